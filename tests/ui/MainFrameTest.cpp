@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
+#include <QTest>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+
+#include "ui/Application.h"
+#include "ui/MainFrame.h"
+#include "view/RuviRIView.h"
+
+namespace {
+
+TEST(MainFrameTest, ShowsTitleAndClearsTheViewToItsBackground) {
+    CMainFrame frame;
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    EXPECT_EQ(frame.windowTitle(), "RuviRI");
+
+    CRuviRIView* view = frame.View();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->context(), nullptr);
+    EXPECT_NE(view->context()->format().profile(), QSurfaceFormat::CoreProfile)
+        << "immediate-mode drawing needs a compatibility context";
+
+    view->SetBackgroundColor(QColor(10, 200, 30));
+    const QImage image = view->grabFramebuffer();
+    ASSERT_FALSE(image.isNull());
+    const QColor pixel = image.pixelColor(image.width() / 2, image.height() / 2);
+    EXPECT_NEAR(pixel.red(), 10, 1);
+    EXPECT_NEAR(pixel.green(), 200, 1);
+    EXPECT_NEAR(pixel.blue(), 30, 1);
+    frame.close();
+}
+
+TEST(MainFrameTest, NumbersStayInTheCLocale) {
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no decimal-comma locale installed";
+    ruviri::InitApplicationProcess(*qApp);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", 1.5);
+    EXPECT_STREQ(text, "1.5");
+    EXPECT_DOUBLE_EQ(std::strtod("2.25", nullptr), 2.25);
+}
+
+}  // namespace
