@@ -106,6 +106,10 @@ CString GetLangText(const CLangTable& table, int id) {
     return table.GetLangText(id);
 }
 
+CString GetLangText(int id) {
+    return g_LangTable.GetLangText(id);
+}
+
 void ClearLangTable(CLangTable& table) {
     table.Clear();
 }

@@ -35,6 +35,8 @@ extern int g_iLanguage;
 bool LoadLangFile(CLangTable& table, const CString& path);
 // A copy of text id of the table, or an empty string. Never fails.
 CString GetLangText(const CLangTable& table, int id);
+// The same on the process-wide table, for callers anywhere in the system.
+CString GetLangText(int id);
 void ClearLangTable(CLangTable& table);
 
 // Rewrites "Lang/ENGLISH.txt" and "Lang/OTHER.txt" under the program folder from the first worksheet

@@ -169,6 +169,7 @@ TEST_F(LanguageStartup, PathsFollowTheSetting) {
 TEST_F(LanguageStartup, SettingTwoTakesTheSecondLanguage) {
     EXPECT_EQ(ruviri::LoadLanguageTexts(2), ruviri::LangSource::SettingFile);
     EXPECT_STREQ(g_LangTable.GetLangText(0), "\xE6\x96\x87\xE4\xBB\xB6");
+    EXPECT_STREQ(GetLangText(1), "\xE6\x89\x93\xE5\xBC\x80");
     EXPECT_TRUE(messages.Texts().empty());
 }
 
