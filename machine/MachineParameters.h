@@ -3,7 +3,8 @@
 // motion card object and read by every subsystem at the moment of use. Members are
 // named like their keys in "VazovEduz.ini"; per-axis, per-cutter, per-tool, pen,
 // matrix and port members are arrays whose keys carry the index (Axis0m_dPulseStep).
-// The record is plain data: copying it copies every setting.
+// The record is plain data: copying it copies every setting. Members lie in the
+// order in which the load meets them.
 #include "platform/mfc/Mfc.h"
 
 inline constexpr int kAxisCount = 14;
@@ -490,8 +491,7 @@ struct MachineParameters {
     double m_dClinedAngleGuoqieValue{};
     double m_dVCutToolWidth{};
 
-    // Section "UserData", continued.
-    // Section "UserData": location point, file places and watching.
+    // Section "UserData", continued: location point, file places and watching.
     int m_bCutLocationPt{};
     CString m_strOpenFilePath;
     CString m_str_File_fold;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <filesystem>
 #include <string>
 
@@ -189,4 +190,19 @@ TEST(IniFileWrite, AWriteThatFailsPartWayLeavesTheOldFile) {
         EXPECT_EQ(entry.path(), path) << "left behind";
     }
     EXPECT_EQ(files, 1);
+}
+
+TEST(IniFileNumbers, DoNotFollowADecimalCommaLocale) {
+    const std::string previous = setlocale(LC_NUMERIC, nullptr);
+    if (!setlocale(LC_NUMERIC, "de_DE.UTF-8") && !setlocale(LC_NUMERIC, "de_DE.utf8")) {
+        GTEST_SKIP() << "no locale with a decimal comma installed";
+    }
+    CIniFile ini;
+    ini.SetValueF("S", "f", 2.5);
+    ini.SetValue("S", "g", "1.25");
+    const CString written = ini.GetValue("S", "f");
+    const double read = ini.GetValueF("S", "g");
+    setlocale(LC_NUMERIC, previous.c_str());
+    EXPECT_STREQ(written, "2.500000e+00");
+    EXPECT_EQ(read, 1.25);
 }
