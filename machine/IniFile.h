@@ -1,0 +1,56 @@
+#pragma once
+// An INI file held in memory: ordered sections ("keys"), each an ordered list of
+// value names and values, all as text. Every parameter file of the system is read
+// and written through it.
+#include "platform/mfc/Mfc.h"
+
+class CIniFile {
+public:
+    // One section: parallel arrays of value names and values, in creation order.
+    struct key {
+        CStringArray values;
+        CStringArray names;
+    };
+
+    CIniFile();
+    explicit CIniFile(const CString& iniPath);
+    virtual ~CIniFile();
+
+    void SetPath(const CString& newPath);
+
+    // Merges the file into what the object holds, in file order. False when the
+    // file does not exist or cannot be opened. Legacy files may be GBK; they are
+    // decoded to UTF-8 on the way in.
+    bool ReadFile();
+    // Writes the whole object to the path (UTF-8, CR LF line ends) through a
+    // temporary file in the same folder and a rename, so an interrupted write
+    // leaves the old file whole. Reports nothing.
+    void WriteFile();
+
+    void Reset();
+    int NumKeys() const;
+    int NumValues(const CString& keyname) const;
+    int FindKey(const CString& keyname) const;
+    int FindValue(int keynum, const CString& valuename) const;
+
+    CString GetValue(const CString& keyname, const CString& valuename);
+    int GetValueI(const CString& keyname, const CString& valuename);
+    double GetValueF(const CString& keyname, const CString& valuename);
+
+    bool SetValue(const CString& keyname, const CString& valuename, const CString& value, bool create = true);
+    bool SetValueI(const CString& keyname, const CString& valuename, int value, bool create = true);
+    bool SetValueF(const CString& keyname, const CString& valuename, double value, bool create = true);
+
+    bool DeleteValue(const CString& keyname, const CString& valuename);
+    bool DeleteKey(const CString& keyname);
+
+    CString path;
+    CArray<key, key&> keys;
+    CStringArray names;
+    // The message of the last failure; ReadFile and GetValue set it, nothing clears it.
+    CString error;
+};
+
+// The write-complete marker: the last entry of every parameter file the system
+// writes. A loaded value that differs means the file is missing or was cut short.
+inline constexpr int kFileWriteOkMarker = 0x4B525631;
