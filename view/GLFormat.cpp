@@ -15,6 +15,8 @@ QSurfaceFormat CompatibilityGLFormat() {
     return format;
 }
 
-void InstallDefaultGLFormat() { QSurfaceFormat::setDefaultFormat(CompatibilityGLFormat()); }
+void InstallDefaultGLFormat() {
+    QSurfaceFormat::setDefaultFormat(CompatibilityGLFormat());
+}
 
 }  // namespace ruviri

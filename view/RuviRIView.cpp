@@ -19,7 +19,9 @@ void CRuviRIView::initializeGL() {
     glClearDepth(1.0);
 }
 
-void CRuviRIView::resizeGL(int width, int height) { glViewport(0, 0, width, height); }
+void CRuviRIView::resizeGL(int width, int height) {
+    glViewport(0, 0, width, height);
+}
 
 void CRuviRIView::paintGL() {
     glClearColor(static_cast<GLfloat>(m_background.redF()), static_cast<GLfloat>(m_background.greenF()),

@@ -1,10 +1,10 @@
 #include "tests/support/TestSupport.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -13,18 +13,23 @@ namespace {
 fs::path g_folder;
 }
 
-fs::path ProgramFolder() { return g_folder; }
+fs::path ProgramFolder() {
+    return g_folder;
+}
 
 void CopyDefaultData() {
     fs::copy(fs::path(RUVIRI_SOURCE_DIR) / "data", g_folder,
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
-fs::path FixturePath(const std::string& relative) { return fs::path(RUVIRI_TEST_DATA_DIR) / relative; }
+fs::path FixturePath(const std::string& relative) {
+    return fs::path(RUVIRI_TEST_DATA_DIR) / relative;
+}
 
 std::string ReadFileBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path.string());
+    if (!in)
+        throw std::runtime_error("cannot read " + path.string());
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
@@ -34,19 +39,22 @@ void WriteFileBytes(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + path.string());
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
 }
 
 void InitTestProcess() {
     std::string pattern = (fs::temp_directory_path() / "ruviri-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary program folder");
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot create a temporary program folder");
     g_folder = pattern;
     setenv("RUVIRI_HOME", g_folder.c_str(), 1);
 }
 
 void CleanupTestProcess() {
     std::error_code ignored;
-    if (!g_folder.empty()) fs::remove_all(g_folder, ignored);
+    if (!g_folder.empty())
+        fs::remove_all(g_folder, ignored);
 }
 
 }  // namespace ruviri::test

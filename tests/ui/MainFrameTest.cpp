@@ -38,7 +38,8 @@ TEST(MainFrameTest, ShowsTitleAndClearsTheViewToItsBackground) {
 }
 
 TEST(MainFrameTest, NumbersStayInTheCLocale) {
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no decimal-comma locale installed";
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+        GTEST_SKIP() << "no decimal-comma locale installed";
     ruviri::InitApplicationProcess(*qApp);
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", 1.5);
