@@ -2,6 +2,10 @@
 
 set(RUVIRI_WARNINGS -Wall -Wextra)
 
+# The MFC stand-ins are included nearly everywhere: libraries that use them pass
+# PCH ${RUVIRI_MFC_PCH} to ruviri_add_library.
+set(RUVIRI_MFC_PCH "${CMAKE_SOURCE_DIR}/platform/mfc/Mfc.h")
+
 # ruviri_add_library(<name> SOURCES ... [DEPS ...] [PCH ...])
 # One static library per source folder; the include root is the source root,
 # so headers are included as "geometry/Line.h".
