@@ -225,9 +225,6 @@ CArchive& CArchive::operator<<(char value) {
 CArchive& CArchive::operator<<(signed char value) {
     return *this << static_cast<BYTE>(value);
 }
-CArchive& CArchive::operator<<(bool value) {
-    return *this << static_cast<BYTE>(value ? 1 : 0);
-}
 CArchive& CArchive::operator<<(WORD value) {
     WriteScalar(*this, value);
     return *this;

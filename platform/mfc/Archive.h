@@ -11,6 +11,7 @@
 //   0x7FFF + DWORD   the same for indices from 0x7FFF on (0x80000000 | index for classes)
 // Classes and objects share one index count that starts at 1 in each archive.
 #include <cstddef>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -75,7 +76,11 @@ public:
     CArchive& operator<<(BYTE value);
     CArchive& operator<<(char value);
     CArchive& operator<<(signed char value);
-    CArchive& operator<<(bool value);
+    // Only a real bool: a pointer to a class not yet defined must not turn into one.
+    template <typename T, std::enable_if_t<std::is_same_v<T, bool>, int> = 0>
+    CArchive& operator<<(T value) {
+        return *this << static_cast<BYTE>(value ? 1 : 0);
+    }
     CArchive& operator<<(WORD value);
     CArchive& operator<<(short value);
     CArchive& operator<<(int value);

@@ -11,7 +11,8 @@ template <typename Element, typename Array>
 void SerializeElements(CArchive& ar, Array& array) {
     if (ar.IsStoring()) {
         ar.WriteCount(static_cast<DWORD_PTR>(array.GetSize()));
-        for (INT_PTR i = 0; i < array.GetSize(); ++i) ar << array.GetAt(i);
+        for (INT_PTR i = 0; i < array.GetSize(); ++i)
+            ar << array.GetAt(i);
     } else {
         const DWORD_PTR count = ar.ReadCount();
         array.RemoveAll();

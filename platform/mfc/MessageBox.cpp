@@ -68,6 +68,10 @@ UiThreadInvoker SetMessageBoxUiThreadInvoker(UiThreadInvoker invoker) {
     std::lock_guard<std::mutex> lock(g_mutex);
     UiThreadInvoker previous = std::move(g_invoker);
     g_invoker = std::move(invoker);
+    if (g_invoker) {
+        g_uiThread = std::this_thread::get_id();
+        g_uiThreadSet = true;
+    }
     return previous;
 }
 

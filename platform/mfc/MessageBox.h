@@ -60,8 +60,9 @@ using UiThreadInvoker = std::function<void(const std::function<void()>& task)>;
 // Installs the handler and returns the previous one; an empty handler restores the
 // default, which writes the text to standard error and answers the box's default button.
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
-// Installs the invoker and returns the previous one. Without an invoker (or on the
-// user-interface thread) the handler is called directly on the calling thread.
+// Installs the invoker and returns the previous one; the thread that installs an invoker
+// becomes the user-interface thread. Without an invoker (or on the user-interface
+// thread) the handler is called directly on the calling thread.
 UiThreadInvoker SetMessageBoxUiThreadInvoker(UiThreadInvoker invoker);
 // Marks the calling thread as the user-interface thread (the application's main thread).
 void SetMessageBoxUiThread();

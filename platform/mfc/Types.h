@@ -70,10 +70,11 @@ typedef DWORD COLORREF;
 void AfxTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // As in MFC: ASSERT is checked in debug builds only, VERIFY always evaluates its argument.
+// Unchecked, the expression is still named (not evaluated), so its variables count as used.
 #ifdef NDEBUG
-#define ASSERT(f) ((void)0)
+#define ASSERT(f) ((void)sizeof(!(f)))
 #define VERIFY(f) ((void)(f))
-#define ASSERT_VALID(p) ((void)0)
+#define ASSERT_VALID(p) ((void)sizeof(p))
 #else
 #define ASSERT(f) ((f) ? (void)0 : AfxAssertFailedLine(__FILE__, __LINE__, #f))
 #define VERIFY(f) ASSERT(f)
