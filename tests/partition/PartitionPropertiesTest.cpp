@@ -132,6 +132,10 @@ TEST(PartitionProperties, EveryProcedureOnEveryShape) {
         ASSERT_EQ(partition.BridgeHoles(shape.rings, bridged), 1);
         ASSERT_EQ(bridged.size(), 1u);
         const TPPLPoly& ring = bridged.front();
+        // The bridged ring touches itself along each bridge; the sweep takes it as it is.
+        TPPLPolyList ringSweep;
+        ASSERT_EQ(partition.TriangulateBySweep(ring, ringSweep), 1);
+        ExpectTriangulation(ringSweep, triangles, area);
 
         TPPLPolyList minWeight;
         ASSERT_EQ(partition.TriangulateMinWeight(ring, minWeight), 1);
