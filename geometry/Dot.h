@@ -85,6 +85,19 @@ private:
     double m_dSavedY = 0.0;
 };
 
+// Of two candidate points, the ones that count: both give pick(a, b), one gives that one,
+// none gives null.
+template <class Pick>
+const CDot* ChooseCandidate(const CDot* a, bool aCounts, const CDot* b, bool bCounts, Pick pick) {
+    if (aCounts && bCounts) {
+        return pick(a, b);
+    }
+    if (aCounts) {
+        return a;
+    }
+    return bCounts ? b : nullptr;
+}
+
 // A chain of points: the holder owns the dots.
 using CDotArray = CTypedPtrArray<CObArray, CDot*>;
 

@@ -1,7 +1,10 @@
 #pragma once
-// Stores objects into an in-memory archive and reads them back, for round-trip tests.
+// Helpers of the geometry tests: archive round trips in memory and point chains.
 #include <memory>
+#include <utility>
 #include <vector>
+
+#include "geometry/Dot.h"
 
 #include "platform/mfc/Mfc.h"
 
@@ -47,5 +50,22 @@ int LoadFailureCause(const std::vector<BYTE>& bytes) {
     }
     return -1;
 }
+
+// A chain of dots owned for the duration of a test.
+struct Chain {
+    CDotArray dots;
+    Chain() = default;
+    Chain(const Chain&) = delete;
+    Chain& operator=(const Chain&) = delete;
+    ~Chain() { DeleteDots(dots); }
+    void Add(double x, double y) { dots.Add(new CDot(x, y, 0)); }
+    std::vector<std::pair<double, double>> Points() const {
+        std::vector<std::pair<double, double>> points;
+        for (INT_PTR i = 0; i < dots.GetSize(); ++i) {
+            points.emplace_back(dots[i]->m_dX, dots[i]->m_dY);
+        }
+        return points;
+    }
+};
 
 }  // namespace geometry_test
