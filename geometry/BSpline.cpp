@@ -4,6 +4,9 @@
 #include <vector>
 
 int FindSpan(int n, int p, double u, const double* U) {
+    if (n < p) {
+        return n;  // fewer than p + 1 control points: no span to search
+    }
     // Guarding both ends keeps the search bracketed by U[low] <= u < U[high], so it always ends;
     // a sampler that overshoots the last knot by rounding lands in the last span.
     if (std::fabs(u - U[n + 1]) <= 1e-13 || u >= U[n + 1]) {
