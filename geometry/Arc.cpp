@@ -688,4 +688,7 @@ void CArc::Serialize(CArchive& ar) {
     ar >> m_dRadius >> m_dStartAngle >> m_dEndAngle >> m_bFullCircle >> m_bClockwise;
     ar >> m_pCenter;
     ar >> m_pMidDot;
+    for (CDot** dot : {&m_pStartDot, &m_pEndDot, &m_pCenter, &m_pMidDot}) {
+        EnsureDot(*dot);
+    }
 }

@@ -101,6 +101,10 @@ const CDot* ChooseCandidate(const CDot* a, bool aCounts, const CDot* b, bool bCo
 // A chain of points: the holder owns the dots.
 using CDotArray = CTypedPtrArray<CObArray, CDot*>;
 
+// A dot read from an archive may be a null object: a missing one becomes a new dot at the
+// origin, so the entities that rely on their dots never see null.
+void EnsureDot(CDot*& dot);
+
 // Deletes every dot of the chain and empties it.
 void DeleteDots(CDotArray& dots);
 // Reverses the order of the chain in place.

@@ -551,4 +551,7 @@ void CEllipse::Serialize(CArchive& ar) {
     ar >> m_dRotation >> m_dStartAngle >> m_dEndAngle >> m_dMajorRadius >> m_dMinorRadius >> m_bCircle;
     ar >> m_pCenter;
     ar >> m_bParamAngles;
+    for (CDot** dot : {&m_pStartDot, &m_pEndDot, &m_pCenter}) {
+        EnsureDot(*dot);
+    }
 }

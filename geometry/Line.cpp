@@ -314,6 +314,10 @@ int CLine::IntersectSegmentXY(double x1, double y1, double x2, double y2, CDot* 
 
 void CLine::Serialize(CArchive& ar) {
     CEntity::Serialize(ar);
+    if (ar.IsLoading()) {
+        EnsureDot(m_pStartDot);
+        EnsureDot(m_pEndDot);
+    }
 }
 
 CBox3D CLine::GetExtents() {

@@ -296,8 +296,15 @@ TEST(Arc, Transforms) {
     EXPECT_EQ(arc.m_dRadius, 4);
 
     CArc turned(1, 1, 0, 2, 0, 90);
+    turned.BuildPointArray();
     CDot centre(1, 1, 0);
     turned.Rotate(&centre, kPi / 2);
+    // The extents follow the angles; the cached point list keeps the old quarter.
+    const CBox3D turnedBox = turned.GetExtents();
+    EXPECT_NEAR(turnedBox.m_dMinX, -1, 1e-12);
+    EXPECT_NEAR(turnedBox.m_dMaxX, 1, 1e-12);
+    EXPECT_NEAR(turnedBox.m_dMaxY, 3, 1e-12);
+    EXPECT_NEAR(turned.m_Points[0]->m_dX, 3, 1e-12);
     EXPECT_NEAR(turned.m_dStartAngle, 90, 1e-12);
     EXPECT_NEAR(turned.m_dEndAngle, 180, 1e-12);
     EXPECT_TRUE(turned.m_pCenter->IsAt(1, 1));

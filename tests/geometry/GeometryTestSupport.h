@@ -1,10 +1,12 @@
 #pragma once
 // Helpers of the geometry tests: archive round trips in memory and point chains.
 #include <memory>
+#include <numbers>
 #include <utility>
 #include <vector>
 
 #include "geometry/Dot.h"
+#include "geometry/Ellipse.h"
 
 #include "platform/mfc/Mfc.h"
 
@@ -67,5 +69,19 @@ struct Chain {
         return points;
     }
 };
+
+// An ellipse with the given semi-axes, span, centre and major-axis direction.
+inline std::unique_ptr<CEllipse> MakeEllipse(double a, double b, double start = 0,
+                                             double end = 2 * std::numbers::pi, double cx = 0, double cy = 0,
+                                             double rotation = 0) {
+    auto ellipse = std::make_unique<CEllipse>();
+    ellipse->m_pCenter->SetXYZ(cx, cy, 0);
+    ellipse->m_dMajorRadius = a;
+    ellipse->m_dMinorRadius = b;
+    ellipse->m_dStartAngle = start;
+    ellipse->m_dEndAngle = end;
+    ellipse->m_dRotation = rotation;
+    return ellipse;
+}
 
 }  // namespace geometry_test

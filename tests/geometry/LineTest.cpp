@@ -301,6 +301,15 @@ TEST(Line, ArchiveRoundTrip) {
     EXPECT_EQ(loaded->m_dMaxX, 3);
     EXPECT_EQ(loaded->m_dMinY, 2);
     EXPECT_EQ(LoadFailureCause<CLine>(WithFirstSchema(bytes, 2)), CArchiveException::badSchema);
+
+    // A record whose end dot is a null object still loads into a usable line.
+    CLine missing(1, 2, 3, 4);
+    delete missing.m_pEndDot;
+    missing.m_pEndDot = nullptr;
+    const auto repaired = LoadObject<CLine>(StoreObject(&missing));
+    ASSERT_NE(repaired, nullptr);
+    ASSERT_NE(repaired->m_pEndDot, nullptr);
+    EXPECT_EQ(repaired->GetLength(), std::hypot(1.0, 2.0));
 }
 
 }  // namespace
