@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <clocale>
 
+#include "controls/ProgressDlgSink.h"
 #include "ui/MessageBoxQt.h"
 
 namespace ruviri {
@@ -12,6 +13,8 @@ void InitApplicationProcess(QApplication& app) {
     app.setApplicationName("RuviRI");
     app.setOrganizationName("RuviRI");
     InstallQtMessageBox();
+    // Long document operations below the windows show their progress in the progress dialog.
+    InstallProgressDialog();
 }
 
 }  // namespace ruviri
