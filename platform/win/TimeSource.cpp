@@ -13,12 +13,7 @@ public:
         const auto elapsed = std::chrono::steady_clock::now() - m_zero;
         return std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
     }
-    void Sleep(std::uint32_t milliseconds, bool) override {
-        if (milliseconds == 0)
-            std::this_thread::yield();
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-    }
+    void Sleep(std::uint32_t milliseconds, bool) override { SleepSteady(milliseconds); }
 
 private:
     const std::chrono::steady_clock::time_point m_zero = std::chrono::steady_clock::now();
@@ -44,6 +39,10 @@ void InstallTimeSource(TimeSource* source) {
     g_source.store(source);
 }
 
+TimeSource* InstalledTimeSource() {
+    return g_source.load();
+}
+
 TimeSource& CurrentTimeSource() {
     TimeSource* source = g_source.load();
     return source ? *source : Steady();
@@ -51,6 +50,13 @@ TimeSource& CurrentTimeSource() {
 
 std::int64_t NowMicroseconds() {
     return CurrentTimeSource().NowMicroseconds();
+}
+
+void SleepSteady(std::uint32_t milliseconds) {
+    if (milliseconds == 0)
+        std::this_thread::yield();
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 bool IsParticipant() {

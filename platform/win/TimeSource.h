@@ -46,8 +46,13 @@ public:
 // nullptr restores the steady clock.
 void InstallTimeSource(TimeSource* source);
 TimeSource& CurrentTimeSource();
+// The installed source, nullptr while the steady clock serves.
+TimeSource* InstalledTimeSource();
 
 std::int64_t NowMicroseconds();
+
+// Sleeps on the steady clock whatever source is installed (0: gives up the processor).
+void SleepSteady(std::uint32_t milliseconds);
 
 // True while the calling thread participates (see above).
 bool IsParticipant();
