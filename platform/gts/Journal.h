@@ -10,24 +10,24 @@
 
 namespace ruviri::gts {
 
-#define RUVIRI_GTS_CALLS(X)                                                                                \
-    X(SetCardNo)                                                                                           \
-    X(Open) X(GetClock) X(Reset) X(Close) X(LoadConfig) X(AxisOn) X(AxisOff) X(AlarmOn) X(AlarmOff)        \
-        X(LmtsOn) X(LmtsOff) X(SetSoftLimit) X(GetSoftLimit) X(SetBacklash) X(ClrSts) X(SetStopDec)        \
-            X(OpenExtMdl) X(LoadExtConfig) X(ResetExtMdl) X(CloseExtMdl) X(SetExtIoBit) X(GetExtIoValue)   \
-                X(PrfTrap) X(GetTrapPrm) X(SetTrapPrm) X(SetPos) X(GetPos) X(SetVel) X(GetVel) X(Update)   \
-                    X(Stop) X(GetPrfPos) X(GetEncPos) X(SetPrfPos) X(SynchAxisPos) X(ZeroPos) X(GetSts)    \
-                        X(PrfGear) X(SetGearMaster) X(SetGearRatio) X(GearStart) X(SetCaptureMode)         \
-                            X(GetCaptureStatus) X(GoHome) X(GetHomeStatus) X(GetHomePrm) X(GetDi) X(SetDo) \
-                                X(GetDo) X(SetDac) X(GetDac) X(GetAdc) X(SetCrdPrm) X(GetCrdPrm)           \
-                                    X(SetupLookAheadCrd) X(InitLookAheadEx) X(InitLookAhead)               \
-                                        X(SetAxisLimitModeLa) X(LnXY) X(LnXYZ) X(LnXYEx) X(LnXYZEx)        \
-                                            X(ArcXYCEx) X(ArcXYREx) X(BufIO) X(BufIOEx) X(BufDelayEx)      \
-                                                X(BufDelay) X(BufMoveEx) X(BufGearEx) X(BufSetStopIo)      \
-                                                    X(SetUserSegNumEx) X(GetUserSegNum) X(CrdSpace)        \
-                                                        X(CrdDataEx) X(CrdStart) X(CrdStatus) X(CrdClear)  \
-                                                            X(GetCrdPos) X(GetCrdVel) X(SetCrdStopDec)     \
-                                                                X(GetCrdStopDec)
+#define RUVIRI_GTS_CALLS(X)                                                                                 \
+    X(SetCardNo)                                                                                            \
+    X(Open)                                                                                                 \
+    X(GetClock) X(Reset) X(Close) X(LoadConfig) X(AxisOn) X(AxisOff) X(AlarmOn) X(AlarmOff) X(LmtsOn)       \
+        X(LmtsOff) X(SetSoftLimit) X(GetSoftLimit) X(SetBacklash) X(ClrSts) X(SetStopDec) X(OpenExtMdl)     \
+            X(LoadExtConfig) X(ResetExtMdl) X(CloseExtMdl) X(SetExtIoBit) X(GetExtIoValue) X(PrfTrap)       \
+                X(GetTrapPrm) X(SetTrapPrm) X(SetPos) X(GetPos) X(SetVel) X(GetVel) X(Update) X(Stop)       \
+                    X(GetPrfPos) X(GetEncPos) X(SetPrfPos) X(SynchAxisPos) X(ZeroPos) X(GetSts) X(PrfGear)  \
+                        X(SetGearMaster) X(SetGearRatio) X(GearStart) X(SetCaptureMode) X(GetCaptureStatus) \
+                            X(GoHome) X(GetHomeStatus) X(GetHomePrm) X(GetDi) X(SetDo) X(GetDo) X(SetDac)   \
+                                X(GetDac) X(GetAdc) X(SetCrdPrm) X(GetCrdPrm) X(SetupLookAheadCrd)          \
+                                    X(InitLookAheadEx) X(InitLookAhead) X(SetAxisLimitModeLa) X(LnXY)       \
+                                        X(LnXYZ) X(LnXYEx) X(LnXYZEx) X(ArcXYCEx) X(ArcXYREx) X(BufIO)      \
+                                            X(BufIOEx) X(BufDelayEx) X(BufDelay) X(BufMoveEx) X(BufGearEx)  \
+                                                X(BufSetStopIo) X(SetUserSegNumEx) X(GetUserSegNum)         \
+                                                    X(CrdSpace) X(CrdDataEx) X(CrdStart) X(CrdStatus)       \
+                                                        X(CrdClear) X(GetCrdPos) X(GetCrdVel)               \
+                                                            X(SetCrdStopDec) X(GetCrdStopDec)
 
 // One value per GT_ call, named after it without the prefix.
 enum class GtsCall : std::uint8_t {
