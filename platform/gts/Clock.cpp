@@ -12,14 +12,15 @@ namespace {
 
 thread_local int t_lockDepth = 0;
 
-// Events and segment records beyond this many are dropped, oldest half first, so that a long
-// session of the application does not grow without end.
-constexpr std::size_t kEventLimit = 1'000'000;
+// Records beyond these many are dropped, oldest half first, so that a long session of the
+// application does not grow without end.
+constexpr std::size_t kEventLimit = 200'000;
+constexpr std::size_t kSampleLimit = 100'000;  // per profile: over 15 minutes of motion
 
 template <class T>
-void Append(std::vector<T>& list, T&& item) {
-    if (list.size() >= kEventLimit)
-        list.erase(list.begin(), list.begin() + static_cast<long>(kEventLimit / 2));
+void Append(std::vector<T>& list, T&& item, std::size_t limit = kEventLimit) {
+    if (list.size() >= limit)
+        list.erase(list.begin(), list.begin() + static_cast<long>(limit / 2));
     list.push_back(std::forward<T>(item));
 }
 
@@ -210,7 +211,7 @@ void AppendRest(Journal& j, RestEvent&& e) {
     Append(j.rests, std::move(e));
 }
 void AppendSample(std::vector<TrajectorySample>& list, TrajectorySample&& s) {
-    Append(list, std::move(s));
+    Append(list, std::move(s), kSampleLimit);
 }
 
 }  // namespace ruviri::gts::detail

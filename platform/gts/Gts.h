@@ -6,7 +6,7 @@
 // program's own simulated machine in real-time mode, so the application runs whole jobs on it.
 // The record types and constants below are ours.
 //
-// Which behaviour the motion Parts rely on (R) and what is our own choice (C):
+// (R) marks behaviour that the program's motion code relies on, (C) our own choice:
 //
 // Units (C): positions in pulses, velocities in pulses per ms, accelerations in pulses per ms²,
 //   for profiles and coordinate systems alike; times in ms. Card integers are `long`; values
@@ -26,7 +26,9 @@
 // - GT_PrfTrap selects the trapezoid mode; GT_SetPos / GT_SetVel / GT_SetTrapPrm stage a move
 //   and GT_Update (mask, bit p - 1 = profile p) starts it. The move accelerates with the
 //   record's acceleration, cruises at the velocity, decelerates with its deceleration and ends
-//   exactly on the target. GT_Update on a moving profile re-plans from its present state.
+//   exactly on the target. GT_Update on a moving profile re-plans from its present state
+//   (C: with the velocity and record staged by then). (C) GT_PrfTrap and GT_PrfGear refuse (1)
+//   a moving profile in another mode.
 // - A smoothing time of s ms is a moving average of s ms over the velocity: the same end point,
 //   about s ms later (C: it takes effect at a start from rest, range 0 to 50).
 // - GT_Update returns 1 for a profile with servo off, with a latched fault (status bit 0), held

@@ -368,6 +368,9 @@ short GT_PrfTrap(short profile) {
     return Call(GtsCall::PrfTrap, {double(profile)}, [&](Controller& c) {
         if (!ValidProfile(profile))
             return kGtsParameterError;
+        // Selecting the mode a moving profile is already in changes nothing; another mode waits.
+        if (P(c, profile).mode == Profile::Mode::Trap)
+            return kGtsOk;
         if (ProfileBusy(c, profile))
             return kGtsRefused;
         P(c, profile).mode = Profile::Mode::Trap;

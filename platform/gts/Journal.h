@@ -13,8 +13,9 @@ namespace ruviri::gts {
 #define RUVIRI_GTS_CALLS(X)                                                                                 \
     X(SetCardNo)                                                                                            \
     X(Open)                                                                                                 \
-    X(GetClock) X(Reset) X(Close) X(LoadConfig) X(AxisOn) X(AxisOff) X(AlarmOn) X(AlarmOff) X(LmtsOn)       \
-        X(LmtsOff) X(SetSoftLimit) X(GetSoftLimit) X(SetBacklash) X(ClrSts) X(SetStopDec) X(OpenExtMdl)     \
+    X(GetClock)                                                                                             \
+    X(Reset) X(Close) X(LoadConfig) X(AxisOn) X(AxisOff) X(AlarmOn) X(AlarmOff) X(LmtsOn) X(LmtsOff)        \
+        X(SetSoftLimit) X(GetSoftLimit) X(SetBacklash) X(ClrSts) X(SetStopDec) X(OpenExtMdl)                \
             X(LoadExtConfig) X(ResetExtMdl) X(CloseExtMdl) X(SetExtIoBit) X(GetExtIoValue) X(PrfTrap)       \
                 X(GetTrapPrm) X(SetTrapPrm) X(SetPos) X(GetPos) X(SetVel) X(GetVel) X(Update) X(Stop)       \
                     X(GetPrfPos) X(GetEncPos) X(SetPrfPos) X(SynchAxisPos) X(ZeroPos) X(GetSts) X(PrfGear)  \

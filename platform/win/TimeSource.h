@@ -14,7 +14,8 @@
 //    until its body returns, so the clock cannot jump while it is being started;
 //  - any other thread participates while it holds a ThreadRegistration (nesting is allowed);
 //    a test's main thread that drives the card while workers sleep registers this way, or the
-//    clock may jump ahead while it is still busy;
+//    clock may jump ahead while it is still busy; so does a thread that starts several workers
+//    whose sleeps must overlap, or the first one's sleep may run out before the next starts;
 //  - a thread that does not participate never holds the clock back; its Sleep still waits
 //    until the clock reaches its wake time, and may itself move the clock when no participant
 //    is running;

@@ -38,6 +38,9 @@ TEST_F(TimeTest, SleepAdvancesItsTimeExactly) {
 }
 
 TEST_F(TimeTest, ConcurrentSleepsDoNotAddUp) {
+    // The main thread registers, so that the first worker's sleep cannot run out before the
+    // second worker exists; it then waits in Join, which does not hold the clock.
+    ruviri::win::ThreadRegistration registered;
     const std::int64_t start = card.Now();
     {
         ruviri::win::Thread a([] { Sleep(100); });
@@ -47,8 +50,7 @@ TEST_F(TimeTest, ConcurrentSleepsDoNotAddUp) {
     }
     EXPECT_EQ(card.Now() - start, 100'000);
 
-    // A registered main thread sleeping alongside a worker.
-    ruviri::win::ThreadRegistration registered;
+    // The main thread sleeping alongside a worker.
     const std::int64_t again = card.Now();
     ruviri::win::Thread worker([] { Sleep(70); });
     Sleep(100);
