@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/gts/CardConfig.h"
+#include "platform/win/TimeSource.h"
 #include "tests/platform/gts/CardFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -117,3 +118,74 @@ TEST_F(ConfigTest, ShippedConfigurationDescribesTheDefaultTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// Homes one axis the way the driver's capture search does: towards the switch at the homing
+// speed, stop on the capture, move on by the home offset and zero there.
+void HomeByCapture(short p, double velocity, long homePulses) {
+    ASSERT_EQ(GT_SetCaptureMode(p, 1), 0);
+    ASSERT_EQ(GT_SetStopDec(p, 0.6, 0.6), 0);
+    ASSERT_EQ(GT_SetVel(p, velocity), 0);
+    ASSERT_EQ(GT_SetPos(p, -100000000), 0);
+    ASSERT_EQ(GT_Update(1L << (p - 1)), 0);
+    for (;;) {
+        long status = 0;
+        short captured = 0;
+        long value = 0;
+        ASSERT_EQ(GT_GetSts(p, &status), 0);
+        ASSERT_EQ(GT_GetCaptureStatus(p, &captured, &value), 0);
+        ASSERT_TRUE(status & kGtsStatusMoving) << "the search ended without a capture";
+        if (captured)
+            break;
+    }
+    ASSERT_EQ(GT_Stop(1L << (p - 1), 0), 0);
+    Sleep(200);
+    double rest = 0;
+    ASSERT_EQ(GT_GetPrfPos(p, &rest), 0);
+    ASSERT_EQ(GT_SetPos(p, static_cast<long>(rest) + homePulses), 0);
+    ASSERT_EQ(GT_Update(1L << (p - 1)), 0);
+    long status = kGtsStatusMoving;
+    while (status & kGtsStatusMoving)
+        ASSERT_EQ(GT_GetSts(p, &status), 0);
+    Sleep(200);
+    ASSERT_EQ(GT_ZeroPos(p, 1), 0);
+}
+
+}  // namespace
+
+TEST_F(ConfigTest, ShippedMachineHomesAndCuts) {
+    ruviri::test::CopyDefaultData();
+    ASSERT_EQ(GT_Reset(), 0);
+    ASSERT_EQ(GT_LoadConfig((ProgramFolder() / "KRVParameters" / "MorvaneVazovEduz.cfg").c_str()), 0);
+    for (short p = 1; p <= 4; ++p) {
+        ASSERT_EQ(GT_ClrSts(p, 1), 0);
+        Trap(p, 0.5, 0.5, 25, 10);
+    }
+    ASSERT_EQ(GT_LmtsOn(1, -1), 0);
+    ASSERT_EQ(GT_LmtsOn(2, -1), 0);
+    for (short p = 1; p <= 3; ++p)
+        HomeByCapture(p, 50, 5000);  // 3000 mm/min, 5 mm on
+    for (short p = 1; p <= 3; ++p) {
+        EXPECT_EQ(Position(p), 0.0);
+        EXPECT_FALSE(Status(p) & kGtsStatusFault) << p;
+    }
+    EXPECT_EQ(Di(kGtsDiHome) & 0x7, 0x7);  // zero lies off the switches
+
+    // A square of 2000 x 1400 mm with the knife down, through the look-ahead.
+    SetupCrd(3);
+    SetupLookAhead(200, 10, 1);
+    const long corners[][3] = {{10000, 10000, 0},        {10000, 10000, 3000},   {2010000, 10000, 3000},
+                               {2010000, 1410000, 3000}, {10000, 1410000, 3000}, {10000, 10000, 3000},
+                               {10000, 10000, 0}};
+    for (const auto& c : corners)
+        ASSERT_EQ(GT_LnXYZ(1, c[0], c[1], c[2], 500, 5, 500, 0), 0);
+    ASSERT_EQ(GT_CrdDataEx(1, nullptr, 0), 0);
+    ASSERT_EQ(GT_CrdStart(1, 0), 0);
+    WaitCrd();
+    EXPECT_EQ(Position(1), 10000.0);
+    EXPECT_EQ(Position(2), 10000.0);
+    EXPECT_EQ(Position(3), 0.0);
+    EXPECT_EQ(Di(kGtsDiPositiveLimit), 0);
+    EXPECT_EQ(card.JournalCopy().segments.size(), 7u);
+}
