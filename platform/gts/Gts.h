@@ -87,6 +87,7 @@ inline constexpr long kGtsStatusArrived = 1L << 11;   // at rest on its target
 //   the look-ahead record), and what still allows stopping at the end of the queue. (C) A
 //   delay or a waiting buffered move between two segments makes the first end at velocity 0.
 //   The eight axis scales of the record are recorded and journalled; they scale nothing.
+//   (C) GT_InitLookAheadEx empties the queue of an earlier, unfinished run.
 // - Lines: end point in system coordinates, synthesized velocity, acceleration and end
 //   velocity. Velocity or acceleration 0 or below, or a negative end velocity: 4; a velocity
 //   above the system's maximum: 4 (C: an acceleration above the maximum is cut to it, an end
@@ -102,7 +103,8 @@ inline constexpr long kGtsStatusArrived = 1L << 11;   // at rest on its target
 // - Buffered entries are applied at the exact servo tick the stream reaches them: outputs
 //   (GT_BufIO, GT_BufIOEx, type 12 only), delays (GT_BufDelayEx), buffered axis moves
 //   (GT_BufMoveEx: a trapezoid move to the position; mode 1 makes the stream wait for its end,
-//   mode 0 goes on at once), gear moves (GT_BufGearEx: the profile moves the distance spread
+//   mode 0 goes on at once; C: an axis of the system itself gives 7, a profile with servo off or
+//   a latched fault is skipped), gear moves (GT_BufGearEx: the profile moves the distance spread
 //   over the next motion segment, in proportion to its progress). GT_BufSetStopIo is recorded
 //   only. (C) GT_SetUserSegNumEx takes no place: the number is carried by every segment sent
 //   after it, and GT_GetUserSegNum gives the number of the executing (or last executed)
@@ -118,8 +120,8 @@ inline constexpr long kGtsStatusArrived = 1L << 11;   // at rest on its target
 //   when it has executed its last entry.
 // - GT_CrdStart (mask, option): bit k of the mask starts system k + 1; bit k of the option
 //   starts its FIFO 1 instead of FIFO 0. (C) It returns 1 while the other FIFO of the system
-//   runs, or when an axis of the system has servo off, a latched fault or moves on its own;
-//   starting a running FIFO changes nothing and returns 0.
+//   runs, or when an axis of the system has servo off, a latched fault or moves on its own, and
+//   7 for a system without GT_SetCrdPrm; starting a running FIFO changes nothing and returns 0.
 // - Pause and resume: a stop of a running FIFO keeps the remainder of the current segment and
 //   of the FIFO (and its queue) and remembers the stop point; a second stop keeps it. While
 //   FIFO 0 is stopped, entries sent to FIFO 1 and started with the option bit run on their own.
