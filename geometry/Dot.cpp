@@ -1,0 +1,219 @@
+#include "geometry/Dot.h"
+
+#include <cmath>
+#include <numbers>
+
+IMPLEMENT_SERIAL(CDot, CObject, VERSIONABLE_SCHEMA | 1)
+
+namespace {
+
+constexpr double kExact = 1e-20;
+constexpr double kNear = 0.001;
+
+bool WithinXY(const CDot* a, const CDot* b, double tolerance) {
+    if (a == nullptr || b == nullptr) {
+        return false;
+    }
+    return std::fabs(a->m_dX - b->m_dX) <= tolerance && std::fabs(a->m_dY - b->m_dY) <= tolerance;
+}
+
+}  // namespace
+
+CDot::CDot(double x, double y, double z) : m_dX(x), m_dY(y), m_dZ(z), m_nOwnerIndex(-1) {}
+
+CDot::CDot(const CDot& other) : CObject() {
+    CopyFrom(&other);
+}
+
+void CDot::CopyFrom(const CDot* other) {
+    ASSERT(other != nullptr);
+    m_dX = other->m_dX;
+    m_dY = other->m_dY;
+    m_dZ = other->m_dZ;
+    m_dX2 = other->m_dX2;
+    m_dY2 = other->m_dY2;
+    m_dValue = other->m_dValue;
+    m_nFlag = other->m_nFlag;
+    m_nAttr = other->m_nAttr;
+    m_dAttr = other->m_dAttr;
+    m_pOwner = nullptr;
+}
+
+CDot* CDot::SetXYZ(double x, double y, double z) {
+    m_dX = x;
+    m_dY = y;
+    m_dZ = z;
+    m_dValue = 0.0;
+    m_nAttr = 0;
+    m_dAttr = 0.0;
+    m_pOwner = nullptr;
+    return this;
+}
+
+void CDot::SaveCopy() {
+    m_dSavedX = m_dX;
+    m_dSavedY = m_dY;
+}
+
+void CDot::RestoreCopy() {
+    m_dX = m_dSavedX;
+    m_dY = m_dSavedY;
+}
+
+double CDot::DistanceTo(const CDot* other) const {
+    ASSERT(other != nullptr);
+    return DistanceTo(other->m_dX, other->m_dY, other->m_dZ);
+}
+
+double CDot::DistanceTo(double x, double y, double z) const {
+    const double dx = x - m_dX;
+    const double dy = y - m_dY;
+    const double dz = z - m_dZ;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+double CDot::DistanceXY(const CDot* other) const {
+    ASSERT(other != nullptr);
+    return std::hypot(other->m_dX - m_dX, other->m_dY - m_dY);
+}
+
+bool CDot::IsEqual(const CDot* other) const {
+    return WithinXY(this, other, kExact);
+}
+bool CDot::IsNear(const CDot* other) const {
+    return WithinXY(this, other, kNear);
+}
+bool CDot::IsEqual(const CDot* a, const CDot* b) {
+    return WithinXY(a, b, kExact);
+}
+bool CDot::IsNear(const CDot* a, const CDot* b) {
+    return WithinXY(a, b, kNear);
+}
+
+bool CDot::IsAt(double x, double y) const {
+    return std::fabs(m_dX - x) <= kExact && std::fabs(m_dY - y) <= kExact;
+}
+
+bool CDot::IsOtherEnd(const CDot* other) const {
+    return other != nullptr && other->m_nOwnerKind == -m_nOwnerKind && other->m_nOwnerIndex == m_nOwnerIndex;
+}
+
+double CDot::GetAngle(const CDot* to, int inRadians) const {
+    ASSERT(to != nullptr);
+    return GetAngle(to->m_dX, to->m_dY, inRadians);
+}
+
+double CDot::GetAngle(double x, double y, int inRadians) const {
+    const double dx = x - m_dX;
+    const double dy = y - m_dY;
+    const double d = std::sqrt(dx * dx + dy * dy);
+    double angle = 0.0;
+    if (d >= 1e-5) {
+        const double k = dx / d;
+        if (k >= 0.99999) {
+            angle = 0.0;
+        } else if (k <= -0.99999) {
+            angle = std::numbers::pi;
+        } else if (dy >= 0.0) {
+            angle = std::acos(k);
+        } else {
+            angle = 2.0 * std::numbers::pi - std::acos(k);
+        }
+    }
+    return inRadians != 0 ? angle : angle * 180.0 / std::numbers::pi;
+}
+
+int CDot::GetTurn(const CDot* b, const CDot* c) const {
+    ASSERT(b != nullptr && c != nullptr);
+    const double l1 = DistanceTo(b);
+    const double l2 = b->DistanceTo(c);
+    // Short legs are scaled up so that their cross product still clears the threshold.
+    double k = 1.0;
+    if (l1 < 0.001 || l2 < 0.001) {
+        k = 1000.0;
+    } else if (l1 < 0.01 || l2 < 0.01) {
+        k = 100.0;
+    } else if (l1 < 0.1 || l2 < 0.1) {
+        k = 10.0;
+    }
+    const double v = k * k * ((b->m_dX - m_dX) * (c->m_dY - m_dY) - (c->m_dX - m_dX) * (b->m_dY - m_dY));
+    if (v > 1e-6) {
+        return 0;
+    }
+    if (v < -1e-6) {
+        return 1;
+    }
+    return -1;
+}
+
+void CDot::Move(double dx, double dy, double dz) {
+    m_dX += dx;
+    m_dY += dy;
+    m_dZ += dz;
+}
+
+void CDot::RotateAbout(double cx, double cy, double angle) {
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    const double x = m_dX - cx;
+    const double y = m_dY - cy;
+    m_dX = x * c - y * s + cx;
+    m_dY = x * s + y * c + cy;
+}
+
+void CDot::RotateAbout(const CDot* centre, double angle) {
+    ASSERT(centre != nullptr);
+    RotateAbout(centre->m_dX, centre->m_dY, angle);
+}
+
+void CDot::ScaleAbout(const CDot* centre, double factor) {
+    ASSERT(centre != nullptr);
+    m_dX = (1.0 - factor) * centre->m_dX + factor * m_dX;
+    m_dY = (1.0 - factor) * centre->m_dY + factor * m_dY;
+}
+
+void CDot::Mirror(const CDot* a, const CDot* b) {
+    ASSERT(a != nullptr && b != nullptr);
+    // Turn the mirror line onto the horizontal through a, reflect y, turn back.
+    const double theta = a->GetAngle(b, 1);
+    CDot work(*this);
+    work.RotateAbout(a, -theta);
+    work.SetXYZ(work.m_dX, 2.0 * a->m_dY - work.m_dY, 0.0);
+    work.RotateAbout(a, theta);
+    CopyFrom(&work);
+}
+
+void CDot::Serialize(CArchive& ar) {
+    CObject::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar << m_dX << m_dY << m_dZ;
+        return;
+    }
+    switch (ar.GetObjectSchema()) {
+        case 1:
+            ar >> m_dX >> m_dY >> m_dZ;
+            break;
+        case 2:
+        case 3:
+        case 4:
+            // Accepted for older records; they carry nothing this dot reads.
+            break;
+        default:
+            AfxThrowArchiveException(CArchiveException::badSchema);
+    }
+}
+
+void DeleteDots(CDotArray& dots) {
+    for (INT_PTR i = 0; i < dots.GetSize(); ++i) {
+        delete dots[i];
+    }
+    dots.RemoveAll();
+}
+
+void ReverseDots(CDotArray& dots) {
+    for (INT_PTR i = 0, j = dots.GetSize() - 1; i < j; ++i, --j) {
+        CDot* first = dots[i];
+        dots[i] = dots[j];
+        dots[j] = first;
+    }
+}
