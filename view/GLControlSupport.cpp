@@ -143,4 +143,63 @@ ScopedControlContext::~ScopedControlContext() {
         m_pWidget->doneCurrent();
 }
 
+GLControlBase::GLControlBase(QWidget* parent) : QOpenGLWidget(parent) {}
+
+GLControlBase::~GLControlBase() {
+    QObject::disconnect(m_contextConnection);
+}
+
+int GLControlBase::SetControlPixelFormat() {
+    setFormat(SurfaceFormatFor(ControlPixelFormatDescriptor()));
+    return 1;
+}
+
+bool GLControlBase::TakeContext() {
+    QOpenGLContext* ctx = context();
+    const bool usable = ctx && ctx->isValid() && ctx->format().profile() != QSurfaceFormat::CoreProfile &&
+                        QOpenGLContext::currentContext() == ctx;
+    m_hGLRC = usable ? ctx : nullptr;
+    QObject::disconnect(m_contextConnection);
+    if (usable)
+        m_contextConnection =
+            connect(ctx, &QOpenGLContext::aboutToBeDestroyed, this, [this] { ReleaseContext(); });
+    return usable;
+}
+
+void GLControlBase::initializeGL() {
+    if (TakeContext() && m_bSetUpRequested)
+        SetUpDrawingState();
+}
+
+void GLControlBase::RequestSetUp() {
+    m_bSetUpRequested = true;
+    if (!m_hGLRC)
+        return;  // runs when the context is made
+    ScopedControlContext current(this);
+    if (current.IsCurrent())
+        SetUpDrawingState();
+    update();
+}
+
+void GLControlBase::ReleaseContext() {
+    QObject::disconnect(m_contextConnection);
+    if (!m_hGLRC)
+        return;
+    makeCurrent();
+    ReleaseContextObjects();
+    doneCurrent();
+    m_hGLRC = nullptr;
+}
+
+void GLControlBase::SetCommonDrawingState() {
+    glShadeModel(GL_SMOOTH);
+    glClearColor(1.0f, 1.0f, 1.0f, 0.5f);
+    glClearDepth(1.0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    glEnable(GL_LIGHT0);
+    glDisable(GL_LIGHTING);
+}
+
 }  // namespace ruviri

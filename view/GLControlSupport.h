@@ -3,11 +3,13 @@
 // pixels a side, turning it into a texture, and making a control's context current for a moment.
 #include <GL/gl.h>
 
+#include <QMetaObject>
+#include <QOpenGLWidget>
 #include <opencv2/core.hpp>
 
 #include "view/GLEnabledView.h"
 
-class QOpenGLWidget;
+class QOpenGLContext;
 
 namespace ruviri {
 
@@ -60,6 +62,38 @@ private:
     QOpenGLWidget* m_pWidget;
     bool m_bMadeCurrent = false;
     bool m_bCurrent = false;
+};
+
+// What the two controls share as OpenGL widgets: the control pixel format, taking the widget's
+// context when Qt has made it, a set-up that runs once the context exists, and the release of the
+// control's GL objects while its context is current before the context goes.
+class GLControlBase : public QOpenGLWidget {
+public:
+    QOpenGLContext* m_hGLRC = nullptr;  // the control's usable context, null until made
+
+protected:
+    explicit GLControlBase(QWidget* parent);
+    // Derived destructors call ReleaseContext themselves, while their objects still exist.
+    ~GLControlBase() override;
+
+    // The format of ControlPixelFormatDescriptor; 1, the index of the one format used.
+    int SetControlPixelFormat();
+    // Keeps the widget's context when it is current, valid and allows immediate mode.
+    bool TakeContext();
+    // Runs SetUpDrawingState now when the context is usable, else as soon as it is made.
+    void RequestSetUp();
+    // Deletes the control's GL objects with its context current and forgets the context.
+    void ReleaseContext();
+    // The drawing state both controls start from.
+    static void SetCommonDrawingState();
+
+    virtual void SetUpDrawingState() = 0;
+    virtual void ReleaseContextObjects() = 0;
+    void initializeGL() override;
+
+private:
+    QMetaObject::Connection m_contextConnection;
+    bool m_bSetUpRequested = false;
 };
 
 }  // namespace ruviri

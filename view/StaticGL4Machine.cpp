@@ -20,67 +20,31 @@ const int kFootColor[3] = {196, 157, 115};
 
 }  // namespace
 
-CStaticGL4Machine::CStaticGL4Machine(QWidget* parent) : QOpenGLWidget(parent) {
+CStaticGL4Machine::CStaticGL4Machine(QWidget* parent) : GLControlBase(parent) {
     setObjectName("2120");
     SetPixelFormatForDC();
 }
 
 CStaticGL4Machine::~CStaticGL4Machine() {
-    QObject::disconnect(m_contextConnection);
-    if (m_hGLRC) {
-        makeCurrent();
-        ReleaseContextObjects();
-        doneCurrent();
-    }
+    ReleaseContext();
 }
 
 int CStaticGL4Machine::SetPixelFormatForDC() {
-    setFormat(ruviri::SurfaceFormatFor(ruviri::ControlPixelFormatDescriptor()));
-    m_nPixelFormat = 1;
+    m_nPixelFormat = SetControlPixelFormat();
     return 1;
 }
 
 int CStaticGL4Machine::CreateRenderContext() {
-    QOpenGLContext* ctx = context();
-    const bool usable = ctx && ctx->isValid() && ctx->format().profile() != QSurfaceFormat::CoreProfile &&
-                        QOpenGLContext::currentContext() == ctx;
-    m_hGLRC = usable ? ctx : nullptr;
-    return usable ? 1 : 0;
-}
-
-void CStaticGL4Machine::initializeGL() {
-    if (!CreateRenderContext())
-        return;
-    QObject::disconnect(m_contextConnection);
-    m_contextConnection = connect(m_hGLRC, &QOpenGLContext::aboutToBeDestroyed, this, [this] {
-        makeCurrent();
-        ReleaseContextObjects();
-        doneCurrent();
-    });
-    if (m_bInitRequested)
-        SetUpDrawingState();
+    return TakeContext() ? 1 : 0;
 }
 
 void CStaticGL4Machine::InitOpenGL(QWidget*, const CRect& extent) {
     m_rcExtent = extent;
-    m_bInitRequested = true;
-    if (!m_hGLRC)
-        return;  // runs when the context is made
-    ruviri::ScopedControlContext current(this);
-    if (current.IsCurrent())
-        SetUpDrawingState();
-    update();
+    RequestSetUp();
 }
 
 void CStaticGL4Machine::SetUpDrawingState() {
-    glShadeModel(GL_SMOOTH);
-    glClearColor(1.0f, 1.0f, 1.0f, 0.5f);
-    glClearDepth(1.0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-    glEnable(GL_LIGHT0);
-    glDisable(GL_LIGHTING);
+    SetCommonDrawingState();
     // An empty extent would divide by zero; one unit stands in for it.
     const float width = static_cast<float>(std::max(1, m_rcExtent.Width()));
     const float height = static_cast<float>(std::max(1, m_rcExtent.Height()));
@@ -95,7 +59,6 @@ void CStaticGL4Machine::SetUpDrawingState() {
     LoadTexture(0, 0);
     SetImagePath(CString((folder + "//Files//krv2.jpg").c_str()));
     LoadTexture(1, 0);
-    m_bInitDone = true;
 }
 
 // The size handler keeps this control's projection at the identity: its scale (1.68 / extent width)
@@ -295,7 +258,6 @@ void CStaticGL4Machine::ReleaseContextObjects() {
         m_nTexture[slot] = 0;
         m_bTextureReady[slot] = 0;
     }
-    m_hGLRC = nullptr;
 }
 
 void CStaticGL4Machine::ScreenToWorld(double winX, double winY, double depth, double& x, double& y,

@@ -5,14 +5,12 @@
 // It takes the place of the machine display dialog's static control 2120.
 #include <GL/gl.h>
 
-#include <QOpenGLWidget>
 #include <opencv2/core.hpp>
 
 #include "platform/mfc/Mfc.h"
+#include "view/GLControlSupport.h"
 
-class QOpenGLContext;
-
-class CStaticGL4Machine : public QOpenGLWidget {
+class CStaticGL4Machine : public ruviri::GLControlBase {
     Q_OBJECT
 public:
     explicit CStaticGL4Machine(QWidget* parent = nullptr);
@@ -47,7 +45,6 @@ public:
 
     GLuint m_nFontBase = 0;
     int m_nPixelFormat = 0;
-    QOpenGLContext* m_hGLRC = nullptr;
     float m_fScale = 1.0f;
     float m_fOffsetX = 0.0f;
     float m_fOffsetY = 0.0f;
@@ -62,19 +59,15 @@ public:
     GLint m_viewport[4] = {0, 0, 0, 0};
 
 protected:
-    void initializeGL() override;
     void resizeGL(int width, int height) override;
     void paintGL() override;
+    void SetUpDrawingState() override;
+    void ReleaseContextObjects() override;
 
 private:
-    void SetUpDrawingState();
     void ApplyModelView();
     void DrawRoundedRect(float x0, float y0, float x1, float y1, float radius, const int lowColor[3],
                          const int highColor[3], int alpha);
-    void ReleaseContextObjects();
 
     CRect m_rcExtent;
-    bool m_bInitRequested = false;
-    bool m_bInitDone = false;
-    QMetaObject::Connection m_contextConnection;
 };
