@@ -160,10 +160,9 @@ bool CGLEnabledView::event(QEvent* e) {
     if (!m_bFormatSet && (e->type() == QEvent::Polish || e->type() == QEvent::Show))
         SetupPixelFormat();
     const bool result = QOpenGLWidget::event(e);
-    if (!m_bContextChecked && (e->type() == QEvent::Show || e->type() == QEvent::Paint) && isVisible() &&
-        !size().isEmpty() && !context()) {
+    // A paint is where Qt must have made the context; without one it could not be made.
+    if (!m_bContextChecked && e->type() == QEvent::Paint && !size().isEmpty() && !context())
         ReportContextFailure(ruviri::GLContextFailureMessage(false, false));
-    }
     return result;
 }
 
