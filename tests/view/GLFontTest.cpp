@@ -21,7 +21,7 @@ using ruviri::test::ShowAndWait;
 
 const char* kDoubleByteFace = "\xE5\xAE\x8B\xE4\xBD\x93";  // 宋体
 
-// Vertices and kinds of what a piece of drawing sends down, read back in feedback mode.
+// Vertices and primitive kinds that some drawing sends down, read back in feedback mode.
 struct Feedback {
     std::vector<float> x, y, z;
     int polygons = 0;

@@ -317,7 +317,7 @@ TEST_F(StaticGLTest, ShiftClickSnapsToTheLastVertex) {
     EXPECT_NEAR(drawing->GetVertex(1).m_dY, 0, 1e-4);
     EXPECT_NEAR(drawing->GetVertex(2).m_dX, 105, 1e-4) << "snaps to the last vertex, now (105, 0)";
     EXPECT_NEAR(drawing->GetVertex(2).m_dY, 30, 1e-4);
-    // The Part's pair: after (100, 0), (101, 30) gives (100, 30).
+    // Mostly vertical: after (100, 0), (101, 30) gives (100, 30).
     m_gl->OnCommand(CStaticGL::ID_DRAW_CANCEL);
     m_gl->OnCommand(CStaticGL::ID_DRAW_POLYGON);
     Click(100, 0);
