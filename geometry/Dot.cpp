@@ -203,6 +203,12 @@ void CDot::Serialize(CArchive& ar) {
     }
 }
 
+void EnsureDot(CDot*& dot) {
+    if (dot == nullptr) {
+        dot = new CDot();
+    }
+}
+
 void DeleteDots(CDotArray& dots) {
     for (INT_PTR i = 0; i < dots.GetSize(); ++i) {
         delete dots[i];

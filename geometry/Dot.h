@@ -85,8 +85,25 @@ private:
     double m_dSavedY = 0.0;
 };
 
+// Of two candidate points, the ones that count: both give pick(a, b), one gives that one,
+// none gives null.
+template <class Pick>
+const CDot* ChooseCandidate(const CDot* a, bool aCounts, const CDot* b, bool bCounts, Pick pick) {
+    if (aCounts && bCounts) {
+        return pick(a, b);
+    }
+    if (aCounts) {
+        return a;
+    }
+    return bCounts ? b : nullptr;
+}
+
 // A chain of points: the holder owns the dots.
 using CDotArray = CTypedPtrArray<CObArray, CDot*>;
+
+// A dot read from an archive may be a null object: a missing one becomes a new dot at the
+// origin, so the entities that rely on their dots never see null.
+void EnsureDot(CDot*& dot);
 
 // Deletes every dot of the chain and empties it.
 void DeleteDots(CDotArray& dots);

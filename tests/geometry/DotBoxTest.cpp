@@ -5,7 +5,7 @@
 
 #include "geometry/Box3D.h"
 #include "geometry/Dot.h"
-#include "tests/geometry/ArchiveHelpers.h"
+#include "tests/geometry/GeometryTestSupport.h"
 
 namespace {
 

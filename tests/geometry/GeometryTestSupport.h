@@ -1,7 +1,12 @@
 #pragma once
-// Stores objects into an in-memory archive and reads them back, for round-trip tests.
+// Helpers of the geometry tests: archive round trips in memory and point chains.
 #include <memory>
+#include <numbers>
+#include <utility>
 #include <vector>
+
+#include "geometry/Dot.h"
+#include "geometry/Ellipse.h"
 
 #include "platform/mfc/Mfc.h"
 
@@ -46,6 +51,37 @@ int LoadFailureCause(const std::vector<BYTE>& bytes) {
         return error.m_cause;
     }
     return -1;
+}
+
+// A chain of dots owned for the duration of a test.
+struct Chain {
+    CDotArray dots;
+    Chain() = default;
+    Chain(const Chain&) = delete;
+    Chain& operator=(const Chain&) = delete;
+    ~Chain() { DeleteDots(dots); }
+    void Add(double x, double y) { dots.Add(new CDot(x, y, 0)); }
+    std::vector<std::pair<double, double>> Points() const {
+        std::vector<std::pair<double, double>> points;
+        for (INT_PTR i = 0; i < dots.GetSize(); ++i) {
+            points.emplace_back(dots[i]->m_dX, dots[i]->m_dY);
+        }
+        return points;
+    }
+};
+
+// An ellipse with the given semi-axes, span, centre and major-axis direction.
+inline std::unique_ptr<CEllipse> MakeEllipse(double a, double b, double start = 0,
+                                             double end = 2 * std::numbers::pi, double cx = 0, double cy = 0,
+                                             double rotation = 0) {
+    auto ellipse = std::make_unique<CEllipse>();
+    ellipse->m_pCenter->SetXYZ(cx, cy, 0);
+    ellipse->m_dMajorRadius = a;
+    ellipse->m_dMinorRadius = b;
+    ellipse->m_dStartAngle = start;
+    ellipse->m_dEndAngle = end;
+    ellipse->m_dRotation = rotation;
+    return ellipse;
 }
 
 }  // namespace geometry_test
