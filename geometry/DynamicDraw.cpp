@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "geometry/Arc.h"
+#include "geometry/KrvBezierCurves.h"
 #include "geometry/KrvCtrlCurve.h"
 #include "geometry/Line.h"
 #include "geometry/Polyline.h"
@@ -71,12 +72,17 @@ void CDynamicDraw::Clear() {
     m_pCtrlCurve = nullptr;
     delete m_pPolyline;
     m_pPolyline = nullptr;
+    delete m_pBezier;
+    m_pBezier = nullptr;
 }
 
 void CDynamicDraw::CreateShapeObject() {
     if (m_nDrawType == 4) {
         delete m_pCtrlCurve;
         m_pCtrlCurve = new CKrvCtrlCurve();
+    } else if (m_nDrawType == 5) {
+        delete m_pBezier;
+        m_pBezier = new CKrvBezierCurves();
     } else if (IsPolylineKind(m_nDrawType)) {
         delete m_pPolyline;
         m_pPolyline = new CPolyline();
@@ -90,6 +96,9 @@ void CDynamicDraw::DeleteShapeObject() {
             delete m_pCtrlCurve;
             m_pCtrlCurve = nullptr;
         }
+    } else if (m_nDrawType == 5) {
+        delete m_pBezier;
+        m_pBezier = nullptr;
     } else if (IsPolylineKind(m_nDrawType)) {
         delete m_pPolyline;
         m_pPolyline = nullptr;
@@ -102,6 +111,10 @@ void CDynamicDraw::CloseShape() {
             const CPoint3D* first = m_pPolyline->m_pts[0];
             m_pPolyline->m_pts.Add(new CPoint3D(first->m_dX, first->m_dY, 0.0));
         }
+    } else if (m_nDrawType == 5) {
+        // Closing leaves the segments as drawn and only makes the chain drawable.
+        if (m_pBezier != nullptr)
+            m_pBezier->m_bDrawable = true;
     } else if (m_nDrawType == 4) {
         if (m_pCtrlCurve != nullptr) {
             // The view skips the curve while its drawable flag is clear.
@@ -147,6 +160,10 @@ std::unique_ptr<CEntityArray> CDynamicDraw::BuildEntities() const {
         case 4:
             if (m_pCtrlCurve != nullptr)
                 AppendChainLines(*entities, m_pCtrlCurve->m_vecCurve);
+            break;
+        case 5:
+            if (m_pBezier != nullptr)
+                AppendChainLines(*entities, m_pBezier->m_vecPoints);
             break;
         case 6:
         case 7:

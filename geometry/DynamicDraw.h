@@ -10,6 +10,7 @@
 #include "geometry/Point3D.h"
 #include "platform/mfc/Mfc.h"
 
+class CKrvBezierCurves;
 class CKrvCtrlCurve;
 class CPolyline;
 
@@ -25,6 +26,7 @@ public:
     CPoint3D* m_pCurPoint = nullptr;        // the cursor; owned
     CKrvCtrlCurve* m_pCtrlCurve = nullptr;  // kind 4; owned
     CPolyline* m_pPolyline = nullptr;       // kinds 6 and 7; owned
+    CKrvBezierCurves* m_pBezier = nullptr;  // kind 5; owned
     // Kind 1: direction (degrees) and length of the line; kind 2: width and height of the
     // rectangle; kind 3: radius of the circle. No caller sets them before it sets the kind, so
     // they start at 0.
@@ -50,8 +52,8 @@ public:
     void Reset();
     // Deletes the points and the shape objects; the kind stays.
     void Clear();
-    // A new shape object for the kind (kind 4 a control-point curve, 6 and 7 a polyline), in
-    // place of one already held, which is deleted; other kinds create nothing.
+    // A new shape object for the kind (kind 4 a control-point curve, 5 a Bezier chain, 6 and 7 a
+    // polyline), in place of one already held, which is deleted; other kinds create nothing.
     void CreateShapeObject();
     // Deletes the shape object of the kind.
     void DeleteShapeObject();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "geometry/Arc.h"
+#include "geometry/KrvBezierCurves.h"
 #include "geometry/KrvCtrlCurve.h"
 #include "geometry/Line.h"
 #include "geometry/Polyline.h"
@@ -55,6 +56,7 @@ TEST(DynamicDraw, NewStateIsIdle) {
     EXPECT_EQ(draw.m_pCurPoint, nullptr);
     EXPECT_EQ(draw.m_pCtrlCurve, nullptr);
     EXPECT_EQ(draw.m_pPolyline, nullptr);
+    EXPECT_EQ(draw.m_pBezier, nullptr);
     EXPECT_EQ(draw.m_dAngle, 0.0);
     EXPECT_EQ(draw.m_dLength, 0.0);
     EXPECT_EQ(draw.m_dHeight, 0.0);
@@ -124,6 +126,7 @@ TEST(DynamicDraw, KindsWithoutAShapeBuildNothing) {
         draw.CreateShapeObject();
         EXPECT_EQ(draw.m_pCtrlCurve, nullptr);
         EXPECT_EQ(draw.m_pPolyline, nullptr);
+        EXPECT_EQ(draw.m_pBezier, nullptr);
         EXPECT_EQ(BuiltEntities(draw.BuildEntities()).size(), 0);
     }
     // The simple shapes without a first point, the others without their shape object.
@@ -188,6 +191,36 @@ TEST(DynamicDraw, ControlPointCurveCloseAndBuild) {
     }
 }
 
+TEST(DynamicDraw, BezierChainCloseAndBuild) {
+    CDynamicDraw draw(5);
+    draw.CreateShapeObject();
+    ASSERT_NE(draw.m_pBezier, nullptr);
+    CKrvBezierCurves& chain = *draw.m_pBezier;
+    EXPECT_FALSE(chain.m_bDrawable);
+
+    chain.BeginBezier();
+    chain.SetStartPoints(true, 0, 0);
+    chain.SetEndPoints(true, 10, 10);
+    chain.SetStartPoints(false, 30, 0);
+    chain.SetEndPoints(false, 20, 10);
+    chain.EndBezier();
+    ASSERT_GE(chain.m_vecPoints.size(), 2u);
+
+    draw.CloseShape();
+    EXPECT_TRUE(chain.m_bDrawable);
+    const BuiltEntities built(draw.BuildEntities());
+    const std::vector<Segment> ends = LineEnds(built);
+    ASSERT_EQ(ends.size(), chain.m_vecPoints.size() - 1);
+    for (size_t i = 0; i < ends.size(); ++i) {
+        EXPECT_EQ(ends[i].first, std::make_pair(chain.m_vecPoints[i].m_dX, chain.m_vecPoints[i].m_dY));
+        EXPECT_EQ(ends[i].second,
+                  std::make_pair(chain.m_vecPoints[i + 1].m_dX, chain.m_vecPoints[i + 1].m_dY));
+    }
+    EXPECT_EQ(ends.front().first, std::make_pair(0.0, 0.0));
+    EXPECT_NEAR(ends.back().second.first, 30.0, 1e-9);
+    EXPECT_NEAR(ends.back().second.second, 0.0, 1e-9);
+}
+
 TEST(DynamicDraw, PointsTakeXAndYOnly) {
     CDynamicDraw draw;
     draw.SetCurPoint(CPoint3D(1, 2, 3));
@@ -219,13 +252,16 @@ TEST(DynamicDraw, ResetKeepsTheShapesAndClearKeepsTheKind) {
     fillPoints(draw);
     draw.m_pCtrlCurve = new CKrvCtrlCurve();
     draw.m_pPolyline = new CPolyline();
+    draw.m_pBezier = new CKrvBezierCurves();
     CKrvCtrlCurve* curve = draw.m_pCtrlCurve;
     CPolyline* polyline = draw.m_pPolyline;
+    CKrvBezierCurves* chain = draw.m_pBezier;
     draw.Reset();
     EXPECT_EQ(draw.m_nDrawType, -1);
     expectNoPoints(draw);
     EXPECT_EQ(draw.m_pCtrlCurve, curve);
     EXPECT_EQ(draw.m_pPolyline, polyline);
+    EXPECT_EQ(draw.m_pBezier, chain);
 
     draw.SetType(7);
     fillPoints(draw);
@@ -234,6 +270,7 @@ TEST(DynamicDraw, ResetKeepsTheShapesAndClearKeepsTheKind) {
     expectNoPoints(draw);
     EXPECT_EQ(draw.m_pCtrlCurve, nullptr);
     EXPECT_EQ(draw.m_pPolyline, nullptr);
+    EXPECT_EQ(draw.m_pBezier, nullptr);
 }
 
 TEST(DynamicDraw, ShapeObjectsFollowTheKind) {
@@ -246,13 +283,24 @@ TEST(DynamicDraw, ShapeObjectsFollowTheKind) {
     EXPECT_NE(draw.m_pCtrlCurve, nullptr);
     EXPECT_EQ(draw.m_pPolyline, nullptr);
 
-    // Deleting works on the object of the current kind only.
-    draw.SetType(6);
-    draw.CreateShapeObject();
-    ASSERT_NE(draw.m_pPolyline, nullptr);
-    draw.DeleteShapeObject();
-    EXPECT_EQ(draw.m_pPolyline, nullptr);
-    EXPECT_NE(draw.m_pCtrlCurve, nullptr);
+    // Creating and deleting work on the object of the current kind only.
+    const struct {
+        int kind;
+        bool (*held)(const CDynamicDraw&);
+    } kinds[] = {
+        {5, [](const CDynamicDraw& d) { return d.m_pBezier != nullptr; }},
+        {6, [](const CDynamicDraw& d) { return d.m_pPolyline != nullptr; }},
+        {7, [](const CDynamicDraw& d) { return d.m_pPolyline != nullptr; }},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        draw.SetType(k.kind);
+        draw.CreateShapeObject();
+        EXPECT_TRUE(k.held(draw));
+        draw.DeleteShapeObject();
+        EXPECT_FALSE(k.held(draw));
+        EXPECT_NE(draw.m_pCtrlCurve, nullptr);
+    }
     draw.SetType(4);
     draw.DeleteShapeObject();
     EXPECT_EQ(draw.m_pCtrlCurve, nullptr);
