@@ -102,7 +102,18 @@ std::string BracketText(const P& p) {
 }  // namespace
 
 coord_t to_coord(double value) {
-    return static_cast<coord_t>(value / kScalingFactor);
+    // Truncation has no answer for NaN or values beyond 64 bits: 0 and the nearest limit.
+    const double scaled = value / kScalingFactor;
+    if (std::isnan(scaled)) {
+        return 0;
+    }
+    if (scaled <= static_cast<double>(std::numeric_limits<coord_t>::min())) {
+        return std::numeric_limits<coord_t>::min();
+    }
+    if (scaled >= static_cast<double>(std::numeric_limits<coord_t>::max())) {
+        return std::numeric_limits<coord_t>::max();
+    }
+    return static_cast<coord_t>(scaled);
 }
 
 coord_t snap_coord(coord_t coord, coord_t spacing) {

@@ -9,7 +9,8 @@
 
 namespace Slic3r {
 
-// A double to a coordinate: divided by the scaling factor, truncated toward zero.
+// A double to a coordinate: divided by the scaling factor, truncated toward zero (NaN gives 0,
+// values beyond the 64-bit range the nearest limit).
 coord_t to_coord(double value);
 // The scaled tolerance: kEpsilon through to_coord, which is 0.
 constexpr coord_t kScaledEpsilon = static_cast<coord_t>(kEpsilon / kScalingFactor);
