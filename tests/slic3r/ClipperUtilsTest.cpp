@@ -4,8 +4,11 @@
 
 #include "slic3r/ClipperUtils.h"
 #include "slic3r/TypedRegion.h"
+#include "tests/slic3r/Shapes.h"
 
 namespace {
+
+using slic3r_test::Square;
 
 using ClipperLib::IntPoint;
 using ClipperLib::Path;
@@ -18,11 +21,6 @@ using Slic3r::Polygons;
 using Slic3r::Polyline_Slic3R;
 using Slic3r::Polylines;
 using Slic3r::SafetyOffset;
-
-Polygon_ Square(Slic3r::coord_t x0, Slic3r::coord_t y0, Slic3r::coord_t side) {
-    return Polygon_(
-        Points{Point(x0, y0), Point(x0 + side, y0), Point(x0 + side, y0 + side), Point(x0, y0 + side)});
-}
 
 Polygon_ Reversed(Polygon_ polygon) {
     polygon.reverse();

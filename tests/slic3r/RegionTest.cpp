@@ -4,8 +4,11 @@
 #include "slic3r/ExPolygon.h"
 #include "slic3r/ExPolygonCollection.h"
 #include "slic3r/TypedRegion.h"
+#include "tests/slic3r/Shapes.h"
 
 namespace {
+
+using slic3r_test::Square;
 
 using Slic3r::ExPolygon;
 using Slic3r::Line;
@@ -15,11 +18,6 @@ using Slic3r::Points;
 using Slic3r::Polygon_;
 using Slic3r::Polygons;
 constexpr double kPi = Slic3r::kPi;
-
-Polygon_ Square(Slic3r::coord_t x0, Slic3r::coord_t y0, Slic3r::coord_t side) {
-    return Polygon_(
-        Points{Point(x0, y0), Point(x0 + side, y0), Point(x0 + side, y0 + side), Point(x0, y0 + side)});
-}
 
 // A square of side 100 with a clockwise square hole from (40, 40) to (60, 60).
 ExPolygon SquareWithHole() {
