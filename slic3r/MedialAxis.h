@@ -34,17 +34,20 @@ public:
     // The same, points only.
     void build(Polylines* polylines);
 
+    // The acceptance test of an edge; an accepted edge's widths are recorded for it and its twin.
+    bool validate_edge(const edge_t* edge);
+    // Extends the polyline from the edge's end vertex along the valid edges not yet used.
+    void follow_chain(const edge_t* edge, ThickPolyline* polyline);
+    const Line& source_segment(const cell_t* cell) const;
+    // For a point cell: the end of its source segment that the cell stands for.
+    const Point& source_endpoint(const cell_t* cell) const;
+
 private:
     VD diagram;
     std::set<const edge_t*> edges;        // valid edges not yet taken into a polyline
     std::set<const edge_t*> valid_edges;  // both halves of every accepted edge
     // Widths at the edge's start and end vertex, in the edge's own direction.
     std::map<const edge_t*, std::pair<double, double>> thickness;
-
-    bool validate_edge(const edge_t* edge);
-    void follow_chain(const edge_t* edge, ThickPolyline* polyline);
-    const Line& source_segment(const cell_t* cell) const;
-    const Point& source_endpoint(const cell_t* cell) const;
 };
 
 }  // namespace Slic3r::Geometry

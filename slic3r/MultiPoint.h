@@ -25,7 +25,6 @@ public:
     virtual Lines segments() const = 0;
 
     Points to_point_list() const { return points; }
-    operator Points() const { return points; }
     Point start_point() const { return points.front(); }
     void scale(double factor);
     void translate(double dx, double dy);
