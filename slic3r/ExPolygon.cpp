@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "partition/TPPLPartition.h"
 #include "slic3r/ClipperUtils.h"
 #include "slic3r/MedialAxis.h"
 
@@ -165,6 +166,36 @@ void ExPolygon::medial_axis(double max_width, double min_width, ThickPolylines* 
         }
     }
     builder.build(out);
+}
+
+bool ExPolygon::triangulate(Polygons* out) const {
+    TPPLPolyList rings;
+    const auto add_ring = [&rings](const Polygon_& ring, bool hole) {
+        TPPLPoly poly;
+        poly.Allocate(static_cast<std::int32_t>(ring.points.size()));
+        for (std::size_t i = 0; i < ring.points.size(); ++i) {
+            poly.At(static_cast<std::int32_t>(i)) = {static_cast<double>(ring.points[i].x),
+                                                     static_cast<double>(ring.points[i].y)};
+        }
+        poly.SetHoleFlag(hole);
+        rings.push_back(std::move(poly));
+    };
+    add_ring(contour, false);
+    for (const Polygon_& hole : holes) {
+        add_ring(hole, true);
+    }
+    TPPLPolyList triangles;
+    if (!TPPLPartition().TriangulateBySweep(rings, triangles)) {
+        return false;
+    }
+    for (const TPPLPoly& triangle : triangles) {
+        Polygon_ polygon;
+        for (std::int32_t i = 0; i < triangle.GetCount(); ++i) {
+            polygon.points.push_back(Point::FromPointf(Pointf(triangle.At(i).x, triangle.At(i).y)));
+        }
+        out->push_back(std::move(polygon));
+    }
+    return true;
 }
 
 }  // namespace Slic3r

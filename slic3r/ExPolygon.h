@@ -48,6 +48,9 @@ public:
 
     // The centre lines of the parts whose width lies in [min_width, max_width], appended.
     void medial_axis(double max_width, double min_width, ThickPolylines* out) const;
+    // Appends the triangles of a plane sweep over the contour and the holes; false, with nothing
+    // appended, when the sweep fails.
+    bool triangulate(Polygons* out) const;
 };
 
 }  // namespace Slic3r

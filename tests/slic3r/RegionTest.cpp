@@ -112,6 +112,22 @@ TEST(SlicerRegion, SimplifiedKeepsTheArea) {
     EXPECT_EQ(polygons.size(), 3u);
 }
 
+TEST(SlicerRegion, TriangulatesContourAndHolesBySweep) {
+    const ExPolygon region = SquareWithHole();
+    Polygons triangles(1);
+    ASSERT_TRUE(region.triangulate(&triangles));
+    ASSERT_GT(triangles.size(), 1u);
+    double area = 0;
+    for (std::size_t i = 1; i < triangles.size(); ++i) {
+        ASSERT_EQ(triangles[i].points.size(), 3u);
+        EXPECT_GT(triangles[i].area(), 0);
+        EXPECT_FALSE(region.holes[0].contains(triangles[i].centroid()));
+        area += triangles[i].area();
+    }
+    EXPECT_DOUBLE_EQ(area, region.area());
+    EXPECT_TRUE(triangles[0].points.empty());
+}
+
 TEST(SlicerBox, BuildsMergesAndMeasures) {
     const Slic3r::PointBox box(Points{Point(5, 5), Point(1, 7), Point(3, -2)});
     EXPECT_TRUE(box.defined);
