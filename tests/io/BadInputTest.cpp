@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "io/PolyLineCore/BinaryPolyLineList.h"
+#include "io/shx/shxfont.h"
 #include "tests/io/BadInputHarness.h"
 #include "tests/io/IoTestSupport.h"
+#include "tests/io/ShxTestFonts.h"
 
 using namespace ruviri::test;
 
@@ -93,4 +95,142 @@ TEST(BadInput, HpglReader) {
     cases.push_back({"10 MB number after PN", "PN" + LongLine("7"), {}});
     cases.push_back({"10 MB of comma-separated A", LongLine("A,"), {}});
     RunBadInputs<HpglAnswer>(cases, ReadHpgl);
+}
+
+namespace {
+
+struct ShxAnswer {
+    bool loaded = false;
+    int shapes = 0;
+    std::size_t vertices = 0;  // of every shape drawn
+};
+
+ShxAnswer ReadShx(const std::string& bytes) {
+    shxfont font;
+    ShxAnswer answer;
+    answer.loaded = font.Load(WriteTempFile(bytes, ".shx").c_str());
+    for (const auto& entry : font.table) {
+        if (!entry)
+            continue;
+        ++answer.shapes;
+        for (const ShapeStroke& stroke : font.GetCharStrokes(entry->code, 0, 0, 1, 1))
+            answer.vertices += stroke.size();
+    }
+    return answer;
+}
+
+void ExpectLoadedUnlessShort(const std::string& bytes, const ShxAnswer& answer) {
+    EXPECT_EQ(answer.loaded, bytes.size() >= 40);
+}
+
+// A shapes file header with the given index count, padded with zeros to the size.
+std::string ShapesHeader(std::uint16_t count, std::size_t size) {
+    std::string out = "AutoCAD-86 shapes 1.0\r\n\x1A";
+    PutWord(out, 1);
+    PutWord(out, 255);
+    PutWord(out, count);
+    out.resize(size, '\0');
+    return out;
+}
+
+std::vector<BadInputCase<ShxAnswer>> ShxSampleCases(const std::string& kind, const std::string& sample) {
+    auto cases = StandardBadInputs<ShxAnswer>(sample, "*300,32767,", ExpectLoadedUnlessShort);
+    for (auto& c : cases)
+        c.name = kind + ": " + c.name;
+    return cases;
+}
+
+}  // namespace
+
+TEST(BadInput, ShxReader) {
+    const std::vector<TestShape> shapes = {
+        {65, "A", {2, 1, 0x44, 0x40, 0x4C, 12, 2, 0, 127, 7, 66, 0}},
+        {66, "B", {2, 1, 10, 1, 0x04, 11, 1, 2, 0, 3, 0x12, 9, 1, 1, 0, 0, 0}},
+        {0xB0A1, "", {2, 1, 0x44, 0}}};
+    const std::string source =
+        "*UNIFONT,6,Test\n6,2,0,0,2,0\n*65,5,a\n2,1,044,040,0\n*DEGREE_SIGN,4,deg\n2,-3,0,0\n";
+    std::vector<BadInputCase<ShxAnswer>> cases;
+    for (auto& [kind, sample] :
+         std::vector<std::pair<std::string, std::string>>{{"shapes", ShapesFile(shapes)},
+                                                          {"unifont", UnifontFile(shapes)},
+                                                          {"bigfont", BigfontFile(shapes)},
+                                                          {"source", source}}) {
+        auto more = ShxSampleCases(kind, sample);
+        cases.insert(cases.end(), more.begin(), more.end());
+    }
+    auto noShapes = [](const ShxAnswer& a) {
+        EXPECT_TRUE(a.loaded);
+        EXPECT_EQ(a.shapes, 0);
+    };
+    cases.push_back({"shape count 32767 in a 60-byte file", ShapesHeader(32767, 60), noShapes});
+    cases.push_back({"shape count 0xFFFF reads as -1", ShapesHeader(0xFFFF, 60), noShapes});
+    {
+        std::string bigfont = BigfontFile(shapes);
+        bigfont[27] = '\xFF';
+        bigfont[28] = '\xFF';
+        cases.push_back({"bigfont count 0xFFFF reads as -1", bigfont, noShapes});
+    }
+    {
+        std::string bigfont = BigfontFile(shapes);
+        bigfont[27] = '\xFF';
+        bigfont[28] = '\x7F';
+        cases.push_back({"bigfont count 32767 beyond the file", bigfont, [](const ShxAnswer& a) {
+                             EXPECT_TRUE(a.loaded);
+                             EXPECT_EQ(a.shapes, 3);  // the real entries, then the index runs out
+                         }});
+    }
+    {
+        // Every index entry points at the same largest definition the file can give.
+        std::string bigfont = std::string("AutoCAD-86 bigfont 1.0\r\n\x1A", 25);
+        PutWord(bigfont, 0);
+        PutWord(bigfont, 32767);
+        PutWord(bigfont, 0);
+        for (int i = 1; i <= 32767; ++i) {
+            bigfont.push_back(static_cast<char>(0x80 | (i >> 8)));
+            bigfont.push_back(static_cast<char>(i & 0xFF));
+            PutWord(bigfont, 0xFFFF);
+            PutLong(bigfont, 0);
+        }
+        bigfont.resize(0x10000, '\x10');
+        cases.push_back({"bigfont definitions sharing bytes", bigfont, [](const ShxAnswer& a) {
+                             EXPECT_TRUE(a.loaded);
+                             EXPECT_LE(a.shapes, 2);  // no more definition bytes than the file has
+                         }});
+    }
+    {
+        std::string bigfont = BigfontFile(shapes);
+        // The second entry's offset (after the description entry) becomes negative.
+        const std::size_t entry = 31 + 4 + 8 + 4;
+        bigfont[entry + 3] = '\x80';
+        cases.push_back({"bigfont negative offset", bigfont, [](const ShxAnswer& a) {
+                             EXPECT_TRUE(a.loaded);
+                             EXPECT_EQ(a.shapes, 0);
+                         }});
+    }
+    {
+        std::string unifont = UnifontFile(shapes);
+        unifont[29] = '\xFF';
+        unifont[30] = '\xFF';
+        cases.push_back({"unifont information length 0xFFFF reads as -1", unifont, noShapes});
+    }
+    {
+        std::string shapesFile = ShapesFile(shapes);
+        shapesFile[32] = '\xFF';  // the description's definition length becomes negative
+        shapesFile[33] = '\xFF';
+        cases.push_back({"negative definition length", shapesFile, {}});
+    }
+    const std::string header = "*FONT,6,Numbers\n6,2,0,0,0,0\n";
+    cases.push_back({"source length 1e308", header + "*65,1e308,a\n2,1,0\n", [](const ShxAnswer& a) {
+                         EXPECT_EQ(a.shapes, 1);  // the length reads as 1
+                     }});
+    cases.push_back({"source length -0", header + "*65,-0,a\n2,1,0\n", noShapes});
+    cases.push_back({"source length nan", header + "*65,nan,a\n2,1,0\n", noShapes});
+    cases.push_back({"source length 99999999999", header + "*65,99999999999,a\n2,1,0\n", noShapes});
+    cases.push_back(
+        {"source lengths beyond the file", header + LongLine("*300,32767\n"), [](const ShxAnswer& a) {
+             EXPECT_TRUE(a.loaded);
+             EXPECT_LE(a.shapes, 400);
+         }});
+    cases.push_back({"source of one 10 MB line of carriage returns", header + LongLine("\r"), noShapes});
+    RunBadInputs<ShxAnswer>(cases, ReadShx);
 }

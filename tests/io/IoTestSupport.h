@@ -39,3 +39,19 @@ inline std::vector<HpglPolyline> HpglPolylines(const CBinaryPolyLineList& list) 
 }
 
 }  // namespace ruviri::test
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+
+namespace ruviri::test {
+
+// Writes the bytes to a new file in the test program folder and returns its path.
+inline std::filesystem::path WriteTempFile(const std::string& bytes, const std::string& extension = ".bin") {
+    static std::atomic<int> counter{0};
+    const auto path = ProgramFolder() / ("file" + std::to_string(counter++) + extension);
+    WriteFileBytes(path, bytes);
+    return path;
+}
+
+}  // namespace ruviri::test
