@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "geometry/Polyline.h"
 #include "io/NumberLimits.h"
 #include "io/shx/shxfont.h"
 
@@ -424,4 +425,16 @@ std::vector<ShapeStroke> shxfont::GetCharStrokes(WORD code, float originX, float
     ShapeRun run(*this, originX, originY, scaleX, scaleY, 0, work, strokes);
     run.Run(shape->desc, first);
     return strokes;
+}
+
+std::vector<CPolyline*> shxfont::GetCharPolylines(WORD code, float originX, float originY, float scaleX,
+                                                  float scaleY) const {
+    std::vector<CPolyline*> polylines;
+    for (const ShapeStroke& stroke : GetCharStrokes(code, originX, originY, scaleX, scaleY)) {
+        auto* polyline = new CPolyline;
+        for (const ShapeVertex& v : stroke)
+            polyline->AdoptVertex(new CPoint3D(v.x, v.y, 0.0));
+        polylines.push_back(polyline);
+    }
+    return polylines;
 }

@@ -11,6 +11,8 @@
 
 #include "platform/mfc/Types.h"
 
+class CPolyline;
+
 // One shape entry.
 struct fontchrlink {
     WORD code = 0;
@@ -41,7 +43,11 @@ public:
     // with that code; null when there is none.
     fontchrlink* FindShape(WORD code) const;
 
-    // The pen-down strokes of a shape as plain vertices, in order of completion: the vertex
+    // The pen-down strokes of a shape as new polylines owned by the caller, one vertex per pen
+    // position (z 0); empty when the font has no shape for the code or it draws nothing.
+    std::vector<CPolyline*> GetCharPolylines(WORD code, float originX, float originY, float scaleX,
+                                             float scaleY) const;
+    // The same strokes as plain vertices, in order of completion: the vertex
     // (originX + px, -(originY + py)) for each pen position, y up; empty when the font has no
     // shape for the code or it draws nothing.
     std::vector<ShapeStroke> GetCharStrokes(WORD code, float originX, float originY, float scaleX,

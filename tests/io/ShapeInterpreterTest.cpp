@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/Polyline.h"
 #include "io/shx/shxfont.h"
 #include "tests/io/IoTestSupport.h"
 #include "tests/io/ShxTestFonts.h"
@@ -79,6 +80,23 @@ TEST(ShapeInterpreter, Definitions) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(Draw(c.definition), c.strokes) << c.name;
+}
+
+TEST(ShapeInterpreter, PolylinesOwnTheirVertices) {
+    shxfont font;
+    FontWith(font, {2, 1, 0x44, 0x40, 0x4C, 0});
+    std::vector<CPolyline*> polylines = font.GetCharPolylines(65, 0, 0, 1, 1);
+    ASSERT_EQ(polylines.size(), 1u);
+    ASSERT_EQ(polylines[0]->GetCount(), 4);
+    const double expected[4][2] = {{0, 0}, {0, 4}, {4, 4}, {4, 0}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(polylines[0]->GetVertex(i).m_dX, expected[i][0]);
+        EXPECT_EQ(polylines[0]->GetVertex(i).m_dY, expected[i][1]);
+        EXPECT_EQ(polylines[0]->GetVertex(i).m_dZ, 0.0);
+    }
+    for (CPolyline* polyline : polylines)
+        delete polyline;
+    EXPECT_TRUE(font.GetCharPolylines(99, 0, 0, 1, 1).empty());
 }
 
 TEST(ShapeInterpreter, SelfReferenceDrawsItsNestingOnce) {
