@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "io/GCodePath.h"
+#include "io/GCodeReader.h"
 #include "io/PolyLineCore/BinaryPolyLineList.h"
 #include "io/shx/shxfont.h"
 #include "tests/io/BadInputHarness.h"
@@ -233,4 +235,82 @@ TEST(BadInput, ShxReader) {
          }});
     cases.push_back({"source of one 10 MB line of carriage returns", header + LongLine("\r"), noShapes});
     RunBadInputs<ShxAnswer>(cases, ReadShx);
+}
+
+namespace {
+
+struct GCodeAnswer {
+    std::size_t blocks = 0;
+    std::size_t segments = 0;
+    bool finite = true;  // every block end and segment end
+    CPoint3D last;
+};
+
+GCodeAnswer ReadGCode(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= bytes.size()) {
+        const std::size_t end = std::min(bytes.find('\n', start), bytes.size());
+        lines.push_back(bytes.substr(start, end - start));
+        start = end + 1;
+    }
+    CGCodeReader reader;
+    FeedGCodeProgram(reader, lines);
+    GCodeAnswer answer;
+    const auto blocks = reader.GetBlocks();
+    answer.blocks = blocks.size();
+    CGCodePath path;
+    const auto segments = path.Build(reader, 1.0, true);
+    answer.segments = segments.size();
+    auto finite = [](const CPoint3D& p) {
+        return std::isfinite(p.m_dX) && std::isfinite(p.m_dY) && std::isfinite(p.m_dZ);
+    };
+    for (const PointSegment* block : blocks)
+        answer.finite = answer.finite && finite(*block->GetEndPoint());
+    for (const LineSegment* segment : segments)
+        answer.finite = answer.finite && finite(segment->GetEndPoint());
+    answer.last = *blocks.back()->GetEndPoint();
+    return answer;
+}
+
+}  // namespace
+
+TEST(BadInput, GCodeReader) {
+    const std::string sample =
+        "%\nG21 G90 G17\nG0 X10 Y10 Z5\nG1 Z-1 F300 S12000\nG2 X20 Y10 I5 J0\nG3 X10 Y10 R5\n"
+        "G91 G1 X-5 ; back\n(tool change) M6 T2\nG18 G2 X5 Z0 I0 K1\nG20 G90 G0 X1 Y1\nM30\n";
+    auto cases = StandardBadInputs<GCodeAnswer>(sample, "N100G4P1.5M3S1200(text)",
+                                                [](const std::string&, const GCodeAnswer& a) {
+                                                    EXPECT_GE(a.blocks, 1u);
+                                                    EXPECT_TRUE(a.finite);
+                                                });
+    auto endsAt = [](double x) {
+        return [x](const GCodeAnswer& a) {
+            EXPECT_EQ(a.blocks, 2u);
+            EXPECT_EQ(a.last.m_dX, x);
+            EXPECT_TRUE(a.finite);
+        };
+    };
+    // An exponent is no part of a word: 1e308 reads as X1 and a word e308.
+    cases.push_back({"1e308", "G1 X1e308", endsAt(1.0)});
+    cases.push_back({"-0", "G1 X-0", endsAt(0.0)});
+    cases.push_back({"nan", "G1 Xnan", endsAt(0.0)});
+    cases.push_back({"inf", "G1 XINF", endsAt(0.0)});
+    cases.push_back({"99999999999", "G1 X99999999999", endsAt(99999999999.0)});
+    cases.push_back({"a digit run beyond double", "G1 X" + std::string(400, '9'), endsAt(0.0)});
+    cases.push_back({"huge arc", "G2 X1 Y0 R99999999999", [](const GCodeAnswer& a) {
+                         EXPECT_EQ(a.blocks, 2u);
+                         EXPECT_TRUE(a.finite);
+                     }});
+    cases.push_back({"huge coordinates on an arc", "G3 X99999999999 Y-99999999999 I99999999999 J1",
+                     [](const GCodeAnswer& a) {
+                         EXPECT_EQ(a.blocks, 2u);
+                         EXPECT_TRUE(a.finite);
+                     }});
+    cases.push_back(
+        {"a 10 MB line of motion words", "G1\n" + LongLine("X1.5Y-2Z3"), [](const GCodeAnswer& a) {
+             EXPECT_EQ(a.blocks, 3u);  // the start, the G1 line and the long line
+             EXPECT_EQ(a.last.m_dX, 1.5);
+         }});
+    RunBadInputs<GCodeAnswer>(cases, ReadGCode);
 }

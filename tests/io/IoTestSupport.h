@@ -55,3 +55,23 @@ inline std::filesystem::path WriteTempFile(const std::string& bytes, const std::
 }
 
 }  // namespace ruviri::test
+
+#include "io/GCodeReader.h"
+
+namespace ruviri::test {
+
+// Feeds the lines as the G-code panel does: blanks removed, empty lines skipped, each line
+// read into the reader, which is first reset at the origin unless told otherwise.
+inline void FeedGCodeProgram(CGCodeReader& reader, const std::vector<std::string>& lines, bool reset = true) {
+    if (reset)
+        reader.Reset(CPoint3D(0, 0, 0));
+    for (const std::string& line : lines) {
+        CString text(line);
+        text.Remove(' ');
+        if (text.IsEmpty())
+            continue;
+        reader.ReadLine(text);
+    }
+}
+
+}  // namespace ruviri::test
