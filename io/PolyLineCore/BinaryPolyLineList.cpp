@@ -101,7 +101,9 @@ double HpglParser::AtofUntil(long long from, std::string_view stops, long long* 
         return 0.0;
     const std::string piece =
         m_text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(end - from));
-    return CStringToDouble(piece.c_str());
+    // "nan" and "inf" are no numbers of the dialect: they read as 0 like any other text.
+    const double value = CStringToDouble(piece.c_str());
+    return std::isfinite(value) ? value : 0.0;
 }
 
 void HpglParser::ReadPair(long long q, bool rewriteList) {

@@ -75,6 +75,7 @@ TEST(BadInput, HpglReader) {
                          EXPECT_EQ(a.width, std::numeric_limits<int>::min());
                          EXPECT_EQ(a.height, 0);
                      }});
+    cases.push_back({"PN nan", "IN;PNnan;PU0,0;", [](const HpglAnswer& a) { EXPECT_EQ(a.pn, 0.0); }});
     cases.push_back(
         {"huge PN", "IN;PN1e308;PU0,0;", [](const HpglAnswer& a) { EXPECT_DOUBLE_EQ(a.pn, 1e305); }});
     cases.push_back(
