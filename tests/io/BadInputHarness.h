@@ -56,8 +56,8 @@ inline std::string LongLine(const std::string& unit) {
 }
 
 // The cases every reader gets: an empty file, the sample cut at every 7th byte, binary noise
-// and a 10 MB line of longLineUnit. expect(bytes, answer) checks the reader's answer for any
-// of them (the answer a reader gives depends on the bytes, e.g. on their length).
+// and a 10 MB line of longLineUnit (left out when the unit is empty). expect(bytes, answer) checks the
+// reader's answer for any of them (the answer a reader gives depends on the bytes, e.g. on their length).
 template <typename Answer>
 std::vector<BadInputCase<Answer>> StandardBadInputs(
     const std::string& sample, const std::string& longLineUnit,
@@ -75,7 +75,8 @@ std::vector<BadInputCase<Answer>> StandardBadInputs(
     for (std::size_t cut = 7; cut < sample.size(); cut += 7)
         add("sample cut at byte " + std::to_string(cut), sample.substr(0, cut));
     add("binary noise", NoiseBytes(64 * 1024, 20240611u));
-    add("10 MB line without an end", LongLine(longLineUnit));
+    if (!longLineUnit.empty())
+        add("10 MB line without an end", LongLine(longLineUnit));
     return cases;
 }
 

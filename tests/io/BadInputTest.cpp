@@ -137,7 +137,9 @@ std::string ShapesHeader(std::uint16_t count, std::size_t size) {
 }
 
 std::vector<BadInputCase<ShxAnswer>> ShxSampleCases(const std::string& kind, const std::string& sample) {
-    auto cases = StandardBadInputs<ShxAnswer>(sample, "*300,32767,", ExpectLoadedUnlessShort);
+    // Any long file that is no compiled font is read as source text: one long line serves all.
+    const std::string longLineUnit = kind == "source" ? "*300,32767," : "";
+    auto cases = StandardBadInputs<ShxAnswer>(sample, longLineUnit, ExpectLoadedUnlessShort);
     for (auto& c : cases)
         c.name = kind + ": " + c.name;
     return cases;
