@@ -191,9 +191,9 @@ public:
 
 private:
     void DeleteAllVertices();
-    // Whether the loops appended from index 'first' on are the outer loops of the region that the
-    // raw contour winds around in the source's direction; when they are not, they are replaced
-    // by those loops.
-    void CheckOffsetLoops(const CPointArray& pts, INT_PTR first);
+    // Whether the loops appended from index 'first' on agree with Clipper's miter offset of the
+    // outline by m_dOffset to the left of its direction (chamfered when asked) in count,
+    // orientation and area; when they do not, they are replaced by that offset's outer loops.
+    void CheckOffsetLoops(INT_PTR first, bool chamfer);
     static bool InsertIntoIstPtTree(CIstPt* record, CIstPt* root);
 };

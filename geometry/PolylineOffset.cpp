@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -24,6 +25,12 @@ CVector3D Unit(CVector3D v) {
 double Clamp1(double c) {
     return std::clamp(c, -1.0, 1.0);
 }
+
+// The relative difference in area from the miter offset beyond which an offset loop is wrong.
+// Where edges vanish the bisector offset places the contour on circles of radius d around the
+// outline's vertices instead of on the miter lines, which moves the area a little (well below
+// this) on jagged outlines; a wrong raw contour or a wrongly kept loop moves it far more.
+constexpr double kOffsetAreaTolerance = 1e-3;
 
 // The squared distance from p to the segment ab (to a when a and b are equal).
 double Dist2(const CPoint3D& p, const CPoint3D& a, const CPoint3D& b) {
@@ -426,18 +433,19 @@ void CPolyline::Offset(double distance, int chamfer) {
         return;
     }
     CPointArray pts;
-    if (BuildRawOffset(pts) && pts.GetSize() > 3) {
+    const INT_PTR first = m_children.GetSize();
+    const bool raw = BuildRawOffset(pts) && pts.GetSize() > 3;
+    if (raw) {
         if (chamfer) {
             ChamferSharpCorners(pts);
         }
-        const INT_PTR first = m_children.GetSize();
         ExtractOffsetLoops(pts);
-        CheckOffsetLoops(pts, first);
-        if (distance > 0.0) {
-            MakeClockwise();
-            for (INT_PTR i = 0; i < m_children.GetSize(); ++i) {
-                m_children[i]->MakeCounterClockwise();
-            }
+    }
+    CheckOffsetLoops(first, chamfer != 0);
+    if (distance > 0.0 && (raw || m_children.GetSize() > first)) {
+        MakeClockwise();
+        for (INT_PTR i = 0; i < m_children.GetSize(); ++i) {
+            m_children[i]->MakeCounterClockwise();
         }
     }
     for (INT_PTR i = pts.GetSize() - 1; i >= 0; --i) {
@@ -583,56 +591,105 @@ double PerimeterOf(const ClipperLib::Path& path) {
     return length / kPolylineClipperScale;
 }
 
+// A miter limit above the sharpest corner of the closed vertex list, so that every corner of
+// the reference keeps its miter point as the bisector offset does.
+double MiterLimitFor(const CPolyline::CPointArray& pts) {
+    const INT_PTR n = pts.GetSize() - 1;  // the last vertex repeats the first
+    double sharpest = std::numbers::pi;
+    for (INT_PTR i = 0; i < n; ++i) {
+        const CVector3D u = pts[(i + n - 1) % n]->VectorFrom(*pts[i]);
+        const CVector3D v = pts[(i + 1) % n]->VectorFrom(*pts[i]);
+        const double lengths = std::sqrt(u.GetMod2() * v.GetMod2());
+        if (lengths > 0.0) {
+            sharpest = std::min(sharpest, std::acos(Clamp1(u.Dot(v) / lengths)));
+        }
+    }
+    constexpr double kLargest = 1e6;
+    const double s = std::sin(sharpest / 2.0);
+    return s > 1.0 / kLargest ? std::min(1.0 / s + 1.0, kLargest) : kLargest;
+}
+
 }  // namespace
 
-void CPolyline::CheckOffsetLoops(const CPointArray& pts, INT_PTR first) {
-    // The loop cutting decides which loops are valid from the nesting of the crossings and from
-    // the vertices' distances to the source. Thin inverted pieces whose vertices all lie at
-    // least d from the source (the inset of a neck narrower than 2 d, say) and crossings that
-    // touch at vertices of overlapping edges defeat it. The valid region is where the raw
-    // contour winds around in the source's direction; its outer loops are the answer.
+void CPolyline::CheckOffsetLoops(INT_PTR first, bool chamfer) {
+    // The bisector offset rebuilds the contour around short edges that vanish and cuts loops by
+    // the nesting of its crossings; on jagged outlines offset deeply either can go astray (a
+    // wrong raw contour, an inverted piece kept, a loop lost). Clipper's miter offset of the
+    // source outline is the reference: when the loops disagree with it in count, orientation
+    // or area, its loops are the result.
     const bool counterClockwise = IsCounterClockwise();
-    ClipperLib::Path path;
-    for (INT_PTR i = 0; i + 1 < pts.GetSize(); ++i) {
-        // Beyond the integer range of the check (a contour gone astray) the cut loops stay.
-        if (!(std::fabs(pts[i]->m_dX) < 1e12 && std::fabs(pts[i]->m_dY) < 1e12)) {
+    const INT_PTR n = m_pts.GetSize();
+    ClipperLib::Path source;
+    source.reserve(static_cast<std::size_t>(n));
+    for (INT_PTR i = 0; i + 1 < n; ++i) {
+        // Beyond the integer range of the reference the cut loops stay.
+        if (!(std::fabs(m_pts[i]->m_dX) < 1e9 && std::fabs(m_pts[i]->m_dY) < 1e9)) {
             return;
         }
-        path.emplace_back(static_cast<ClipperLib::cInt>(std::llround(pts[i]->m_dX * kPolylineClipperScale)),
-                          static_cast<ClipperLib::cInt>(std::llround(pts[i]->m_dY * kPolylineClipperScale)));
+        source.emplace_back(
+            static_cast<ClipperLib::cInt>(std::llround(m_pts[i]->m_dX * kPolylineClipperScale)),
+            static_cast<ClipperLib::cInt>(std::llround(m_pts[i]->m_dY * kPolylineClipperScale)));
     }
-    if (!counterClockwise) {
-        std::reverse(path.begin(), path.end());
-    }
-    ClipperLib::Clipper clipper;
-    clipper.AddPath(path, ClipperLib::ptSubject, true);
     ClipperLib::Paths solution;
-    clipper.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftPositive, ClipperLib::pftPositive);
-    std::vector<std::pair<double, double>> expected;  // area, perimeter
-    ClipperLib::Paths outer;
-    for (const ClipperLib::Path& loop : solution) {
-        const double area = ClipperLib::Area(loop) / (kPolylineClipperScale * kPolylineClipperScale);
-        if (area > 0.0) {
-            expected.emplace_back(area, PerimeterOf(loop));
-            outer.push_back(loop);
+    try {
+        ClipperLib::ClipperOffset offset(MiterLimitFor(m_pts));
+        offset.AddPath(source, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+        // The bisector offset runs to the left of the direction: inwards when counter-clockwise.
+        offset.Execute(solution, (counterClockwise ? -m_dOffset : m_dOffset) * kPolylineClipperScale);
+    } catch (const ClipperLib::clipperException&) {
+        return;  // miter points beyond the integer range: the cut loops stay
+    }
+
+    // The reference loops in the source's direction, chamfered like the raw contour when asked.
+    struct Reference {
+        const ClipperLib::Path* path;
+        std::unique_ptr<CPolyline> loop;  // built when needed
+        double area;
+        double perimeter;
+    };
+    auto build = [this, counterClockwise, chamfer](const ClipperLib::Path& path) {
+        auto loop = std::make_unique<CPolyline>();
+        loop->FromClipperPath(path);
+        if (!counterClockwise) {
+            loop->Reverse();
         }
+        if (chamfer) {
+            ChamferSharpCorners(loop->m_pts);
+        }
+        return loop;
+    };
+    const double sign = counterClockwise ? 1.0 : -1.0;
+    std::vector<Reference> expected;
+    for (const ClipperLib::Path& path : solution) {
+        const double area = ClipperLib::Area(path) / (kPolylineClipperScale * kPolylineClipperScale);
+        if (area <= 0.0) {
+            continue;  // a hole: the cut loops keep none
+        }
+        Reference ref{&path, nullptr, area, PerimeterOf(path)};
+        if (chamfer) {
+            ref.loop = build(path);
+            ref.area = SignedAreaOf(*ref.loop) * sign;
+        }
+        expected.push_back(std::move(ref));
     }
 
     std::vector<double> actual;
-    bool valid = true;
-    for (INT_PTR i = first; i < m_children.GetSize(); ++i) {
-        const double area = SignedAreaOf(*m_children[i]) * (counterClockwise ? 1.0 : -1.0);
-        valid = valid && area > 0.0;
+    bool valid = m_children.GetSize() - first == static_cast<INT_PTR>(expected.size());
+    for (INT_PTR i = first; i < m_children.GetSize() && valid; ++i) {
+        const double area = SignedAreaOf(*m_children[i]) * sign;
+        valid = area > 0.0;
         actual.push_back(area);
     }
-    valid = valid && actual.size() == expected.size();
     if (valid) {
         std::sort(actual.begin(), actual.end());
-        std::sort(expected.begin(), expected.end());
+        std::sort(expected.begin(), expected.end(),
+                  [](const Reference& a, const Reference& b) { return a.area < b.area; });
         for (std::size_t i = 0; i < actual.size() && valid; ++i) {
-            // Rounding to the integer grid moves each vertex by at most half a unit per axis.
-            const double tolerance = expected[i].second / kPolylineClipperScale + 1e-9 * expected[i].first;
-            valid = std::fabs(actual[i] - expected[i].first) <= tolerance;
+            // Rounding to the integer grid moves each vertex by at most half a unit per axis, which
+            // decides for small loops.
+            const double tolerance = std::max(kOffsetAreaTolerance * expected[i].area,
+                                              expected[i].perimeter / kPolylineClipperScale);
+            valid = std::fabs(actual[i] - expected[i].area) <= tolerance;
         }
     }
     if (valid) {
@@ -642,12 +699,7 @@ void CPolyline::CheckOffsetLoops(const CPointArray& pts, INT_PTR first) {
         delete m_children[i];
         m_children.RemoveAt(i);
     }
-    for (const ClipperLib::Path& loop : outer) {
-        CPolyline* result = new CPolyline();
-        result->FromClipperPath(loop);
-        if (!counterClockwise) {
-            result->Reverse();
-        }
-        m_children.Add(result);
+    for (Reference& ref : expected) {
+        m_children.Add((ref.loop ? std::move(ref.loop) : build(*ref.path)).release());
     }
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <random>
 #include <string>
 
 #include "geometry/PolylineRecords.h"
@@ -171,6 +172,120 @@ INSTANTIATE_TEST_SUITE_P(
         OffsetCase{"rounded_rectangle_in", RoundedRectangle(8), -9.0},
         OffsetCase{"rounded_rectangle_out", RoundedRectangle(8), 8.0}),
     [](const ::testing::TestParamInfo<OffsetCase>& info) { return std::string(info.param.name); });
+
+// A star-shaped outline: n vertices, vertex i at a random angle within the i-th of n equal
+// sectors (so no two neighbours are half a turn apart and the outline is simple) and at a random
+// radius in [10, 30], counter-clockwise. Uniform numbers come straight from the generator, so
+// the sequence is the same with every standard library.
+std::vector<XY> RandomStar(std::mt19937& random) {
+    auto uniform = [&random](double low, double high) {
+        return low + (high - low) * (static_cast<double>(random()) / 4294967296.0);
+    };
+    const int n = 5 + static_cast<int>(random() % 20);
+    std::vector<XY> pts;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2.0 * std::numbers::pi * (i + uniform(0.0, 0.9)) / n;
+        const double r = uniform(10.0, 30.0);
+        pts.emplace_back(r * std::cos(a), r * std::sin(a));
+    }
+    return pts;
+}
+
+// Deep insets of jagged outlines make short edges vanish one after another; whatever the raw
+// contour does there, the loops must be those of the true offset.
+TEST(PolylineOffsetTest, RandomStarsAgreeWithClipper) {
+    std::mt19937 random(20240611);
+    int checked = 0;
+    int failures = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const std::vector<XY> outline = RandomStar(random);
+        const double distance = -8.0 + 16.0 * (static_cast<double>(random()) / 4294967296.0);
+        auto polyline = Make(outline, true);
+        if (std::fabs(distance) < 1e-3 || SignedArea(*polyline) <= 0.0 ||
+            2 * std::fabs(distance) >= polyline->ComputeBoundingRect().GetMinSide()) {
+            continue;
+        }
+        ++checked;
+        const std::vector<Loop> expected = ClipperOffsetLoops(outline, distance);
+        const std::vector<Loop> actual = OwnOffsetLoops(outline, distance, *polyline);
+        bool same = expected.size() == actual.size();
+        for (std::size_t i = 0; same && i < expected.size(); ++i) {
+            same = actual[i].area > 0.0 &&
+                   std::fabs(actual[i].area - expected[i].area) < 1e-3 * std::max(1.0, expected[i].area);
+        }
+        if (!same && ++failures <= 5) {
+            ADD_FAILURE() << "round " << round << ", distance " << distance << ": " << actual.size()
+                          << " loops, Clipper " << expected.size() << "; areas "
+                          << (actual.empty() ? 0.0 : actual.back().area) << " and "
+                          << (expected.empty() ? 0.0 : expected.back().area);
+        }
+    }
+    EXPECT_EQ(failures, 0) << "of " << checked << " offsets";
+    EXPECT_GT(checked, 2000);
+}
+
+// Clipper's offset of the outline with the given join: its outer loops' total area and count.
+std::pair<double, std::size_t> ClipperOffsetArea(const std::vector<XY>& outline, double distance,
+                                                 ClipperLib::JoinType join) {
+    ClipperLib::Path path;
+    for (const auto& [x, y] : outline) {
+        path.emplace_back(static_cast<ClipperLib::cInt>(std::llround(x * kPolylineClipperScale)),
+                          static_cast<ClipperLib::cInt>(std::llround(y * kPolylineClipperScale)));
+    }
+    // Round joins within 1 micrometre of the arc.
+    ClipperLib::ClipperOffset offset(1.0 / std::sin(SharpestCorner(outline) / 2.0) + 1.0,
+                                     1e-3 * kPolylineClipperScale);
+    offset.AddPath(path, join, ClipperLib::etClosedPolygon);
+    ClipperLib::Paths solution;
+    offset.Execute(solution, distance * kPolylineClipperScale);
+    double total = 0.0;
+    std::size_t count = 0;
+    for (const ClipperLib::Path& p : solution) {
+        const double area = ClipperLib::Area(p) / (kPolylineClipperScale * kPolylineClipperScale);
+        if (area > 0.0) {
+            total += area;
+            ++count;
+        }
+    }
+    return {total, count};
+}
+
+// The cut corners lie between the miter tip and the circle of radius d around the source
+// vertex, so a chamfered offset has the miter offset's loops, with an area between those of
+// the round and the miter offsets.
+TEST(PolylineOffsetTest, RandomStarsChamferedLieBetweenRoundAndMiter) {
+    std::mt19937 random(77);
+    int failures = 0;
+    for (int round = 0; round < 500; ++round) {
+        const std::vector<XY> outline = RandomStar(random);
+        const double distance = -8.0 + 16.0 * (static_cast<double>(random()) / 4294967296.0);
+        auto polyline = Make(outline, true);
+        if (std::fabs(distance) < 1e-3 ||
+            2 * std::fabs(distance) >= polyline->ComputeBoundingRect().GetMinSide()) {
+            continue;
+        }
+        polyline->Offset(distance, 1);
+        double total = 0.0;
+        bool positive = true;
+        for (INT_PTR i = 0; i < polyline->m_children.GetSize(); ++i) {
+            const double area = SignedArea(*polyline->m_children[i]);
+            positive = positive && area > 0.0;
+            total += area;
+        }
+        const auto [miter, loops] = ClipperOffsetArea(outline, distance, ClipperLib::jtMiter);
+        const double rounded = ClipperOffsetArea(outline, distance, ClipperLib::jtRound).first;
+        const double tolerance = 1e-3 * std::max(1.0, miter);
+        const bool inside =
+            total <= std::max(miter, rounded) + tolerance && total >= std::min(miter, rounded) - tolerance;
+        const auto count = static_cast<std::size_t>(polyline->m_children.GetSize());
+        if ((!positive || !inside || count != loops) && ++failures <= 5) {
+            ADD_FAILURE() << "round " << round << ", distance " << distance << ": " << count
+                          << " loops, area " << total << "; miter " << loops << " loops, area " << miter
+                          << ", round " << rounded;
+        }
+    }
+    EXPECT_EQ(failures, 0);
+}
 
 TEST(PolylineOffsetTest, OffsetPastHalfTheSmallerSideGivesNothing) {
     for (double distance : {-6.0, 6.0}) {
