@@ -1,5 +1,5 @@
-// The polyline offset (raw contour by vertex bisectors, loop cutting and its winding check) of
-// a 10,000-vertex outline beside Clipper's miter offset of the same outline, inwards and
+// The polyline offset (raw contour by vertex bisectors, loop cutting and its check against Clipper's offset
+// of the source) of a 10,000-vertex outline beside Clipper's miter offset of the same outline, inwards and
 // outwards, so that the ratio of the two can be read off.
 #include <benchmark/benchmark.h>
 
