@@ -191,5 +191,9 @@ public:
 
 private:
     void DeleteAllVertices();
+    // Whether the loops appended from index 'first' on are the outer loops of the region that the
+    // raw contour winds around in the source's direction; when they are not, they are replaced
+    // by those loops.
+    void CheckOffsetLoops(const CPointArray& pts, INT_PTR first);
     static bool InsertIntoIstPtTree(CIstPt* record, CIstPt* root);
 };

@@ -251,7 +251,14 @@ int CPolyline::FindSelfIntersections(CPointArray& pts, CIstPtArray& istPts) {
     space.m_active.Add(first);
     space.m_active.Add(last);
     space.SetSweepHeight(pts[0]->m_dY);
-    space.RemoveEvent(static_cast<int>(space.m_events.GetSize()) - 1);
+    // The top vertex's own event goes: normally the last one, but a vertex lying exactly on the
+    // top vertex may sort behind it.
+    for (int i = static_cast<int>(space.m_events.GetSize()) - 1; i >= 0; --i) {
+        if (space.m_events[i]->m_nVertex == 0) {
+            space.RemoveEvent(i);
+            break;
+        }
+    }
 
     while (space.m_events.GetSize() > 0) {
         const int lastIndex = static_cast<int>(space.m_events.GetSize()) - 1;

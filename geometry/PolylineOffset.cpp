@@ -1,6 +1,8 @@
 // Offset of a closed polyline: the raw contour of miter points along the vertex bisectors,
 // rebuilt around edges that vanish within the offset distance, optionally chamfered, then cut
 // into its valid loops (PolylineLoops.cpp).
+#include <polyclipping/clipper.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -52,8 +54,10 @@ bool RootInUnitInterval(double a, double b, double c, double& lambda) {
 // The circle of radius d that touches the line lineFrom -> lineTo, on the side of 'through',
 // with its centre's foot on the edge from 'near' towards 'far' (far included), and that passes
 // through 'through', the far end of the other outer edge (from 'otherNear'), at least d from
-// that edge. Writes the centre into the segment end and, when the tangent at 'through' crosses
-// the line, that crossing into the segment start.
+// that edge. Writes the centre into the segment end and the crossing of the tangent at
+// 'through' with the line into the segment start. A tangent parallel to the line has no
+// crossing and the construction fails, rather than leave the start at a value of an earlier
+// construction.
 bool TouchLineThroughPoint(const CPoint3D& lineFrom, const CPoint3D& lineTo, const CPoint3D& near,
                            const CPoint3D& far, const CPoint3D& through, const CPoint3D& otherNear, double d,
                            CLineInThisClass& seg) {
@@ -74,9 +78,10 @@ bool TouchLineThroughPoint(const CPoint3D& lineFrom, const CPoint3D& lineTo, con
         return false;
     }
     CPoint3D start;
-    if (CrossLines(through, TangentPoint(through, ptO), lineFrom, lineTo, start)) {
-        seg.m_ptStart = start;
+    if (!CrossLines(through, TangentPoint(through, ptO), lineFrom, lineTo, start)) {
+        return false;
     }
+    seg.m_ptStart = start;
     seg.m_ptEnd = ptO;
     return true;
 }
@@ -267,9 +272,10 @@ bool CPolyline::GetCollapseSegment(const CPoint3D& p1, const CPoint3D& p2, const
             return false;
         }
         CPoint3D start;
-        if (CrossLines(p1, TangentPoint(p1, ptO), p4, TangentPoint(p4, ptO), start)) {
-            seg.m_ptStart = start;
+        if (!CrossLines(p1, TangentPoint(p1, ptO), p4, TangentPoint(p4, ptO), start)) {
+            return false;
         }
+        seg.m_ptStart = start;
         seg.m_ptEnd = ptO;
         return true;
     }
@@ -424,7 +430,9 @@ void CPolyline::Offset(double distance, int chamfer) {
         if (chamfer) {
             ChamferSharpCorners(pts);
         }
+        const INT_PTR first = m_children.GetSize();
         ExtractOffsetLoops(pts);
+        CheckOffsetLoops(pts, first);
         if (distance > 0.0) {
             MakeClockwise();
             for (INT_PTR i = 0; i < m_children.GetSize(); ++i) {
@@ -552,5 +560,94 @@ void CPolyline::BuildInsetTree(double d) {
         CPolyline* parent = current->m_pInsetParent;
         current = parent->m_children[top.m_nIndex];
         current->m_pInsetParent = parent;
+    }
+}
+
+namespace {
+
+double SignedAreaOf(const CPolyline& p) {
+    double a = 0.0;
+    for (INT_PTR i = 0; i + 1 < p.m_pts.GetSize(); ++i) {
+        a += p.m_pts[i]->m_dX * p.m_pts[i + 1]->m_dY - p.m_pts[i + 1]->m_dX * p.m_pts[i]->m_dY;
+    }
+    return a / 2.0;
+}
+
+double PerimeterOf(const ClipperLib::Path& path) {
+    double length = 0.0;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const ClipperLib::IntPoint& a = path[i];
+        const ClipperLib::IntPoint& b = path[(i + 1) % path.size()];
+        length += std::hypot(static_cast<double>(b.X - a.X), static_cast<double>(b.Y - a.Y));
+    }
+    return length / kPolylineClipperScale;
+}
+
+}  // namespace
+
+void CPolyline::CheckOffsetLoops(const CPointArray& pts, INT_PTR first) {
+    // The loop cutting decides which loops are valid from the nesting of the crossings and from
+    // the vertices' distances to the source. Thin inverted pieces whose vertices all lie at
+    // least d from the source (the inset of a neck narrower than 2 d, say) and crossings that
+    // touch at vertices of overlapping edges defeat it. The valid region is where the raw
+    // contour winds around in the source's direction; its outer loops are the answer.
+    const bool counterClockwise = IsCounterClockwise();
+    ClipperLib::Path path;
+    for (INT_PTR i = 0; i + 1 < pts.GetSize(); ++i) {
+        // Beyond the integer range of the check (a contour gone astray) the cut loops stay.
+        if (!(std::fabs(pts[i]->m_dX) < 1e12 && std::fabs(pts[i]->m_dY) < 1e12)) {
+            return;
+        }
+        path.emplace_back(static_cast<ClipperLib::cInt>(std::llround(pts[i]->m_dX * kPolylineClipperScale)),
+                          static_cast<ClipperLib::cInt>(std::llround(pts[i]->m_dY * kPolylineClipperScale)));
+    }
+    if (!counterClockwise) {
+        std::reverse(path.begin(), path.end());
+    }
+    ClipperLib::Clipper clipper;
+    clipper.AddPath(path, ClipperLib::ptSubject, true);
+    ClipperLib::Paths solution;
+    clipper.Execute(ClipperLib::ctUnion, solution, ClipperLib::pftPositive, ClipperLib::pftPositive);
+    std::vector<std::pair<double, double>> expected;  // area, perimeter
+    ClipperLib::Paths outer;
+    for (const ClipperLib::Path& loop : solution) {
+        const double area = ClipperLib::Area(loop) / (kPolylineClipperScale * kPolylineClipperScale);
+        if (area > 0.0) {
+            expected.emplace_back(area, PerimeterOf(loop));
+            outer.push_back(loop);
+        }
+    }
+
+    std::vector<double> actual;
+    bool valid = true;
+    for (INT_PTR i = first; i < m_children.GetSize(); ++i) {
+        const double area = SignedAreaOf(*m_children[i]) * (counterClockwise ? 1.0 : -1.0);
+        valid = valid && area > 0.0;
+        actual.push_back(area);
+    }
+    valid = valid && actual.size() == expected.size();
+    if (valid) {
+        std::sort(actual.begin(), actual.end());
+        std::sort(expected.begin(), expected.end());
+        for (std::size_t i = 0; i < actual.size() && valid; ++i) {
+            // Rounding to the integer grid moves each vertex by at most half a unit per axis.
+            const double tolerance = expected[i].second / kPolylineClipperScale + 1e-9 * expected[i].first;
+            valid = std::fabs(actual[i] - expected[i].first) <= tolerance;
+        }
+    }
+    if (valid) {
+        return;
+    }
+    for (INT_PTR i = m_children.GetSize() - 1; i >= first; --i) {
+        delete m_children[i];
+        m_children.RemoveAt(i);
+    }
+    for (const ClipperLib::Path& loop : outer) {
+        CPolyline* result = new CPolyline();
+        result->FromClipperPath(loop);
+        if (!counterClockwise) {
+            result->Reverse();
+        }
+        m_children.Add(result);
     }
 }

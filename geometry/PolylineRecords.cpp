@@ -127,14 +127,18 @@ double CPolyline::CStatus::XAtHeight(double h) const {
     return (1.0 - t) * u.m_dX + t * w.m_dX;
 }
 
+double CPolyline::CStatus::TurnFrom(const CStatus& other) const {
+    return CrossZ(other.m_ptEnd.VectorFrom(other.m_ptStart), m_ptEnd.VectorFrom(m_ptStart));
+}
+
 bool CPolyline::CStatus::IsLeftOfAt(const CStatus& other, double h) const {
     const double x = other.XAtHeight(h);
-    return m_ptStart.m_dX < x || (!(m_ptStart.m_dX > x) && other.m_ptEnd.m_dX > m_ptEnd.m_dX);
+    return m_ptStart.m_dX < x || (!(m_ptStart.m_dX > x) && TurnFrom(other) < 0.0);
 }
 
 bool CPolyline::CStatus::IsRightOfAt(const CStatus& other, double h) const {
     const double x = other.XAtHeight(h);
-    return m_ptStart.m_dX > x || (!(m_ptStart.m_dX < x) && other.m_ptEnd.m_dX < m_ptEnd.m_dX);
+    return m_ptStart.m_dX > x || (!(m_ptStart.m_dX < x) && TurnFrom(other) > 0.0);
 }
 
 // ---- CBisector
@@ -164,13 +168,18 @@ void CPolyline::CBisector::UpdateOffsetPoint(const CPoint3D& prev, const CPoint3
         w = -w;
     }
     const double theta = std::acos(std::clamp(u1.Dot(u2), -1.0, 1.0));
+    const double halfSine = std::sin(theta / 2.0);
     CVector3D offset;
     if (std::fabs(std::numbers::pi - theta) < 1e-10) {
         offset = GetLeftNormal(u2);
         offset.Normalize();
         offset *= d;
+    } else if (halfSine < 1e-12) {
+        // A vertex whose edges double back on each other has its miter point at infinity; the
+        // point at distance d along the bisector keeps the contour finite.
+        offset = w * d;
     } else {
-        offset = w * (d / std::sin(theta / 2.0));
+        offset = w * (d / halfSine);
     }
     m_ptOffset = *this + offset;
 }

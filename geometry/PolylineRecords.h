@@ -86,10 +86,13 @@ public:
     CStatus(const CPoint3D& start, const CPoint3D& end, int segment);
     CStatus& operator=(const CStatus& other);
 
-    // Compared with the x of the other segment at the sweep height h, ties broken by the x of
-    // the lower points.
+    // Compared with the x of the other segment at the sweep height h. Where this segment starts
+    // on the other one, the order just below the sweep line decides: the directions, not the x of
+    // the lower ends, which would misplace a flat segment beside a steep one.
     bool IsLeftOfAt(const CStatus& other, double h) const;
     bool IsRightOfAt(const CStatus& other, double h) const;
+    // Positive when this segment runs to the right of the other one below a common start.
+    double TurnFrom(const CStatus& other) const;
     // The x of this segment at height h, by linear interpolation; a horizontal segment answers
     // with the x of its upper point.
     double XAtHeight(double h) const;
