@@ -3,6 +3,7 @@
 #include <polyclipping/clipper.hpp>
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "geometry/MinAreaRectangle.h"
@@ -34,7 +35,10 @@ void CPolyline::DeleteAllVertices() {
 }
 
 void CPolyline::AdoptVertex(CPoint3D* vertex) {
-    m_pts.Add(vertex);
+    assert(vertex != nullptr && "Polyline.cpp: AdoptVertex needs a vertex");
+    if (vertex != nullptr) {
+        m_pts.Add(vertex);
+    }
 }
 
 void CPolyline::AddVertex(CPoint3D vertex) {
