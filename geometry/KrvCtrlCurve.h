@@ -21,6 +21,9 @@ public:
     int m_nSelected = -1;                // the selected picked point, -1 none
     unsigned char m_bClosed = 0;         // first and last picked point equal
     int m_bEditing = 1;                  // cleared by the view before it drops a curve being drawn
+    // Kept for the picture window: the curve is selected (drawn dashed), a picked point is dragged.
+    bool m_bSelected = false;
+    bool m_bDragPoint = false;
 
     CKrvCtrlCurve() = default;
     ~CKrvCtrlCurve() override;

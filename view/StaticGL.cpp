@@ -51,6 +51,45 @@ void VertexPoints(const CPolyline& polyline) {
     glPointSize(1.0f);
 }
 
+void PointStrip(const std::vector<CPoint3D>& points) {
+    glBegin(GL_LINE_STRIP);
+    for (const CPoint3D& p : points)
+        glVertex3d(p.m_dX, p.m_dY, 0.0);
+    glEnd();
+}
+
+void Point(const CPoint3D& p) {
+    glBegin(GL_POINTS);
+    glVertex3d(p.m_dX, p.m_dY, 0.0);
+    glEnd();
+}
+
+void Line(const CPoint3D& a, const CPoint3D& b) {
+    glBegin(GL_LINES);
+    glVertex3d(a.m_dX, a.m_dY, 0.0);
+    glVertex3d(b.m_dX, b.m_dY, 0.0);
+    glEnd();
+}
+
+CPoint3D Mirror(const CPoint3D& point, const CPoint3D& about) {
+    return CPoint3D(2.0 * about.m_dX - point.m_dX, 2.0 * about.m_dY - point.m_dY, 0.0);
+}
+
+// The handles of a segment whose anchor is edited, with the segment itself in magenta.
+void SegmentWithHandles(CBezier& segment) {
+    glPointSize(8.0f);
+    glColor3d(1.0, 0.0, 0.1);
+    Point(segment.m_ptHandle[0]);
+    Point(segment.m_ptHandle[1]);
+    glColor3d(0.0, 0.0, 1.0);
+    Line(segment.m_ptAnchor[0], segment.m_ptHandle[0]);
+    Line(segment.m_ptAnchor[1], segment.m_ptHandle[1]);
+    std::vector<CPoint3D> samples;
+    segment.SamplePoints(samples, 0.5f, 0);
+    glColor3d(1.0, 0.0, 1.0);
+    PointStrip(samples);
+}
+
 CPolyline* CopyVertices(const CPolyline& source) {
     auto* copy = new CPolyline;
     for (INT_PTR i = 0; i < source.m_pts.GetSize(); ++i)
@@ -88,6 +127,8 @@ CStaticGL::~CStaticGL() {
     ReleaseContext();
     DiscardCurrentObjects();
     DeleteAll(m_shapes);
+    DeleteAll(m_ctrlCurves);
+    DeleteAll(m_bezierCurves);
     DeleteAll(m_drawnPolylines);
     DeleteAll(m_pointMarks);
 }
@@ -228,12 +269,22 @@ void CStaticGL::SetWorldPoint(CDot& target, const CPoint& point) {
 
 // ---- content ----
 
+namespace {
+
+// An object under construction is owned through its pointer; one in its list is only forgotten.
+template <typename T>
+void DiscardUnlisted(T*& current, const std::vector<T*>& list) {
+    if (current && std::find(list.begin(), list.end(), current) == list.end())
+        delete current;
+    current = nullptr;
+}
+
+}  // namespace
+
 void CStaticGL::DiscardCurrentObjects() {
-    // An object under construction is owned through its pointer; one in its list is only forgotten.
-    if (m_pCurPolyline &&
-        std::find(m_drawnPolylines.begin(), m_drawnPolylines.end(), m_pCurPolyline) == m_drawnPolylines.end())
-        delete m_pCurPolyline;
-    m_pCurPolyline = nullptr;
+    DiscardUnlisted(m_pCurPolyline, m_drawnPolylines);
+    DiscardUnlisted(m_pCurCtrlCurve, m_ctrlCurves);
+    DiscardUnlisted(m_pCurBezier, m_bezierCurves);
     m_pCurShape = nullptr;
 }
 
@@ -271,9 +322,21 @@ void CStaticGL::AddShapes(const std::vector<CPolyline*>& source, double z, doubl
     }
 }
 
+void CStaticGL::SetBezierCurves(std::vector<CKrvBezierCurves*>& curves) {
+    DiscardCurrentObjects();
+    DeleteAll(m_bezierCurves);
+    DropSelectionOf(kBezierSet);
+    for (CKrvBezierCurves* set : curves)
+        if (set)
+            m_bezierCurves.push_back(set);
+    curves.clear();
+}
+
 void CStaticGL::ClearShapes() {
     DiscardCurrentObjects();
     DeleteAll(m_shapes);
+    DeleteAll(m_ctrlCurves);
+    DeleteAll(m_bezierCurves);
     DeleteAll(m_drawnPolylines);
     DropSelectionOf(kShape);
     DropSelectionOf(kCtrlCurve);
@@ -281,15 +344,41 @@ void CStaticGL::ClearShapes() {
     DropSelectionOf(kBezierSet);
 }
 
+namespace {
+
+template <typename From, typename To, typename Copy>
+void AppendCopies(const std::vector<From*>& from, std::vector<To*>& to, Copy copy) {
+    for (const From* item : from)
+        if (item)
+            to.push_back(copy(*item));
+}
+
+CKrvCtrlCurve* CopyCurve(const CKrvCtrlCurve& curve) {
+    auto* copy = new CKrvCtrlCurve;
+    curve.AppendPointsTo(copy);
+    copy->m_bClosed = curve.m_bClosed;
+    return copy;
+}
+
+CKrvBezierCurves* CopyBezierSet(const CKrvBezierCurves& set) {
+    auto* copy = new CKrvBezierCurves;
+    set.CopySegmentsTo(copy);
+    copy->m_bClosed = set.m_bClosed;
+    copy->m_bComplete = 1;
+    // The segment copies carry no samples; the copy draws from its own.
+    copy->Resample(0.5);
+    return copy;
+}
+
+}  // namespace
+
 void CStaticGL::AddPolylinesFrom(const CStaticGL* source) {
     if (!source)
         return;
-    for (const CPolyline* shape : source->m_shapes)
-        if (shape)
-            m_shapes.push_back(CopyVertices(*shape));
-    for (const CPolyline* polyline : source->m_drawnPolylines)
-        if (polyline)
-            m_shapes.push_back(CopyVertices(*polyline));
+    AppendCopies(source->m_shapes, m_shapes, CopyVertices);
+    AppendCopies(source->m_drawnPolylines, m_shapes, CopyVertices);
+    AppendCopies(source->m_ctrlCurves, m_ctrlCurves, CopyCurve);
+    AppendCopies(source->m_bezierCurves, m_bezierCurves, CopyBezierSet);
 }
 
 // ---- drawing ----
@@ -514,23 +603,131 @@ void CStaticGL::DrawPointMarks(bool pickMode) {
         glPopName();
 }
 
-void CStaticGL::DrawCurrentObject() {
-    const CPolyline* current = m_pCurPolyline ? m_pCurPolyline : m_pCurShape;
-    if (!current)
-        return;
-    glLineWidth(3.0f);
-    if (current == m_pCurShape && m_bTemplateMenu)
-        glColor4d(0.0, 0.0, 1.0, 0.45);
-    else
+namespace {
+
+// A list of sampled curves in one colour, dashed when selected; a null entry ends the list.
+template <typename T, typename Samples>
+void DrawSampledList(const std::vector<T*>& list, int kind, bool pickMode, Samples samples) {
+    if (pickMode && !list.empty())
+        glPushName(static_cast<GLuint>(kind));
+    glLineWidth(2.0f);
+    for (std::size_t i = 0; i < list.size() && list[i]; ++i) {
+        if (pickMode)
+            glPushName(static_cast<GLuint>(i));
         glColor4d(1.0, 0.0, 0.0, 0.45);
-    LineStrip(*current, true);
-    VertexPoints(*current);
+        SetDashed(list[i]->m_bSelected);
+        PointStrip(samples(*list[i]));
+        SetDashed(false);
+        if (pickMode)
+            glPopName();
+    }
+    glLineWidth(1.0f);
+    if (pickMode && !list.empty())
+        glPopName();
+}
+
+}  // namespace
+
+void CStaticGL::DrawCtrlCurves(bool pickMode) {
+    DrawSampledList(
+        m_ctrlCurves, kCtrlCurve, pickMode,
+        [](const CKrvCtrlCurve& curve) -> const std::vector<CPoint3D>& { return curve.m_vecCurve; });
+}
+
+void CStaticGL::DrawBezierSets(bool pickMode) {
+    DrawSampledList(
+        m_bezierCurves, kBezierSet, pickMode,
+        [](const CKrvBezierCurves& set) -> const std::vector<CPoint3D>& { return set.m_vecPoints; });
+}
+
+void CStaticGL::DrawCurrentBezier() {
+    CKrvBezierCurves& set = *m_pCurBezier;
+    glColor4d(1.0, 0.0, 0.0, 0.45);
+    PointStrip(set.m_vecPoints);
+    // The anchors of the drawn part take the size of the points of the segment being drawn, so
+    // an anchor keeps its look when its segment is finished.
+    glPointSize(8.0f);
+    if (!set.m_bRemove) {
+        glColor3d(1.0, 0.0, 0.0);
+        for (const CBezier* segment : set.m_vecBeziers)
+            Point(segment->m_ptAnchor[0]);
+        if (!set.m_vecBeziers.empty())
+            Point(set.m_vecBeziers.back()->m_ptAnchor[1]);
+    }
+    if (CBezier* segment = set.m_pCurBezier) {
+        const int stage = segment->m_nDragPoint;
+        glColor3d(1.0, 0.0, 0.0);
+        Point(segment->m_ptAnchor[0]);
+        if (stage >= 1) {
+            glColor3d(0.0, 0.0, 1.0);
+            Point(segment->m_ptHandle[0]);
+            Line(segment->m_ptAnchor[0], segment->m_ptHandle[0]);
+        }
+        if (stage >= 2) {
+            glColor3d(1.0, 0.0, 0.0);
+            Point(segment->m_ptAnchor[1]);
+        }
+        if (stage >= 3) {
+            glColor3d(1.0, 0.0, 0.1);
+            Point(segment->m_ptHandle[1]);
+            glColor3d(0.0, 0.0, 1.0);
+            Line(Mirror(segment->m_ptHandle[1], segment->m_ptAnchor[1]), segment->m_ptHandle[1]);
+            std::vector<CPoint3D> samples;
+            segment->SamplePoints(samples, 0.5f, 0);
+            glColor3d(1.0, 0.0, 1.0);
+            PointStrip(samples);
+        }
+    } else if (const CBezier* last = set.m_pLastBezier; last && !set.m_vecBeziers.empty()) {
+        glColor3d(0.0, 0.0, 1.0);
+        Point(Mirror(last->m_ptHandle[1], last->m_ptAnchor[1]));
+        Line(Mirror(last->m_ptHandle[1], last->m_ptAnchor[1]), last->m_ptHandle[1]);
+        glColor3d(1.0, 0.0, 0.0);
+        Point(last->m_ptAnchor[1]);
+    }
+    for (CBezier* segment : set.m_pHandleBezier)
+        if (segment)
+            SegmentWithHandles(*segment);
+    glPointSize(1.0f);
+}
+
+void CStaticGL::DrawCurrentObject() {
+    glLineWidth(3.0f);
+    if (m_pCurCtrlCurve) {
+        glColor4d(1.0, 0.0, 0.0, 0.45);
+        PointStrip(m_pCurCtrlCurve->m_vecCurve);
+        glPointSize(8.0f);
+        glBegin(GL_POINTS);
+        for (const CPoint3D& p : m_pCurCtrlCurve->m_vecPicked) {
+            if (p.m_bStippled)
+                glColor4d(0.0, 0.0, 1.0, 0.45);
+            else
+                glColor4d(1.0, 0.0, 0.0, 0.45);
+            glVertex3d(p.m_dX, p.m_dY, 0.0);
+        }
+        glEnd();
+        glPointSize(1.0f);
+    } else if (!m_pCurBezier) {
+        if (const CPolyline* current = m_pCurPolyline ? m_pCurPolyline : m_pCurShape) {
+            if (current == m_pCurShape && m_bTemplateMenu)
+                glColor4d(0.0, 0.0, 1.0, 0.45);
+            else
+                glColor4d(1.0, 0.0, 0.0, 0.45);
+            LineStrip(*current, true);
+            VertexPoints(*current);
+        }
+    } else {
+        DrawCurrentBezier();
+    }
     glLineWidth(1.0f);
 }
 
 void CStaticGL::DrawAll(bool pickMode) {
     if (m_bShowShapes)
         DrawPolylineList(m_shapes, kShape, pickMode);
+    if (m_bShowCtrlCurves)
+        DrawCtrlCurves(pickMode);
+    if (m_bShowBezierCurves)
+        DrawBezierSets(pickMode);
     if (m_bShowDrawnPolylines)
         DrawPolylineList(m_drawnPolylines, kDrawnPolyline, pickMode);
     DrawPointMarks(pickMode);
@@ -589,6 +786,23 @@ CPolyline* CStaticGL::SelectedPolyline(int entry) const {
     return (*list)[index];
 }
 
+namespace {
+
+template <typename T>
+T* ItemOfEntry(const std::vector<T*>& list, int index) {
+    return index >= 0 && index < static_cast<int>(list.size()) ? list[index] : nullptr;
+}
+
+}  // namespace
+
+CKrvCtrlCurve* CStaticGL::SelectedCtrlCurve(int entry) const {
+    return m_selKinds[entry] == kCtrlCurve ? ItemOfEntry(m_ctrlCurves, m_selIndices[entry]) : nullptr;
+}
+
+CKrvBezierCurves* CStaticGL::SelectedBezier(int entry) const {
+    return m_selKinds[entry] == kBezierSet ? ItemOfEntry(m_bezierCurves, m_selIndices[entry]) : nullptr;
+}
+
 CPoint3D* CStaticGL::SelectedMark(int entry) const {
     const int index = m_selIndices[entry];
     if (m_selKinds[entry] != kPointMark || index < 0 || index >= static_cast<int>(m_pointMarks.size()))
@@ -616,6 +830,15 @@ void CStaticGL::ClearAllSelectedFlags() {
     for (CPoint3D* mark : m_pointMarks)
         if (mark)
             mark->m_bStippled = false;
+    for (CKrvCtrlCurve* curve : m_ctrlCurves)
+        if (curve)
+            curve->m_bSelected = false;
+    for (CKrvBezierCurves* set : m_bezierCurves)
+        if (set)
+            set->m_bSelected = 0;
+    if (m_pCurCtrlCurve)
+        for (CPoint3D& p : m_pCurCtrlCurve->m_vecCurve)
+            p.m_bStippled = false;
     for (CPolyline* current : {m_pCurPolyline, m_pCurShape}) {
         if (!current)
             continue;
@@ -639,29 +862,52 @@ void CStaticGL::ProcessHits(int hits, const GLuint* buffer) {
             continue;
         const int kind = static_cast<int>(name[2]);
         const int index = static_cast<int>(name[3]);
-        bool* polylineFlag = nullptr;
+        bool* flag = nullptr;
+        CKrvBezierCurves* set = nullptr;
         if (kind == kShape && index < static_cast<int>(m_shapes.size()))
-            polylineFlag = &m_shapes[index]->m_bDashed;
+            flag = &m_shapes[index]->m_bDashed;
         else if (kind == kDrawnPolyline && index < static_cast<int>(m_drawnPolylines.size()))
-            polylineFlag = &m_drawnPolylines[index]->m_bDashed;
+            flag = &m_drawnPolylines[index]->m_bDashed;
         else if (kind == kPointMark && index < static_cast<int>(m_pointMarks.size()))
-            polylineFlag = &m_pointMarks[index]->m_bStippled;
-        if (!polylineFlag)
+            flag = &m_pointMarks[index]->m_bStippled;
+        else if (kind == kCtrlCurve && index < static_cast<int>(m_ctrlCurves.size()))
+            flag = &m_ctrlCurves[index]->m_bSelected;
+        else if (kind == kBezierSet && index < static_cast<int>(m_bezierCurves.size()))
+            set = m_bezierCurves[index];
+        if (set) {
+            if (set->m_bSelected) {
+                set->m_bSelected = 0;
+                RemoveSelectionEntry(kind, index);
+            } else {
+                m_selKinds.Add(kind);
+                m_selIndices.Add(index);
+                set->m_bSelected = 1;
+                set->ResetDrawing();
+            }
             continue;
-        if (*polylineFlag) {
-            *polylineFlag = false;
+        }
+        if (!flag)
+            continue;
+        if (*flag) {
+            *flag = false;
             RemoveSelectionEntry(kind, index);
         } else {
             m_selKinds.Add(kind);
             m_selIndices.Add(index);
-            *polylineFlag = true;
+            *flag = true;
         }
     }
     const INT_PTR count = m_selKinds.GetSize();
     if (m_nMode == -1) {
         if (count == 1) {
             const int index = m_selIndices[0];
-            if (m_selKinds[0] == kDrawnPolyline) {
+            if (m_selKinds[0] == kCtrlCurve) {
+                m_nMode = 1;
+                m_pCurCtrlCurve = m_ctrlCurves[index];
+            } else if (m_selKinds[0] == kBezierSet) {
+                m_nMode = 10;
+                m_pCurBezier = m_bezierCurves[index];
+            } else if (m_selKinds[0] == kDrawnPolyline) {
                 m_nMode = 5;
                 m_pCurPolyline = m_drawnPolylines[index];
             } else if (m_selKinds[0] == kShape) {

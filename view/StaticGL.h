@@ -1,9 +1,9 @@
 #pragma once
 // The shape preview control: the picture area of the camera, recognition, template and vision
 // dialogs. It shows, in a flat orthographic view that the operator zooms and pans, an optional
-// background picture, the shape polylines, the hand-drawn polylines, point marks and one region
-// rectangle, and lets the operator draw, pick, move, edit and delete them. World units are the
-// owner's; a background picture takes one unit per shown pixel.
+// background picture, the shape polylines, hand-drawn control curves, Bezier curve sets and
+// polylines, point marks and one region rectangle, and lets the operator draw, pick, move, edit and delete
+// them. World units are the owner's; a background picture takes one unit per shown pixel.
 //
 // Messages to the owner dialog are signals: MakeTemplate (the "Make template" command) and
 // ImageLoaded (after a picture was loaded from its file).
@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "geometry/Dot.h"
+#include "geometry/KrvBezierCurves.h"
+#include "geometry/KrvCtrlCurve.h"
 #include "geometry/Point3D.h"
 #include "geometry/Polyline.h"
 #include "platform/mfc/Mfc.h"
@@ -53,6 +55,8 @@ public:
 
     // Content.
     void AddShapes(const std::vector<CPolyline*>& source, double z, double scale, bool replaceAll);
+    // Takes over every set of the vector (which is left empty) in place of the control's own.
+    void SetBezierCurves(std::vector<CKrvBezierCurves*>& curves);
     void ClearShapes();
     void AddPolylinesFrom(const CStaticGL* source);
     void SetMode(int mode) { m_nMode = mode; }
@@ -143,9 +147,13 @@ public:
     CRect m_rcRegion;                     // world units; top is the larger y once normalised
     bool m_bDraggingCorner = false;
     int m_nCorner = -1;
-    CPolyline* m_pCurShape = nullptr;          // shape under edit, in m_shapes
-    CPolyline* m_pCurPolyline = nullptr;       // polyline being drawn (owned) or edited (in the list)
-    std::vector<CPolyline*> m_drawnPolylines;  // owned
+    CPolyline* m_pCurShape = nullptr;               // shape under edit, in m_shapes
+    CKrvCtrlCurve* m_pCurCtrlCurve = nullptr;       // curve being drawn (owned) or edited (in the list)
+    std::vector<CKrvCtrlCurve*> m_ctrlCurves;       // owned
+    CKrvBezierCurves* m_pCurBezier = nullptr;       // set being drawn (owned) or edited (in the list)
+    std::vector<CKrvBezierCurves*> m_bezierCurves;  // owned
+    CPolyline* m_pCurPolyline = nullptr;            // polyline being drawn (owned) or edited (in the list)
+    std::vector<CPolyline*> m_drawnPolylines;       // owned
 
 signals:
     void MakeTemplate();
@@ -180,6 +188,9 @@ private:
     // Translation, zoom and the rotation of the origin position; the tilt only when asked.
     void ApplyViewTransform(bool withTilt);
     void DrawPolylineList(const std::vector<CPolyline*>& list, int kind, bool pickMode);
+    void DrawCtrlCurves(bool pickMode);
+    void DrawBezierSets(bool pickMode);
+    void DrawCurrentBezier();
     void DrawPointMarks(bool pickMode);
     void DrawCurrentObject();
     void DrawGridOrPicture();
@@ -194,12 +205,22 @@ private:
     QMenu* EditMenu() const;
     // The item a selection entry names, or null when the entry is stale.
     CPolyline* SelectedPolyline(int entry) const;
+    CKrvCtrlCurve* SelectedCtrlCurve(int entry) const;
+    CKrvBezierCurves* SelectedBezier(int entry) const;
     CPoint3D* SelectedMark(int entry) const;
     void RemoveSelectionEntry(int kind, int index);
     void MoveSelectedBetweenLists(int kind, std::vector<CPolyline*>& from, std::vector<CPolyline*>& to);
     // The world point under a client point, at z 0.
     void SetWorldPoint(CDot& target, const CPoint& point);
-    CPoint3D SnapToLast(const CPolyline* polyline, double wx, double wy, bool shift) const;
+    CPoint3D SnapToLast(const CPoint3D* last, double wx, double wy, bool shift) const;
+    // The Bezier pen and the anchor and handle edits of the current set.
+    void BezierPress(double wx, double wy);
+    void BezierRelease();
+    void BezierEditPress(double wx, double wy, Qt::KeyboardModifiers modifiers);
+    void BezierEditDrag(double wx, double wy);
+    // Ends the current set's segment when it has both anchors, else drops it.
+    void SettleCurrentSegment();
+    void FinishDrawing(bool close);
 
     QMenu* m_menus[4] = {nullptr, nullptr, nullptr, nullptr};  // 489, 490, 491, 495
     bool m_bCaptured = false;

@@ -125,11 +125,16 @@ void CStaticGL::OnCommand(int id) {
     }
 }
 
-void CStaticGL::OnDrawCurve() {}
+void CStaticGL::OnDrawCurve() {
+    // A drawing still under way is replaced, not leaked.
+    if (m_nMode == 0 || m_nMode == 4 || m_nMode == 9)
+        DiscardCurrentObjects();
+    m_nMode = 9;
+    m_pCurBezier = new CKrvBezierCurves;
+}
 
 void CStaticGL::OnDrawPolygon() {
-    // A polygon still being drawn is replaced, not leaked.
-    if (m_nMode == 4)
+    if (m_nMode == 0 || m_nMode == 4 || m_nMode == 9)
         DiscardCurrentObjects();
     m_nMode = 4;
     m_pCurPolyline = new CPolyline;
@@ -138,54 +143,138 @@ void CStaticGL::OnDrawPolygon() {
 void CStaticGL::OnDrawCancel() {
     if (m_nMode != 0 && m_nMode != 4 && m_nMode != 9)
         return;
-    if (m_nMode == 4) {
+    if (m_nMode == 0) {
+        delete m_pCurCtrlCurve;
+        m_pCurCtrlCurve = nullptr;
+    } else if (m_nMode == 4) {
         delete m_pCurPolyline;
         m_pCurPolyline = nullptr;
+    } else {
+        delete m_pCurBezier;
+        m_pCurBezier = nullptr;
     }
+    m_nMode = -1;
+    update();
+}
+
+void CStaticGL::SettleCurrentSegment() {
+    CKrvBezierCurves* set = m_pCurBezier;
+    CBezier* segment = set ? set->m_pCurBezier : nullptr;
+    if (!segment)
+        return;
+    // A segment with its end anchor and end handle placed (the button still down) is complete; one
+    // still waiting for its end anchor would end at a point nobody placed.
+    if (segment->m_nDragPoint == 3) {
+        set->EndBezier();
+        return;
+    }
+    auto it = std::find(set->m_vecBeziers.begin(), set->m_vecBeziers.end(), segment);
+    if (it != set->m_vecBeziers.end())
+        set->m_vecBeziers.erase(it);
+    set->m_pCurBezier = nullptr;
+    for (CBezier*& handle : set->m_pHandleBezier)
+        if (handle == segment)
+            handle = nullptr;
+    if (set->m_pLastBezier == segment)
+        set->m_pLastBezier = nullptr;
+    delete segment;
+}
+
+void CStaticGL::FinishDrawing(bool close) {
+    if (m_nMode != 0 && m_nMode != 4 && m_nMode != 9)
+        return;
+    if (m_nMode == 0 && m_pCurCtrlCurve) {
+        CKrvCtrlCurve* curve = m_pCurCtrlCurve;
+        if (curve->m_vecPicked.size() < 2) {
+            delete curve;
+        } else {
+            if (close) {
+                const CPoint3D first = curve->m_vecPicked.front();
+                curve->m_vecPicked.emplace_back(first.m_dX, first.m_dY, 0.0);
+                curve->ComputeControlPoints(20);
+            }
+            curve->m_bClosed = close ? 1 : 0;
+            m_ctrlCurves.push_back(curve);
+        }
+    } else if (m_nMode == 4 && m_pCurPolyline) {
+        CPolyline* polyline = m_pCurPolyline;
+        if (polyline->GetCount() < 2) {
+            delete polyline;
+        } else {
+            if (close) {
+                const CPoint3D first = polyline->GetStartPoint();
+                polyline->AddVertexXYZ(first.m_dX, first.m_dY, 0.0);
+            } else {
+                polyline->m_nClosed = 0;
+            }
+            m_drawnPolylines.push_back(polyline);
+        }
+    } else if (m_nMode == 9 && m_pCurBezier) {
+        SettleCurrentSegment();
+        CKrvBezierCurves* set = m_pCurBezier;
+        // Without a finished segment there is no end anchor to close from.
+        if (set->m_vecBeziers.empty() || (close && !set->m_pLastBezier)) {
+            delete set;
+        } else {
+            if (close) {
+                const CBezier& last = *set->m_pLastBezier;
+                const CBezier& first = *set->m_vecBeziers.front();
+                const CPoint3D end = last.m_ptAnchor[1];
+                const CPoint3D start = first.m_ptAnchor[0];
+                set->BeginBezier();
+                set->SetStartPoints(true, end.m_dX, end.m_dY);
+                set->SetEndPoints(true, 2.0 * end.m_dX - last.m_ptHandle[1].m_dX,
+                                  2.0 * end.m_dY - last.m_ptHandle[1].m_dY);
+                set->SetStartPoints(false, start.m_dX, start.m_dY);
+                set->SetEndPoints(false, 2.0 * start.m_dX - first.m_ptHandle[0].m_dX,
+                                  2.0 * start.m_dY - first.m_ptHandle[0].m_dY);
+                set->EndBezier();
+            }
+            set->m_bClosed = close ? 1 : 0;
+            set->m_bComplete = 1;
+            m_bezierCurves.push_back(set);
+        }
+    }
+    if (m_nMode == 0)
+        m_pCurCtrlCurve = nullptr;
+    else if (m_nMode == 4)
+        m_pCurPolyline = nullptr;
+    else
+        m_pCurBezier = nullptr;
     m_nMode = -1;
     update();
 }
 
 void CStaticGL::OnDrawFinish() {
-    if (m_nMode != 0 && m_nMode != 4 && m_nMode != 9)
-        return;
-    if (m_nMode == 4 && m_pCurPolyline) {
-        if (m_pCurPolyline->GetCount() < 2) {
-            delete m_pCurPolyline;
-        } else {
-            m_pCurPolyline->m_nClosed = 0;
-            m_drawnPolylines.push_back(m_pCurPolyline);
-        }
-    }
-    m_pCurPolyline = nullptr;
-    m_nMode = -1;
-    update();
+    FinishDrawing(false);
 }
 
 void CStaticGL::OnDrawClose() {
-    if (m_nMode != 0 && m_nMode != 4 && m_nMode != 9)
-        return;
-    if (m_nMode == 4 && m_pCurPolyline) {
-        if (m_pCurPolyline->GetCount() < 2) {
-            delete m_pCurPolyline;
-        } else {
-            const CPoint3D first = m_pCurPolyline->GetStartPoint();
-            m_pCurPolyline->AddVertexXYZ(first.m_dX, first.m_dY, 0.0);
-            m_drawnPolylines.push_back(m_pCurPolyline);
-        }
-    }
-    m_pCurPolyline = nullptr;
-    m_nMode = -1;
-    update();
+    FinishDrawing(true);
 }
 
 void CStaticGL::DeleteSelected() {
     m_bShowShapes = m_bShowCtrlCurves = m_bShowBezierCurves = m_bShowDrawnPolylines = false;
     std::set<const void*> marked;
-    for (INT_PTR i = 0; i < m_selKinds.GetSize(); ++i)
-        if (CPolyline* polyline = SelectedPolyline(static_cast<int>(i)))
+    for (INT_PTR i = 0; i < m_selKinds.GetSize(); ++i) {
+        const int entry = static_cast<int>(i);
+        if (CPolyline* polyline = SelectedPolyline(entry))
             marked.insert(polyline);
+        else if (CKrvCtrlCurve* curve = SelectedCtrlCurve(entry))
+            marked.insert(curve);
+        else if (CKrvBezierCurves* set = SelectedBezier(entry))
+            marked.insert(set);
+    }
     // Items selected with the A key carry only their flag.
+    for (const CKrvCtrlCurve* curve : m_ctrlCurves)
+        if (curve && curve->m_bSelected)
+            marked.insert(curve);
+    for (CKrvBezierCurves* set : m_bezierCurves)
+        if (set && set->m_bSelected)
+            marked.insert(set);
+    for (CKrvBezierCurves* set : m_bezierCurves)
+        if (set && marked.count(set))
+            set->m_bRemove = 1;
     for (const CPolyline* shape : m_shapes)
         if (shape && shape->m_bDashed)
             marked.insert(shape);
@@ -194,8 +283,12 @@ void CStaticGL::DeleteSelected() {
             marked.insert(polyline);
     switch (m_nMode) {
         case 1:
+            m_nMode = -1;
+            m_pCurCtrlCurve = nullptr;
+            break;
         case 10:
             m_nMode = -1;
+            m_pCurBezier = nullptr;
             break;
         case 2:
             m_nMode = -1;
@@ -216,6 +309,12 @@ void CStaticGL::DeleteSelected() {
         m_pCurShape = nullptr;
     if (marked.count(m_pCurPolyline))
         m_pCurPolyline = nullptr;
+    if (marked.count(m_pCurCtrlCurve))
+        m_pCurCtrlCurve = nullptr;
+    if (marked.count(m_pCurBezier))
+        m_pCurBezier = nullptr;
+    DeleteMarked(m_ctrlCurves, marked);
+    DeleteMarked(m_bezierCurves, marked);
     DeleteMarked(m_drawnPolylines, marked);
     DeleteMarked(m_shapes, marked);
     m_selKinds.RemoveAll();
@@ -258,8 +357,62 @@ void CStaticGL::OnSetTemplateContour() {
 }
 
 void CStaticGL::OnSetCutContour() {
-    MoveSelectedBetweenLists(kDrawnPolyline, m_drawnPolylines, m_shapes);
+    // Entries name items by index: take the items first, as the lists change while they go.
+    struct Item {
+        int kind;
+        void* object;
+    };
+    std::vector<Item> items;
+    for (INT_PTR i = 0; i < m_selKinds.GetSize(); ++i) {
+        const int entry = static_cast<int>(i);
+        if (m_selKinds[i] == kDrawnPolyline)
+            items.push_back({kDrawnPolyline, SelectedPolyline(entry)});
+        else if (m_selKinds[i] == kCtrlCurve)
+            items.push_back({kCtrlCurve, SelectedCtrlCurve(entry)});
+        else if (m_selKinds[i] == kBezierSet)
+            items.push_back({kBezierSet, SelectedBezier(entry)});
+    }
+    auto shapeThrough = [this](const std::vector<CPoint3D>& points) {
+        auto* shape = new CPolyline;
+        for (const CPoint3D& p : points)
+            shape->AddVertexXYZ(p.m_dX, p.m_dY, 0.0);
+        m_shapes.push_back(shape);
+    };
+    for (const Item& item : items) {
+        if (item.kind == kDrawnPolyline) {
+            auto* polyline = static_cast<CPolyline*>(item.object);
+            auto it = std::find(m_drawnPolylines.begin(), m_drawnPolylines.end(), polyline);
+            if (!polyline || it == m_drawnPolylines.end())
+                continue;  // stale or named twice
+            m_drawnPolylines.erase(it);
+            polyline->m_bDashed = false;
+            m_shapes.push_back(polyline);
+        } else if (item.kind == kCtrlCurve) {
+            auto* curve = static_cast<CKrvCtrlCurve*>(item.object);
+            auto it = std::find(m_ctrlCurves.begin(), m_ctrlCurves.end(), curve);
+            if (!curve || it == m_ctrlCurves.end())
+                continue;
+            m_ctrlCurves.erase(it);
+            curve->m_bSelected = false;
+            shapeThrough(curve->m_vecCurve);
+            delete curve;
+        } else {
+            auto* set = static_cast<CKrvBezierCurves*>(item.object);
+            auto it = std::find(m_bezierCurves.begin(), m_bezierCurves.end(), set);
+            if (!set || it == m_bezierCurves.end())
+                continue;
+            m_bezierCurves.erase(it);
+            set->m_bSelected = 0;
+            shapeThrough(set->m_vecPoints);
+            delete set;
+        }
+    }
+    m_selKinds.RemoveAll();
+    m_selIndices.RemoveAll();
     m_pCurPolyline = nullptr;
+    m_pCurCtrlCurve = nullptr;
+    m_pCurBezier = nullptr;
+    m_nMode = -1;
 }
 
 void CStaticGL::OnClearAll() {

@@ -61,15 +61,177 @@ void CStaticGL::keyPressEvent(QKeyEvent* e) {
     QOpenGLWidget::keyPressEvent(e);
 }
 
-CPoint3D CStaticGL::SnapToLast(const CPolyline* polyline, double wx, double wy, bool shift) const {
+CPoint3D CStaticGL::SnapToLast(const CPoint3D* last, double wx, double wy, bool shift) const {
     // With Shift the new point keeps the last point's y (mostly horizontal moves) or x.
-    if (shift && polyline && polyline->GetCount() > 0) {
-        const CPoint3D last = polyline->GetEndPoint();
-        if (std::fabs(wy - last.m_dY) < std::fabs(wx - last.m_dX))
-            return CPoint3D(wx, last.m_dY, 0.0);
-        return CPoint3D(last.m_dX, wy, 0.0);
+    if (shift && last) {
+        if (std::fabs(wy - last->m_dY) < std::fabs(wx - last->m_dX))
+            return CPoint3D(wx, last->m_dY, 0.0);
+        return CPoint3D(last->m_dX, wy, 0.0);
     }
     return CPoint3D(wx, wy, 0.0);
+}
+
+void CStaticGL::BezierPress(double wx, double wy) {
+    CKrvBezierCurves* set = m_pCurBezier;
+    if (!set)
+        return;
+    set->m_bComplete = 0;
+    if (const CBezier* last = set->m_pLastBezier) {
+        // The next segment continues smoothly from the last one.
+        const CPoint3D end = last->m_ptAnchor[1];
+        const CPoint3D handle(2.0 * end.m_dX - last->m_ptHandle[1].m_dX,
+                              2.0 * end.m_dY - last->m_ptHandle[1].m_dY, 0.0);
+        set->BeginBezier();
+        set->SetStartPoints(true, end.m_dX, end.m_dY);
+        set->SetEndPoints(true, handle.m_dX, handle.m_dY);
+        set->SetStartPoints(false, wx, wy);
+        set->SetEndPoints(false, wx, wy);
+    } else if (set->m_pCurBezier) {
+        set->SetStartPoints(false, wx, wy);
+        set->SetEndPoints(false, wx, wy);
+    } else {
+        set->BeginBezier();
+        set->SetStartPoints(true, wx, wy);
+        set->SetEndPoints(true, wx, wy);
+    }
+    set->m_bComplete = 1;
+}
+
+void CStaticGL::BezierRelease() {
+    CKrvBezierCurves* set = m_pCurBezier;
+    if (!set || !set->m_pCurBezier)
+        return;
+    set->m_bComplete = 0;
+    CBezier* segment = set->m_pCurBezier;
+    if (set->m_pLastBezier || segment->m_nDragPoint != 1) {
+        set->EndBezier();
+    } else {
+        // The first start handle is placed; the segment waits for its end anchor, which stands on
+        // the start anchor until then rather than at the world origin.
+        set->SetStartPoints(false, segment->m_ptAnchor[0].m_dX, segment->m_ptAnchor[0].m_dY);
+    }
+    set->m_bComplete = 1;
+}
+
+void CStaticGL::BezierEditPress(double wx, double wy, Qt::KeyboardModifiers modifiers) {
+    CKrvBezierCurves* set = m_pCurBezier;
+    if (!set)
+        return;
+    set->m_ptEdit.SetXYZ(wx, wy, 0.0);
+    const int hit = set->HitTest(10.0 / m_fZoom, true);
+    const int count = static_cast<int>(set->m_vecBeziers.size());
+    auto forget = [set] {
+        set->m_pHandleBezier[0] = set->m_pHandleBezier[1] = nullptr;
+        set->m_pCurBezier = nullptr;
+        set->Resample(0.5);
+        set->SetSelectedIndex(-1);
+    };
+    switch (hit) {
+        case 0:
+            forget();
+            break;
+        case -1:
+            if (set->GetSelectedIndex() == 4)
+                forget();
+            break;
+        case 1: {
+            const int i = set->m_nSelIndex;
+            if (modifiers & Qt::ShiftModifier) {
+                set->DeletePoint(i);
+                break;
+            }
+            CBezier* incoming = nullptr;
+            CBezier* outgoing = nullptr;
+            if (i > 0 && i <= count)
+                incoming = set->m_vecBeziers[i - 1];
+            else if (i == 0 && set->m_bClosed)
+                incoming = set->m_vecBeziers.back();
+            if (i >= 0 && i < count)
+                outgoing = set->m_vecBeziers[i];
+            else if (i == count && set->m_bClosed)
+                outgoing = set->m_vecBeziers.front();
+            set->m_pHandleBezier[0] = incoming;
+            set->m_pHandleBezier[1] = outgoing;
+            set->SetSelectedIndex(set->GetSelectedIndex() == 4 ? 1 : 4);
+            break;
+        }
+        case 2: {
+            set->SetSelectedIndex(3);
+            set->m_bCorner = (modifiers & Qt::ControlModifier) ? 1 : 0;
+            const CBezier* incoming = set->m_pHandleBezier[0];
+            const CBezier* outgoing = set->m_pHandleBezier[1];
+            if (incoming && outgoing) {
+                // Handles that are not mirror images of each other about the anchor stay independent.
+                const CPoint3D& anchor = incoming->m_ptAnchor[1];
+                const double offX =
+                    outgoing->m_ptHandle[0].m_dX + incoming->m_ptHandle[1].m_dX - 2.0 * anchor.m_dX;
+                const double offY =
+                    outgoing->m_ptHandle[0].m_dY + incoming->m_ptHandle[1].m_dY - 2.0 * anchor.m_dY;
+                if (std::fabs(offX) > 1.0 || std::fabs(offY) > 1.0)
+                    set->m_bCorner = 1;
+            }
+            break;
+        }
+        case 3:
+            set->SetSelectedIndex(2);
+            break;
+        default:
+            break;
+    }
+}
+
+void CStaticGL::BezierEditDrag(double wx, double wy) {
+    CKrvBezierCurves* set = m_pCurBezier;
+    if (!set)
+        return;
+    CBezier* incoming = set->m_pHandleBezier[0];
+    CBezier* outgoing = set->m_pHandleBezier[1];
+    auto place = [](CPoint3D& p, double x, double y) {
+        p.m_dX = x;
+        p.m_dY = y;
+    };
+    // The mirror image of the mouse point about the incoming segment's end anchor.
+    auto mirrored = [&](CPoint3D& p) {
+        place(p, 2.0 * incoming->m_ptAnchor[1].m_dX - wx, 2.0 * incoming->m_ptAnchor[1].m_dY - wy);
+    };
+    switch (set->GetSelectedIndex()) {
+        case 1:
+            if (incoming) {
+                const double hx = incoming->m_ptHandle[1].m_dX - incoming->m_ptAnchor[1].m_dX;
+                const double hy = incoming->m_ptHandle[1].m_dY - incoming->m_ptAnchor[1].m_dY;
+                place(incoming->m_ptAnchor[1], wx, wy);
+                place(incoming->m_ptHandle[1], wx + hx, wy + hy);
+            }
+            if (outgoing) {
+                const double hx = outgoing->m_ptHandle[0].m_dX - outgoing->m_ptAnchor[0].m_dX;
+                const double hy = outgoing->m_ptHandle[0].m_dY - outgoing->m_ptAnchor[0].m_dY;
+                place(outgoing->m_ptAnchor[0], wx, wy);
+                place(outgoing->m_ptHandle[0], wx + hx, wy + hy);
+            }
+            break;
+        case 2:
+            if (incoming && outgoing) {
+                place(outgoing->m_ptHandle[0], wx, wy);
+                mirrored(incoming->m_ptHandle[1]);
+            }
+            break;
+        case 3: {
+            const bool independent = set->m_bCorner != 0;
+            const int segment = set->m_nSelIndex, handle = set->m_nHandleIndex;
+            if (segment == 0 && incoming) {
+                place(incoming->m_ptHandle[handle == 0 ? 0 : 1], wx, wy);
+                if (handle == 1 && !independent && outgoing)
+                    mirrored(outgoing->m_ptHandle[0]);
+            } else if (segment == 1 && outgoing) {
+                place(outgoing->m_ptHandle[handle == 0 ? 0 : 1], wx, wy);
+                if (handle == 0 && !independent && incoming)
+                    mirrored(incoming->m_ptHandle[1]);
+            }
+            break;
+        }
+        default:
+            break;
+    }
 }
 
 void CStaticGL::OnLButtonDown(const CPoint& point, Qt::KeyboardModifiers modifiers) {
@@ -81,17 +243,47 @@ void CStaticGL::OnLButtonDown(const CPoint& point, Qt::KeyboardModifiers modifie
         if (m_nCorner != -1)
             m_nMode = 11;
     }
+    const bool shift = modifiers & Qt::ShiftModifier;
     switch (m_nMode) {
         case 8:
             m_bDraggingMarks = true;
+            break;
+        case 0: {
+            const CPoint3D* last = m_pCurCtrlCurve && !m_pCurCtrlCurve->m_vecPicked.empty()
+                                       ? &m_pCurCtrlCurve->m_vecPicked.back()
+                                       : nullptr;
+            const CPoint3D p = SnapToLast(last, wx, wy, shift);
+            if (m_pCurCtrlCurve) {
+                m_pCurCtrlCurve->m_vecPicked.push_back(p);
+                m_pCurCtrlCurve->ComputeControlPoints(20);
+            }
+            break;
+        }
+        case 1:
+            if (!m_pCurCtrlCurve)
+                break;
+            m_pCurCtrlCurve->m_ptEdit.SetXYZ(wx, wy, 0.0);
+            if (m_pCurCtrlCurve->HitTest(5.0 / m_fZoom, true) == 1) {
+                m_pCurCtrlCurve->m_bDragPoint = true;
+                m_pCurCtrlCurve->ComputeControlPoints(20);
+            }
+            break;
+        case 9:
+            BezierPress(wx, wy);
+            break;
+        case 10:
+            BezierEditPress(wx, wy, modifiers);
             break;
         case 11:
             m_nCorner = HitRectCorner(wx, wy, m_rcRegion, 5.0 / m_fZoom);
             m_bDraggingCorner = m_nCorner != -1;
             break;
         case 4:
-            if (m_pCurPolyline)
-                m_pCurPolyline->AddVertex(SnapToLast(m_pCurPolyline, wx, wy, modifiers & Qt::ShiftModifier));
+            if (m_pCurPolyline) {
+                const CPoint3D last = m_pCurPolyline->GetEndPoint();
+                m_pCurPolyline->AddVertex(
+                    SnapToLast(m_pCurPolyline->GetCount() > 0 ? &last : nullptr, wx, wy, shift));
+            }
             break;
         case 5:
         case 6: {
@@ -134,6 +326,24 @@ void CStaticGL::OnLButtonUp(const CPoint& point, Qt::KeyboardModifiers) {
         case 8:
             m_bDraggingMarks = false;
             break;
+        case 1:
+            if (m_pCurCtrlCurve) {
+                m_pCurCtrlCurve->m_bDragPoint = false;
+                m_pCurCtrlCurve->m_nSelected = -1;
+            }
+            break;
+        case 9:
+            BezierRelease();
+            break;
+        case 10:
+            if (m_pCurBezier) {
+                const int state = m_pCurBezier->GetSelectedIndex();
+                if (state == 1 || state == 2 || state == 3) {
+                    m_pCurBezier->Resample(0.5);
+                    m_pCurBezier->SetSelectedIndex(4);
+                }
+            }
+            break;
         case 5:
         case 6: {
             CPolyline* target = m_nMode == 5 ? m_pCurPolyline : m_pCurShape;
@@ -158,7 +368,23 @@ void CStaticGL::OnLButtonUp(const CPoint& point, Qt::KeyboardModifiers) {
 
 void CStaticGL::OnLButtonDblClk(const CPoint&) {
     switch (m_nMode) {
+        case 1:
+            if (m_pCurCtrlCurve)
+                m_pCurCtrlCurve->m_bSelected = false;
+            m_pCurCtrlCurve = nullptr;
+            m_nMode = -1;
+            break;
         case 2:
+            m_nMode = -1;
+            break;
+        case 10:
+            if (m_pCurBezier) {
+                m_pCurBezier->m_bSelected = 0;
+                m_pCurBezier->m_pHandleBezier[0] = m_pCurBezier->m_pHandleBezier[1] = nullptr;
+                m_pCurBezier->m_pCurBezier = nullptr;
+                m_pCurBezier->SetSelectedIndex(-1);
+            }
+            m_pCurBezier = nullptr;
             m_nMode = -1;
             break;
         case 3:
@@ -192,6 +418,24 @@ void CStaticGL::OnRButtonDown(const CPoint& point, const QPoint& globalPoint) {
     SetWorldPoint(m_ptPress, point);
     const double wx = m_ptPress.m_dX, wy = m_ptPress.m_dY;
     switch (m_nMode) {
+        case 1: {
+            if (!m_pCurCtrlCurve)
+                break;
+            m_pCurCtrlCurve->m_ptEdit.SetXYZ(wx, wy, 0.0);
+            const int hit = m_pCurCtrlCurve->HitTest(5.0 / m_fZoom, false);
+            if (hit == 0) {
+                OpenMenu(EditMenu(), globalPoint);
+            } else if (hit == 1 && m_pCurCtrlCurve->m_nSelected >= 0 &&
+                       m_pCurCtrlCurve->DeleteSelectedPoint()) {
+                m_pCurCtrlCurve->ComputeControlPoints(20);
+                update();
+            }
+            break;
+        }
+        case 10:
+            if (m_pCurBezier)
+                OpenMenu(EditMenu(), globalPoint);
+            break;
         case 5:
         case 6: {
             CPolyline* target = m_nMode == 5 ? m_pCurPolyline : m_pCurShape;
@@ -255,7 +499,7 @@ void CStaticGL::OnMButtonUp(const CPoint&) {
     update();
 }
 
-void CStaticGL::OnMouseMove(const CPoint& point, Qt::MouseButtons) {
+void CStaticGL::OnMouseMove(const CPoint& point, Qt::MouseButtons buttons) {
     if (m_bPanning) {
         m_fOffsetX += static_cast<float>(point.x - m_ptLast.x);
         m_fOffsetY -= static_cast<float>(point.y - m_ptLast.y);
@@ -287,6 +531,26 @@ void CStaticGL::OnMouseMove(const CPoint& point, Qt::MouseButtons) {
             if (m_nCorner == 1 || m_nCorner == 2)
                 m_rcRegion.top = static_cast<int>(wy);
             break;
+        case 1:
+            if (!m_pCurCtrlCurve || !m_pCurCtrlCurve->m_bDragPoint || m_pCurCtrlCurve->m_nSelected < 0)
+                break;
+            m_pCurCtrlCurve->m_ptEdit.SetXYZ(wx, wy, 0.0);
+            if (m_pCurCtrlCurve->MoveSelectedPoint())
+                m_pCurCtrlCurve->ComputeControlPoints(20);
+            break;
+        case 9:
+            if ((buttons & Qt::LeftButton) && m_pCurBezier && m_pCurBezier->m_pCurBezier) {
+                const int stage = m_pCurBezier->m_pCurBezier->m_nDragPoint;
+                if (stage == 1)
+                    m_pCurBezier->SetHandle(true, wx, wy);
+                else if (stage == 3)
+                    m_pCurBezier->SetHandle(false, wx, wy);
+            }
+            break;
+        case 10:
+            if (buttons & Qt::LeftButton)
+                BezierEditDrag(wx, wy);
+            break;
         case 5:
         case 6: {
             CPolyline* target = m_nMode == 5 ? m_pCurPolyline : m_pCurShape;
@@ -297,9 +561,15 @@ void CStaticGL::OnMouseMove(const CPoint& point, Qt::MouseButtons) {
             break;
         }
         case 3:
-            for (INT_PTR i = 0; i < m_selKinds.GetSize(); ++i)
-                if (CPolyline* polyline = SelectedPolyline(static_cast<int>(i)))
+            for (INT_PTR i = 0; i < m_selKinds.GetSize(); ++i) {
+                const int entry = static_cast<int>(i);
+                if (CPolyline* polyline = SelectedPolyline(entry))
                     polyline->Move(dx, dy);
+                else if (CKrvCtrlCurve* curve = SelectedCtrlCurve(entry))
+                    curve->Translate(dx, dy);
+                else if (CKrvBezierCurves* set = SelectedBezier(entry))
+                    set->Translate(dx, dy);
+            }
             m_ptPress.SetXYZ(m_ptCurrent.m_dX, m_ptCurrent.m_dY, 0.0);
             break;
         default:
@@ -343,6 +613,12 @@ void CStaticGL::PreTranslateKey(int key) {
                 DeleteSelected();
             break;
         case Qt::Key_A:
+            for (CKrvBezierCurves* set : m_bezierCurves)
+                if (set)
+                    set->m_bSelected = 1;
+            for (CKrvCtrlCurve* curve : m_ctrlCurves)
+                if (curve)
+                    curve->m_bSelected = true;
             for (CPolyline* polyline : m_drawnPolylines)
                 if (polyline)
                     polyline->m_bDashed = true;

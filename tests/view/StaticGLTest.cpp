@@ -3,11 +3,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <opencv2/imgcodecs.hpp>
 #include <vector>
@@ -24,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using ruviri::test::ColorNear;
 using ruviri::test::CountColor;
+using ruviri::test::Matches;
 using ruviri::test::PixelAt;
 using ruviri::test::ProgramFolder;
 using ruviri::test::SaveScreenshot;
@@ -31,6 +35,31 @@ using ruviri::test::ShowAndWait;
 
 const QColor kRed(255, 0, 0), kBlue(0, 0, 255), kGreen(0, 255, 0), kGrid(204, 204, 204),
     kWhite(255, 255, 255);
+
+CKrvCtrlCurve* Curve(std::initializer_list<std::pair<double, double>> points) {
+    auto* curve = new CKrvCtrlCurve;
+    for (const auto& p : points)
+        curve->m_vecPicked.emplace_back(p.first, p.second, 0.0);
+    curve->ComputeControlPoints(20);
+    return curve;
+}
+
+// A chain of straight segments through the anchors, handles at the thirds, sampled.
+CKrvBezierCurves* Chain(std::initializer_list<std::pair<double, double>> anchors) {
+    auto* set = new CKrvBezierCurves;
+    const std::vector<std::pair<double, double>> a(anchors);
+    for (std::size_t i = 0; i + 1 < a.size(); ++i) {
+        set->BeginBezier();
+        const double x0 = a[i].first, y0 = a[i].second, x1 = a[i + 1].first, y1 = a[i + 1].second;
+        set->SetStartPoints(true, x0, y0);
+        set->SetEndPoints(true, x0 + (x1 - x0) / 3, y0 + (y1 - y0) / 3);
+        set->SetStartPoints(false, x1, y1);
+        set->SetEndPoints(false, x1 - (x1 - x0) / 3, y1 - (y1 - y0) / 3);
+        set->EndBezier();
+    }
+    set->ResetDrawing();
+    return set;
+}
 
 CPolyline* Outline(std::initializer_list<std::pair<double, double>> points, int color = 255) {
     auto* polyline = new CPolyline;
@@ -70,6 +99,20 @@ protected:
     void Click(double x, double y, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::mouseClick(m_gl, Qt::LeftButton, modifiers, Client(x, y));
     }
+    // Mouse motion without a button, sent to the control itself: the test window may not be the
+    // one under the display's pointer while other tests run on the same display.
+    void MoveTo(double x, double y) {
+        const QPoint p = Client(x, y);
+        QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(m_gl->mapToGlobal(p)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(m_gl, &move);
+    }
+    // Press at one world point, drag with the left button to another, release there.
+    void Drag(double x0, double y0, double x1, double y1, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::mousePress(m_gl, Qt::LeftButton, modifiers, Client(x0, y0));
+        QTest::mouseMove(m_gl, Client(x1, y1));
+        QTest::mouseRelease(m_gl, Qt::LeftButton, modifiers, Client(x1, y1));
+    }
     void ClickPixel(QPoint p, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::mouseClick(m_gl, Qt::LeftButton, modifiers, p);
     }
@@ -90,6 +133,15 @@ protected:
         m_gl->AddShapes(source, 0.0, 1.0, true);
         for (CPolyline* p : source)
             delete p;
+    }
+    // In an edit mode a right click on nothing opens the edit menu and a double click ends the edit.
+    void EditMenuThenDoubleClick(double x, double y) {
+        QTest::mouseClick(m_gl, Qt::RightButton, Qt::NoModifier, Client(x, y));
+        EXPECT_EQ(QApplication::activePopupWidget(), m_gl->Menu(491));
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        QTest::mouseDClick(m_gl, Qt::LeftButton, Qt::NoModifier, Client(x, y));
+        EXPECT_EQ(m_gl->m_nMode, -1);
     }
     // One pixel per unit with the origin at (50, 50) from the lower left, for fine positions.
     void UnitZoom() {
@@ -258,11 +310,17 @@ TEST_F(StaticGLTest, SelectAllThenDeleteKeepsPointMarks) {
     AddTwoShapes();
     m_gl->m_pointMarks.push_back(new CPoint3D(5000, 3500, 0));
     m_gl->m_drawnPolylines.push_back(Outline({{0, 0}, {100, 100}}));
+    m_gl->m_ctrlCurves.push_back(Curve({{0, 0}, {100, 50}, {200, 0}}));
+    m_gl->m_bezierCurves.push_back(Chain({{0, 0}, {100, 0}}));
     QTest::keyClick(m_gl, Qt::Key_A);
     EXPECT_EQ(m_gl->m_nMode, 2);
     EXPECT_TRUE(m_gl->m_pointMarks[0]->m_bStippled);
+    EXPECT_TRUE(m_gl->m_ctrlCurves[0]->m_bSelected);
+    EXPECT_TRUE(m_gl->m_bezierCurves[0]->m_bSelected);
     QTest::keyClick(m_gl, Qt::Key_Delete);
     EXPECT_TRUE(m_gl->m_shapes.empty());
+    EXPECT_TRUE(m_gl->m_ctrlCurves.empty());
+    EXPECT_TRUE(m_gl->m_bezierCurves.empty());
     EXPECT_TRUE(m_gl->m_drawnPolylines.empty());
     EXPECT_EQ(m_gl->m_pointMarks.size(), 1u);
 }
@@ -542,6 +600,384 @@ TEST_F(StaticGLTest, PanningAndDisabledPaint) {
     m_gl->EnablePaint(true);
     const QImage shown = m_gl->grabFramebuffer();
     EXPECT_GT(CountColor(shown, 0, 0, 599, 399, kRed, 30), CountColor(before, 0, 0, 599, 399, kRed, 30) + 50);
+}
+
+// ---- control curves and Bezier curve sets ----
+
+TEST_F(StaticGLTest, ShowsPictureShapesControlCurveAndBezierSet) {
+    const fs::path picture = ProgramFolder() / "curves_background.png";
+    cv::imwrite(picture.string(), cv::Mat(2000, 3000, CV_8UC3, cv::Scalar(200, 230, 250)));
+    m_gl->SetImagePath(picture.string().c_str());
+    m_gl->SetImageSource(false);
+    m_gl->SetReloadImage(true);
+    AddTwoShapes();
+    m_gl->m_ctrlCurves.push_back(Curve({{3500, 2500}, {4200, 3400}, {5000, 2600}, {5600, 3300}}));
+    std::vector<CKrvBezierCurves*> sets = {Chain({{200, 300}, {900, 800}, {1600, 300}})};
+    m_gl->SetBezierCurves(sets);
+    EXPECT_TRUE(sets.empty()) << "the control takes the sets over";
+    const QImage image = m_gl->grabFramebuffer();
+    SaveScreenshot(image, "staticgl_curves");
+    EXPECT_TRUE(m_gl->m_bImageReady);
+    EXPECT_TRUE(Near(image, 300, 1500, QColor(250, 230, 200), 0)) << "the picture";
+    EXPECT_TRUE(Near(image, 1500, 1000, kRed)) << "the square";
+    EXPECT_TRUE(Near(image, 3500, 500, kRed)) << "the triangle";
+    // The control curve passes through its picked points; the Bezier set through its anchors.
+    for (const auto& p : std::vector<std::pair<double, double>>{{4200, 3400}, {5000, 2600}})
+        EXPECT_TRUE(Near(image, p.first, p.second, kRed)) << "control curve at " << p.first;
+    EXPECT_TRUE(Near(image, 550, 550, kRed)) << "Bezier set, first segment";
+    EXPECT_TRUE(Near(image, 1250, 550, kRed)) << "Bezier set, second segment";
+    EXPECT_TRUE(Near(image, 900, 300, QColor(250, 230, 200), 0)) << "between the segments: picture";
+
+    // Hidden lists are not drawn.
+    m_gl->m_bShowCtrlCurves = m_gl->m_bShowBezierCurves = false;
+    const QImage hidden = m_gl->grabFramebuffer();
+    EXPECT_FALSE(Near(hidden, 4200, 3400, kRed));
+    EXPECT_FALSE(Near(hidden, 550, 550, kRed));
+}
+
+TEST_F(StaticGLTest, BezierPenDrawsFinishesAndCloses) {
+    UnitZoom();
+    m_gl->Menu(489)->actions()[0]->trigger();  // "draw curve"
+    ASSERT_EQ(m_gl->m_nMode, 9);
+    CKrvBezierCurves* set = m_gl->m_pCurBezier;
+    ASSERT_NE(set, nullptr);
+    // Press and drag: the first anchor and its handle.
+    QTest::mousePress(m_gl, Qt::LeftButton, Qt::NoModifier, Client(100, 100));
+    QTest::mouseMove(m_gl, Client(100, 160));
+    ASSERT_NE(set->m_pCurBezier, nullptr);
+    EXPECT_NEAR(set->m_pCurBezier->m_ptHandle[0].m_dY, 160, 1e-4);
+    QTest::mouseRelease(m_gl, Qt::LeftButton, Qt::NoModifier, Client(100, 160));
+    ASSERT_NE(set->m_pCurBezier, nullptr) << "the first segment waits for its end anchor";
+    EXPECT_EQ(set->m_pCurBezier->m_nDragPoint, 2);
+    EXPECT_EQ(set->m_pLastBezier, nullptr);
+    // The next press places the end anchor; dragging pulls the mirrored tangent.
+    QTest::mousePress(m_gl, Qt::LeftButton, Qt::NoModifier, Client(250, 100));
+    QTest::mouseMove(m_gl, Client(250, 40));
+    CBezier* first = set->m_pCurBezier;
+    EXPECT_NEAR(first->m_ptAnchor[1].m_dX, 250, 1e-4);
+    EXPECT_NEAR(first->m_ptHandle[1].m_dY, 160, 1e-4) << "the mouse point mirrored about the anchor";
+    const QImage drawing = m_gl->grabFramebuffer();
+    SaveScreenshot(drawing, "staticgl_bezier_drawing");
+    EXPECT_GT(CountColor(drawing, 150, 140, 300, 220, QColor(255, 0, 255), 30), 20) << "segment in magenta";
+    EXPECT_TRUE(Near(drawing, 100, 130, kBlue)) << "start handle line";
+    QTest::mouseRelease(m_gl, Qt::LeftButton, Qt::NoModifier, Client(250, 40));
+    EXPECT_EQ(set->m_pCurBezier, nullptr);
+    EXPECT_EQ(set->m_pLastBezier, first);
+    EXPECT_FALSE(set->m_vecPoints.empty());
+    EXPECT_EQ(set->m_bComplete, 1);
+    // The next segment continues smoothly: its start handle mirrors the last end handle.
+    Drag(400, 150, 400, 120);
+    ASSERT_EQ(set->m_vecBeziers.size(), 2u);
+    const CBezier* second = set->m_vecBeziers[1];
+    EXPECT_NEAR(second->m_ptAnchor[0].m_dX, 250, 1e-4);
+    EXPECT_NEAR(second->m_ptHandle[0].m_dY, 40, 1e-4);
+    EXPECT_NEAR(second->m_ptAnchor[1].m_dX, 400, 1e-4);
+
+    // Anchors drawn before the segment under way have the size of its points (8): a pixel 3 to
+    // the left and below the first anchor is red, 6 away is not; the curve leaves upwards.
+    const QImage anchors = m_gl->grabFramebuffer();
+    SaveScreenshot(anchors, "staticgl_bezier_anchors");
+    const QPoint a = Client(100, 100);
+    EXPECT_TRUE(Matches(PixelAt(anchors, a.x() - 3, anchors.height() - 1 - (a.y() + 3)), kRed, 40));
+    EXPECT_TRUE(Matches(PixelAt(anchors, a.x() - 6, anchors.height() - 1 - (a.y() + 6)), kWhite, 40));
+    // Without a segment under way the last segment's mirrored end handle shows in blue.
+    EXPECT_TRUE(Near(anchors, 400 + (400 - second->m_ptHandle[1].m_dX),
+                     150 + (150 - second->m_ptHandle[1].m_dY), kBlue, 2));
+
+    // Closing adds a segment from the last end anchor back to the first start anchor.
+    m_gl->OnCommand(CStaticGL::ID_DRAW_CLOSE);
+    EXPECT_EQ(m_gl->m_nMode, -1);
+    EXPECT_EQ(m_gl->m_pCurBezier, nullptr);
+    ASSERT_EQ(m_gl->m_bezierCurves.size(), 1u);
+    ASSERT_EQ(set->m_vecBeziers.size(), 3u);
+    const CBezier* closing = set->m_vecBeziers[2];
+    EXPECT_NEAR(closing->m_ptAnchor[0].m_dX, 400, 1e-4);
+    EXPECT_NEAR(closing->m_ptAnchor[1].m_dX, 100, 1e-4);
+    EXPECT_NEAR(closing->m_ptAnchor[1].m_dY, 100, 1e-4);
+    EXPECT_NEAR(closing->m_ptHandle[0].m_dX, 2 * 400 - second->m_ptHandle[1].m_dX, 1e-4);
+    EXPECT_NEAR(closing->m_ptHandle[1].m_dY, 2 * 100 - 160, 1e-4) << "mirrors the first start handle";
+    EXPECT_EQ(set->m_bClosed, 1);
+    EXPECT_NEAR(set->m_vecPoints.back().m_dX, 100, 1e-3);
+
+    // Finishing stores the set open.
+    m_gl->OnCommand(CStaticGL::ID_DRAW_CURVE);
+    Drag(0, 0, 0, 30);
+    Drag(60, 0, 60, -30);
+    QTest::keyClick(m_gl, Qt::Key_Return);
+    ASSERT_EQ(m_gl->m_bezierCurves.size(), 2u);
+    EXPECT_EQ(m_gl->m_bezierCurves[1]->m_vecBeziers.size(), 1u);
+    EXPECT_EQ(m_gl->m_bezierCurves[1]->m_bClosed, 0);
+    // Escape drops a set under way.
+    m_gl->OnCommand(CStaticGL::ID_DRAW_CURVE);
+    Drag(0, 0, 0, 30);
+    Drag(60, 0, 60, -30);
+    QTest::keyClick(m_gl, Qt::Key_Escape);
+    EXPECT_EQ(m_gl->m_bezierCurves.size(), 2u);
+    EXPECT_EQ(m_gl->m_pCurBezier, nullptr);
+    EXPECT_EQ(m_gl->m_nMode, -1);
+}
+
+TEST_F(StaticGLTest, BezierSetWithoutAFinishedSegment) {
+    UnitZoom();
+    // Only the first anchor and its handle: nothing to close from or to store.
+    for (int command : {CStaticGL::ID_DRAW_CLOSE, CStaticGL::ID_DRAW_FINISH}) {
+        m_gl->OnCommand(CStaticGL::ID_DRAW_CURVE);
+        Drag(0, 0, 0, 30);
+        ASSERT_EQ(m_gl->m_pCurBezier->m_vecBeziers.size(), 1u);
+        m_gl->OnCommand(command);
+        EXPECT_TRUE(m_gl->m_bezierCurves.empty()) << command;
+        EXPECT_EQ(m_gl->m_pCurBezier, nullptr);
+        EXPECT_EQ(m_gl->m_nMode, -1);
+    }
+    // No segment at all.
+    m_gl->OnCommand(CStaticGL::ID_DRAW_CURVE);
+    m_gl->OnCommand(CStaticGL::ID_DRAW_CLOSE);
+    EXPECT_TRUE(m_gl->m_bezierCurves.empty());
+    // Enter while the end anchor is held down: the segment has both anchors and is kept.
+    m_gl->OnCommand(CStaticGL::ID_DRAW_CURVE);
+    Drag(0, 0, 0, 30);
+    QTest::mousePress(m_gl, Qt::LeftButton, Qt::NoModifier, Client(80, 0));
+    QTest::keyClick(m_gl, Qt::Key_Return);
+    ASSERT_EQ(m_gl->m_bezierCurves.size(), 1u);
+    ASSERT_EQ(m_gl->m_bezierCurves[0]->m_vecBeziers.size(), 1u);
+    EXPECT_NEAR(m_gl->m_bezierCurves[0]->m_vecBeziers[0]->m_ptAnchor[1].m_dX, 80, 1e-4);
+    EXPECT_FALSE(m_gl->m_bezierCurves[0]->m_vecPoints.empty());
+    QTest::mouseRelease(m_gl, Qt::LeftButton, Qt::NoModifier, Client(80, 0));
+    // Closing a set whose last press still waits for its release keeps the finished segments
+    // and closes from the last one.
+    m_gl->OnCommand(CStaticGL::ID_DRAW_CURVE);
+    Drag(0, 0, 0, 30);
+    Drag(80, 0, 80, -30);
+    m_gl->OnCommand(CStaticGL::ID_DRAW_CLOSE);
+    ASSERT_EQ(m_gl->m_bezierCurves.size(), 2u);
+    EXPECT_EQ(m_gl->m_bezierCurves[1]->m_vecBeziers.size(), 2u);
+    EXPECT_EQ(m_gl->m_bezierCurves[1]->m_bClosed, 1);
+}
+
+TEST_F(StaticGLTest, EditsAnchorsAndHandlesOfASelectedBezierSet) {
+    UnitZoom();
+    std::vector<CKrvBezierCurves*> sets = {Chain({{0, 0}, {100, 0}, {200, 0}})};
+    m_gl->SetBezierCurves(sets);
+    CKrvBezierCurves* set = m_gl->m_bezierCurves[0];
+    Click(50, 0);
+    ASSERT_EQ(m_gl->m_nMode, 10);
+    EXPECT_EQ(m_gl->m_pCurBezier, set);
+    EXPECT_TRUE(set->m_bSelected);
+    // A click on an anchor selects it and shows the handles of its two segments.
+    Click(100, 0);
+    EXPECT_EQ(set->GetSelectedIndex(), 4);
+    EXPECT_EQ(set->m_pHandleBezier[0], set->m_vecBeziers[0]);
+    EXPECT_EQ(set->m_pHandleBezier[1], set->m_vecBeziers[1]);
+    // Pressed again it is dragged; the handles keep their offsets.
+    Drag(100, 0, 100, 40);
+    EXPECT_EQ(set->GetSelectedIndex(), 4);
+    EXPECT_NEAR(set->m_vecBeziers[0]->m_ptAnchor[1].m_dY, 40, 1e-4);
+    EXPECT_NEAR(set->m_vecBeziers[0]->m_ptHandle[1].m_dX, 200.0 / 3, 1e-3);
+    EXPECT_NEAR(set->m_vecBeziers[0]->m_ptHandle[1].m_dY, 40, 1e-4);
+    EXPECT_NEAR(set->m_vecBeziers[1]->m_ptAnchor[0].m_dY, 40, 1e-4);
+    EXPECT_NEAR(set->m_vecBeziers[1]->m_ptHandle[0].m_dY, 40, 1e-4);
+    const bool resampled = std::any_of(set->m_vecPoints.begin(), set->m_vecPoints.end(),
+                                       [](const CPoint3D& p) { return std::fabs(p.m_dY - 40) < 0.5; });
+    EXPECT_TRUE(resampled);
+    const QImage handles = m_gl->grabFramebuffer();
+    SaveScreenshot(handles, "staticgl_bezier_edit");
+    // The handle points in (1, 0, 0.1), around the blue handle line drawn over their centres.
+    const QPoint h = Client(200.0 / 3, 40);
+    const int hy = handles.height() - 1 - h.y();
+    EXPECT_GT(CountColor(handles, h.x() - 4, hy - 4, h.x() + 4, hy + 4, QColor(255, 0, 26), 10), 10);
+    EXPECT_TRUE(Near(handles, 85, 40, kBlue, 1)) << "the handle line";
+
+    // Dragging a handle moves the opposite one as its mirror image.
+    const CPoint3D handle = set->m_vecBeziers[0]->m_ptHandle[1];
+    Drag(handle.m_dX, handle.m_dY, 60, 60);
+    EXPECT_NEAR(set->m_vecBeziers[0]->m_ptHandle[1].m_dX, 60, 1e-4);
+    EXPECT_NEAR(set->m_vecBeziers[1]->m_ptHandle[0].m_dX, 140, 1e-4);
+    EXPECT_NEAR(set->m_vecBeziers[1]->m_ptHandle[0].m_dY, 20, 1e-4);
+    // With Ctrl only the dragged handle moves.
+    Drag(140, 20, 150, 30, Qt::ControlModifier);
+    EXPECT_NEAR(set->m_vecBeziers[1]->m_ptHandle[0].m_dX, 150, 1e-4);
+    EXPECT_NEAR(set->m_vecBeziers[0]->m_ptHandle[1].m_dX, 60, 1e-4);
+    // Handles that are no longer mirror images stay independent without Ctrl.
+    Drag(150, 30, 155, 35);
+    EXPECT_NEAR(set->m_vecBeziers[0]->m_ptHandle[1].m_dX, 60, 1e-4);
+
+    // A click on the curve inserts an anchor; Shift-click on an anchor removes it again.
+    CPoint3D middle = set->m_vecBeziers[0]->PointAt(0.5f);
+    Click(middle.m_dX, middle.m_dY);
+    ASSERT_EQ(set->m_vecBeziers.size(), 3u);
+    EXPECT_EQ(set->GetSelectedIndex(), 4);
+    const CPoint3D inserted = set->m_vecBeziers[1]->m_ptAnchor[0];
+    Click(inserted.m_dX, inserted.m_dY, Qt::ShiftModifier);
+    EXPECT_EQ(set->m_vecBeziers.size(), 2u);
+    EXPECT_NEAR(set->m_vecBeziers[0]->m_ptAnchor[1].m_dY, 40, 1e-4);
+    // A click on nothing forgets the handles.
+    Click(100, 200);
+    EXPECT_EQ(set->GetSelectedIndex(), -1);
+    EXPECT_EQ(set->m_pHandleBezier[0], nullptr);
+    EditMenuThenDoubleClick(100, 200);
+    EXPECT_EQ(m_gl->m_pCurBezier, nullptr);
+    EXPECT_FALSE(set->m_bSelected);
+}
+
+TEST_F(StaticGLTest, DrawsAndEditsAControlCurve) {
+    UnitZoom();
+    // The owner starts the drawing with a curve of its own.
+    m_gl->m_pCurCtrlCurve = new CKrvCtrlCurve;
+    m_gl->SetMode(0);
+    Click(0, 0);
+    Click(100, 0);
+    Click(200, 6, Qt::ShiftModifier);
+    CKrvCtrlCurve* curve = m_gl->m_pCurCtrlCurve;
+    ASSERT_EQ(curve->m_vecPicked.size(), 3u);
+    EXPECT_NEAR(curve->m_vecPicked[2].m_dY, 0, 1e-4) << "Shift keeps the last point's y";
+    EXPECT_FALSE(curve->m_vecCurve.empty());
+    const QImage drawing = m_gl->grabFramebuffer();
+    EXPECT_TRUE(Near(drawing, 100, 0, kRed, 1)) << "the curve under way and its points";
+    QTest::keyClick(m_gl, Qt::Key_Return);
+    ASSERT_EQ(m_gl->m_ctrlCurves.size(), 1u);
+    EXPECT_EQ(m_gl->m_ctrlCurves[0], curve);
+    EXPECT_EQ(curve->m_bClosed, 0);
+    EXPECT_EQ(m_gl->m_nMode, -1);
+    EXPECT_EQ(m_gl->m_pCurCtrlCurve, nullptr);
+
+    // Fewer than two points are not stored; closing repeats the first point.
+    m_gl->m_pCurCtrlCurve = new CKrvCtrlCurve;
+    m_gl->SetMode(0);
+    Click(0, 200);
+    m_gl->OnCommand(CStaticGL::ID_DRAW_FINISH);
+    EXPECT_EQ(m_gl->m_ctrlCurves.size(), 1u);
+    m_gl->m_pCurCtrlCurve = new CKrvCtrlCurve;
+    m_gl->SetMode(0);
+    Click(300, 200);
+    Click(400, 300);
+    Click(300, 300);
+    m_gl->OnCommand(CStaticGL::ID_DRAW_CLOSE);
+    ASSERT_EQ(m_gl->m_ctrlCurves.size(), 2u);
+    const CKrvCtrlCurve* closed = m_gl->m_ctrlCurves[1];
+    ASSERT_EQ(closed->m_vecPicked.size(), 4u);
+    EXPECT_NEAR(closed->m_vecPicked[3].m_dX, 300, 1e-4);
+    EXPECT_NEAR(closed->m_vecPicked[3].m_dY, 200, 1e-4);
+    EXPECT_EQ(closed->m_bClosed, 1);
+
+    // A click on the first curve selects it for editing; a picked point is dragged.
+    Click(50, 0);
+    ASSERT_EQ(m_gl->m_nMode, 1);
+    EXPECT_EQ(m_gl->m_pCurCtrlCurve, curve);
+    Drag(100, 0, 100, 50);
+    EXPECT_NEAR(curve->m_vecPicked[1].m_dY, 50, 1e-4);
+    EXPECT_FALSE(curve->m_bDragPoint);
+    EXPECT_EQ(curve->m_nSelected, -1);
+    const bool rebuilt = std::any_of(curve->m_vecCurve.begin(), curve->m_vecCurve.end(),
+                                     [](const CPoint3D& p) { return std::fabs(p.m_dY - 50) < 1; });
+    EXPECT_TRUE(rebuilt);
+    // A right click on a picked point deletes it; elsewhere it opens the edit menu.
+    QTest::mouseClick(m_gl, Qt::RightButton, Qt::NoModifier, Client(100, 50));
+    EXPECT_EQ(curve->m_vecPicked.size(), 2u);
+    EditMenuThenDoubleClick(100, 300);
+    EXPECT_EQ(m_gl->m_pCurCtrlCurve, nullptr);
+    EXPECT_FALSE(curve->m_bSelected);
+    // Escape in mode 0 drops the curve under way.
+    m_gl->m_pCurCtrlCurve = new CKrvCtrlCurve;
+    m_gl->SetMode(0);
+    Click(0, 300);
+    QTest::keyClick(m_gl, Qt::Key_Escape);
+    EXPECT_EQ(m_gl->m_pCurCtrlCurve, nullptr);
+    EXPECT_EQ(m_gl->m_ctrlCurves.size(), 2u);
+}
+
+TEST_F(StaticGLTest, MovesDeletesAndConvertsCurves) {
+    UnitZoom();
+    m_gl->m_ctrlCurves.push_back(Curve({{0, 0}, {100, 50}, {200, 0}}));
+    std::vector<CKrvBezierCurves*> sets = {Chain({{0, 200}, {200, 200}})};
+    m_gl->SetBezierCurves(sets);
+    Click(0, 0);
+    ASSERT_EQ(m_gl->m_nMode, 1);
+    m_gl->m_nMode = -1;
+    Click(100, 200, Qt::ShiftModifier);
+    ASSERT_EQ(m_gl->m_selKinds.GetSize(), 2);
+    EXPECT_EQ(m_gl->m_selKinds[0], CStaticGL::kCtrlCurve);
+    EXPECT_EQ(m_gl->m_selKinds[1], CStaticGL::kBezierSet);
+    EXPECT_EQ(m_gl->m_nMode, 2);
+    // Move: mouse motion carries both by the motion since the last point.
+    m_gl->OnCommand(CStaticGL::ID_MOVE_CURVE);
+    ASSERT_EQ(m_gl->m_nMode, 3);
+    MoveTo(100, 200);
+    MoveTo(110, 230);
+    EXPECT_NEAR(m_gl->m_ctrlCurves[0]->m_vecPicked[0].m_dX, 10, 1e-3);
+    EXPECT_NEAR(m_gl->m_ctrlCurves[0]->m_vecPicked[0].m_dY, 30, 1e-3);
+    EXPECT_NEAR(m_gl->m_bezierCurves[0]->m_vecBeziers[0]->m_ptAnchor[0].m_dY, 230, 1e-3);
+    EXPECT_NEAR(m_gl->m_bezierCurves[0]->m_vecPoints.front().m_dY, 230, 1e-3) << "resampled";
+    QTest::mouseDClick(m_gl, Qt::LeftButton, Qt::NoModifier, Client(110, 230));
+    EXPECT_EQ(m_gl->m_nMode, 2);
+
+    // Command 33248 turns both into shape polylines through their sampled points.
+    const std::vector<CPoint3D> curvePoints = m_gl->m_ctrlCurves[0]->m_vecCurve;
+    const std::size_t setPoints = m_gl->m_bezierCurves[0]->m_vecPoints.size();
+    m_gl->OnCommand(CStaticGL::ID_SET_CUT_CONTOUR);
+    EXPECT_TRUE(m_gl->m_ctrlCurves.empty());
+    EXPECT_TRUE(m_gl->m_bezierCurves.empty());
+    ASSERT_EQ(m_gl->m_shapes.size(), 2u);
+    ASSERT_EQ(m_gl->m_shapes[0]->GetCount(), static_cast<int>(curvePoints.size()));
+    EXPECT_NEAR(m_gl->m_shapes[0]->GetVertex(5).m_dX, curvePoints[5].m_dX, 1e-9);
+    EXPECT_EQ(m_gl->m_shapes[1]->GetCount(), static_cast<int>(setPoints));
+    EXPECT_EQ(m_gl->m_nMode, -1);
+    EXPECT_EQ(m_gl->m_selKinds.GetSize(), 0);
+
+    // Delete in mode 1 and in mode 10 removes the edited item.
+    m_gl->m_ctrlCurves.push_back(Curve({{0, 400}, {100, 400}}));
+    m_gl->m_bezierCurves.push_back(Chain({{300, 400}, {400, 400}}));
+    Click(50, 400);
+    ASSERT_EQ(m_gl->m_nMode, 1);
+    QTest::keyClick(m_gl, Qt::Key_Delete);
+    EXPECT_TRUE(m_gl->m_ctrlCurves.empty());
+    EXPECT_EQ(m_gl->m_pCurCtrlCurve, nullptr);
+    Click(350, 400);
+    ASSERT_EQ(m_gl->m_nMode, 10);
+    QTest::keyClick(m_gl, Qt::Key_Delete);
+    EXPECT_TRUE(m_gl->m_bezierCurves.empty());
+    EXPECT_EQ(m_gl->m_pCurBezier, nullptr);
+    EXPECT_EQ(m_gl->m_nMode, -1);
+    EXPECT_EQ(m_gl->m_shapes.size(), 2u);
+}
+
+TEST_F(StaticGLTest, CurvesAreCopiedClearedAndReplaced) {
+    m_gl->m_ctrlCurves.push_back(Curve({{0, 0}, {100, 50}, {200, 0}}));
+    m_gl->m_ctrlCurves[0]->m_bClosed = 1;
+    m_gl->m_bezierCurves.push_back(Chain({{0, 0}, {100, 0}, {100, 100}}));
+    CStaticGL other;
+    other.AddPolylinesFrom(m_gl);
+    ASSERT_EQ(other.m_ctrlCurves.size(), 1u);
+    ASSERT_EQ(other.m_bezierCurves.size(), 1u);
+    EXPECT_NE(other.m_ctrlCurves[0], m_gl->m_ctrlCurves[0]);
+    EXPECT_EQ(other.m_ctrlCurves[0]->m_vecCurve.size(), m_gl->m_ctrlCurves[0]->m_vecCurve.size());
+    EXPECT_EQ(other.m_ctrlCurves[0]->m_vecPicked.size(), 3u);
+    EXPECT_EQ(other.m_ctrlCurves[0]->m_bClosed, 1);
+    EXPECT_EQ(other.m_bezierCurves[0]->m_vecBeziers.size(), 2u);
+    EXPECT_NE(other.m_bezierCurves[0]->m_vecBeziers[0], m_gl->m_bezierCurves[0]->m_vecBeziers[0]);
+    EXPECT_EQ(other.m_bezierCurves[0]->m_vecPoints.size(), m_gl->m_bezierCurves[0]->m_vecPoints.size());
+
+    // Replacing the Bezier sets discards a set under construction and forgets the edited one.
+    other.OnDrawCurve();
+    std::vector<CKrvBezierCurves*> sets = {Chain({{5, 5}, {6, 6}}), Chain({{7, 7}, {8, 8}})};
+    other.SetBezierCurves(sets);
+    EXPECT_EQ(other.m_pCurBezier, nullptr);
+    EXPECT_EQ(other.m_bezierCurves.size(), 2u);
+    EXPECT_TRUE(sets.empty());
+    // Clearing deletes every list and the curve under construction, but not the point marks.
+    other.m_pCurCtrlCurve = new CKrvCtrlCurve;
+    other.SetMode(0);
+    other.m_pointMarks.push_back(new CPoint3D(1, 1, 0));
+    other.OnCommand(CStaticGL::ID_CLEAR_ALL);
+    EXPECT_TRUE(other.m_ctrlCurves.empty());
+    EXPECT_TRUE(other.m_bezierCurves.empty());
+    EXPECT_EQ(other.m_pCurCtrlCurve, nullptr);
+    EXPECT_EQ(other.m_pointMarks.size(), 1u);
+    EXPECT_TRUE(other.m_bShowCtrlCurves);
+    // Adding shapes forgets the current objects and discards one under construction.
+    m_gl->OnDrawCurve();
+    m_gl->AddShapes({}, 0.0, 1.0, true);
+    EXPECT_EQ(m_gl->m_pCurBezier, nullptr);
+    EXPECT_EQ(m_gl->m_bezierCurves.size(), 1u);
 }
 
 }  // namespace
