@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include "geometry/ArcSlowdown.h"
+#include "geometry/CurveSettings.h"
+#include "machine/GeometrySettingsLink.h"
+#include "machine/NewMotionCard.h"
+
+namespace {
+
+TEST(GeometrySettingsLink, ReadersFollowTheLiveParameters) {
+    CNewMotionCard card;
+    card.m_Para.m_dFittingError = 0.05;
+    card.m_Para.m_iStartPtType = 2;
+    card.m_Para.m_dR24Acc = 30;
+    LinkGeometrySettings(&card);
+    EXPECT_EQ(ReadCurveSettings().m_dFittingError, 0.05);
+    EXPECT_EQ(ReadCurveSettings().m_iStartPtType, 2);
+    EXPECT_EQ(ReadArcSlowdownBands().m_dR24Acc, 30);
+
+    // An edit takes effect at the next read, nothing is cached.
+    card.m_Para.m_bCustiomDir = 1;
+    card.m_Para.m_bInDir = 1;
+    card.m_Para.m_dSmallDis = 0.4;
+    const CurveSettings settings = ReadCurveSettings();
+    EXPECT_EQ(settings.m_bCustiomDir, 1);
+    EXPECT_EQ(settings.m_bInDir, 1);
+    EXPECT_EQ(settings.m_dSmallDis, 0.4);
+
+    LinkGeometrySettings(nullptr);
+    EXPECT_EQ(ReadCurveSettings().m_iStartPtType, 0);
+    EXPECT_EQ(ReadArcSlowdownBands().m_dR24Acc, 0);
+}
+
+}  // namespace
