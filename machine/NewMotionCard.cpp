@@ -56,6 +56,8 @@ void CopyParameterFile(const char* name, Direction direction) {
 
 }  // namespace
 
+CNewMotionCard* g_pMotionCard = nullptr;
+
 CNewMotionCard::CNewMotionCard() = default;
 
 CNewMotionCard::~CNewMotionCard() = default;

@@ -29,6 +29,10 @@ public:
     void RestoreProjectorParameters();
 };
 
+// The process-wide card object. The main view creates it at start-up and deletes it at the end;
+// null before and after. Code that can take a card as an argument takes it that way.
+extern CNewMotionCard* g_pMotionCard;
+
 // The backup folder under the program folder, with its separators.
 inline constexpr const char* g_strBackupFolder = "/Backup/";
 // The parameter folder under the program folder, with its separators.
