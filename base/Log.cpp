@@ -8,16 +8,17 @@
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
-#include <mutex>
 #include <string>
 
 #include "base/ProgramFolder.h"
+#include "base/SemaphoreLock.h"
 
 namespace {
 
-std::mutex& LogMutex() {
-    static std::mutex mutex;
-    return mutex;
+// The log's own critical section.
+CSemaphore& LogSection() {
+    static CSemaphore section;
+    return section;
 }
 
 std::string& CachedLogPath() {
@@ -25,7 +26,7 @@ std::string& CachedLogPath() {
     return path;
 }
 
-// Fills the cached path on first use; the caller holds the log mutex.
+// Fills the cached path on first use; the caller holds the log section.
 const std::string& LogPathLocked() {
     std::string& path = CachedLogPath();
     if (path.empty())
@@ -89,7 +90,7 @@ void WriteLogLocked(const char* text) {
 
 void WriteLog(const char* text) {
     try {
-        std::lock_guard<std::mutex> lock(LogMutex());
+        CSemaphoreLock lock(&LogSection());
         WriteLogLocked(text);
     } catch (...) {
         // The log never reports a failure to its caller.
@@ -98,7 +99,7 @@ void WriteLog(const char* text) {
 
 namespace ruviri {
 const char* LogFilePath() {
-    std::lock_guard<std::mutex> lock(LogMutex());
+    CSemaphoreLock lock(&LogSection());
     return LogPathLocked().c_str();
 }
 }  // namespace ruviri

@@ -76,6 +76,12 @@ public:
     double GetAngle(double x, double y, int inRadians) const;
     // With this dot as a: 0 when a, b, c turn counter-clockwise, 1 clockwise, -1 collinear.
     int GetTurn(const CDot* b, const CDot* c) const;
+    // With this dot as a: the radius of the circle through a, b and c; false (r untouched) when
+    // they are collinear within 1e-5.
+    bool CircumRadius(const CDot* b, const CDot* c, double& r) const;
+    // The same, computed about the centre of the three points' bounding rectangle; false and
+    // r = 1e8 when they are collinear within 1e-6.
+    bool CircumRadiusCentred(const CDot* b, const CDot* c, double& r) const;
 
     void Move(double dx, double dy, double dz);
     // Counter-clockwise for a positive angle (radians); z does not change.

@@ -130,6 +130,16 @@ public:
     bool HasSameEnds(CEntity* other);
     void MoveBy(CDot* from, CDot* to);
 
+    // The factory and the copy by type code: 1 line, 2 arc, 3 ellipse, 5 NURBS, 6 compound curve.
+    // Copies other into this entity when both have the same type code; otherwise nothing.
+    void CopyFrom(CEntity* other);
+    // A new entity of the type by its default constructor; null for any other code (4 too). The
+    // caller owns it.
+    static CEntity* Create(int type);
+    // A new entity of the type copied from source by its class's copy constructor; null for a
+    // null source, another code, or a source that is not of that type.
+    static CEntity* Create(int type, CEntity* source);
+
 protected:
     // One line strip through m_Points (w = m_fW), inside the pick name in GL_SELECT mode.
     void DrawPointStrip(int renderMode);

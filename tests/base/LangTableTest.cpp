@@ -132,6 +132,8 @@ TEST(LangTable, LookupsDuringReloadsSeeOneFileOrTheOther) {
             }
         });
     }
+    // On a loaded machine the readers may not have started yet: the storm only counts once they read.
+    while (reads.load() < 4) std::this_thread::yield();
     for (int i = 0; i < 100; ++i)
         ASSERT_TRUE(LoadLangFile(table, (i % 2 == 0 ? otherPath : englishPath).c_str()));
     stop = true;

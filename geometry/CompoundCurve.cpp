@@ -1,0 +1,104 @@
+// The compound curve object: construction, copying, ownership and destruction.
+#include "geometry/CompoundCurve.h"
+
+#include "base/SemaphoreLock.h"
+
+IMPLEMENT_SERIAL(CCompoundCurve, CObject, VERSIONABLE_SCHEMA | 1)
+
+CCompoundCurve::CCompoundCurve() {
+    m_nType = 6;
+}
+
+CCompoundCurve::CCompoundCurve(const CCompoundCurve& other) : CCompoundCurve() {
+    m_bInclined = other.m_bInclined;
+    m_bCircle = other.m_bCircle;
+    m_dRadius = other.m_dRadius;
+}
+
+CCompoundCurve::~CCompoundCurve() {
+    FreeContents();
+    // The chosen start point is owned as well, and no list of the curve holds it.
+    delete m_pStartDot;
+    m_pStartDot = nullptr;
+}
+
+void CCompoundCurve::Serialize(CArchive& ar) {
+    CObject::Serialize(ar);
+}
+
+void CCompoundCurve::FreeVertices() {
+    for (INT_PTR i = m_aVertices.GetSize() - 1; i >= 0; --i) {
+        delete m_aVertices[i];
+        m_aVertices.SetAt(i, nullptr);
+    }
+    m_aVertices.RemoveAll();
+}
+
+void CCompoundCurve::FreeMarks() {
+    for (INT_PTR i = m_aMarks.GetSize() - 1; i >= 0; --i) {
+        delete m_aMarks[i];
+    }
+    m_aMarks.RemoveAll();
+}
+
+void CCompoundCurve::ClearCuttingPoints() {
+    for (INT_PTR i = 0; i < m_aCuttingPoints.GetSize(); ++i) {
+        CuttingPointStruct* point = m_aCuttingPoints[i];
+        if (point != nullptr) {
+            delete point->pDot;
+            point->pDot = nullptr;
+            delete point;
+            m_aCuttingPoints[i] = nullptr;
+        }
+    }
+    m_aCuttingPoints.RemoveAll();
+}
+
+void CCompoundCurve::FreeContents() {
+    CSemaphoreLock lock(&g_csGlobal);
+    FreeVertices();
+    for (INT_PTR i = m_aDotsC.GetSize() - 1; i >= 0; --i) {
+        delete m_aDotsC[i];
+        m_aDotsC.SetAt(i, nullptr);
+    }
+    m_aDotsC.RemoveAll();
+    FreeMarks();
+    for (PointSegment*& block : m_vecBlocks) {
+        delete block;
+        block = nullptr;
+    }
+    m_vecBlocks.clear();
+    for (std::vector<CDot*>& run : m_vecDotRuns) {
+        for (CDot*& dot : run) {
+            delete dot;
+            dot = nullptr;
+        }
+        run.clear();
+    }
+    m_vecDotRuns.clear();
+    ClearCuttingPoints();
+    // The segments belong to whoever built the curve.
+    m_aSegments.RemoveAll();
+}
+
+CuttingPointStruct* CCompoundCurve::AddCuttingPoint() {
+    auto* point = new CuttingPointStruct;
+    m_aCuttingPoints.Add(point);
+    return point;
+}
+
+int CCompoundCurve::IsPointOn(double, double) {
+    return 1;
+}
+
+int CCompoundCurve::HitTest(double, double, std::intptr_t) {
+    return 1;
+}
+
+int CCompoundCurve::Intersect(CEntity*, int, double*, double*) {
+    return 1;
+}
+
+int CCompoundCurve::IsPrimitiveCurve(std::intptr_t, std::intptr_t, std::intptr_t) {
+    return 0;
+}

@@ -1,0 +1,242 @@
+#pragma once
+// The chained curve that nearly every job consists of. It is built from a transient list of
+// line and arc segment entities, which it discretises into one chain of owned vertex dots; from
+// then on the vertex chain is the curve's geometry. Beside it the curve keeps a four-dot
+// direction arrow, draw buffers, an integer outline, cached box, length and area (each with a
+// validity flag), its cutting attributes in the CEntity base (m_nLayer is the cutter head),
+// machine blocks and cutting points.
+//
+// Threads: destruction and the start-point rule run inside the global critical section; every
+// other operation runs on the user-interface thread, and readers on other threads rely on
+// m_bReady, which an operation clears while it rebuilds the chain and sets when the chain and
+// its derived lists are consistent again.
+#include <polyclipping/clipper.hpp>
+
+#include <vector>
+
+#include "geometry/CuttingPointStruct.h"
+#include "geometry/Entity.h"
+#include "geometry/Point3D.h"
+#include "geometry/PointSegment.h"
+#include "platform/mfc/Mfc.h"
+#include "platform/nestkernel/GeomItem.h"
+
+class CRuviRIDoc;
+
+using CEntityArray = CTypedPtrArray<CObArray, CEntity*>;
+
+// Integer coordinates of the curve's own outline: millimetres times this, truncated toward zero.
+constexpr double kCurvePathScale = 10000.0;
+// Integer coordinates of the document's orientation and offset paths.
+constexpr double kOrientationPathScale = 1000000.0;
+
+class CCompoundCurve : public CEntity {
+    DECLARE_SERIAL(CCompoundCurve)
+
+public:
+    // Index of the lowest point, left by GetBoundingRect.
+    int m_iLowestIndex = 0;
+    // The chosen start point of a closed curve (owned): a vertex when m_bStartReset is 1, else a
+    // point inside the segment that ends at vertex m_iStartIndex.
+    CDot* m_pStartDot = nullptr;
+    int m_iStartIndex = 0;
+    char m_bStartReset = 1;
+    // The view's hover pick: the snapped point, the vertex that ends the segment holding it, and
+    // whether it is valid. The hover dot moves with the curve.
+    int m_iHoverIndex = 0;
+    CDot m_hoverDot;
+    char m_bHoverValid = 0;
+    // The run lists of the smooth-run analysis (first index, last index, kind per stretch).
+    CArray<int, int> m_aiWork1;
+    CArray<int, int> m_aiWork2;
+    CArray<int, int> m_aiWork3;
+    std::vector<std::vector<CDot*>> m_vecDotRuns;  // owned dots
+    char m_bReady = 0;
+    double m_dFactor = 1.0;
+    // x, y, z of every vertex as floats, and every vertex's number truncated to a byte.
+    std::vector<float> m_vecDrawCoords;
+    std::vector<unsigned char> m_vecDrawIndex;
+    CDotArray m_aVertices;                // the vertex chain; owned; a closed chain repeats its first vertex
+    CDotArray m_aDotsB;                   // not owned
+    CEntityArray m_aSegments;             // the segments the chain is built from; not owned (DeleteSegments)
+    CDotArray m_aMarks;                   // the four dots of the direction arrow; owned
+    CDotArray m_aDotsC;                   // the offset outline; owned
+    CEntityArray m_aSegmentsB;            // not owned
+    CCuttingPointArray m_aCuttingPoints;  // owned records
+    // While empty, every box refresh also copies the box into m_boxOriginal.
+    CArray<int, int> m_aiBoxLock;
+    double m_dArea = 0.0;    // mm^2, valid while m_bAreaValid
+    double m_dLength = 0.0;  // mm of the vertex chain, valid while m_bLengthValid
+    int m_bPicked = 0;       // the picked curve of its curve list
+    int m_bAreaValid = 0;
+    int m_bClosed = 0;
+    CRuviRIDoc* m_pDoc = nullptr;  // the owning document, once it adopts the curve
+    // 1 when the closed chain runs counter-clockwise (y up) or the curve is open; flipped by
+    // Reverse.
+    int m_bCCW = 1;
+    CDot m_centerDot;  // centre of m_box
+    int m_nDepth = 0;  // number of closed curves that enclose this one
+    int m_bLengthValid = 0;
+    char m_bBlocksCopied = 0;                // a moved copy that received machine blocks
+    int m_nNumber = 0;                       // shown beside the curve when a curve list draws numbers
+    std::vector<PointSegment*> m_vecBlocks;  // machine blocks; owned
+    // When either is set, CopyMoved copies the machine blocks.
+    char m_bCopyBlocksA = 0;
+    char m_bCopyBlocksB = 0;
+    CBox3D m_boxOriginal;
+    // A full circle of that radius (set by the document when it builds a circle).
+    char m_bCircle = 0;
+    double m_dRadius = 0.0;
+    // The closed chain as used for the area, in kCurvePathScale units, and a rotated copy.
+    ClipperLib::Path m_pathArea;
+    ClipperLib::Path m_pathRotated;
+
+    CCompoundCurve();
+    // Default values except the inclined flag and the circle flag and radius, which come from
+    // other; no vertices, segments, blocks or measures are copied (CopyMoved fills a copy).
+    CCompoundCurve(const CCompoundCurve& other);
+    CCompoundCurve& operator=(const CCompoundCurve&) = delete;
+    ~CCompoundCurve() override;
+
+    // A curve writes and reads nothing of its own in an archive; its persistent form is its text
+    // record.
+    void Serialize(CArchive& ar) override;
+
+    // Frees what the curve owns and empties its lists, under the global lock.
+    void FreeContents();
+    // Frees every cutting point with its dot and empties the list.
+    void ClearCuttingPoints();
+    // A new default cutting point appended to m_aCuttingPoints, which owns it.
+    CuttingPointStruct* AddCuttingPoint();
+
+    // Maintenance and queries.
+
+    // The full rebuild from the segment list at the chord step (the document uses 0.5 mm).
+    void Rebuild(double step);
+    // The vertex chain from the segments; the old chain stays when the segments give fewer
+    // than two points.
+    using CEntity::Discretize;
+    void Discretize(double step);
+    void DeleteSegments();
+    void TestClosed();
+    CBox3D GetBoundingRect(bool refresh);
+    double GetLength();
+    // Adds the chain length to the accumulator; returns the vertex count minus 1 (0 when empty).
+    int SumLength(double& accumulator) const;
+    double GetArea();
+    void UpdateCenter();
+    CDot* GetFirstDot() const;
+    CDot* GetLastDot() const;
+    bool Reverse();
+    void UpdateDirectionMarks();
+    void BuildDrawBuffers();
+    void ResetStart();
+    void StartAtBoxCorner();
+    void StartAtDot(const CDot* point);
+    void StartAtIndex();
+    void ApplyStartRule();
+    void StartAtLongEdge();
+    void ApplyDirectionRule();
+    void ReverseIfEndAngleLarge();
+    bool IsSameCurve(CCompoundCurve* other);
+    // The point at distance length along the chain and the edge normal there, (-dy, dx) of the
+    // edge vector when side is set, (dy, -dx) when not; false (nothing written) beyond the end.
+    bool PointAtLength(double length, bool side, double& x, double& y, double& nx, double& ny) const;
+    bool IsNearCorner(double x, double y, double r) const;
+    bool IsCounterClockwiseOrOpen();
+    void BuildAreaPath();
+    ClipperLib::Path GetIntegerPath() const;
+    bool DetectCircle();
+
+    // Transforms and entity overrides.
+
+    void Move(double dx, double dy, double dz) override;
+    void CopyMoved(CEntity* target, double dx, double dy, double dz) override;
+    void Scale(CDot* centre, double factor) override;
+    // The angle is in degrees, counter-clockwise for a positive angle.
+    void Rotate(CDot* centre, double angleDegrees) override;
+    // Mirrors x about x = a (type 0), y about y = b (type 1) or both (type 2).
+    void MirrorAxis(double a, double b, int type);
+    void RotateAboutOrigin(double angleRadians);
+    // A copy of the area path rotated about (cx, cy) (path units) and shifted 2000 mm in +x.
+    void RotatePath(double angleRadians, int cx, int cy);
+    void OffsetClosed(double distance);
+    int IsPointOn(double x, double y) override;
+    using CEntity::HitTest;
+    int HitTest(double x, double y, std::intptr_t unused) override;
+    int Intersect(CEntity* other, int whichEnd, double* x, double* y) override;
+    int IsPrimitiveCurve(std::intptr_t a, std::intptr_t b, std::intptr_t c) override;
+
+    // Line and arc items for the nesting kernel, fitted from the chain within the tolerance and
+    // appended to the list; always 1.
+    int ToGeomItems(ZavaDivedevuz::GeomItemListPtr list, double tolerance);
+    // The same walking counter-clockwise: backward from the last vertex when m_bCCW is 0.
+    int ToGeomItemsInCutDirection(ZavaDivedevuz::GeomItemListPtr list, double tolerance);
+
+    // Point-list simplification and clean-up.
+
+    static bool SimplifyDots(CDotArray& list, int method, int n, double tolerance, double tolerance2);
+    // Drops near-duplicates and points that lie on the way between their neighbours.
+    static void RemoveBacktracks(CDotArray& list);
+    // Collapses short segments at corners (the machine's small distance and large angle).
+    int CollapseShortSegments(CDotArray& list);
+    int CollapseOwnShortSegments(double length);
+    // Replaces a very short segment between two much longer ones by one point.
+    static int CollapseShortKinks(CDotArray& list);
+    int SmoothBySpline(double unused);
+    // Points spaced `spacing` apart along the list, as new dots that the caller owns.
+    static std::vector<CDot*>& ResampleDots(std::vector<CDot*>& out, const CDotArray& list, double spacing);
+
+    // Point and segment geometry.
+
+    // Snaps p to the box centre (snapCentre), a vertex or a segment within tol; fills out and the
+    // hover state.
+    bool HoverPick(const CDot* p, double tol, CDot* out, bool snapCentre);
+    void PickStartPoint(const CDot* p, double tol);
+    void PickStartPointAtCorner(const CDot* p);
+    // Inside or on the boundary of the area path.
+    bool ContainsPoint(double x, double y) const;
+    bool HitTest(const CDot* p, double tol);
+    bool FitsInArea(double width, double height) const;
+    bool OverlapsArea(double width, double height) const;
+    void NearestVertexAsStart(const CDot* p);
+    // Proposes a start vertex where the adjacent edges differ strongly in length (-1 none).
+    void FindStartCorner(const CDot* p);
+    static bool IsLeftTurn(const CDot* a, const CDot* b, const CDot* c);
+    // Signed turn at b in radians, [-pi, pi], positive to the left.
+    static double TurnAngle(const CDot* a, const CDot* b, const CDot* c);
+    // Turn and interior angle at b, signed by the curve's direction and outer flag.
+    double CornerTurn(const CDot* a, const CDot* b, const CDot* c) const;
+    double CornerInterior(const CDot* a, const CDot* b, const CDot* c) const;
+    void CornerHeight(const CDot* a, const CDot* b, const CDot* c, double& height, double& turn) const;
+
+    // Text record, HPGL and DXF output.
+
+    void WriteTextRecord(CStdioFile* file, int unused1, int unused2);
+    void WriteHpgl(CStdioFile* file, int write, int unused);
+    void WriteDxfPolyline(CStdioFile* file, int write, int unused);
+    static void WriteHpglMoves(CStdioFile* file, const CDotArray& points);
+    static void WriteDxfVertices(CStdioFile* file, const CDotArray& points);
+
+private:
+    void FreeVertices();
+    void FreeMarks();
+    // Rotates the closed chain to start at vertex k (the old closing duplicate leaves it).
+    void MoveStartTo(int k);
+    // Clears the start choice and rebuilds the arrow after a start move.
+    void FinishStartMove();
+    void SetStartDot(double x, double y, const CDot* copyOf);
+    int CollapseShortSegmentsWith(CDotArray& list, double length, double largeAngleDegrees);
+    int AppendGeomItems(ZavaDivedevuz::GeomItemListPtr& list, double tolerance, bool backward);
+    // The vertex chain for the writers: rebuilt from the segments at 1 mm when empty; false when
+    // nothing is left to write.
+    bool EnsureChainForOutput();
+};
+
+// The document's integer path of a closed curve for orientation and offsets: closure re-tested,
+// vertices 0 to n-2 in kOrientationPathScale units (truncated), cleaned at 10000 units. An open
+// curve gives false and an empty path.
+bool BuildOrientationPath(CCompoundCurve* curve, ClipperLib::Path& path);
+// The document's offset of a closed curve: its orientation path offset by distance with mitred
+// corners; the first result path replaces the vertex chain (closed again). Returns 1.
+int OffsetCurveOutline(CCompoundCurve* curve, double distance);
