@@ -13,6 +13,7 @@
 class CKrvCtrlCurve;
 class CPolyline;
 
+// The entity list of the compound curve (the same alias as there), without its header.
 using CEntityArray = CTypedPtrArray<CObArray, CEntity*>;
 
 class CDynamicDraw : public CObject {
