@@ -1,10 +1,11 @@
-// Takes the single instance of its program folder (RUVIRI_HOME) and runs until a later instance
-// asks it to close. Reports to the status file named by its argument: "running other=<0|1>
-// lock=<0|1>" once it runs, "closed" when it ends.
+// Starts as the application does (the single instance of its program folder, RUVIRI_HOME, with its
+// document) and runs until a later instance asks it to close. Reports to the status file named by
+// its argument: "running" once it runs, "closed" when it ends.
 #include <QCoreApplication>
 #include <QFile>
 
-#include "app/SingleInstance.h"
+#include "app/BasicViewLink.h"
+#include "app/RuviRIApp.h"
 
 namespace {
 
@@ -23,12 +24,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString status = QString::fromLocal8Bit(argv[1]);
-    CSingleInstance instance([&app] { app.quit(); });
-    const bool other = instance.Acquire(10000);
-    Report(status, QByteArray("running other=") + (other ? "1" : "0") +
-                       " lock=" + (instance.HoldsLock() ? "1" : "0"));
+    CBasicViewLink view([] { return CSize(800, 600); });
+    CRuviRIApp theApp;
+    DocumentTemplate documentTemplate;
+    documentTemplate.createFrame = [&view](CRuviRIDoc&) { return &view; };
+    documentTemplate.closeMainWindow = [&app] { app.quit(); };
+    if (!theApp.InitInstance(documentTemplate)) {
+        return 3;
+    }
+    Report(status, "running");
     const int result = app.exec();
-    instance.Release();
+    theApp.ExitInstance();
     Report(status, "closed");
     return result;
 }

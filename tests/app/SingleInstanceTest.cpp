@@ -33,25 +33,27 @@ bool WaitForStatus(const QString& path, const QByteArray& text, int timeoutMs = 
 
 }  // namespace
 
-// Both processes inherit this test's fresh program folder, so they are instances of one program.
+// The processes inherit this test's fresh program folder, so they are instances of one program.
 TEST(SingleInstance, ASecondInstanceMakesTheFirstQuitAndRunsOn) {
-    const QString first = StatusPath("first.status");
-    const QString second = StatusPath("second.status");
-    QProcess a;
-    a.start(SINGLE_INSTANCE_PROBE, {first});
-    ASSERT_TRUE(a.waitForStarted());
-    ASSERT_TRUE(WaitForStatus(first, "running other=0 lock=1")) << ReadStatus(first).constData();
-
-    QProcess b;
-    b.start(SINGLE_INSTANCE_PROBE, {second});
-    ASSERT_TRUE(b.waitForStarted());
-    ASSERT_TRUE(a.waitForFinished(15000));
-    EXPECT_EQ(a.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(a.exitCode(), 0);
-    EXPECT_TRUE(ReadStatus(first).contains("closed"));
-
-    ASSERT_TRUE(WaitForStatus(second, "running other=1 lock=1")) << ReadStatus(second).constData();
-    EXPECT_EQ(b.state(), QProcess::Running);
-    b.kill();
-    b.waitForFinished();
+    const QString statuses[] = {StatusPath("first.status"), StatusPath("second.status"),
+                                StatusPath("third.status")};
+    QProcess instances[3];
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        instances[i].start(SINGLE_INSTANCE_PROBE, {statuses[i]});
+        ASSERT_TRUE(instances[i].waitForStarted());
+        ASSERT_TRUE(WaitForStatus(statuses[i], "running")) << ReadStatus(statuses[i]).constData();
+        if (i > 0) {
+            // The one before has quit on its own, having closed normally.
+            QProcess& before = instances[i - 1];
+            ASSERT_TRUE(before.waitForFinished(15000));
+            EXPECT_EQ(before.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(before.exitCode(), 0);
+            EXPECT_TRUE(ReadStatus(statuses[i - 1]).contains("closed"));
+        }
+        // The new one runs on; the third proves that the second had taken the instance over.
+        EXPECT_EQ(instances[i].state(), QProcess::Running);
+    }
+    instances[2].kill();
+    instances[2].waitForFinished();
 }
