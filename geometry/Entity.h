@@ -78,6 +78,7 @@ public:
     int m_iLayer = 0;  // index of the curve's entry in the document's layer list
     CString m_strLayer;
 
+    int m_nCutType = -1;  // cut type of an import group: -1 none, 3 a mark
     DL_Attributes m_DxfAttributes;  // given by the DXF import
     int m_bExtentsValid = 0;
     int m_nInputStep = 0;  // step of interactive drawing that selects the prompt

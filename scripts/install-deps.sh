@@ -17,6 +17,8 @@ packages=(
   xvfb xauth libgl1-mesa-dri
   # a decimal-comma locale, so tests can show that files never depend on the locale
   locales
+  # the Hershey glyphs from which the build converts the text tool's shape font txt.shx
+  hershey-fonts-data
 )
 
 as_root() {

@@ -10,6 +10,34 @@ namespace {
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// Runs the converter over all bytes and closes it. At a sequence that it cannot convert,
+// onInvalid(out, rest) appends a replacement and returns how many bytes of rest to skip.
+template <typename OnInvalid>
+std::string Convert(iconv_t converter, std::string_view bytes, std::size_t expectedSize,
+                    OnInvalid onInvalid) {
+    std::string out;
+    out.reserve(expectedSize);
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    char buffer[4096];
+    while (inLeft > 0) {
+        char* outPtr = buffer;
+        std::size_t outLeft = sizeof buffer;
+        const std::size_t result = ::iconv(converter, &in, &inLeft, &outPtr, &outLeft);
+        out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
+        if (result != static_cast<std::size_t>(-1))
+            break;
+        if (errno == E2BIG)
+            continue;
+        const std::size_t skip = onInvalid(out, std::string_view(in, inLeft));
+        in += skip;
+        inLeft -= skip;
+        ::iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    }
+    ::iconv_close(converter);
+    return out;
+}
+
 }  // namespace
 
 bool IsValidUtf8(std::string_view bytes) {
@@ -66,28 +94,40 @@ std::string DecodeGbk(std::string_view bytes) {
         }
         return out;
     }
-    std::string out;
-    out.reserve(bytes.size() * 3 / 2 + 4);
-    char* in = const_cast<char*>(bytes.data());
-    std::size_t inLeft = bytes.size();
-    char buffer[4096];
-    while (inLeft > 0) {
-        char* outPtr = buffer;
-        std::size_t outLeft = sizeof buffer;
-        const std::size_t result = ::iconv(converter, &in, &inLeft, &outPtr, &outLeft);
-        out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
-        if (result != static_cast<std::size_t>(-1))
-            break;
-        if (errno == E2BIG)
-            continue;
+    return Convert(converter, bytes, bytes.size() * 3 / 2 + 4, [](std::string& out, std::string_view) {
         // EILSEQ or EINVAL (a sequence cut short at the end): skip one byte.
         out += kReplacement;
-        ++in;
-        --inLeft;
-        ::iconv(converter, nullptr, nullptr, nullptr, nullptr);
+        return std::size_t{1};
+    });
+}
+
+namespace {
+
+// The length of the valid UTF-8 sequence at the start of bytes, 1 when there is none.
+std::size_t Utf8SequenceLength(std::string_view bytes) {
+    const unsigned char lead = static_cast<unsigned char>(bytes[0]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (length > 1 && length <= bytes.size() && IsValidUtf8(bytes.substr(0, length)))
+        return length;
+    return 1;
+}
+
+}  // namespace
+
+std::string EncodeGbk(std::string_view utf8) {
+    iconv_t converter = ::iconv_open("GBK", "UTF-8");
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        // No converter: keep ASCII, mark the rest.
+        std::string out;
+        for (std::size_t i = 0; i < utf8.size(); i += Utf8SequenceLength(utf8.substr(i)))
+            out.push_back(static_cast<unsigned char>(utf8[i]) < 0x80 ? utf8[i] : '?');
+        return out;
     }
-    ::iconv_close(converter);
-    return out;
+    return Convert(converter, utf8, utf8.size(), [](std::string& out, std::string_view rest) {
+        // A character without a GBK form, or bytes that are not UTF-8: one '?' for it.
+        out.push_back('?');
+        return Utf8SequenceLength(rest);
+    });
 }
 
 std::string DecodeOutsideText(std::string_view bytes) {

@@ -15,4 +15,8 @@ std::string DecodeOutsideText(std::string_view bytes);
 // GBK bytes decoded to UTF-8, with U+FFFD for sequences that are not GBK.
 std::string DecodeGbk(std::string_view bytes);
 
+// UTF-8 text encoded as GBK, for code that works on GBK byte pairs. A character with no GBK
+// form, and each byte that is not UTF-8, becomes '?'.
+std::string EncodeGbk(std::string_view utf8);
+
 }  // namespace ruviri

@@ -1,0 +1,92 @@
+#pragma once
+// Interprets G-code programs line by line into an ordered list of motion blocks. The dialect:
+// G0, G1, G2, G3 and G38.2, the planes G17 to G19, the units G20 and G21, the distance modes
+// G90 and G91, the arc-centre modes G90.1 and G91.1, the words X Y Z I J K R F S P, and
+// comments from ';'. Every other word and code is passed over; nothing is ever rejected.
+//
+// The list always starts with the start block made by Reset (number -1, not a move). Blocks
+// keep the units of the file with their own metric flag: consumers call
+// PointSegment::ToMillimetre on a block before they use it.
+#include <vector>
+
+#include "geometry/Point3D.h"
+#include "geometry/PointSegment.h"
+#include "platform/mfc/Mfc.h"
+
+// The value of a coordinate or centre word that the line does not have.
+inline constexpr double MissingGCodeValue = 1e10;
+bool IsMissingGCodeValue(double value);
+
+// Drops everything after the first ';' (the ';' stays), then every blank.
+void StripGCodeComment(CString& line);
+// Appends the words of the line: a letter run followed by a number (G1X10.5Y-3 gives G1, X10.5
+// and Y-3); digits with no letter before them form a word of their own.
+void SplitGCodeWords(CStringArray& words, const CString& line);
+// The value of the first word with the letter, 0 when there is none.
+double GetGCodeWordValue(const CStringArray& words, char letter);
+// The values of all words with the letter, in line order, in single precision.
+std::vector<float> GetGCodeValues(const CStringArray& words, char letter);
+// The base point with the X, Y and Z words of the line applied.
+CPoint3D ReadTargetPoint(const CStringArray& words, const CPoint3D& current, bool absolute);
+// A copy of base; each present value replaces (absolute) or is added to (incremental) its axis.
+CPoint3D ApplyAxisValues(const CPoint3D& base, double x, double y, double z, bool absolute);
+// The arc centre from I, J, K (absolute or relative to the start), or from R when the line
+// has none of them.
+CPoint3D ReadArcCenter(const CStringArray& words, const CPoint3D& start, const CPoint3D& end,
+                       bool centerAbsolute, bool clockwise);
+// The centre of the arc of signed radius r from start to end in X and Y; a negative r selects
+// the arc of more than half a turn.
+CPoint3D ArcCenterFromRadius(const CPoint3D& start, const CPoint3D& end, double radius, bool clockwise);
+bool IsGCodeNumberChar(char ch);
+bool IsGCodeLetter(char ch);
+char ToUpperGCodeChar(char ch);
+
+class CGCodeReader {
+public:
+    CGCodeReader();
+    ~CGCodeReader();
+    CGCodeReader(const CGCodeReader&) = delete;
+    CGCodeReader& operator=(const CGCodeReader&) = delete;
+
+    // Deletes every block and starts a program at the point with its start block. The unit,
+    // distance and arc-centre modes, the feeds and the spindle speed carry over.
+    void Reset(const CPoint3D& point);
+    // Strips the comment, splits the line and interprets its words.
+    PointSegment* ReadLine(const CString& line);
+    // The block made by the line's last G code, or null.
+    PointSegment* InterpretWords(const CStringArray& words);
+
+    // The blocks read so far; valid until the next Reset or the reader's destruction.
+    std::vector<PointSegment*> GetBlocks() const;
+    void SetRapidFeed(double feed) { m_dRapidFeed = feed; }
+    void SetArcCenterAbsolute(bool absolute) { m_bArcCenterAbsolute = absolute; }
+    // -1 right after Reset.
+    int GetLastBlockNumber() const { return m_nBlockCounter - 1; }
+
+    // The axis and arc words of one line, read once for all its G codes.
+    struct LineValues {
+        double x, y, z;     // last X, Y, Z word or MissingGCodeValue
+        double i, j, k, r;  // last I, J, K, R word or MissingGCodeValue
+        double firstR;      // first R word, 0 when there is none
+    };
+
+private:
+    PointSegment* ExecuteGCode(float code, const LineValues& words);
+    PointSegment* AddLinearBlock(const CPoint3D& target, bool rapid);
+    PointSegment* AddArcBlock(const CPoint3D& target, bool clockwise, const LineValues& words);
+    PointSegment* Append(PointSegment* block, const CPoint3D& target);
+    bool IsZOnlyMove(const CPoint3D& target) const;
+    void DeleteBlocks();
+
+    bool m_bMetric = true;
+    bool m_bAbsolute = true;
+    bool m_bArcCenterAbsolute = false;
+    float m_fModalMotion = -1.0f;
+    CPoint3D m_ptCurrent;
+    int m_nBlockCounter = 0;
+    int m_nPlane = 0;      // 0 XY, 1 XZ, 2 YZ
+    double m_dFeed = 0.0;  // millimetres
+    double m_dRapidFeed = 300.0;
+    double m_dSpindleSpeed = 0.0;
+    std::vector<PointSegment*> m_blocks;  // owned
+};
