@@ -20,6 +20,7 @@
 #include "geometry/Line.h"
 #include "geometry/Nurbs.h"
 #include "geometry/UndoStack.h"
+#include "io/GCodeReader.h"
 #include "machine/CardDocument.h"
 #include "machine/IniFile.h"
 #include "machine/MachineParameters.h"
@@ -169,6 +170,7 @@ public:
     double m_dMinZ = -50.0;
     CIniFile m_IniFile;
     CDynamicDraw m_DynamicDraw;
+    CGCodeReader m_gcodeReader;
     QObject* m_pNestDemoDlg = nullptr;
     CDlgNestClientView* m_pNestClientView = nullptr;
     CString m_strFileName;
