@@ -105,31 +105,8 @@ CRuviRIDoc::CRuviRIDoc() {
 }
 
 CRuviRIDoc::~CRuviRIDoc() {
-    // The history names curves: it goes before any of them.
-    m_UndoStack.Clear();
-    DeleteLastFirst(m_arrClipboard);
-    if (m_arrImportData) {
-        m_arrImportData->clear();
-    }
-    DeleteLayers();
-    DeletePages();
-    ForgetCurves();
-    DeleteEntities();
-    std::unordered_set<CCompoundCurve*> freed;
-    for (INT_PTR i = m_arrCurves.GetSize() - 1; i >= 0; --i) {
-        freed.insert(m_arrCurves[i]);
-        delete m_arrCurves[i];
-    }
-    m_arrCurves.RemoveAll();
-    for (CCompoundCurveArray& list : m_CutterCurveArray) {
-        for (INT_PTR i = 0; i < list.GetSize(); ++i) {
-            if (freed.insert(list[i]).second) {
-                delete list[i];
-            }
-        }
-        list.RemoveAll();
-    }
-    DeleteDots(m_DotArray);
+    // What the framework's close would have done: the history first, then everything it names.
+    DeleteContents();
     if (g_pMotionCard != nullptr && g_pMotionCard->m_pDoc == this) {
         g_pMotionCard->m_pDoc = nullptr;
     }

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/BasicViewLink.h"
+#include "app/MainWindowLink.h"
 #include "app/RuviRIDoc.h"
 #include "machine/NewMotionCard.h"
 #include "tests/app/AppTestSupport.h"
@@ -404,4 +407,54 @@ TEST_F(RuviRIDocTest, SmallMembers) {
     EXPECT_EQ(CRuviRIDoc::GetPartnerDot(dots, {true, true, false, false}, 1), 2);
     EXPECT_EQ(CRuviRIDoc::GetPartnerDot(dots, {false, false, true, true}, 3), -1);
     DeleteDots(dots);
+}
+
+namespace {
+
+class RecordingFrame : public IMainWindowLink {
+public:
+    void RefreshLayerPanel() override {}
+    void RefreshFileTree() override {}
+    void RefreshGCodePanel() override {}
+    void PostText(const CString&) override {}
+    void LayoutPanesForNewJob() override { ++layouts; }
+    int layouts = 0;
+};
+
+}  // namespace
+
+TEST_F(RuviRIDocTest, ANewJobStartsEmptyOnTheTable) {
+    RecordingFrame frame;
+    SetMainWindowLink(&frame);
+    CCompoundCurve* curve = Add(MakeRectangle(0, 0, 10, 10));
+    EntityInfo info;
+    info.offset = CVector2D(1, 1);
+    m_doc.m_UndoStack.ExecuteCommand(new CMyObjCommand(&m_doc, OBJ_MOVE, {curve}, {info}));
+    m_card.card.m_bManualOrder[2] = 1;
+    g_dPickTolerance = 0.5;
+    m_view.SetRotation(0.0f);
+
+    // A conversion still running on a worker thread is asked to stop and waited for.
+    g_bDocOpIdle = 0;
+    g_bCancelOperation = false;
+    std::thread worker([] {
+        while (!g_bCancelOperation) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        g_bDocOpIdle = 1;
+    });
+    EXPECT_TRUE(m_doc.OnNewDocument());
+    worker.join();
+    g_bCancelOperation = false;
+
+    EXPECT_EQ(m_doc.m_arrCurves.GetSize(), 0);
+    EXPECT_FALSE(m_doc.m_UndoStack.CanUndo());
+    EXPECT_EQ(m_card.card.m_bManualOrder[2], 0);
+    EXPECT_DOUBLE_EQ(g_dPickTolerance, 6.0);
+    EXPECT_EQ(frame.layouts, 1);
+    EXPECT_EQ(m_view.GetEditModes()[3], 6);
+    // The table of 2000 x 1500 mm in the 1000 x 1000 client: r = 0.45.
+    EXPECT_DOUBLE_EQ(m_view.GetZoom(), 0.45);
+    EXPECT_DOUBLE_EQ(m_view.GetPanY(), (1000 / 0.9 - 750) * 3);
+    SetMainWindowLink(nullptr);
 }
