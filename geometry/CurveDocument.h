@@ -13,8 +13,8 @@ public:
 
     // Replaces the runs [runStarts[k], runEnds[k]) of the curve's vertices by the dots of runs[k]
     // (runs ascending, the dots handed over to the curve and the history).
-    virtual void RecordReplaceRuns(CCompoundCurve* curve, std::vector<int> runStarts, std::vector<int> runEnds,
-                                   std::vector<std::vector<CDot*>> runs) = 0;
+    virtual void RecordReplaceRuns(CCompoundCurve* curve, std::vector<int> runStarts,
+                                   std::vector<int> runEnds, std::vector<std::vector<CDot*>> runs) = 0;
     // Moves vertex index of the curve by (dx, dy); a closed curve's first and last vertex move
     // together. The caller has taken back any move it showed while the mouse moved.
     virtual void RecordMoveVertex(CCompoundCurve* curve, int index, double dx, double dy) = 0;
