@@ -458,3 +458,22 @@ TEST_F(RuviRIDocTest, ANewJobStartsEmptyOnTheTable) {
     EXPECT_DOUBLE_EQ(m_view.GetPanY(), (1000 / 0.9 - 750) * 3);
     SetMainWindowLink(nullptr);
 }
+
+TEST_F(RuviRIDocTest, CreatedByNameAndItsCurveOutlines) {
+    std::unique_ptr<CObject> created(CRuntimeClass::CreateObject("CRuviRIDoc"));
+    EXPECT_NE(dynamic_cast<CRuviRIDoc*>(created.get()), nullptr);
+    EXPECT_TRUE(created->IsKindOf(RUNTIME_CLASS(CDocument)));
+
+    CCompoundCurve* counterClockwise = Add(MakeRectangle(0, 0, 10, 10));
+    CCompoundCurve* clockwise = Add(MakeCurve({{0, 0}, {0, 10}, {10, 10}, {10, 0}}, true));
+    CCompoundCurve* open = Add(MakeCurve({{0, 0}, {0, 10}, {10, 10}}));
+    EXPECT_EQ(m_doc.IsCurveOrientationPositive(counterClockwise), 1);
+    EXPECT_EQ(m_doc.IsCurveOrientationPositive(clockwise), 0);
+    EXPECT_EQ(m_doc.IsCurveOrientationPositive(open), 0);
+    EXPECT_EQ(m_doc.IsCurveOrientationPositive(nullptr), 0);
+
+    EXPECT_EQ(m_doc.OffsetCurve(counterClockwise, 1.0), 1);
+    const CBox3D grown = counterClockwise->GetBoundingRect(true);
+    EXPECT_NEAR(std::fabs(grown.GetWidth() - 10.0), 2.0, 1e-6);
+    EXPECT_EQ(counterClockwise->m_bClosed, 1);
+}
