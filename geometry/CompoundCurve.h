@@ -14,14 +14,13 @@
 
 #include <vector>
 
+#include "geometry/CurveDocument.h"
 #include "geometry/CuttingPointStruct.h"
 #include "geometry/Entity.h"
 #include "geometry/Point3D.h"
 #include "geometry/PointSegment.h"
 #include "platform/mfc/Mfc.h"
 #include "platform/nestkernel/GeomItem.h"
-
-class CRuviRIDoc;
 
 using CEntityArray = CTypedPtrArray<CObArray, CEntity*>;
 
@@ -70,7 +69,8 @@ public:
     int m_bPicked = 0;       // the picked curve of its curve list
     int m_bAreaValid = 0;
     int m_bClosed = 0;
-    CRuviRIDoc* m_pDoc = nullptr;  // the owning document, once it adopts the curve
+    // The owning document, once it adopts the curve; the curve's own edits record themselves there.
+    CCurveDocument* m_pDoc = nullptr;
     // 1 when the closed chain runs counter-clockwise (y up) or the curve is open; flipped by
     // Reverse.
     int m_bCCW = 1;
@@ -87,6 +87,8 @@ public:
     // A full circle of that radius (set by the document when it builds a circle).
     char m_bCircle = 0;
     double m_dRadius = 0.0;
+    // The creasing mode of a curve for a creasing tool: -1, 0 or 1.
+    int m_nCreaseMode = 0;
     // The closed chain as used for the area, in kCurvePathScale units, and a rotated copy.
     ClipperLib::Path m_pathArea;
     ClipperLib::Path m_pathRotated;

@@ -223,3 +223,19 @@ void ReverseDots(CDotArray& dots) {
         dots[j] = first;
     }
 }
+
+double CDot::Cross(const CDot* a, const CDot* b) const {
+    return (a->m_dX - m_dX) * (b->m_dY - m_dY) - (a->m_dY - m_dY) * (b->m_dX - m_dX);
+}
+
+double CDot::Distance2D(const CDot* a) const {
+    return std::hypot(a->m_dX - m_dX, a->m_dY - m_dY);
+}
+
+bool CDot::IsCollinear(const CDot* a, const CDot* b, double t) const {
+    const double sum = Distance2D(a) + Distance2D(b);
+    if (sum == 0.0) {
+        return true;
+    }
+    return std::fabs(Cross(a, b)) <= t * sum;
+}

@@ -53,6 +53,13 @@ public:
     double DistanceTo(const CDot* other) const;
     double DistanceTo(double x, double y, double z) const;
     double DistanceXY(const CDot* other) const;
+    // With this dot as o: (a - o) x (b - o), the z of the cross product in the x-y plane.
+    double Cross(const CDot* a, const CDot* b) const;
+    // The x-y distance to a.
+    double Distance2D(const CDot* a) const;
+    // With this dot as o: o, a and b lie on one line within t, measured as |cross| against t times
+    // the sum of the distances from o to a and to b; true when that sum is 0.
+    bool IsCollinear(const CDot* a, const CDot* b, double t) const;
     // x and y each within 1e-20 (equal) or 0.001 (near, the chaining tolerance); z ignored;
     // false for a null argument.
     bool IsEqual(const CDot* other) const;

@@ -4,6 +4,7 @@
 #include <clocale>
 
 #include "controls/ProgressDlgSink.h"
+#include "dialogs/FileOptMsgbox.h"
 #include "ui/MessageBoxQt.h"
 
 namespace ruviri {
@@ -15,6 +16,8 @@ void InitApplicationProcess(QApplication& app) {
     InstallQtMessageBox();
     // Long document operations below the windows show their progress in the progress dialog.
     InstallProgressDialog();
+    // The document's one-line prompts open the prompt dialog.
+    InstallFileOptPrompt();
 }
 
 }  // namespace ruviri

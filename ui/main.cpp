@@ -1,10 +1,14 @@
 #include <QApplication>
 
+#include "app/AppKeyFilter.h"
+#include "app/BasicViewLink.h"
+#include "app/RuviRIApp.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "ui/Application.h"
 #include "ui/MainFrame.h"
 #include "view/GLFormat.h"
+#include "view/RuviRIView.h"
 
 int main(int argc, char** argv) {
     ruviri::InstallDefaultGLFormat();
@@ -16,6 +20,19 @@ int main(int argc, char** argv) {
     WriteLog(GetLangText(1280));
 
     CMainFrame frame;
-    frame.show();
-    return app.exec();
+    // The document reaches this frame's view through a basic link until the view takes its requests.
+    CBasicViewLink view([&frame] { return CSize(frame.View()->width(), frame.View()->height()); },
+                        [&frame] { frame.View()->update(); });
+    CRuviRIApp theApp;
+    DocumentTemplate documentTemplate;
+    documentTemplate.createFrame = [&view](CRuviRIDoc&) { return &view; };
+    documentTemplate.showMaximized = [&frame] { frame.showMaximized(); };
+    documentTemplate.closeMainWindow = [&frame] { frame.close(); };
+    if (!theApp.InitInstance(documentTemplate)) {
+        return 1;
+    }
+    CAppKeyFilter keyFilter(theApp);
+    const int result = app.exec();
+    theApp.ExitInstance();
+    return result;
 }

@@ -1,0 +1,106 @@
+#include "app/AppKeyFilter.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QInputMethodQueryEvent>
+#include <QKeyEvent>
+
+namespace {
+
+UINT VirtualKeyOf(const QKeyEvent& event) {
+    const int key = event.key();
+    const bool keypad = (event.modifiers() & Qt::KeypadModifier) != 0;
+    if (keypad && key >= Qt::Key_0 && key <= Qt::Key_9) {
+        return VK_NUMPAD1 - 1 + static_cast<UINT>(key - Qt::Key_0);
+    }
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) {
+        return static_cast<UINT>('A' + (key - Qt::Key_A));
+    }
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) {
+        return VK_F1 + static_cast<UINT>(key - Qt::Key_F1);
+    }
+    switch (key) {
+        case Qt::Key_Escape:
+            return VK_ESCAPE;
+        case Qt::Key_Space:
+            return VK_SPACE;
+        case Qt::Key_Left:
+            return VK_LEFT;
+        case Qt::Key_Up:
+            return VK_UP;
+        case Qt::Key_Right:
+            return VK_RIGHT;
+        case Qt::Key_Down:
+            return VK_DOWN;
+        case Qt::Key_Shift:
+            return VK_SHIFT;
+        case Qt::Key_Control:
+            return VK_CONTROL;
+        default:
+            return 0;
+    }
+}
+
+// The focused object takes text (an edit line, a text box).
+bool FocusTakesText() {
+    QObject* focus = QGuiApplication::focusObject();
+    if (focus == nullptr) {
+        return false;
+    }
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QCoreApplication::sendEvent(focus, &query);
+    return query.value(Qt::ImEnabled).toBool();
+}
+
+}  // namespace
+
+CAppKeyFilter::CAppKeyFilter(CRuviRIApp& app, QObject* parent) : QObject(parent), m_app(app) {
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        application->installEventFilter(this);
+    }
+}
+
+CAppKeyFilter::~CAppKeyFilter() {
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        application->removeEventFilter(this);
+    }
+}
+
+KeyMessage CAppKeyFilter::ToKeyMessage(const QKeyEvent& event, bool release) {
+    KeyMessage msg;
+    msg.message = release ? WM_KEYUP : WM_KEYDOWN;
+    msg.nVirtKey = VirtualKeyOf(event);
+    msg.bShift = (event.modifiers() & Qt::ShiftModifier) != 0;
+    msg.bCtrl = (event.modifiers() & Qt::ControlModifier) != 0;
+    // Releasing a modifier reports it no more in the modifiers; pressing it already does.
+    if (release && msg.nVirtKey == VK_SHIFT) {
+        msg.bShift = false;
+    }
+    if (release && msg.nVirtKey == VK_CONTROL) {
+        msg.bCtrl = false;
+    }
+    return msg;
+}
+
+bool CAppKeyFilter::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) {
+        return QObject::eventFilter(watched, event);
+    }
+    // A key reaches its top-level window first and then the widgets inside it; the router sees it
+    // once, at the window, so a key it consumes never reaches a widget.
+    if (!watched->isWindowType()) {
+        return false;
+    }
+    const auto* keyEvent = static_cast<const QKeyEvent*>(event);
+    // Held keys repeat their press but, as on the original platform, are released only once.
+    if (type == QEvent::KeyRelease && keyEvent->isAutoRepeat()) {
+        return false;
+    }
+    KeyMessage msg = ToKeyMessage(*keyEvent, type == QEvent::KeyRelease);
+    if (msg.nVirtKey == 0) {
+        return false;
+    }
+    msg.bTextInput = FocusTakesText();
+    return m_app.PreTranslateMessage(msg) != FALSE;
+}

@@ -1,0 +1,3 @@
+#include "app/DocViewLink.h"
+
+IMPLEMENT_DYNAMIC(CDocViewLink, CView)

@@ -1,0 +1,35 @@
+#pragma once
+// Moves a set of entities by one offset, kept on the machine table, as one undoable move. The
+// document embeds one; the drag and move operations fill its lists, set the offset, limit it and
+// apply it.
+#include <vector>
+
+#include "geometry/Entity.h"
+
+class CRuviRIDoc;
+
+class CDragMoveHelper {
+public:
+    explicit CDragMoveHelper(CRuviRIDoc* doc) : m_pDoc(doc) {}
+
+    // The entities being dragged and the other entities of the drawing; not owned.
+    std::vector<CEntity*> m_vecDragged;
+    std::vector<CEntity*> m_vecOthers;
+    double m_dOffsetX = 0.0;
+    double m_dOffsetY = 0.0;
+    double m_dClearance = 0.0;  // the spacing kept from the other entities
+
+    int GetCount() const { return static_cast<int>(m_vecDragged.size()); }
+    void SetOffset(double dx, double dy);
+    // With the collision check on and both offsets non-zero: keeps the dragged entities' common box
+    // on the table (0 to m_dTableSizeX, 0 to m_dTableSizeY) by shortening the offset along its own
+    // direction.
+    void LimitToTable();
+    // Mode 0: records and executes one move (kind 1) of the dragged entities through the
+    // document's undo stack, moves the selection box by the offset and empties both lists.
+    void Apply(int mode);
+    void Clear();
+
+private:
+    CRuviRIDoc* m_pDoc;
+};

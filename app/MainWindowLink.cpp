@@ -1,0 +1,15 @@
+#include "app/MainWindowLink.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<IMainWindowLink*> g_pMainWindowLink{nullptr};
+}
+
+void SetMainWindowLink(IMainWindowLink* link) {
+    g_pMainWindowLink.store(link);
+}
+
+IMainWindowLink* GetMainWindowLink() {
+    return g_pMainWindowLink.load();
+}

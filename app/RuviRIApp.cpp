@@ -1,0 +1,283 @@
+#include "app/RuviRIApp.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+#include <iterator>
+
+#include "app/DocViewLink.h"
+#include "base/LangTable.h"
+#include "geometry/Point3D.h"
+#include "machine/NewMotionCard.h"
+#include "platform/mfc/MessageBox.h"
+
+namespace {
+
+constexpr double kJogSpeed = 10000.0;
+constexpr double kJogRatio = 1.0;
+
+// The keys that go to a command, and the condition under which they do; the first matching entry
+// of a key wins.
+struct KeyCommand {
+    UINT key;
+    KeyCondition condition;
+    CommandTarget target;
+    UINT id;
+};
+
+using C = KeyCondition;
+using T = CommandTarget;
+constexpr KeyCommand kKeyCommands[] = {
+    {VK_SPACE, C::Always, T::MainFrame, 33309},
+    {'A', C::Ctrl, T::MainFrame, 32889},  // select all
+    {'A', C::ShiftWithoutCtrl, T::LeftPanel, 1935},
+    {'F', C::Ctrl, T::MainFrame, 33131},
+    {'G', C::Always, T::MainFrame, 33119},  // group
+    {'H', C::Always, T::MainFrame, 33121},  // ungroup
+    {'M', C::Ctrl, T::LeftPanel, 1682},
+    {'Q', C::Ctrl, T::BottomPanel, 1689},
+    {'Y', C::Ctrl, T::MainFrame, 33110},  // redo
+    {'Z', C::Ctrl, T::MainFrame, 33109},  // undo
+    {VK_F1, C::NoRun, T::BottomPanel, 1183},
+    {VK_F2, C::NotType0NoRun, T::BottomPanel, 1184},
+    {VK_F3, C::Type2Or4NoRun, T::BottomPanel, 1188},
+    {VK_F4, C::NotType0, T::BottomPanel, 1186},
+    {VK_F5, C::Always, T::BottomPanel, 1545},
+    {VK_F7, C::Always, T::BottomPanel, 1549},
+    {VK_F8, C::Always, T::BottomPanel, 1528},
+    {VK_F9, C::Always, T::MainFrame, 33092},
+    {VK_F12, C::Always, T::BottomPanel, 1544},
+};
+
+// These never reach the focused window.
+constexpr UINT kConsumedKeys[] = {VK_F5, VK_F7, VK_F8, VK_F12};
+
+bool IsArrow(UINT key) {
+    return key == VK_LEFT || key == VK_UP || key == VK_RIGHT || key == VK_DOWN;
+}
+
+}  // namespace
+
+BOOL CRuviRIApp::OnCmdMsg(UINT id) {
+    switch (id) {
+        case 33076:
+        case 33078:
+        case 33114:  // the menu item is inactive
+            return TRUE;
+        case 33112:
+            if (g_pMotionCard != nullptr) {
+                g_pMotionCard->BackupAllParameters();
+            }
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+BOOL CRuviRIApp::SetDesktopOptions(BOOL) {
+    return FALSE;
+}
+
+int CRuviRIApp::SetDesktopWallpaper(const char*, int) {
+    return 0;
+}
+
+int CRuviRIApp::GetScreenSize() {
+    if (QGuiApplication::instance() != nullptr) {
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            (void)screen->size();
+        }
+    }
+    return 1;
+}
+
+void CRuviRIApp::JogAxis(int axis, double speed, int positive, double ratio, const CPoint3D&) {
+    (void)ratio;  // the jog always runs at acceleration factor 1.0
+    if (m_pJogHook == nullptr || !m_pJogHook->MayMove()) {
+        return;
+    }
+    m_pJogHook->StartJog(axis, positive != 0 ? speed : -speed, 1.0);
+}
+
+void CRuviRIApp::SendCommand(CommandTarget target, UINT id) {
+    if (m_pCommandSink != nullptr && m_pCommandSink->SendCommand(target, id)) {
+        return;
+    }
+    // Without a frame that takes it, a frame command reaches the document as it would through
+    // the frame's command routing.
+    if (target == CommandTarget::MainFrame && !OnCmdMsg(id) && m_documentCommands) {
+        m_documentCommands(id);
+    }
+}
+
+int CRuviRIApp::MachineType() const {
+    return g_pMotionCard != nullptr ? g_pMotionCard->m_Para.m_iMachineType : 0;
+}
+
+bool CRuviRIApp::IsRunActive() const {
+    return m_pJogHook != nullptr && m_pJogHook->IsRunActive();
+}
+
+BOOL CRuviRIApp::PreTranslateMessage(const KeyMessage& msg) {
+    BOOL consumed = FALSE;
+    if (msg.message == WM_KEYDOWN) {
+        consumed = std::find(std::begin(kConsumedKeys), std::end(kConsumedKeys), msg.nVirtKey) !=
+                           std::end(kConsumedKeys)
+                       ? TRUE
+                       : FALSE;
+        RouteKeyDown(msg);
+    }
+    if (g_pMotionCard != nullptr) {
+        RouteArrowKeys(msg);
+    }
+    return consumed;
+}
+
+bool CRuviRIApp::Holds(KeyCondition condition, const KeyMessage& msg) const {
+    switch (condition) {
+        case KeyCondition::Always:
+            return true;
+        case KeyCondition::Ctrl:
+            return msg.bCtrl;
+        case KeyCondition::ShiftWithoutCtrl:
+            return msg.bShift && !msg.bCtrl;
+        case KeyCondition::NoRun:
+            return !IsRunActive();
+        case KeyCondition::NotType0NoRun:
+            return MachineType() != 0 && !IsRunActive();
+        case KeyCondition::Type2Or4NoRun:
+            return (MachineType() == 2 || MachineType() == 4) && !IsRunActive();
+        case KeyCondition::NotType0:
+            return MachineType() != 0;
+    }
+    return false;
+}
+
+void CRuviRIApp::RouteKeyDown(const KeyMessage& msg) {
+    const UINT key = msg.nVirtKey;
+    // Letters and Space typed into a text field are text, not commands.
+    if (msg.bTextInput && !msg.bCtrl && ((key >= 'A' && key <= 'Z') || key == VK_SPACE)) {
+        return;
+    }
+    switch (key) {
+        case VK_ESCAPE:
+            if (m_pCommandSink != nullptr) {
+                m_pCommandSink->CancelOperation();
+            }
+            SendCommand(CommandTarget::MainFrame, 33361);
+            return;
+        case VK_F11:
+            if (m_pCommandSink != nullptr) {
+                m_pCommandSink->ToggleFullScreen();
+            }
+            return;
+        case VK_NUMPAD1:
+        case VK_NUMPAD2:
+        case VK_NUMPAD3:
+            if (m_pViewLink != nullptr && m_pViewLink->GetInteractionState() == 1) {
+                const double angles[] = {90.0, 45.0, 30.0};
+                m_pViewLink->AngleOperation(angles[key - VK_NUMPAD1]);
+            }
+            return;
+        default:
+            break;
+    }
+    for (const KeyCommand& command : kKeyCommands) {
+        if (command.key == key && Holds(command.condition, msg)) {
+            SendCommand(command.target, command.id);
+            return;
+        }
+    }
+}
+
+void CRuviRIApp::MoveSelectionWithArrow(UINT key, bool ctrl) {
+    if (m_pViewLink == nullptr) {
+        return;
+    }
+    if (ctrl) {
+        const double step = m_pViewLink->GetRotationStep();
+        m_pViewLink->RotateSelection(key == VK_LEFT || key == VK_UP ? step : -step);
+        return;
+    }
+    // The arrow's direction on the screen, turned back by the display rotation, so that the
+    // selection moves the way the arrow points whatever the quarter-turn of the view.
+    int sx = key == VK_LEFT ? -1 : key == VK_RIGHT ? 1 : 0;
+    int sy = key == VK_DOWN ? -1 : key == VK_UP ? 1 : 0;
+    const int quarter = (static_cast<int>(m_pViewLink->GetRotation()) / 90 % 4 + 4) % 4;
+    for (int turn = 0; turn < quarter; ++turn) {
+        const int x = sx;
+        sx = sy;
+        sy = -x;
+    }
+    const double step = m_pViewLink->GetMoveStep();
+    m_pViewLink->MoveSelection(sx * step, sy * step);
+}
+
+void CRuviRIApp::RouteArrowKeys(const KeyMessage& msg) {
+    const UINT key = msg.nVirtKey;
+    JogAxes axes;
+    bool diverted = (m_pViewLink != nullptr && m_pViewLink->IsCurveMovingMode()) || IsRunActive() ||
+                    (m_pJogHook != nullptr && m_pJogHook->IsOperatingModeActive());
+    if (diverted) {
+        if (msg.message == WM_KEYDOWN && IsArrow(key)) {
+            MoveSelectionWithArrow(key, msg.bCtrl);
+        }
+    } else if (m_pJogHook != nullptr) {
+        m_pJogHook->AdjustJogAxes(axes);
+    }
+    m_nJogAxisLR = axes.nAxisLR;
+    m_nJogAxisUD = axes.nAxisUD;
+    m_nStopAxis1 = axes.nStopAxis1;
+    m_nStopAxis2 = axes.nStopAxis2;
+    m_bJogMode1 = axes.bJogMode1;
+    m_bJogMode2 = axes.bJogMode2;
+
+    CNewMotionCard& card = *g_pMotionCard;
+    if (!msg.bShift && !msg.bCtrl) {
+        card.m_bShiftDown = 0;
+        card.m_bCtrlDown = 0;
+    }
+    if (msg.bShift || (msg.message == WM_KEYDOWN && key == VK_SHIFT)) {
+        card.m_bShiftDown = 1;
+    }
+    if (msg.bCtrl || (msg.message == WM_KEYDOWN && key == VK_CONTROL)) {
+        card.m_bCtrlDown = 1;
+    }
+
+    if (msg.message == WM_KEYDOWN && IsArrow(key) && !diverted && !m_bJogging && !IsRunActive()) {
+        const bool vertical = key == VK_UP || key == VK_DOWN;
+        if (vertical && m_pViewLink != nullptr && m_pViewLink->IsSecondLockSet()) {
+            return;
+        }
+        if (card.m_bAxisHomed[0] != 1 || card.m_bAxisHomed[1] != 1) {
+            AfxMessageBox(GetLangText(652), MB_SYSTEMMODAL);
+            return;
+        }
+        int positive = 0;
+        if (vertical) {
+            const bool upNegative = m_pJogHook != nullptr && m_pJogHook->IsUpJogNegative();
+            positive = (key == VK_DOWN) == upNegative ? 1 : 0;
+        } else {
+            const bool leftNegative = m_pJogHook == nullptr || m_pJogHook->IsLeftJogNegative();
+            positive = (key == VK_RIGHT) == leftNegative ? 1 : 0;
+        }
+        JogAxis(vertical ? m_nJogAxisUD : m_nJogAxisLR, kJogSpeed, positive, kJogRatio, CPoint3D());
+        m_bJogging = true;
+        return;
+    }
+    if (msg.message == WM_KEYUP) {
+        if ((IsArrow(key) || key == VK_NUMPAD9 || key == VK_NUMPAD3) && m_bJogging) {
+            if (m_pJogHook != nullptr) {
+                m_pJogHook->StopAxis(m_nStopAxis1);
+                m_pJogHook->StopAxis(m_nStopAxis2);
+                m_pJogHook->StopAxis(3);
+            }
+            m_bJogging = false;
+        }
+        if (key == VK_SHIFT) {
+            card.m_bShiftDown = 0;
+        } else if (key == VK_CONTROL) {
+            card.m_bCtrlDown = 0;
+        }
+    }
+}

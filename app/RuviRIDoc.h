@@ -1,0 +1,217 @@
+#pragma once
+// The document: the whole job. It holds the imported entities by kind, the job's compound curves,
+// one curve list per cutter, the feed pages, the layer records, the selection, the drawing
+// extents, the undo history and the links to the nesting windows. Every subsystem reaches the job
+// through it. One document exists per run; the application's document template creates it.
+#include <boost/shared_ptr.hpp>
+#include <vector>
+
+#include "app/DragMoveHelper.h"
+#include "app/LayerRecord.h"
+#include "app/undo/MyObjCommand.h"
+#include "base/SemaphoreLock.h"
+#include "geometry/Arc.h"
+#include "geometry/CompoundCurve.h"
+#include "geometry/CurveDocument.h"
+#include "geometry/CurveGroup.h"
+#include "geometry/DynamicDraw.h"
+#include "geometry/Ellipse.h"
+#include "geometry/LWPolyLine.h"
+#include "geometry/Line.h"
+#include "geometry/Nurbs.h"
+#include "geometry/UndoStack.h"
+#include "io/GCodeReader.h"
+#include "machine/CardDocument.h"
+#include "machine/IniFile.h"
+#include "machine/MachineParameters.h"
+#include "platform/mfc/Document.h"
+#include "platform/nestkernel/ImpDataList.h"
+
+class CDocViewLink;
+class CDlgNestClientView;
+class CDlgImageProcess;
+class QObject;
+
+using CLineArray = CTypedPtrArray<CObArray, CLine*>;
+using CArcArray = CTypedPtrArray<CObArray, CArc*>;
+using CEllipseArray = CTypedPtrArray<CObArray, CEllipse*>;
+using CNurbsArray = CTypedPtrArray<CObArray, CNurbs*>;
+using CLWPolyLineArray = CTypedPtrArray<CObArray, CLWPolyLine*>;
+
+// The page lock: page splitting, DeleteContents and the real-time display serialise on it.
+extern CSemaphore g_csPageData;
+// The view-drawing lock: the view holds it while it draws the curves, DeleteContents while it
+// deletes them.
+extern CSemaphore g_csViewDraw;
+// 0 while a long editing operation or the page splitting runs on a worker thread.
+extern volatile unsigned char g_bDocOpIdle;
+// Set by the progress dialog's cancel button; long operations clear it when they start and stop
+// between their steps when it is set.
+extern volatile bool g_bCancelOperation;
+// Set whenever the layer list changes; the layer panel refills itself and clears it.
+extern volatile int g_bCurveTypesChanged;
+
+// Entity kinds of the selection lists.
+enum EntityKind : int {
+    ENTITY_LINE = 1,
+    ENTITY_ARC = 2,
+    ENTITY_ELLIPSE = 3,
+    ENTITY_LWPOLYLINE = 4,
+    ENTITY_NURBS = 5,
+    ENTITY_COMPOUND_CURVE = 6,
+};
+
+class CRuviRIDoc : public CDocument, public CCardDocument, public CCurveDocument {
+    DECLARE_DYNCREATE(CRuviRIDoc)
+
+public:
+    CRuviRIDoc();
+    ~CRuviRIDoc() override;
+
+    // The machine parameters of the motion card, or the defaults while there is no card.
+    static const MachineParameters& MachineParams();
+
+    // Document steps.
+    void Serialize(CArchive& ar) override;
+    // Empties the job. The undo history goes first, before any curve that it names is freed.
+    void DeleteContents() override;
+    BOOL OnNewDocument() override;
+    BOOL OnOpenDocument(const char* pathName) override;
+    BOOL OnSaveDocument(const char* pathName) override;
+    void AssertValid() const override;
+    void Dump(CDumpContext& dc) const override;
+
+    // The document's menu commands that are built so far (undo 33109, redo 33110); TRUE when the
+    // identifier is one of them.
+    BOOL OnCmdMsg(UINT id);
+    void OnUndo();
+    void OnRedo();
+
+    // The first view of the class or derived from it; "Can not Locate the View." and null when none.
+    CView* GetView(CRuntimeClass* viewClass);
+    // The main view's link, found as GetView does (with its message when there is none).
+    CDocViewLink* GetMainView();
+    // The same without a message: null when the document has no main view.
+    CDocViewLink* FindMainView() const;
+
+    // Pages and layers.
+    void SetCurrentPage(int from, int to);
+    void RebuildPages();
+    void AddCurveToCurrentPage(CCompoundCurve* curve);
+    void AddCurveToPage(int index, CCompoundCurve* curve);
+    void SelectLayer(int layer);
+    void RebuildLayers();
+    void RegisterCurveLayer(CCompoundCurve* curve);
+    void RegisterCurveLayers(const std::vector<CCompoundCurve*>& curves);
+    void RebuildLayersAndNotify();
+
+    // The closed curve's outline offset by distance mm (mitred corners); 1.
+    int OffsetCurve(CCompoundCurve* curve, double distance);
+    // Clipper's orientation of the closed curve's outline; 0 for null or an open curve.
+    int IsCurveOrientationPositive(CCompoundCurve* curve);
+
+    // Drawing extents, view fitting and drawing moves.
+    void ZoomToDrawing();
+    void ZoomToTable();
+    void MoveDrawingTo(double x, double y);
+    void MoveDrawingBy(double dx, double dy);
+    // The extents over the lines, arcs and ellipses that are neither deleted nor merged and the
+    // compound curves that are not deleted, stored in the six extents members.
+    void RecomputeExtents();
+
+    // Small members.
+    CCompoundCurve* GetLastCurve() const;
+    // Head 0 to 4 whose current tool is the type; -1 when none.
+    int FindHeadOfTool(int toolType) const;
+    void PanView(double dx, double dy);
+    int AppendCurve(CCompoundCurve* curve);
+    static CString GetProgramFolder();
+    // Kind 1 line, 2 arc, 3 ellipse, 4 lightweight polyline, 5 NURBS, 6 compound curve; null for
+    // an index out of range or another kind.
+    CEntity* GetEntityByKind(int kind, int index) const;
+    // The partner of dot a (a - 1 for odd a, a + 1 for even a) when it is free, else the first free
+    // dot that meets dot a; -1 when there is none.
+    static int GetPartnerDot(const CDotArray& dots, const std::vector<bool>& used, int a);
+    void RedrawMainView();
+
+    // The curve edits' records (kinds 13 and 17).
+    void RecordReplaceRuns(CCompoundCurve* curve, std::vector<int> runStarts, std::vector<int> runEnds,
+                           std::vector<std::vector<CDot*>> runs) override;
+    void RecordMoveVertex(CCompoundCurve* curve, int index, double dx, double dy) override;
+
+    // Members, in declaration order.
+    std::vector<CCurveGroup*> m_arrPages;  // owned
+    CCurveGroup* m_pCurPage = nullptr;
+    int m_nCurPage = 0;
+    bool m_bPageFlag = false;
+    std::vector<LayerRecord*> m_arrLayers;  // owned
+    ZavaDivedevuz::ImpDataListPtr m_arrImportData;
+    CLineArray m_arrLines;
+    CArcArray m_arrArcs;
+    CEllipseArray m_arrEllipses;
+    CNurbsArray m_arrNurbs;
+    CLWPolyLineArray m_arrLWPolyLines;
+    CCompoundCurveArray m_arrCurves;
+    CCompoundCurveArray m_CutterCurveArray[kCutterCount];
+    CArray<int, int> m_arrSelKind;
+    CArray<int, int> m_arrSelIndex;
+    CLineArray m_LineArray2;
+    CArcArray m_ArcArray2;
+    CEllipseArray m_EllipseArray2;
+    CNurbsArray m_NurbsArray2;
+    CLWPolyLineArray m_LWPolyLineArray2;
+    CDotArray m_DotArray;
+    CUndoStack m_UndoStack{100};
+    double m_dMaxX = 50.0;
+    double m_dMaxY = 50.0;
+    double m_dMaxZ = 50.0;
+    double m_dMinX = -50.0;
+    double m_dMinY = -50.0;
+    double m_dMinZ = -50.0;
+    CIniFile m_IniFile;
+    CDynamicDraw m_DynamicDraw;
+    CGCodeReader m_gcodeReader;
+    QObject* m_pNestDemoDlg = nullptr;
+    CDlgNestClientView* m_pNestClientView = nullptr;
+    CString m_strFileName;
+    bool m_bPasswordGiven = false;
+    bool m_bImportPending = false;
+    int m_nFilterSelection = 0;
+    CString m_strFilterText;
+    int m_nUnitMode = 0;
+    int m_nImportGroupCount = 0;
+    CCompoundCurveArray m_arrClipboard;  // owned
+    CDot m_ptPasteAnchor;
+    CDot m_ptClipboardOrigin;
+    CDot m_ptDragStart;
+    CCompoundCurveArray m_arrSelObjects;
+    CDragMoveHelper m_DragMove{this};
+    CBox3D m_rcSelection;
+    CBox3D m_rcClipboard;
+    CCompoundCurve* m_pEditCurve = nullptr;
+    double m_dOpArg1 = 0.0;
+    double m_dOpArg2 = 0.0;
+    double m_dPasteX = 0.0;
+    double m_dPasteY = 0.0;
+    int m_nMirrorMode = 0;
+    CCompoundCurveArray m_arrArraySource;
+    std::vector<CCompoundCurve*> m_vecArrayParts;
+    std::vector<CCompoundCurve*> m_vecSheetParts;
+    CDlgImageProcess* m_pImageProcessDlg = nullptr;
+    bool m_bBatchLoad = false;
+    int m_nCurrentSealPart = 0;
+    CString m_strDxfExportPath;
+
+private:
+    // Drops every reference to the curves that DeleteContents frees: selections, work lists,
+    // pages and the pointers of the interaction states.
+    void ForgetCurves();
+    void DeletePages();
+    void DeleteLayers();
+    void DeleteEntities();
+    // Every line, arc, lightweight polyline, NURBS curve and ellipse, deleted ones included, moved
+    // by (dx, dy, 0) with its point list refreshed.
+    void MoveEntityLists(double dx, double dy);
+    // The curve of a page index, or null.
+    CCurveGroup* GetPage(int index) const;
+};

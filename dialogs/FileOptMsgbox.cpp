@@ -1,0 +1,108 @@
+#include "dialogs/FileOptMsgbox.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QThread>
+
+#include "app/Prompt.h"
+#include "base/LangTable.h"
+#include "platform/mfc/MessageBox.h"
+
+namespace {
+
+// Dialog units of the window's font: a quarter of the average character width across, an eighth
+// of the character height down.
+QRect DialogUnits(const QFontMetrics& metrics, int x, int y, int width, int height) {
+    const double ux = metrics.averageCharWidth() / 4.0;
+    const double uy = metrics.height() / 8.0;
+    return QRect(qRound(x * ux), qRound(y * uy), qRound(width * ux), qRound(height * uy));
+}
+
+}  // namespace
+
+CFileOptMsgbox::CFileOptMsgbox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+    setObjectName("409");
+    setModal(true);
+    m_pPrompt = new QLabel(this);
+    m_pPrompt->setObjectName("1133");
+    m_pPrompt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_pEdit = new QLineEdit(this);
+    m_pEdit->setObjectName("1132");
+    // The edit line is the only control; Enter in it is the dialog's OK.
+    connect(m_pEdit, &QLineEdit::returnPressed, this, [this] { OnOK(); });
+
+    const QFontMetrics metrics(font());
+    const QRect frame = DialogUnits(metrics, 0, 0, 248, 28);
+    setFixedSize(frame.size());
+    m_pPrompt->setGeometry(DialogUnits(metrics, 7, 7, 99, 14));
+    m_pEdit->setGeometry(DialogUnits(metrics, 111, 7, 125, 14));
+}
+
+void CFileOptMsgbox::SetPrompt(const CString& prompt) {
+    m_strPrompt = prompt;
+}
+
+void CFileOptMsgbox::SetPasswordMode() {
+    m_bPasswordMode = TRUE;
+}
+
+int CFileOptMsgbox::DoModal() {
+    OnInitDialog();
+    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+}
+
+BOOL CFileOptMsgbox::OnInitDialog() {
+    if (m_bPasswordMode) {
+        m_pEdit->setEchoMode(QLineEdit::Password);
+        m_pEdit->setStyleSheet("QLineEdit { lineedit-password-character: 42; }");
+        m_strPrompt = GetLangText(kPasswordPromptText);
+    }
+    m_pPrompt->setText(QString::fromUtf8(m_strPrompt.GetString()));
+    DoDataExchange(false);
+    m_pEdit->setFocus();
+    return TRUE;
+}
+
+void CFileOptMsgbox::OnOK() {
+    DoDataExchange(true);
+    accept();
+}
+
+void CFileOptMsgbox::DoDataExchange(bool save) {
+    if (save) {
+        m_strResult = m_pEdit->text().toUtf8().constData();
+    } else {
+        m_pEdit->setText(QString::fromUtf8(m_strResult.GetString()));
+    }
+}
+
+namespace ruviri {
+
+void InstallFileOptPrompt() {
+    SetPromptHandler([](const CString& prompt, bool masked) {
+        PromptAnswer answer;
+        auto ask = [&] {
+            CFileOptMsgbox dialog(nullptr);
+            if (masked) {
+                dialog.SetPasswordMode();
+            }
+            dialog.SetPrompt(prompt);
+            answer.accepted = dialog.DoModal() == IDOK;
+            if (answer.accepted) {
+                answer.text = dialog.GetResult();
+            }
+        };
+        QCoreApplication* application = QCoreApplication::instance();
+        if (application == nullptr || QThread::currentThread() == application->thread()) {
+            ask();
+        } else {
+            QMetaObject::invokeMethod(application, ask, Qt::BlockingQueuedConnection);
+        }
+        return answer;
+    });
+}
+
+}  // namespace ruviri

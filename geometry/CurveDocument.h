@@ -1,0 +1,26 @@
+#pragma once
+// The document as a compound curve's own edits see it: an edit that changes the curve records
+// itself as one undoable command of the document's history, which performs it. The document lies
+// above the geometry, so it implements this interface.
+#include <vector>
+
+class CCompoundCurve;
+class CDot;
+
+class CCurveDocument {
+public:
+    virtual ~CCurveDocument() = default;
+
+    // Replaces the runs [runStarts[k], runEnds[k]) of the curve's vertices by the dots of runs[k]
+    // (runs ascending, the dots handed over to the curve and the history).
+    virtual void RecordReplaceRuns(CCompoundCurve* curve, std::vector<int> runStarts,
+                                   std::vector<int> runEnds, std::vector<std::vector<CDot*>> runs) = 0;
+    // Moves vertex index of the curve by (dx, dy); a closed curve's first and last vertex move
+    // together. The caller has taken back any move it showed while the mouse moved.
+    virtual void RecordMoveVertex(CCompoundCurve* curve, int index, double dx, double dy) = 0;
+
+protected:
+    CCurveDocument() = default;
+    CCurveDocument(const CCurveDocument&) = default;
+    CCurveDocument& operator=(const CCurveDocument&) = default;
+};

@@ -1,0 +1,62 @@
+#pragma once
+// Helpers of the application tests: curves from point lists, and a message box recorder.
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "geometry/CompoundCurve.h"
+#include "platform/mfc/MessageBox.h"
+
+namespace app_test {
+
+// A curve with the vertices given (a closed one repeats its first point at the end) and a fresh box.
+inline CCompoundCurve* MakeCurve(std::initializer_list<std::pair<double, double>> points, bool closed = false,
+                                 int index = 0) {
+    auto* curve = new CCompoundCurve;
+    for (const auto& [x, y] : points) {
+        curve->m_aVertices.Add(new CDot(x, y, 0.0));
+    }
+    if (closed && points.size() != 0) {
+        curve->m_aVertices.Add(new CDot(points.begin()->first, points.begin()->second, 0.0));
+    }
+    curve->m_bClosed = closed ? 1 : 0;
+    curve->m_iIndex = index;
+    curve->m_bReady = 1;
+    curve->GetBoundingRect(true);
+    return curve;
+}
+
+// An axis-parallel rectangle as a closed curve.
+inline CCompoundCurve* MakeRectangle(double minX, double minY, double maxX, double maxY, int index = 0) {
+    return MakeCurve({{minX, minY}, {maxX, minY}, {maxX, maxY}, {minX, maxY}}, true, index);
+}
+
+inline std::vector<std::pair<double, double>> VerticesOf(const CCompoundCurve* curve) {
+    std::vector<std::pair<double, double>> result;
+    for (INT_PTR i = 0; i < curve->m_aVertices.GetSize(); ++i) {
+        result.emplace_back(curve->m_aVertices[i]->m_dX, curve->m_aVertices[i]->m_dY);
+    }
+    return result;
+}
+
+// Records the texts of the message boxes shown while it lives, answering OK.
+class MessageBoxRecorder {
+public:
+    MessageBoxRecorder() {
+        m_previous = ruviri::SetMessageBoxHandler([this](const char* text, UINT, UINT) {
+            m_texts.emplace_back(text != nullptr ? text : "");
+            return IDOK;
+        });
+    }
+    ~MessageBoxRecorder() { ruviri::SetMessageBoxHandler(m_previous); }
+    MessageBoxRecorder(const MessageBoxRecorder&) = delete;
+    MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
+
+    const std::vector<std::string>& Texts() const { return m_texts; }
+
+private:
+    ruviri::MessageBoxHandler m_previous;
+    std::vector<std::string> m_texts;
+};
+
+}  // namespace app_test

@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <QWindow>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppKeyFilter.h"
+#include "app/BasicViewLink.h"
+#include "app/RuviRIApp.h"
+#include "app/RuviRIDoc.h"
+#include "base/LangTable.h"
+#include "machine/NewMotionCard.h"
+#include "tests/app/AppTestSupport.h"
+
+namespace {
+
+struct SentCommand {
+    CommandTarget target;
+    UINT id;
+    bool operator==(const SentCommand&) const = default;
+};
+
+// Takes every command (or only the panels' ones) and records them with the frame operations.
+class RecordingSink : public ICommandSink {
+public:
+    explicit RecordingSink(bool takeFrameCommands = true) : m_takeFrameCommands(takeFrameCommands) {}
+    bool SendCommand(CommandTarget target, UINT id) override {
+        commands.push_back({target, id});
+        return target != CommandTarget::MainFrame || m_takeFrameCommands;
+    }
+    void CancelOperation() override { log.push_back("cancel"); }
+    void ToggleFullScreen() override { log.push_back("full screen"); }
+
+    std::vector<SentCommand> commands;
+    std::vector<std::string> log;
+
+private:
+    bool m_takeFrameCommands;
+};
+
+class RecordingJog : public IJogHook {
+public:
+    bool IsRunActive() const override { return runActive; }
+    bool IsOperatingModeActive() const override { return false; }
+    void AdjustJogAxes(JogAxes&) const override {}
+    bool IsLeftJogNegative() const override { return true; }
+    bool IsUpJogNegative() const override { return false; }
+    bool MayMove() override { return true; }
+    void StartJog(int axis, double speed, double factor) override {
+        jogs.push_back({axis, speed});
+        EXPECT_DOUBLE_EQ(factor, 1.0);
+    }
+    void StopAxis(int axis) override { stops.push_back(axis); }
+
+    bool runActive = false;
+    std::vector<std::pair<int, double>> jogs;
+    std::vector<int> stops;
+};
+
+KeyMessage Key(UINT key, bool ctrl = false, bool shift = false, UINT message = WM_KEYDOWN) {
+    KeyMessage msg;
+    msg.message = message;
+    msg.nVirtKey = key;
+    msg.bCtrl = ctrl;
+    msg.bShift = shift;
+    return msg;
+}
+
+// A card object for the router, removed again after the test.
+class CardScope {
+public:
+    CardScope() { g_pMotionCard = &card; }
+    ~CardScope() { g_pMotionCard = nullptr; }
+    CNewMotionCard card;
+};
+
+}  // namespace
+
+TEST(RuviRIApp, F5F7F8AndF12AreConsumed) {
+    CRuviRIApp app;
+    RecordingSink sink;
+    app.SetCommandSink(&sink);
+    for (UINT key = VK_F1; key <= VK_F12; ++key) {
+        const bool consumed = key == VK_F5 || key == VK_F7 || key == VK_F8 || key == VK_F12;
+        EXPECT_EQ(app.PreTranslateMessage(Key(key)) != FALSE, consumed) << "F" << key - VK_F1 + 1;
+    }
+    EXPECT_FALSE(app.PreTranslateMessage(Key('G')));
+    EXPECT_FALSE(app.PreTranslateMessage(Key(VK_F5, false, false, WM_KEYUP)));
+}
+
+TEST(RuviRIApp, KeysBecomeCommandsOfTheirTargets) {
+    using T = CommandTarget;
+    const struct {
+        const char* name;
+        KeyMessage msg;
+        std::vector<SentCommand> commands;
+    } cases[] = {
+        {"Space", Key(VK_SPACE), {{T::MainFrame, 33309}}},
+        {"Ctrl+A", Key('A', true), {{T::MainFrame, 32889}}},
+        {"Shift+A", Key('A', false, true), {{T::LeftPanel, 1935}}},
+        {"A alone", Key('A'), {}},
+        {"Ctrl+F", Key('F', true), {{T::MainFrame, 33131}}},
+        {"G", Key('G'), {{T::MainFrame, 33119}}},
+        {"H", Key('H'), {{T::MainFrame, 33121}}},
+        {"Ctrl+M", Key('M', true), {{T::LeftPanel, 1682}}},
+        {"Ctrl+Q", Key('Q', true), {{T::BottomPanel, 1689}}},
+        {"Ctrl+Y", Key('Y', true), {{T::MainFrame, 33110}}},
+        {"Ctrl+Z", Key('Z', true), {{T::MainFrame, 33109}}},
+        {"Z alone", Key('Z'), {}},
+        {"F1", Key(VK_F1), {{T::BottomPanel, 1183}}},
+        {"F5", Key(VK_F5), {{T::BottomPanel, 1545}}},
+        {"F7", Key(VK_F7), {{T::BottomPanel, 1549}}},
+        {"F8", Key(VK_F8), {{T::BottomPanel, 1528}}},
+        {"F9", Key(VK_F9), {{T::MainFrame, 33092}}},
+        {"F12", Key(VK_F12), {{T::BottomPanel, 1544}}},
+        {"Esc", Key(VK_ESCAPE), {{T::MainFrame, 33361}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRuviRIApp app;
+        RecordingSink sink;
+        app.SetCommandSink(&sink);
+        app.PreTranslateMessage(c.msg);
+        EXPECT_EQ(sink.commands, c.commands);
+    }
+    CRuviRIApp app;
+    RecordingSink sink;
+    app.SetCommandSink(&sink);
+    app.PreTranslateMessage(Key(VK_ESCAPE));
+    app.PreTranslateMessage(Key(VK_F11));
+    EXPECT_EQ(sink.log, (std::vector<std::string>{"cancel", "full screen"}));
+    // Letters typed into a text field stay text.
+    KeyMessage typed = Key('G');
+    typed.bTextInput = true;
+    sink.commands.clear();
+    app.PreTranslateMessage(typed);
+    EXPECT_TRUE(sink.commands.empty());
+}
+
+TEST(RuviRIApp, HeadKeysDependOnTheMachineTypeAndTheRun) {
+    CardScope scope;
+    RecordingJog jog;
+    const struct {
+        int machineType;
+        bool run;
+        std::vector<UINT> commands;  // of F1 to F4, in that order
+    } cases[] = {
+        {0, false, {1183}},
+        {1, false, {1183, 1184, 1186}},
+        {2, false, {1183, 1184, 1188, 1186}},
+        {4, false, {1183, 1184, 1188, 1186}},
+        {4, true, {1186}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.machineType);
+        scope.card.m_Para.m_iMachineType = c.machineType;
+        jog.runActive = c.run;
+        CRuviRIApp app;
+        RecordingSink sink;
+        app.SetCommandSink(&sink);
+        app.SetJogHook(&jog);
+        for (UINT key = VK_F1; key <= VK_F4; ++key) {
+            app.PreTranslateMessage(Key(key));
+        }
+        std::vector<UINT> ids;
+        for (const SentCommand& sent : sink.commands) {
+            ids.push_back(sent.id);
+        }
+        EXPECT_EQ(ids, c.commands);
+    }
+}
+
+TEST(RuviRIApp, ArrowKeysJogOnlyWhenXAndYAreHomed) {
+    std::vector<CString> texts(700, "-");
+    texts[652] = "Home X and Y first";
+    g_LangTable.SetTexts(texts);
+    CardScope scope;
+    RecordingJog jog;
+    CRuviRIApp app;
+    app.SetJogHook(&jog);
+    {
+        app_test::MessageBoxRecorder boxes;
+        app.PreTranslateMessage(Key(VK_LEFT));
+        EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{"Home X and Y first"}));
+    }
+    EXPECT_TRUE(jog.jogs.empty());
+    app.PreTranslateMessage(Key(VK_LEFT, false, false, WM_KEYUP));
+    EXPECT_TRUE(jog.stops.empty());  // a refused jog stops nothing
+
+    scope.card.m_bAxisHomed[0] = 1;
+    scope.card.m_bAxisHomed[1] = 1;
+    app.PreTranslateMessage(Key(VK_LEFT));
+    app.PreTranslateMessage(Key(VK_LEFT));  // a repeated press while jogging starts nothing new
+    ASSERT_EQ(jog.jogs.size(), 1u);
+    EXPECT_EQ(jog.jogs[0], std::make_pair(29, -10000.0));
+    EXPECT_TRUE(app.m_bJogging);
+    app.PreTranslateMessage(Key(VK_LEFT, false, false, WM_KEYUP));
+    EXPECT_EQ(jog.stops, (std::vector<int>{1, 2, 3}));
+    EXPECT_FALSE(app.m_bJogging);
+
+    app.PreTranslateMessage(Key(VK_UP));
+    EXPECT_EQ(jog.jogs.back(), std::make_pair(31, 10000.0));
+    g_LangTable.Clear();
+}
+
+TEST(RuviRIApp, ShiftAndCtrlStatesReachTheCard) {
+    CardScope scope;
+    CRuviRIApp app;
+    app.PreTranslateMessage(Key(VK_SHIFT, false, true));
+    EXPECT_EQ(scope.card.m_bShiftDown, 1);
+    app.PreTranslateMessage(Key(VK_CONTROL, true, true));
+    EXPECT_EQ(scope.card.m_bCtrlDown, 1);
+    app.PreTranslateMessage(Key(VK_SHIFT, true, false, WM_KEYUP));
+    EXPECT_EQ(scope.card.m_bShiftDown, 0);
+    EXPECT_EQ(scope.card.m_bCtrlDown, 1);
+    app.PreTranslateMessage(Key('B'));
+    EXPECT_EQ(scope.card.m_bCtrlDown, 0);
+}
+
+// The real road: keys pressed on a window pass the application's key filter, and without a frame
+// that takes them Ctrl+Z and Ctrl+Y reach the document as its undo and redo.
+TEST(RuviRIApp, CtrlZAndCtrlYReachTheDocument) {
+    CRuviRIApp app;
+    CBasicViewLink view([] { return CSize(800, 600); });
+    DocumentTemplate documentTemplate;
+    documentTemplate.createFrame = [&view](CRuviRIDoc&) { return &view; };
+    ASSERT_TRUE(app.InitInstance(documentTemplate));
+    CRuviRIDoc* doc = app.GetDocument();
+    ASSERT_NE(doc, nullptr);
+    auto* curve = app_test::MakeRectangle(0, 0, 10, 10);
+    doc->m_arrCurves.Add(curve);
+    for (int edit = 0; edit < 3; ++edit) {
+        EntityInfo info;
+        info.offset = CVector2D(1, 0);
+        doc->m_UndoStack.ExecuteCommand(new CMyObjCommand(doc, OBJ_MOVE, {curve}, {info}));
+    }
+    ASSERT_DOUBLE_EQ(curve->m_aVertices[0]->m_dX, 3.0);
+
+    CAppKeyFilter filter(app);
+    QWindow window;
+    window.show();
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(curve->m_aVertices[0]->m_dX, 2.0);
+    EXPECT_EQ(doc->m_UndoStack.GetRedoCount(), 1);
+    QTest::keyClick(&window, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(curve->m_aVertices[0]->m_dX, 3.0);
+
+    // A frame that takes its commands gets them instead.
+    RecordingSink sink;
+    app.SetCommandSink(&sink);
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(sink.commands, (std::vector<SentCommand>{{CommandTarget::MainFrame, 33109}}));
+    EXPECT_DOUBLE_EQ(curve->m_aVertices[0]->m_dX, 3.0);
+
+    // F5 never reaches the window.
+    struct Counter : QObject {
+        int keys = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            keys += event->type() == QEvent::KeyPress;
+            return false;
+        }
+    } counter;
+    window.installEventFilter(&counter);
+    QTest::keyClick(&window, Qt::Key_F5);
+    QTest::keyClick(&window, Qt::Key_F6);
+    EXPECT_EQ(counter.keys, 1);
+    window.removeEventFilter(&counter);
+    app.SetCommandSink(nullptr);
+    app.ExitInstance();
+}

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <vector>
+
+#include "app/Prompt.h"
+#include "base/LangTable.h"
+#include "dialogs/FileOptMsgbox.h"
+#include "platform/mfc/MessageBox.h"
+
+namespace {
+
+// Runs the steps on the open dialog once the modal loop is running.
+void WhenOpen(std::function<void(CFileOptMsgbox&)> steps) {
+    QTimer::singleShot(0, [steps] {
+        auto* dialog = qobject_cast<CFileOptMsgbox*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        steps(*dialog);
+    });
+}
+
+QLineEdit* Edit(CFileOptMsgbox& dialog) {
+    return dialog.findChild<QLineEdit*>("1132");
+}
+
+QLabel* Label(CFileOptMsgbox& dialog) {
+    return dialog.findChild<QLabel*>("1133");
+}
+
+class FileOptMsgboxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::vector<CString> texts(421, "-");
+        texts[420] = "Password:";
+        g_LangTable.SetTexts(texts);
+    }
+    void TearDown() override { g_LangTable.Clear(); }
+};
+
+}  // namespace
+
+TEST_F(FileOptMsgboxTest, EnterOnAnEmptyLineAcceptsAnEmptyText) {
+    CFileOptMsgbox dialog;
+    dialog.SetPrompt("Scale:");
+    QString shownPrompt;
+    WhenOpen([&](CFileOptMsgbox& open) {
+        shownPrompt = Label(open)->text();
+        QTest::keyClick(Edit(open), Qt::Key_Return);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(dialog.GetResult().IsEmpty());
+    EXPECT_EQ(shownPrompt, "Scale:");
+}
+
+TEST_F(FileOptMsgboxTest, TypedTextIsTheResultAndArrowsChangeNothing) {
+    CFileOptMsgbox dialog;
+    WhenOpen([](CFileOptMsgbox& open) {
+        QTest::keyClicks(Edit(open), "2.5");
+        QTest::keyClick(Edit(open), Qt::Key_Up);
+        QTest::keyClick(Edit(open), Qt::Key_Down);
+        QTest::keyClick(Edit(open), Qt::Key_Enter);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_STREQ(dialog.GetResult(), "2.5");
+}
+
+TEST_F(FileOptMsgboxTest, EscapeCancelsAndKeepsTheFormerResult) {
+    CFileOptMsgbox dialog;
+    WhenOpen([](CFileOptMsgbox& open) {
+        QTest::keyClicks(Edit(open), "first");
+        QTest::keyClick(Edit(open), Qt::Key_Return);
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    // One dialog object serves several prompts in turn; the edit line starts with the result.
+    QString startText;
+    WhenOpen([&](CFileOptMsgbox& open) {
+        startText = Edit(open)->text();
+        QTest::keyClicks(Edit(open), "more");
+        QTest::keyClick(Edit(open), Qt::Key_Escape);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(startText, "first");
+    EXPECT_STREQ(dialog.GetResult(), "first");
+}
+
+TEST_F(FileOptMsgboxTest, PasswordModeShowsTheLanguagePromptAndStars) {
+    CFileOptMsgbox dialog;
+    dialog.SetPasswordMode();
+    dialog.SetPrompt("ignored");
+    QString shownPrompt;
+    QString shownText;
+    WhenOpen([&](CFileOptMsgbox& open) {
+        shownPrompt = Label(open)->text();
+        QTest::keyClicks(Edit(open), "abc");
+        shownText = Edit(open)->displayText();
+        QTest::keyClick(Edit(open), Qt::Key_Return);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(shownPrompt, "Password:");
+    EXPECT_EQ(shownText, "***");
+    EXPECT_STREQ(dialog.GetResult(), "abc");
+}
+
+TEST_F(FileOptMsgboxTest, DocumentPromptsReachTheDialog) {
+    ruviri::InstallFileOptPrompt();
+    WhenOpen([](CFileOptMsgbox& open) {
+        QTest::keyClicks(Edit(open), "12");
+        QTest::keyClick(Edit(open), Qt::Key_Return);
+    });
+    const PromptAnswer accepted = PromptForText("Offset:");
+    EXPECT_TRUE(accepted.accepted);
+    EXPECT_STREQ(accepted.text, "12");
+
+    WhenOpen([](CFileOptMsgbox& open) {
+        QTest::keyClicks(Edit(open), "12");
+        QTest::keyClick(Edit(open), Qt::Key_Escape);
+    });
+    const PromptAnswer cancelled = PromptForText("Offset:");
+    EXPECT_FALSE(cancelled.accepted);
+    EXPECT_TRUE(cancelled.text.IsEmpty());
+    SetPromptHandler(nullptr);
+}
