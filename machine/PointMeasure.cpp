@@ -161,16 +161,16 @@ bool CPointMeasure::ReportPoints(CDotArray& listA, CDotArray& listB) {
     if (m_nMode == 1 && m_pCard != nullptr && m_pCard->m_Para.m_bEnablePulseStepFunction)
         ShowThreePointReport();
 
-    // A caller may hand the same dot in both lists; delete each dot once.
-    std::unordered_set<CDot*> deleted;
+    // A caller may hand the same dot in both lists; delete each dot once. The dots are collected
+    // before any is deleted, so no freed dot is read back through the typed array.
+    std::unordered_set<CDot*> owned;
     for (CDotArray* list : {&listA, &listB}) {
-        for (INT_PTR i = 0; i < list->GetSize(); ++i) {
-            CDot* dot = list->GetAt(i);
-            if (deleted.insert(dot).second)
-                delete dot;
-        }
+        for (INT_PTR i = 0; i < list->GetSize(); ++i)
+            owned.insert(list->GetAt(i));
         list->RemoveAll();
     }
+    for (CDot* dot : owned)
+        delete dot;
     return true;
 }
 
