@@ -3,9 +3,13 @@
 #include <QApplication>
 #include <clocale>
 
+#include "base/LangTable.h"
 #include "controls/ProgressDlgSink.h"
 #include "dialogs/FileOptMsgbox.h"
+#include "machine/GeometrySettingsLink.h"
+#include "machine/NewMotionCard.h"
 #include "ui/MessageBoxQt.h"
+#include "view/MotionCardLink.h"
 
 namespace ruviri {
 
@@ -18,6 +22,18 @@ void InitApplicationProcess(QApplication& app) {
     InstallProgressDialog();
     // The document's one-line prompts open the prompt dialog.
     InstallFileOptPrompt();
+}
+
+CNewMotionCard& InitMachineCard() {
+    static CNewMotionCard card;
+    if (g_pMotionCard != &card) {
+        card.m_Para.Load(card.GetParameterFilePath());
+        g_pMotionCard = &card;
+        LinkGeometrySettings(&card);
+        SetViewMotionCard(&card);
+        g_iLanguage = card.m_Para.m_iLanguage;
+    }
+    return card;
 }
 
 }  // namespace ruviri

@@ -1,6 +1,7 @@
 #pragma once
 
 class QApplication;
+class CNewMotionCard;
 
 namespace ruviri {
 
@@ -10,5 +11,12 @@ namespace ruviri {
 // core code are shown as Qt message boxes on the calling thread, which becomes the
 // user-interface thread.
 void InitApplicationProcess(QApplication& app);
+
+// The machine's parameter set lives in the motion card object. The shell creates that object,
+// loads the parameter file of the program folder into it and points the layers below at its
+// live record (the curve settings, the arc slow-down, the view controls, the language setting);
+// opening the card itself is the motion card driver's work. Returns the card, which lives as
+// long as the process.
+CNewMotionCard& InitMachineCard();
 
 }  // namespace ruviri

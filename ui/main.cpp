@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
     ruviri::InstallDefaultGLFormat();
     QApplication app(argc, argv);
     ruviri::InitApplicationProcess(app);
+    ruviri::InitMachineCard();
     // The language texts of the current setting are loaded before the first window, so every
     // window has its captions; the main view takes this over when it exists.
     ruviri::LoadLanguageTexts(g_iLanguage);
