@@ -19,23 +19,16 @@ double DistanceToSegment(const CPoint3D& p, const CPoint3D& start, const CPoint3
 }
 
 // The crossing of the infinite lines s1 -> e1 and s2 -> e2 (x and y); false for a line shorter
-// than 1e-10 or for parallel lines.
+// than 1e-10 or for lines too close to parallel to give a usable corner.
 bool IntersectInfiniteLines(const CPoint3D& s1, const CPoint3D& e1, const CPoint3D& s2, const CPoint3D& e2,
                             CPoint3D& at) {
-    const double dx = e1.m_dX - s1.m_dX;
-    const double dy = e1.m_dY - s1.m_dY;
-    const double dx2 = e2.m_dX - s2.m_dX;
-    const double dy2 = e2.m_dY - s2.m_dY;
-    if (dx * dx + dy * dy < 1e-20 || dx2 * dx2 + dy2 * dy2 < 1e-20) {
+    const double dx = e1.m_dX - s1.m_dX, dy = e1.m_dY - s1.m_dY;
+    const double dx2 = e2.m_dX - s2.m_dX, dy2 = e2.m_dY - s2.m_dY;
+    if (dx * dx + dy * dy < 1e-20 || dx2 * dx2 + dy2 * dy2 < 1e-20 ||
+        std::fabs(dx2 * dy - dy2 * dx) < 1e-20) {
         return false;
     }
-    const double m = dx2 * dy - dy2 * dx;
-    if (std::fabs(m) < 1e-20) {
-        return false;
-    }
-    const double u = ((s2.m_dY - s1.m_dY) * dx - (s2.m_dX - s1.m_dX) * dy) / m;
-    at = CPoint3D(s2.m_dX + u * dx2, s2.m_dY + u * dy2, 0.0);
-    return true;
+    return LineIntersection(&at, s1, e1, s2, e2) == 2;
 }
 
 }  // namespace
