@@ -287,10 +287,17 @@ void CRuviRIDoc::Serialize(CArchive& ar) {
         DeleteContents();
         DWORD count = 0;
         ar >> count;
+        // The archive hands out a back-reference as the object it names, as MFC does; the job
+        // owns each curve once, so a second reference to one is a damaged file.
+        std::unordered_set<CCompoundCurve*> owned;
         for (DWORD i = 0; i < count; ++i) {
             auto* curve = static_cast<CCompoundCurve*>(ar.ReadObject(RUNTIME_CLASS(CCompoundCurve)));
             if (curve == nullptr) {
                 continue;
+            }
+            if (!owned.insert(curve).second) {
+                AfxThrowArchiveException(CArchiveException::badIndex, ar.ArchiveName(),
+                                         "a curve is stored twice in the job");
             }
             curve->m_pDoc = this;
             curve->UpdateDirectionMarks();

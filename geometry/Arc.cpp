@@ -378,13 +378,15 @@ void CArc::Discretize(double step, CDotArray* chain) {
 
     std::vector<CDot*> run;
     run.reserve(static_cast<size_t>(n) + 1);
-    run.push_back(new CDot(*GetStartDot()));
+    // The ends are the stored dots as the last setter left them, not recomputed from the angles:
+    // a bulge segment then ends exactly on its vertices, and a closed polyline stays closed.
+    run.push_back(new CDot(m_pStartDot != nullptr ? *m_pStartDot : *GetStartDot()));
     for (int i = 1; i < n; ++i) {
         CDot* dot = new CDot(0.0, 0.0, 0.0);
         PointAtAngle(start + i * delta, dot);
         run.push_back(dot);
     }
-    run.push_back(new CDot(*GetEndDot()));
+    run.push_back(new CDot(m_pEndDot != nullptr ? *m_pEndDot : *GetEndDot()));
 
     const bool forward = m_nOrientation != 0;
     const size_t count = run.size();
@@ -572,6 +574,9 @@ const CDot* Nearer(const CDot* a, const CDot* b, const CDot* target) {
 
 }  // namespace
 
+// Project, GetNearestPoint and TangentPoint test their computed candidates with the tolerant
+// radius test: such points lie on the circle only to rounding, so the exact test of IsPointOn
+// would refuse nearly every one of them.
 int CArc::Project(CDot* p, CDot* inOut) {
     CDot first;
     CDot second;

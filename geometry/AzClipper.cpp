@@ -2,11 +2,37 @@
 
 #include <cmath>
 
+#include "geometry/IntegerCoordinate.h"
+
 namespace {
 
+// The largest coordinate Clipper accepts (its "hiRange"); beyond it, it throws.
+constexpr ClipperLibX::long64 kClipperRange = 0x3FFFFFFFFFFFFFFFLL;
+// The largest offset, in units, that keeps every miter point of an in-range outline below
+// the 64-bit limit in Clipper's own rounding (a miter point lies at most 2 x delta out).
+constexpr double kLargestOffsetUnits = static_cast<double>(kClipperRange) / 4.0;
+
 // Millimetres to integer units: v x 10000 truncated toward zero (1 unit = 0.1 micrometre).
+// NaN, infinities and values past Clipper's range come out clamped to the range (NaN as 0),
+// so nothing downstream meets a value Clipper cannot hold.
 ClipperLibX::long64 ToUnits(double mm) {
-    return static_cast<ClipperLibX::long64>(mm * kPolylineClipperScale);
+    return ruviri::TruncateClamped(mm * kPolylineClipperScale, -kClipperRange, kClipperRange);
+}
+
+// Whether a millimetre coordinate converts without clamping.
+bool InClipperRange(double mm) {
+    return std::isfinite(mm) && std::fabs(mm * kPolylineClipperScale) < static_cast<double>(kClipperRange);
+}
+
+// Whether vertices 0 .. n - 2, the ones converted, all lie within Clipper's range.
+bool OutlineInRange(const CPolyline& polyline) {
+    for (int i = 0; i + 1 < polyline.GetCount(); ++i) {
+        const CPoint3D* vertex = polyline.m_pts[i];
+        if (!InClipperRange(vertex->m_dX) || !InClipperRange(vertex->m_dY)) {
+            return false;
+        }
+    }
+    return true;
 }
 double ToMm(ClipperLibX::long64 units) {
     return static_cast<double>(units) / kPolylineClipperScale;
@@ -51,7 +77,8 @@ void AppendTidied(const std::vector<PointT>& path, CPolyline* polyline, double z
 }  // namespace
 
 bool AzClipper::AddPolygon(CPolyline* polyline, ClipperLibX::PolyType polyType) {
-    if (polyline == nullptr) {
+    // An outline Clipper cannot hold is refused as Clipper refuses one, not clamped into a wrong one.
+    if (polyline == nullptr || !OutlineInRange(*polyline)) {
         return false;
     }
     ClipperLibX::Polygon polygon;
@@ -104,6 +131,17 @@ void AzClipper::Offset(std::vector<CPolyline*>& input, std::vector<CPolyline*>& 
     }
     const CPolyline* first = input.front();
     const double z = first != nullptr && first->GetCount() > 0 ? first->m_pts[0]->m_dZ : 0.0;
+    // An outline or a distance outside what Clipper can hold offsets to nothing: the offset
+    // reports nothing, and a clamped outline would be a wrong one.
+    const double delta = distance * kPolylineClipperScale;
+    if (!std::isfinite(delta) || std::fabs(delta) > kLargestOffsetUnits) {
+        return;
+    }
+    for (const CPolyline* polyline : input) {
+        if (polyline != nullptr && !OutlineInRange(*polyline)) {
+            return;
+        }
+    }
 
     // An open polyline gives an empty path, which is offset (to nothing) with the others.
     ClipperLib::Paths paths;
@@ -114,10 +152,15 @@ void AzClipper::Offset(std::vector<CPolyline*>& input, std::vector<CPolyline*>& 
             MyPoly2HisPoly(polyline, paths.back());
         }
     }
-    ClipperLib::ClipperOffset offsetter(kOffsetMiterLimit, kOffsetArcTolerance);
-    offsetter.AddPaths(paths, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
     ClipperLib::Paths result;
-    offsetter.Execute(result, distance * kPolylineClipperScale);
+    try {
+        ClipperLib::ClipperOffset offsetter(kOffsetMiterLimit, kOffsetArcTolerance);
+        offsetter.AddPaths(paths, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+        offsetter.Execute(result, delta);
+    } catch (const ClipperLib::clipperException&) {
+        // "Coordinate outside allowed range": an offset point left Clipper's range.
+        return;
+    }
 
     for (ClipperLib::Path& path : result) {
         auto* outline = new CPolyline;

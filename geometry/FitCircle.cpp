@@ -117,6 +117,10 @@ double fit_circle::angle_of(const point& p) const {
     if (angle < 0.0) {
         angle += kTwoPi;
     }
+    // A tiny negative angle plus 2 pi rounds to 2 pi itself, which the range [0, 2 pi) leaves out.
+    if (angle >= kTwoPi) {
+        angle = 0.0;
+    }
     return angle;
 }
 
@@ -137,7 +141,9 @@ bool fit_circle::arc_from_points(const point& first, const point& middle, const 
             return false;
         }
     } else if (c > e) {
-        if ((c < m && m < kTwoPi) || (0.0 < m && m < e)) {
+        // A counter-clockwise run across 0 may have its middle exactly on 0 (angle_of maps 2 pi
+        // there); that middle lies between the ends as much as any other.
+        if ((c < m && m < kTwoPi) || (0.0 <= m && m < e)) {
             counterClockwise = true;
             sweep = e + kTwoPi - c;
         } else if (e < m && m < c) {

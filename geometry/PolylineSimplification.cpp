@@ -205,13 +205,31 @@ void Lang(const Coords& in, double tol, int lookAhead, Coords& out) {
 
 namespace {
 
+// Squared distance from p to the segment ab as Douglas-Peucker measures it: to a when the
+// projection falls at or before a, to b at or beyond b, else to a + f (b - a) with the fraction f
+// in single precision, as the published kit computes it.
+double KeySegmentDist2(P2 p, P2 a, P2 b) {
+    const double vx = b.x - a.x;
+    const double vy = b.y - a.y;
+    const double cw = (p.x - a.x) * vx + (p.y - a.y) * vy;
+    if (cw <= 0.0) {
+        return Dist2(p, a);
+    }
+    const double cv = vx * vx + vy * vy;
+    if (cv <= cw) {
+        return Dist2(p, b);
+    }
+    const double fraction = static_cast<float>(cw / cv);
+    return Dist2(p, P2{a.x + fraction * vx, a.y + fraction * vy});
+}
+
 // The interior point of first .. last farthest from the segment between them, with its squared
-// distance; (first, -1) when there is no interior point.
+// distance; on equal distances the later point wins. (first, -1) when there is no interior point.
 std::pair<std::size_t, double> Farthest(const Coords& in, std::size_t first, std::size_t last) {
     std::pair<std::size_t, double> best{first, -1.0};
     for (std::size_t i = first + 1; i < last; ++i) {
-        const double d2 = SegmentDist2(At(in, i), At(in, first), At(in, last));
-        if (d2 > best.second) {
+        const double d2 = KeySegmentDist2(At(in, i), At(in, first), At(in, last));
+        if (d2 >= best.second) {
             best = {i, d2};
         }
     }

@@ -1,13 +1,8 @@
 #pragma once
-// The system password guards the system parameter dialog. The machine parameter
-// file keeps only a salted hash of it (PBKDF2 with HMAC-SHA-256):
-// "$pbkdf2-sha256$<iterations>$<salt, hex>$<hash, hex>". A file written before
-// hashing holds the password itself; that form still matches until the next save
-// replaces it.
-#include <cstdint>
-#include <string>
-#include <string_view>
-
+// The system password guards the system parameter dialog. The machine parameter file keeps
+// only libsodium's password hash of it (Argon2id with the interactive limits, in its
+// "$argon2id$..." text form, salt included). A file written before hashing holds the password
+// itself; that form still matches until the next save replaces it.
 #include "platform/mfc/Mfc.h"
 
 // The stored form of password, with a fresh random salt.
@@ -18,12 +13,3 @@ bool IsHashedSystemPassword(const CString& stored);
 
 // Whether typed is the password that stored holds, in either form.
 bool SystemPasswordMatches(const CString& stored, const CString& typed);
-
-namespace ruviri::password_detail {
-// PBKDF2 with HMAC-SHA-256 (RFC 8018); exposed for tests against published vectors.
-std::string Pbkdf2HmacSha256(std::string_view password, std::string_view salt, std::uint32_t iterations,
-                             std::size_t length);
-std::string Sha256(std::string_view data);
-// Bytes as lower-case hexadecimal digits.
-std::string ToHex(std::string_view bytes);
-}  // namespace ruviri::password_detail

@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev libqt6opengl6-dev qt6-serialport-dev libglu1-mesa-dev
   libpolyclipping-dev libboost-dev libboost-filesystem-dev libopencv-dev
   libzbar-dev libqrencode-dev libtinyxml-dev libdxflib-dev libpotrace-dev
-  libnest2d-dev libmodbus-dev libxlsxwriter-dev libfreexl-dev
+  libnest2d-dev libmodbus-dev libxlsxwriter-dev libfreexl-dev libsodium-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # windows and OpenGL views under a virtual display

@@ -5,6 +5,7 @@
 #include <optional>
 #include <sstream>
 
+#include "geometry/IntegerCoordinate.h"
 #include "slic3r/Check.h"
 #include "slic3r/Line.h"
 #include "slic3r/MultiPoint.h"
@@ -103,17 +104,7 @@ std::string BracketText(const P& p) {
 
 coord_t to_coord(double value) {
     // Truncation has no answer for NaN or values beyond 64 bits: 0 and the nearest limit.
-    const double scaled = value / kScalingFactor;
-    if (std::isnan(scaled)) {
-        return 0;
-    }
-    if (scaled <= static_cast<double>(std::numeric_limits<coord_t>::min())) {
-        return std::numeric_limits<coord_t>::min();
-    }
-    if (scaled >= static_cast<double>(std::numeric_limits<coord_t>::max())) {
-        return std::numeric_limits<coord_t>::max();
-    }
-    return static_cast<coord_t>(scaled);
+    return ruviri::TruncateClamped(value / kScalingFactor);
 }
 
 coord_t snap_coord(coord_t coord, coord_t spacing) {

@@ -318,6 +318,8 @@ public:
     bool HomeActive(const Profile& p) const;
     bool PositiveLimitActive(const Profile& p) const;
     bool NegativeLimitActive(const Profile& p) const;
+    // False when the profile stands beyond a soft limit and the target lies further out.
+    static bool SoftLimitAllows(const Profile& p, long target);
 
     // ---- Profiles (Profiles.cpp)
     short Update(short index, const EntrySource& source);

@@ -551,7 +551,8 @@ void Controller::ApplyEntry(int ci, int fi, Entry& e) {
             break;
         case EntryKind::AxisMove: {
             Profile& p = profiles[e.profile - 1];
-            if (p.servoOn && !p.FaultLatched() && !HeldByRunningCrd(e.profile)) {
+            if (p.servoOn && !p.FaultLatched() && !HeldByRunningCrd(e.profile) &&
+                SoftLimitAllows(p, e.position)) {
                 p.mode = Profile::Mode::Trap;
                 p.target = e.position;
                 BeginTrapMove(p, e.profile, e.position, e.moveVelocity, e.moveAcceleration,

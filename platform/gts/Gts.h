@@ -35,7 +35,9 @@
 //   by a running coordinate system, not in trapezoid mode, or standing in an enabled hardware
 //   limit zone with a target further outward (so the axis can be jogged off its switch); 4 when
 //   the velocity, acceleration or deceleration is 0 or below. With several profiles in the
-//   mask every one is tried and the first non-zero code is returned.
+//   mask every one is tried and the first non-zero code is returned. (C) A mask bit of a
+//   profile that does not exist (bit 10 and up) makes GT_Update and GT_Stop answer 7 and do
+//   nothing.
 // - GT_Stop (mask, option): bits 0 to 7 profiles 1 to 8; bit 8 coordinate system 1 and profile 9,
 //   bit 9 coordinate system 2 and profile 10. The same bit set in the option makes that stop
 //   abrupt. A smooth stop decelerates with the GT_SetStopDec smooth value, an abrupt one with
@@ -43,6 +45,8 @@
 //   holds stops the system.
 // - (C) Soft limits: a trapezoid move towards a target beyond a soft limit ends on the limit;
 //   a coordinate-system move that crosses one stops the system abruptly. Status bit 9 tells.
+//   A profile that already stands beyond a soft limit refuses (1) a target further out and
+//   stays where it is; a target back towards the range is run (and ends on the target).
 // - Enabled hardware limits (default on) stop the axis abruptly (emergency deceleration) when
 //   it enters the limit zone moving outwards and latch bit 0 with the limit bit; GT_ClrSts
 //   clears them even while the switch is still active. A servo alarm stops the profile at once

@@ -451,13 +451,23 @@ short GT_GetVel(short profile, double* velocity) {
     });
 }
 
+// Whether a mask names only profiles that exist (bit p - 1 = profile p).
+static bool ValidMask(long mask) {
+    return (static_cast<unsigned long>(mask) >> kProfiles) == 0;
+}
+
 short GT_Update(long mask) {
-    return Call(GtsCall::Update, {double(mask)},
-                [&](Controller& c) { return ForMask(mask, [&](short p) { return c.Update(p, kDirect); }); });
+    return Call(GtsCall::Update, {double(mask)}, [&](Controller& c) {
+        if (!ValidMask(mask))
+            return kGtsParameterError;
+        return ForMask(mask, [&](short p) { return c.Update(p, kDirect); });
+    });
 }
 
 short GT_Stop(long mask, long option) {
     return Call(GtsCall::Stop, {double(mask), double(option)}, [&](Controller& c) {
+        if (!ValidMask(mask))
+            return kGtsParameterError;
         for (short p = 1; p <= kProfiles; ++p) {
             const long bit = 1L << (p - 1);
             if (!(mask & bit))

@@ -78,6 +78,16 @@ bool InBand(const Profile& p, double physical) {
 
 }  // namespace
 
+// A profile that stands beyond a soft limit may only move back towards the allowed range.
+bool Controller::SoftLimitAllows(const Profile& p, long target) {
+    const double to = static_cast<double>(target);
+    if (p.position > static_cast<double>(p.softPositive) && to > p.position)
+        return false;
+    if (p.position < static_cast<double>(p.softNegative) && to < p.position)
+        return false;
+    return true;
+}
+
 bool Controller::HeldByRunningCrd(short index) const {
     return CrdOf(index) >= 0;
 }
@@ -110,6 +120,8 @@ short Controller::Update(short index, const EntrySource& source) {
         return 1;
     if (p.negativeLimitEnabled && NegativeLimitActive(p) && p.target < p.position)
         return 1;
+    if (!SoftLimitAllows(p, p.target))
+        return 1;
     BeginTrapMove(p, index, p.target, p.velocity, p.trap.acceleration, p.trap.deceleration, p.trap.smoothTime,
                   source);
     p.moveStartVelocity = p.trap.startVelocity;
@@ -118,7 +130,10 @@ short Controller::Update(short index, const EntrySource& source) {
 
 void Controller::BeginTrapMove(Profile& p, short index, long target, double velocity, double acceleration,
                                double deceleration, short smoothTime, const EntrySource& source) {
-    const long clamped = std::clamp(target, p.softNegative, p.softPositive);
+    // The target is pulled inside the soft limits, or onto where the profile stands when that
+    // lies beyond one of them: a move never heads the wrong way to reach a limit.
+    const long stand = std::lround(p.position);
+    const long clamped = std::clamp(target, std::min(p.softNegative, stand), std::max(p.softPositive, stand));
     p.planTarget = static_cast<double>(clamped);
     p.endsOnSoftLimit = clamped != target;
     p.moveVelocity = velocity;

@@ -6,6 +6,9 @@
 #include <string>
 
 #include "platform/mfc/File.h"
+#include "platform/mfc/Rect.h"
+#include "platform/mfc/TextCodec.h"
+#include "platform/mfc/Time.h"
 
 namespace {
 
@@ -317,10 +320,15 @@ CArchive& CArchive::operator>>(double& value) {
 void CArchive::WriteCount(DWORD_PTR count) {
     if (count < 0xFFFF) {
         *this << static_cast<WORD>(count);
-    } else {
-        *this << static_cast<WORD>(0xFFFF);
-        *this << static_cast<DWORD>(count);
+        return;
     }
+    *this << static_cast<WORD>(0xFFFF);
+    if (count < 0xFFFFFFFF) {
+        *this << static_cast<DWORD>(count);
+        return;
+    }
+    *this << static_cast<DWORD>(0xFFFFFFFF);
+    *this << static_cast<ULONGLONG>(count);
 }
 
 DWORD_PTR CArchive::ReadCount() {
@@ -330,7 +338,11 @@ DWORD_PTR CArchive::ReadCount() {
         return count;
     DWORD bigCount;
     *this >> bigCount;
-    return bigCount;
+    if (bigCount != 0xFFFFFFFF)
+        return bigCount;
+    ULONGLONG hugeCount;
+    *this >> hugeCount;
+    return static_cast<DWORD_PTR>(hugeCount);
 }
 
 void CArchive::WriteString(const char* text) {
@@ -351,7 +363,7 @@ BOOL CArchive::ReadString(CString& text) {
     }
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
-    text = line;
+    text = CString(ruviri::DecodeOutsideText(line));
     return any ? TRUE : FALSE;
 }
 
@@ -399,9 +411,11 @@ void CArchive::WriteObject(const CObject* object) {
 }
 
 void CArchive::MapObject(const CObject* object) {
+    // Null has index 0 from the start; mapping it must not shift the indices after it.
+    if (!object)
+        return;
     if (IsStoring()) {
-        if (object && m_storeMap.find(object) == m_storeMap.end())
-            m_storeMap[object] = NextMapIndex();
+        m_storeMap[object] = NextMapIndex();
     } else {
         LoadEntry entry;
         entry.object = const_cast<CObject*>(object);
@@ -455,7 +469,19 @@ CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* requestedClass, UINT* sc
 }
 
 CObject* CArchive::ReadObject(const CRuntimeClass* requestedClass) {
+    return ReadObject(requestedClass, nullptr);
+}
+
+CObject* CArchive::ReadObject(const CRuntimeClass* requestedClass, bool (*accepts)(const CObject*)) {
     CheckLoading();
+    struct DepthGuard {
+        int& depth;
+        explicit DepthGuard(int& d) : depth(d) { ++depth; }
+        ~DepthGuard() { --depth; }
+    } guard(m_nLoadDepth);
+    if (m_nLoadDepth > kMaxLoadDepth)
+        AfxThrowArchiveException(CArchiveException::genericException, ArchiveName(),
+                                 "objects nested too deeply in archive");
     UINT schema = 0;
     DWORD objectTag = 0;
     CRuntimeClass* runtimeClass = ReadClass(requestedClass, &schema, &objectTag);
@@ -465,11 +491,13 @@ CObject* CArchive::ReadObject(const CRuntimeClass* requestedClass) {
         CObject* object = m_loadArray[objectTag].object;
         if (object && requestedClass && !object->IsKindOf(requestedClass))
             AfxThrowArchiveException(CArchiveException::badClass, ArchiveName());
+        if (object && accepts && !accepts(object))
+            AfxThrowArchiveException(CArchiveException::badClass, ArchiveName());
         return object;
     }
 
     std::unique_ptr<CObject> object(runtimeClass->CreateObject());
-    if (!object)
+    if (!object || (accepts && !accepts(object.get())))
         AfxThrowArchiveException(CArchiveException::badClass, ArchiveName());
     const std::size_t index = m_loadArray.size();
     LoadEntry entry;
@@ -581,8 +609,64 @@ CArchive& operator>>(CArchive& ar, CString& text) {
     if (utf16) {
         AppendUtf16AsUtf8(value, bytes);
     } else {
-        value.assign(bytes.begin(), bytes.end());
+        value = ruviri::DecodeOutsideText(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
     text = CString(std::move(value));
+    return ar;
+}
+
+CArchive& operator<<(CArchive& ar, const CTime& time) {
+    return ar << static_cast<LONGLONG>(time.GetTime());
+}
+
+CArchive& operator>>(CArchive& ar, CTime& time) {
+    LONGLONG seconds;
+    ar >> seconds;
+    time = CTime(static_cast<std::time_t>(seconds));
+    return ar;
+}
+
+CArchive& operator<<(CArchive& ar, const POINT& point) {
+    return ar << static_cast<int>(point.x) << static_cast<int>(point.y);
+}
+
+CArchive& operator>>(CArchive& ar, POINT& point) {
+    int x;
+    int y;
+    ar >> x >> y;
+    point.x = x;
+    point.y = y;
+    return ar;
+}
+
+CArchive& operator<<(CArchive& ar, const SIZE& size) {
+    return ar << static_cast<int>(size.cx) << static_cast<int>(size.cy);
+}
+
+CArchive& operator>>(CArchive& ar, SIZE& size) {
+    int cx;
+    int cy;
+    ar >> cx >> cy;
+    size.cx = cx;
+    size.cy = cy;
+    return ar;
+}
+
+CArchive& operator<<(CArchive& ar, const RECT& rect) {
+    return ar << static_cast<int>(rect.left) << static_cast<int>(rect.top) << static_cast<int>(rect.right)
+              << static_cast<int>(rect.bottom);
+}
+
+CArchive& operator>>(CArchive& ar, RECT& rect) {
+    int left;
+    int top;
+    int right;
+    int bottom;
+    ar >> left >> top >> right >> bottom;
+    rect.left = left;
+    rect.top = top;
+    rect.right = right;
+    rect.bottom = bottom;
     return ar;
 }

@@ -2,7 +2,9 @@
 // CArchive: MFC's binary archive, byte for byte, so archived records stay exchangeable.
 //
 // Scalars are little-endian. A CString is its byte length (BYTE below 0xFF, else 0xFF
-// and a WORD below 0xFFFE, else 0xFF 0xFFFF and a DWORD) and its UTF-8 bytes.
+// and a WORD below 0xFFFE, else 0xFF 0xFFFF and a DWORD) and its UTF-8 bytes. Strings are
+// read as outside text (UTF-8, else GBK as older Chinese installations wrote them), so an
+// older installation in turn reads non-ASCII text written here as GBK and garbles it.
 // An object is written as a tag WORD:
 //   0x0000           null object
 //   0xFFFF           new class: WORD schema, WORD name length, the class name, then the object
@@ -10,6 +12,8 @@
 //   index            an already written object (written once, referenced after)
 //   0x7FFF + DWORD   the same for indices from 0x7FFF on (0x80000000 | index for classes)
 // Classes and objects share one index count that starts at 1 in each archive.
+// Loading refuses objects nested deeper than kMaxLoadDepth, so a hostile file cannot run the
+// stack out.
 #include <cstddef>
 #include <type_traits>
 #include <unordered_map>
@@ -21,6 +25,10 @@
 #include "platform/mfc/Types.h"
 
 class CFile;
+class CTime;
+struct POINT;
+struct SIZE;
+struct RECT;
 
 class CArchive {
 public:
@@ -58,18 +66,27 @@ public:
     void WriteObject(const CObject* object);
     // Reads an object written by WriteObject; it must be of the requested class or derived from it.
     CObject* ReadObject(const CRuntimeClass* requestedClass);
+    // The same, refusing (badClass) an object that accepts answers false for, before its
+    // record is read.
+    CObject* ReadObject(const CRuntimeClass* requestedClass, bool (*accepts)(const CObject*));
     void WriteClass(const CRuntimeClass* runtimeClass);
     CRuntimeClass* ReadClass(const CRuntimeClass* requestedClass = nullptr, UINT* schema = nullptr,
                              DWORD* objectTag = nullptr);
-    // Enters an object into the reference map without writing it, so later references resolve to it.
+    // Enters an object into the reference map without writing it, so later references resolve
+    // to it. Each call takes the next index in both directions, as MFC does; null takes none.
     void MapObject(const CObject* object);
 
-    // Element counts: a WORD below 0xFFFF, else 0xFFFF and a DWORD.
+    // Far deeper than any job nests its objects.
+    static constexpr int kMaxLoadDepth = 1000;
+
+    // Element counts: a WORD below 0xFFFF, else 0xFFFF and a DWORD below 0xFFFFFFFF, else
+    // 0xFFFF, 0xFFFFFFFF and a 64-bit count (MFC's 64-bit form).
     void WriteCount(DWORD_PTR count);
     DWORD_PTR ReadCount();
 
     // Text lines: WriteString writes the bytes as they are; ReadString reads up to and
-    // without the next CR LF or LF and returns false at the end of the archive.
+    // without the next CR LF or LF (as outside text, see above) and returns false at the end
+    // of the archive.
     void WriteString(const char* text);
     BOOL ReadString(CString& text);
 
@@ -126,6 +143,7 @@ private:
     std::size_t m_readPos = 0;
     bool m_bAtEnd = false;
     UINT m_nObjectSchema = static_cast<UINT>(-1);
+    int m_nLoadDepth = 0;  // objects being read inside one another
     DWORD m_nMapCount = 1;
     std::unordered_map<const void*, DWORD> m_storeMap;
     std::vector<LoadEntry> m_loadArray;
@@ -140,3 +158,14 @@ CArchive& operator<<(CArchive& ar, const CString& text);
 // A C string is archived as a CString (without this it would convert to bool).
 CArchive& operator<<(CArchive& ar, const char* text);
 CArchive& operator>>(CArchive& ar, CString& text);
+
+// MFC's layouts of the value types: a CTime as a 64-bit count of seconds (as MFC 8 and later
+// store it); POINT x, y; SIZE cx, cy; RECT left, top, right, bottom; each a 32-bit LONG.
+CArchive& operator<<(CArchive& ar, const CTime& time);
+CArchive& operator>>(CArchive& ar, CTime& time);
+CArchive& operator<<(CArchive& ar, const POINT& point);
+CArchive& operator>>(CArchive& ar, POINT& point);
+CArchive& operator<<(CArchive& ar, const SIZE& size);
+CArchive& operator>>(CArchive& ar, SIZE& size);
+CArchive& operator<<(CArchive& ar, const RECT& rect);
+CArchive& operator>>(CArchive& ar, RECT& rect);

@@ -214,6 +214,28 @@ class CTypedPtrArray : public BASE_CLASS {
     static_assert(std::is_pointer_v<TYPE>, "CTypedPtrArray holds pointers");
 
 public:
+    // As the base, but loading refuses (CArchiveException::badClass) an element that is not a
+    // TYPE, which the typed accessors would otherwise hand out as one. The test is the C++
+    // type's: IsKindOf follows the base a class records, and the entities record CObject.
+    void Serialize(CArchive& ar) override {
+        if constexpr (std::is_same_v<BASE_CLASS, CObArray>) {
+            if (ar.IsLoading()) {
+                CObject::Serialize(ar);
+                const DWORD_PTR count = ar.ReadCount();
+                this->RemoveAll();
+                for (DWORD_PTR i = 0; i < count; ++i) {
+                    BASE_CLASS::Add(ar.ReadObject(nullptr, [](const CObject* object) {
+                        return dynamic_cast<const std::remove_pointer_t<TYPE>*>(object) != nullptr;
+                    }));
+                }
+                return;
+            }
+            BASE_CLASS::Serialize(ar);
+        } else {
+            // An untyped pointer array has nothing to archive.
+            CObject::Serialize(ar);
+        }
+    }
     TYPE GetAt(INT_PTR index) const { return (TYPE)BASE_CLASS::GetAt(index); }
     TYPE& ElementAt(INT_PTR index) { return reinterpret_cast<TYPE&>(BASE_CLASS::ElementAt(index)); }
     void SetAt(INT_PTR index, TYPE element) { BASE_CLASS::SetAt(index, element); }

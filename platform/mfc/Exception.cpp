@@ -84,6 +84,12 @@ CArchiveException::CArchiveException(int cause, const char* archiveName)
     m_message = WithName(ArchiveCauseText(cause), m_strFileName);
 }
 
+CArchiveException::CArchiveException(int cause, const char* archiveName, const char* detail)
+    : CArchiveException(cause, archiveName) {
+    if (detail)
+        m_message = WithName(detail, m_strFileName);
+}
+
 CFileException::CFileException(int cause, LONG osError, const char* fileName)
     : m_cause(cause), m_lOsError(osError), m_strFileName(fileName ? fileName : "") {
     m_message = WithName(FileCauseText(cause), m_strFileName);
@@ -137,6 +143,9 @@ void AfxThrowNotSupportedException() {
 }
 void AfxThrowArchiveException(int cause, const char* archiveName) {
     throw CArchiveException(cause, archiveName);
+}
+void AfxThrowArchiveException(int cause, const char* archiveName, const char* detail) {
+    throw CArchiveException(cause, archiveName, detail);
 }
 void AfxThrowFileException(int cause, LONG osError, const char* fileName) {
     throw CFileException(cause, osError, fileName);

@@ -49,6 +49,8 @@ public:
         bufferFull,
     };
     explicit CArchiveException(int cause = none, const char* archiveName = nullptr);
+    // With a few words on what exactly could not be read, in place of the cause's text.
+    CArchiveException(int cause, const char* archiveName, const char* detail);
 
     int m_cause;
     std::string m_strFileName;
@@ -86,4 +88,5 @@ public:
 [[noreturn]] void AfxThrowMemoryException();
 [[noreturn]] void AfxThrowNotSupportedException();
 [[noreturn]] void AfxThrowArchiveException(int cause, const char* archiveName = nullptr);
+[[noreturn]] void AfxThrowArchiveException(int cause, const char* archiveName, const char* detail);
 [[noreturn]] void AfxThrowFileException(int cause, LONG osError = -1, const char* fileName = nullptr);

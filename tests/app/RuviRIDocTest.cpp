@@ -251,6 +251,27 @@ TEST_F(RuviRIDocTest, OpeningAMissingFileChangesNothing) {
     EXPECT_EQ(m_doc.m_arrCurves.GetSize(), 1);
 }
 
+// A job whose second curve is a back-reference to the first (tag 2: class 1, first curve 2)
+// would hand the document one curve twice, to be freed twice.
+TEST_F(RuviRIDocTest, AJobThatNamesOneCurveTwiceIsRefused) {
+    std::string bytes("\x02\x00\x00\x00\xFF\xFF\x01\x00\x0E\x00", 10);
+    bytes += "CCompoundCurve";
+    bytes += std::string("\x02\x00", 2);
+    ASSERT_EQ(bytes.size(), 26u);
+    const std::string path = (ruviri::test::ProgramFolder() / "twice.job").string();
+    ruviri::test::WriteFileBytes(path, bytes);
+    Add(MakeRectangle(0, 0, 10, 10));
+    EXPECT_FALSE(m_doc.OnOpenDocument(path.c_str()));
+    EXPECT_EQ(m_doc.m_arrCurves.GetSize(), 0);
+
+    // The same file with a second curve of its own (tag 0x8001: the class again) loads both.
+    bytes.replace(bytes.size() - 2, 2, std::string("\x01\x80", 2));
+    ruviri::test::WriteFileBytes(path, bytes);
+    ASSERT_TRUE(m_doc.OnOpenDocument(path.c_str()));
+    ASSERT_EQ(m_doc.m_arrCurves.GetSize(), 2);
+    EXPECT_NE(m_doc.m_arrCurves[0], m_doc.m_arrCurves[1]);
+}
+
 TEST_F(RuviRIDocTest, ZoomToDrawing) {
     const struct {
         const char* name;

@@ -151,6 +151,21 @@ TEST(Arc, DiscretizeSamplesAtMostOneAndAHalfDegrees) {
     }
 }
 
+TEST(Arc, DiscretizeStartsAndEndsOnTheStoredDots) {
+    // The setter keeps the given ends; the angles give them back only to rounding.
+    CDot start(0, 0, 0);
+    CDot end(10, 0, 0);
+    CArc arc;
+    ASSERT_EQ(arc.SetByEndsRadiusDir(&start, &end, 5, 0), 1);
+    Chain chain;
+    arc.Discretize(1, &chain.dots);
+    ASSERT_GE(chain.dots.GetSize(), 3);
+    EXPECT_EQ(chain.dots[0]->m_dX, 0.0);
+    EXPECT_EQ(chain.dots[0]->m_dY, 0.0);
+    EXPECT_EQ(chain.dots[chain.dots.GetSize() - 1]->m_dX, 10.0);
+    EXPECT_EQ(chain.dots[chain.dots.GetSize() - 1]->m_dY, 0.0);
+}
+
 TEST(Arc, DiscretizeJoinsTheChain) {
     CArc arc = CounterClockwise(10, 0, 90);  // (10, 0) -> (0, 10)
     {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
 #include <memory>
 
 #include "geometry/AzClipper.h"
@@ -125,6 +127,48 @@ TEST(AzClipper, OffsetSkipsOpenPolylines) {
     std::vector<CPolyline*> none;
     AzClipper::Offset(none, raw, 1.0, ClipperLibX::jtMiter, 0, true);
     EXPECT_TRUE(raw.empty());
+}
+
+// Outlines and distances that Clipper cannot hold give no output, without escaping exceptions
+// or undefined conversions.
+TEST(AzClipper, OffsetsOutsideClipperRangeGiveNothing) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        std::vector<XY> outline;
+        double distance;
+    };
+    const Case cases[] = {
+        {"NaN vertex", {{0, 0}, {nan, 0}, {10, 10}, {0, 10}}, 1.0},
+        {"vertex at 1e300", {{0, 0}, {1e300, 0}, {10, 10}, {0, 10}}, 1.0},
+        {"vertex at -infinity", {{0, 0}, {10, 0}, {10, -inf}, {0, 10}}, 1.0},
+        {"NaN distance", kSquare, nan},
+        {"distance 1e300", kSquare, 1e300},
+        {"distance -1e300", kSquare, -1e300},
+        // In range, but the offset points are not: Clipper's range exception is caught.
+        {"offset past the range", {{-4e14, -4e14}, {4e14, -4e14}, {4e14, 4e14}, {-4e14, 4e14}}, 1e14},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto outline = MakeAt(c.outline, 0);
+        auto square = MakeAt(kSquare, 0);
+        std::vector<CPolyline*> input{square.get(), outline.get()};
+        std::vector<CPolyline*> raw;
+        EXPECT_NO_THROW(AzClipper::Offset(input, raw, c.distance, ClipperLibX::jtMiter, 0, true));
+        EXPECT_TRUE(Own(raw).empty());
+    }
+
+    // The booleans refuse such an outline as Clipper refuses one; the conversions clamp.
+    auto huge = MakeAt({{0, 0}, {1e300, 0}, {nan, 10}, {0, 10}}, 0);
+    AzClipper clipper;
+    EXPECT_FALSE(clipper.AddPolygon(huge.get(), ClipperLibX::ptSubject));
+    std::vector<ClipperLib::IntPoint> path;
+    AzClipper::MyPoly2HisPoly(huge.get(), path);
+    for (const ClipperLib::IntPoint& p : path) {
+        EXPECT_LE(std::llabs(p.X), 0x3FFFFFFFFFFFFFFFLL);
+        EXPECT_LE(std::llabs(p.Y), 0x3FFFFFFFFFFFFFFFLL);
+    }
 }
 
 TEST(AzClipper, ConversionsTruncateToTenThousandthsAndCloseTheOutline) {

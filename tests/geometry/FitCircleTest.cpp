@@ -109,7 +109,8 @@ TEST(FitCircle, DirectionAndSweepFromThreeAngles) {
         {"clockwise", 30, 20, 10, true, -20},
         {"counter-clockwise over zero", 350, 5, 10, true, 20},
         {"clockwise over zero, middle at zero", 10, 0, 350, true, -20},
-        {"middle at zero, first above last", 350, 0, 10, false, 0},
+        // The counter-clockwise run across 0 with its middle on 0 is an arc like any other.
+        {"middle at zero, first above last", 350, 0, 10, true, 20},
         {"middle on an end", 10, 10, 30, false, 0},
     };
     for (const auto& c : cases) {
@@ -154,6 +155,28 @@ TEST(FitCircle, FinelySampledQuarterCircleBecomesOneArc) {
     ExpectAt(arc.centre, 0, 0);
     ExpectAt(arc.start_point, 100, 0);
     ExpectAt(arc.end_point, 0, 100);
+}
+
+// 360 degrees computed from radians lands a hair below 0 about the centre; its angle must be
+// 0, not 2 pi, and the run across 0 one arc.
+TEST(FitCircle, AnArcAcrossZeroDegreesStaysOneArc) {
+    fit_circle circle;
+    circle.radius = 20;
+    const double full = 360.0 * kPi / 180.0;
+    const double angle = circle.angle_of(P(20 * std::cos(full), 20 * std::sin(full)));
+    EXPECT_GE(angle, 0.0);
+    EXPECT_LT(angle, 2 * kPi);
+
+    const std::vector<fit_piece> pieces = Fit(Sampled(0, 0, 20, 350, 370, 0.5));
+    ASSERT_EQ(pieces.size(), 1u);
+    ASSERT_EQ(pieces[0].type, fit_piece::kind::arc);
+    EXPECT_NEAR(pieces[0].arc.sweep, 20 * kPi / 180, 1e-9);
+    EXPECT_NEAR(pieces[0].arc.start_angle, 350 * kPi / 180, 1e-9);
+    EXPECT_NEAR(pieces[0].arc.end_angle, 10 * kPi / 180, 1e-9);
+    // And clockwise back over the same points.
+    const std::vector<fit_piece> back = Fit(Sampled(0, 0, 20, 370, 350, 0.5));
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_NEAR(back[0].arc.sweep, -20 * kPi / 180, 1e-9);
 }
 
 TEST(FitCircle, CoarselySampledQuarterCircleStaysLines) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -130,6 +131,25 @@ TEST(LWPolyLine, ClosedPolylineBulgedBackToItsStart) {
     ASSERT_EQ(v.size(), 2u + 121u);
     EXPECT_NEAR(v[2 + 60]->m_dX, 0, 1e-9);
     EXPECT_NEAR(v[2 + 60]->m_dY, 10, 1e-9);
+}
+
+// Two bulge-1 vertices make a closed circle of two half arcs; each arc must end exactly on its
+// vertices, not on points recomputed from its angles (which land 6e-16 off).
+TEST(LWPolyLine, ClosedCircleOfTwoBulgesStartsOnItsVertexAndStaysClosed) {
+    CLWPolyLine polyline;
+    AddVertices(polyline, {{0, 0, 1}, {10, 0, 1}});
+    polyline.m_bClosed = 1;
+    polyline.ExpandBulges();
+    const auto& v = polyline.m_Vertices;
+    ASSERT_GT(v.size(), 100u);
+    EXPECT_EQ(v.front()->m_dX, 0.0);
+    EXPECT_EQ(v.front()->m_dY, 0.0);
+    EXPECT_EQ(v.back()->m_dX, 0.0);
+    EXPECT_EQ(v.back()->m_dY, 0.0);
+    EXPECT_EQ(polyline.m_bClosed, 1);
+    const bool passesOther =
+        std::any_of(v.begin(), v.end(), [](const CDot* d) { return d->m_dX == 10.0 && d->m_dY == 0.0; });
+    EXPECT_TRUE(passesOther) << "the second vertex is a point of the run";
 }
 
 TEST(LWPolyLine, TooFewVerticesStayAsTheyAre) {

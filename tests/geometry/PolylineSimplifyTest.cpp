@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <numbers>
 
+#include "geometry/DotChain.h"
 #include "geometry/Polyline.h"
 #include "geometry/PolylineSimplification.h"
 #include "tests/geometry/PolylineTestHelpers.h"
@@ -170,6 +171,58 @@ TEST(PolylineSimplifyTest, SmallCasesOfTheKit) {
               (Coords{0, 0, 2, 0, 3, 0, 3, 2, 3, 3}));
     EXPECT_EQ(run([](const Coords& in, Coords& out) { simplify::DouglasPeucker(in, 0.1, out); }, corner),
               three);
+}
+
+// Douglas-Peucker splits at the later of two equally distant points, through every way in.
+TEST(PolylineSimplifyTest, DouglasPeuckerTiesGoToTheLaterPoint) {
+    struct Case {
+        const char* name;
+        std::vector<XY> points;
+        double tolerance;
+        std::vector<XY> kept;
+    };
+    const Case cases[] = {
+        {"two points at distance 1", {{0, 0}, {1, 1}, {2, 1}, {3, 0}}, 0.5, {{0, 0}, {2, 1}, {3, 0}}},
+        // Fractions 0.25 and 0.75 are exact in single precision: a true tie.
+        {"exact tie", {{0, 0}, {1, 1}, {3, 1}, {4, 0}}, 0.7, {{0, 0}, {3, 1}, {4, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        simplify::Coords in;
+        for (const auto& [x, y] : c.points) {
+            in.push_back(x);
+            in.push_back(y);
+        }
+        simplify::Coords out;
+        simplify::DouglasPeucker(in, c.tolerance, out);
+        simplify::Coords expected;
+        for (const auto& [x, y] : c.kept) {
+            expected.push_back(x);
+            expected.push_back(y);
+        }
+        EXPECT_EQ(out, expected);
+
+        auto polyline = Make(c.points);
+        ASSERT_TRUE(polyline->Simplify(6, 0, c.tolerance, 0));
+        EXPECT_EQ(Points(*polyline), c.kept);
+
+        CDotArray dots;
+        for (const auto& [x, y] : c.points) {
+            dots.Add(new CDot(x, y, 0));
+        }
+        ASSERT_TRUE(SimplifyDots(dots, 6, 1, c.tolerance, 0));
+        std::vector<XY> simplified;
+        for (INT_PTR i = 0; i < dots.GetSize(); ++i) {
+            simplified.emplace_back(dots[i]->m_dX, dots[i]->m_dY);
+            delete dots[i];
+        }
+        EXPECT_EQ(simplified, c.kept);
+
+        // Splitting down to a count picks its key by the same rule.
+        auto counted = Make(c.points);
+        ASSERT_TRUE(counted->Simplify(7, 3, 0, 0));
+        EXPECT_EQ(Points(*counted), c.kept);
+    }
 }
 
 TEST(PolylineSimplifyTest, OwnDouglasPeucker) {

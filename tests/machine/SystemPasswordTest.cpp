@@ -4,43 +4,10 @@
 
 #include <string>
 
-using ruviri::password_detail::ToHex;
-
-TEST(SystemPassword, Sha256MatchesPublishedDigests) {
-    using ruviri::password_detail::Sha256;
-    EXPECT_EQ(ToHex(Sha256("")), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-    EXPECT_EQ(ToHex(Sha256("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-    EXPECT_EQ(ToHex(Sha256("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")),
-              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
-}
-
-TEST(SystemPassword, Pbkdf2MatchesPublishedVectors) {
-    using ruviri::password_detail::Pbkdf2HmacSha256;
-    struct Case {
-        std::string password, salt;
-        unsigned iterations;
-        std::size_t length;
-        const char* hex;
-    };
-    const Case cases[] = {
-        {"passwd", "salt", 1, 64,
-         "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc49ca9cccf179b645991664b39d77ef317c7"
-         "1b845b1e30b"
-         "d509112041d3a19783"},
-        {"password", "salt", 2, 32, "ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43"},
-        // A key longer than one block is hashed first.
-        {std::string(100, 'k'), "salt", 3, 40,
-         "219c68bb88f1010f4a763b7c8fd58639c2280baf6820814c6d404891fcd85c3d19af9f11e8544f70"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.password);
-        EXPECT_EQ(ToHex(Pbkdf2HmacSha256(c.password, c.salt, c.iterations, c.length)), c.hex);
-    }
-}
-
 TEST(SystemPassword, HashedFormMatchesOnlyItsPassword) {
     const CString stored = HashSystemPassword("kr\xE9\x92\xA5 9");
     EXPECT_TRUE(IsHashedSystemPassword(stored));
+    EXPECT_EQ(stored.Find("$argon2id$"), 0) << stored.GetString();
     EXPECT_EQ(stored.Find("kr"), -1);
     EXPECT_TRUE(SystemPasswordMatches(stored, "kr\xE9\x92\xA5 9"));
     EXPECT_FALSE(SystemPasswordMatches(stored, "kr\xE9\x92\xA5 8"));
@@ -54,12 +21,27 @@ TEST(SystemPassword, PlainAndDamagedStoredForms) {
     EXPECT_FALSE(IsHashedSystemPassword("1234"));
     EXPECT_TRUE(SystemPasswordMatches("1234", "1234"));
     EXPECT_FALSE(SystemPasswordMatches("1234", "12345"));
+    EXPECT_FALSE(SystemPasswordMatches("1234", "1235"));
+    EXPECT_TRUE(SystemPasswordMatches("", ""));
+    EXPECT_FALSE(SystemPasswordMatches("", "x"));
+
     const CString stored = HashSystemPassword("x");
-    for (const char* damaged : {"$pbkdf2-sha256$", "$pbkdf2-sha256$0$00$00", "$pbkdf2-sha256$abc$00$00",
-                                "$pbkdf2-sha256$999999999$00$00", "$pbkdf2-sha256$10$zz$00"}) {
-        SCOPED_TRACE(damaged);
-        EXPECT_FALSE(IsHashedSystemPassword(damaged));
+    const std::string text = stored.str();
+    const std::size_t salt = text.find('$', text.find("p=")) + 1;
+    const std::string damaged[] = {
+        "$argon2id$",
+        text.substr(0, text.size() - 2) + "!!",  // not base64
+        text.substr(0, salt),                    // no salt or hash
+        text + std::string(200, 'A'),            // longer than any hash
+        // A damaged file must not make the prompt allocate gigabytes or run for minutes.
+        "$argon2id$v=19$m=4194304,t=2,p=1" + text.substr(salt - 1),
+        "$argon2id$v=19$m=65536,t=4000000,p=1" + text.substr(salt - 1),
+    };
+    for (const std::string& form : damaged) {
+        SCOPED_TRACE(form);
+        EXPECT_FALSE(IsHashedSystemPassword(CString(form)));
+        EXPECT_FALSE(SystemPasswordMatches(CString(form), "x"));
     }
-    CString truncated = stored.Left(stored.GetLength() - 2);
-    EXPECT_FALSE(IsHashedSystemPassword(truncated));
+    // The older hand-made form was never written to a file; it is taken as plain text.
+    EXPECT_FALSE(IsHashedSystemPassword("$pbkdf2-sha256$10000$00$00"));
 }

@@ -151,6 +151,49 @@ TEST_F(ProfileTest, MovePastASoftLimitEndsOnIt) {
     EXPECT_EQ(negative, -5000);
 }
 
+// An axis standing beyond a soft limit must never be driven the wrong way to reach it.
+TEST_F(ProfileTest, BeyondASoftLimitOnlyAMoveBackIsRun) {
+    Trap(1, 1, 1, 0, 20);
+    ASSERT_EQ(GT_SetSoftLimit(1, -1000, -100000), 0);  // the axis at 0 lies beyond the positive limit
+    EXPECT_EQ(MoveTo(1, 5000), 1);
+    EXPECT_FALSE(Moving(1));
+    EXPECT_EQ(Position(1), 0.0);
+    EXPECT_EQ(MoveTo(1, 100), 1);  // any further out is refused too
+
+    ASSERT_EQ(MoveTo(1, -500), 0);  // towards the range, ending where it was asked to
+    WaitRest(1);
+    EXPECT_EQ(Position(1), -500.0);
+    EXPECT_FALSE(Status(1) & kGtsStatusSoftLimit);
+    ASSERT_EQ(MoveTo(1, -5000), 0);  // back inside
+    WaitRest(1);
+    EXPECT_EQ(Position(1), -5000.0);
+    ASSERT_EQ(MoveTo(1, 5000), 0);  // from inside, a target beyond ends on the limit as before
+    WaitRest(1);
+    EXPECT_EQ(Position(1), -1000.0);
+    EXPECT_TRUE(Status(1) & kGtsStatusSoftLimit);
+
+    // The same below the negative limit.
+    ASSERT_EQ(GT_SetSoftLimit(1, 100000, 1000), 0);
+    EXPECT_EQ(MoveTo(1, -2000), 1);
+    EXPECT_EQ(Position(1), -1000.0);
+    ASSERT_EQ(MoveTo(1, 2000), 0);
+    WaitRest(1);
+    EXPECT_EQ(Position(1), 2000.0);
+}
+
+TEST_F(ProfileTest, MaskBitsOfProfilesThatDoNotExistAreArgumentErrors) {
+    Trap(1, 1, 1, 0, 20);
+    EXPECT_EQ(GT_SetPos(1, 1000), 0);
+    for (long mask : {1L << 10, 1L | (1L << 12), -1L}) {
+        SCOPED_TRACE(mask);
+        EXPECT_EQ(GT_Update(mask), kGtsParameterError);
+        EXPECT_FALSE(Moving(1));
+        EXPECT_EQ(GT_Stop(mask, 0), kGtsParameterError);
+    }
+    EXPECT_EQ(GT_Update(1), 0);
+    EXPECT_EQ(GT_Stop(1023, 1023), 0);  // every profile and both systems
+}
+
 TEST_F(ProfileTest, HardwareLimitStopsLatchesAndLetsTheAxisJogBackOut) {
     card.SetHardwareLimits(1, std::nullopt, 10000);
     Trap(1, 1, 1, 0, 20);

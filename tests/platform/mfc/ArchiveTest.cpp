@@ -470,6 +470,212 @@ TEST(CArchiveFile, RoundTripThroughADiskFileAndCollections) {
     delete loadedDots[1];
 }
 
+namespace {
+
+// An archive of arrays nested depth levels deep: each array holds the next, the innermost none.
+std::vector<BYTE> NestedArrays(int depth) {
+    std::vector<BYTE> bytes = Bytes({0xFF, 0xFF, 0x00, 0x00, 0x08, 0x00});
+    AppendText(bytes, "CObArray");
+    for (int level = 1; level < depth; ++level)
+        Append(bytes, Bytes({0x01, 0x00, 0x01, 0x80}));  // one element: an array of class 1
+    Append(bytes, Bytes({0x00, 0x00}));
+    return bytes;
+}
+
+void DeleteNested(CObject* array) {
+    while (array) {
+        auto* outer = static_cast<CObArray*>(array);
+        array = outer->IsEmpty() ? nullptr : outer->GetAt(0);
+        delete outer;
+    }
+}
+
+}  // namespace
+
+TEST(CArchiveLimits, NestingPastTheLimitIsRefusedNotOverflowingTheStack) {
+    {
+        Loader loader(NestedArrays(CArchive::kMaxLoadDepth));
+        CObject* loaded = nullptr;
+        ASSERT_NO_THROW(loader.ar >> loaded);
+        int depth = 0;
+        for (CObject* a = loaded; a;
+             a = static_cast<CObArray*>(a)->IsEmpty() ? nullptr : static_cast<CObArray*>(a)->GetAt(0))
+            ++depth;
+        EXPECT_EQ(depth, CArchive::kMaxLoadDepth);
+        DeleteNested(loaded);
+    }
+    for (int depth : {CArchive::kMaxLoadDepth + 1, 100000}) {
+        Loader loader(NestedArrays(depth));
+        CObject* loaded = nullptr;
+        try {
+            loader.ar >> loaded;
+            ADD_FAILURE() << depth << " levels loaded";
+            DeleteNested(loaded);
+        } catch (const CArchiveException& e) {
+            EXPECT_EQ(e.m_cause, CArchiveException::genericException) << depth;
+            EXPECT_NE(std::string(e.what()).find("nested"), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(CArchiveReferences, MappingNullTakesNoIndexInEitherDirection) {
+    CArcTestDot dot(7, 8);
+    CArcTestDot mapped(1, 1);
+    const std::vector<BYTE> stored = Stored([&](CArchive& ar) {
+        ar.MapObject(nullptr);
+        ar.MapObject(&mapped);          // index 1
+        ar << &dot << &dot << &mapped;  // class 2, object 3, then references 3 and 1
+    });
+    std::vector<BYTE> expected = NewDotClass();
+    Append(expected, Bytes({0, 0, 0, 0, 0, 0, 0x1C, 0x40, 0, 0, 0, 0, 0, 0, 0x20, 0x40}));
+    Append(expected, Bytes({0x03, 0x00, 0x01, 0x00}));
+    EXPECT_EQ(stored, expected);
+
+    Loader loader(stored);
+    CArcTestDot mappedHere;
+    loader.ar.MapObject(nullptr);
+    loader.ar.MapObject(&mappedHere);
+    CObject* first = nullptr;
+    CObject* again = nullptr;
+    CObject* premapped = nullptr;
+    loader.ar >> first >> again >> premapped;
+    std::unique_ptr<CObject> own(first);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(premapped, &mappedHere);
+    EXPECT_EQ(static_cast<CArcTestDot*>(first)->m_y, 8);
+}
+
+TEST(CArchiveLayout, CountsTakeTheWordDwordAndSixtyFourBitForms) {
+    struct Case {
+        DWORD_PTR count;
+        std::vector<BYTE> bytes;
+    };
+    const Case cases[] = {
+        {0, Bytes({0x00, 0x00})},
+        {0xFFFE, Bytes({0xFE, 0xFF})},
+        {0xFFFF, Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00})},
+        {0xFFFFFFFE, Bytes({0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF})},
+        {0xFFFFFFFF, Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0})},
+        {DWORD_PTR{1} << 32, Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0x01, 0, 0, 0})},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Stored([&](CArchive& ar) { ar.WriteCount(c.count); }), c.bytes) << c.count;
+        Loader loader(c.bytes);
+        EXPECT_EQ(loader.ar.ReadCount(), c.count);
+        EXPECT_TRUE(loader.ar.IsBufferEmpty()) << c.count;
+    }
+    // A small count in the 64-bit form, as a 64-bit MFC program may write it.
+    Loader loader(
+        Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(loader.ar.ReadCount(), 2u);
+}
+
+TEST(CArchiveLayout, GbkStringsFromAnOlderInstallationLoadAsUtf8) {
+    // "中文" in GBK, as a string and as a text line.
+    Loader loader(Bytes({0x04, 0xD6, 0xD0, 0xCE, 0xC4, 0xD6, 0xD0, 0xCE, 0xC4, 0x0D, 0x0A}));
+    CString name;
+    loader.ar >> name;
+    EXPECT_EQ(name, CString("中文"));
+    CString line;
+    ASSERT_TRUE(loader.ar.ReadString(line));
+    EXPECT_EQ(line, CString("中文"));
+    // UTF-8 stays as it is, and is what the archive writes.
+    const std::vector<BYTE> utf8 = Stored([](CArchive& ar) { ar << CString("中文"); });
+    Loader again(utf8);
+    again.ar >> name;
+    EXPECT_EQ(name, CString("中文"));
+}
+
+TEST(CArchiveLayout, ValueTypesInMfcLayout) {
+    const CTime time(static_cast<std::time_t>(0x123456789LL));
+    const CPoint point(1, -2);
+    const CSize size(3, 70000);
+    const CRect rect(-1, 2, 300, 4);
+    const std::vector<BYTE> stored = Stored([&](CArchive& ar) { ar << time << point << size << rect; });
+    std::vector<BYTE> expected = Bytes({0x89, 0x67, 0x45, 0x23, 0x01, 0x00, 0x00, 0x00});
+    Append(expected, Bytes({0x01, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF}));
+    Append(expected, Bytes({0x03, 0, 0, 0, 0x70, 0x11, 0x01, 0x00}));
+    Append(expected, Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0x02, 0, 0, 0, 0x2C, 0x01, 0, 0, 0x04, 0, 0, 0}));
+    EXPECT_EQ(stored, expected);
+
+    Loader loader(stored);
+    CTime loadedTime;
+    CPoint loadedPoint;
+    CSize loadedSize;
+    CRect loadedRect;
+    POINT plainPoint{};
+    loader.ar >> loadedTime >> loadedPoint >> loadedSize >> loadedRect;
+    EXPECT_EQ(loadedTime, time);
+    EXPECT_EQ(loadedPoint, point);
+    EXPECT_EQ(loadedSize, size);
+    EXPECT_EQ(loadedRect, rect);
+    EXPECT_THROW(loader.ar >> plainPoint, CArchiveException);
+}
+
+TEST(CTypedPtrArraySerialize, LoadingRefusesElementsOfAnotherClass) {
+    using CDotList = CTypedPtrArray<CObArray, CArcTestDot*>;
+    CArcTestDot dot(1, 2);
+    CArcTestFixed fixed;
+    CObArray mixed;
+    mixed.Add(&dot);
+    mixed.Add(nullptr);
+    mixed.Add(&dot);
+    const std::vector<BYTE> good = Stored([&](CArchive& ar) { mixed.Serialize(ar); });
+    {
+        Loader loader(good);
+        CDotList dots;
+        dots.Serialize(loader.ar);
+        ASSERT_EQ(dots.GetSize(), 3);
+        EXPECT_EQ(dots[1], nullptr);
+        EXPECT_EQ(dots[0], dots[2]);
+        EXPECT_EQ(dots[0]->m_y, 2);
+        delete dots[0];
+    }
+    mixed.Add(&fixed);
+    const std::vector<BYTE> bad = Stored([&](CArchive& ar) { mixed.Serialize(ar); });
+    {
+        Loader loader(bad);
+        CDotList dots;
+        try {
+            dots.Serialize(loader.ar);
+            ADD_FAILURE() << "a CArcTestFixed loaded as a dot";
+        } catch (const CArchiveException& e) {
+            EXPECT_EQ(e.m_cause, CArchiveException::badClass);
+        }
+        // What was read before stays for its owner to free; the refused object is gone.
+        ASSERT_EQ(dots.GetSize(), 3);
+        delete dots[0];
+    }
+    // A reference to an object of another class, read before, is refused and not taken over.
+    const std::vector<BYTE> reference = Stored([&](CArchive& ar) {
+        ar << &fixed;
+        CObArray again;
+        again.Add(&fixed);
+        again.Serialize(ar);
+    });
+    {
+        Loader loader(reference);
+        CObject* first = nullptr;
+        loader.ar >> first;
+        std::unique_ptr<CObject> own(first);
+        CDotList dots;
+        EXPECT_THROW(dots.Serialize(loader.ar), CArchiveException);
+        EXPECT_EQ(dots.GetSize(), 0);
+    }
+    // The test is the C++ type's: a class that records CObject as its base still loads into an
+    // array of its C++ base.
+    CArcTestLine line;
+    CObArray lines;
+    lines.Add(&line);
+    const std::vector<BYTE> lineBytes = Stored([&](CArchive& ar) { lines.Serialize(ar); });
+    Loader loader(lineBytes);
+    CTypedPtrArray<CObArray, CArcTestShape*> shapes;
+    shapes.Serialize(loader.ar);
+    ASSERT_EQ(shapes.GetSize(), 1);
+    EXPECT_EQ(shapes[0]->GetRuntimeClass(), RUNTIME_CLASS(CArcTestLine));
+    delete shapes[0];
+}
+
 TEST(CRuntimeClassTest, KindCreationByNameAndBaseAsRecorded) {
     CArcTestLine line;
     EXPECT_TRUE(line.IsKindOf(RUNTIME_CLASS(CArcTestLine)));
