@@ -15,4 +15,11 @@ struct CodeTeethPara {
     bool round = false;         // round the tooth corners
     double rould_r = 0.0;       // corner radius
     int m_iFileWriteOKVar = 0;  // the file's write-complete marker; the teeth do not use it
+
+    // The parameter file (sections "CodeTeethPara" and "KRVCodeTeethPara"). These belong to the
+    // camera and parameter-file code, which defines them; the curve only copies the record.
+    // Load leaves the record as it is when the file cannot be read; missing keys read as 0.
+    void Load(const char* path);
+    // Writes the record, marker set, as the whole new file.
+    void Save(const char* path);
 };

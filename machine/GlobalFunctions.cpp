@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <system_error>
 
 #include "geometry/CurveSettings.h"
 #include "geometry/Entity.h"
+#include "platform/mfc/TextCodec.h"
 
 int g_iDisplayUnit = 0;
 int g_bArrayLayout = 0;
@@ -32,6 +34,19 @@ bool TaggedRest(const CString& line, const CString& tag, CString& rest) {
     text.TrimLeft();
     rest = text;
     return true;
+}
+
+// The leading integer of the text as atoi reads it, 0 when there is none, held at the int
+// limits instead of atoi's undefined result for a number such as 99999999999.
+int LeadingInt(const char* text) {
+    const long long value = std::strtoll(text, nullptr, 10);
+    if (value > std::numeric_limits<int>::max()) {
+        return std::numeric_limits<int>::max();
+    }
+    if (value < std::numeric_limits<int>::min()) {
+        return std::numeric_limits<int>::min();
+    }
+    return static_cast<int>(value);
 }
 
 // The file name of the executable of one process: the target of /proc/<pid>/exe, or, when that
@@ -104,7 +119,8 @@ bool GetTaggedDouble(const CString& line, const CString& tag, double& out) {
     if (!TaggedRest(line, tag, rest)) {
         return false;
     }
-    out = std::atof(rest);
+    // strtod, not atof: atof's result is undefined for a value out of range such as 1e999.
+    out = std::strtod(rest, nullptr);
     return true;
 }
 
@@ -113,12 +129,28 @@ bool GetTaggedInt(const CString& line, const CString& tag, int& out) {
     if (!TaggedRest(line, tag, rest)) {
         return false;
     }
-    out = std::atoi(rest);
+    out = LeadingInt(rest);
     return true;
 }
 
 bool GetTaggedText(const CString& line, const CString& tag, CString& out) {
     return TaggedRest(line, tag, out);
+}
+
+bool LineHasMarker(const CString& line, const char* marker) {
+    CString text = line;
+    text.Trim();
+    text.MakeUpper();
+    return text.Find(marker) >= 0;
+}
+
+bool ReadLibraryLine(CStdioFile& file, CString& line) {
+    CString raw;
+    if (!file.ReadString(raw)) {
+        return false;
+    }
+    line = ruviri::DecodeOutsideText(static_cast<const char*>(raw)).c_str();
+    return true;
 }
 
 int IsProcessRunning(const CString& exeName) {

@@ -36,6 +36,13 @@ bool GetTaggedDouble(const CString& line, const CString& tag, double& out);
 bool GetTaggedInt(const CString& line, const CString& tag, int& out);
 bool GetTaggedText(const CString& line, const CString& tag, CString& out);
 
+// The block markers of the library text files ("FILESTART", "TOOLINFOEND", ...): true when the
+// line, trimmed and upper-cased, holds the marker anywhere.
+bool LineHasMarker(const CString& line, const char* marker);
+// The next line of a library text file without its line end, decoded to UTF-8 when an older
+// installation wrote it in GBK; false at the end of the file. Lines of any length are read whole.
+bool ReadLibraryLine(CStdioFile& file, CString& line);
+
 // The process id of the first running process whose executable file name is exactly exeName
 // (case-sensitive); 0 when there is none or the process table cannot be read.
 int IsProcessRunning(const CString& exeName);

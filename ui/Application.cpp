@@ -10,6 +10,7 @@
 #include "machine/NewMotionCard.h"
 #include "ui/MessageBoxQt.h"
 #include "view/MotionCardLink.h"
+#include "vision/calibration/CameraData.h"
 
 namespace ruviri {
 
@@ -32,6 +33,11 @@ CNewMotionCard& InitMachineCard() {
         LinkGeometrySettings(&card);
         SetViewMotionCard(&card);
         g_iLanguage = card.m_Para.m_iLanguage;
+        // A job named by a barcode closes the file dialog and goes on cutting by itself.
+        SetBarcodeJobOptionsSwitch([] {
+            card.m_Para.m_bCLoseFileDlg = 1;
+            card.m_Para.m_bContinue2Cut = 1;
+        });
     }
     return card;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "platform/mfc/Exception.h"
 #include "platform/mfc/NumericLocale.h"
@@ -454,7 +455,14 @@ double _tstof(const char* text) {
     return _tcstod(text, nullptr);
 }
 int _ttoi(const char* text) {
-    return text ? std::atoi(text) : 0;
+    // atoi's result is undefined for a number beyond the int range (a damaged file's
+    // 99999999999); such numbers are held at the limits instead.
+    if (!text) {
+        return 0;
+    }
+    const long long value = std::strtoll(text, nullptr, 10);
+    return static_cast<int>(
+        std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 int _tstoi(const char* text) {
     return _ttoi(text);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 
 #include "geometry/CurveSettings.h"
 #include "geometry/Entity.h"
@@ -91,6 +92,35 @@ TEST(GlobalFunctions, TaggedValues) {
     // An empty tag is no tag.
     EXPECT_FALSE(GetTaggedText("abc", "", name));
     EXPECT_STREQ(name, "12");
+}
+
+// Numbers out of range, or no number at all, read as the C library's conversions do without
+// their undefined results: integers held at the int limits, reals as strtod gives them.
+TEST(GlobalFunctions, TaggedNumbersOutOfRange) {
+    struct Case {
+        const char* line;
+        int wanted;
+    };
+    const Case ints[] = {
+        {"m_i: 99999999999", std::numeric_limits<int>::max()},
+        {"m_i: -99999999999", std::numeric_limits<int>::min()},
+        {"m_i: -2147483648", std::numeric_limits<int>::min()},
+        {"m_i: 12abc", 12},
+        {"m_i: abc", 0},
+        {"m_i:", 0},
+    };
+    for (const Case& c : ints) {
+        int value = -7;
+        EXPECT_TRUE(GetTaggedInt(c.line, "m_i:", value)) << c.line;
+        EXPECT_EQ(value, c.wanted) << c.line;
+    }
+    double real = 0.0;
+    EXPECT_TRUE(GetTaggedDouble("m_d: 1e999", "m_d:", real));
+    EXPECT_TRUE(std::isinf(real));
+    EXPECT_TRUE(GetTaggedDouble("m_d: 12.5x", "m_d:", real));
+    EXPECT_DOUBLE_EQ(real, 12.5);
+    EXPECT_TRUE(GetTaggedDouble("m_d: x12.5", "m_d:", real));
+    EXPECT_DOUBLE_EQ(real, 0.0);
 }
 
 TEST(GlobalFunctions, IsProcessRunningFindsThisProgramByItsExactName) {

@@ -7,6 +7,7 @@
 #include "machine/NewMotionCard.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Application.h"
+#include "vision/calibration/CameraData.h"
 
 namespace {
 
@@ -27,6 +28,19 @@ TEST(MachineCard, LoadsTheParameterFileAndLinksTheLayersToItsLiveRecord) {
 
     EXPECT_EQ(&ruviri::InitMachineCard(), &card) << "a second call must not reload over live edits";
     EXPECT_DOUBLE_EQ(card.m_Para.m_dFittingError, 0.5);
+
+    // A camera settings file that names jobs by barcode switches the card's two options on.
+    card.m_Para.m_bCLoseFileDlg = 0;
+    card.m_Para.m_bContinue2Cut = 0;
+    const std::filesystem::path cameraFile =
+        ruviri::test::ProgramFolder() / "KRVParameters" / "CameraPara.ini";
+    CameraData barcode;
+    barcode.m_bAutoBarcodeFileName = 1;
+    barcode.Save(cameraFile.c_str());
+    CameraData loaded;
+    loaded.Load(cameraFile.c_str());
+    EXPECT_EQ(card.m_Para.m_bCLoseFileDlg, 1);
+    EXPECT_EQ(card.m_Para.m_bContinue2Cut, 1);
 }
 
 }  // namespace

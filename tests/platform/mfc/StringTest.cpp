@@ -73,6 +73,8 @@ TEST(CStringConvert, TextToNumberRules) {
     EXPECT_EQ(_ttoi(" 42x"), 42);
     EXPECT_EQ(_ttoi("-7"), -7);
     EXPECT_EQ(_ttoi(nullptr), 0);
+    EXPECT_EQ(_ttoi("99999999999"), 2147483647);
+    EXPECT_EQ(_ttoi("-99999999999"), -2147483647 - 1);
 }
 
 TEST(CStringTokenize, SkipsDelimitersAndEndsWithMinusOne) {
