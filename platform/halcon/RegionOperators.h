@@ -11,7 +11,8 @@ namespace ruviri::halcon {
 // nearest integer); an empty region when row2 < row1 or column2 < column1.
 void gen_rectangle1(HObject* rectangle, const HTuple& row1, const HTuple& column1, const HTuple& row2,
                     const HTuple& column2);
-// One region per image: the pixels of its domain with minGray ≤ grey ≤ maxGray.
+// One region per image: the pixels of its domain with minGray ≤ grey ≤ maxGray, on the first channel
+// (red, for a colour image: a colour mark is thresholded on its red channel).
 void Threshold(const HObject& image, HObject* region, const HTuple& minGray, const HTuple& maxGray);
 // The same pixel set as Threshold. minSize is a speed device of other implementations that this one
 // does not need: any number is accepted and has no effect.
