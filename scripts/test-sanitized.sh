@@ -7,7 +7,7 @@
 # simulated card, whose wall-clock and processor-time bounds do not hold under the sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-programs=(test_io test_platform_mfc test_platform_clipperx test_platform_nestkernel test_base
+programs=(test_io test_platform_mfc test_platform_clipperx test_platform_nestkernel test_platform_halcon test_base
           test_machine test_partition test_slic3r test_toolpath test_app test_vision)
 cmake --preset asan >/dev/null
 cmake --build --preset asan --target "${programs[@]}"

@@ -10,7 +10,9 @@
 #include "machine/NewMotionCard.h"
 #include "ui/MessageBoxQt.h"
 #include "view/MotionCardLink.h"
+#include "view/PicSizeReader.h"
 #include "vision/calibration/CameraData.h"
+#include "vision/recognition/TiffReader.h"
 
 namespace ruviri {
 
@@ -23,6 +25,8 @@ void InitApplicationProcess(QApplication& app) {
     InstallProgressDialog();
     // The document's one-line prompts open the prompt dialog.
     InstallFileOptPrompt();
+    // The picture-size query reads TIF files with the vision TIFF reader, the program's one TIFF reader.
+    CPicSizeReader::SetTifSizeReader(&GetTiffPictureSize);
 }
 
 CNewMotionCard& InitMachineCard() {

@@ -1,0 +1,41 @@
+#pragma once
+// Helpers shared by the operator sources: argument checks and conversions between regions and masks.
+#include <string>
+
+#include <opencv2/core.hpp>
+
+#include "platform/halcon/HException.h"
+#include "platform/halcon/HObject.h"
+
+namespace ruviri::halcon::detail {
+
+// The images of the object; an object of another kind throws, an empty object gives none.
+const std::vector<HImage>& RequireImages(const HObject& object, const char* procName);
+const std::vector<HRegion>& RequireRegions(const HObject& object, const char* procName);
+const std::vector<HXld>& RequireXlds(const HObject& object, const char* procName);
+
+// A single number / text argument.
+double RequireReal(const HTuple& value, const char* procName, const char* what);
+Hlong RequireInteger(const HTuple& value, const char* procName, const char* what);
+std::string RequireText(const HTuple& value, const char* procName, const char* what);
+
+// The pixels of a mask (nonzero) as a region, the mask's pixel (0, 0) at origin (row, column).
+HRegion RegionFromMask(const cv::Mat& mask, cv::Point origin = {0, 0});
+// A CV_8UC1 mask of the region's bounding box grown by pad on every side, 255 inside; origin gets
+// the (column, row) of the mask's pixel (0, 0).
+cv::Mat MaskFromRegion(const HRegion& region, int pad, cv::Point* origin);
+// The region clipped to the rectangle of rows 0..height-1 and columns 0..width-1.
+HRegion ClipRegion(const HRegion& region, int width, int height);
+// A region of the whole rectangle.
+HRegion FullRegion(int width, int height);
+// Sorts runs and merges those that overlap or touch within a row.
+HRegion NormalizedRegion(std::vector<HRun> runs);
+// The 8-connected parts of a region, ordered by their first pixel.
+std::vector<HRegion> ConnectedParts(const HRegion& region);
+
+// The image channel that single-channel operators read (the first).
+inline const cv::Mat& FirstChannel(const HImage& image) {
+    return image.channels.front();
+}
+
+}  // namespace ruviri::halcon::detail

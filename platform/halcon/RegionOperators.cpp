@@ -1,0 +1,347 @@
+#include "platform/halcon/RegionOperators.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <opencv2/imgproc.hpp>
+#include <opencv2/ximgproc.hpp>
+
+#include "platform/halcon/Detail.h"
+
+namespace ruviri::halcon {
+
+using namespace detail;
+
+namespace {
+
+HRegion ThresholdOne(const HImage& image, double minGray, double maxGray) {
+    // Only grey values 0..255 exist, so the interval becomes whole values.
+    const int low = static_cast<int>(std::max(0.0, std::ceil(minGray)));
+    const int high = static_cast<int>(std::min(255.0, std::floor(maxGray)));
+    HRegion region;
+    if (low > high)
+        return region;
+    const cv::Mat& plane = FirstChannel(image);
+    for (const HRun& span : image.domain.runs) {
+        const std::uint8_t* row = plane.ptr<std::uint8_t>(span.row);
+        int x = span.columnBegin;
+        while (x <= span.columnEnd) {
+            while (x <= span.columnEnd && (row[x] < low || row[x] > high))
+                ++x;
+            if (x > span.columnEnd)
+                break;
+            const int begin = x;
+            while (x <= span.columnEnd && row[x] >= low && row[x] <= high)
+                ++x;
+            region.runs.push_back({span.row, begin, x - 1});
+        }
+    }
+    return region;
+}
+
+void ThresholdAll(const HObject& image, const HTuple& minGray, const HTuple& maxGray, const char* procName,
+                  std::vector<HRegion>* out) {
+    const double low = RequireReal(minGray, procName, "the minimum grey value");
+    const double high = RequireReal(maxGray, procName, "the maximum grey value");
+    for (const HImage& one : RequireImages(image, procName))
+        out->push_back(ThresholdOne(one, low, high));
+}
+
+// Removes the staircase pixels that thinning leaves on curved and diagonal strokes. A pixel goes when
+// two perpendicular 4-neighbours are set, it has a background 4-neighbour (no hole opens), its set
+// neighbours form one 8-connected group (connectivity kept) and it has at least two of them (not an end).
+void RemoveStaircases(cv::Mat& skeleton) {
+    static const int kDy[8] = {-1, -1, 0, 1, 1, 1, 0, -1};  // clockwise from north
+    static const int kDx[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+    for (int y = 1; y < skeleton.rows - 1; ++y) {
+        for (int x = 1; x < skeleton.cols - 1; ++x) {
+            if (!skeleton.at<std::uint8_t>(y, x))
+                continue;
+            bool set[8];
+            int count = 0;
+            for (int k = 0; k < 8; ++k) {
+                set[k] = skeleton.at<std::uint8_t>(y + kDy[k], x + kDx[k]) != 0;
+                count += set[k];
+            }
+            const bool north = set[0], east = set[2], south = set[4], west = set[6];
+            const bool staircase = (north && east) || (east && south) || (south && west) || (west && north);
+            if (!staircase || count < 2 || (north && east && south && west))
+                continue;
+            // Groups of set neighbours, two neighbours joined when they touch (8-adjacent).
+            int group[8];
+            for (int k = 0; k < 8; ++k)
+                group[k] = k;
+            for (int a = 0; a < 8; ++a)
+                for (int b = a + 1; b < 8; ++b)
+                    if (set[a] && set[b] && std::abs(kDy[a] - kDy[b]) <= 1 &&
+                        std::abs(kDx[a] - kDx[b]) <= 1) {
+                        const int from = group[b], to = group[a];
+                        for (int& g : group)
+                            if (g == from)
+                                g = to;
+                    }
+            int first = -1;
+            bool oneGroup = true;
+            for (int k = 0; k < 8; ++k)
+                if (set[k]) {
+                    if (first < 0)
+                        first = group[k];
+                    else if (group[k] != first)
+                        oneGroup = false;
+                }
+            if (oneGroup)
+                skeleton.at<std::uint8_t>(y, x) = 0;
+        }
+    }
+}
+
+struct Moments {
+    double count = 0, row = 0, column = 0, rowRow = 0, columnColumn = 0, rowColumn = 0;  // central, per pixel
+};
+
+Moments CentralMoments(const HRegion& region) {
+    Moments m;
+    double sumRow = 0, sumColumn = 0, sumRowRow = 0, sumColumnColumn = 0, sumRowColumn = 0;
+    for (const HRun& run : region.runs) {
+        const double n = double(run.columnEnd) - run.columnBegin + 1;
+        const double mean = (double(run.columnBegin) + run.columnEnd) / 2;
+        const double sumC = n * mean;
+        const double sumCC = n * mean * mean + n * (n * n - 1) / 12;  // consecutive integers
+        m.count += n;
+        sumRow += n * run.row;
+        sumColumn += sumC;
+        sumRowRow += n * double(run.row) * run.row;
+        sumColumnColumn += sumCC;
+        sumRowColumn += run.row * sumC;
+    }
+    if (m.count == 0)
+        return m;
+    m.row = sumRow / m.count;
+    m.column = sumColumn / m.count;
+    m.rowRow = sumRowRow / m.count - m.row * m.row;
+    m.columnColumn = sumColumnColumn / m.count - m.column * m.column;
+    m.rowColumn = sumRowColumn / m.count - m.row * m.column;
+    return m;
+}
+
+double Anisometry(const HRegion& region) {
+    const Moments m = CentralMoments(region);
+    const double half = (m.rowRow + m.columnColumn) / 2;
+    const double spread =
+        std::sqrt((m.rowRow - m.columnColumn) * (m.rowRow - m.columnColumn) / 4 + m.rowColumn * m.rowColumn);
+    const double major = half + spread, minor = half - spread;
+    if (major <= 1e-12)
+        return 1;
+    if (minor <= 1e-12)
+        return std::numeric_limits<double>::infinity();
+    return std::sqrt(major / minor);
+}
+
+bool EnclosingCircle(const HRegion& region, double* row, double* column, double* radius) {
+    if (region.IsEmpty())
+        return false;
+    // The hull of the pixel centres is the hull of the run ends.
+    std::vector<cv::Point2f> ends;
+    ends.reserve(region.runs.size() * 2);
+    for (const HRun& run : region.runs) {
+        ends.emplace_back(float(run.columnBegin), float(run.row));
+        if (run.columnEnd != run.columnBegin)
+            ends.emplace_back(float(run.columnEnd), float(run.row));
+    }
+    cv::Point2f centre;
+    float r = 0;
+    if (ends.size() == 1) {
+        centre = ends.front();
+    } else {
+        cv::minEnclosingCircle(ends, centre, r);
+    }
+    *row = centre.y;
+    *column = centre.x;
+    *radius = r + 0.5;
+    return true;
+}
+
+double InnerRadius(const HRegion& region) {
+    if (region.IsEmpty())
+        return 0;
+    cv::Point origin;
+    const cv::Mat mask = MaskFromRegion(region, 1, &origin);
+    cv::Mat distance;
+    cv::distanceTransform(mask, distance, cv::DIST_L2, cv::DIST_MASK_PRECISE, CV_32F);
+    double low = 0, high = 0;
+    cv::minMaxLoc(distance, &low, &high);
+    return high - 0.5;
+}
+
+double ContourLength(const HRegion& region) {
+    if (region.IsEmpty())
+        return 0;
+    cv::Point origin;
+    const cv::Mat mask = MaskFromRegion(region, 1, &origin);
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(mask, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
+    double length = 0;
+    for (const std::vector<cv::Point>& chain : contours) {
+        if (chain.size() < 2)
+            continue;
+        for (std::size_t i = 0; i < chain.size(); ++i) {
+            const cv::Point step = chain[(i + 1) % chain.size()] - chain[i];
+            length += (step.x != 0 && step.y != 0) ? std::sqrt(2.0) : 1.0;
+        }
+    }
+    return length;
+}
+
+}  // namespace
+
+double RegionFeature(const HRegion& region, const std::string& feature) {
+    if (feature == "area")
+        return static_cast<double>(region.Area());
+    if (feature == "anisometry")
+        return Anisometry(region);
+    if (feature == "outer_radius") {
+        double row = 0, column = 0, radius = 0;
+        return EnclosingCircle(region, &row, &column, &radius) ? radius : 0;
+    }
+    if (feature == "inner_radius")
+        return InnerRadius(region);
+    if (feature == "contlength")
+        return ContourLength(region);
+    throw HException("SelectShape", "feature \"" + feature + "\" not supported");
+}
+
+void gen_rectangle1(HObject* rectangle, const HTuple& row1, const HTuple& column1, const HTuple& row2,
+                    const HTuple& column2) {
+    const char* name = "gen_rectangle1";
+    const long top = std::lround(RequireReal(row1, name, "row1"));
+    const long left = std::lround(RequireReal(column1, name, "column1"));
+    const long bottom = std::lround(RequireReal(row2, name, "row2"));
+    const long right = std::lround(RequireReal(column2, name, "column2"));
+    const long limit = 1L << 24;
+    if (std::max({std::labs(top), std::labs(left), std::labs(bottom), std::labs(right)}) > limit)
+        throw HException(name, "rectangle corner out of range");
+    HRegion region;
+    if (bottom >= top && right >= left)
+        for (long row = top; row <= bottom; ++row)
+            region.runs.push_back({int(row), int(left), int(right)});
+    *rectangle = HObject::FromRegions({region});
+}
+
+void Threshold(const HObject& image, HObject* region, const HTuple& minGray, const HTuple& maxGray) {
+    std::vector<HRegion> out;
+    ThresholdAll(image, minGray, maxGray, "Threshold", &out);
+    *region = HObject::FromRegions(std::move(out));
+}
+
+void FastThreshold(const HObject& image, HObject* region, const HTuple& minGray, const HTuple& maxGray,
+                   const HTuple& minSize) {
+    RequireReal(minSize, "FastThreshold", "the minimum size");
+    std::vector<HRegion> out;
+    ThresholdAll(image, minGray, maxGray, "FastThreshold", &out);
+    *region = HObject::FromRegions(std::move(out));
+}
+
+void Connection(const HObject& region, HObject* connected) {
+    std::vector<HRegion> parts;
+    for (const HRegion& one : RequireRegions(region, "Connection")) {
+        std::vector<HRegion> some = ConnectedParts(one);
+        std::move(some.begin(), some.end(), std::back_inserter(parts));
+    }
+    *connected = HObject::FromRegions(std::move(parts));
+}
+
+void Skeleton(const HObject& region, HObject* skeleton) {
+    std::vector<HRegion> out;
+    for (const HRegion& one : RequireRegions(region, "Skeleton")) {
+        if (one.IsEmpty()) {
+            out.push_back(one);
+            continue;
+        }
+        cv::Point origin;
+        const cv::Mat mask = MaskFromRegion(one, 1, &origin);
+        cv::Mat thin;
+        cv::ximgproc::thinning(mask, thin, cv::ximgproc::THINNING_GUOHALL);
+        RemoveStaircases(thin);
+        out.push_back(RegionFromMask(thin, origin));
+    }
+    *skeleton = HObject::FromRegions(std::move(out));
+}
+
+void Boundary(const HObject& region, HObject* border, const HTuple& boundaryType) {
+    const std::string type = RequireText(boundaryType, "Boundary", "the boundary type");
+    if (type != "inner")
+        throw HException("Boundary", "boundary type \"" + type + "\" not supported (only \"inner\")");
+    std::vector<HRegion> out;
+    for (const HRegion& one : RequireRegions(region, "Boundary")) {
+        if (one.IsEmpty()) {
+            out.push_back(one);
+            continue;
+        }
+        cv::Point origin;
+        const cv::Mat mask = MaskFromRegion(one, 1, &origin);
+        cv::Mat inside;
+        cv::erode(mask, inside, cv::getStructuringElement(cv::MORPH_CROSS, {3, 3}), {-1, -1}, 1,
+                  cv::BORDER_CONSTANT, cv::Scalar(0));
+        out.push_back(RegionFromMask(mask - inside, origin));
+    }
+    *border = HObject::FromRegions(std::move(out));
+}
+
+void SmallestCircle(const HObject& region, HTuple* row, HTuple* column, HTuple* radius) {
+    HTuple rows, columns, radii;
+    for (const HRegion& one : RequireRegions(region, "SmallestCircle")) {
+        double r = 0, c = 0, rad = 0;
+        if (!EnclosingCircle(one, &r, &c, &rad))
+            continue;
+        rows.Append(r);
+        columns.Append(c);
+        radii.Append(rad);
+    }
+    *row = rows;
+    *column = columns;
+    *radius = radii;
+}
+
+void area_center(const HObject& region, HTuple* area, HTuple* row, HTuple* column) {
+    HTuple areas, rows, columns;
+    for (const HRegion& one : RequireRegions(region, "area_center")) {
+        const Moments m = CentralMoments(one);
+        areas.Append(static_cast<long long>(one.Area()));
+        rows.Append(m.row);
+        columns.Append(m.column);
+    }
+    *area = areas;
+    *row = rows;
+    *column = columns;
+}
+
+void SelectShape(const HObject& region, HObject* selected, const HTuple& features, const HTuple& operation,
+                 const HTuple& min, const HTuple& max) {
+    const std::string op = RequireText(operation, "SelectShape", "the operation");
+    if (op != "and")
+        throw HException("SelectShape", "operation \"" + op + "\" not supported (only \"and\")");
+    if (features.IsEmpty() || features.Length() != min.Length() || features.Length() != max.Length())
+        throw HException("SelectShape", "one minimum and one maximum per feature expected");
+    std::vector<std::string> names;
+    std::vector<double> lows, highs;
+    for (Hlong i = 0; i < features.Length(); ++i) {
+        names.push_back(features[i].S());
+        lows.push_back(min[i].D());
+        highs.push_back(max[i].D());
+        RegionFeature(HRegion{}, names.back());  // refuses an unknown feature before any work
+    }
+    std::vector<HRegion> out;
+    for (const HRegion& one : RequireRegions(region, "SelectShape")) {
+        bool keep = true;
+        for (std::size_t k = 0; k < names.size() && keep; ++k) {
+            const double value = RegionFeature(one, names[k]);
+            keep = value >= lows[k] && value <= highs[k];
+        }
+        if (keep)
+            out.push_back(one);
+    }
+    *selected = HObject::FromRegions(std::move(out));
+}
+
+}  // namespace ruviri::halcon

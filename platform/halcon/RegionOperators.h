@@ -1,0 +1,50 @@
+#pragma once
+// Region operators. Regions are pixel sets; connected components are 8-connected, and regions that an
+// operator returns in a list are ordered by their first pixel in row-major order (top row first, then
+// the leftmost column). An empty input list gives empty outputs; an empty region (no pixels) counts as
+// an object but yields no components, no circle and no skeleton.
+#include "platform/halcon/HObject.h"
+
+namespace ruviri::halcon {
+
+// The rectangle of rows row1..row2 and columns column1..column2, inclusive (values rounded to the
+// nearest integer); an empty region when row2 < row1 or column2 < column1.
+void gen_rectangle1(HObject* rectangle, const HTuple& row1, const HTuple& column1, const HTuple& row2,
+                    const HTuple& column2);
+// One region per image: the pixels of its domain with minGray ≤ grey ≤ maxGray, on the first channel
+// (red, for a colour image: a colour mark is thresholded on its red channel).
+void Threshold(const HObject& image, HObject* region, const HTuple& minGray, const HTuple& maxGray);
+// The same pixel set as Threshold. minSize is a speed device of other implementations that this one
+// does not need: any number is accepted and has no effect.
+void FastThreshold(const HObject& image, HObject* region, const HTuple& minGray, const HTuple& maxGray,
+                   const HTuple& minSize);
+// The 8-connected components of every region, each list ordered by first pixel, lists one after another.
+void Connection(const HObject& region, HObject* connected);
+// A one-pixel-wide, 8-connected skeleton of each region: Guo–Hall thinning, then every remaining
+// "staircase" pixel (one with two perpendicular 4-neighbours in the skeleton) removed where that keeps
+// the skeleton 8-connected, leaves no hole and is not an end pixel.
+void Skeleton(const HObject& region, HObject* skeleton);
+// Type "inner" only: the region's pixels that have a 4-neighbour outside the region.
+void Boundary(const HObject& region, HObject* border, const HTuple& boundaryType);
+// Per region, the smallest circle enclosing its pixel centres; its radius is given plus 0.5, so that a
+// single pixel has radius 0.5 and a disc drawn with radius r answers about r. Empty regions give nothing.
+void SmallestCircle(const HObject& region, HTuple* row, HTuple* column, HTuple* radius);
+// Per region, its pixel count and the mean row and column of its pixels (0, 0, 0 for an empty region).
+void area_center(const HObject& region, HTuple* area, HTuple* row, HTuple* column);
+// The regions whose every feature lies within [min, max] (bounds included); operation "and" only.
+// Features (one min and one max per feature):
+//  "area"          pixel count;
+//  "anisometry"    Ra / Rb of the ellipse with the region's second central moments of its pixel centres
+//                  (≥ 1; 1 for a single pixel, +infinity for pixels on one line);
+//  "outer_radius"  the radius of SmallestCircle;
+//  "inner_radius"  the largest Euclidean distance from a region pixel centre to the centre of the nearest
+//                  pixel outside the region, minus 0.5 (exact distance transform);
+//  "contlength"    the length of the closed chain through the outer border pixel centres of each connected
+//                  part (axis steps 1, diagonal steps √2), summed over the parts.
+void SelectShape(const HObject& region, HObject* selected, const HTuple& features, const HTuple& operation,
+                 const HTuple& min, const HTuple& max);
+
+// The feature values of SelectShape for one region (for callers and tests that need the numbers).
+double RegionFeature(const HRegion& region, const std::string& feature);
+
+}  // namespace ruviri::halcon
