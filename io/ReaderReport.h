@@ -57,4 +57,5 @@ inline constexpr int kGCodeNumber = 1708;             // "line %d: ... %s ..."
 inline constexpr int kGCodeCoordinateSystem = 1709;   // "line %d: ... G%s ..."
 inline constexpr int kFontCharTooLarge = 1710;        // "... %s ... %d ..."
 inline constexpr int kFontTextTooLarge = 1711;
+inline constexpr int kGCodeSubprogram = 1712;  // "line %d: ... %s ..."
 }  // namespace ReportTextId

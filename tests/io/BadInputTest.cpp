@@ -256,6 +256,7 @@ TEST(BadInput, ShxReader) {
 namespace {
 
 struct GCodeAnswer {
+    bool accepted = true;
     std::size_t blocks = 0;
     std::size_t segments = 0;
     bool finite = true;  // every block end and segment end
@@ -273,6 +274,7 @@ GCodeAnswer ReadGCode(const std::string& bytes) {
     CGCodeReader reader;
     FeedGCodeProgram(reader, lines);
     GCodeAnswer answer;
+    answer.accepted = reader.GetReport().IsAccepted();
     const auto blocks = reader.GetBlocks();
     answer.blocks = blocks.size();
     CGCodePath path;
@@ -310,10 +312,16 @@ TEST(BadInput, GCodeReader) {
     // An exponent is no part of a word: 1e308 reads as X1 and a word e308.
     cases.push_back({"1e308", "G1 X1e308", endsAt(1.0)});
     cases.push_back({"-0", "G1 X-0", endsAt(0.0)});
-    cases.push_back({"nan", "G1 Xnan", endsAt(0.0)});
-    cases.push_back({"inf", "G1 XINF", endsAt(0.0)});
+    // Text where a number must stand refuses the program: no block but the start.
+    auto refused = [](const GCodeAnswer& a) {
+        EXPECT_EQ(a.blocks, 1u);
+        EXPECT_FALSE(a.accepted);
+        EXPECT_TRUE(a.finite);
+    };
+    cases.push_back({"nan", "G1 Xnan", refused});
+    cases.push_back({"inf", "G1 XINF", refused});
     cases.push_back({"99999999999", "G1 X99999999999", endsAt(99999999999.0)});
-    cases.push_back({"a digit run beyond double", "G1 X" + std::string(400, '9'), endsAt(0.0)});
+    cases.push_back({"a digit run beyond double", "G1 X" + std::string(400, '9'), refused});
     cases.push_back({"huge arc", "G2 X1 Y0 R99999999999", [](const GCodeAnswer& a) {
                          EXPECT_EQ(a.blocks, 2u);
                          EXPECT_TRUE(a.finite);
