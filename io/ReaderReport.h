@@ -47,7 +47,7 @@ CString ReaderReportText(int id);
 namespace ReportTextId {
 inline constexpr int kRefusedFile = 1700;        // "The file %s was not imported: %s"
 inline constexpr int kImportedWithNotes = 1701;  // "The file %s was imported. Not imported:"
-inline constexpr int kNotImportedCount = 1702;   // "%s: %d times"
+inline constexpr int kNotImportedCount = 1702;   // "%s: %d"
 inline constexpr int kNoPlotterInstructions = 1703;
 inline constexpr int kDamagedEncodedPolyline = 1704;  // "... at byte %d ..."
 inline constexpr int kGCodeParameters = 1705;         // "line %d: ..."

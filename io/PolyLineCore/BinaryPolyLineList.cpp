@@ -26,8 +26,8 @@ constexpr std::string_view kStopX = " ,\nPS";
 constexpr std::string_view kStopPen = "; \nP";
 constexpr std::string_view kStopSiHeight = "; ,\nP";
 
-// A text is taken for binary data, not a plot, when more than this share of the bytes that stand
-// between instructions are neither text nor white space.
+// A text is taken for binary data, not a plot, when more than this share of its bytes stand
+// between instructions and are neither text nor white space.
 constexpr double kMaxBinaryShare = 0.10;
 // A text is taken for no plot when it holds more than one unknown instruction for this many known.
 constexpr long long kMaxUnknownPerKnown = 4;
@@ -159,7 +159,6 @@ private:
     long long m_knownInstructions = 0;
     long long m_unknownInstructions = 0;
     long long m_binaryBytes = 0;
-    long long m_looseBytes = 0;
     long long m_damagedAt = -1;  // byte of a damaged encoded polyline
 };
 
@@ -571,7 +570,7 @@ bool HpglParser::ReadEncoded(bool sevenBit, long long& value) {
 // drawn unless flagged pen-up. Bytes of 128 to 190 that are no flag do not occur in encoded data:
 // they are what a text re-encoding (as UTF-8, for one) leaves behind, and the plot is refused.
 void HpglParser::EncodedPolyline() {
-    const std::size_t start = m_p;
+    bool started = false;  // a flag or a number has been read
     bool sevenBit = false;
     bool penUp = false;
     bool absolute = false;
@@ -598,6 +597,8 @@ void HpglParser::EncodedPolyline() {
             continue;
         }
         long long value = 0;
+        const bool begun = started;
+        started = true;
         switch (flag) {
             case ':':
                 ++m_p;
@@ -626,7 +627,7 @@ void HpglParser::EncodedPolyline() {
                 continue;
             case '7':
                 // Only the first thing after PE; elsewhere it is no part of encoded data.
-                if (m_p != start) {
+                if (begun) {
                     damaged();
                     return;
                 }
@@ -809,7 +810,6 @@ void HpglParser::Run() {
                 }
                 continue;
             }
-            ++m_looseBytes;
             ++m_p;
             continue;
         }
@@ -818,9 +818,9 @@ void HpglParser::Run() {
             continue;
         }
         const auto byte = static_cast<unsigned char>(ch);
-        ++m_looseBytes;
-        const bool text =
-            (byte >= 32 && byte < 127) || IsIn(ch, "\t\n\r\f\v") || byte == 0x03 || byte == 0x1A;
+        // Zero bytes and ^Z pad the end of some plotter files; they are no sign of binary data.
+        const bool text = (byte >= 32 && byte < 127) || IsIn(ch, "\t\n\r\f\v") || byte == 0x00 ||
+                          byte == 0x03 || byte == 0x1A;
         if (!text)
             ++m_binaryBytes;
         ++m_p;
@@ -836,7 +836,7 @@ void HpglParser::Run() {
                                 m_unknownInstructions * kMaxUnknownPerKnown > m_knownInstructions);
     const bool plot =
         m_knownInstructions > 0 && !mostlyUnknown &&
-        static_cast<double>(m_binaryBytes) <= kMaxBinaryShare * static_cast<double>(m_looseBytes);
+        static_cast<double>(m_binaryBytes) <= kMaxBinaryShare * static_cast<double>(m_text.size());
     if (!plot) {
         report.Refuse(ReaderReportText(ReportTextId::kNoPlotterInstructions));
     } else if (m_damagedAt >= 0) {

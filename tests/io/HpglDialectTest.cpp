@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Log.h"
 #include "io/PolyLineCore/BinaryPolyLineList.h"
 #include "tests/io/BadInputHarness.h"
 #include "tests/io/IoTestSupport.h"
@@ -109,6 +110,9 @@ TEST(HpglDialect, TextsOfTheDialect) {
         {"PE square, base 32", SquarePe(32, 0), {{1, false, kSquare}}},
         {"PE square, base 64, 3 fractional bits", SquarePe(64, 3), {{1, false, kSquare}}},
         {"PE square, base 32, 5 fractional bits", SquarePe(32, 5), {{1, false, kSquare}}},
+        {"PE with blanks and line ends in its data",
+         "IN;PE 7\r\n<=" + Pair(0, 0, 32) + " \n" + Pair(5, 5, 32) + ";",
+         {{1, false, {{0, 0}, {5, 5}}}}},
         {"PE with a pen select",
          "IN;PE:" + Encoded(2) + "<=" + Pair(0, 0) + Pair(10, 0) + ";",
          {{2, false, {{0, 0}, {10, 0}}}}},
@@ -184,7 +188,9 @@ TEST(HpglDialect, PrinterLanguageWrappersAreSkippedWhole) {
     const std::string deviceControl = "\x1b.(;\x1b.I81;;17:\x1b.N;19:" + bare + "\x1b.)";
     const Parsed reference = Parse(bare);
     ASSERT_EQ(reference.polylines.size(), 2u);
-    for (const std::string& text : {pjl, deviceControl}) {
+    // Some devices pad the end of a plot file with zero bytes and ^Z.
+    const std::string padded = bare + std::string(4096, '\0') + "\x1a";
+    for (const std::string& text : {pjl, deviceControl, padded}) {
         const Parsed parsed = Parse(text);
         EXPECT_EQ(parsed.result, 1);
         EXPECT_EQ(parsed.polylines, reference.polylines);
@@ -294,4 +300,36 @@ TEST(HpglDialect, DriverLikePlotOfFiftyThousandVectorsReadsQuickly) {
     EXPECT_EQ(maxX, 50 * 37 + 50 * 41);
     EXPECT_EQ(maxY, (row - 1) * 40 + 9);
     EXPECT_LT(elapsed, std::chrono::milliseconds(1000));
+}
+
+TEST(ReaderReport, ShownInOneMessageBoxAndLogged) {
+    std::vector<std::string> boxes;
+    const auto previous = ruviri::SetMessageBoxHandler([&](const char* text, UINT, UINT) {
+        boxes.emplace_back(text);
+        return IDOK;
+    });
+    ReaderReport clean;
+    EXPECT_TRUE(ShowReaderReport(clean, "a.plt"));
+    EXPECT_TRUE(boxes.empty());  // nothing to tell
+
+    ReaderReport notes;
+    notes.CountNotImported("AA", 2);
+    notes.CountNotImported("LB");
+    notes.CountNotImported("AA");
+    EXPECT_EQ(notes.GetNotImportedCount("AA"), 3);
+    EXPECT_TRUE(ShowReaderReport(notes, "b.plt"));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "The file b.plt was imported. These instructions were not imported:\nAA: 3\nLB: 1");
+
+    ReaderReport refused;
+    refused.Refuse("line 3: parameters and expressions are not supported");
+    refused.Refuse("a later reason");  // the first one stands
+    EXPECT_FALSE(ShowReaderReport(refused, "c.nc"));
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1],
+              "The file c.nc was not imported: line 3: parameters and expressions are not supported");
+    const std::string log = ruviri::test::ReadFileBytes(ruviri::LogFilePath());
+    EXPECT_NE(log.find("The file c.nc was not imported"), std::string::npos);
+    EXPECT_NE(log.find("AA: 3; LB: 1"), std::string::npos);
+    ruviri::SetMessageBoxHandler(previous);
 }
