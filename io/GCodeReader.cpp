@@ -1,7 +1,10 @@
 #include "io/GCodeReader.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -40,11 +43,19 @@ void StripGCodeComment(CString& line) {
     const int comment = line.Find(';');
     if (comment >= 0)
         line = line.Left(comment + 1);
+    // Text in parentheses is a comment: CAM programs write tool names and limits there
+    // ("(T1 D=6. ZMIN=-3.)"), which must not become words.
     std::string kept;
     kept.reserve(static_cast<std::size_t>(line.GetLength()));
+    bool inComment = false;
     for (char ch : line.str()) {
-        if (!IsBlank(ch))
+        if (inComment) {
+            inComment = ch != ')';
+        } else if (ch == '(') {
+            inComment = true;
+        } else if (!IsBlank(ch)) {
             kept.push_back(ch);
+        }
     }
     line = kept;
 }
@@ -212,24 +223,191 @@ void CGCodeReader::Reset(const CPoint3D& point) {
     m_fModalMotion = -1.0f;
     m_nBlockCounter = 0;
     m_ptCurrent = point;
+    m_ptStart = point;
     m_nPlane = 0;
+    m_nLinesRead = 0;
+    m_report.Clear();
     m_blocks.push_back(new PointSegment(point, -1));
+}
+
+void CGCodeReader::RefuseProgram(const CString& message) {
+    m_report.Refuse(message);
+    // The machine's run takes the same blocks: a refused program leaves none of its moves.
+    DeleteBlocks();
+    m_nBlockCounter = 0;
+    m_ptCurrent = m_ptStart;
+    m_blocks.push_back(new PointSegment(m_ptStart, -1));
 }
 
 std::vector<PointSegment*> CGCodeReader::GetBlocks() const {
     return m_blocks;
 }
 
-PointSegment* CGCodeReader::ReadLine(const CString& line) {
+PointSegment* CGCodeReader::ReadLine(const CString& line, int lineNumber) {
+    if (!m_report.IsAccepted())
+        return nullptr;
+    const int number = lineNumber > 0 ? lineNumber : m_nLinesRead + 1;
+    m_nLinesRead = number;
     CString copy = line;
     StripGCodeComment(copy);
+    // The message of M117 and M118 (printer files) is text, not words.
+    CString upper = copy;
+    upper.MakeUpper();
+    for (const char* message : {"M117", "M118"}) {
+        const int at = upper.Find(message);
+        if (at >= 0 &&
+            !(at + 4 < upper.GetLength() && std::isdigit(static_cast<unsigned char>(upper[at + 4])))) {
+            copy = copy.Left(at + 4);
+            upper = upper.Left(at + 4);
+        }
+    }
+    // O words of flow control (o100 sub, o<name> call) refuse the program; a line of nothing but
+    // O and a number is a program number, as controllers write at the top of a program.
+    if (!copy.IsEmpty() && ToUpperGCodeChar(copy[0]) == 'O') {
+        int end = 1;
+        while (end < copy.GetLength() && std::isdigit(static_cast<unsigned char>(copy[end])))
+            ++end;
+        if (end < copy.GetLength() && copy[end] != ';') {
+            CString message;
+            message.Format(ReaderReportText(ReportTextId::kGCodeOWords), number);
+            RefuseProgram(message);
+            return nullptr;
+        }
+    }
+    if (copy.FindOneOf("#[]<>") >= 0) {
+        CString message;
+        message.Format(ReaderReportText(ReportTextId::kGCodeParameters), number);
+        RefuseProgram(message);
+        return nullptr;
+    }
     CStringArray words;
     SplitGCodeWords(words, copy);
-    return InterpretWords(words);
+    return InterpretLine(words, number);
+}
+
+const ReaderReport& CGCodeReader::ReadProgram(const std::vector<CString>& lines) {
+    for (std::size_t i = 0; i < lines.size() && m_report.IsAccepted(); ++i) {
+        CString line = lines[i];
+        line.Remove(' ');
+        line.Remove('\t');
+        line.Remove('\r');
+        if (line.IsEmpty())
+            continue;
+        ReadLine(line, static_cast<int>(i) + 1);
+    }
+    return m_report;
 }
 
 PointSegment* CGCodeReader::InterpretWords(const CStringArray& words) {
+    if (!m_report.IsAccepted())
+        return nullptr;
+    m_nLinesRead += 1;
+    return InterpretLine(words, m_nLinesRead);
+}
+
+namespace {
+
+// A word's number as the dialect writes it: a sign, digits and one decimal point, nothing else.
+bool IsPlainNumber(const char* text) {
+    if (*text == '+' || *text == '-')
+        ++text;
+    bool digits = false;
+    bool point = false;
+    for (; *text != '\0'; ++text) {
+        if (*text >= '0' && *text <= '9') {
+            digits = true;
+        } else if (*text == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digits;
+}
+
+bool IsCode(float code, float value) {
+    return code == value;
+}
+
+// Motions the reader cannot follow: splines, threading, probing variants and canned cycles.
+bool IsUnknownMotion(float code) {
+    for (float known : {5.0f, 5.1f, 5.2f, 5.3f, 33.0f, 33.1f, 38.3f, 38.4f, 38.5f, 73.0f, 74.0f, 76.0f})
+        if (IsCode(code, known))
+            return true;
+    return code >= 81.0f && code <= 89.0f && code == std::floor(code);
+}
+
+CString CodeText(float code) {
+    CString text;
+    text.Format("%g", static_cast<double>(code));
+    return text;
+}
+
+}  // namespace
+
+bool CGCodeReader::CheckWords(const CStringArray& words, int lineNumber) {
+    const std::vector<float> codes = GetGCodeValues(words, 'G');
+    auto has = [&](float value) { return std::find(codes.begin(), codes.end(), value) != codes.end(); };
+    // Homing takes axis letters without numbers ("G28 X Y"); the move is passed over anyway.
+    const bool homing = has(28.0f) || has(28.1f) || has(30.0f) || has(30.1f);
+    bool axisWords = false;
+    bool lWord = false;
+    for (INT_PTR n = 0; n < words.GetSize(); ++n) {
+        const CString& word = words[n];
+        if (word.IsEmpty() || !IsGCodeLetter(word[0]))
+            continue;
+        const char letter = ToUpperGCodeChar(word[0]);
+        CString message;
+        if (letter == 'O' && words.GetSize() > 1) {
+            message.Format(ReaderReportText(ReportTextId::kGCodeOWords), lineNumber);
+            RefuseProgram(message);
+            return false;
+        }
+        if (letter == 'M' && word.GetLength() > 1) {
+            // Subprogram calls and returns: the moves of the subprogram would be missing.
+            const double code = CStringToDouble(word.GetString() + 1);
+            if (code == 98.0 || code == 99.0) {
+                message.Format(ReaderReportText(ReportTextId::kGCodeSubprogram), lineNumber, word);
+                RefuseProgram(message);
+                return false;
+            }
+        }
+        const bool axis = letter == 'X' || letter == 'Y' || letter == 'Z';
+        axisWords = axisWords || axis;
+        lWord = lWord || letter == 'L';
+        if (std::string_view("GXYZIJKRFSP").find(letter) == std::string_view::npos || (homing && axis))
+            continue;
+        const double value = CStringToDouble(word.GetString() + 1);
+        if (!IsPlainNumber(word.GetString() + 1) || !std::isfinite(value)) {
+            message.Format(ReaderReportText(ReportTextId::kGCodeNumber), lineNumber, word);
+            RefuseProgram(message);
+            return false;
+        }
+    }
+    for (float code : codes) {
+        CString message;
+        if (IsUnknownMotion(code)) {
+            message.Format(ReaderReportText(ReportTextId::kGCodeMotionCode), lineNumber, CodeText(code));
+        } else if (IsCode(code, 16.0f) || IsCode(code, 51.0f) || IsCode(code, 51.1f) || IsCode(code, 68.0f) ||
+                   ((IsCode(code, 52.0f) || IsCode(code, 92.0f) || IsCode(code, 53.0f)) && axisWords) ||
+                   (IsCode(code, 10.0f) && lWord)) {
+            // Polar coordinates, scaling, mirroring, rotation, offsets and moves in machine
+            // coordinates would put every following move somewhere else.
+            message.Format(ReaderReportText(ReportTextId::kGCodeCoordinateSystem), lineNumber,
+                           CodeText(code));
+        } else {
+            continue;
+        }
+        RefuseProgram(message);
+        return false;
+    }
+    return true;
+}
+
+PointSegment* CGCodeReader::InterpretLine(const CStringArray& words, int lineNumber) {
     if (words.GetSize() == 0)
+        return nullptr;
+    if (!CheckWords(words, lineNumber))
         return nullptr;
     // F, S and P are read with the modes in force before the line's own G codes.
     const double feed = GetGCodeWordValue(words, 'F');
@@ -307,6 +485,10 @@ PointSegment* CGCodeReader::AddLinearBlock(const CPoint3D& target, bool rapid) {
 
 PointSegment* CGCodeReader::AddArcBlock(const CPoint3D& target, bool clockwise, const LineValues& words) {
     if (HasNoCentreWords(words)) {
+        // Neither a centre nor a radius: the move is made straight (the missing-value marker
+        // would otherwise pass as a radius of 1e10).
+        if (IsMissingGCodeValue(words.r))
+            return AddLinearBlock(target, false);
         // An R shorter than half the chord, or an arc that ends where it starts, has no centre:
         // the move is made straight.
         const double r = words.r;

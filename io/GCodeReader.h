@@ -2,7 +2,12 @@
 // Interprets G-code programs line by line into an ordered list of motion blocks. The dialect:
 // G0, G1, G2, G3 and G38.2, the planes G17 to G19, the units G20 and G21, the distance modes
 // G90 and G91, the arc-centre modes G90.1 and G91.1, the words X Y Z I J K R F S P, and
-// comments from ';'. Every other word and code is passed over; nothing is ever rejected.
+// comments from ';' and in parentheses. Words that change nothing geometric (spindle, coolant,
+// tools, cutter and length compensation, work offsets G54-G59, G80, homing G28/G30) are passed
+// over. What would move the head somewhere the program did not mean refuses the whole program
+// with the number of its first such line: parameters and expressions, O words, motion codes the
+// reader does not know (splines, threading, probing variants, canned cycles), coordinate-system
+// changes, and words whose number cannot be read. A refused program keeps only its start block.
 //
 // The list always starts with the start block made by Reset (number -1, not a move). Blocks
 // keep the units of the file with their own metric flag: consumers call
@@ -11,13 +16,15 @@
 
 #include "geometry/Point3D.h"
 #include "geometry/PointSegment.h"
+#include "io/ReaderReport.h"
 #include "platform/mfc/Mfc.h"
 
 // The value of a coordinate or centre word that the line does not have.
 inline constexpr double MissingGCodeValue = 1e10;
 bool IsMissingGCodeValue(double value);
 
-// Drops everything after the first ';' (the ';' stays), then every blank.
+// Drops everything after the first ';' (the ';' stays), then every text in parentheses (a
+// parenthesis left open runs to the end of the line), then every blank.
 void StripGCodeComment(CString& line);
 // Appends the words of the line: a letter run followed by a number (G1X10.5Y-3 gives G1, X10.5
 // and Y-3); digits with no letter before them form a word of their own.
@@ -51,10 +58,16 @@ public:
     // Deletes every block and starts a program at the point with its start block. The unit,
     // distance and arc-centre modes, the feeds and the spindle speed carry over.
     void Reset(const CPoint3D& point);
-    // Strips the comment, splits the line and interprets its words.
-    PointSegment* ReadLine(const CString& line);
-    // The block made by the line's last G code, or null.
+    // Strips the comment, splits the line and interprets its words. lineNumber names the line in
+    // a refusal; 0 counts the lines read since Reset. Null once the program is refused.
+    PointSegment* ReadLine(const CString& line, int lineNumber = 0);
+    // The block made by the line's last G code, or null (also for a refused line).
     PointSegment* InterpretWords(const CStringArray& words);
+    // Feeds the lines of a file as both users prepare them (blanks removed, empty lines
+    // skipped), numbered from 1, and stops at the first refused line.
+    const ReaderReport& ReadProgram(const std::vector<CString>& lines);
+    // Accepted, or refused with the line that stopped the program; cleared by Reset.
+    const ReaderReport& GetReport() const { return m_report; }
 
     // The blocks read so far; valid until the next Reset or the reader's destruction.
     std::vector<PointSegment*> GetBlocks() const;
@@ -71,6 +84,10 @@ public:
     };
 
 private:
+    PointSegment* InterpretLine(const CStringArray& words, int lineNumber);
+    // False (and the program refused) when the words hold something the reader must not pass over.
+    bool CheckWords(const CStringArray& words, int lineNumber);
+    void RefuseProgram(const CString& message);
     PointSegment* ExecuteGCode(float code, const LineValues& words);
     PointSegment* AddLinearBlock(const CPoint3D& target, bool rapid);
     PointSegment* AddArcBlock(const CPoint3D& target, bool clockwise, const LineValues& words);
@@ -89,4 +106,7 @@ private:
     double m_dRapidFeed = 300.0;
     double m_dSpindleSpeed = 0.0;
     std::vector<PointSegment*> m_blocks;  // owned
+    CPoint3D m_ptStart;                   // the point of the last Reset
+    int m_nLinesRead = 0;                 // since Reset
+    ReaderReport m_report;
 };

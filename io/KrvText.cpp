@@ -3,11 +3,13 @@
 #include <cmath>
 #include <string>
 
+#include "base/Log.h"
 #include "base/ProgramFolder.h"
 #include "geometry/CompoundCurve.h"
 #include "geometry/Line.h"
 #include "geometry/Polyline.h"
 #include "geometry/Vector2D.h"
+#include "io/ReaderReport.h"
 #include "platform/mfc/TextCodec.h"
 
 namespace {
@@ -20,6 +22,10 @@ constexpr const char* kTextFontFile = "/shxfont/txt.shx";
 // font its capitals 6 units.
 constexpr double kBigFontHeight = 90.0;
 constexpr double kTextFontHeight = 6.0;
+// Pen positions one text may draw in all: a line of a few hundred characters of any real font
+// stays far below it, while a font whose every character fans out to the per-character limit
+// stops here.
+constexpr std::size_t kMaxTextPositions = 1u << 20;
 
 bool IsAsciiGlyph(char ch) {
     return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
@@ -51,10 +57,24 @@ void CKrvText::LoadFont() {
     m_bFontLoaded = m_font.Load(m_strFontFile);
 }
 
+void CKrvText::Refuse(const CString& message, std::vector<CPolyline*>& outlines) {
+    for (CPolyline* polyline : outlines)
+        delete polyline;
+    outlines.clear();
+    m_bFontLoaded = false;
+    // The operator is told once; the dialog redraws the text at every change.
+    if (message != m_strRefusal) {
+        m_strRefusal = message;
+        WriteLog(message);
+        AfxMessageBox(message, MB_ICONWARNING);
+    }
+}
+
 void CKrvText::CreateOutlines(CString text, std::vector<CPolyline*>& outlines) {
     for (CPolyline* polyline : outlines)
         delete polyline;
     outlines.clear();
+    std::size_t positions = 0;
 
     const double step = m_dSpacing * m_dHeight;
     double distance = m_dStartDistance;
@@ -97,6 +117,11 @@ void CKrvText::CreateOutlines(CString text, std::vector<CPolyline*>& outlines) {
             continue;
         }
         m_strFontFile = folder + (doubleByte ? kBigFontFile : kTextFontFile);
+        if (!m_strRefusedFont.IsEmpty() && m_strFontFile == m_strRefusedFont) {
+            // A font refused once is not used again: the text it would draw is not made.
+            Refuse(m_strRefusal, outlines);
+            return;
+        }
         LoadFont();
         if (!m_bFontLoaded)
             break;
@@ -113,7 +138,24 @@ void CKrvText::CreateOutlines(CString text, std::vector<CPolyline*>& outlines) {
         }
         const auto sx = static_cast<float>(m_dHeight / designHeight * m_dWidthFactor);
         const auto sy = static_cast<float>(m_dHeight / designHeight);
-        std::vector<CPolyline*> glyph = m_font.GetCharPolylines(code, 0.0f, 0.0f, 1.0f, 1.0f);
+        bool tooLarge = false;
+        std::vector<CPolyline*> glyph = m_font.GetCharPolylines(code, 0.0f, 0.0f, 1.0f, 1.0f, &tooLarge);
+        if (tooLarge) {
+            m_strRefusedFont = m_strFontFile;
+            CString message;
+            message.Format(ReaderReportText(ReportTextId::kFontCharTooLarge), m_strFontFile,
+                           static_cast<int>(code));
+            Refuse(message, outlines);
+            return;
+        }
+        for (const CPolyline* polyline : glyph)
+            positions += static_cast<std::size_t>(polyline->GetCount());
+        if (positions > kMaxTextPositions) {
+            for (CPolyline* polyline : glyph)
+                delete polyline;
+            Refuse(ReaderReportText(ReportTextId::kFontTextTooLarge), outlines);
+            return;
+        }
         for (CPolyline* polyline : glyph)
             polyline->ScaleAbout(zero, sx, sy);
         if (i > 0) {

@@ -46,6 +46,10 @@ public:
     // form counts as punctuation. A font that fails to load ends the walk at that character
     // (m_bFontLoaded tells the caller). With a guide curve, the walk also ends at the first
     // character whose position lies beyond the curve's end.
+    // A character that draws more than a character may, or a text that draws more than a text
+    // may, gives no outlines at all: m_bFontLoaded becomes false, m_strRefusal says why, and the
+    // operator is shown it once (message box and log). A font refused so is not used again by
+    // this entity.
     void CreateOutlines(CString text, std::vector<CPolyline*>& outlines);
 
     CString m_strFontFile;
@@ -59,4 +63,9 @@ public:
     int m_nDirection = 0;     // on a curve: 1 left of the direction of travel, 0 right
     double m_dOffset = 0.0;   // from the guide curve, along its normal
     double m_dStartDistance = 0.0;
+    CString m_strRefusal;      // why a text was last refused; empty while none was
+    CString m_strRefusedFont;  // the font file that drew too much, not used again
+
+private:
+    void Refuse(const CString& message, std::vector<CPolyline*>& outlines);
 };

@@ -4,6 +4,7 @@
 // importing caller scales them.
 #include "io/PolyLineCore/OL_List.h"
 #include "io/PolyLineCore/PolyLineX.h"
+#include "io/ReaderReport.h"
 #include "platform/mfc/Mfc.h"
 
 class CBinaryPolyLineList : public OL_List {
@@ -11,9 +12,11 @@ public:
     CBinaryPolyLineList() = default;
     ~CBinaryPolyLineList() override;
 
-    // Appends the polylines of the text to the list. 1 after a parse; 0 for a text of fewer
-    // than 10 characters, which changes nothing. Instructions outside the dialect are passed
-    // over and parameters that are not numbers read as 0.
+    // Appends the polylines of the text to the list: 1 after a parse. 0 when the text is refused
+    // (fewer than 10 characters, no plotter text, a damaged encoded polyline); the list and its
+    // fields are then unchanged and GetReport says why. Instructions the reader does not draw
+    // are passed over with their parameters; those that would have changed the drawing are
+    // counted by name in the report.
     int ParseHPGLText(CString text);
     // Joins a new polyline onto the tail polyline when CPolyLineX::TryJoin takes it (the new
     // one is then deleted, result 1); otherwise appends it.
@@ -25,12 +28,15 @@ public:
     int GetCurrentPen() const { return m_nCurrentPen; }
     int GetCharWidth() const { return m_nCharWidth; }
     int GetCharHeight() const { return m_nCharHeight; }
+    // The report of the last parse.
+    const ReaderReport& GetReport() const { return m_report; }
 
 protected:
     int m_nCurrentPen = 1;  // kept from one parse to the next
     int m_nCharWidth = 0;   // plotter units, from SI
     int m_nCharHeight = 0;
     double m_dPNValue = 0.0;  // the last PN value / 1000; reset by every parse
+    ReaderReport m_report;
 
     friend class HpglParser;
 };

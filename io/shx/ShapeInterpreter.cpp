@@ -36,12 +36,37 @@ std::size_t FirstPenCommand(const std::vector<BYTE>& bytes) {
     return first;
 }
 
+// What one character may draw: far above any real glyph (a few hundred positions), far below
+// what nested subshapes can fan out to (hundreds of thousands from a font of 159 bytes).
+constexpr long kMaxCharPositions = 65536;
+constexpr long kMaxCharStrokes = 16384;
+
 struct WorkBudget {
     long left = kWorkBudget;
+    long positions = 0;
+    long strokes = 0;
+    bool exceeded = false;  // the character drew more than a character may
     bool Spend() {
         if (left <= 0)
             return false;
         --left;
+        return true;
+    }
+    // Counts one pen position drawn; false (and the interpretation ends) past the limit.
+    bool Draw() {
+        if (++positions > kMaxCharPositions) {
+            exceeded = true;
+            left = 0;
+            return false;
+        }
+        return Spend();
+    }
+    bool NewStroke() {
+        if (++strokes > kMaxCharStrokes || !Draw()) {
+            exceeded = true;
+            left = 0;
+            return false;
+        }
         return true;
     }
 };
@@ -67,7 +92,7 @@ private:
     }
     void Append(ShapeVertex vertex) {
         // After an end-of-shape byte no stroke is open: nothing is drawn until the next pen down.
-        if (m_pen && m_open && m_work.Spend())
+        if (m_pen && m_open && m_work.Draw())
             m_open->push_back(vertex);
     }
     void MovePen(float mx, float my) {
@@ -218,6 +243,8 @@ void ShapeRun::Run(const std::vector<BYTE>& bytes, std::size_t first) {
             case 1:
                 m_pen = true;
                 CloseStroke();
+                if (!m_work.NewStroke())
+                    break;
                 m_open = ShapeStroke{Vertex()};
                 continue;
             case 2:
@@ -413,8 +440,10 @@ int BulgeArcGeometry(double p1x, double p1y, double p2x, double p2y, double b, d
 }
 
 std::vector<ShapeStroke> shxfont::GetCharStrokes(WORD code, float originX, float originY, float scaleX,
-                                                 float scaleY) const {
+                                                 float scaleY, bool* tooLarge) const {
     std::vector<ShapeStroke> strokes;
+    if (tooLarge != nullptr)
+        *tooLarge = false;
     const fontchrlink* shape = FindShape(code);
     if (shape == nullptr)
         return strokes;
@@ -424,13 +453,20 @@ std::vector<ShapeStroke> shxfont::GetCharStrokes(WORD code, float originX, float
     WorkBudget work;
     ShapeRun run(*this, originX, originY, scaleX, scaleY, 0, work, strokes);
     run.Run(shape->desc, first);
+    if (work.exceeded) {
+        // A part of such a character would be a wrong glyph: nothing is drawn.
+        strokes.clear();
+        strokes.shrink_to_fit();
+        if (tooLarge != nullptr)
+            *tooLarge = true;
+    }
     return strokes;
 }
 
 std::vector<CPolyline*> shxfont::GetCharPolylines(WORD code, float originX, float originY, float scaleX,
-                                                  float scaleY) const {
+                                                  float scaleY, bool* tooLarge) const {
     std::vector<CPolyline*> polylines;
-    for (const ShapeStroke& stroke : GetCharStrokes(code, originX, originY, scaleX, scaleY)) {
+    for (const ShapeStroke& stroke : GetCharStrokes(code, originX, originY, scaleX, scaleY, tooLarge)) {
         auto* polyline = new CPolyline;
         for (const ShapeVertex& v : stroke)
             polyline->AdoptVertex(new CPoint3D(v.x, v.y, 0.0));

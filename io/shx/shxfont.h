@@ -46,12 +46,14 @@ public:
     // The pen-down strokes of a shape as new polylines owned by the caller, one vertex per pen
     // position (z 0); empty when the font has no shape for the code or it draws nothing.
     std::vector<CPolyline*> GetCharPolylines(WORD code, float originX, float originY, float scaleX,
-                                             float scaleY) const;
+                                             float scaleY, bool* tooLarge = nullptr) const;
     // The same strokes as plain vertices, in order of completion: the vertex
     // (originX + px, -(originY + py)) for each pen position, y up; empty when the font has no
-    // shape for the code or it draws nothing.
+    // shape for the code or it draws nothing. A character that draws more than 65,536 pen
+    // positions or 16,384 strokes (nested subshapes fanning out) draws nothing and sets
+    // *tooLarge: such a font is not fit to use.
     std::vector<ShapeStroke> GetCharStrokes(WORD code, float originX, float originY, float scaleX,
-                                            float scaleY) const;
+                                            float scaleY, bool* tooLarge = nullptr) const;
 
     // 0 or 1: shapes file of that version digit, 2 unifont, 3 bigfont; for source text the fifth
     // number of its information line. Only 2 changes how subshape numbers are read.

@@ -20,6 +20,8 @@ constexpr int kIntMax = std::numeric_limits<int>::max();
 
 struct HpglAnswer {
     int result = 0;
+    bool accepted = false;
+    CString refusal;
     std::vector<HpglPolyline> polylines;
     int width = 0;
     int height = 0;
@@ -30,6 +32,8 @@ HpglAnswer ReadHpgl(const std::string& bytes) {
     CBinaryPolyLineList list;
     HpglAnswer answer;
     answer.result = list.ParseHPGLText(CString(bytes));
+    answer.accepted = list.GetReport().IsAccepted();
+    answer.refusal = list.GetReport().GetRefusal();
     answer.polylines = HpglPolylines(list);
     answer.width = list.GetCharWidth();
     answer.height = list.GetCharHeight();
@@ -53,7 +57,14 @@ TEST(BadInput, HpglReader) {
         "IN;SP2;PU100,200;PD300,200,300,400;PU;LBlabel\x03;CI5;SI0.2,0.3;PN1500;PU0,0;";
     auto cases = StandardBadInputs<HpglAnswer>(sample, "PD1,2,3,4,",
                                                [](const std::string& bytes, const HpglAnswer& a) {
-                                                   EXPECT_EQ(a.result, bytes.size() >= 10 ? 1 : 0);
+                                                   // A text that is no plot is refused with a message.
+                                                   if (!a.accepted) {
+                                                       EXPECT_EQ(a.result, 0);
+                                                       EXPECT_FALSE(a.refusal.IsEmpty());
+                                                       EXPECT_TRUE(a.polylines.empty());
+                                                   } else {
+                                                       EXPECT_EQ(a.result, bytes.size() >= 10 ? 1 : 0);
+                                                   }
                                                });
     using Points = std::vector<std::pair<int, int>>;
     auto onlyPolyline = [](Points points) {
@@ -63,10 +74,12 @@ TEST(BadInput, HpglReader) {
             EXPECT_EQ(a.polylines[0].points, points);
         };
     };
-    cases.push_back(
-        {"1e308 and -0 read as integers", "PU0,0;PD1e308,-0;PU;", onlyPolyline({{0, 0}, {1, 0}})});
-    cases.push_back(
-        {"99999999999 and nan", "PU99999999999,nan;PD5,5;PU;", onlyPolyline({{kIntMax, 0}, {5, 5}})});
+    // Plotter numbers have no exponent: the e ends the coordinate list, and its lone x is dropped.
+    cases.push_back({"1e308 and -0", "PU0,0;PD1e308,-0;PU;", onlyPolyline({{0, 0}})});
+    cases.push_back({"1e308 in a pair", "PU0,0;PD1,1e308;PU;", onlyPolyline({{0, 0}, {1, 1}})});
+    cases.push_back({"99999999999 clamps", "PU99999999999,-99999999999;PD5,5;PU;",
+                     onlyPolyline({{kIntMax, -kIntMax - 1}, {5, 5}})});
+    cases.push_back({"nan is no number", "PU7,nan;PD5,5;PU;", onlyPolyline({{0, 0}, {5, 5}})});
     cases.push_back({"sizes far out of range", "IN;SI1e308,nan;PU;", [](const HpglAnswer& a) {
                          EXPECT_EQ(a.width, kIntMax);
                          EXPECT_EQ(a.height, 0);
@@ -243,6 +256,7 @@ TEST(BadInput, ShxReader) {
 namespace {
 
 struct GCodeAnswer {
+    bool accepted = true;
     std::size_t blocks = 0;
     std::size_t segments = 0;
     bool finite = true;  // every block end and segment end
@@ -260,6 +274,7 @@ GCodeAnswer ReadGCode(const std::string& bytes) {
     CGCodeReader reader;
     FeedGCodeProgram(reader, lines);
     GCodeAnswer answer;
+    answer.accepted = reader.GetReport().IsAccepted();
     const auto blocks = reader.GetBlocks();
     answer.blocks = blocks.size();
     CGCodePath path;
@@ -297,10 +312,16 @@ TEST(BadInput, GCodeReader) {
     // An exponent is no part of a word: 1e308 reads as X1 and a word e308.
     cases.push_back({"1e308", "G1 X1e308", endsAt(1.0)});
     cases.push_back({"-0", "G1 X-0", endsAt(0.0)});
-    cases.push_back({"nan", "G1 Xnan", endsAt(0.0)});
-    cases.push_back({"inf", "G1 XINF", endsAt(0.0)});
+    // Text where a number must stand refuses the program: no block but the start.
+    auto refused = [](const GCodeAnswer& a) {
+        EXPECT_EQ(a.blocks, 1u);
+        EXPECT_FALSE(a.accepted);
+        EXPECT_TRUE(a.finite);
+    };
+    cases.push_back({"nan", "G1 Xnan", refused});
+    cases.push_back({"inf", "G1 XINF", refused});
     cases.push_back({"99999999999", "G1 X99999999999", endsAt(99999999999.0)});
-    cases.push_back({"a digit run beyond double", "G1 X" + std::string(400, '9'), endsAt(0.0)});
+    cases.push_back({"a digit run beyond double", "G1 X" + std::string(400, '9'), refused});
     cases.push_back({"huge arc", "G2 X1 Y0 R99999999999", [](const GCodeAnswer& a) {
                          EXPECT_EQ(a.blocks, 2u);
                          EXPECT_TRUE(a.finite);

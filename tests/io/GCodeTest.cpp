@@ -65,7 +65,10 @@ TEST(CGCodeReader, Programs) {
          {"G1 X1 F5", "F7"},
          {{0, 1, 0, 0, true, 5}, {1, 1, 0, 0, true, 7}}},
         {"comment", {"G1 X10 ;X99"}, {{0, 10, 0, 0}}},
-        {"parentheses are read like text", {"(X99) G1"}, {{0, 99, 0, 0}}},
+        // Text in parentheses is a comment, before and after the words.
+        {"parentheses are comments",
+         {"G1 X5 (X99)", "(X99) G1 X6", "G1 X7 (open"},
+         {{0, 5, 0, 0}, {1, 6, 0, 0}, {2, 7, 0, 0}}},
         {"G01, G1.0 and G1", {"G01 X1", "G1.0 X2", "G1 X3"}, {{0, 1, 0, 0}, {1, 2, 0, 0}, {2, 3, 0, 0}}},
         {"G1.5 and G4 do nothing", {"G1.5 X1", "G4 X2"}, {}},
         {"rapid feed", {"G0 X1 Y2 Z3"}, {{0, 1, 2, 3, true, 300, true}}},
@@ -111,12 +114,12 @@ TEST(CGCodeReader, ArcCentres) {
         EXPECT_NEAR(arc.GetRadius(), c.radius, 1e-9) << c.name;
         EXPECT_EQ(arc.IsClockwise(), c.clockwise) << c.name;
     }
-    // Without I, J, K and R the centre lies about 1e10 away: a practically straight arc.
+    // Without I, J, K and R there is no arc: the move is straight.
     CGCodeReader reader;
     FeedGCodeProgram(reader, {"G2 X10"});
     const PointSegment& flat = *reader.GetBlocks().back();
-    ASSERT_TRUE(flat.IsArc());
-    EXPECT_GT(flat.GetRadius(), 1e9);
+    EXPECT_FALSE(flat.IsArc());
+    EXPECT_EQ(flat.GetEndPoint()->m_dX, 10.0);
 }
 
 TEST(CGCodeReader, PlaneAndPValue) {

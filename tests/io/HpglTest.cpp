@@ -42,8 +42,11 @@ TEST(ParseHPGLText, WholeFileTexts) {
          1,
          {{1, false, {{0, 0}, {10, 0}}}, {2, false, {{10, 0}, {20, 0}}}},
          2},
-        {"PU0,0;PD;PR10,10;PU;", 1, {{1, false, {{0, 0}, {0, 0}}}}},
-        {"IN;DF;SP1;PU0,0;", 1, {{1, false, {{0, 0}, {0, 0}}}}},
+        // PR is a relative move; DF sets defaults and draws nothing.
+        {"PU0,0;PD;PR10,10;PU;", 1, {{1, false, {{0, 0}, {10, 10}}}}},
+        {"IN;DF;SP2;PU0,0;", 1, {}, 2},
+        // A pen-down run that never moves is one point.
+        {"PU5,5;PD;PU;SP1;", 1, {{1, false, {{5, 5}}}}},
         // A run that ends where the previous one of the same pen ended is joined reversed.
         {"PU10,0;PD20,0;PU;PU30,0;PD20,0;PU;", 1, {{1, false, {{10, 0}, {20, 0}, {30, 0}}}}},
         {"PU0,0;", 0, {}},

@@ -65,12 +65,12 @@ namespace ruviri::test {
 inline void FeedGCodeProgram(CGCodeReader& reader, const std::vector<std::string>& lines, bool reset = true) {
     if (reset)
         reader.Reset(CPoint3D(0, 0, 0));
-    for (const std::string& line : lines) {
-        CString text(line);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        CString text(lines[i]);
         text.Remove(' ');
         if (text.IsEmpty())
             continue;
-        reader.ReadLine(text);
+        reader.ReadLine(text, static_cast<int>(i) + 1);
     }
 }
 

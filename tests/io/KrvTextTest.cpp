@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -231,4 +232,89 @@ TEST_F(KrvTextTest, ShippedFontDrawsText) {
             EXPECT_LE(polyline->GetVertex(v).m_dY, 12.0);
         }
     }
+}
+
+namespace {
+
+// A font whose letter A calls a subshape twice, each of which calls the next one twice, for
+// `levels` levels: 2^levels - 1 strokes of two pen positions, from a file of a few hundred bytes.
+std::string FanOutFont(int levels) {
+    std::vector<TestShape> shapes;
+    auto code = [](int level) { return static_cast<std::uint16_t>(level == 0 ? 'A' : 100 + level); };
+    for (int level = 0; level < levels; ++level) {
+        std::vector<std::uint8_t> bytes = {1, 0x10};
+        if (level + 1 < levels) {
+            const auto next = static_cast<std::uint8_t>(code(level + 1));
+            bytes.insert(bytes.end(), {7, next, 7, next});
+        }
+        bytes.push_back(0);
+        shapes.push_back({code(level), level == 0 ? "A" : "S", bytes});
+    }
+    shapes.push_back({'B', "B", {2, 1, 0x10, 0}});
+    return ShapesFile(shapes);
+}
+
+struct Boxes {
+    std::vector<std::string> texts;
+    ruviri::MessageBoxHandler previous;
+    Boxes() {
+        previous = ruviri::SetMessageBoxHandler([this](const char* text, UINT, UINT) {
+            texts.emplace_back(text);
+            return IDOK;
+        });
+    }
+    ~Boxes() { ruviri::SetMessageBoxHandler(previous); }
+};
+
+}  // namespace
+
+TEST_F(KrvTextTest, CharacterThatDrawsTooMuchRefusesTheFont) {
+    const std::string font = FanOutFont(15);
+    ASSERT_LT(font.size(), 400u);
+    {
+        // The shape interpreter stops such a character at once and draws nothing of it.
+        shxfont direct;
+        ASSERT_TRUE(direct.Load(WriteTempFile(font, ".shx").c_str()));
+        bool tooLarge = false;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(direct.GetCharStrokes('A', 0, 0, 1, 1, &tooLarge).empty());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+        EXPECT_TRUE(tooLarge);
+        EXPECT_FALSE(direct.GetCharStrokes('B', 0, 0, 1, 1, &tooLarge).empty());
+        EXPECT_FALSE(tooLarge);
+        // One level less is a large but drawable character.
+        shxfont large;
+        ASSERT_TRUE(large.Load(WriteTempFile(FanOutFont(14), ".shx").c_str()));
+        EXPECT_EQ(large.GetCharStrokes('A', 0, 0, 1, 1, &tooLarge).size(), 16383u);
+        EXPECT_FALSE(tooLarge);
+    }
+    WriteFileBytes(ProgramFolder() / "shxfont" / "txt.shx", font);
+    Boxes boxes;
+    auto text = Straight(0, 0);
+    Outlines out;
+    text->CreateOutlines("BAB", out.list);
+    EXPECT_EQ(out.size(), 0u);
+    EXPECT_FALSE(text->m_bFontLoaded);
+    EXPECT_NE(text->m_strRefusal.Find("txt.shx"), -1) << text->m_strRefusal.GetString();
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], text->m_strRefusal.str());
+    // The font is not used again, and the operator is not told twice.
+    text->CreateOutlines("B", out.list);
+    EXPECT_EQ(out.size(), 0u);
+    EXPECT_EQ(boxes.texts.size(), 1u);
+}
+
+TEST_F(KrvTextTest, TextThatDrawsTooMuchIsNotMade) {
+    // Each A draws 32,766 positions, within what a character may; 40 of them pass what a text may.
+    WriteFileBytes(ProgramFolder() / "shxfont" / "txt.shx", FanOutFont(14));
+    Boxes boxes;
+    auto text = Straight(0, 0);
+    Outlines out;
+    text->CreateOutlines("AAA", out.list);
+    EXPECT_EQ(out.size(), 3u * 16383u);
+    EXPECT_TRUE(boxes.texts.empty());
+    text->CreateOutlines(std::string(40, 'A'), out.list);
+    EXPECT_EQ(out.size(), 0u);
+    EXPECT_FALSE(text->m_strRefusal.IsEmpty());
+    EXPECT_EQ(boxes.texts.size(), 1u);
 }
