@@ -1,5 +1,7 @@
 #include "machine/NewMotionCard.h"
 
+#include <modbus.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -65,7 +67,13 @@ CNewMotionCard::CNewMotionCard() : m_pLastPoint(std::make_unique<CPoint3D>()) {
     ResetAxisState();
 }
 
-CNewMotionCard::~CNewMotionCard() = default;
+CNewMotionCard::~CNewMotionCard() {
+    if (m_pModbus != nullptr) {
+        modbus_close(m_pModbus);
+        modbus_free(m_pModbus);
+        m_pModbus = nullptr;
+    }
+}
 
 int CNewMotionCard::GetAxisCardNo(int axis) const {
     switch (axis) {
