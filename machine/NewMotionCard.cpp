@@ -68,6 +68,7 @@ CNewMotionCard::CNewMotionCard() : m_pLastPoint(std::make_unique<CPoint3D>()) {
 }
 
 CNewMotionCard::~CNewMotionCard() {
+    ShutDown();
     if (m_pModbus != nullptr) {
         modbus_close(m_pModbus);
         modbus_free(m_pModbus);

@@ -259,6 +259,10 @@ private:
     // object that never loaded cannot overwrite the file with an empty set.
     bool m_bParametersLoaded = false;
     bool m_bCardOpened = false;
+    // The operator chose to end the program (or a file the program cannot run without is missing).
+    bool m_bEnding = false;
+    // The destructor's shut-down: the parameter save and, when a card was opened, its closing.
+    void ShutDown();
     // 1 when the trial load of the backup copy shows a complete file.
     bool BackupCopyIsComplete();
     void TrapezoidSetUp(int card, short profile);

@@ -5,4 +5,3 @@ std::atomic<int> g_bCardBusy{0};
 std::atomic<int> g_iCurrentHead{0};
 std::atomic<int> g_bModbusConnected{0};
 std::atomic<ruviri::win::ThreadId> g_dwCutThreadId[2]{};
-std::atomic<ruviri::win::ThreadId> g_dwSecondWorkerThreadId{0};

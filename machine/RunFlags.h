@@ -26,9 +26,8 @@ extern std::atomic<int> g_iCurrentHead;
 // The Modbus I/O device is connected (set by the Modbus settings).
 extern std::atomic<int> g_bModbusConnected;
 
-// The cutting thread of each coordinate system and the second worker; 0 while none runs.
+// The cutting thread of each coordinate system (the second is the second worker); 0 while none runs.
 extern std::atomic<ruviri::win::ThreadId> g_dwCutThreadId[2];
-extern std::atomic<ruviri::win::ThreadId> g_dwSecondWorkerThreadId;
 
 // Thread messages of the runs.
 inline constexpr unsigned kMsgPause = 1125;
