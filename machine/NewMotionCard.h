@@ -269,8 +269,14 @@ private:
     int SwitchOutputOnWait(bool extended, int bit, int ms);
     int SwitchOutputOffWait(bool extended, int bit, int ms);
     void StopAxis4AndWait();
+    // The zones of the machine's form (listed, router or all module outputs), index from 0.
+    int ZoneCount() const;
+    void SwitchZone(int index, bool on);
     void SwitchZonesAllOff();
     void SwitchZonesBySelection();
+    bool ZoneSelected(int index) const;
+    // A table output of machine type 4, on the module or on card 1.
+    void SwitchTableOutput(int port, bool on);
 };
 
 // The process-wide card object. The main view creates it at start-up and deletes it at the end;

@@ -23,6 +23,8 @@ inline std::atomic<int>& g_bEarlyCrdStart = g_iRunFlags[5];
 extern std::atomic<int> g_bCardBusy;
 // The head that the program's current settings work with (0 to 4).
 extern std::atomic<int> g_iCurrentHead;
+// The outputs that the extended module would carry go to the card instead.
+extern std::atomic<int> g_bBypassExtModule;
 // The Modbus I/O device is connected (set by the Modbus settings).
 extern std::atomic<int> g_bModbusConnected;
 
