@@ -269,6 +269,8 @@ private:
     int SwitchOutputOnWait(bool extended, int bit, int ms);
     int SwitchOutputOffWait(bool extended, int bit, int ms);
     void StopAxis4AndWait();
+    bool SwitchSharedAxis(int& switched, bool toSecond, int output, bool extendedOnly, int extra, int entry,
+                          long mask);
     // The zones of the machine's form (listed, router or all module outputs), index from 0.
     int ZoneCount() const;
     void SwitchZone(int index, bool on);
