@@ -100,6 +100,21 @@ TEST_F(CardStartup, WithoutACardOnlyTheFourOpenAttemptsAreMade) {
     EXPECT_EQ(card.m_Para.m_iFileWriteOKVar, kFileWriteOkMarker);
 }
 
+TEST_F(CardStartup, TheLowestOpeningNumberWins) {
+    sim.SetOpenableCardNumbers({1, 2});
+    ASSERT_EQ(card.OpenCards(), 1);
+    EXPECT_EQ(Calls(GtsCall::SetCardNo).back()[0], 1.0);
+}
+
+TEST_F(CardStartup, CodesThatOnlyAddUpToZeroDoNotOpenACard) {
+    // Number 3: a communication failure, a refused open and a clock read: -1 + 1 + 0.
+    sim.SetOpenableCardNumbers({});
+    sim.ScriptResult(GtsCall::SetCardNo, 1, -1);
+    sim.ScriptResult(GtsCall::GetClock, 1, 0);
+    EXPECT_EQ(card.OpenCards(), 0);
+    EXPECT_TRUE(Calls(GtsCall::Reset).empty());
+}
+
 TEST_F(CardStartup, AFailingFirstResetFailsTheStart) {
     sim.ScriptResult(GtsCall::Reset, 1, -1);
     EXPECT_EQ(card.OpenCards(), 0);
