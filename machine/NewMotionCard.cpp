@@ -1,5 +1,7 @@
 #include "machine/NewMotionCard.h"
 
+#include <modbus.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -7,6 +9,9 @@
 #include <system_error>
 
 #include "base/ProgramFolder.h"
+#include "geometry/CompoundCurve.h"
+#include "machine/CardCalls.h"
+#include "machine/RunFlags.h"
 #include "platform/mfc/AtomicFile.h"
 
 namespace {
@@ -58,9 +63,149 @@ void CopyParameterFile(const char* name, Direction direction) {
 
 CNewMotionCard* g_pMotionCard = nullptr;
 
-CNewMotionCard::CNewMotionCard() = default;
+CNewMotionCard::CNewMotionCard() : m_pLastPoint(std::make_unique<CPoint3D>()) {
+    ResetAxisState();
+}
 
-CNewMotionCard::~CNewMotionCard() = default;
+CNewMotionCard::~CNewMotionCard() {
+    ShutDown();
+    if (m_pModbus != nullptr) {
+        modbus_close(m_pModbus);
+        modbus_free(m_pModbus);
+        m_pModbus = nullptr;
+    }
+}
+
+int CNewMotionCard::GetAxisCardNo(int axis) const {
+    switch (axis) {
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 7:
+        case 8:
+        case 12:
+            return 1;
+        case 5:
+        case 6:
+            return m_Para.m_iMachineType == 3 ? 2 : 1;
+        default:
+            return 2;
+    }
+}
+
+void CNewMotionCard::BuildProfileMap() {
+    const MachineParameters& p = m_Para;
+    m_bCardPair[0] = m_bCardPair[1] = 0;
+    if (p.m_iMachineType == 3) {
+        // Axes 1 to 8 keep the profiles they have on this machine type.
+        for (int axis = 9; axis <= kAxisCount; ++axis)
+            m_nAxisProfile[axis] = 0;
+        for (int cutter = 0; cutter < 2; ++cutter)
+            m_bCardPair[cutter] = p.m_iUsingCutter[cutter] != 0 ? 1 : 0;
+        return;
+    }
+    for (int axis = 1; axis <= kAxisCount; ++axis)
+        m_nAxisProfile[axis] = 0;
+    for (int axis = 1; axis <= 4; ++axis)
+        m_nAxisProfile[axis] = static_cast<short>(axis);
+    if (p.m_iMachineType == 2) {
+        for (int axis = 5; axis <= 8; ++axis)
+            m_nAxisProfile[axis] = static_cast<short>(axis);
+    } else if (p.m_iMachineType != 0) {
+        m_nAxisProfile[5] = 5;
+        m_nAxisProfile[6] = 6;
+        m_nAxisProfile[7] = p.m_bX8AssistFeed ? 7 : 0;
+    }
+    if (p.m_bIsGearMachine && p.m_bNewCard4Router) {
+        for (int axis = 5; axis <= 8; ++axis)
+            m_nAxisProfile[axis] = 0;
+        if (p.m_bUsePrinterFun || p.m_iPort4Cutter3 > 0)
+            m_nAxisProfile[8] = 10;
+    }
+}
+
+void CNewMotionCard::ResetAxisState() {
+    for (int i = 0; i < kAxisCount; ++i) {
+        m_bAxisHomed[i] = 0;
+        m_dAxisPulseResidue[i] = 0.0;
+        m_dAxisScale[i] = 1.0;
+    }
+    m_bBusy = 0;
+    m_dPendingDistance = 0.0;
+    m_dPendingSpeedScale = 1.0;
+    for (int k = 0; k < 16; ++k)
+        m_wBitMask[k] = static_cast<std::uint16_t>(1u << k);
+}
+
+void CNewMotionCard::RefreshWorkingTables() {
+    for (int i = 0; i < kAxisCount; ++i) {
+        m_dAxisPulsePerMm[i] = m_Para.m_dPulseStep[i];
+        m_iAxisDirSign[i] = m_Para.m_iDirFlag[i];
+    }
+    m_iCurrentHead = g_iCurrentHead.load();
+}
+
+double CNewMotionCard::GetAxisPosPulses(int axis) {
+    if (axis < 1 || axis > kAxisCount)
+        return 0.0;
+    double pulses = 0.0;
+    CardGetPrfPos(static_cast<short>(GetAxisCardNo(axis)), m_nAxisProfile[axis], &pulses, 1);
+    return pulses;
+}
+
+double CNewMotionCard::GetAxisPos(int axis) {
+    const double pulses = GetAxisPosPulses(axis);
+    if (axis < 1 || axis > kAxisCount || m_Para.m_dPulseStep[axis - 1] == 0.0)
+        return 0.0;
+    return pulses / m_Para.m_dPulseStep[axis - 1];
+}
+
+void CNewMotionCard::ReadAxisProfilePos(int axis) {
+    if (axis < 1 || axis > kAxisCount)
+        return;
+    const MachineParameters& p = m_Para;
+    short profile = m_nAxisProfile[axis];
+    // The printer, tape head and second head ride on the shared profile 4.
+    if (axis == 8 && (p.m_bUsePrinterFun || (p.m_bTapeFun && p.m_iMachineType == 4)))
+        profile = 4;
+    if (axis == 6 && p.m_bisS3_T && p.m_bisS3)
+        profile = 4;
+    double pulses = 0.0;
+    CardGetPrfPos(static_cast<short>(GetAxisCardNo(axis)), profile, &pulses, 1);
+    m_dAxisProfilePos[axis] = pulses;
+}
+
+void CNewMotionCard::ZeroAxisPos(int axis) {
+    if (axis < 1 || axis > kAxisCount)
+        return;
+    CardZeroPos(static_cast<short>(GetAxisCardNo(axis)), m_nAxisProfile[axis], 1);
+}
+
+bool CNewMotionCard::IsReady() const {
+    return m_bBusy == 0 && g_bCardBusy == 0;
+}
+
+int CNewMotionCard::CheckToolCode(int code) {
+    return (code >= 0 && code <= 12) || code == 17 ? code : -1;
+}
+
+double CNewMotionCard::DistanceTo(const CPoint3D& point, double x, double y, double z) {
+    return point.DistanceTo(CPoint3D(x, y, z));
+}
+
+bool CNewMotionCard::GreaterMinX(CCompoundCurve* a, CCompoundCurve* b) {
+    return a->GetBoundingRect(false).m_dMinX > b->GetBoundingRect(false).m_dMinX;
+}
+bool CNewMotionCard::GreaterMaxX(CCompoundCurve* a, CCompoundCurve* b) {
+    return a->GetBoundingRect(false).m_dMaxX > b->GetBoundingRect(false).m_dMaxX;
+}
+bool CNewMotionCard::GreaterMinY(CCompoundCurve* a, CCompoundCurve* b) {
+    return a->GetBoundingRect(false).m_dMinY > b->GetBoundingRect(false).m_dMinY;
+}
+bool CNewMotionCard::GreaterMaxY(CCompoundCurve* a, CCompoundCurve* b) {
+    return a->GetBoundingRect(false).m_dMaxY > b->GetBoundingRect(false).m_dMaxY;
+}
 
 CString CNewMotionCard::GetParameterFilePath() {
     return CString(FolderPath(g_strParameterFolder) + kMachineParameterFile);

@@ -2,14 +2,42 @@
 // The motion card object: the one object through which the program drives its
 // motion cards. It holds the machine parameter set as its first member and owns
 // the parameter file's path and the backup and restore of the parameter folder.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "geometry/Box3D.h"
+#include "geometry/Point3D.h"
 #include "machine/CardDocument.h"
 #include "machine/MachineParameters.h"
+#include "machine/MillToolLibParameters.h"
 #include "platform/mfc/Mfc.h"
 
+class CCompoundCurve;
+typedef struct _modbus modbus_t;
+
+// Outputs of a card's general output word; a bit of 0 is an output that is on.
+inline constexpr std::uint16_t kAllOutputsOff = 0xFFFF;
+// The extended module remembers 16 outputs of module 0, then 16 per module for modules 0 to 3.
+inline constexpr int kExtOutputCount = 16 + 64;
+// The profile-map entries, index 1 to 14 used.
+inline constexpr int kProfileMapSize = kAxisCount + 1;
+// The per-axis position table of the shared-axis switching and the position read-back.
+inline constexpr int kAxisPositionCount = 16;
+
+// Logical axes are 1 to 14, heads 0 to 4 (head 4 the reference head), cards 1 and 2; output and
+// input numbers are 1 to 16. Operations answer 1 for done and 0 for a failure or a refusal.
 class CNewMotionCard {
 public:
+    // Nothing touches the cards.
     CNewMotionCard();
+    // Once the parameters were loaded: saves them, resets the machine, closes the cards and writes
+    // text 1301 to the log; then closes the Modbus context.
     virtual ~CNewMotionCard();
+    CNewMotionCard(const CNewMotionCard&) = delete;
+    CNewMotionCard& operator=(const CNewMotionCard&) = delete;
 
     // The machine parameter set, loaded from and saved to GetParameterFilePath().
     // Readers take its members at the moment of use.
@@ -31,6 +59,185 @@ public:
     int m_bShiftDown = 0;
     int m_bCtrlDown = 0;
 
+    // The mill tool library "MillToolLib.ini", loaded with the parameters.
+    MillToolLibParameters m_MillToolLib;
+
+    // --- Axis model -------------------------------------------------------------------------
+    // Working copies of the per-axis parameters (index axis - 1), refreshed after every load.
+    double m_dAxisPulsePerMm[kAxisCount]{};
+    int m_iAxisDirSign[kAxisCount]{};
+    // The card profile that drives logical axis i (index 1 to 14); 0: the axis does not exist.
+    short m_nAxisProfile[kProfileMapSize]{};
+    // Machine type 3: whether each of the two cutters is in use.
+    int m_bCardPair[2]{};
+    // The fraction of a pulse left over by the last relative move of each axis.
+    double m_dAxisPulseResidue[kAxisCount]{};
+    // Speed scale of each axis's moves.
+    double m_dAxisScale[kAxisCount]{};
+    // The last profile position read per logical axis, pulses (index = axis); the shared axis 4
+    // keeps the position of the mechanism it does not drive here.
+    double m_dAxisProfilePos[kAxisPositionCount]{};
+    // 1 << k for k 0 to 15.
+    std::uint16_t m_wBitMask[16]{};
+    // The output word last written to each card and the input word last read.
+    std::uint16_t m_wOutputs[2]{kAllOutputsOff, kAllOutputsOff};
+    std::uint16_t m_wInputs[2]{0xFFFF, 0xFFFF};
+    // Remembered extended outputs: module 0's 16, then index 16 + module * 16 + bit - 1.
+    int m_bExtOutput[kExtOutputCount]{};
+    // Set while a motion command of the dispatcher runs.
+    std::atomic<int> m_bBusy{0};
+    // Per card: the stop commands end every wait loop of a motion.
+    std::atomic<int> m_bStopMotion[2]{};
+    unsigned char m_bCrdStarted[2]{};
+    // The pending motion command's distance (mm) and speed scale.
+    double m_dPendingDistance = 0.0;
+    double m_dPendingSpeedScale = 1.0;
+    // Set: the axis enabling leaves the status lamps as they are.
+    int m_bKeepLamps = 0;
+    // The result of reopening the card in the emergency reset.
+    int m_iCardOpenResult = 1;
+    // Sheets loaded by the suction cups.
+    double m_dSheetCount = 0.0;
+    // The switched states of the shared axis 4: which second mechanism profile 4 drives.
+    int m_bPrinterSwitched = 0;
+    int m_bSecondHeadSwitched = 0;
+    int m_bTapeHeadSwitched = 0;
+    int m_bThirdCutterSwitched = 0;
+    int m_bAxisSwitched = 0;
+
+    // The curves of the running page in sending order and the index of the one executing (-1
+    // before the first), guarded by m_hRunListMutex.
+    std::vector<CCompoundCurve*> m_RunCurves;
+    int m_iCurrentCurveIndex = -1;
+    std::mutex m_hRunListMutex;
+    std::mutex m_hProfileTraceMutex;
+    std::mutex m_hCutTraceMutex;
+    // The area whose suction zones were last switched on.
+    CBox3D m_boxActiveZone;
+    // The last point sent to the look-ahead buffer.
+    std::unique_ptr<CPoint3D> m_pLastPoint;
+    // The Modbus I/O device, owned; null while none is open.
+    modbus_t* m_pModbus = nullptr;
+
+    int GetCurrentHead() const { return m_iCurrentHead; }
+    void SetCurrentHead(int head) { m_iCurrentHead = head; }
+
+    // 1 or 2.
+    int GetAxisCardNo(int axis) const;
+    // Fills m_nAxisProfile and m_bCardPair from the machine type and options.
+    void BuildProfileMap();
+    // Forgets every homing and pulse residue, scale 1, not busy, no pending jog; the bit masks.
+    void ResetAxisState();
+    // Copies the per-axis parameters into the working tables and takes the current head.
+    void RefreshWorkingTables();
+    // The axis's profile position, mm and pulses.
+    double GetAxisPos(int axis);
+    double GetAxisPosPulses(int axis);
+    // Reads the profile that now drives the axis's mechanism into m_dAxisProfilePos.
+    void ReadAxisProfilePos(int axis);
+    void ZeroAxisPos(int axis);
+    bool IsReady() const;
+    // The tool code for 0 to 12 and 17, -1 for any other.
+    static int CheckToolCode(int code);
+    void IncrementSheetCount() { m_dSheetCount += 1.0; }
+    static double DistanceTo(const CPoint3D& point, double x, double y, double z);
+    // Sort predicates: a before b when a's bound is greater.
+    static bool GreaterMinX(CCompoundCurve* a, CCompoundCurve* b);
+    static bool GreaterMaxX(CCompoundCurve* a, CCompoundCurve* b);
+    static bool GreaterMinY(CCompoundCurve* a, CCompoundCurve* b);
+    static bool GreaterMaxY(CCompoundCurve* a, CCompoundCurve* b);
+
+    // --- Start-up, configuration, reset and parameter files ----------------------------------
+    // Loads the parameter set and the libraries; 0 when the operator chose to end the program.
+    int LoadParameters();
+    // Writes the parameter set, then refreshes the working tables.
+    void SaveParameters();
+    // 1 when a card is open and configured.
+    int OpenCards();
+    int LoadCardConfig();
+    int OpenExtModule();
+    void ResetAndCloseCards();
+    void EnableAxes(int card);
+    void ClearAxisStatus(int card);
+    int SetAxisSoftLimits(int card, int axis, int enable);
+    // The least reset until the full one exists: stop flags, all outputs off, every axis unhomed.
+    int EmergencyReset();
+    // Shows the card library's error code to the operator (nothing for 0, 1, 7 and -1).
+    void ReportCardError(int code);
+
+    // --- Digital inputs and outputs -----------------------------------------------------------
+    int SetOutputOn(int card, int bit);
+    int SetOutputOff(int card, int bit);
+    bool IsOutputOn(int card, int bit);
+    int OutputOnWait(int card, int bit, int ms);
+    int OutputOffWait(int card, int bit, int ms);
+    int AllOutputsOff(int card);
+    bool ReadInput(int card, int bit);
+    std::uint16_t ReadInputWord(int card);
+    int IsHomeSwitch(int card, int profile);
+    bool IsLimitSwitch(int card, int profile, bool negative);
+    bool IsAxisAlarm(int card, int axis);
+    bool IsAxisAlarmByProfile(int card, int axis);
+    int IsAxisHomed(int axis) const;
+
+    int SetExtOutputOn(int bit);
+    int SetExtOutputOff(int bit);
+    int ExtOutputOnWait(int bit, int ms);
+    int ExtOutputOffWait(int bit, int ms);
+    int GetExtOutputState(int bit) const;
+    int SetModuleOutputOn(int module, int bit);
+    int SetModuleOutputOff(int module, int bit);
+    int ModuleOutputOnWait(int module, int bit, int ms);
+    int ModuleOutputOffWait(int module, int bit, int ms);
+    int GetModuleOutputState(int module, int bit) const;
+    bool ReadExtInput(int module, int bit, int* value);
+
+    int ModbusWriteBits(const std::vector<std::uint8_t>& values, int ms);
+    int ModbusSetBit(int bit, int ms);
+    int ModbusClearBit(int bit, int ms);
+    int ModbusReadBit(int bit);
+
+    // The three status lamps: 0 idle, 1 running, 2 paused, 3 alarm.
+    void SetStatusLamps(int state);
+
+    // --- Head offsets and predicates ------------------------------------------------------------
+    void ApplyHeadOffset(int head, CPoint3D& point, int useToolExtra);
+    void RemoveHeadOffset(int head, bool mirrored, CPoint3D& point, int useToolExtra);
+    bool HeadUsesLiftAxis(int head) const;
+    bool HeadUsesRotaryAxis(int head) const;
+    bool HeadUseCodeIs2Or3(int head) const;
+    int GetToolOutputPort(int toolType, bool second, bool punch) const;
+
+    // --- Shared axis 4 ---------------------------------------------------------------------------
+    bool SwitchToPrinter(bool toSecond);
+    bool SwitchToSecondHead(bool toSecond);
+    bool SwitchToTapeHead(bool toSecond);
+    bool SwitchGearMachineCutter(bool toSecond);
+    bool PrinterHeadDown(bool toSecond);
+    bool SaveAxisForSwitch(int axis, bool toSecond);
+    bool SetA1Switch(int axis, bool on);
+
+    // --- Spindle, analog outputs, suction ----------------------------------------------------------
+    void ToolOn(int card, int output);
+    void ToolOff(int card, int output, int wait);
+    int SetAnalogOutput(int channel, double fraction);
+    int ClearAnalogOutput(int channel);
+    int SetFanSpeed();
+    int ClearFanSpeed();
+    void StartSuction();
+    void StopSuction();
+    void SwitchZonesForArea(int card, const CBox3D& box);
+    void ZoneOff(int n);
+    int ZoneOnExclusive(int n);
+    void RouterZoneOff(int n);
+    void RouterZoneOn(int n);
+    void ModuleZoneOff(int n);
+    void ModuleZoneOn(int n);
+    void BlowOffOn();
+    void BlowOffOff();
+    // The job's zone selection: one flag per zone.
+    std::vector<bool> m_bZoneSelected;
+
     // Program folder + "/KRVParameters/VazovEduz.ini".
     CString GetParameterFilePath();
     CString GetParameterFileName();
@@ -44,6 +251,34 @@ public:
     void RestoreMachineParameters();
     void BackupProjectorParameters();
     void RestoreProjectorParameters();
+
+private:
+    // The head that the current motion uses (0 to 4).
+    int m_iCurrentHead = 0;
+    // LoadParameters ran: the destructor saves the set and closes the cards only then, so that an
+    // object that never loaded cannot overwrite the file with an empty set.
+    bool m_bParametersLoaded = false;
+    bool m_bCardOpened = false;
+    // The operator chose to end the program (or a file the program cannot run without is missing).
+    bool m_bEnding = false;
+    // The destructor's shut-down: the parameter save and, when a card was opened, its closing.
+    void ShutDown();
+    // 1 when the trial load of the backup copy shows a complete file.
+    bool BackupCopyIsComplete();
+    void TrapezoidSetUp(int card, short profile);
+    int SwitchOutputOnWait(bool extended, int bit, int ms);
+    int SwitchOutputOffWait(bool extended, int bit, int ms);
+    void StopAxis4AndWait();
+    bool SwitchSharedAxis(int& switched, bool toSecond, int output, bool extendedOnly, int extra, int entry,
+                          long mask);
+    // The zones of the machine's form (listed, router or all module outputs), index from 0.
+    int ZoneCount() const;
+    void SwitchZone(int index, bool on);
+    void SwitchZonesAllOff();
+    void SwitchZonesBySelection();
+    bool ZoneSelected(int index) const;
+    // A table output of machine type 4, on the module or on card 1.
+    void SwitchTableOutput(int port, bool on);
 };
 
 // The process-wide card object. The main view creates it at start-up and deletes it at the end;

@@ -1,0 +1,39 @@
+#pragma once
+// The program-wide run state that the card's wait loops poll without a lock: one store of
+// atomic integers, with the names the motion routines use for its elements.
+#include <atomic>
+#include <cstddef>
+
+#include "platform/win/ThreadMessages.h"
+
+inline constexpr std::size_t kRunFlagCount = 32;
+
+// Element 0/1: coordinate system 1/2 runs; 2/3: it is paused; 4: the job was stopped (every wait
+// loop of a run or search ends); 5: the coordinate system may start before the stream is
+// flushed; 13: try-out run; 16: trace the outline instead of cutting.
+extern std::atomic<int> g_iRunFlags[kRunFlagCount];
+
+// g_bCardRunning[c] and g_bCardPaused[c] for card index c = 0 or 1.
+inline std::atomic<int>* const g_bCardRunning = &g_iRunFlags[0];
+inline std::atomic<int>* const g_bCardPaused = &g_iRunFlags[2];
+inline std::atomic<int>& g_bStopRequest = g_iRunFlags[4];
+inline std::atomic<int>& g_bEarlyCrdStart = g_iRunFlags[5];
+
+// A motion command of the card runs somewhere in the program.
+extern std::atomic<int> g_bCardBusy;
+// The head that the program's current settings work with (0 to 4).
+extern std::atomic<int> g_iCurrentHead;
+// The outputs that the extended module would carry go to the card instead.
+extern std::atomic<int> g_bBypassExtModule;
+// The Modbus I/O device is connected (set by the Modbus settings).
+extern std::atomic<int> g_bModbusConnected;
+
+// The cutting thread of each coordinate system (the second is the second worker); 0 while none runs.
+extern std::atomic<ruviri::win::ThreadId> g_dwCutThreadId[2];
+
+// Thread messages of the runs.
+inline constexpr unsigned kMsgPause = 1125;
+inline constexpr unsigned kMsgResume = 1126;
+inline constexpr unsigned kMsgResumeCard2 = 1136;
+inline constexpr unsigned kMsgStop = 1127;
+inline constexpr unsigned kMsgStopSecondWorker = 1137;
