@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <opencv2/imgcodecs.hpp>
+
+#include "platform/camsim/Renderer.h"
+#include "platform/camsim/Scene.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using namespace ruviri::camsim;
+
+bool Mentions(const std::vector<std::string>& messages, const std::string& text) {
+    for (const std::string& m : messages)
+        if (m.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+TEST(SceneTest, ReadsEveryItemKind) {
+    const auto folder = ruviri::test::ProgramFolder();
+    cv::imwrite((folder / "logo.png").string(), cv::Mat(20, 30, CV_8UC3, cv::Scalar(0, 0, 255)));
+    const std::string text =
+        "# a comment\n"
+        "RUVIRI-SCENE 1\n"
+        "table color=200,200,200\n"
+        "sheet cx=300 cy=200 w=500 h=300 rot=1.5 sx=1.001 sy=0.999\n"
+        "mark shape=circle x=10 y=10 size=5 on=0\n"
+        "mark shape=cross x=490 y=10 size=6 line=1 inverse=1 on=0\n"
+        "line points=0,0;100,0;100,100 width=0.3 closed=1 color=0,0,0\n"
+        "polygon points=0,0;10,0;10,10 on=0\n"
+        "area points=600,0;700,0;700,100;600,100 color=40,40,40\n"
+        "picture file=logo.png cx=50 cy=50 w=30 h=20 on=0\n"
+        "qr text=JOB%2012 cx=250 cy=150 module=0.5 on=0\n";
+    Scene scene;
+    std::vector<std::string> messages;
+    ASSERT_TRUE(Scene::Parse(text, folder.string(), scene, messages));
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    ASSERT_EQ(scene.items.size(), 8u);
+    EXPECT_EQ(scene.tableColor, Color(200, 200, 200));
+    EXPECT_EQ(scene.items[7].text, "JOB 12");
+    // A mark printed on the sheet moves with it.
+    const cv::Point2d p = scene.ItemPosition(1);
+    EXPECT_NEAR(p.x, scene.ToTable(scene.items[1], {10, 10}).x, 1e-12);
+    EXPECT_GT(std::abs(p.x - 10) + std::abs(p.y - 10), 1.0);
+}
+
+TEST(SceneTest, BadLinesAreReportedAndTheRestIsRendered) {
+    const std::string text =
+        "RUVIRI-SCENE 1\n"
+        "sheet cx=0 cy=0 w=100 h=100 color=250,250,250\n"
+        "mark shape=circle x=nan y=0 size=5\n"
+        "mark shape=circle x=0 y=0 size=-5\n"
+        "mark shape=blob x=0 y=0 size=5\n"
+        "picture file=big.png cx=0 cy=0 w=100000 h=100000\n"
+        "sheet cx=0 cy=0 w=200000 h=10\n"
+        "line points=0,0;1 width=1\n"
+        "wobble a=1\n"
+        "mark shape=circle x=0 y=0 size=abc\n"
+        "just words\n"
+        "mark shape=circle x=0 y=0 size=4 color=0,0,0\n";
+    Scene scene;
+    std::vector<std::string> messages;
+    ASSERT_TRUE(Scene::Parse(text, "", scene, messages));
+    EXPECT_TRUE(Mentions(messages, "line 3: x is not a number"));
+    EXPECT_TRUE(Mentions(messages, "line 4: size is out of range"));
+    EXPECT_TRUE(Mentions(messages, "line 5: unknown mark shape blob"));
+    EXPECT_TRUE(Mentions(messages, "line 6: w is out of range"));
+    EXPECT_TRUE(Mentions(messages, "line 7: w is out of range"));
+    EXPECT_TRUE(Mentions(messages, "line 8: bad point"));
+    EXPECT_TRUE(Mentions(messages, "line 9: unknown item wobble"));
+    EXPECT_TRUE(Mentions(messages, "line 10: size is not a number"));
+    EXPECT_TRUE(Mentions(messages, "line 11: expected key=value"));
+    EXPECT_EQ(messages.size(), 9u);
+    ASSERT_EQ(scene.items.size(), 2u);  // the sheet and the last mark
+    HeadCameraModel model;
+    model.width = 200;
+    model.height = 200;
+    const cv::Mat picture = RenderReflectance(scene, *model.View({0, 0, 0}));
+    EXPECT_LT(picture.at<cv::Vec3f>(100, 100)[0], 1.0f);
+    EXPECT_GT(picture.at<cv::Vec3f>(10, 10)[0], 249.0f);
+}
+
+TEST(SceneTest, RefusesFilesWithoutTheMarkerAndOversizedPictures) {
+    Scene scene;
+    std::vector<std::string> messages;
+    EXPECT_FALSE(Scene::Parse("sheet cx=0 cy=0 w=1 h=1\n", "", scene, messages));
+    EXPECT_TRUE(Mentions(messages, "no RUVIRI-SCENE 1 marker"));
+    messages.clear();
+    EXPECT_FALSE(Scene::Load("/nonexistent/scene.txt", scene, messages));
+    EXPECT_TRUE(Mentions(messages, "cannot read"));
+    std::string message;
+    // Only the header of the picture matters: a 20001-pixel-wide image is refused.
+    EXPECT_FALSE(scene.AddPicture(cv::Mat(1, 20001, CV_8UC3), {0, 0}, {1, 1}, 0, -1, message));
+    EXPECT_EQ(message, "the picture is over 20000 x 20000 pixels");
+    EXPECT_FALSE(scene.AddPicture(cv::Mat(), {0, 0}, {1, 1}, 0, -1, message));
+}
+
+TEST(SceneTest, TheShippedDefaultSceneReadsCleanly) {
+    Scene scene;
+    std::vector<std::string> messages;
+    ASSERT_TRUE(Scene::Load(ruviri::test::FixturePath("../data/KRVParameters/CameraScene.txt").string(),
+                            scene, messages));
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_GT(scene.items.size(), 10u);
+}
+
+}  // namespace
