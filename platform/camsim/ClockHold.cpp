@@ -1,14 +1,34 @@
 #include "platform/camsim/ClockHold.h"
 
-#include <atomic>
-
 #include "platform/camsim/Simulation.h"
 #include "platform/win/TimeSource.h"
 
 namespace ruviri::camsim {
 namespace {
+
 std::atomic<long long> g_watchdogMs{5000};
-}
+
+// The calling thread's participation taken by a grab; ended at the latest when the thread ends.
+struct Holder {
+    std::shared_ptr<Adoption> adoption;
+    ~Holder() { End(); }
+    void End() {
+        if (!adoption)
+            return;
+        const bool sameSource = adoption->source == ruviri::win::InstalledTimeSource();
+        if (adoption->counted.exchange(false) && sameSource) {
+            ruviri::win::detail::EndAdoptedParticipation();  // removes our count
+        } else {
+            // Already released by the watchdog, or the source is gone: only forget it here.
+            ruviri::win::detail::AdoptParticipation(nullptr);
+            ruviri::win::detail::EndAdoptedParticipation();
+        }
+        adoption.reset();
+    }
+};
+thread_local Holder t_holder;
+
+}  // namespace
 
 ClockHold::ClockHold(std::string owner) : m_owner(std::move(owner)) {}
 
@@ -32,17 +52,29 @@ std::chrono::milliseconds ClockHold::Watchdog() {
 }
 
 bool ClockHold::Enter() {
-    if (ruviri::win::IsParticipant())
-        return true;
-    std::lock_guard lock(m_mutex);
-    m_inGrab = true;
-    if (!m_source) {
-        m_source = &ruviri::win::CurrentTimeSource();
-        m_source->AddParticipant();
-        m_limit = Watchdog();
-        if (!m_watchdog.joinable())
-            m_watchdog = std::thread([this] { WatchdogLoop(); });
+    ruviri::win::TimeSource* source = ruviri::win::InstalledTimeSource();
+    if (!source)
+        return false;  // the steady clock: nothing to hold
+    if (!t_holder.adoption) {
+        if (ruviri::win::IsParticipant())
+            return true;  // participates by itself
+        auto adoption = std::make_shared<Adoption>();
+        adoption->source = source;
+        source->AddParticipant();
+        adoption->counted = true;
+        ruviri::win::detail::AdoptParticipation(source);
+        t_holder.adoption = std::move(adoption);
+    } else if (!t_holder.adoption->counted.load() && t_holder.adoption->source == source) {
+        // Released by a watchdog: this grab takes the hold again.
+        source->AddParticipant();
+        t_holder.adoption->counted = true;
     }
+    std::lock_guard lock(m_mutex);
+    m_adoption = t_holder.adoption;
+    m_inGrab = true;
+    m_limit = Watchdog();
+    if (!m_watchdog.joinable())
+        m_watchdog = std::thread([this] { WatchdogLoop(); });
     m_changed.notify_all();
     return true;
 }
@@ -56,33 +88,41 @@ void ClockHold::Leave() {
 
 void ClockHold::Release() {
     std::lock_guard lock(m_mutex);
-    ReleaseLocked();
+    if (m_adoption && t_holder.adoption == m_adoption)
+        t_holder.End();
+    // A consumer on another thread ends its participation at its next grab or when it ends.
+    m_adoption.reset();
+    m_changed.notify_all();
+}
+
+void ClockHold::EndOnThisThread() {
+    std::lock_guard lock(m_mutex);
+    if (t_holder.adoption && t_holder.adoption == m_adoption)
+        m_adoption.reset();
+    t_holder.End();
     m_changed.notify_all();
 }
 
 bool ClockHold::Held() const {
     std::lock_guard lock(m_mutex);
-    return m_source != nullptr;
-}
-
-void ClockHold::ReleaseLocked() {
-    if (m_source) {
-        m_source->RemoveParticipant();
-        m_source = nullptr;
-    }
+    return m_adoption && m_adoption->counted.load();
 }
 
 void ClockHold::WatchdogLoop() {
     std::unique_lock lock(m_mutex);
     while (!m_stop) {
-        if (!m_source || m_inGrab) {
-            m_changed.wait(lock);
+        if (!m_adoption || !m_adoption->counted.load() || m_inGrab) {
+            m_changed.wait_for(lock, std::chrono::milliseconds(200));
             continue;
         }
         const auto deadline = m_lastLeave + m_limit;
-        if (m_changed.wait_until(lock, deadline) == std::cv_status::timeout && m_source && !m_inGrab &&
-            std::chrono::steady_clock::now() >= m_lastLeave + m_limit) {
-            ReleaseLocked();
+        m_changed.wait_until(lock, deadline);
+        if (m_stop || !m_adoption || m_inGrab || std::chrono::steady_clock::now() < m_lastLeave + m_limit)
+            continue;
+        // The consumer has not asked for a frame for the whole limit: give the clock back.
+        std::shared_ptr<Adoption> adoption = m_adoption;
+        if (adoption->counted.exchange(false) && adoption->source == ruviri::win::InstalledTimeSource()) {
+            adoption->source->RemoveParticipant();
             lock.unlock();
             Log(m_owner + ": the consumer did not ask for a frame within " + std::to_string(m_limit.count()) +
                 " ms; the clock hold is released");

@@ -1,22 +1,28 @@
 #pragma once
 // The hold by which a grabbing camera keeps a virtual clock from running ahead of its consumer.
 //
-// In virtual time (platform/win/TimeSource.h) a thread's Sleep returns at once in wall time
-// when every participating thread sleeps, so a worker that moves the head and then waits 100 ms
-// would give a capture thread that does not participate no wall time to process a fresh frame.
-// Rule: from a consumer's first grab on, the camera counts as one participant of the installed
-// time source on the consumer's behalf. While the consumer waits inside a grab the camera
-// counts as asleep; from the moment a frame is delivered until the consumer asks for the next
-// frame, stops grabbing or closes, it counts as running, so no sleeping thread can see the
-// clock pass the delivery time meanwhile (GT_ calls still cost their bus time). A consumer that
-// itself participates needs no hold: its own participation holds the clock while it processes.
-// A wall-clock watchdog (default 5 s) releases a hold that the consumer does not honour, with
-// one log line, so that a stuck thread cannot hang a test; the next grab takes the hold again.
-// On the steady clock (the application) holding costs nothing: the steady clock never waits.
-// A hold must be released (stop grabbing or close) before the time source is removed.
+// In virtual time (platform/win/TimeSource.h) Sleep returns at once in wall time when every
+// participating thread sleeps, so a worker that moves the head and then waits 100 ms would give
+// a capture thread that does not participate no wall time to process a fresh frame.
+// Rule: a thread that grabs from a simulated camera participates in the installed time source
+// from its first grab on, as if it held a ruviri::win::ThreadRegistration: while it waits in a
+// grab or sleeps it counts as asleep; from the moment a frame is delivered until it asks for the
+// next frame (or sleeps, or stops grabbing) it counts as running, so no sleeping thread sees the
+// clock pass the frame's delivery meanwhile (GT_ calls still cost their bus time). The
+// participation ends when the thread stops grabbing or closes the camera itself, when a grab
+// of it finds the camera stopped or closed, or when the thread ends. A thread that already
+// participates (ruviri::win::Thread, a ThreadRegistration) is left as it is; its own
+// participation holds the clock while it processes.
+// A consumer that neither grabs nor sleeps for a wall-clock watchdog (default 5 s) after a
+// frame, blocked elsewhere, does not honour the hold: the watchdog releases it with one log
+// line, so that a stuck thread cannot hang a test (the thread's later sleeps then no longer
+// hold the clock back; its next grab takes the hold again).
+// On the steady clock (the application) holding costs nothing. Close the cameras before the
+// time source is removed.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -27,6 +33,12 @@ class TimeSource;
 
 namespace ruviri::camsim {
 
+// One consumer thread's participation taken by a grab.
+struct Adoption {
+    ruviri::win::TimeSource* source = nullptr;
+    std::atomic<bool> counted{false};  // the participant count we added still stands
+};
+
 class ClockHold {
 public:
     explicit ClockHold(std::string owner);
@@ -34,26 +46,28 @@ public:
     ClockHold(const ClockHold&) = delete;
     ClockHold& operator=(const ClockHold&) = delete;
 
-    // A grab starts on the calling thread; true when its waits count as a participant's.
+    // A grab starts on the calling thread; returns whether its waits count as a participant's.
     bool Enter();
-    // The grab returned to the consumer (a frame or not).
+    // The grab returned to the consumer.
     void Leave();
-    // Grabbing stopped or the device closed.
+    // Grabbing stopped or the device closed; ends the participation when called by the consumer.
     void Release();
+    // A grab of the calling thread found the camera stopped or closed.
+    void EndOnThisThread();
+    // True while a consumer's participation taken by this camera stands.
     bool Held() const;
 
-    // Wall-clock limit for a hold between two grabs; applies to holds taken afterwards.
+    // Wall-clock limit between a delivery and the next grab; applies to grabs afterwards.
     static void SetWatchdog(std::chrono::milliseconds limit);
     static std::chrono::milliseconds Watchdog();
 
 private:
-    void ReleaseLocked();
     void WatchdogLoop();
 
     std::string m_owner;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
-    ruviri::win::TimeSource* m_source = nullptr;  // the source the hold counts on, null: none
+    std::shared_ptr<Adoption> m_adoption;
     bool m_inGrab = false;
     bool m_stop = false;
     std::chrono::steady_clock::time_point m_lastLeave;

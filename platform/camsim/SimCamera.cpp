@@ -250,10 +250,13 @@ Status SimCamera::Grab(std::uint32_t timeoutMs, Frame& frame) {
     for (;;) {
         const std::int64_t now = NowUs();
         Status s = CheckLocked(now);
+        if (s == Status::NotOpen || (s == Status::Ok && !m_grabbing)) {
+            lock.unlock();
+            m_hold.EndOnThisThread();
+            return s == Status::Ok ? Status::NotGrabbing : s;
+        }
         if (s != Status::Ok)
             return s;
-        if (!m_grabbing)
-            return Status::NotGrabbing;
         const bool stopped = FaultActiveLocked(Fault::FramesStop, now);
         if (stopped) {
             // No frame falls due while stopped; frames resume one interval after the fault ends.
