@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <opencv2/imgproc.hpp>
 
 namespace ruviri::camsim {
 
@@ -63,33 +64,36 @@ int BayerChannel(std::uint32_t type, int row, int col) {
 
 std::vector<std::uint8_t> EncodePixels(const cv::Mat& image, std::uint32_t type) {
     CV_Assert(image.type() == CV_32FC3);
-    const int bpp = BytesPerPixel(type);
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(image.cols) * image.rows * std::max(bpp, 1));
-    auto q = [](float v) { return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L)); };
+    const int bpp = std::max(BytesPerPixel(type), 1);
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(image.cols) * image.rows * bpp);
+    // Rounded and saturated by OpenCV's conversions.
+    if (type == kPixelMono8) {
+        cv::Mat grey;
+        cv::cvtColor(image, grey, cv::COLOR_BGR2GRAY);
+        cv::Mat wrapped(image.rows, image.cols, CV_8UC1, out.data());
+        grey.convertTo(wrapped, CV_8U);
+        return out;
+    }
+    cv::Mat bytes;
+    image.convertTo(bytes, CV_8UC3);
+    if (type == kPixelBgr8 || type == kPixelRgb8) {
+        cv::Mat wrapped(image.rows, image.cols, CV_8UC3, out.data());
+        if (type == kPixelRgb8)
+            cv::cvtColor(bytes, wrapped, cv::COLOR_BGR2RGB);
+        else
+            bytes.copyTo(wrapped);
+        return out;
+    }
     std::size_t k = 0;
-    for (int r = 0; r < image.rows; ++r) {
-        const cv::Vec3f* row = image.ptr<cv::Vec3f>(r);
-        for (int c = 0; c < image.cols; ++c) {
-            const cv::Vec3f& p = row[c];
-            switch (type) {
-                case kPixelMono8:
-                    out[k++] = q(0.114f * p[0] + 0.587f * p[1] + 0.299f * p[2]);
-                    break;
-                case kPixelRgb8:
-                    out[k++] = q(p[2]);
-                    out[k++] = q(p[1]);
-                    out[k++] = q(p[0]);
-                    break;
-                case kPixelBgr8:
-                    out[k++] = q(p[0]);
-                    out[k++] = q(p[1]);
-                    out[k++] = q(p[2]);
-                    break;
-                default:
-                    out[k++] = q(p[BayerChannel(type, r, c)]);
-                    break;
-            }
+    for (int r = 0; r < bytes.rows; ++r) {
+        const std::uint8_t* row = bytes.ptr<std::uint8_t>(r);
+        const int even = BayerChannel(type, r, 0), odd = BayerChannel(type, r, 1);
+        for (int c = 0; c + 1 < bytes.cols; c += 2) {
+            out[k++] = row[3 * c + even];
+            out[k++] = row[3 * c + 3 + odd];
         }
+        if (bytes.cols % 2)
+            out[k++] = row[3 * (bytes.cols - 1) + even];
     }
     return out;
 }

@@ -215,6 +215,31 @@ bool Bilinear(const cv::Mat& picture, double x, double y, cv::Vec3f& out) {
     return true;
 }
 
+// Seeded Gaussian noise, drawn from one table of normal deviates with a per-seed start and
+// stride: a fresh draw per frame would cost more than the rest of the frame.
+void AddNoise(cv::Mat& picture, float sigma, std::uint64_t seed) {
+    constexpr std::size_t kTable = 1u << 20;  // a power of two, so odd strides visit it all
+    static const std::vector<float> table = [] {
+        std::vector<float> t(kTable);
+        cv::Mat wrapped(1, static_cast<int>(kTable), CV_32F, t.data());
+        cv::RNG rng(0x5EED);
+        rng.fill(wrapped, cv::RNG::NORMAL, 0, 1);
+        return t;
+    }();
+    std::uint64_t h = seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull;
+    h ^= h >> 29;
+    std::size_t index = static_cast<std::size_t>(h) & (kTable - 1);
+    const std::size_t stride = (static_cast<std::size_t>(h >> 32) | 1) & (kTable - 1);
+    for (int r = 0; r < picture.rows; ++r) {
+        float* p = picture.ptr<float>(r);
+        const int n = picture.cols * picture.channels();
+        for (int k = 0; k < n; ++k) {
+            p[k] += sigma * table[index];
+            index = (index + stride) & (kTable - 1);
+        }
+    }
+}
+
 }  // namespace
 
 cv::Mat Coverage(const Contours& contours, cv::Size size) {
@@ -271,12 +296,8 @@ void ApplyExposure(cv::Mat& picture, const Exposure& e) {
         cv::GaussianBlur(picture, picture, cv::Size(0, 0), e.blurSigmaPx);
     picture *= ExposureFactor(e.exposureUs, e.gainDb);
     const double sigma = e.noiseSigma * std::pow(10.0, (e.gainDb - 10) / 20);
-    if (sigma > 0) {
-        cv::Mat noise(picture.size(), picture.type());
-        cv::RNG rng(e.seed);
-        rng.fill(noise, cv::RNG::NORMAL, 0, sigma);
-        picture += noise;
-    }
+    if (sigma > 0)
+        AddNoise(picture, static_cast<float>(sigma), e.seed);
     cv::min(picture, 255.0, picture);
     cv::max(picture, 0.0, picture);
 }

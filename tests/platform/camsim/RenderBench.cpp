@@ -66,3 +66,32 @@ BENCHMARK(BM_HeadCamera1280x1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TopCamera)->Args({1920, 1080})->Args({6000, 4000})->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// The three stages of a head camera frame apart.
+void BM_HeadStages(benchmark::State& state) {
+    const Scene scene = HeadScene();
+    HeadCameraModel model;
+    const auto map = model.View({40, 30, 0});
+    cv::Mat picture = RenderReflectance(scene, *map);
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            benchmark::DoNotOptimize(RenderReflectance(scene, *map));
+        } else if (state.range(0) == 1) {
+            cv::Mat copy = picture.clone();
+            ApplyExposure(copy, Exposure{});
+        } else {
+            benchmark::DoNotOptimize(EncodePixels(picture, static_cast<std::uint32_t>(state.range(1))));
+        }
+    }
+}
+BENCHMARK(BM_HeadStages)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({2, kPixelRgb8})
+    ->Args({2, kPixelMono8})
+    ->Args({2, kPixelBayerRG8})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
