@@ -289,7 +289,9 @@ Status SimCamera::Grab(std::uint32_t timeoutMs, Frame& frame) {
             if (m_config.kind == SourceKind::Player && !m_config.playerLoop &&
                 m_playerIndex >= m_config.playerFiles.size())
                 return Status::NoData;
-            frame = RenderFrame(number, due, zero);
+            const RenderParams params = ParamsLocked(m_size);
+            lock.unlock();
+            frame = RenderFrame(params, number, due, zero);
             return Status::Ok;
         }
         const std::int64_t target = stopped ? deadline : std::min(deadline, m_nextDueUs);
@@ -301,10 +303,24 @@ Status SimCamera::Grab(std::uint32_t timeoutMs, Frame& frame) {
     }
 }
 
-cv::Mat SimCamera::RenderFloat(cv::Size size, std::int64_t timeUs, std::uint64_t seed, HeadPose* poseUsed) {
+SimCamera::RenderParams SimCamera::ParamsLocked(cv::Size size) {
+    RenderParams p;
+    p.size = size;
+    p.format = m_format;
+    p.exposureUs = m_exposureUs;
+    p.gainDb = m_gainDb;
+    p.playerIndex = m_playerIndex;
+    if (m_config.kind == SourceKind::Player)
+        ++m_playerIndex;
+    return p;
+}
+
+cv::Mat SimCamera::RenderFloat(const RenderParams& p, std::int64_t timeUs, std::uint64_t seed,
+                               HeadPose* poseUsed) const {
+    const cv::Size size = p.size;
     Exposure e;
-    e.exposureUs = m_exposureUs;
-    e.gainDb = m_gainDb;
+    e.exposureUs = p.exposureUs;
+    e.gainDb = p.gainDb;
     e.blurSigmaPx = m_config.blurSigmaPx;
     e.noiseSigma = m_config.noiseSigma;
     e.seed = seed;
@@ -312,8 +328,7 @@ cv::Mat SimCamera::RenderFloat(cv::Size size, std::int64_t timeUs, std::uint64_t
     if (m_config.kind == SourceKind::Player) {
         if (m_config.playerFiles.empty())
             return cv::Mat(size, CV_32FC3, cv::Scalar(0, 0, 0));
-        const std::string& file = m_config.playerFiles[m_playerIndex % m_config.playerFiles.size()];
-        ++m_playerIndex;
+        const std::string& file = m_config.playerFiles[p.playerIndex % m_config.playerFiles.size()];
         cv::Mat image = cv::imread(file, cv::IMREAD_COLOR);
         if (image.empty()) {
             Log(Name() + ": cannot read the picture " + file);
@@ -343,35 +358,42 @@ cv::Mat SimCamera::RenderFloat(cv::Size size, std::int64_t timeUs, std::uint64_t
     return picture;
 }
 
-Frame SimCamera::RenderFrame(std::int64_t number, std::int64_t dueUs, bool zero) {
+Frame SimCamera::RenderFrame(const RenderParams& p, std::int64_t number, std::int64_t dueUs,
+                             bool zero) const {
     Frame frame;
-    frame.width = m_size.width;
-    frame.height = m_size.height;
-    frame.pixelType = m_format;
+    frame.width = p.size.width;
+    frame.height = p.size.height;
+    frame.pixelType = p.format;
     frame.number = number;
     frame.dueUs = dueUs;
     FrameRecord r;
     r.device = Name();
     r.number = number;
     r.dueUs = dueUs;
-    r.exposureUs = m_exposureUs;
-    r.gainDb = m_gainDb;
-    r.pixelType = m_format;
+    r.exposureUs = p.exposureUs;
+    r.gainDb = p.gainDb;
+    r.pixelType = p.format;
     if (zero) {
-        frame.data.assign(static_cast<std::size_t>(m_size.area()) * BytesPerPixel(m_format), 0);
+        frame.data.assign(static_cast<std::size_t>(p.size.area()) * BytesPerPixel(p.format), 0);
         if (m_config.kind == SourceKind::Head)
             r.pose = Simulation::Instance().PoseAt(dueUs);
     } else {
-        const cv::Mat picture = RenderFloat(m_size, dueUs, m_config.seed * 1000003u + number, &r.pose);
-        frame.data = EncodePixels(picture, m_format);
+        const cv::Mat picture = RenderFloat(p, dueUs, m_config.seed * 1000003u + number, &r.pose);
+        frame.data = EncodePixels(picture, p.format);
     }
     Simulation::Instance().Record(r);
     return frame;
 }
 
 cv::Mat SimCamera::RenderPicture(cv::Size size) {
-    std::lock_guard lock(m_mutex);
-    const cv::Mat picture = RenderFloat(size, NowUs(), m_config.seed * 7919u + m_nextNumber++, nullptr);
+    RenderParams params;
+    std::uint64_t seed = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        params = ParamsLocked(size);
+        seed = m_config.seed * 7919u + static_cast<std::uint64_t>(m_nextNumber++);
+    }
+    const cv::Mat picture = RenderFloat(params, NowUs(), seed, nullptr);
     cv::Mat out;
     picture.convertTo(out, CV_8UC3);
     return out;

@@ -7,8 +7,9 @@
 // again. Our choices: frames are due every 1 / ResultingFrameRate from the start of grabbing
 // (numbers from 1); a grab delivers the oldest frame not yet delivered, keeping at most two
 // frames waiting (older ones are overrun, their numbers skipped); each frame is rendered from the
-// pose at its due time; grabs wait on the installed time source (see ClockHold.h). No trigger:
-// the cameras run free.
+// pose at its due time, outside the device's lock, so that another thread's feature calls do
+// not wait for it; grabs wait on the installed time source (see ClockHold.h). No trigger: the
+// cameras run free.
 //
 // Features ("float" in microseconds, dB, frames per second):
 //   PayloadSize int read-only (width x height x bytes per pixel of the pixel format)
@@ -107,8 +108,17 @@ private:
     bool FaultActiveLocked(Fault kind, std::int64_t now) const;
     Status CheckLocked(std::int64_t now);
     void RecordFeature(const std::string& name, bool write, const std::string& value, Status status);
-    Frame RenderFrame(std::int64_t number, std::int64_t dueUs, bool zero);
-    cv::Mat RenderFloat(cv::Size size, std::int64_t timeUs, std::uint64_t seed, HeadPose* poseUsed);
+    // What a frame is rendered with, taken under the lock; rendering runs without it.
+    struct RenderParams {
+        cv::Size size;
+        std::uint32_t format = 0;
+        double exposureUs = 0, gainDb = 0;
+        std::size_t playerIndex = 0;
+    };
+    RenderParams ParamsLocked(cv::Size size);
+    Frame RenderFrame(const RenderParams& p, std::int64_t number, std::int64_t dueUs, bool zero) const;
+    cv::Mat RenderFloat(const RenderParams& p, std::int64_t timeUs, std::uint64_t seed,
+                        HeadPose* poseUsed) const;
 
     DeviceConfig m_config;
     mutable std::mutex m_mutex;

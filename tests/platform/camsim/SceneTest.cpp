@@ -81,6 +81,38 @@ TEST(SceneTest, BadLinesAreReportedAndTheRestIsRendered) {
     EXPECT_GT(picture.at<cv::Vec3f>(10, 10)[0], 249.0f);
 }
 
+TEST(SceneTest, APictureStandsUprightWhereItIsPlaced) {
+    // Four quadrants: blue top left, green top right, red bottom left, white bottom right.
+    cv::Mat image(20, 20, CV_8UC3);
+    image(cv::Rect(0, 0, 10, 10)).setTo(cv::Scalar(255, 0, 0));
+    image(cv::Rect(10, 0, 10, 10)).setTo(cv::Scalar(0, 255, 0));
+    image(cv::Rect(0, 10, 10, 10)).setTo(cv::Scalar(0, 0, 255));
+    image(cv::Rect(10, 10, 10, 10)).setTo(cv::Scalar(255, 255, 255));
+    Scene scene;
+    std::string message;
+    ASSERT_TRUE(scene.AddPicture(image, {0, 0}, {4, 4}, 0, -1, message));  // 80 x 80 px
+    HeadCameraModel model;
+    model.width = 200;
+    model.height = 200;
+    model.mountRotation = 0;
+    const cv::Mat picture = RenderReflectance(scene, *model.View({0, 0, 0}));
+    auto at = [&](int x, int y) {
+        const cv::Vec3f v = picture.at<cv::Vec3f>(y, x);
+        return cv::Vec3i(cvRound(v[0]), cvRound(v[1]), cvRound(v[2]));
+    };
+    EXPECT_EQ(at(80, 80), cv::Vec3i(255, 0, 0));
+    EXPECT_EQ(at(120, 80), cv::Vec3i(0, 255, 0));
+    EXPECT_EQ(at(80, 120), cv::Vec3i(0, 0, 255));
+    EXPECT_EQ(at(120, 120), cv::Vec3i(255, 255, 255));
+    EXPECT_EQ(at(50, 50), cv::Vec3i(235, 235, 235));  // the table around it
+    // Turned by 90 degrees counter-clockwise, the top left quadrant comes to the bottom left.
+    Scene turned;
+    ASSERT_TRUE(turned.AddPicture(image, {0, 0}, {4, 4}, 90, -1, message));
+    const cv::Mat t = RenderReflectance(turned, *model.View({0, 0, 0}));
+    EXPECT_NEAR(t.at<cv::Vec3f>(120, 80)[0], 255, 0.5);
+    EXPECT_NEAR(t.at<cv::Vec3f>(120, 80)[2], 0, 0.5);
+}
+
 TEST(SceneTest, RefusesFilesWithoutTheMarkerAndOversizedPictures) {
     Scene scene;
     std::vector<std::string> messages;

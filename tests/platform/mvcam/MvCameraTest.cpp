@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <thread>
 
 #include "platform/camsim/SimCamera.h"
 #include "platform/camsim/Simulation.h"
 #include "platform/gts/SimCard.h"
+#include "platform/win/TimeSource.h"
 
 namespace {
 
@@ -306,6 +309,39 @@ TEST_F(MvFrameTest, FrameNumbersRiseByOneAndByTwoAcrossADrop) {
     EXPECT_EQ(MV_CC_SetFloatValue(h, "Gain", 1), kMvOk);
     const auto frames = Simulation::Instance().JournalCopy().FramesOf(device->Name());
     EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [](const FrameRecord& r) { return r.dropped; }));
+}
+
+TEST_F(MvFrameTest, GrabbingAndFeatureCallsFromTwoThreadsAtOnce) {
+    DeviceConfig config = DeviceConfig::Colour();
+    config.head.width = 64;
+    config.head.height = 48;
+    AddDevice(config);
+    void* h = OpenDevice();
+    ASSERT_EQ(MV_CC_StartGrabbing(h), kMvOk);
+    std::atomic<bool> stop{false};
+    std::atomic<int> frames{0};
+    std::thread capture([&] {
+        std::vector<unsigned char> buffer(64 * 48 * 3 + 2048);
+        MvFrameInfo info;
+        while (!stop)
+            if (MV_CC_GetOneFrameTimeout(h, buffer.data(), static_cast<unsigned>(buffer.size()), &info,
+                                         200) == kMvOk)
+                ++frames;
+    });
+    for (int i = 0; i < 300; ++i) {
+        EXPECT_EQ(MV_CC_SetFloatValue(h, "ExposureTime", 2000.0f + i), kMvOk);
+        MvIntValue payload;
+        EXPECT_EQ(MV_CC_GetIntValue(h, "PayloadSize", &payload), kMvOk);
+        if (i % 50 == 0) {
+            EXPECT_EQ(MV_CC_StopGrabbing(h), kMvOk);
+            EXPECT_EQ(MV_CC_StartGrabbing(h), kMvOk);
+        }
+        Sleep(1);
+    }
+    stop = true;
+    capture.join();
+    EXPECT_GT(frames.load(), 0);
+    EXPECT_EQ(MV_CC_StopGrabbing(h), kMvOk);
 }
 
 // Mean grey of a mid-grey patch at the picture centre.
