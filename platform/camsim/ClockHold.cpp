@@ -55,6 +55,8 @@ bool ClockHold::Enter() {
     ruviri::win::TimeSource* source = ruviri::win::InstalledTimeSource();
     if (!source)
         return false;  // the steady clock: nothing to hold
+    if (t_holder.adoption && t_holder.adoption->source != source)
+        t_holder.End();  // taken on a time source that has gone since
     if (!t_holder.adoption) {
         if (ruviri::win::IsParticipant())
             return true;  // participates by itself

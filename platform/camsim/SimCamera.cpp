@@ -385,6 +385,16 @@ Frame SimCamera::RenderFrame(const RenderParams& p, std::int64_t number, std::in
     return frame;
 }
 
+cv::Point2d SimCamera::TableToPixel(cv::Point2d tableMm, std::int64_t timeUs) const {
+    const cv::Size size = FrameSize();
+    if (m_config.kind == SourceKind::Top)
+        return m_config.top.View(size)->ToPixel(tableMm);
+    HeadCameraModel model = m_config.head;
+    model.width = size.width;
+    model.height = size.height;
+    return model.View(Simulation::Instance().PoseAt(timeUs))->ToPixel(tableMm);
+}
+
 cv::Mat SimCamera::RenderPicture(cv::Size size) {
     RenderParams params;
     std::uint64_t seed = 0;

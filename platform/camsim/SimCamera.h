@@ -99,6 +99,10 @@ public:
     // The hue property of the video device (0 unless disturbed).
     double ReadHue();
 
+    // Where a table point lands in this camera's frames at a time (sub-pixel, frame pixel
+    // indices): the truth tests compare recognition results with.
+    cv::Point2d TableToPixel(cv::Point2d tableMm, std::int64_t timeUs) const;
+
     // One picture of the scene as this camera sees it now, blue-green-red 8 bit (top camera
     // stills and live view of the control; any size).
     cv::Mat RenderPicture(cv::Size size);

@@ -65,6 +65,9 @@ TEST_F(CameraTest, MarkBesideTheHeadStandsWhereThePipelineTurnMakesItPictureRigh
         Frame frame;
         ASSERT_EQ(camera.Grab(1000, frame), Status::Ok);
         const cv::Point2d at = DarkCentroid(frame) - cv::Point2d(640, 512);
+        const cv::Point2d truth = camera.TableToPixel({102, 200}, frame.dueUs) - cv::Point2d(640, 512);
+        EXPECT_NEAR(truth.x, c.raw.x, 1e-9);
+        EXPECT_NEAR(truth.y, c.raw.y, 1e-9);
         EXPECT_NEAR(at.x, c.raw.x, 0.05) << c.mount;
         EXPECT_NEAR(at.y, c.raw.y, 0.05) << c.mount;
         // The turns the capture pipeline applies: a quarter turn takes (sx, sy) to (sy, -sx).

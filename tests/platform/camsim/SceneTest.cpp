@@ -58,6 +58,7 @@ TEST(SceneTest, BadLinesAreReportedAndTheRestIsRendered) {
         "wobble a=1\n"
         "mark shape=circle x=0 y=0 size=abc\n"
         "just words\n"
+        "sheet cx=0 cy=0 w=nan h=10\n"
         "mark shape=circle x=0 y=0 size=4 color=0,0,0\n";
     Scene scene;
     std::vector<std::string> messages;
@@ -71,7 +72,8 @@ TEST(SceneTest, BadLinesAreReportedAndTheRestIsRendered) {
     EXPECT_TRUE(Mentions(messages, "line 9: unknown item wobble"));
     EXPECT_TRUE(Mentions(messages, "line 10: size is not a number"));
     EXPECT_TRUE(Mentions(messages, "line 11: expected key=value"));
-    EXPECT_EQ(messages.size(), 9u);
+    EXPECT_TRUE(Mentions(messages, "line 12: w is not a number: nan"));
+    EXPECT_EQ(messages.size(), 10u);
     ASSERT_EQ(scene.items.size(), 2u);  // the sheet and the last mark
     HeadCameraModel model;
     model.width = 200;
