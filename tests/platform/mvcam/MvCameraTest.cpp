@@ -328,6 +328,8 @@ TEST_F(MvFrameTest, GrabbingAndFeatureCallsFromTwoThreadsAtOnce) {
                                          200) == kMvOk)
                 ++frames;
     });
+    while (frames == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     for (int i = 0; i < 300; ++i) {
         EXPECT_EQ(MV_CC_SetFloatValue(h, "ExposureTime", 2000.0f + i), kMvOk);
         MvIntValue payload;
@@ -340,7 +342,7 @@ TEST_F(MvFrameTest, GrabbingAndFeatureCallsFromTwoThreadsAtOnce) {
     }
     stop = true;
     capture.join();
-    EXPECT_GT(frames.load(), 0);
+    EXPECT_GT(frames.load(), 10);  // 300 ms at 60 frames a second, less the restarts
     EXPECT_EQ(MV_CC_StopGrabbing(h), kMvOk);
 }
 
