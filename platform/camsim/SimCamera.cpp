@@ -102,7 +102,7 @@ SimCamera::~SimCamera() {
     m_hold.Release();
 }
 
-void SimCamera::AddFault(FaultSpec fault) {
+void SimCamera::AddFault(FaultRule fault) {
     std::lock_guard lock(m_mutex);
     Simulation::Instance().Record(
         EventRecord{Name(), std::string("fault ") + FaultName(fault.kind), 0, NowUs()});
@@ -112,7 +112,7 @@ void SimCamera::AddFault(FaultSpec fault) {
 void SimCamera::ClearFault(Fault kind) {
     std::lock_guard lock(m_mutex);
     m_faults.erase(
-        std::remove_if(m_faults.begin(), m_faults.end(), [&](const FaultSpec& f) { return f.kind == kind; }),
+        std::remove_if(m_faults.begin(), m_faults.end(), [&](const FaultRule& f) { return f.kind == kind; }),
         m_faults.end());
     Simulation::Instance().Record(EventRecord{Name(), std::string("clear ") + FaultName(kind), 0, NowUs()});
 }
@@ -123,7 +123,7 @@ void SimCamera::ClearFaults() {
 }
 
 bool SimCamera::FaultActiveLocked(Fault kind, std::int64_t now) const {
-    for (const FaultSpec& f : m_faults)
+    for (const FaultRule& f : m_faults)
         if (f.kind == kind && f.fromUs <= now && now < f.untilUs)
             return true;
     return false;
@@ -137,7 +137,7 @@ bool SimCamera::FaultActive(Fault kind) const {
 bool SimCamera::TakeFault(Fault kind, const std::string& feature) {
     std::lock_guard lock(m_mutex);
     const std::int64_t now = NowUs();
-    for (FaultSpec& f : m_faults)
+    for (FaultRule& f : m_faults)
         if (f.kind == kind && f.fromUs <= now && now < f.untilUs && f.count > 0 &&
             (feature.empty() || f.feature == feature)) {
             --f.count;
@@ -169,7 +169,7 @@ Status SimCamera::Open(int opener) {
         m_lost = false;
         // A lost device comes back when opened again: the fault that lost it is used up.
         m_faults.erase(std::remove_if(m_faults.begin(), m_faults.end(),
-                                      [&](const FaultSpec& f) {
+                                      [&](const FaultRule& f) {
                                           return f.kind == Fault::DeviceLost && f.fromUs <= now;
                                       }),
                        m_faults.end());
@@ -273,7 +273,7 @@ Status SimCamera::Grab(std::uint32_t timeoutMs, Frame& frame) {
             const std::int64_t due = m_nextDueUs;
             m_nextDueUs += interval;
             int dropEvery = 0;
-            for (const FaultSpec& f : m_faults)
+            for (const FaultRule& f : m_faults)
                 if (f.kind == Fault::DropEveryNth && f.fromUs <= now && now < f.untilUs)
                     dropEvery = f.count;
             if (dropEvery > 0 && number % dropEvery == 0) {
@@ -517,7 +517,7 @@ Status SimCamera::SetFloat(const std::string& name, double value) {
     }
     if (s == Status::Ok) {
         bool failed = false;
-        for (FaultSpec& f : m_faults)
+        for (FaultRule& f : m_faults)
             if (f.kind == Fault::FeatureWriteFails && f.feature == name && f.count > 0) {
                 --f.count;
                 failed = true;
@@ -578,7 +578,7 @@ Status SimCamera::SetEnum(const std::string& name, std::uint32_t value) {
             s = Status::OutOfRange;
     }
     if (s == Status::Ok)
-        for (FaultSpec& f : m_faults)
+        for (FaultRule& f : m_faults)
             if (f.kind == Fault::FeatureWriteFails && f.feature == name && f.count > 0) {
                 --f.count;
                 s = Status::WriteFailed;
@@ -619,7 +619,7 @@ Status SimCamera::SetBool(const std::string& name, bool value) {
             s = FeatureKind(name) == Kind::None ? Status::NotFound : Status::WrongType;
     }
     if (s == Status::Ok)
-        for (FaultSpec& f : m_faults)
+        for (FaultRule& f : m_faults)
             if (f.kind == Fault::FeatureWriteFails && f.feature == name && f.count > 0) {
                 --f.count;
                 s = Status::WriteFailed;

@@ -64,7 +64,7 @@ public:
     const DeviceConfig& Config() const { return m_config; }
     const std::string& Name() const { return m_config.serial; }
 
-    void AddFault(FaultSpec fault);
+    void AddFault(FaultRule fault);
     void ClearFault(Fault kind);
     void ClearFaults();
     bool FaultActive(Fault kind) const;
@@ -126,7 +126,7 @@ private:
 
     DeviceConfig m_config;
     mutable std::mutex m_mutex;
-    std::vector<FaultSpec> m_faults;
+    std::vector<FaultRule> m_faults;
     int m_opener = 0;
     bool m_lost = false;
     bool m_grabbing = false;

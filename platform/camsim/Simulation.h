@@ -71,8 +71,8 @@ enum class Fault {
 };
 const char* FaultName(Fault fault);
 
-struct FaultSpec {
-    FaultSpec(Fault k, std::int64_t from = 0, std::int64_t until = std::numeric_limits<std::int64_t>::max(),
+struct FaultRule {
+    FaultRule(Fault k, std::int64_t from = 0, std::int64_t until = std::numeric_limits<std::int64_t>::max(),
               int n = 0, std::string name = {})
         : kind(k), fromUs(from), untilUs(until), count(n), feature(std::move(name)) {}
     Fault kind;
