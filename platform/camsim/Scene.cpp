@@ -3,6 +3,8 @@
 #include <qrencode.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -39,6 +41,54 @@ double SignedArea(const std::vector<cv::Point2d>& c) {
 
 bool Finite(double v) {
     return std::isfinite(v);
+}
+
+std::uint32_t BigEndian(const unsigned char* p, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v = (v << 8) | p[i];
+    return v;
+}
+
+// The pixel size a PNG, JPEG or BMP file declares, read from its header before anything is
+// decoded, so that a file declaring an absurd size is refused without allocating its pixels.
+// False when the file is of another format (OpenCV then decodes it and the size is checked
+// afterwards).
+bool DeclaredSize(const std::filesystem::path& path, long long& width, long long& height) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> head(64 * 1024);
+    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (head.size() >= 24 && std::equal(png, png + 8, head.begin())) {
+        width = BigEndian(&head[16], 4);
+        height = BigEndian(&head[20], 4);
+        return true;
+    }
+    if (head.size() >= 26 && head[0] == 'B' && head[1] == 'M') {
+        auto le = [&](std::size_t at) {
+            return static_cast<std::int32_t>(head[at] | head[at + 1] << 8 | head[at + 2] << 16 |
+                                             static_cast<std::uint32_t>(head[at + 3]) << 24);
+        };
+        width = std::llabs(le(18));
+        height = std::llabs(le(22));
+        return true;
+    }
+    if (head.size() >= 4 && head[0] == 0xFF && head[1] == 0xD8) {
+        // Walk the markers to the first start-of-frame.
+        std::size_t at = 2;
+        while (at + 9 < head.size() && head[at] == 0xFF) {
+            const unsigned char marker = head[at + 1];
+            const std::size_t length = BigEndian(&head[at + 2], 2);
+            if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+                height = BigEndian(&head[at + 5], 2);
+                width = BigEndian(&head[at + 7], 2);
+                return true;
+            }
+            at += 2 + length;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -536,10 +586,16 @@ bool Scene::Parse(const std::string& text, const std::string& folder, Scene& sce
                 std::filesystem::path p = std::filesystem::u8path(Unescape(file));
                 if (p.is_relative() && !folder.empty())
                     p = std::filesystem::path(folder) / p;
-                cv::Mat image = cv::imread(p.string(), cv::IMREAD_COLOR);
-                if (image.empty())
+                long long declaredW = 0, declaredH = 0;
+                cv::Mat image;
+                if (DeclaredSize(p, declaredW, declaredH) &&
+                    (declaredW > kMaxPicturePixels || declaredH > kMaxPicturePixels))
+                    r.error = "the picture is over 20000 x 20000 pixels: " + p.string();
+                else
+                    image = cv::imread(p.string(), cv::IMREAD_COLOR);
+                if (r.error.empty() && image.empty())
                     r.error = "cannot read the picture " + p.string();
-                else if (!scene.AddPicture(image, {cx, cy}, {w, h}, rot, sheet, message))
+                else if (r.error.empty() && !scene.AddPicture(image, {cx, cy}, {w, h}, rot, sheet, message))
                     r.error = message;
             }
         } else if (kind == "qr") {

@@ -20,7 +20,9 @@
 //   picture file= cx= cy= w= h= [rot=] [on=]             (file relative to the scene file's folder)
 //   qr text= cx= cy= module= [rot=] [on=]                (text UTF-8; spaces as %20, '%' as %25)
 // Colours are blue, green, red reflectance values 0..255 (255: white paper). A bad line is
-// reported with its line number and skipped; the rest of the file is still read.
+// reported with its line number and skipped; the rest of the file is still read. A PNG, JPEG
+// or BMP picture that declares more than 20000 x 20000 pixels is refused from its header,
+// before anything is decoded.
 #include <opencv2/core.hpp>
 #include <string>
 #include <vector>

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <opencv2/imgcodecs.hpp>
 
 #include "platform/camsim/Renderer.h"
@@ -81,6 +83,35 @@ TEST(SceneTest, BadLinesAreReportedAndTheRestIsRendered) {
     const cv::Mat picture = RenderReflectance(scene, *model.View({0, 0, 0}));
     EXPECT_LT(picture.at<cv::Vec3f>(100, 100)[0], 1.0f);
     EXPECT_GT(picture.at<cv::Vec3f>(10, 10)[0], 249.0f);
+}
+
+// A PNG file that declares 100000 x 100000 pixels and holds none.
+void WriteHugePngHeader(const std::filesystem::path& path) {
+    const unsigned char bytes[] = {0x89, 'P',  'N', 'G', '\r', '\n', 0x1A, '\n', 0,    0, 0,
+                                   13,   'I',  'H', 'D', 'R',  0,    1,    0x86, 0xA0, 0, 1,
+                                   0x86, 0xA0, 8,   2,   0,    0,    0,    0,    0,    0, 0};
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+TEST(SceneTest, AHugePictureFileIsRefusedBeforeItIsDecoded) {
+    const auto folder = ruviri::test::ProgramFolder();
+    WriteHugePngHeader(folder / "huge.png");
+    cv::imwrite((folder / "small.jpg").string(), cv::Mat(30, 40, CV_8UC3, cv::Scalar(0, 0, 255)));
+    cv::imwrite((folder / "small.bmp").string(), cv::Mat(30, 40, CV_8UC3, cv::Scalar(0, 0, 255)));
+    Scene scene;
+    std::vector<std::string> messages;
+    ASSERT_TRUE(
+        Scene::Parse("RUVIRI-SCENE 1\n"
+                     "picture file=huge.png cx=0 cy=0 w=10 h=10\n"
+                     "picture file=small.jpg cx=0 cy=0 w=10 h=10\n"
+                     "picture file=small.bmp cx=0 cy=0 w=10 h=10\n"
+                     "picture file=none.png cx=0 cy=0 w=10 h=10\n",
+                     folder.string(), scene, messages));
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_TRUE(Mentions(messages, "line 2: the picture is over 20000 x 20000 pixels"));
+    EXPECT_TRUE(Mentions(messages, "line 5: cannot read the picture"));
+    ASSERT_EQ(scene.items.size(), 2u);
+    EXPECT_EQ(scene.items[0].image.size(), cv::Size(40, 30));
 }
 
 TEST(SceneTest, APictureStandsUprightWhereItIsPlaced) {
