@@ -144,8 +144,9 @@ int Journal::CountEvents(const std::string& device, const std::string& what) con
 Simulation::Simulation() : m_scene(std::make_shared<Scene>()) {}
 
 Simulation& Simulation::Instance() {
-    static Simulation simulation;
-    return simulation;
+    // Never destroyed: cameras may still be held by threads and thread-local state at exit.
+    static Simulation* simulation = new Simulation;
+    return *simulation;
 }
 
 void Simulation::Reset() {

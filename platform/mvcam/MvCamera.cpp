@@ -36,8 +36,9 @@ struct Handles {
 };
 
 Handles& Table() {
-    static Handles handles;
-    return handles;
+    // Never destroyed, so that a handle still held at exit never destroys its camera late.
+    static Handles* handles = new Handles;
+    return *handles;
 }
 
 std::shared_ptr<HandleState> Find(void* handle) {
