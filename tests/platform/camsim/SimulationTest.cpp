@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/camsim/SimCamera.h"
+#include "platform/camsim/Simulation.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using namespace ruviri::camsim;
+
+class SimulationTest : public ::testing::Test {
+protected:
+    void SetUp() override { Simulation::Instance().Reset(); }
+    void TearDown() override { Simulation::Instance().Reset(); }
+};
+
+TEST_F(SimulationTest, TestsStartWithNoDevice) {
+    EXPECT_TRUE(Simulation::Instance().Devices().empty());
+    EXPECT_TRUE(Simulation::Instance().TopCameras().empty());
+    EXPECT_EQ(Simulation::Instance().VideoDevice(0), nullptr);
+}
+
+TEST_F(SimulationTest, TheShippedConfigurationGivesTheBuiltInMachinesCameras) {
+    std::vector<std::string> messages;
+    ASSERT_TRUE(Simulation::Instance().LoadConfiguration(
+        ruviri::test::FixturePath("../data/KRVParameters").string(), messages));
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    ASSERT_EQ(Simulation::Instance().Devices().size(), 1u);
+    EXPECT_EQ(Simulation::Instance().TopCameras().size(), 1u);
+    ASSERT_NE(Simulation::Instance().VideoDevice(0), nullptr);
+    EXPECT_TRUE(Simulation::Instance().VideoDevice(0)->Config().head.mirroredCamera);
+    EXPECT_GT(Simulation::Instance().CurrentScene()->items.size(), 10u);
+}
+
+TEST_F(SimulationTest, BadConfigurationLinesAreReported) {
+    const auto folder = ruviri::test::ProgramFolder() / "simconf";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "CameraSimulation.txt") << "RUVIRI-CAMERAS 1\n"
+                                                      "device kind=thermal\n"
+                                                      "video index=1 source=v4l2\n"
+                                                      "gadget x=1\n"
+                                                      "scene file=missing.txt\n";
+    std::vector<std::string> messages;
+    EXPECT_TRUE(Simulation::Instance().LoadConfiguration(folder.string(), messages));
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_NE(messages[0].find("line 2: unknown device kind thermal"), std::string::npos);
+    EXPECT_NE(messages[1].find("line 4: unknown entry gadget"), std::string::npos);
+    EXPECT_NE(messages[2].find("cannot read the scene file"), std::string::npos);
+    EXPECT_TRUE(Simulation::Instance().VideoIsV4l2(1));
+    messages.clear();
+    EXPECT_FALSE(Simulation::Instance().LoadConfiguration((folder / "nothing").string(), messages));
+    EXPECT_EQ(messages.size(), 1u);
+}
+
+}  // namespace
