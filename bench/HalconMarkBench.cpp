@@ -115,4 +115,3 @@ BENCHMARK(BareOpenCv)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
