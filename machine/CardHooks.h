@@ -14,12 +14,11 @@ ProgramExitHook SetProgramExitHook(ProgramExitHook hook);
 void EndProgram(int exitCode);
 
 // The libraries that the parameter load reads beside the machine parameter file, each loaded by
-// the subsystem that owns it. The parameter load calls them in this order, every one that is
+// the subsystem that owns it. The parameter load calls the material library, reads the cutter
+// lists "ToolInfo.lib" itself, then calls the mill tool information library, every loader that is
 // set, and only then loads the mill tool library "MillToolLib.ini".
 struct CardLibraryLoaders {
     std::function<void(CNewMotionCard&)> loadMaterialLibrary;
-    // The cutter information lists, "ToolInfo.lib" (LoadToolInfoFile).
-    std::function<void(CNewMotionCard&)> loadToolInfoFile;
     std::function<void(CNewMotionCard&)> loadMillToolInfoLibrary;
 };
 // Installs the loaders and returns the previous ones.

@@ -86,12 +86,11 @@ int CNewMotionCard::LoadParameters() {
         }
     }
 
-    // The libraries of the subsystems above, in this order, then the mill tool library.
+    // The libraries, in this order, then the mill tool library.
     const ruviri::CardLibraryLoaders& loaders = ruviri::GetCardLibraryLoaders();
     if (loaders.loadMaterialLibrary)
         loaders.loadMaterialLibrary(*this);
-    if (loaders.loadToolInfoFile)
-        loaders.loadToolInfoFile(*this);
+    LoadToolInfoFile(m_arrCutterInfo, ParameterFile("ToolInfo.lib"));
     if (loaders.loadMillToolInfoLibrary)
         loaders.loadMillToolInfoLibrary(*this);
     LoadMillToolLibPara(m_MillToolLib, ParameterFile("MillToolLib.ini").c_str());

@@ -11,6 +11,7 @@
 #include "geometry/Box3D.h"
 #include "geometry/Point3D.h"
 #include "machine/CardDocument.h"
+#include "machine/CutterInfo.h"
 #include "machine/MachineParameters.h"
 #include "machine/MillToolLibParameters.h"
 #include "platform/mfc/Mfc.h"
@@ -61,6 +62,8 @@ public:
 
     // The mill tool library "MillToolLib.ini", loaded with the parameters.
     MillToolLibParameters m_MillToolLib;
+    // The cutter information lists "ToolInfo.lib", one per cutter type, loaded with the parameters.
+    CCutterInfoList m_arrCutterInfo[kCutterListCount];
 
     // --- Axis model -------------------------------------------------------------------------
     // Working copies of the per-axis parameters (index axis - 1), refreshed after every load.

@@ -210,18 +210,31 @@ TEST_F(CardStartup, ARestoreFromAMissingOrIncompleteBackupIsRefused) {
 TEST_F(CardStartup, LibrariesLoadInOrderBeforeTheMillToolLibrary) {
     ruviri::test::WriteFileBytes(Parameters("MillToolLib.ini"),
                                  "[MillToolLibPara]\r\nm_CurrentToolIndex=2\r\nm_CurrentToolName=flat 6\r\n");
+    // The material library comes first: the cutter list file it writes is the one then read.
     std::vector<std::string> loads;
     ruviri::CardLibraryLoaders loaders;
-    loaders.loadMaterialLibrary = [&](CNewMotionCard&) { loads.push_back("material"); };
-    loaders.loadToolInfoFile = [&](CNewMotionCard&) { loads.push_back("tool info"); };
+    loaders.loadMaterialLibrary = [&](CNewMotionCard& c) {
+        loads.push_back(c.m_arrCutterInfo[7].GetSize() == 0 ? "material" : "material after tool info");
+        ruviri::test::WriteFileBytes(Parameters("ToolInfo.lib"),
+                                     "FILESTART\nTOOLINFOBEGIN\nName:ball 3\nm_dToolIndex:7 \n"
+                                     "m_dToolHeight:31.500000\nTOOLINFOEND\n\nFILEEND\n");
+    };
     loaders.loadMillToolInfoLibrary = [&](CNewMotionCard& c) {
-        loads.push_back(c.m_MillToolLib.m_CurrentToolIndex == 2 ? "mill tool info after" : "mill tool info");
+        double height = 0.0;
+        loads.push_back(GetCutterHeight(c.m_arrCutterInfo, 7, 0, height) && height == 31.5 ? "mill tool info"
+                                                                                           : "no tool info");
+        if (c.m_MillToolLib.m_CurrentToolIndex == 2)
+            loads.push_back("mill tool library too early");
     };
     ruviri::SetCardLibraryLoaders(loaders);
     EXPECT_EQ(card.LoadParameters(), 1);
-    EXPECT_EQ(loads, (std::vector<std::string>{"material", "tool info", "mill tool info"}));
+    EXPECT_EQ(loads, (std::vector<std::string>{"material", "mill tool info"}));
     EXPECT_EQ(card.m_MillToolLib.m_CurrentToolIndex, 2);
     EXPECT_EQ(std::string(card.m_MillToolLib.m_CurrentToolName.GetString()), "flat 6");
+    // Every cutter list holds an entry after the load, the file's in list 7.
+    for (int type = 0; type < kCutterListCount; ++type)
+        EXPECT_GE(card.m_arrCutterInfo[type].GetSize(), 1) << type;
+    EXPECT_STREQ(card.m_arrCutterInfo[7][0].m_strName, "ball 3");
 }
 
 TEST_F(CardStartup, LoadBuildsTheProfileMapAndSaveRefreshes) {
