@@ -733,3 +733,32 @@ void CRuviRIDoc::RecordMoveVertex(CCompoundCurve* curve, int index, double dx, d
     info.offset = CVector2D(dx, dy);
     m_UndoStack.ExecuteCommand(new CMyObjCommand(this, OBJ_MOVE_VERTEX, {curve}, {info}));
 }
+
+bool CRuviRIDoc::GetLayerEntry(int layerIndex, bool& visible, COLORREF& colour) const {
+    if (layerIndex < 0 || layerIndex >= static_cast<int>(m_arrLayers.size()) ||
+        m_arrLayers[layerIndex] == nullptr) {
+        return false;
+    }
+    visible = m_arrLayers[layerIndex]->m_nInUse != 0;
+    colour = m_arrLayers[layerIndex]->m_crColor;
+    return true;
+}
+
+CCompoundCurve* CRuviRIDoc::AddCompoundCurve(std::vector<CEntity*> segments) {
+    auto* curve = new CCompoundCurve;
+    for (CEntity* segment : segments) {
+        if (segment != nullptr) {
+            curve->m_aSegments.Add(segment);
+        }
+    }
+    curve->Rebuild(0.5);
+    curve->DeleteSegments();
+    if (curve->m_aVertices.GetSize() < 2) {
+        delete curve;
+        return nullptr;
+    }
+    curve->m_pDoc = this;
+    curve->m_iIndex = AppendCurve(curve);
+    RegisterCurveLayer(curve);
+    return curve;
+}

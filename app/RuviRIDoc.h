@@ -138,6 +138,8 @@ public:
     void RecordReplaceRuns(CCompoundCurve* curve, std::vector<int> runStarts, std::vector<int> runEnds,
                            std::vector<std::vector<CDot*>> runs) override;
     void RecordMoveVertex(CCompoundCurve* curve, int index, double dx, double dy) override;
+    bool GetLayerEntry(int layerIndex, bool& visible, COLORREF& colour) const override;
+    CCompoundCurve* AddCompoundCurve(std::vector<CEntity*> segments) override;
 
     // Members, in declaration order.
     std::vector<CCurveGroup*> m_arrPages;  // owned
