@@ -79,8 +79,12 @@ TEST_F(CurveDocumentLink, LayerEntriesComeFromTheDocumentsList) {
 }
 
 TEST_F(CurveDocumentLink, AddCompoundCurveAdoptsTheNewCurve) {
+    auto* page = new CCurveGroup;
+    m_doc.m_arrPages.push_back(page);
+    m_doc.m_pCurPage = page;
     CCompoundCurve* piece = m_doc.AddCompoundCurve(
-        {new CLine(0, 0, 10, 0), new CLine(10, 0, 10, 10), new CLine(10, 10, 0, 10), new CLine(0, 10, 0, 0)});
+        {new CLine(0, 0, 10, 0), new CLine(10, 0, 10, 10), new CLine(10, 10, 0, 10), new CLine(0, 10, 0, 0)},
+        -1, 2.0, false, 0.0);
     ASSERT_NE(piece, nullptr);
     ASSERT_EQ(m_doc.m_arrCurves.GetSize(), 1);
     EXPECT_EQ(m_doc.m_arrCurves[0], piece);
@@ -88,8 +92,13 @@ TEST_F(CurveDocumentLink, AddCompoundCurveAdoptsTheNewCurve) {
     EXPECT_EQ(piece->m_nLayer, -1);
     EXPECT_EQ(piece->m_bClosed, 1);
     EXPECT_EQ(piece->m_aSegments.GetSize(), 0);
+    EXPECT_DOUBLE_EQ(piece->GetLength(), 40.0);
+    EXPECT_GT(piece->m_aDotsC.GetSize(), 0);  // the offset outline
+    ASSERT_EQ(page->m_curves.GetSize(), 1);
+    EXPECT_EQ(page->m_curves[0], piece);
+    EXPECT_GE(piece->m_iLayer, 0);
     // Segments that give no chain give no curve.
-    EXPECT_EQ(m_doc.AddCompoundCurve({}), nullptr);
+    EXPECT_EQ(m_doc.AddCompoundCurve({}, 2, 0.0, false, 0.0), nullptr);
     EXPECT_EQ(m_doc.m_arrCurves.GetSize(), 1);
 }
 

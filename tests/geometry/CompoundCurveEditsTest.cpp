@@ -172,6 +172,8 @@ TEST_F(CurveEdits, CutRegionAddsTheOverlapAndKeepsTheRest) {
     EXPECT_EQ(piece.m_bRegion, 1);
     EXPECT_EQ(piece.m_iRegion, 0);
     EXPECT_EQ(piece.m_bClosed, 1);
+    EXPECT_EQ(piece.m_nLayer, -1);        // no cutter
+    EXPECT_EQ(doc.addedOffsets[0], 0.0);  // no offset
     CBox3D box = doc.added[0]->GetBoundingRect(true);
     EXPECT_NEAR(box.m_dMinX, 50, 1e-6);
     EXPECT_NEAR(box.m_dMaxX, 100, 1e-6);

@@ -181,8 +181,13 @@ public:
         colour = found->second.second;
         return true;
     }
-    CCompoundCurve* AddCompoundCurve(std::vector<CEntity*> segments) override {
+    CCompoundCurve* AddCompoundCurve(std::vector<CEntity*> segments, int cutter, double offset, bool circle,
+                                     double radius) override {
         added.push_back(BuildCurve(segments));
+        added.back()->m_nLayer = cutter;
+        addedOffsets.push_back(offset);
+        added.back()->m_bCircle = circle ? 1 : 0;
+        added.back()->m_dRadius = radius;
         added.back()->m_pDoc = this;
         return added.back().get();
     }
@@ -191,6 +196,7 @@ public:
     std::vector<Move> moves;
     std::map<int, std::pair<bool, COLORREF>> layers;  // layer index: visible, colour
     std::vector<std::unique_ptr<CCompoundCurve>> added;
+    std::vector<double> addedOffsets;
 };
 
 inline Points DotPoints(const std::vector<CDot*>& dots) {
