@@ -15,6 +15,7 @@ constexpr double kPi = std::numbers::pi;
 constexpr double kSharpLimit = 3.0543261909900763;    // 175 degrees: a near reversal stays sharp
 constexpr double kSoftenFloor = 0.08726646259971647;  // 5 degrees: straight enough to leave
 constexpr double kSoftenRadius = 20.0;                // radius whose tangent length sets the cut
+constexpr double kParallelSine = 1e-9;                // turned lines closer to parallel do not meet
 
 struct Vec {
     double x = 0.0;
@@ -207,11 +208,18 @@ void CCompoundCurve::SoftenSmallCorners() {
             }
             const Vec d1 = Turned(c - p1, turnBy);
             const Vec d2 = Turned(c - p2, -turnBy);
-            CLine first(p1.x, p1.y, p1.x + d1.x, p1.y + d1.y);
-            CLine second(p2.x, p2.y, p2.x + d2.x, p2.y + d2.y);
-            CDot middle;
-            // Parallel turned lines have no crossing: the corner point stays as it is.
-            const Vec m = first.IntersectLines(&middle, &second) != 0 ? At(&middle) : c;
+            // Parallel turned lines have no crossing (a turn of 108 degrees to the side that P
+            // turns away from): the corner point stays as it is.
+            Vec m = c;
+            const double cross = d1.x * d2.y - d1.y * d2.x;
+            if (std::fabs(cross) > kParallelSine * Length(d1) * Length(d2)) {
+                CLine first(p1.x, p1.y, p1.x + d1.x, p1.y + d1.y);
+                CLine second(p2.x, p2.y, p2.x + d2.x, p2.y + d2.y);
+                CDot middle;
+                if (first.IntersectLines(&middle, &second) != 0) {
+                    m = At(&middle);
+                }
+            }
             out.push_back(p1);
             out.push_back(m);
             out.push_back(p2);

@@ -176,6 +176,19 @@ TEST_F(CornerRounding, SoftenSmallCornersCutsOrBlends) {
         EXPECT_TRUE(At(curve.m_aVertices[12], chain[3].first, chain[3].second, 1e-9));
     }
     {
+        // A right turn of 108 degrees on a curve running anticlockwise turns both lines parallel:
+        // the middle point is the corner itself.
+        settings.m_dLargeAngle = 120;
+        const double turn = -108.0 * std::numbers::pi / 180.0;
+        CCompoundCurve curve;
+        SetChain(curve, {{0, 0}, {100, 0}, {100 + 100 * std::cos(turn), 100 * std::sin(turn)}});
+        ASSERT_EQ(curve.m_bCCW, 1);
+        curve.SoftenSmallCorners();
+        ASSERT_EQ(curve.m_aVertices.GetSize(), 5);
+        EXPECT_TRUE(At(curve.m_aVertices[2], 100, 0, 1e-9));
+        settings.m_dLargeAngle = 45;
+    }
+    {
         // A corner at or above the large angle is kept.
         CCompoundCurve curve;
         SetChain(curve, {{0, 0}, {100, 0}, {100, 100}});
