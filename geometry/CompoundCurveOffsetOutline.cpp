@@ -40,25 +40,21 @@ public:
 
     void Begin(const StretchPoint& first) { m_out.push_back(new CDot(first.x, first.y, 0.0)); }
 
-    // One segment; true when the stretch is complete. The closing segment of the inset outline
-    // restarts the run length only, on a signed turn.
+    // One segment; true when the stretch is complete. On the closing segment of the inset
+    // outline only a signed turn restarts the run; a restart there, too, begins the stretch
+    // again at the segment's start, so the points always form one straight run.
     bool Step(const StretchPoint& a, const StretchPoint& b, bool closing) {
         const CVector2D d(b.x - a.x, b.y - a.y);
         const double l = d.GetLength();
         const double psi = d.GetAngle2X();
         const double change = psi - m_phi;
-        if (!m_restart) {
-            if (closing) {
-                if (change > kTurnRestartDegrees) {
-                    m_s = 0.0;
-                    m_restart = true;
-                }
-            } else if ((m_absolute ? std::fabs(change) : change) > kTurnRestartDegrees) {
-                m_s = 0.0;
-                m_restart = true;
-                ClearDots(m_out);
-                m_out.push_back(new CDot(a.x, a.y, 0.0));
-            }
+        const bool turned =
+            (m_absolute && !closing) ? std::fabs(change) > kTurnRestartDegrees : change > kTurnRestartDegrees;
+        if (!m_restart && turned) {
+            m_s = 0.0;
+            m_restart = true;
+            ClearDots(m_out);
+            m_out.push_back(new CDot(a.x, a.y, 0.0));
         }
         m_phi = psi;
         m_s += l;
