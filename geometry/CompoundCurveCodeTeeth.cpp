@@ -330,6 +330,12 @@ void CCompoundCurve::AddCodeTeeth(const CodeTeethPick& pick) {
         }
         starts[0] = 1;
     }
+    // A rounded tooth's backward search may reach into the run of the tooth before it; the
+    // tooth then starts where that run ends, so the runs follow each other as the edit needs.
+    for (std::size_t t = 1; t < starts.size(); ++t) {
+        starts[t] = std::max(starts[t], ends[t - 1]);
+        ends[t] = std::max(ends[t], starts[t]);
+    }
     m_pDoc->RecordReplaceRuns(this, std::move(starts), std::move(ends), std::move(m_vecWorkB));
     m_vecWorkB.clear();
     m_avecWork2[0].clear();

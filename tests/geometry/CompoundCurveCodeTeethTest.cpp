@@ -156,6 +156,30 @@ TEST_F(CodeTeeth, RoundedToothRunsFromTheLastVertexKeptIntoTheFillets) {
     EXPECT_TRUE(At(run.back(), 31, 0, 1e-4));
 }
 
+TEST_F(CodeTeeth, RoundedTeethOnADenseChainGiveRunsInOrder) {
+    // Vertices every 0.5 mm and a search radius as large as the spacing: each tooth's backward
+    // search reaches into the run of the tooth before it.
+    Points dense;
+    for (int i = 0; i <= 200; ++i) {
+        dense.emplace_back(0.5 * i, 0);
+    }
+    SetChain(curve, dense);
+    settings.m_dLargeAngle = 30;
+    curve.m_codeTeeth.codeNum = 30;
+    curve.m_codeTeeth.round = true;
+    curve.m_codeTeeth.rould_r = 2;
+    curve.AddCodeTeeth(Pick(21, 10.2, 0));
+    ASSERT_EQ(doc.replaces.size(), 1u);
+    const RecordingDocument::Replace& edit = doc.replaces[0];
+    ASSERT_EQ(edit.starts.size(), 3u);
+    for (std::size_t t = 0; t < 3; ++t) {
+        EXPECT_LE(edit.starts[t], edit.ends[t]) << t;
+        if (t > 0) {
+            EXPECT_GE(edit.starts[t], edit.ends[t - 1]) << t;
+        }
+    }
+}
+
 TEST_F(CodeTeeth, PointAtDistanceAndNeighbourSearches) {
     CDot point;
     double normal = 0;
