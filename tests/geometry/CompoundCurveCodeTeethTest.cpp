@@ -63,7 +63,7 @@ TEST_F(CodeTeeth, RowsTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        doc.replaces.clear();
+        doc.ClearReplaces();
         curve.m_codeTeeth.codeNum = c.code;
         curve.m_codeTeeth.half = c.half;
         const Points before = Vertices(curve);
@@ -82,12 +82,6 @@ TEST_F(CodeTeeth, RowsTable) {
         EXPECT_EQ(Vertices(curve), before);
         EXPECT_TRUE(curve.m_vecWorkB.empty());
         EXPECT_EQ(curve.m_bReady, 1);
-        for (auto& run : doc.replaces[0].runs) {
-            for (CDot* dot : run) {
-                delete dot;
-            }
-        }
-        doc.replaces[0].runs.clear();
     }
 }
 
@@ -116,7 +110,7 @@ TEST_F(CodeTeeth, FifteenWithHalfPlacesTheTeethAlongThePick) {
     EXPECT_EQ(edit.ends, (std::vector<int>{3, 4, 4}));
 
     // The inner side puts the teeth to the left (+y).
-    doc.replaces.clear();
+    doc.ClearReplaces();
     curve.m_codeTeeth.dir = true;
     curve.AddCodeTeeth(Pick(3, 21, 0));
     ASSERT_EQ(doc.replaces.size(), 1u);

@@ -155,7 +155,10 @@ public:
         double dy;
     };
 
-    ~RecordingDocument() override {
+    ~RecordingDocument() override { ClearReplaces(); }
+
+    // Forgets the recorded replacements and frees their dots.
+    void ClearReplaces() {
         for (Replace& replace : replaces) {
             for (auto& run : replace.runs) {
                 for (CDot* dot : run) {
@@ -163,6 +166,7 @@ public:
                 }
             }
         }
+        replaces.clear();
     }
 
     void RecordReplaceRuns(CCompoundCurve* curve, std::vector<int> runStarts, std::vector<int> runEnds,
