@@ -3,7 +3,8 @@
 // record and every curve it draws points at it. Geometry stays below the view, so the view's text
 // output is reached through a small interface and the view's display lists are handed back to
 // the record rather than freed by a curve (a curve may die on a worker thread or without a
-// current OpenGL context; the view frees the lists in its next paint).
+// current OpenGL context; the view frees the lists in its next paint). The view outlives the
+// curves that point at its record, or clears their m_pView before it goes.
 #include <polyclipping/clipper.hpp>
 
 #include <mutex>
