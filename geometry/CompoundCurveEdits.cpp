@@ -245,9 +245,10 @@ int CCompoundCurve::CutRegion(const ClipperLib::Paths& area, CPolyline* outline)
                     static_cast<double>(a.X) / kCurvePathScale, static_cast<double>(a.Y) / kCurvePathScale,
                     static_cast<double>(b.X) / kCurvePathScale, static_cast<double>(b.Y) / kCurvePathScale));
             }
-            if (CCompoundCurve* piece = m_pDoc->AddCompoundCurve(std::move(lines), -1, 0.0, false, 0.0)) {
-                piece->m_bRegion = 1;
-                piece->m_iRegion = 0;
+            if (CCompoundCurve* regionCurve =
+                    m_pDoc->AddCompoundCurve(std::move(lines), -1, 0.0, false, 0.0)) {
+                regionCurve->m_bRegion = 1;
+                regionCurve->m_iRegion = 0;
             }
         }
         if (m_pView != nullptr) {

@@ -82,21 +82,21 @@ TEST_F(CurveDocumentLink, AddCompoundCurveAdoptsTheNewCurve) {
     auto* page = new CCurveGroup;
     m_doc.m_arrPages.push_back(page);
     m_doc.m_pCurPage = page;
-    CCompoundCurve* piece = m_doc.AddCompoundCurve(
+    CCompoundCurve* region = m_doc.AddCompoundCurve(
         {new CLine(0, 0, 10, 0), new CLine(10, 0, 10, 10), new CLine(10, 10, 0, 10), new CLine(0, 10, 0, 0)},
         -1, 2.0, false, 0.0);
-    ASSERT_NE(piece, nullptr);
+    ASSERT_NE(region, nullptr);
     ASSERT_EQ(m_doc.m_arrCurves.GetSize(), 1);
-    EXPECT_EQ(m_doc.m_arrCurves[0], piece);
-    EXPECT_EQ(piece->m_pDoc, &m_doc);
-    EXPECT_EQ(piece->m_nLayer, -1);
-    EXPECT_EQ(piece->m_bClosed, 1);
-    EXPECT_EQ(piece->m_aSegments.GetSize(), 0);
-    EXPECT_DOUBLE_EQ(piece->GetLength(), 40.0);
-    EXPECT_GT(piece->m_aDotsC.GetSize(), 0);  // the offset outline
+    EXPECT_EQ(m_doc.m_arrCurves[0], region);
+    EXPECT_EQ(region->m_pDoc, &m_doc);
+    EXPECT_EQ(region->m_nLayer, -1);
+    EXPECT_EQ(region->m_bClosed, 1);
+    EXPECT_EQ(region->m_aSegments.GetSize(), 0);
+    EXPECT_DOUBLE_EQ(region->GetLength(), 40.0);
+    EXPECT_GT(region->m_aDotsC.GetSize(), 0);  // the offset outline
     ASSERT_EQ(page->m_curves.GetSize(), 1);
-    EXPECT_EQ(page->m_curves[0], piece);
-    EXPECT_GE(piece->m_iLayer, 0);
+    EXPECT_EQ(page->m_curves[0], region);
+    EXPECT_GE(region->m_iLayer, 0);
     // Segments that give no chain give no curve.
     EXPECT_EQ(m_doc.AddCompoundCurve({}, 2, 0.0, false, 0.0), nullptr);
     EXPECT_EQ(m_doc.m_arrCurves.GetSize(), 1);
