@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 
 #include "app/DocViewLink.h"
@@ -739,4 +740,43 @@ void CRuviRIDoc::RecordMoveVertex(CCompoundCurve* curve, int index, double dx, d
     info.vertexIndex = index;
     info.offset = CVector2D(dx, dy);
     m_UndoStack.ExecuteCommand(new CMyObjCommand(this, OBJ_MOVE_VERTEX, {curve}, {info}));
+}
+
+bool CRuviRIDoc::GetLayerEntry(int layerIndex, bool& visible, COLORREF& colour) const {
+    if (layerIndex < 0 || layerIndex >= static_cast<int>(m_arrLayers.size()) ||
+        m_arrLayers[layerIndex] == nullptr) {
+        return false;
+    }
+    visible = m_arrLayers[layerIndex]->m_nInUse != 0;
+    colour = m_arrLayers[layerIndex]->m_crColor;
+    return true;
+}
+
+CCompoundCurve* CRuviRIDoc::AddCompoundCurve(std::vector<CEntity*> segments, int cutter, double offset,
+                                             bool circle, double radius) {
+    auto* curve = new CCompoundCurve;
+    for (CEntity* segment : segments) {
+        if (segment != nullptr) {
+            curve->m_aSegments.Add(segment);
+        }
+    }
+    curve->m_bCircle = circle ? 1 : 0;
+    curve->m_dRadius = radius;
+    curve->m_pDoc = this;
+    curve->m_nLayer = cutter >= 0 && cutter < kCutterCount ? cutter : -1;
+    curve->Rebuild(0.5);
+    curve->GetLength();
+    curve->GetArea();
+    if (std::fabs(offset) > 0.01) {
+        curve->BuildOffsetOutline(offset);
+    }
+    curve->DeleteSegments();
+    if (curve->m_aVertices.GetSize() < 2) {
+        delete curve;
+        return nullptr;
+    }
+    curve->m_iIndex = AppendCurve(curve);
+    AddCurveToCurrentPage(curve);
+    RegisterCurveLayer(curve);
+    return curve;
 }

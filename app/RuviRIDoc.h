@@ -138,6 +138,11 @@ public:
     void RecordReplaceRuns(CCompoundCurve* curve, std::vector<int> runStarts, std::vector<int> runEnds,
                            std::vector<std::vector<CDot*>> runs) override;
     void RecordMoveVertex(CCompoundCurve* curve, int index, double dx, double dy) override;
+    bool GetLayerEntry(int layerIndex, bool& visible, COLORREF& colour) const override;
+    // Enters the curve in the curve list, the current page and the layer list. The head's process
+    // values are not given yet.
+    CCompoundCurve* AddCompoundCurve(std::vector<CEntity*> segments, int cutter, double offset, bool circle,
+                                     double radius) override;
 
     // Members, in declaration order.
     std::vector<CCurveGroup*> m_arrPages;  // owned

@@ -16,6 +16,12 @@ CCompoundCurve::CCompoundCurve(const CCompoundCurve& other) : CCompoundCurve() {
 }
 
 CCompoundCurve::~CCompoundCurve() {
+    // The fill list lives in the view's context; the view frees it in its next paint.
+    if (m_nFillList != 0 && m_pView != nullptr) {
+        m_pView->ReleaseDisplayList(m_nFillList);
+    }
+    m_nFillList = 0;
+    DiscardPendingTeeth();
     FreeContents();
     // The chosen start point is owned as well, and no list of the curve holds it.
     delete m_pStartDot;
@@ -24,6 +30,12 @@ CCompoundCurve::~CCompoundCurve() {
 
 void CCompoundCurve::Serialize(CArchive& ar) {
     CObject::Serialize(ar);
+}
+
+void CCompoundCurve::ChainChanged() {
+    ++m_nChainVersion;
+    m_bLengthValid = 0;
+    m_bAreaValid = 0;
 }
 
 void CCompoundCurve::FreeVertices() {

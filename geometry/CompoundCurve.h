@@ -14,13 +14,18 @@
 
 #include <vector>
 
+#include "geometry/CodeTeethPara.h"
+#include "geometry/CodeTeethPick.h"
 #include "geometry/CurveDocument.h"
+#include "geometry/CurveDrawContext.h"
 #include "geometry/CuttingPointStruct.h"
 #include "geometry/Entity.h"
 #include "geometry/Point3D.h"
 #include "geometry/PointSegment.h"
 #include "platform/mfc/Mfc.h"
 #include "platform/nestkernel/GeomItem.h"
+
+class CPolyline;
 
 using CEntityArray = CTypedPtrArray<CObArray, CEntity*>;
 
@@ -92,6 +97,35 @@ public:
     // The closed chain as used for the area, in kCurvePathScale units, and a rotated copy.
     ClipperLib::Path m_pathArea;
     ClipperLib::Path m_pathRotated;
+
+    // Containment, filled by the contour hierarchy: the outer curve a hole belongs to and the
+    // holes directly inside this curve (neither owned).
+    CCompoundCurve* m_pParent = nullptr;
+    std::vector<CCompoundCurve*> m_aHoles;
+    // A piece that region cutting took off the sheet, and its area class 0 to 5, drawn as "A" to
+    // "F" (-1 none).
+    char m_bRegion = 0;
+    int m_iRegion = -1;
+    int m_iLabel = -1;  // label number drawn at the centre, -1 none
+    // The shaded fill's display list (0 none; the view's context owns it) and the chain version it
+    // was compiled from. Every change of the vertex chain bumps m_nChainVersion.
+    unsigned int m_nFillList = 0;
+    unsigned int m_nFillVersion = 0;
+    unsigned int m_nChainVersion = 1;
+    // Vertex picking: the view's pick position, the picked vertex's position when a drag began,
+    // and the picked vertex (-1 none).
+    CPoint3D m_pickPoint;
+    CPoint3D m_dragOrigin;
+    int m_iPickedVertex = -1;
+    // The drawing owner: the view that draws the curve (not owned; null while no view draws it).
+    CurveDrawContext* m_pView = nullptr;
+    // Code teeth: the curve's copy of the tool's parameters, the picks made so far, and while
+    // AddCodeTeeth runs the pending tooth outlines (owned dots) with the first and one-past-last
+    // vertex index each replaces.
+    CodeTeethPara m_codeTeeth;
+    std::vector<CodeTeethPick> m_vecPicks;
+    std::vector<std::vector<CDot*>> m_vecWorkB;
+    std::vector<int> m_avecWork2[2];
 
     CCompoundCurve();
     // Default values except the inclined flag and the circle flag and radius, which come from
@@ -212,6 +246,63 @@ public:
     double CornerInterior(const CDot* a, const CDot* b, const CDot* c) const;
     void CornerHeight(const CDot* a, const CDot* b, const CDot* c, double& height, double& turn) const;
 
+    // Drawing.
+
+    // The picture (GL_RENDER) or the pick names (GL_SELECT, the name m_iIndex around the curve).
+    void Draw(int renderMode) override;
+    // The shaded fill with the holes, in the view's shaded display mode.
+    void DrawFilled(int unused);
+    // Marks the chain as changed, so the fill is compiled again and the measures recomputed.
+    void ChainChanged();
+
+    // End edits, vertex picking and region cutting.
+
+    void ExtendEnd(double length);
+    void ExtendStart(double length);
+    void TrimEnd(double length);
+    // Picks the vertex at m_pickPoint within the tolerance: 1 picked, -1 an edge pick refused,
+    // 0 none. Records nothing: the view records the drag when the button is released.
+    int PickVertex(double tolerance, bool allowEdgePicks);
+    bool MovePickedVertexToPick();
+    bool DragPickedVertex(double dx, double dy);
+    // The first crossing of the chain with the segment from the entity's start to its end dot.
+    bool IntersectSegment(CEntity* segment, double& x, double& y);
+    // Cuts the outline out of the remaining area: the overlap becomes a new region curve of the
+    // document, the rest the view's remaining area. Always 1.
+    int CutRegion(const ClipperLib::Paths& area, CPolyline* outline);
+
+    // Code teeth.
+
+    // Adds the code of m_codeTeeth at the pick as one undoable edit, or changes nothing.
+    void AddCodeTeeth(const CodeTeethPick& pick);
+    bool AddTooth10(const CodeTeethPick& pick, int index);
+    bool AddTooth5(const CodeTeethPick& pick, int index);
+    bool AddTooth1(const CodeTeethPick& pick, int index);
+    bool AddToothHalf(const CodeTeethPick& pick, int index);
+    // The point at the distance along the chain from the pick, the normal on the teeth's side
+    // there (degrees) and the vertex that ends its segment; false past the last vertex.
+    bool GetPointAtDistance(const CodeTeethPick& pick, double distance, CDot& point, double& normalDegrees,
+                            int& segmentIndex) const;
+    bool FindVertexBefore(int index, const CDot& base, double radius, int& found) const;
+    bool FindVertexAfter(int index, const CDot& base, double radius, int& found) const;
+    // Fillets the interior corners of the list (owned dots, rewritten in place).
+    void RoundListCorners(double radius, std::vector<CDot*>& list) const;
+
+    // Corner rounding. Corner type: 0 clockwise corners only, 1 anticlockwise only, 2 all.
+
+    void RoundPointCorners(CDotArray& chain, double radius, double thresholdDegrees, int type) const;
+    void RoundCorners(double radius, double thresholdDegrees, int type);
+    void SoftenSmallCorners();
+
+    // Offset outline, print stretch and trimming.
+
+    void BuildOffsetOutline(double distance);
+    // A straight stretch of the given length along the contour, inset for a closed outer contour;
+    // out (new dots, the caller's) stays empty when there is none.
+    void FindPrintStretch(std::vector<CDot*>& out, double length, double inset);
+    // Cuts the other curve down to its part between its first two crossings with this curve.
+    void TrimBetweenCrossings(CCompoundCurve* other);
+
     // Text record, HPGL and DXF output.
 
     void WriteTextRecord(CStdioFile* file, int unused1, int unused2);
@@ -221,6 +312,13 @@ public:
     static void WriteDxfVertices(CStdioFile* file, const CDotArray& points);
 
 private:
+    bool AddTooth(const CodeTeethPick& pick, int index, int shape);
+    void DiscardPendingTeeth();
+    void FinishEndEdit();
+    void DrawExtraOutlines();
+    void DrawMarksAndTexts(double red, double green, double blue);
+    void PrintAt(double x, double y, const CString& text) const;
+    unsigned int FillSignature() const;
     void FreeVertices();
     void FreeMarks();
     // Rotates the closed chain to start at vertex k (the old closing duplicate leaves it).

@@ -286,6 +286,8 @@ void CCompoundCurve::UpdateDirectionMarks() {
 }
 
 void CCompoundCurve::BuildDrawBuffers() {
+    // The buffers follow the chain, and so must the fill compiled from them.
+    ++m_nChainVersion;
     m_vecDrawCoords.clear();
     m_vecDrawIndex.clear();
     const INT_PTR n = m_aVertices.GetSize();

@@ -60,6 +60,7 @@ void CCompoundCurve::Move(double dx, double dy, double dz) {
     m_box.Offset(dx, dy, dz);
     m_boxOriginal.Offset(dx, dy, dz);
     m_iPathState = 0;
+    ++m_nChainVersion;
     m_bReady = 1;
 }
 

@@ -4,8 +4,11 @@
 // above the geometry, so it implements this interface.
 #include <vector>
 
+#include "platform/mfc/Mfc.h"
+
 class CCompoundCurve;
 class CDot;
+class CEntity;
 
 class CCurveDocument {
 public:
@@ -18,6 +21,14 @@ public:
     // Moves vertex index of the curve by (dx, dy); a closed curve's first and last vertex move
     // together. The caller has taken back any move it showed while the mouse moved.
     virtual void RecordMoveVertex(CCompoundCurve* curve, int index, double dx, double dy) = 0;
+    // The visible flag and packed colour (red in the low byte) of the document's layer entry at
+    // the index, read from the document's own list; false when there is no such entry.
+    virtual bool GetLayerEntry(int layerIndex, bool& visible, COLORREF& colour) const = 0;
+    // A new job curve of the document built from the line and arc segments (handed over, freed
+    // once the curve is built) for the cutter (0 to 4, -1 none), with the offset outline at the
+    // distance when it is above 0.01 in size; null when the segments give no curve.
+    virtual CCompoundCurve* AddCompoundCurve(std::vector<CEntity*> segments, int cutter, double offset,
+                                             bool circle, double radius) = 0;
 
 protected:
     CCurveDocument() = default;

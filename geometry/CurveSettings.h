@@ -13,6 +13,12 @@ struct CurveSettings {
     int m_bOutDir = 0;             // the wanted direction flag of outer contours
     int m_bInDir = 0;              // the wanted direction flag of holes
     int m_iStartPtType = 0;        // 0 off, 1 middle of the first long edge, else first sharp corner
+    // Drawing: hide the holes, print the layer names, and per head its current tool type and
+    // blade offset (the marks of a curve depend on its head's tool).
+    int m_bOnlyShowOutContour = 0;
+    int m_bShowCurveName = 0;
+    int m_iCurrentTool[5] = {};
+    double m_deccentricDis_XX[5] = {};
 };
 
 using CurveSettingsReader = std::function<CurveSettings()>;

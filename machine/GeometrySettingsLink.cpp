@@ -21,6 +21,12 @@ void LinkGeometrySettings(const CNewMotionCard* card) {
         settings.m_bOutDir = para.m_bOutDir;
         settings.m_bInDir = para.m_bInDir;
         settings.m_iStartPtType = para.m_iStartPtType;
+        settings.m_bOnlyShowOutContour = para.m_bOnlyShowOutContour;
+        settings.m_bShowCurveName = para.m_bShowCurveName;
+        for (int head = 0; head < kCutterCount; ++head) {
+            settings.m_iCurrentTool[head] = para.m_iCurrentTool[head];
+            settings.m_deccentricDis_XX[head] = para.m_deccentricDis_XX[head];
+        }
         return settings;
     });
     SetArcSlowdownReader([card] {

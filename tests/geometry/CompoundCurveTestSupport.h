@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "geometry/Arc.h"
 #include "geometry/CompoundCurve.h"
+#include "geometry/CurveDocument.h"
 #include "geometry/CurveSettings.h"
 #include "geometry/Line.h"
 #include "tests/support/TestSupport.h"
@@ -134,6 +136,79 @@ inline std::vector<std::string> SplitLines(const std::string& text) {
         start = end + 1;
     }
     return lines;
+}
+
+// A document that records what the curve's edits hand it and performs nothing; it owns the dots
+// of the recorded runs and the curves added to it.
+class RecordingDocument : public CCurveDocument {
+public:
+    struct Replace {
+        CCompoundCurve* curve = nullptr;
+        std::vector<int> starts;
+        std::vector<int> ends;
+        std::vector<std::vector<CDot*>> runs;
+    };
+    struct Move {
+        CCompoundCurve* curve;
+        int index;
+        double dx;
+        double dy;
+    };
+
+    ~RecordingDocument() override { ClearReplaces(); }
+
+    // Forgets the recorded replacements and frees their dots.
+    void ClearReplaces() {
+        for (Replace& replace : replaces) {
+            for (auto& run : replace.runs) {
+                for (CDot* dot : run) {
+                    delete dot;
+                }
+            }
+        }
+        replaces.clear();
+    }
+
+    void RecordReplaceRuns(CCompoundCurve* curve, std::vector<int> runStarts, std::vector<int> runEnds,
+                           std::vector<std::vector<CDot*>> runs) override {
+        replaces.push_back({curve, std::move(runStarts), std::move(runEnds), std::move(runs)});
+    }
+    void RecordMoveVertex(CCompoundCurve* curve, int index, double dx, double dy) override {
+        moves.push_back({curve, index, dx, dy});
+    }
+    bool GetLayerEntry(int layerIndex, bool& visible, COLORREF& colour) const override {
+        const auto found = layers.find(layerIndex);
+        if (found == layers.end()) {
+            return false;
+        }
+        visible = found->second.first;
+        colour = found->second.second;
+        return true;
+    }
+    CCompoundCurve* AddCompoundCurve(std::vector<CEntity*> segments, int cutter, double offset, bool circle,
+                                     double radius) override {
+        added.push_back(BuildCurve(segments));
+        added.back()->m_nLayer = cutter;
+        addedOffsets.push_back(offset);
+        added.back()->m_bCircle = circle ? 1 : 0;
+        added.back()->m_dRadius = radius;
+        added.back()->m_pDoc = this;
+        return added.back().get();
+    }
+
+    std::vector<Replace> replaces;
+    std::vector<Move> moves;
+    std::map<int, std::pair<bool, COLORREF>> layers;  // layer index: visible, colour
+    std::vector<std::unique_ptr<CCompoundCurve>> added;
+    std::vector<double> addedOffsets;
+};
+
+inline Points DotPoints(const std::vector<CDot*>& dots) {
+    Points points;
+    for (const CDot* dot : dots) {
+        points.emplace_back(dot->m_dX, dot->m_dY);
+    }
+    return points;
 }
 
 }  // namespace curve_test

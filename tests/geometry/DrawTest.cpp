@@ -2,70 +2,16 @@
 
 #include <GL/gl.h>
 
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <memory>
 #include <vector>
 
 #include "geometry/Arc.h"
 #include "geometry/Ellipse.h"
 #include "geometry/Line.h"
+#include "tests/geometry/GeometryTestSupport.h"
 
 namespace {
 
-// A current OpenGL context (compatibility profile) on an offscreen surface; the tests draw in
-// selection mode and read back state, so no framebuffer content is needed.
-class Draw : public ::testing::Test {
-protected:
-    void SetUp() override {
-        surface_ = std::make_unique<QOffscreenSurface>();
-        surface_->create();
-        context_ = std::make_unique<QOpenGLContext>();
-        if (!context_->create() || !context_->makeCurrent(surface_.get())) {
-            GTEST_SKIP() << "no OpenGL context on this display";
-        }
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-100, 100, -100, 100, -10, 10);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-    }
-    void TearDown() override {
-        if (context_ != nullptr) {
-            context_->doneCurrent();
-        }
-    }
-
-    // The names of the hit records when the entity draws in selection mode.
-    static std::vector<GLuint> PickedNames(CEntity& entity) {
-        std::vector<GLuint> buffer(256, 0);
-        glSelectBuffer(static_cast<GLsizei>(buffer.size()), buffer.data());
-        glRenderMode(GL_SELECT);
-        glInitNames();
-        entity.Draw(GL_SELECT);
-        const GLint hits = glRenderMode(GL_RENDER);
-        std::vector<GLuint> names;
-        size_t at = 0;
-        for (GLint hit = 0; hit < hits; ++hit) {
-            const GLuint count = buffer[at];
-            for (GLuint k = 0; k < count; ++k) {
-                names.push_back(buffer[at + 3 + k]);
-            }
-            at += 3 + count;
-        }
-        return names;
-    }
-
-    static std::vector<double> CurrentColor() {
-        std::vector<double> color(4, 0.0);
-        glGetDoublev(GL_CURRENT_COLOR, color.data());
-        color.resize(3);
-        return color;
-    }
-
-    std::unique_ptr<QOffscreenSurface> surface_;
-    std::unique_ptr<QOpenGLContext> context_;
-};
+using Draw = geometry_test::GLDraw;
 
 TEST_F(Draw, EntitiesPushTheirPickNames) {
     CLine line(-10, 0, 10, 0);

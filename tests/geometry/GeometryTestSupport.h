@@ -1,5 +1,15 @@
 #pragma once
-// Helpers of the geometry tests: archive round trips in memory and point chains.
+// Helpers of the geometry tests: archive round trips in memory, point chains, and an OpenGL
+// context for the drawing tests.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <array>
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <utility>
@@ -7,6 +17,7 @@
 
 #include "geometry/Dot.h"
 #include "geometry/Ellipse.h"
+#include "geometry/Entity.h"
 
 #include "platform/mfc/Mfc.h"
 
@@ -83,5 +94,121 @@ inline std::unique_ptr<CEllipse> MakeEllipse(double a, double b, double start = 
     ellipse->m_dRotation = rotation;
     return ellipse;
 }
+
+// A current OpenGL context (compatibility profile) on an offscreen surface, looking at
+// -100 .. 100 in x and y. The tests draw in selection or feedback mode and read back state, so
+// no framebuffer content is needed.
+class GLDraw : public ::testing::Test {
+protected:
+    void SetUp() override {
+        surface_ = std::make_unique<QOffscreenSurface>();
+        surface_->create();
+        context_ = std::make_unique<QOpenGLContext>();
+        if (!context_->create() || !context_->makeCurrent(surface_.get())) {
+            GTEST_SKIP() << "no OpenGL context on this display";
+        }
+        glViewport(0, 0, 200, 200);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-100, 100, -100, 100, -10, 10);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+    }
+    void TearDown() override {
+        if (context_ != nullptr) {
+            context_->doneCurrent();
+        }
+    }
+
+    // The names of the hit records of what the drawing draws in selection mode.
+    static std::vector<GLuint> PickedNames(const std::function<void()>& draw) {
+        std::vector<GLuint> buffer(1024, 0);
+        glSelectBuffer(static_cast<GLsizei>(buffer.size()), buffer.data());
+        glRenderMode(GL_SELECT);
+        glInitNames();
+        draw();
+        const GLint hits = glRenderMode(GL_RENDER);
+        std::vector<GLuint> names;
+        size_t at = 0;
+        for (GLint hit = 0; hit < hits; ++hit) {
+            const GLuint count = buffer[at];
+            for (GLuint k = 0; k < count; ++k) {
+                names.push_back(buffer[at + 3 + k]);
+            }
+            at += 3 + count;
+        }
+        return names;
+    }
+    static std::vector<GLuint> PickedNames(CEntity& entity) {
+        return PickedNames([&] { entity.Draw(GL_SELECT); });
+    }
+
+    static std::vector<double> CurrentColor() {
+        std::vector<double> color(4, 0.0);
+        glGetDoublev(GL_CURRENT_COLOR, color.data());
+        color.resize(3);
+        return color;
+    }
+
+    // One primitive that feedback mode recorded: its token kind and the colour of its first
+    // vertex (rounded to 1/100).
+    struct Primitive {
+        GLenum kind;  // GL_POINT_TOKEN, GL_LINE_TOKEN (line resets too), GL_POLYGON_TOKEN, GL_BITMAP_TOKEN
+        std::array<double, 3> color;
+        int vertices;
+    };
+
+    // The primitives the drawing draws, with their colours (feedback with GL_3D_COLOR).
+    static std::vector<Primitive> Feedback(const std::function<void()>& draw) {
+        std::vector<GLfloat> buffer(1 << 20, 0.0f);
+        glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR, buffer.data());
+        glRenderMode(GL_FEEDBACK);
+        draw();
+        const GLint size = glRenderMode(GL_RENDER);
+        std::vector<Primitive> primitives;
+        constexpr int kVertex = 7;  // x, y, z and RGBA
+        auto colourAt = [&](GLint at) {
+            auto round = [](double v) { return std::round(v * 100.0) / 100.0; };
+            return std::array<double, 3>{round(buffer[at + 3]), round(buffer[at + 4]), round(buffer[at + 5])};
+        };
+        for (GLint at = 0; at < size;) {
+            const auto token = static_cast<GLenum>(buffer[at]);
+            ++at;
+            switch (token) {
+                case GL_POINT_TOKEN:
+                case GL_BITMAP_TOKEN:
+                case GL_DRAW_PIXEL_TOKEN:
+                case GL_COPY_PIXEL_TOKEN:
+                    primitives.push_back(
+                        {static_cast<GLenum>(token == GL_POINT_TOKEN ? GL_POINT_TOKEN : GL_BITMAP_TOKEN),
+                         colourAt(at), 1});
+                    at += kVertex;
+                    break;
+                case GL_LINE_TOKEN:
+                case GL_LINE_RESET_TOKEN:
+                    primitives.push_back({static_cast<GLenum>(GL_LINE_TOKEN), colourAt(at), 2});
+                    at += 2 * kVertex;
+                    break;
+                case GL_POLYGON_TOKEN: {
+                    const int n = static_cast<int>(buffer[at]);
+                    ++at;
+                    primitives.push_back({static_cast<GLenum>(GL_POLYGON_TOKEN), colourAt(at), n});
+                    at += n * kVertex;
+                    break;
+                }
+                case GL_PASS_THROUGH_TOKEN:
+                    ++at;
+                    break;
+                default:
+                    at = size;  // an unknown token: stop reading
+                    break;
+            }
+        }
+        return primitives;
+    }
+
+    std::unique_ptr<QOffscreenSurface> surface_;
+    std::unique_ptr<QOpenGLContext> context_;
+};
 
 }  // namespace geometry_test

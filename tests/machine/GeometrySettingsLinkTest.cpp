@@ -25,6 +25,16 @@ TEST(GeometrySettingsLink, ReadersFollowTheLiveParameters) {
     EXPECT_EQ(settings.m_bCustiomDir, 1);
     EXPECT_EQ(settings.m_bInDir, 1);
     EXPECT_EQ(settings.m_dSmallDis, 0.4);
+    // The drawing switches and the heads' tools as well.
+    card.m_Para.m_bOnlyShowOutContour = 1;
+    card.m_Para.m_bShowCurveName = 1;
+    card.m_Para.m_iCurrentTool[4] = 7;
+    card.m_Para.m_deccentricDis_XX[4] = 0.5;
+    const CurveSettings drawing = ReadCurveSettings();
+    EXPECT_EQ(drawing.m_bOnlyShowOutContour, 1);
+    EXPECT_EQ(drawing.m_bShowCurveName, 1);
+    EXPECT_EQ(drawing.m_iCurrentTool[4], 7);
+    EXPECT_EQ(drawing.m_deccentricDis_XX[4], 0.5);
 
     LinkGeometrySettings(nullptr);
     EXPECT_EQ(ReadCurveSettings().m_iStartPtType, 0);
