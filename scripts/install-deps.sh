@@ -21,9 +21,13 @@ packages=(
   hershey-fonts-data
 )
 
+# Decided here, before the calls below redirect their input: with a terminal sudo may ask for the
+# password (it reads it from the terminal itself); without one it must fail instead of waiting.
+if [[ -t 0 ]]; then sudo_mode=(); else sudo_mode=(-n); fi
+
 as_root() {
   if [[ $(id -u) -eq 0 ]]; then "$@"
-  elif command -v sudo >/dev/null 2>&1; then sudo -n "$@"
+  elif command -v sudo >/dev/null 2>&1; then sudo "${sudo_mode[@]}" "$@"
   else echo "install-deps: need root or sudo for: $*" >&2; return 1
   fi
 }
