@@ -5,6 +5,7 @@
 
 #include "base/LangTable.h"
 #include "controls/ProgressDlgSink.h"
+#include "dialogs/AboutDlg.h"
 #include "dialogs/FileOptMsgbox.h"
 #include "machine/GeometrySettingsLink.h"
 #include "machine/NewMotionCard.h"
@@ -22,6 +23,8 @@ void InitApplicationProcess(QApplication& app) {
     InstallProgressDialog();
     // The document's one-line prompts open the prompt dialog.
     InstallFileOptPrompt();
+    // The application's About command opens the About box.
+    InstallAboutBox();
 }
 
 CNewMotionCard& InitMachineCard() {

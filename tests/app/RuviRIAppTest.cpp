@@ -4,7 +4,10 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <QWindow>
+#include <filesystem>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,8 +16,10 @@
 #include "app/RuviRIApp.h"
 #include "app/RuviRIDoc.h"
 #include "base/LangTable.h"
+#include "base/Log.h"
 #include "machine/NewMotionCard.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -271,4 +276,31 @@ TEST(RuviRIApp, CtrlZAndCtrlYReachTheDocument) {
     window.removeEventFilter(&counter);
     app.SetCommandSink(nullptr);
     app.ExitInstance();
+}
+
+// Every line that start-up writes is a time stamp, a space and a message: the writer adds no
+// separator, so the callers start their texts with one, and no menu mnemonic reaches the log.
+TEST(RuviRIApp, StartUpLogLinesReadAsMessages) {
+    std::filesystem::remove(ruviri::LogFilePath());
+    g_LangTable.Clear();
+    ASSERT_EQ(ruviri::LoadLanguageTexts(1), ruviri::LangSource::BuiltIn);
+    CRuviRIApp app;
+    CBasicViewLink view([] { return CSize(800, 600); });
+    DocumentTemplate documentTemplate;
+    documentTemplate.createFrame = [&view](CRuviRIDoc&) { return &view; };
+    ASSERT_TRUE(app.InitInstance(documentTemplate));
+    app.ExitInstance();
+    g_LangTable.Clear();
+
+    const std::string log = ruviri::test::ReadFileBytes(ruviri::LogFilePath());
+    const std::regex line(R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] [^ \r\n][^\r\n]*\r)");
+    std::istringstream lines(log);
+    std::string text;
+    bool newJobLogged = false;
+    while (std::getline(lines, text)) {
+        EXPECT_TRUE(std::regex_match(text, line)) << text;
+        EXPECT_EQ(text.find("(&"), std::string::npos) << text;
+        newJobLogged = newJobLogged || text.ends_with("] New\r");
+    }
+    EXPECT_TRUE(newJobLogged) << log;
 }
