@@ -1,6 +1,11 @@
 // The shipped language files: generated from the source table, numbered line for line.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -61,6 +66,16 @@ TEST_F(ShippedLanguageFiles, QuotedTextsStandAtTheirNumbers) {
         {75, "Close", "\xE5\xB0\x81\xE9\x97\xAD"},                    // 封闭
         {891, "Draw curve", "\xE7\x94\xBB\xE6\x9B\xB2\xE7\xBA\xBF"},  // 画曲线
         {1408, "Flat", nullptr},
+        {7, "New", "\xE6\x96\xB0\xE5\xBB\xBA"},  // 新建
+        {278, "order", nullptr},
+        {1227, "First cut out", nullptr},
+        {1553, "ReverseFeed", nullptr},
+        {1592, "Level 1", "\xE7\xAC\xAC\xE4\xB8\x80\xE6\xA1\xA3"},                             // 第一档
+        {1596, "Level 5", "\xE7\xAC\xAC\xE4\xBA\x94\xE6\xA1\xA3"},                             // 第五档
+        {952, "Y eccentricity test", "\x59\xE5\x81\x8F\xE5\xBF\x83\xE8\xB0\x83\xE8\xAF\x95"},  // Y偏心调试
+        {1413, "Add tool...", "\xE6\xB7\xBB\xE5\x8A\xA0\xE5\x88\x80\xE5\x85\xB7\x2E\x2E\x2E"},  // 添加刀具...
+        {1218, "Lower-left corner",
+         "\xE5\xB7\xA6\xE4\xB8\x8B\xE8\xA7\x92\xE4\xBD\x8D\xE7\xBD\xAE"},  // 左下角位置
     };
     for (const Quote& quote : quotes) {
         ASSERT_LT(quote.number, english.size());
@@ -87,6 +102,76 @@ TEST_F(ShippedLanguageFiles, WorkbookHoldsTheSameTexts) {
         ASSERT_EQ(excel.GetCellValue(1, row, 2).ToText(), other[i]) << "row " << row;
     }
     EXPECT_TRUE(excel.GetCellValue(1, static_cast<int>(english.size()) + 1, 1).IsEmpty());
+}
+
+// The text numbers that the program's code asks for, gathered from its sources: literal
+// GetLangText(n) calls, constants named k...Text = n (with a k...Count = m beside it: n to n + m - 1),
+// and the numbers at the end of the entries of tables whose records have a langLine field.
+std::map<int, std::string> TextNumbersUsedByTheCode() {
+    namespace fs = std::filesystem;
+    const fs::path root(RUVIRI_SOURCE_DIR);
+    const std::set<std::string> skipped = {"tests", "bench", "data", "cmake", "scripts", "build"};
+    const std::regex literalCall(R"(GetLangText\s*\(\s*(\d+)\s*\))");
+    const std::regex textConstant(R"(\bk(\w+)Text\s*=\s*(\d+))");
+    const std::regex tableEntry(R"(,\s*(-?\d+)\s*\},?\s*(//.*)?$)");
+    std::map<int, std::string> used;
+    for (const fs::directory_entry& folder : fs::directory_iterator(root)) {
+        const std::string name = folder.path().filename().string();
+        if (!folder.is_directory() || skipped.count(name) != 0 || name.rfind("build", 0) == 0 ||
+            name[0] == '.') {
+            continue;
+        }
+        for (const fs::directory_entry& file : fs::recursive_directory_iterator(folder.path())) {
+            const std::string extension = file.path().extension().string();
+            if (!file.is_regular_file() || (extension != ".cpp" && extension != ".h")) {
+                continue;
+            }
+            const std::string source = ruviri::test::ReadFileBytes(file.path());
+            const std::string where = fs::relative(file.path(), root).string();
+            for (std::sregex_iterator m(source.begin(), source.end(), literalCall), end; m != end; ++m) {
+                used.emplace(std::stoi((*m)[1]), where);
+            }
+            for (std::sregex_iterator m(source.begin(), source.end(), textConstant), end; m != end; ++m) {
+                const int first = std::stoi((*m)[2]);
+                const std::regex count("\\bk" + (*m)[1].str() + "Count\\s*=\\s*(\\d+)");
+                std::smatch countMatch;
+                const int number =
+                    std::regex_search(source, countMatch, count) ? std::stoi(countMatch[1]) : 1;
+                for (int n = first; n < first + number; ++n) {
+                    used.emplace(n, where);
+                }
+            }
+            if (source.find("int langLine") != std::string::npos) {
+                std::istringstream lines(source);
+                std::string line;
+                while (std::getline(lines, line)) {
+                    std::smatch entry;
+                    if (std::regex_search(line, entry, tableEntry) && std::stoi(entry[1]) >= 0) {
+                        used.emplace(std::stoi(entry[1]), where);
+                    }
+                }
+            }
+        }
+    }
+    return used;
+}
+
+TEST_F(ShippedLanguageFiles, EveryTextTheCodeAsksForIsARealTextInBothLanguages) {
+    const std::map<int, std::string> used = TextNumbersUsedByTheCode();
+    // The gathering itself must work: a few numbers the code is known to ask for.
+    for (int known : {7, 420, 652, 712, 891, 1280, 1408, 1411}) {
+        EXPECT_EQ(used.count(known), 1u) << "text " << known << " was not found in the sources";
+    }
+    for (const auto& [number, where] : used) {
+        SCOPED_TRACE("text " + std::to_string(number) + ", asked for in " + where);
+        ASSERT_LT(static_cast<size_t>(number), english.size());
+        ASSERT_LT(static_cast<size_t>(number), other.size());
+        // A number missing from the source table stands as "-" in both files.
+        EXPECT_NE(english[number], "-");
+        EXPECT_NE(other[number], "-");
+        EXPECT_FALSE(english[number].empty());
+        EXPECT_FALSE(other[number].empty());
+    }
 }
 
 }  // namespace
