@@ -34,20 +34,18 @@ enum ObjCommandKind : int {
 // The per-entity record. A kind fills only the fields it uses; the others mean nothing to it.
 // Copies share the dots of the lists.
 struct EntityInfo {
-    double angle = 0.0;             // 0: in the unit of CEntity::Rotate
-    double centerX = 0.0;           // 0
-    double centerY = 0.0;           // 0
-    CVector2D offset;               // 1, 11, 17
-    double scale = 0.0;             // 2
-    int toolIndex = 0;              // 4
-    int clined = 0;                 // 5
-    int crease = 0;                 // 6
-    bool deleted = false;           // 7
-    int inOut = 0;                  // 8
-    std::vector<int> groupMembers;  // 9, 10: numbers of the curves of a group
-    // 9: the curve's group list before the grouping, taken by Execute and given back by Undo, so
-    // undoing a group does not dissolve the groups the curves belonged to before.
-    std::vector<int> previousGroup;
+    double angle = 0.0;                    // 0: in the unit of CEntity::Rotate
+    double centerX = 0.0;                  // 0
+    double centerY = 0.0;                  // 0
+    CVector2D offset;                      // 1, 11, 17
+    double scale = 0.0;                    // 2
+    int toolIndex = 0;                     // 4
+    int clined = 0;                        // 5
+    int crease = 0;                        // 6
+    bool deleted = false;                  // 7
+    int inOut = 0;                         // 8
+    std::vector<int> groupMembers;         // 9, 10: numbers of the curves of a group
+    std::vector<int> previousGroup;        // 9: the earlier group list, kept by Execute for Undo
     CVector2D mirrorCenter;                // 12
     int mirrorType = 0;                    // 12: 0 x, 1 y, 2 both
     std::vector<int> runStarts;            // 13: first vertex of each replaced run, ascending
