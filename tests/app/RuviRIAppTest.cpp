@@ -4,9 +4,9 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <QWindow>
+#include <cctype>
 #include <filesystem>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -293,12 +293,25 @@ TEST(RuviRIApp, StartUpLogLinesReadAsMessages) {
     g_LangTable.Clear();
 
     const std::string log = ruviri::test::ReadFileBytes(ruviri::LogFilePath());
-    const std::regex line(R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\] [^ \r\n][^\r\n]*\r)");
+    // "[2026-01-02 03:04:05] text\r": the stamp, one space, a text that does not start with one.
+    auto readsAsMessage = [](const std::string& line) {
+        const std::string form = "[dddd-dd-dd dd:dd:dd] ";
+        if (line.size() < form.size() + 2 || line.back() != '\r' || line[form.size()] == ' ') {
+            return false;
+        }
+        for (size_t i = 0; i < form.size(); ++i) {
+            const bool digit = std::isdigit(static_cast<unsigned char>(line[i])) != 0;
+            if (form[i] == 'd' ? !digit : line[i] != form[i]) {
+                return false;
+            }
+        }
+        return true;
+    };
     std::istringstream lines(log);
     std::string text;
     bool newJobLogged = false;
     while (std::getline(lines, text)) {
-        EXPECT_TRUE(std::regex_match(text, line)) << text;
+        EXPECT_TRUE(readsAsMessage(text)) << text;
         EXPECT_EQ(text.find("(&"), std::string::npos) << text;
         newJobLogged = newJobLogged || text.ends_with("] New\r");
     }
