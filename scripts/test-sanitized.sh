@@ -13,6 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 programs=(test_io test_platform_mfc test_platform_clipperx test_platform_nestkernel test_base
           test_machine test_partition test_slic3r test_toolpath test_app)
+# Every test program made with "MAIN gl" belongs here.
 gl_programs=(test_geometry test_view test_ui)
 # The suites of the OpenGL programs that need no context, as gtest filters, for the leak check.
 declare -A leak_checked_filter=([test_geometry]="-Draw.*")
