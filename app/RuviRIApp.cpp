@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "app/DocViewLink.h"
 #include "base/LangTable.h"
@@ -56,10 +57,26 @@ bool IsArrow(UINT key) {
     return key == VK_LEFT || key == VK_UP || key == VK_RIGHT || key == VK_DOWN;
 }
 
+std::function<void()>& AboutBoxHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
 }  // namespace
+
+std::function<void()> SetAboutBoxHandler(std::function<void()> handler) {
+    std::function<void()> previous = std::move(AboutBoxHandler());
+    AboutBoxHandler() = std::move(handler);
+    return previous;
+}
 
 BOOL CRuviRIApp::OnCmdMsg(UINT id) {
     switch (id) {
+        case kAboutCommand:
+            if (AboutBoxHandler()) {
+                AboutBoxHandler()();
+            }
+            return TRUE;
         case 33076:
         case 33078:
         case 33114:  // the menu item is inactive

@@ -92,6 +92,10 @@ struct DocumentTemplate {
     std::function<void()> closeMainWindow;
 };
 
+// The About box belongs to the window layer, which installs how to open it (modally) at start-up;
+// returns the previous handler. Without one the About command does nothing.
+std::function<void()> SetAboutBoxHandler(std::function<void()> handler);
+
 class CRuviRIApp {
 public:
     CRuviRIApp();
@@ -109,6 +113,7 @@ public:
 
     // The application's own menu commands; TRUE when the identifier is one of them.
     BOOL OnCmdMsg(UINT id);
+    static constexpr UINT kAboutCommand = 57664;
 
     // The desktop settings of the original platform do not exist here: no effect, failure.
     BOOL SetDesktopOptions(BOOL enable);

@@ -224,7 +224,9 @@ BOOL CRuviRIDoc::OnNewDocument() {
         return FALSE;
     }
     ResetJobGlobals();
-    WriteLog(GetLangText(7));
+    // The log writer adds no separator after its time stamp; text 7 is also a caption, so the
+    // space comes from here.
+    WriteLog(CString(" ") + GetLangText(7));
     DeleteContents();
     if (CDocViewLink* view = FindMainView()) {
         view->ResetEditModes();

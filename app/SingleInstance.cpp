@@ -45,7 +45,7 @@ bool CSingleInstance::Acquire(int waitMs) {
     }
     AskRunningInstanceToClose();
     if (!m_pLock->tryLock(waitMs)) {
-        WriteLog("The running instance did not close; this instance starts beside it.");
+        WriteLog(" The running instance did not close; this instance starts beside it.");
     }
     Listen();
     return true;
@@ -73,7 +73,7 @@ void CSingleInstance::Listen() {
     // A socket file left by an instance that crashed would block the name.
     QLocalServer::removeServer(m_strServerName);
     if (!m_pServer->listen(m_strServerName)) {
-        WriteLog("The instance socket could not be opened; a later instance cannot close this one.");
+        WriteLog(" The instance socket could not be opened; a later instance cannot close this one.");
         return;
     }
     connect(m_pServer, &QLocalServer::newConnection, this, &CSingleInstance::OnNewConnection);

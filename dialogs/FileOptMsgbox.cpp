@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QThread>
+#include <algorithm>
 
 #include "app/Prompt.h"
 #include "base/LangTable.h"
@@ -34,11 +35,25 @@ CFileOptMsgbox::CFileOptMsgbox(QWidget* parent) : QDialog(parent, Qt::Dialog | Q
     // The edit line is the only control; Enter in it is the dialog's OK.
     connect(m_pEdit, &QLineEdit::returnPressed, this, [this] { OnOK(); });
 
+    LayOut();
+}
+
+void CFileOptMsgbox::LayOut() {
     const QFontMetrics metrics(font());
-    const QRect frame = DialogUnits(metrics, 0, 0, 248, 28);
+    QRect frame = DialogUnits(metrics, 0, 0, 248, 28);
+    QRect prompt = DialogUnits(metrics, 7, 7, 99, 14);
+    QRect edit = DialogUnits(metrics, 111, 7, 125, 14);
+    // A prompt wider than its place (the English password prompt is) widens the label and moves
+    // the edit line and the right edge along, so no text is cut in either language.
+    const int needed = metrics.horizontalAdvance(m_pPrompt->text()) + 2 * m_pPrompt->margin() +
+                       2 * m_pPrompt->frameWidth() + 2;
+    const int growth = std::max(0, needed - prompt.width());
+    prompt.setWidth(prompt.width() + growth);
+    edit.translate(growth, 0);
+    frame.setWidth(frame.width() + growth);
     setFixedSize(frame.size());
-    m_pPrompt->setGeometry(DialogUnits(metrics, 7, 7, 99, 14));
-    m_pEdit->setGeometry(DialogUnits(metrics, 111, 7, 125, 14));
+    m_pPrompt->setGeometry(prompt);
+    m_pEdit->setGeometry(edit);
 }
 
 void CFileOptMsgbox::SetPrompt(const CString& prompt) {
@@ -61,6 +76,7 @@ BOOL CFileOptMsgbox::OnInitDialog() {
         m_strPrompt = GetLangText(kPasswordPromptText);
     }
     m_pPrompt->setText(QString::fromUtf8(m_strPrompt.GetString()));
+    LayOut();
     DoDataExchange(false);
     m_pEdit->setFocus();
     return TRUE;

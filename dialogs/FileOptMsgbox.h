@@ -33,6 +33,9 @@ protected:
     virtual void DoDataExchange(bool save);
 
 private:
+    // Places the controls as the dialog's template does, widened where the prompt needs it.
+    void LayOut();
+
     CString m_strResult;
     CString m_strPrompt;
     BOOL m_bPasswordMode = FALSE;

@@ -15,15 +15,21 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # windows and OpenGL views under a virtual display
   xvfb xauth libgl1-mesa-dri
+  # a font with Chinese glyphs, so the second language's texts are measured and shown as drawn
+  fonts-wqy-microhei
   # a decimal-comma locale, so tests can show that files never depend on the locale
   locales
   # the Hershey glyphs from which the build converts the text tool's shape font txt.shx
   hershey-fonts-data
 )
 
+# Decided here, before the calls below redirect their input: with a terminal sudo may ask for the
+# password (it reads it from the terminal itself); without one it must fail instead of waiting.
+if [[ -t 0 ]]; then sudo_mode=(); else sudo_mode=(-n); fi
+
 as_root() {
   if [[ $(id -u) -eq 0 ]]; then "$@"
-  elif command -v sudo >/dev/null 2>&1; then sudo -n "$@"
+  elif command -v sudo >/dev/null 2>&1; then sudo "${sudo_mode[@]}" "$@"
   else echo "install-deps: need root or sudo for: $*" >&2; return 1
   fi
 }

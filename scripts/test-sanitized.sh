@@ -1,29 +1,41 @@
 #!/usr/bin/env bash
-# Builds the test programs of the code below the windows (readers of outside files, parameter
-# files, geometry engines, document and undo) with AddressSanitizer and UndefinedBehaviorSanitizer
-# (preset "asan", folder build-asan/, apart from the normal build) and runs them; any sanitizer
-# report fails the run. Ends with a line "sanitized: N passed, N failed".
-# Left out: the OpenGL programs (Mesa's driver needs preloading, see tests/lsan.supp) and the
-# simulated card, whose wall-clock and processor-time bounds do not hold under the sanitizers.
+# Builds test programs with AddressSanitizer and UndefinedBehaviorSanitizer (preset "asan", folder
+# build-asan/, apart from the normal build) and runs them; any sanitizer report fails the run. Ends
+# with a line "sanitized: N passed, N failed".
+# The programs of the code below the windows (readers of outside files, parameter files, geometry
+# engines, document and undo) run with leak detection. The OpenGL programs run on a virtual X
+# display with leak detection off: Mesa's software driver unloads itself at exit and leaves blocks
+# that only it could free, so a leak report there says nothing about our code; the geometry tests
+# that need no OpenGL context run a second time with leak detection on.
+# Left out: the simulated card, whose wall-clock and processor-time bounds do not hold under the
+# sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 programs=(test_io test_platform_mfc test_platform_clipperx test_platform_nestkernel test_platform_halcon test_base
           test_machine test_partition test_slic3r test_toolpath test_app test_vision)
+# Every test program made with "MAIN gl" belongs here.
+gl_programs=(test_geometry test_view test_ui)
+# The suites of the OpenGL programs that need no context, as gtest filters, for the leak check.
+declare -A leak_checked_filter=([test_geometry]="-Draw.*")
 cmake --preset asan >/dev/null
-cmake --build --preset asan --target "${programs[@]}"
-export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1"
+cmake --build --preset asan --target "${programs[@]}" "${gl_programs[@]}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
-export QT_QPA_PLATFORM=offscreen
+leak_options="abort_on_error=1:detect_leaks=1"
+gl_options="abort_on_error=1:detect_leaks=0"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 total_passed=0
 total_failed=0
 status=0
-for program in "${programs[@]}"; do
-  # Each program in a program folder of its own, as the test mains arrange.
-  program_status=0
-  ./build-asan/tests/"$program" --gtest_brief=1 >"$log" 2>&1 || program_status=$?
+
+# run <label> <ASAN_OPTIONS> <command...>
+run() {
+  local label=$1 asan=$2
+  shift 2
+  local program_status=0
+  ASAN_OPTIONS="$asan" "$@" --gtest_brief=1 >"$log" 2>&1 || program_status=$?
+  local passed failed
   passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\.$/\1/p' "$log" | tail -n 1)
   failed=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\{0,1\}, listed below:$/\1/p' "$log" | tail -n 1)
   if [[ $program_status -ne 0 ]]; then
@@ -31,9 +43,24 @@ for program in "${programs[@]}"; do
     [[ -z "$failed" ]] && failed=1  # stopped by a sanitizer report before the summary
     status=1
   fi
-  echo "sanitized $program: ${passed:-0} passed, ${failed:-0} failed"
+  echo "sanitized $label: ${passed:-0} passed, ${failed:-0} failed"
   total_passed=$((total_passed + ${passed:-0}))
   total_failed=$((total_failed + ${failed:-0}))
+}
+
+# Each program in a program folder of its own, as the test mains arrange.
+for program in "${programs[@]}"; do
+  QT_QPA_PLATFORM=offscreen run "$program" "$leak_options" ./build-asan/tests/"$program"
+done
+export QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1
+# The display server must not reset between two programs (see scripts/test.sh).
+xvfb=(xvfb-run -a -s "-screen 0 1600x1200x24 -noreset")
+for program in "${gl_programs[@]}"; do
+  run "$program" "$gl_options" "${xvfb[@]}" ./build-asan/tests/"$program"
+  if [[ -n "${leak_checked_filter[$program]:-}" ]]; then
+    run "$program (leak check)" "$leak_options" "${xvfb[@]}" ./build-asan/tests/"$program" \
+      --gtest_filter="${leak_checked_filter[$program]}"
+  fi
 done
 echo "sanitized: $total_passed passed, $total_failed failed"
 exit "$status"

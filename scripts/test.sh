@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs, builds and runs every test. Extra arguments go to ctest (e.g. -R Geometry).
 # Tests of windows run on Qt's offscreen platform, tests of OpenGL drawing on a virtual X display
-# with Mesa's software renderer; each test program sets its own QT_QPA_PLATFORM. The display
+# with Mesa's software renderer; CTest gives each test its QT_QPA_PLATFORM. The display
 # server must not reset when its last client leaves: between two tests it has none, and a test
 # that connects during the reset fails to open the display.
 # Without arguments the readers of outside files are then also built and tested under the

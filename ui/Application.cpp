@@ -5,6 +5,7 @@
 
 #include "base/LangTable.h"
 #include "controls/ProgressDlgSink.h"
+#include "dialogs/AboutDlg.h"
 #include "dialogs/FileOptMsgbox.h"
 #include "machine/GeometrySettingsLink.h"
 #include "machine/NewMotionCard.h"
@@ -27,6 +28,8 @@ void InitApplicationProcess(QApplication& app) {
     InstallFileOptPrompt();
     // The picture-size query reads TIF files with the vision TIFF reader, the program's one TIFF reader.
     CPicSizeReader::SetTifSizeReader(&GetTiffPictureSize);
+    // The application's About command opens the About box.
+    InstallAboutBox();
 }
 
 CNewMotionCard& InitMachineCard() {

@@ -46,6 +46,14 @@ void SetGroupList(CCompoundCurve* curve, const std::vector<int>& members) {
     }
 }
 
+std::vector<int> GroupListOf(const CCompoundCurve* curve) {
+    std::vector<int> members;
+    for (INT_PTR i = 0; i < curve->m_aiBoxLock.GetSize(); ++i) {
+        members.push_back(curve->m_aiBoxLock[i]);
+    }
+    return members;
+}
+
 void ReplaceRuns(CCompoundCurve* curve, EntityInfo& info) {
     CDotArray& vertices = curve->m_aVertices;
     const std::size_t count = std::min({info.runStarts.size(), info.runEnds.size(), info.runs.size()});
@@ -219,20 +227,30 @@ void CMyObjCommand::Run(bool execute) {
             }
             break;
         case OBJ_GROUP:
-        case OBJ_UNGROUP: {
-            // A group forms on Execute of a group and on Undo of an ungroup; otherwise it dissolves.
-            const bool form = (m_nType == OBJ_GROUP) == execute;
             for (std::size_t i = 0; i < count; ++i) {
                 if (CCompoundCurve* curve = AsCurve(m_objects[i])) {
-                    if (form) {
+                    if (execute) {
+                        m_infos[i].previousGroup = GroupListOf(curve);
                         SetGroupList(curve, m_infos[i].groupMembers);
                     } else {
-                        curve->m_aiBoxLock.RemoveAll();
+                        // Emptying the list, as a plain dissolve would, loses the groups the curves
+                        // belonged to before; they come back instead.
+                        SetGroupList(curve, m_infos[i].previousGroup);
                     }
                 }
             }
             break;
-        }
+        case OBJ_UNGROUP:
+            for (std::size_t i = 0; i < count; ++i) {
+                if (CCompoundCurve* curve = AsCurve(m_objects[i])) {
+                    if (execute) {
+                        curve->m_aiBoxLock.RemoveAll();
+                    } else {
+                        SetGroupList(curve, m_infos[i].groupMembers);
+                    }
+                }
+            }
+            break;
         case OBJ_ALIGN_MOVE:
             for (std::size_t i = 0; i < count; ++i) {
                 const double dx = sign * m_infos[i].offset.m_dX;

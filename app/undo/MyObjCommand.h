@@ -45,6 +45,7 @@ struct EntityInfo {
     bool deleted = false;                  // 7
     int inOut = 0;                         // 8
     std::vector<int> groupMembers;         // 9, 10: numbers of the curves of a group
+    std::vector<int> previousGroup;        // 9: the earlier group list, kept by Execute for Undo
     CVector2D mirrorCenter;                // 12
     int mirrorType = 0;                    // 12: 0 x, 1 y, 2 both
     std::vector<int> runStarts;            // 13: first vertex of each replaced run, ascending

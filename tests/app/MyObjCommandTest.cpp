@@ -190,6 +190,22 @@ const std::vector<KindCase>& Cases() {
              EXPECT_EQ(CurveState::Of(c[1]).group, (std::vector<int>{4, 9}));
              EXPECT_EQ(CurveState::Of(c[2]).group, (std::vector<int>{4, 7}));
          }},
+        {"group curves 4 and 7 that were in groups of their own", OBJ_GROUP,
+         [] {
+             Curves c{MakeRectangle(0, 0, 1, 1, 4), MakeRectangle(2, 0, 3, 1, 7)};
+             c[0]->m_aiBoxLock.Add(12);
+             c[1]->m_aiBoxLock.Add(20);
+             c[1]->m_aiBoxLock.Add(21);
+             return c;
+         },
+         [](const Curves& c) { return Same(c, [](EntityInfo& i) {
+                                   i.groupMembers = {4, 7};
+                               }); },
+         [](const Curves& c, const CMyObjCommand& command) {
+             EXPECT_EQ(CurveState::Of(c[0]).group, (std::vector<int>{7}));
+             EXPECT_EQ(CurveState::Of(c[1]).group, (std::vector<int>{4}));
+             EXPECT_EQ(command.GetInfos()[1].previousGroup, (std::vector<int>{20, 21}));
+         }},
         {"ungroup a curve of group 4, 9", OBJ_UNGROUP,
          [] {
              Curves c{MakeRectangle(0, 0, 1, 1, 7)};
@@ -393,4 +409,29 @@ TEST_F(MyObjCommandTest, OneCurveKindsNeedExactlyOneCurve) {
     const std::vector<std::pair<double, double>> square{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
     EXPECT_EQ(VerticesOf(a.get()), square);
     EXPECT_EQ(a->m_aVertices.GetSize(), 5);
+}
+
+TEST_F(MyObjCommandTest, UndoingAGroupGivesTheCurvesTheirEarlierGroupsBack) {
+    // Curve 4 was grouped with 12, curve 7 with 20 and 21; grouping 4, 7 and 9, undoing and
+    // redoing twice must end where each step began.
+    std::unique_ptr<CCompoundCurve> a(MakeRectangle(0, 0, 1, 1, 4));
+    std::unique_ptr<CCompoundCurve> b(MakeRectangle(2, 0, 3, 1, 7));
+    std::unique_ptr<CCompoundCurve> c(MakeRectangle(4, 0, 5, 1, 9));
+    a->m_aiBoxLock.Add(12);
+    b->m_aiBoxLock.Add(20);
+    b->m_aiBoxLock.Add(21);
+    EntityInfo info;
+    info.groupMembers = {4, 7, 9};
+    CMyObjCommand command(&m_doc, OBJ_GROUP, {a.get(), b.get(), c.get()}, {info, info, info});
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        command.Execute();
+        EXPECT_EQ(CurveState::Of(a.get()).group, (std::vector<int>{7, 9}));
+        EXPECT_EQ(CurveState::Of(b.get()).group, (std::vector<int>{4, 9}));
+        EXPECT_EQ(CurveState::Of(c.get()).group, (std::vector<int>{4, 7}));
+        command.Undo();
+        EXPECT_EQ(CurveState::Of(a.get()).group, (std::vector<int>{12}));
+        EXPECT_EQ(CurveState::Of(b.get()).group, (std::vector<int>{20, 21}));
+        EXPECT_TRUE(CurveState::Of(c.get()).group.empty());
+    }
 }

@@ -4,7 +4,10 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <QWindow>
+#include <cctype>
+#include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,8 +16,10 @@
 #include "app/RuviRIApp.h"
 #include "app/RuviRIDoc.h"
 #include "base/LangTable.h"
+#include "base/Log.h"
 #include "machine/NewMotionCard.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -271,4 +276,44 @@ TEST(RuviRIApp, CtrlZAndCtrlYReachTheDocument) {
     window.removeEventFilter(&counter);
     app.SetCommandSink(nullptr);
     app.ExitInstance();
+}
+
+// Every line that start-up writes is a time stamp, a space and a message: the writer adds no
+// separator, so the callers start their texts with one, and no menu mnemonic reaches the log.
+TEST(RuviRIApp, StartUpLogLinesReadAsMessages) {
+    std::filesystem::remove(ruviri::LogFilePath());
+    g_LangTable.Clear();
+    ASSERT_EQ(ruviri::LoadLanguageTexts(1), ruviri::LangSource::BuiltIn);
+    CRuviRIApp app;
+    CBasicViewLink view([] { return CSize(800, 600); });
+    DocumentTemplate documentTemplate;
+    documentTemplate.createFrame = [&view](CRuviRIDoc&) { return &view; };
+    ASSERT_TRUE(app.InitInstance(documentTemplate));
+    app.ExitInstance();
+    g_LangTable.Clear();
+
+    const std::string log = ruviri::test::ReadFileBytes(ruviri::LogFilePath());
+    // "[2026-01-02 03:04:05] text\r": the stamp, one space, a text that does not start with one.
+    auto readsAsMessage = [](const std::string& line) {
+        const std::string form = "[dddd-dd-dd dd:dd:dd] ";
+        if (line.size() < form.size() + 2 || line.back() != '\r' || line[form.size()] == ' ') {
+            return false;
+        }
+        for (size_t i = 0; i < form.size(); ++i) {
+            const bool digit = std::isdigit(static_cast<unsigned char>(line[i])) != 0;
+            if (form[i] == 'd' ? !digit : line[i] != form[i]) {
+                return false;
+            }
+        }
+        return true;
+    };
+    std::istringstream lines(log);
+    std::string text;
+    bool newJobLogged = false;
+    while (std::getline(lines, text)) {
+        EXPECT_TRUE(readsAsMessage(text)) << text;
+        EXPECT_EQ(text.find("(&"), std::string::npos) << text;
+        newJobLogged = newJobLogged || text.ends_with("] New\r");
+    }
+    EXPECT_TRUE(newJobLogged) << log;
 }
