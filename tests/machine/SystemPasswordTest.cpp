@@ -8,7 +8,8 @@ TEST(SystemPassword, HashedFormMatchesOnlyItsPassword) {
     const CString stored = HashSystemPassword("kr\xE9\x92\xA5 9");
     EXPECT_TRUE(IsHashedSystemPassword(stored));
     EXPECT_EQ(stored.Find("$argon2id$"), 0) << stored.GetString();
-    EXPECT_EQ(stored.Find("kr"), -1);
+    // The whole password, not a part of it: two letters can turn up in the salt's base64 by chance.
+    EXPECT_EQ(stored.Find("kr\xE9\x92\xA5 9"), -1);
     EXPECT_TRUE(SystemPasswordMatches(stored, "kr\xE9\x92\xA5 9"));
     EXPECT_FALSE(SystemPasswordMatches(stored, "kr\xE9\x92\xA5 8"));
     EXPECT_FALSE(SystemPasswordMatches(stored, ""));
