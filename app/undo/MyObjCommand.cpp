@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <unordered_set>
 #include <utility>
 
 #include "geometry/CompoundCurve.h"
@@ -143,6 +144,27 @@ CMyObjCommand::CMyObjCommand(CRuviRIDoc* doc, int kind, std::vector<CEntity*> ob
     // Every entity has its record; a shorter record list is padded with empty records.
     if (m_infos.size() < m_objects.size()) {
         m_infos.resize(m_objects.size());
+    }
+}
+
+CMyObjCommand::~CMyObjCommand() {
+    if (m_nType != OBJ_REPLACE_RUNS || m_objects.empty() || m_infos.empty()) {
+        return;
+    }
+    // A dot that is in the curve again (a run that kept one of its own dots) stays.
+    std::unordered_set<const CDot*> inCurve;
+    if (const CCompoundCurve* curve = AsCurve(m_objects[0])) {
+        for (INT_PTR i = 0; i < curve->m_aVertices.GetSize(); ++i) {
+            inCurve.insert(curve->m_aVertices[i]);
+        }
+    }
+    std::unordered_set<CDot*> freed;
+    for (const std::vector<CDot*>& run : m_infos[0].runs) {
+        for (CDot* dot : run) {
+            if (dot != nullptr && inCurve.count(dot) == 0 && freed.insert(dot).second) {
+                delete dot;
+            }
+        }
     }
 }
 

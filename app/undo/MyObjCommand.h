@@ -60,8 +60,11 @@ class CMyObjCommand : public CCommand {
 public:
     // The document must not be null. Both lists are copied.
     CMyObjCommand(CRuviRIDoc* doc, int kind, std::vector<CEntity*> objects, std::vector<EntityInfo> infos);
-    // Releases the lists only: no entity and no dot is freed.
-    ~CMyObjCommand() override = default;
+    // Frees no entity. A run replacement frees the dots that only its record still holds: the
+    // runs it took out of the curve, or, once undone, the runs it would put back. No other record
+    // can name those: the history is linear, so every later command saw the curve without them.
+    // Every other kind frees no dot.
+    ~CMyObjCommand() override;
 
     // Both always succeed.
     bool Execute() override;

@@ -2,7 +2,6 @@
 // row as one undoable edit.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -26,35 +25,18 @@ protected:
         return curve;
     }
 
-    // Undo and redo the row once and check the vertex lists; frees the dots that only the
-    // history still names (its commands free none).
+    // Undo and redo the row once and check the vertex lists. Clearing the history frees the dots
+    // that only it still names (the leak check of the sanitized run sees any it would not).
     void CheckUndoRedo(CCompoundCurve* curve, const Points& beforeUndo, const Points& afterUndo) {
-        std::set<CDot*> seen;
-        auto note = [&] {
-            for (INT_PTR i = 0; i < curve->m_aVertices.GetSize(); ++i) {
-                seen.insert(curve->m_aVertices[i]);
-            }
-        };
-        note();
         EXPECT_EQ(VerticesOf(curve), beforeUndo);
         m_doc.OnUndo();
-        note();
         EXPECT_EQ(VerticesOf(curve), afterUndo);
         m_doc.OnRedo();
-        note();
         EXPECT_EQ(VerticesOf(curve), beforeUndo);
         m_doc.OnUndo();
         EXPECT_EQ(VerticesOf(curve), afterUndo);
         m_doc.m_UndoStack.Clear();
-        std::set<CDot*> kept;
-        for (INT_PTR i = 0; i < curve->m_aVertices.GetSize(); ++i) {
-            kept.insert(curve->m_aVertices[i]);
-        }
-        for (CDot* dot : seen) {
-            if (kept.count(dot) == 0) {
-                delete dot;
-            }
-        }
+        EXPECT_EQ(VerticesOf(curve), afterUndo);
     }
 
     CRuviRIDoc m_doc;

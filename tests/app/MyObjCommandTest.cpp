@@ -301,7 +301,8 @@ const std::vector<KindCase>& Cases() {
     return cases;
 }
 
-// Frees the dots that only the command's records still name, so the test leaves nothing behind.
+// Frees the dots that only a whole-list record still names, so the test leaves nothing behind (a
+// run replacement frees its own).
 void FreeRecordDots(const CMyObjCommand& command, const Curves& curves) {
     std::set<CDot*> held;
     for (const CCompoundCurve* curve : curves) {
@@ -311,9 +312,6 @@ void FreeRecordDots(const CMyObjCommand& command, const Curves& curves) {
     }
     std::set<CDot*> doomed;
     for (const EntityInfo& info : command.GetInfos()) {
-        for (const auto& run : info.runs) {
-            doomed.insert(run.begin(), run.end());
-        }
         doomed.insert(info.vertices.begin(), info.vertices.end());
     }
     for (CDot* dot : doomed) {
@@ -336,7 +334,8 @@ TEST_F(MyObjCommandTest, EveryKindExecutesUndoesAndRedoes) {
         Curves curves = c.makeCurves();
         const std::vector<CurveState> before = StatesOf(curves);
         std::vector<CEntity*> objects(curves.begin(), curves.end());
-        CMyObjCommand command(&m_doc, c.kind, objects, c.makeInfos(curves));
+        auto owned = std::make_unique<CMyObjCommand>(&m_doc, c.kind, objects, c.makeInfos(curves));
+        CMyObjCommand& command = *owned;
 
         EXPECT_TRUE(command.Execute());
         c.checkAfterExecute(curves, command);
@@ -353,6 +352,8 @@ TEST_F(MyObjCommandTest, EveryKindExecutesUndoesAndRedoes) {
         ExpectSameStates(after, curves, "after redo");
 
         FreeRecordDots(command, curves);
+        // The command goes before its curves, as the history goes before the document's curves.
+        owned.reset();
         for (CCompoundCurve* curve : curves) {
             delete curve;
         }

@@ -396,10 +396,10 @@ TEST_F(RuviRIDocTest, CurveEditsRecordTheirCommands) {
     m_doc.OnUndo();
     EXPECT_EQ(curve->m_aVertices.GetSize(), 5);
     EXPECT_DOUBLE_EQ(curve->m_aVertices[0]->m_dY, 0.0);
-    // The two dots of the undone run are only in the redo record now, which frees no dot.
+    // The two dots of the undone run are only in the redo record now, which frees them when it
+    // goes (the leak check of the sanitized run would see them otherwise).
     m_doc.m_UndoStack.Clear();
-    delete inserted[0];
-    delete inserted[1];
+    EXPECT_EQ(curve->m_aVertices.GetSize(), 5);
 }
 
 TEST_F(RuviRIDocTest, SmallMembers) {
