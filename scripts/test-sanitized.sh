@@ -15,8 +15,9 @@ programs=(test_io test_platform_mfc test_platform_clipperx test_platform_nestker
           test_machine test_partition test_slic3r test_toolpath test_app test_vision)
 # Every test program made with "MAIN gl" belongs here.
 gl_programs=(test_geometry test_view test_ui)
-# The suites of the OpenGL programs that need no context, as gtest filters, for the leak check.
-declare -A leak_checked_filter=([test_geometry]="-Draw.*")
+# The suites of the OpenGL programs that need no context, as gtest filters, for the leak check:
+# every suite on an OpenGL fixture (GLDraw of tests/geometry/GeometryTestSupport.h) is left out.
+declare -A leak_checked_filter=([test_geometry]="-Draw.*:CurveDraw.*")
 cmake --preset asan >/dev/null
 cmake --build --preset asan --target "${programs[@]}" "${gl_programs[@]}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
