@@ -51,7 +51,12 @@ struct AccuracyCase {
 TEST(ImageTraceOutlineTest, TracedOutlinesFollowTheTrueOnes) {
     const std::vector<AccuracyCase> cases = {
         {"disc r 120", 640, 480, {CircleOutline(320.3, 240.7, 120)}, {}, 1.0},
-        {"rectangle 300 x 200 turned 17 degrees", 640, 480, {RotatedRectangle(320, 240, 300, 200, 17)}, {}, 1.5},
+        {"rectangle 300 x 200 turned 17 degrees",
+         640,
+         480,
+         {RotatedRectangle(320, 240, 300, 200, 17)},
+         {},
+         1.5},
         {"ring 150 / 80", 640, 480, {CircleOutline(320, 240, 150)}, {CircleOutline(320, 240, 80)}, 1.0},
         {"five-pointed star (tips of 48 degrees)", 640, 480, {Star(320, 240, 200, 90)}, {}, 1.5},
         // The regular star's tips of 36 degrees: the binarisation itself cuts the last 1.5 to 2
@@ -92,7 +97,8 @@ TEST(ImageTraceOutlineTest, TracedOutlinesFollowTheTrueOnes) {
                 bestTheirs = std::min(bestTheirs, Hausdorff(o, truth));
             }
             (void)theirs;
-            std::printf("[ outline  ] %-48s traced %.3f px, findContours %.3f px\n", c.name, bestMine, bestTheirs);
+            std::printf("[ outline  ] %-48s traced %.3f px, findContours %.3f px\n", c.name, bestMine,
+                        bestTheirs);
             EXPECT_LE(bestMine, c.limit);
             // After the transform to y up every outline runs counter-clockwise.
             EXPECT_GT(SignedArea(*mine), 0.0);
@@ -121,7 +127,8 @@ TEST(ImageTraceOutlineTest, SheetOfRandomDiscs) {
             worstTheirs = std::max(worstTheirs, Hausdorff(*theirs, truth));
         }
     }
-    std::printf("[ outline  ] 200 random discs: worst traced %.3f px, findContours %.3f px\n", worstMine, worstTheirs);
+    std::printf("[ outline  ] 200 random discs: worst traced %.3f px, findContours %.3f px\n", worstMine,
+                worstTheirs);
     EXPECT_LE(worstMine, 1.0);
 }
 

@@ -248,7 +248,8 @@ TEST(RepairJunctionsTest, FourEndClusterLeavesItsFourthEnd) {
     // Cluster order d, c, b, a (d's start reaches c and a directly, b through c). Of the first
     // three, d and b are the straightest pair (27 degrees off, but d's end edge is long: a plain
     // snap of d onto b) and c is the branch.
-    PolylineList list = Network({{{-2, 0}, {-50, 0}}, {{0, -2}, {0, -50}}, {{2, 0}, {50, 0}}, {{1, 2}, {20, 40}}});
+    PolylineList list =
+        Network({{{-2, 0}, {-50, 0}}, {{0, -2}, {0, -50}}, {{2, 0}, {50, 0}}, {{1, 2}, {20, 40}}});
     CPolyline* a = list.list[0];
     CPolyline* b = list.list[1];
     CPolyline* c = list.list[2];
@@ -294,27 +295,72 @@ TEST(ChainPolylinesTest, EdgeCases) {
     const std::vector<ChainCase> cases = {
         {"one polyline with one vertex stays", {{{1, 1}}}, {}, true, 0.01, {{{1, 1}}}},
         {"end to end", {{{0, 0}, {10, 0}}, {{10, 0}, {20, 0}}}, {}, true, 0.01, {{{0, 0}, {10, 0}, {20, 0}}}},
-        {"second piece reversed", {{{0, 0}, {10, 0}}, {{20, 0}, {10, 0}}}, {}, true, 0.01,
+        {"second piece reversed",
+         {{{0, 0}, {10, 0}}, {{20, 0}, {10, 0}}},
+         {},
+         true,
+         0.01,
          {{{0, 0}, {10, 0}, {20, 0}}}},
-        {"the chain is reversed first", {{{10, 0}, {20, 0}}, {{0, 0}, {10, 0}}}, {}, true, 0.01,
+        {"the chain is reversed first",
+         {{{10, 0}, {20, 0}}, {{0, 0}, {10, 0}}},
+         {},
+         true,
+         0.01,
          {{{20, 0}, {10, 0}, {0, 0}}}},
-        {"a closed piece is never absorbed", {{{-10, 0}, {0, 0}}, {{0, 0}, {5, 0}, {5, 5}, {0, 0}}}, {}, true, 0.01,
+        {"a closed piece is never absorbed",
+         {{{-10, 0}, {0, 0}}, {{0, 0}, {5, 0}, {5, 5}, {0, 0}}},
+         {},
+         true,
+         0.01,
          {{{0, 0}, {-10, 0}}, {{0, 0}, {5, 0}, {5, 5}, {0, 0}}}},
-        {"a closed piece absorbs at its last vertex", {{{0, 0}, {5, 0}, {5, 5}, {0, 0}}, {{0, 0}, {-10, 0}}}, {}, true,
-         0.01, {{{0, 0}, {5, 0}, {5, 5}, {0, 0}, {-10, 0}}}},
-        {"junction stop on: a marked touching end is not absorbed", {{{0, 0}, {10, 0}}, {{10, 0}, {20, 0}}}, {{1, 0}},
-         true, 0.01, {{{10, 0}, {0, 0}}, {{10, 0}, {20, 0}}}},
-        {"junction stop off: marks are ignored", {{{0, 0}, {10, 0}}, {{10, 0}, {20, 0}}}, {{1, 0}}, false, 0.01,
+        {"a closed piece absorbs at its last vertex",
+         {{{0, 0}, {5, 0}, {5, 5}, {0, 0}}, {{0, 0}, {-10, 0}}},
+         {},
+         true,
+         0.01,
+         {{{0, 0}, {5, 0}, {5, 5}, {0, 0}, {-10, 0}}}},
+        {"junction stop on: a marked touching end is not absorbed",
+         {{{0, 0}, {10, 0}}, {{10, 0}, {20, 0}}},
+         {{1, 0}},
+         true,
+         0.01,
+         {{{10, 0}, {0, 0}}, {{10, 0}, {20, 0}}}},
+        {"junction stop off: marks are ignored",
+         {{{0, 0}, {10, 0}}, {{10, 0}, {20, 0}}},
+         {{1, 0}},
+         false,
+         0.01,
          {{{0, 0}, {10, 0}, {20, 0}}}},
-        {"a marked piece is absorbed by its other end", {{{30, 0}, {20, 0}}, {{10, 0}, {20, 0}}}, {{1, 0}}, true, 0.01,
+        {"a marked piece is absorbed by its other end",
+         {{{30, 0}, {20, 0}}, {{10, 0}, {20, 0}}},
+         {{1, 0}},
+         true,
+         0.01,
          {{{30, 0}, {20, 0}, {10, 0}}}},
-        {"a chain whose last vertex is marked grows at neither end", {{{0, 0}, {10, 0}}, {{10, 0}, {20, 0}}, {{-10, 0}, {0, 0}}},
-         {{0, 1}}, true, 0.01, {{{10, 0}, {0, 0}}, {{20, 0}, {10, 0}}, {{-10, 0}, {0, 0}}}},
-        {"ends exactly the tolerance apart do not touch", {{{0, 0}, {10, 0}}, {{10.5, 0}, {20, 0}}}, {}, true, 0.5,
+        {"a chain whose last vertex is marked grows at neither end",
+         {{{0, 0}, {10, 0}}, {{10, 0}, {20, 0}}, {{-10, 0}, {0, 0}}},
+         {{0, 1}},
+         true,
+         0.01,
+         {{{10, 0}, {0, 0}}, {{20, 0}, {10, 0}}, {{-10, 0}, {0, 0}}}},
+        {"ends exactly the tolerance apart do not touch",
+         {{{0, 0}, {10, 0}}, {{10.5, 0}, {20, 0}}},
+         {},
+         true,
+         0.5,
          {{{10, 0}, {0, 0}}, {{10.5, 0}, {20, 0}}}},
-        {"ends just inside the tolerance touch", {{{0, 0}, {10, 0}}, {{10.4999, 0}, {20, 0}}}, {}, true, 0.5,
+        {"ends just inside the tolerance touch",
+         {{{0, 0}, {10, 0}}, {{10.4999, 0}, {20, 0}}},
+         {},
+         true,
+         0.5,
          {{{0, 0}, {10, 0}, {10.4999, 0}, {20, 0}}}},
-        {"a piece of one vertex is deleted", {{{0, 0}, {10, 0}}, {{3, 3}}}, {}, true, 0.01, {{{0, 0}, {10, 0}}}},
+        {"a piece of one vertex is deleted",
+         {{{0, 0}, {10, 0}}, {{3, 3}}},
+         {},
+         true,
+         0.01,
+         {{{0, 0}, {10, 0}}}},
     };
     CImageTrace tracer;
     for (const ChainCase& c : cases) {
@@ -478,8 +524,8 @@ TEST(SkeletonCleanUpTest, EmptyShortAndNotANumberPolylinesInEveryStep) {
     tracer.OptimizeSkeletonCurves();
     for (const CKrvBezierCurves* set : tracer.m_vecBeziers) {
         for (const CBezier* segment : set->m_vecBeziers) {
-            for (const CPoint3D* p : {&segment->m_ptAnchor[0], &segment->m_ptAnchor[1], &segment->m_ptHandle[0],
-                                      &segment->m_ptHandle[1]}) {
+            for (const CPoint3D* p : {&segment->m_ptAnchor[0], &segment->m_ptAnchor[1],
+                                      &segment->m_ptHandle[0], &segment->m_ptHandle[1]}) {
                 EXPECT_TRUE(std::isfinite(p->m_dX) && std::isfinite(p->m_dY));
             }
         }
@@ -509,8 +555,8 @@ TEST(SkeletonCleanUpTest, TenThousandRandomPiecesFinishInTime) {
     const auto start = std::chrono::steady_clock::now();
     tracer.OptimizeSkeletonCurves();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("[ skeleton ] 10,000 random pieces cleaned up in %.3f s: %zu Bezier sets, %zu polylines\n", seconds,
-                tracer.m_vecBeziers.size(), tracer.m_vecPolylines.size());
+    std::printf("[ skeleton ] 10,000 random pieces cleaned up in %.3f s: %zu Bezier sets, %zu polylines\n",
+                seconds, tracer.m_vecBeziers.size(), tracer.m_vecPolylines.size());
     EXPECT_LT(seconds, 2.0);
 }
 

@@ -42,7 +42,8 @@ inline cv::Mat Render(int w, int h, const std::vector<std::vector<std::pair<doub
             points.emplace_back(static_cast<int>(std::lround((x * factor - 0.5) * (1 << kShift))),
                                 static_cast<int>(std::lround(((h - y) * factor - 0.5) * (1 << kShift))));
         }
-        cv::fillPoly(fine, std::vector<std::vector<cv::Point>>{points}, cv::Scalar(value), cv::LINE_8, kShift);
+        cv::fillPoly(fine, std::vector<std::vector<cv::Point>>{points}, cv::Scalar(value), cv::LINE_8,
+                     kShift);
     };
     for (const auto& o : dark) {
         fill(o, 0);
@@ -70,7 +71,8 @@ inline Outline CircleOutline(double cx, double cy, double r, int n = 2048) {
 inline Outline RotatedRectangle(double cx, double cy, double w, double h, double degrees) {
     const double a = degrees * std::numbers::pi / 180.0;
     Outline out;
-    for (const auto& [u, v] : std::vector<std::pair<double, double>>{{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}}) {
+    for (const auto& [u, v] : std::vector<std::pair<double, double>>{
+             {-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}}) {
         out.push_back({cx + u * std::cos(a) - v * std::sin(a), cy + u * std::sin(a) + v * std::cos(a)});
     }
     return out;

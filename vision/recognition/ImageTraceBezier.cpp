@@ -37,7 +37,8 @@ bool HasOnlyFiniteVertices(const CPolyline& polyline) {
 
 // The chain of segments through the polyline's vertices, built as the segments of the set are
 // drawn: start point, first handle, end point, second handle.
-std::unique_ptr<CKrvBezierCurves> FitOne(const CPolyline& polyline, const PictureRecognitionParameters& para) {
+std::unique_ptr<CKrvBezierCurves> FitOne(const CPolyline& polyline,
+                                         const PictureRecognitionParameters& para) {
     const int n = polyline.GetCount();
     const bool closed = polyline.m_nClosed != 0;  // an undetermined state counts as closed
     std::vector<XY> v(static_cast<std::size_t>(n));
@@ -87,10 +88,10 @@ std::unique_ptr<CKrvBezierCurves> FitOne(const CPolyline& polyline, const Pictur
         }
         const bool sharpIn = keepCorners && (corner || La > longestSmooth);
         const bool sharpOut = keepCorners && (corner || Lb > longestSmooth);
-        handles.push_back(sharpIn ? V
-                                  : XY{V.x + kSmoothing * (Ma.x + D.x - V.x), V.y + kSmoothing * (Ma.y + D.y - V.y)});
-        handles.push_back(sharpOut ? V
-                                   : XY{V.x + kSmoothing * (Mb.x + D.x - V.x), V.y + kSmoothing * (Mb.y + D.y - V.y)});
+        handles.push_back(
+            sharpIn ? V : XY{V.x + kSmoothing * (Ma.x + D.x - V.x), V.y + kSmoothing * (Ma.y + D.y - V.y)});
+        handles.push_back(
+            sharpOut ? V : XY{V.x + kSmoothing * (Mb.x + D.x - V.x), V.y + kSmoothing * (Mb.y + D.y - V.y)});
     }
     if (closed) {
         // Vertex j's pair then lies at 2 (j - 1) as for an open polyline; vertex 0's comes last.

@@ -49,7 +49,8 @@ int CImageTrace::LayoutPunchPoints(cv::Mat image, int pitch, int margin, int ove
     return columns;
 }
 
-cv::Mat CImageTrace::DrawPunchMarks(cv::Mat image, const std::vector<CPolyline*>& polylines, double pixelsPerMm) {
+cv::Mat CImageTrace::DrawPunchMarks(cv::Mat image, const std::vector<CPolyline*>& polylines,
+                                    double pixelsPerMm) {
     if (m_vecPunchPoints.empty()) {
         return cv::Mat();
     }
@@ -70,8 +71,9 @@ cv::Mat CImageTrace::DrawPunchMarks(cv::Mat image, const std::vector<CPolyline*>
         minY = std::min(minY, centre.y);
         maxY = std::max(maxY, centre.y);
     }
-    const MachineParameters* machine =
-        m_pMachinePara != nullptr ? m_pMachinePara : (g_pMotionCard != nullptr ? &g_pMotionCard->m_Para : nullptr);
+    const MachineParameters* machine = m_pMachinePara != nullptr
+                                           ? m_pMachinePara
+                                           : (g_pMotionCard != nullptr ? &g_pMotionCard->m_Para : nullptr);
     const double r = (machine != nullptr ? machine->m_diameter4Punch : 0.0) * pixelsPerMm;
     minX -= r;
     minY -= r;
@@ -111,13 +113,15 @@ cv::Mat CImageTrace::DrawPunchMarks(cv::Mat image, const std::vector<CPolyline*>
             // The bounds contain the picture, so it always fits; the clip only guards the copy.
             const cv::Rect target = cv::Rect(column, row, bgr.cols, bgr.rows) & cv::Rect(0, 0, W, H);
             if (target.area() > 0) {
-                bgr(cv::Rect(target.x - column, target.y - row, target.width, target.height)).copyTo(canvas(target));
+                bgr(cv::Rect(target.x - column, target.y - row, target.width, target.height))
+                    .copyTo(canvas(target));
             }
         }
     }
     const int radius = static_cast<int>(r);
     for (const cv::Point2d& centre : centres) {
-        const cv::Point at(static_cast<int>(centre.x - minX + 4.0), static_cast<int>(H - (centre.y - minY + 4.0)));
+        const cv::Point at(static_cast<int>(centre.x - minX + 4.0),
+                           static_cast<int>(H - (centre.y - minY + 4.0)));
         if (radius >= 0) {
             cv::circle(canvas, at, radius, cv::Scalar(0, 0, 0), -1, cv::LINE_AA, 0);
         }

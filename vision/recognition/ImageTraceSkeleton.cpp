@@ -161,7 +161,8 @@ void CImageTrace::RepairJunctions(std::vector<CPolyline*>& polylines) {
     // 4. The ends of marked polylines leave their clusters; their points stay.
     for (TraceEndPoint& cluster : clusters) {
         for (int k = static_cast<int>(cluster.m_vecIndices.size()) - 1; k >= 0; --k) {
-            if (polylines[static_cast<std::size_t>(cluster.m_vecIndices[static_cast<std::size_t>(k)])]->m_bRemove) {
+            if (polylines[static_cast<std::size_t>(cluster.m_vecIndices[static_cast<std::size_t>(k)])]
+                    ->m_bRemove) {
                 cluster.m_vecIndices.erase(cluster.m_vecIndices.begin() + k);
                 cluster.m_vecAtStart.erase(cluster.m_vecAtStart.begin() + k);
             }
@@ -224,7 +225,9 @@ void CImageTrace::ChainPolylines(std::vector<CPolyline*>& polylines, bool juncti
                 ++firstAlive;
             }
         };
-        auto touch = [tolerance](const CPoint3D& a, const CPoint3D& b) { return a.DistanceTo(b) < tolerance; };
+        auto touch = [tolerance](const CPoint3D& a, const CPoint3D& b) {
+            return a.DistanceTo(b) < tolerance;
+        };
 
         CPolyline* chain = working[0];
         leave(0);

@@ -11,7 +11,9 @@
 #include "vision/recognition/PointGrid.h"
 
 TraceEndPoint::TraceEndPoint(const CPoint3D& point, int polylineIndex, bool atStart)
-    : m_vecPoints{CPoint3D(point.m_dX, point.m_dY, 0.0)}, m_vecIndices{polylineIndex}, m_vecAtStart{atStart} {}
+    : m_vecPoints{CPoint3D(point.m_dX, point.m_dY, 0.0)},
+      m_vecIndices{polylineIndex},
+      m_vecAtStart{atStart} {}
 
 void TraceEndPoint::Append(const TraceEndPoint& other) {
     m_vecPoints.insert(m_vecPoints.end(), other.m_vecPoints.begin(), other.m_vecPoints.end());

@@ -9,9 +9,9 @@
 // may erase an end's index and flag and keep its point, so the point list can be the longer one.
 class TraceEndPoint {
 public:
-    std::vector<CPoint3D> m_vecPoints;   // x and y of the end vertex, z 0
-    std::vector<int> m_vecIndices;       // index of the end's polyline in the list being processed
-    std::vector<bool> m_vecAtStart;      // the end is its polyline's first vertex
+    std::vector<CPoint3D> m_vecPoints;  // x and y of the end vertex, z 0
+    std::vector<int> m_vecIndices;      // index of the end's polyline in the list being processed
+    std::vector<bool> m_vecAtStart;     // the end is its polyline's first vertex
 
     // A cluster of the one end.
     TraceEndPoint(const CPoint3D& point, int polylineIndex, bool atStart);

@@ -114,7 +114,8 @@ std::vector<TraceOutlineGroup> CollectOutlineGroups(const potrace_path_t* list, 
             break;
         }
         if (MakeOutlineGroup(path, step, minArea, maxArea, false, true)) {
-            std::optional<TraceOutlineGroup> group = MakeOutlineGroup(path, step, minArea, maxArea, false, false);
+            std::optional<TraceOutlineGroup> group =
+                MakeOutlineGroup(path, step, minArea, maxArea, false, false);
             group->m_bFrame = counter == 1;
             result.push_back(*group);
         }
@@ -162,7 +163,8 @@ CPolyline* PathToPolyline(const potrace_path_t* path, double step, double minAre
     for (int i = 0; i < curve.n; ++i) {
         const potrace_dpoint_t* c = curve.c[i];
         if (curve.tag[i] == POTRACE_CURVETO) {
-            const CPoint3D start = polyline->GetCount() > 0 ? polyline->GetEndPoint() : ToPoint(curve.c[curve.n - 1][2]);
+            const CPoint3D start =
+                polyline->GetCount() > 0 ? polyline->GetEndPoint() : ToPoint(curve.c[curve.n - 1][2]);
             const CPoint3D c0 = ToPoint(c[0]);
             const CPoint3D c1 = ToPoint(c[1]);
             const CPoint3D c2 = ToPoint(c[2]);
@@ -179,7 +181,8 @@ CPolyline* PathToPolyline(const potrace_path_t* path, double step, double minAre
     return polyline.release();
 }
 
-int BezierStepCount(const CPoint3D& p0, const CPoint3D& p1, const CPoint3D& p2, const CPoint3D& p3, double step) {
+int BezierStepCount(const CPoint3D& p0, const CPoint3D& p1, const CPoint3D& p2, const CPoint3D& p3,
+                    double step) {
     const double length = std::hypot(p1.m_dX - p0.m_dX, p1.m_dY - p0.m_dY) +
                           std::hypot(p2.m_dX - p1.m_dX, p2.m_dY - p1.m_dY) +
                           std::hypot(p3.m_dX - p2.m_dX, p3.m_dY - p2.m_dY);
@@ -196,7 +199,8 @@ CPoint3D LerpPoint(const CPoint3D& a, const CPoint3D& b, double t) {
     return CPoint3D(a.m_dX + (b.m_dX - a.m_dX) * t, a.m_dY + (b.m_dY - a.m_dY) * t, 0.0);
 }
 
-CPoint3D BezierPoint(const CPoint3D& p0, const CPoint3D& p1, const CPoint3D& p2, const CPoint3D& p3, double t) {
+CPoint3D BezierPoint(const CPoint3D& p0, const CPoint3D& p1, const CPoint3D& p2, const CPoint3D& p3,
+                     double t) {
     const CPoint3D q0 = LerpPoint(p0, p1, t);
     const CPoint3D q1 = LerpPoint(p1, p2, t);
     const CPoint3D q2 = LerpPoint(p2, p3, t);

@@ -14,9 +14,9 @@
 // One bright region of the traced picture with the dark shapes directly inside it. Copying a
 // group copies the pointers: the polylines belong to whoever takes them over.
 struct TraceOutlineGroup {
-    CPolyline* m_pOuter = nullptr;        // the region's own outline
-    std::vector<CPolyline*> m_vecHoles;   // the outlines of its direct child holes
-    bool m_bFrame = false;                // made from the first bright region of the path list
+    CPolyline* m_pOuter = nullptr;       // the region's own outline
+    std::vector<CPolyline*> m_vecHoles;  // the outlines of its direct child holes
+    bool m_bFrame = false;               // made from the first bright region of the path list
 };
 
 // Deletes the polylines of the groups (for callers that take none of them).
@@ -75,6 +75,8 @@ std::vector<CPolyline*> CollectHoles(const potrace_path_t* path, double step, do
 // Not closed: its last vertex is the curve's start point.
 CPolyline* PathToPolyline(const potrace_path_t* path, double step, double minArea);
 // Points a cubic segment is flattened into: its control polygon's length over the step, at least 3.
-int BezierStepCount(const CPoint3D& p0, const CPoint3D& p1, const CPoint3D& p2, const CPoint3D& p3, double step);
-CPoint3D BezierPoint(const CPoint3D& p0, const CPoint3D& p1, const CPoint3D& p2, const CPoint3D& p3, double t);
+int BezierStepCount(const CPoint3D& p0, const CPoint3D& p1, const CPoint3D& p2, const CPoint3D& p3,
+                    double step);
+CPoint3D BezierPoint(const CPoint3D& p0, const CPoint3D& p1, const CPoint3D& p2, const CPoint3D& p3,
+                     double t);
 CPoint3D LerpPoint(const CPoint3D& a, const CPoint3D& b, double t);
