@@ -1,12 +1,18 @@
 #include "vision/trace/KRVImageTrace.h"
 
+#include <array>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <memory>
 #include <opencv2/imgproc.hpp>
 #include <string>
 
 #include "base/Log.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -18,7 +24,6 @@ struct StateDeleter {
 };
 
 constexpr int kWordBits = static_cast<int>(sizeof(potrace_word) * CHAR_BIT);
-constexpr potrace_word kLeftmostBit = potrace_word{1} << (kWordBits - 1);
 
 CPoint3D ToPoint(const potrace_dpoint_t& p) {
     return CPoint3D(p.x, p.y, 0.0);
@@ -48,30 +53,82 @@ void KRVImageTrace::SetSampleStep(double step) {
     m_dSampleStep = step;
 }
 
-void BuildTraceBitmap(const cv::Mat& binary, TraceBitmap& out) {
-    const int w = binary.cols;
-    const int h = binary.rows;
+namespace {
+
+void PrepareBitmap(int w, int h, TraceBitmap& out) {
     const int dy = (w + kWordBits - 1) / kWordBits;
     out.m_words.assign(static_cast<std::size_t>(dy) * static_cast<std::size_t>(h), 0);
-    for (int y = 0; y < h; ++y) {
-        const unsigned char* row = binary.ptr<unsigned char>(y);
-        potrace_word* words = out.m_words.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(dy);
-        for (int x0 = 0, k = 0; x0 < w; x0 += kWordBits, ++k) {
-            const int end = std::min(w, x0 + kWordBits);
-            potrace_word word = 0;
-            potrace_word bit = kLeftmostBit;
-            for (int x = x0; x < end; ++x, bit >>= 1) {
-                if (row[x] > 0) {
-                    word |= bit;
-                }
-            }
-            words[k] = word;
-        }
-    }
     out.m_bitmap.w = w;
     out.m_bitmap.h = h;
     out.m_bitmap.dy = dy;
     out.m_bitmap.map = out.m_words.data();
+}
+
+// Packs one row of grey values into bitmap words, a bit set where the value is above the
+// threshold: pixel x gives the bit of word x / kWordBits counted from the most significant end,
+// and a short last word keeps its pixels in the leading bits.
+void PackRow(const unsigned char* row, int w, int threshold, potrace_word* words) {
+    const int wordCount = (w + kWordBits - 1) / kWordBits;
+    if (threshold >= 255 || threshold < 0) {
+        // No value is above 255; every value is above a negative threshold.
+        const potrace_word all = threshold < 0 ? ~potrace_word{0} : potrace_word{0};
+        for (int k = 0; k < wordCount; ++k) {
+            const int used = std::min(kWordBits, w - k * kWordBits);
+            words[k] = used == kWordBits ? all : all << (kWordBits - used);
+        }
+        return;
+    }
+    int x = 0;
+#if defined(__SSE2__)
+    if constexpr (kWordBits == 64) {
+        // Sixteen pixels at a time: an unsigned comparison as a signed one of the values with
+        // their top bit flipped; the mask has the first pixel lowest, so each byte is reversed.
+        static const auto reversed = [] {
+            std::array<unsigned char, 256> table{};
+            for (int v = 0; v < 256; ++v) {
+                int r = 0;
+                for (int b = 0; b < 8; ++b) {
+                    r |= ((v >> b) & 1) << (7 - b);
+                }
+                table[static_cast<std::size_t>(v)] = static_cast<unsigned char>(r);
+            }
+            return table;
+        }();
+        const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+        const __m128i limit = _mm_set1_epi8(static_cast<char>(threshold ^ 0x80));
+        for (int k = 0; (k + 1) * kWordBits <= w; ++k, x += kWordBits) {
+            std::uint64_t word = 0;
+            for (int c = 0; c < 4; ++c) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + 16 * c));
+                const unsigned set =
+                    static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_xor_si128(bytes, flip), limit)));
+                const std::uint64_t first = reversed[set & 0xFFu];
+                const std::uint64_t second = reversed[set >> 8];
+                word |= ((first << 8) | second) << (48 - 16 * c);
+            }
+            words[k] = static_cast<potrace_word>(word);
+        }
+    }
+#endif
+    for (int k = x / kWordBits; k < wordCount; ++k) {
+        const int end = std::min(w, x + kWordBits);
+        const int used = end - x;
+        potrace_word word = 0;
+        for (; x < end; ++x) {
+            word = (word << 1) | (row[x] > threshold ? 1u : 0u);
+        }
+        words[k] = used == kWordBits ? word : word << (kWordBits - used);
+    }
+}
+
+}  // namespace
+
+void BuildTraceBitmap(const cv::Mat& binary, TraceBitmap& out) {
+    PrepareBitmap(binary.cols, binary.rows, out);
+    for (int y = 0; y < binary.rows; ++y) {
+        PackRow(binary.ptr<unsigned char>(y), binary.cols, 0,
+                out.m_words.data() + static_cast<std::size_t>(y) * out.m_bitmap.dy);
+    }
 }
 
 bool KRVImageTrace::Trace(const cv::Mat& image) {
@@ -79,13 +136,23 @@ bool KRVImageTrace::Trace(const cv::Mat& image) {
         WriteLog("Tracing: the picture is not an 8-bit picture with 3 channels; nothing is traced.");
         return false;
     }
+    // Converted in bands of at most 2^16 pixels: OpenCV runs such a band on the calling thread,
+    // whereas waking its worker threads for a whole small picture costs more than the work.
     TraceBitmap bitmap;
+    PrepareBitmap(image.cols, image.rows, bitmap);
     {
+        const int bandRows = std::max(1, (1 << 16) / image.cols);
+        // The binarisation (255 where grey > threshold, then a bit where the value is above 0)
+        // is one comparison, made while the bits are packed.
         cv::Mat grey;
-        cv::cvtColor(image, grey, cv::COLOR_BGR2GRAY);
-        cv::Mat binary;
-        cv::threshold(grey, binary, static_cast<double>(m_nThreshold), 255.0, cv::THRESH_BINARY);
-        BuildTraceBitmap(binary, bitmap);
+        for (int y = 0; y < image.rows; y += bandRows) {
+            const int end = std::min(image.rows, y + bandRows);
+            cv::cvtColor(image.rowRange(y, end), grey, cv::COLOR_BGR2GRAY);
+            for (int r = 0; r < grey.rows; ++r) {
+                PackRow(grey.ptr<unsigned char>(r), grey.cols, m_nThreshold,
+                        bitmap.m_words.data() + static_cast<std::size_t>(y + r) * bitmap.m_bitmap.dy);
+            }
+        }
     }
     const std::unique_ptr<potrace_param_t, ParamDeleter> param(potrace_param_default());
     if (!param) {
