@@ -16,8 +16,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const cv::Mat& Picture(int which) {
-    static const cv::Mat disc = trace_test::Render(640, 480, {trace_test::ShapeOf(trace_test::CircleOutline(320, 240, 120))}, {});
-    static const cv::Mat sheet = trace_test::DiscSheet(trace_test::RandomDiscs(2000, 1500, 200, 7), 2000, 1500);
+    static const cv::Mat disc =
+        trace_test::Render(640, 480, {trace_test::ShapeOf(trace_test::CircleOutline(320, 240, 120))}, {});
+    static const cv::Mat sheet =
+        trace_test::DiscSheet(trace_test::RandomDiscs(2000, 1500, 200, 7), 2000, 1500);
     return which == 0 ? disc : sheet;
 }
 
@@ -75,7 +77,7 @@ void TraceImage(benchmark::State& state) {
     state.counters["outlines"] = static_cast<double>(tracer.m_vecPolylines.size());
 
     TraceBitmap bitmap;
-    BuildTraceBitmap(PaddedBinary(picture, para.m_thread_value), bitmap);
+    BuildTraceBitmap(PaddedBinary(picture, para.m_thread_value), 0, bitmap);
     potrace_param_t* param = Parameters(para);
     const double bare = BarePotraceSeconds(bitmap, param, runs);
     potrace_param_free(param);
@@ -93,7 +95,7 @@ void BarePotrace(benchmark::State& state) {
     const cv::Mat& picture = Picture(static_cast<int>(state.range(0)));
     const PictureRecognitionParameters para = trace_test::AccuracyParameters();
     TraceBitmap bitmap;
-    BuildTraceBitmap(PaddedBinary(picture, para.m_thread_value), bitmap);
+    BuildTraceBitmap(PaddedBinary(picture, para.m_thread_value), 0, bitmap);
     potrace_param_t* param = Parameters(para);
     for (auto _ : state) {
         potrace_state_t* result = potrace_trace(param, &bitmap.m_bitmap);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "tests/vision/TraceTestSupport.h"
@@ -300,6 +301,39 @@ TEST(ImageTraceOutlineTest, FlatteningStepsGiveAtLeastThreePointsASegment) {
     const CPoint3D mid = BezierPoint(a, CPoint3D(0, 3, 0), CPoint3D(3, 3, 0), d, 0.5);
     EXPECT_DOUBLE_EQ(mid.m_dX, 1.5);
     EXPECT_DOUBLE_EQ(mid.m_dY, 2.25);
+}
+
+TEST(ImageTraceOutlineTest, BitmapHasTheLeftmostPixelInTheMostSignificantBit) {
+    std::mt19937 random(2);
+    constexpr int kBits = static_cast<int>(sizeof(potrace_word) * 8);
+    for (int w = 1; w <= 200; w += (w < 70 ? 1 : 13)) {
+        cv::Mat binary(3, w, CV_8UC1);
+        for (int y = 0; y < binary.rows; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const unsigned v = random() % 4;
+                binary.at<unsigned char>(y, x) = static_cast<unsigned char>(v == 0   ? 0
+                                                                            : v == 1 ? 255
+                                                                            : v == 2 ? 1
+                                                                                     : 128);
+            }
+        }
+        // The packed comparison gives cv::threshold's binary picture, bit for bit.
+        for (const int threshold : {-1, 0, 1, 127, 128, 254, 255, 300}) {
+            cv::Mat thresholded;
+            cv::threshold(binary, thresholded, threshold, 255, cv::THRESH_BINARY);
+            TraceBitmap bitmap;
+            BuildTraceBitmap(binary, threshold, bitmap);
+            ASSERT_EQ(bitmap.m_bitmap.dy, (w + kBits - 1) / kBits);
+            for (int y = 0; y < binary.rows; ++y) {
+                for (int x = 0; x < bitmap.m_bitmap.dy * kBits; ++x) {
+                    const potrace_word word = bitmap.m_bitmap.map[y * bitmap.m_bitmap.dy + x / kBits];
+                    const bool set = ((word >> (kBits - 1 - x % kBits)) & 1) != 0;
+                    const bool expected = x < w && thresholded.at<unsigned char>(y, x) > 0;
+                    ASSERT_EQ(set, expected) << "width " << w << " threshold " << threshold << " pixel " << x;
+                }
+            }
+        }
+    }
 }
 
 TEST(ImageTraceOutlineTest, SampleStepNotAboveZeroKeepsThePreviousStep) {

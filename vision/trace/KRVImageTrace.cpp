@@ -2,8 +2,8 @@
 
 #include <array>
 #include <climits>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <opencv2/imgproc.hpp>
 #include <string>
@@ -100,8 +100,8 @@ void PackRow(const unsigned char* row, int w, int threshold, potrace_word* words
             std::uint64_t word = 0;
             for (int c = 0; c < 4; ++c) {
                 const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + 16 * c));
-                const unsigned set =
-                    static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_xor_si128(bytes, flip), limit)));
+                const unsigned set = static_cast<unsigned>(
+                    _mm_movemask_epi8(_mm_cmpgt_epi8(_mm_xor_si128(bytes, flip), limit)));
                 const std::uint64_t first = reversed[set & 0xFFu];
                 const std::uint64_t second = reversed[set >> 8];
                 word |= ((first << 8) | second) << (48 - 16 * c);
@@ -123,10 +123,10 @@ void PackRow(const unsigned char* row, int w, int threshold, potrace_word* words
 
 }  // namespace
 
-void BuildTraceBitmap(const cv::Mat& binary, TraceBitmap& out) {
-    PrepareBitmap(binary.cols, binary.rows, out);
-    for (int y = 0; y < binary.rows; ++y) {
-        PackRow(binary.ptr<unsigned char>(y), binary.cols, 0,
+void BuildTraceBitmap(const cv::Mat& grey, int threshold, TraceBitmap& out) {
+    PrepareBitmap(grey.cols, grey.rows, out);
+    for (int y = 0; y < grey.rows; ++y) {
+        PackRow(grey.ptr<unsigned char>(y), grey.cols, threshold,
                 out.m_words.data() + static_cast<std::size_t>(y) * out.m_bitmap.dy);
     }
 }

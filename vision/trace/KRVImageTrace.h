@@ -56,14 +56,14 @@ private:
     int m_nOutermostOnly = -1;
 };
 
-// The potrace bitmap of a binary picture: a bit set where the pixel is above 0, the most
-// significant bit of a word the leftmost pixel, one row of words per picture row (top row first).
-// The holder owns the words.
+// The potrace bitmap of an 8-bit one-channel picture: a bit set where the value is above the
+// threshold (0 for a binary picture), the most significant bit of a word the leftmost pixel, one
+// row of words per picture row (top row first). The holder owns the words.
 struct TraceBitmap {
     std::vector<potrace_word> m_words;
     potrace_bitmap_t m_bitmap{};
 };
-void BuildTraceBitmap(const cv::Mat& binary, TraceBitmap& out);
+void BuildTraceBitmap(const cv::Mat& grey, int threshold, TraceBitmap& out);
 
 // The steps of the trace, on potrace's path list.
 std::vector<TraceOutlineGroup> CollectOutlineGroups(const potrace_path_t* list, double step, double minArea,
