@@ -31,6 +31,8 @@ public:
     // point was inserted or an anchor selected.
     int m_nSelectState = -1;
     bool m_bDrawable = false;  // the view draws the chain only while it is set
+    // The chain was fitted to a closed polyline (its last segment ends at its first point).
+    bool m_bClosedSet = false;
 
     CKrvBezierCurves() = default;
     ~CKrvBezierCurves();

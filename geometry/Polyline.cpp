@@ -145,6 +145,16 @@ CPoint3D CPolyline::GetVertex(int i) const {
     return CPoint3D();
 }
 
+CPoint3D* CPolyline::GetFirstVertex() {
+    assert(m_pts.GetSize() > 0 && "Polyline.cpp: GetFirstVertex needs a vertex");
+    return m_pts.GetSize() > 0 ? m_pts[0] : nullptr;
+}
+
+CPoint3D* CPolyline::GetLastVertex() {
+    assert(m_pts.GetSize() > 0 && "Polyline.cpp: GetLastVertex needs a vertex");
+    return m_pts.GetSize() > 0 ? m_pts[m_pts.GetSize() - 1] : nullptr;
+}
+
 double CPolyline::GetLength() {
     m_dLength = 0.0;
     for (INT_PTR i = 0; i + 1 < m_pts.GetSize(); ++i) {

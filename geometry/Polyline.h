@@ -62,6 +62,8 @@ public:
     bool m_bDashed = false;
     bool m_bUsed = false;
     bool m_bCentreMark = false;
+    // Set by a routine that processes a list of polylines on those it deletes before it returns.
+    bool m_bRemove = false;
 
     CPolyline() = default;
     ~CPolyline() override;
@@ -94,6 +96,10 @@ public:
     // 0 <= i < n: vertex i; -n < i < 0: vertex n + i - 1 (-1 is the neighbour of the end).
     // Other indices give a default point.
     CPoint3D GetVertex(int i) const;
+    // The first and the last vertex object themselves (owned by the polyline; changes through
+    // them change it). The polyline must have a vertex; a one-vertex polyline gives it twice.
+    CPoint3D* GetFirstVertex();
+    CPoint3D* GetLastVertex();
     double GetLength();
     CRect3D ComputeBoundingRect() const;
     CBox3D GetBoundingRect(bool force);

@@ -44,6 +44,7 @@ TEST(KrvBezierCurvesTest, NewChainIsEmptyAndNotDrawable) {
     EXPECT_EQ(chain.GetSelectedIndex(), -1);
     EXPECT_FALSE(chain.m_bDrawable);
     EXPECT_EQ(chain.m_bClosed, 0);
+    EXPECT_FALSE(chain.m_bClosedSet);
     // Nothing happens without a current segment.
     chain.EndBezier();
     chain.SetStartPoints(true, 1, 1);

@@ -60,6 +60,7 @@ TEST(PolylineTest, DefaultState) {
     EXPECT_FALSE(p.m_bBoxValid);
     EXPECT_EQ(p.m_pEdgeRects, nullptr);
     EXPECT_EQ(p.m_nInsetLevel, 0);
+    EXPECT_FALSE(p.m_bRemove);
 }
 
 TEST(PolylineTest, ClosedStateComparesXAndYOfTheEnds) {
@@ -144,6 +145,16 @@ TEST(PolylineTest, VertexAccessCountsNegativeIndicesFromTheEnd) {
     EXPECT_DOUBLE_EQ(p->GetEndPoint().m_dY, 0);
     EXPECT_NEAR(p->GetLength(), 2 + std::sqrt(2.0), 1e-12);
     EXPECT_NEAR(p->m_dLength, 2 + std::sqrt(2.0), 1e-12);
+}
+
+TEST(PolylineTest, FirstAndLastVertexAreTheObjectsThemselves) {
+    auto p = Make({{0, 0}, {1, 0}, {1, 1}});
+    EXPECT_EQ(p->GetFirstVertex(), p->m_pts[0]);
+    EXPECT_EQ(p->GetLastVertex(), p->m_pts[2]);
+    p->GetLastVertex()->SetXY(5, 6);  // a change through the pointer changes the polyline
+    EXPECT_EQ(Points(*p).back(), (XY{5, 6}));
+    auto single = Make({{2, 3}});
+    EXPECT_EQ(single->GetFirstVertex(), single->GetLastVertex());
 }
 
 TEST(PolylineTest, RotateClosedListRepeatsTheNewStart) {

@@ -1,0 +1,383 @@
+// Tracing pictures into outlines: accuracy on pictures with known outlines, the edge cases of the
+// trace, and bad pictures.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "tests/vision/TraceTestSupport.h"
+#include "vision/recognition/ImageTrace.h"
+#include "vision/trace/KRVImageTrace.h"
+
+using namespace trace_test;
+
+namespace {
+
+std::vector<Outline> TraceOutlines(const cv::Mat& picture, const PictureRecognitionParameters& para) {
+    CImageTrace tracer;
+    tracer.TraceImage(&para, &picture);
+    std::vector<Outline> out;
+    for (CPolyline* p : tracer.GetPolylines()) {
+        out.push_back(FromPolyline(*p));
+    }
+    return out;
+}
+
+// The outline whose centroid lies nearest to the point.
+const Outline* Nearest(const std::vector<Outline>& outlines, Pt at) {
+    const Outline* best = nullptr;
+    double bestDistance = 1e300;
+    for (const Outline& o : outlines) {
+        const Pt c = Centroid(o);
+        const double d = std::hypot(c.x - at.x, c.y - at.y);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = &o;
+        }
+    }
+    return best;
+}
+
+struct AccuracyCase {
+    const char* name;
+    int w;
+    int h;
+    std::vector<Outline> dark;   // filled black
+    std::vector<Outline> light;  // filled white afterwards
+    double limit;
+};
+
+TEST(ImageTraceOutlineTest, TracedOutlinesFollowTheTrueOnes) {
+    const std::vector<AccuracyCase> cases = {
+        {"disc r 120", 640, 480, {CircleOutline(320.3, 240.7, 120)}, {}, 1.0},
+        {"rectangle 300 x 200 turned 17 degrees",
+         640,
+         480,
+         {RotatedRectangle(320, 240, 300, 200, 17)},
+         {},
+         1.5},
+        {"ring 150 / 80", 640, 480, {CircleOutline(320, 240, 150)}, {CircleOutline(320, 240, 80)}, 1.0},
+        {"five-pointed star (tips of 48 degrees)", 640, 480, {Star(320, 240, 200, 90)}, {}, 1.5},
+        // The regular star's tips of 36 degrees: the binarisation itself cuts the last 1.5 to 2
+        // pixels of a tip off (the contour finder is as far off), so it has a wider bound.
+        {"five-pointed star (regular, tips of 36 degrees)", 640, 480, {Star(320, 240, 200, 76.4)}, {}, 2.0},
+    };
+    const PictureRecognitionParameters para = AccuracyParameters();
+    for (const AccuracyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Shape> dark;
+        std::vector<Shape> light;
+        for (const Outline& o : c.dark) {
+            dark.push_back(ShapeOf(o));
+        }
+        for (const Outline& o : c.light) {
+            light.push_back(ShapeOf(o));
+        }
+        const cv::Mat picture = Render(c.w, c.h, dark, light);
+        const std::vector<Outline> traced = TraceOutlines(picture, para);
+        const std::vector<Outline> contours = ContoursOf(picture, para.m_thread_value);
+        std::vector<Outline> truths = c.dark;
+        truths.insert(truths.end(), c.light.begin(), c.light.end());
+        ASSERT_EQ(traced.size(), truths.size());
+        for (const Outline& truth : truths) {
+            // The ring's two outlines share a centre: pick by mean radius instead of centroid.
+            const Outline* mine = &traced[0];
+            const Outline* theirs = contours.empty() ? nullptr : &contours[0];
+            double bestMine = 1e300;
+            for (const Outline& o : traced) {
+                const double h = Hausdorff(o, truth);
+                if (h < bestMine) {
+                    bestMine = h;
+                    mine = &o;
+                }
+            }
+            double bestTheirs = 1e300;
+            for (const Outline& o : contours) {
+                bestTheirs = std::min(bestTheirs, Hausdorff(o, truth));
+            }
+            (void)theirs;
+            std::printf("[ outline  ] %-48s traced %.3f px, findContours %.3f px\n", c.name, bestMine,
+                        bestTheirs);
+            EXPECT_LE(bestMine, c.limit);
+            // After the transform to y up every outline runs counter-clockwise.
+            EXPECT_GT(SignedArea(*mine), 0.0);
+        }
+    }
+}
+
+TEST(ImageTraceOutlineTest, SheetOfRandomDiscs) {
+    const int w = 2000;
+    const int h = 1500;
+    const std::vector<Disc> discs = RandomDiscs(w, h, 200, 7);
+    ASSERT_EQ(discs.size(), 200u);
+    const cv::Mat picture = DiscSheet(discs, w, h);
+    const PictureRecognitionParameters para = AccuracyParameters();
+    const std::vector<Outline> traced = TraceOutlines(picture, para);
+    const std::vector<Outline> contours = ContoursOf(picture, para.m_thread_value);
+    ASSERT_EQ(traced.size(), discs.size());
+    double worstMine = 0.0;
+    double worstTheirs = 0.0;
+    for (const Disc& d : discs) {
+        const Outline truth = CircleOutline(d.cx, d.cy, d.r);
+        const Outline* mine = Nearest(traced, {d.cx, d.cy});
+        ASSERT_NE(mine, nullptr);
+        worstMine = std::max(worstMine, Hausdorff(*mine, truth));
+        if (const Outline* theirs = Nearest(contours, {d.cx, d.cy})) {
+            worstTheirs = std::max(worstTheirs, Hausdorff(*theirs, truth));
+        }
+    }
+    std::printf("[ outline  ] 200 random discs: worst traced %.3f px, findContours %.3f px\n", worstMine,
+                worstTheirs);
+    EXPECT_LE(worstMine, 1.0);
+}
+
+// Builds a polyline list with one marker polyline, to see whether a trace replaced it.
+struct TracerWithMarker {
+    CImageTrace tracer;
+    CPolyline* marker;
+    TracerWithMarker() {
+        marker = new CPolyline();
+        marker->AddVertexXYZ(-5, -5, 0);
+        tracer.m_vecPolylines.push_back(marker);
+    }
+    bool Kept() const { return tracer.m_vecPolylines.size() == 1 && tracer.m_vecPolylines[0] == marker; }
+};
+
+// A dark square with a white island that holds a dark dot, on a 200 x 200 picture.
+cv::Mat NestedPicture() {
+    cv::Mat picture = White(200, 200);
+    cv::rectangle(picture, cv::Rect(20, 20, 160, 160), cv::Scalar(0, 0, 0), cv::FILLED);
+    cv::rectangle(picture, cv::Rect(60, 60, 80, 80), cv::Scalar(255, 255, 255), cv::FILLED);
+    cv::rectangle(picture, cv::Rect(90, 90, 20, 20), cv::Scalar(0, 0, 0), cv::FILLED);
+    return picture;
+}
+
+CRect3D Bounds(const CPolyline& p) {
+    return p.ComputeBoundingRect();
+}
+
+TEST(ImageTraceOutlineTest, EdgeCasesOfTheTrace) {
+    const PictureRecognitionParameters base = AccuracyParameters();
+    {
+        SCOPED_TRACE("no picture: nothing changes");
+        TracerWithMarker t;
+        t.tracer.TraceImage(&base);
+        EXPECT_TRUE(t.Kept());
+    }
+    {
+        SCOPED_TRACE("the held picture is traced without an argument");
+        TracerWithMarker t;
+        cv::Mat picture = White(100, 80);
+        cv::rectangle(picture, cv::Rect(10, 10, 30, 20), cv::Scalar(0, 0, 0), cv::FILLED);
+        t.tracer.SetImageFromMat(picture);
+        t.tracer.TraceImage(&base);
+        ASSERT_EQ(t.tracer.m_vecPolylines.size(), 1u);
+        const CRect3D r = Bounds(*t.tracer.m_vecPolylines[0]);
+        EXPECT_NEAR(r.m_dMinX, 10, 0.5);
+        EXPECT_NEAR(r.m_dMaxX, 40, 0.5);
+        EXPECT_NEAR(r.m_dMinY, 80 - 30, 0.5);
+        EXPECT_NEAR(r.m_dMaxY, 80 - 10, 0.5);
+    }
+    {
+        SCOPED_TRACE("no record: nothing changes");
+        TracerWithMarker t;
+        const cv::Mat picture = NestedPicture();
+        t.tracer.TraceImage(nullptr, &picture);
+        EXPECT_TRUE(t.Kept());
+    }
+    {
+        SCOPED_TRACE("a white picture gives an empty list");
+        TracerWithMarker t;
+        const cv::Mat picture = White(120, 90);
+        t.tracer.TraceImage(&base, &picture);
+        EXPECT_TRUE(t.tracer.m_vecPolylines.empty());
+    }
+    {
+        SCOPED_TRACE("an all-dark picture gives one outline along the border");
+        TracerWithMarker t;
+        const cv::Mat picture(90, 120, CV_8UC3, cv::Scalar(0, 0, 0));
+        t.tracer.TraceImage(&base, &picture);
+        ASSERT_EQ(t.tracer.m_vecPolylines.size(), 1u);
+        const CRect3D r = Bounds(*t.tracer.m_vecPolylines[0]);
+        EXPECT_NEAR(r.m_dMinX, 0, 1e-9);
+        EXPECT_NEAR(r.m_dMinY, 0, 1e-9);
+        EXPECT_NEAR(r.m_dMaxX, 120, 1e-9);
+        EXPECT_NEAR(r.m_dMaxY, 90, 1e-9);
+        EXPECT_TRUE(t.tracer.m_vecPolylines[0]->IsClosed());
+    }
+    {
+        SCOPED_TRACE("threshold 255: nothing is traced and the list keeps its content");
+        TracerWithMarker t;
+        PictureRecognitionParameters para = base;
+        para.m_thread_value = 255;
+        const cv::Mat picture = NestedPicture();
+        t.tracer.TraceImage(&para, &picture);
+        EXPECT_TRUE(t.Kept());
+    }
+    {
+        SCOPED_TRACE("all outlines, then the outermost only");
+        const cv::Mat picture = NestedPicture();
+        EXPECT_EQ(TraceOutlines(picture, base).size(), 3u);
+        PictureRecognitionParameters para = base;
+        para.m_bExtractOutMost = 1;
+        const std::vector<Outline> outer = TraceOutlines(picture, para);
+        ASSERT_EQ(outer.size(), 1u);
+        EXPECT_NEAR(std::fabs(SignedArea(outer[0])), 160.0 * 160.0, 1.0);
+    }
+    {
+        SCOPED_TRACE("a maximum area that rejects the frame keeps the island's outline");
+        const cv::Mat picture = NestedPicture();
+        PictureRecognitionParameters para = base;
+        para.m_bSizeLimit_y = 1;
+        para.m_dSizeLimit_y = 220.0 * 220.0;  // not above the padded area: the frame is rejected
+        const std::vector<Outline> outlines = TraceOutlines(picture, para);
+        ASSERT_EQ(outlines.size(), 2u);  // the island (the frame's dark square goes with the frame)
+        std::vector<double> areas;
+        for (const Outline& o : outlines) {
+            areas.push_back(std::fabs(SignedArea(o)));
+        }
+        std::sort(areas.begin(), areas.end());
+        EXPECT_NEAR(areas[0], 20.0 * 20.0, 1.0);
+        EXPECT_NEAR(areas[1], 80.0 * 80.0, 1.0);
+        for (const Outline& o : outlines) {
+            EXPECT_GT(SignedArea(o), 0.0);
+        }
+        TracerWithMarker t;
+        para.m_bExtractOutMost = 1;
+        t.tracer.TraceImage(&para, &picture);
+        EXPECT_TRUE(t.Kept());
+    }
+    {
+        SCOPED_TRACE("holes not above the minimum area are dropped");
+        cv::Mat picture = White(200, 100);
+        cv::rectangle(picture, cv::Rect(20, 20, 60, 60), cv::Scalar(0, 0, 0), cv::FILLED);
+        cv::rectangle(picture, cv::Rect(120, 40, 10, 10), cv::Scalar(0, 0, 0), cv::FILLED);  // area 100
+        PictureRecognitionParameters para = base;
+        para.m_bSizeLimit_x = 1;
+        para.m_dSizeLimit_x = 100;
+        EXPECT_EQ(TraceOutlines(picture, para).size(), 1u);
+        para.m_dSizeLimit_x = 99;
+        EXPECT_EQ(TraceOutlines(picture, para).size(), 2u);
+    }
+    {
+        SCOPED_TRACE("Bezier sample 100 and 0: steps 0.2 and 10 pixels");
+        const cv::Mat picture = Render(640, 480, {ShapeOf(CircleOutline(320, 240, 120))}, {});
+        PictureRecognitionParameters para = base;
+        para.m_dBezierSample = 0;
+        const std::vector<Outline> coarse = TraceOutlines(picture, para);
+        para.m_dBezierSample = 100;
+        const std::vector<Outline> fine = TraceOutlines(picture, para);
+        ASSERT_EQ(coarse.size(), 1u);
+        ASSERT_EQ(fine.size(), 1u);
+        // The perimeter is about 754 pixels.
+        EXPECT_GT(coarse[0].size(), 60u);
+        EXPECT_LT(coarse[0].size(), 110u);
+        EXPECT_GT(fine[0].size(), 300u);
+    }
+    {
+        SCOPED_TRACE("a negative offset takes the offset branch");
+        const cv::Mat picture = Render(640, 480, {ShapeOf(CircleOutline(320.5, 240.5, 120))}, {});
+        PictureRecognitionParameters para = base;
+        for (const double d : {-3.0, 3.0}) {
+            para.m_dOffsetDis = d;
+            const std::vector<Outline> outlines = TraceOutlines(picture, para);
+            ASSERT_EQ(outlines.size(), 1u);
+            // A positive distance grows the dark shape's outline, a negative one shrinks it.
+            EXPECT_LE(Hausdorff(outlines[0], CircleOutline(320.5, 240.5, 120 + d)), 1.0) << d;
+        }
+    }
+}
+
+TEST(ImageTraceOutlineTest, FlatteningStepsGiveAtLeastThreePointsASegment) {
+    const CPoint3D a(0, 0, 0);
+    const CPoint3D b(1, 0, 0);
+    const CPoint3D c(2, 0, 0);
+    const CPoint3D d(3, 0, 0);
+    EXPECT_EQ(BezierStepCount(a, b, c, d, 10.0), 3);
+    EXPECT_EQ(BezierStepCount(a, b, c, d, 0.2), 15);
+    EXPECT_EQ(BezierStepCount(a, b, c, d, 0.0), 3);  // not a count: the minimum
+    const CPoint3D mid = BezierPoint(a, CPoint3D(0, 3, 0), CPoint3D(3, 3, 0), d, 0.5);
+    EXPECT_DOUBLE_EQ(mid.m_dX, 1.5);
+    EXPECT_DOUBLE_EQ(mid.m_dY, 2.25);
+}
+
+TEST(ImageTraceOutlineTest, BitmapHasTheLeftmostPixelInTheMostSignificantBit) {
+    std::mt19937 random(2);
+    constexpr int kBits = static_cast<int>(sizeof(potrace_word) * 8);
+    for (int w = 1; w <= 200; w += (w < 70 ? 1 : 13)) {
+        cv::Mat binary(3, w, CV_8UC1);
+        for (int y = 0; y < binary.rows; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const unsigned v = random() % 4;
+                binary.at<unsigned char>(y, x) = static_cast<unsigned char>(v == 0   ? 0
+                                                                            : v == 1 ? 255
+                                                                            : v == 2 ? 1
+                                                                                     : 128);
+            }
+        }
+        // The packed comparison gives cv::threshold's binary picture, bit for bit.
+        for (const int threshold : {-1, 0, 1, 127, 128, 254, 255, 300}) {
+            cv::Mat thresholded;
+            cv::threshold(binary, thresholded, threshold, 255, cv::THRESH_BINARY);
+            TraceBitmap bitmap;
+            BuildTraceBitmap(binary, threshold, bitmap);
+            ASSERT_EQ(bitmap.m_bitmap.dy, (w + kBits - 1) / kBits);
+            for (int y = 0; y < binary.rows; ++y) {
+                for (int x = 0; x < bitmap.m_bitmap.dy * kBits; ++x) {
+                    const potrace_word word = bitmap.m_bitmap.map[y * bitmap.m_bitmap.dy + x / kBits];
+                    const bool set = ((word >> (kBits - 1 - x % kBits)) & 1) != 0;
+                    const bool expected = x < w && thresholded.at<unsigned char>(y, x) > 0;
+                    ASSERT_EQ(set, expected) << "width " << w << " threshold " << threshold << " pixel " << x;
+                }
+            }
+        }
+    }
+}
+
+TEST(ImageTraceOutlineTest, SampleStepNotAboveZeroKeepsThePreviousStep) {
+    KRVImageTrace tracer;
+    tracer.SetSampleStep(2.5);
+    tracer.SetSampleStep(0.0);
+    tracer.SetSampleStep(-1.0);
+    tracer.SetSampleStep(std::nan(""));
+    EXPECT_DOUBLE_EQ(tracer.GetSampleStep(), 2.5);
+}
+
+TEST(ImageTraceOutlineTest, BadPicturesDoNotCrash) {
+    PictureRecognitionParameters para = AccuracyParameters();
+    para.m_iMinimunPixelThread = 0;  // a single dark pixel is an outline
+    cv::Mat grey(100, 100, CV_8UC1, cv::Scalar(255));
+    cv::circle(grey, cv::Point(50, 50), 20, cv::Scalar(0), cv::FILLED);
+    cv::Mat bgra;
+    cv::cvtColor(grey, bgra, cv::COLOR_GRAY2BGRA);
+    struct Case {
+        const char* name;
+        cv::Mat picture;
+        int outlines;  // -1: the list keeps its content
+    };
+    const std::vector<Case> cases = {
+        {"empty", cv::Mat(), -1},
+        {"1 x 1 white", cv::Mat(1, 1, CV_8UC3, cv::Scalar(255, 255, 255)), 0},
+        {"1 x 1 black", cv::Mat(1, 1, CV_8UC3, cv::Scalar(0, 0, 0)), 1},
+        {"1 channel", grey, 1},
+        {"4 channels", bgra, 1},
+        {"16-bit", cv::Mat(100, 100, CV_16UC3, cv::Scalar(0, 0, 0)), -1},
+        {"2 channels", cv::Mat(10, 10, CV_8UC2, cv::Scalar(0, 0)), -1},
+        // Never touched: refused by its size before any copy.
+        {"20000 x 20000", cv::Mat(20000, 20000, CV_8UC3), -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TracerWithMarker t;
+        t.tracer.TraceImage(&para, &c.picture);
+        if (c.outlines < 0) {
+            EXPECT_TRUE(t.Kept());
+        } else {
+            EXPECT_EQ(static_cast<int>(t.tracer.m_vecPolylines.size()), c.outlines);
+        }
+    }
+}
+
+}  // namespace

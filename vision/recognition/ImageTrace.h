@@ -1,0 +1,78 @@
+#pragma once
+// The image tracer: one held picture, the curves traced from it (polylines in picture pixels with
+// y up, Bezier chains, punch points) and its own recognition parameters. Its operations turn a
+// picture into closed outlines, clean traced centre lines up into smooth cutting curves, and lay
+// punch points out over a picture.
+#include <opencv2/core.hpp>
+#include <vector>
+
+#include "geometry/KrvBezierCurves.h"
+#include "geometry/Point3D.h"
+#include "geometry/Polyline.h"
+#include "machine/MachineParameters.h"
+#include "machine/PictureRecognitionParameters.h"
+#include "platform/mfc/Mfc.h"
+
+class CRuviRIDoc;
+
+class CImageTrace {
+public:
+    CImageTrace() = default;
+    explicit CImageTrace(CRuviRIDoc* document) : m_pDocument(document) {}
+    ~CImageTrace();
+    CImageTrace(const CImageTrace&) = delete;
+    CImageTrace& operator=(const CImageTrace&) = delete;
+
+    CString m_strImagePath;                       // the file of the held picture
+    CRuviRIDoc* m_pDocument = nullptr;            // not owned
+    cv::Mat m_image;                              // held picture; empty when there is none
+    std::vector<CPolyline*> m_vecPolylines;       // owned
+    std::vector<CKrvBezierCurves*> m_vecBeziers;  // owned
+    std::vector<CPoint3D*> m_vecPunchPoints;      // owned; picture pixels
+    PictureRecognitionParameters m_RecognitionPara;
+    // The machine parameter set the punch size is read from; null reads the card object's set
+    // (g_pMotionCard) at the time of use.
+    const MachineParameters* m_pMachinePara = nullptr;
+
+    // Holds a deep copy of the picture; an empty one leaves no picture.
+    void SetImageFromMat(cv::Mat image);
+    // The held picture, or null.
+    cv::Mat* GetImage() { return m_image.empty() ? nullptr : &m_image; }
+    void SetImagePath(const CString& path) { m_strImagePath = path; }
+    CString GetImagePath() const { return m_strImagePath; }
+
+    // A copy of the polyline list; the polylines stay the tracer's.
+    std::vector<CPolyline*> GetPolylines() const { return m_vecPolylines; }
+    // Deletes every traced polyline and Bezier chain.
+    void ClearCurves();
+
+    // Traces the picture (the held one without an argument) into closed outlines of its dark
+    // shapes, in picture pixels with y up, replacing the polyline list. Without a picture or a
+    // record, or when nothing is traced, the list keeps what it held.
+    void TraceImage(const PictureRecognitionParameters* para, const cv::Mat* image = nullptr);
+
+    // The skeleton clean-up of the polyline list: junction repair, chaining (junction stop on,
+    // tolerance 0.01), and Bezier fitting of every polyline of more than two vertices into the
+    // Bezier list. The argument is not used.
+    void OptimizeSkeletonCurves(int = 0);
+    // Deletes loose pieces and loops of the centre lines and makes the ends that meet coincide.
+    void RepairJunctions(std::vector<CPolyline*>& polylines);
+    // Joins polylines whose ends touch (closer than the tolerance) into longer ones.
+    void ChainPolylines(std::vector<CPolyline*>& polylines, bool junctionStop, double tolerance);
+    // Fits every polyline of more than two vertices with cubic Bezier segments through its
+    // vertices: replace mode moves it into the Bezier list, else its vertices become the samples.
+    void FitBezierCurves(std::vector<CPolyline*>& polylines, bool replace);
+
+    // Replaces the punch points by four corner points per column of the given pitch; the count of
+    // columns, 0 for an empty picture, a pitch below 1 or more than 1000 columns.
+    int LayoutPunchPoints(cv::Mat image, int pitch, int margin, int overhang);
+    // A copy of the picture on a white canvas with the punch circles drawn in black, y up; an
+    // empty picture when there are no punch points or the canvas would be too large.
+    cv::Mat DrawPunchMarks(cv::Mat image, const std::vector<CPolyline*>& polylines, double pixelsPerMm);
+
+private:
+    void DeletePunchPoints();
+};
+
+// Deletes the polylines of a list and empties it.
+void DeletePolylines(std::vector<CPolyline*>& polylines);

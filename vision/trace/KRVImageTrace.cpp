@@ -1,0 +1,277 @@
+#include "vision/trace/KRVImageTrace.h"
+
+#include <array>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <opencv2/imgproc.hpp>
+#include <string>
+
+#include "base/Log.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+struct ParamDeleter {
+    void operator()(potrace_param_t* p) const { potrace_param_free(p); }
+};
+struct StateDeleter {
+    void operator()(potrace_state_t* s) const { potrace_state_free(s); }
+};
+
+constexpr int kWordBits = static_cast<int>(sizeof(potrace_word) * CHAR_BIT);
+
+CPoint3D ToPoint(const potrace_dpoint_t& p) {
+    return CPoint3D(p.x, p.y, 0.0);
+}
+
+}  // namespace
+
+void DeleteOutlineGroups(std::vector<TraceOutlineGroup>& groups) {
+    for (TraceOutlineGroup& group : groups) {
+        delete group.m_pOuter;
+        group.m_pOuter = nullptr;
+        for (CPolyline* hole : group.m_vecHoles) {
+            delete hole;
+        }
+        group.m_vecHoles.clear();
+    }
+    groups.clear();
+}
+
+void KRVImageTrace::SetSampleStep(double step) {
+    if (!(step > 0.0)) {
+        WriteLog(("Tracing: a sampling step of " + std::to_string(step) + " is not above 0; the step stays " +
+                  std::to_string(m_dSampleStep))
+                     .c_str());
+        return;
+    }
+    m_dSampleStep = step;
+}
+
+namespace {
+
+void PrepareBitmap(int w, int h, TraceBitmap& out) {
+    const int dy = (w + kWordBits - 1) / kWordBits;
+    out.m_words.assign(static_cast<std::size_t>(dy) * static_cast<std::size_t>(h), 0);
+    out.m_bitmap.w = w;
+    out.m_bitmap.h = h;
+    out.m_bitmap.dy = dy;
+    out.m_bitmap.map = out.m_words.data();
+}
+
+// Packs one row of grey values into bitmap words, a bit set where the value is above the
+// threshold: pixel x gives the bit of word x / kWordBits counted from the most significant end,
+// and a short last word keeps its pixels in the leading bits.
+void PackRow(const unsigned char* row, int w, int threshold, potrace_word* words) {
+    const int wordCount = (w + kWordBits - 1) / kWordBits;
+    if (threshold >= 255 || threshold < 0) {
+        // No value is above 255; every value is above a negative threshold.
+        const potrace_word all = threshold < 0 ? ~potrace_word{0} : potrace_word{0};
+        for (int k = 0; k < wordCount; ++k) {
+            const int used = std::min(kWordBits, w - k * kWordBits);
+            words[k] = used == kWordBits ? all : all << (kWordBits - used);
+        }
+        return;
+    }
+    int x = 0;
+#if defined(__SSE2__)
+    if constexpr (kWordBits == 64) {
+        // Sixteen pixels at a time: an unsigned comparison as a signed one of the values with
+        // their top bit flipped; the mask has the first pixel lowest, so each byte is reversed.
+        static const auto reversed = [] {
+            std::array<unsigned char, 256> table{};
+            for (int v = 0; v < 256; ++v) {
+                int r = 0;
+                for (int b = 0; b < 8; ++b) {
+                    r |= ((v >> b) & 1) << (7 - b);
+                }
+                table[static_cast<std::size_t>(v)] = static_cast<unsigned char>(r);
+            }
+            return table;
+        }();
+        const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+        const __m128i limit = _mm_set1_epi8(static_cast<char>(threshold ^ 0x80));
+        for (int k = 0; (k + 1) * kWordBits <= w; ++k, x += kWordBits) {
+            std::uint64_t word = 0;
+            for (int c = 0; c < 4; ++c) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + 16 * c));
+                const unsigned set = static_cast<unsigned>(
+                    _mm_movemask_epi8(_mm_cmpgt_epi8(_mm_xor_si128(bytes, flip), limit)));
+                const std::uint64_t first = reversed[set & 0xFFu];
+                const std::uint64_t second = reversed[set >> 8];
+                word |= ((first << 8) | second) << (48 - 16 * c);
+            }
+            words[k] = static_cast<potrace_word>(word);
+        }
+    }
+#endif
+    for (int k = x / kWordBits; k < wordCount; ++k) {
+        const int end = std::min(w, x + kWordBits);
+        const int used = end - x;
+        potrace_word word = 0;
+        for (; x < end; ++x) {
+            word = (word << 1) | (row[x] > threshold ? 1u : 0u);
+        }
+        words[k] = used == kWordBits ? word : word << (kWordBits - used);
+    }
+}
+
+}  // namespace
+
+void BuildTraceBitmap(const cv::Mat& grey, int threshold, TraceBitmap& out) {
+    PrepareBitmap(grey.cols, grey.rows, out);
+    for (int y = 0; y < grey.rows; ++y) {
+        PackRow(grey.ptr<unsigned char>(y), grey.cols, threshold,
+                out.m_words.data() + static_cast<std::size_t>(y) * out.m_bitmap.dy);
+    }
+}
+
+bool KRVImageTrace::Trace(const cv::Mat& image) {
+    if (image.empty() || image.type() != CV_8UC3) {
+        WriteLog("Tracing: the picture is not an 8-bit picture with 3 channels; nothing is traced.");
+        return false;
+    }
+    // Converted in bands of at most 2^16 pixels: OpenCV runs such a band on the calling thread,
+    // whereas waking its worker threads for a whole small picture costs more than the work.
+    TraceBitmap bitmap;
+    PrepareBitmap(image.cols, image.rows, bitmap);
+    {
+        const int bandRows = std::max(1, (1 << 16) / image.cols);
+        // The binarisation (255 where grey > threshold, then a bit where the value is above 0)
+        // is one comparison, made while the bits are packed.
+        cv::Mat grey;
+        for (int y = 0; y < image.rows; y += bandRows) {
+            const int end = std::min(image.rows, y + bandRows);
+            cv::cvtColor(image.rowRange(y, end), grey, cv::COLOR_BGR2GRAY);
+            for (int r = 0; r < grey.rows; ++r) {
+                PackRow(grey.ptr<unsigned char>(r), grey.cols, m_nThreshold,
+                        bitmap.m_words.data() + static_cast<std::size_t>(y + r) * bitmap.m_bitmap.dy);
+            }
+        }
+    }
+    const std::unique_ptr<potrace_param_t, ParamDeleter> param(potrace_param_default());
+    if (!param) {
+        return false;
+    }
+    param->alphamax = m_dAlphaMax;
+    param->opttolerance = m_dOptTolerance;
+    param->turdsize = m_nTurdSize;
+    const std::unique_ptr<potrace_state_t, StateDeleter> state(potrace_trace(param.get(), &bitmap.m_bitmap));
+    if (!state || state->status != POTRACE_STATUS_OK) {
+        return false;
+    }
+    m_vecGroups = CollectOutlineGroups(state->plist, m_dSampleStep, m_dMinArea, m_dMaxArea, m_nOutermostOnly);
+    return true;
+}
+
+std::vector<TraceOutlineGroup> CollectOutlineGroups(const potrace_path_t* list, double step, double minArea,
+                                                    double maxArea, int outermost) {
+    std::vector<TraceOutlineGroup> result;
+    int counter = 1;
+    for (const potrace_path_t* path = list; path != nullptr; path = path->next) {
+        if (path->sign != '+') {
+            continue;  // holes are reached through their region
+        }
+        if (outermost > 0 && counter > 1) {
+            break;
+        }
+        if (MakeOutlineGroup(path, step, minArea, maxArea, false, true)) {
+            std::optional<TraceOutlineGroup> group =
+                MakeOutlineGroup(path, step, minArea, maxArea, false, false);
+            group->m_bFrame = counter == 1;
+            result.push_back(*group);
+        }
+        ++counter;
+    }
+    return result;
+}
+
+std::optional<TraceOutlineGroup> MakeOutlineGroup(const potrace_path_t* path, double step, double minArea,
+                                                  double maxArea, bool skipHoles, bool checkOnly) {
+    // The area is an int; the default upper bound does not fit one.
+    const double area = static_cast<double>(path->area);
+    if (!(minArea < area && area < maxArea)) {
+        return std::nullopt;
+    }
+    TraceOutlineGroup group;
+    if (checkOnly) {
+        return group;
+    }
+    group.m_pOuter = PathToPolyline(path, step, minArea);
+    if (!skipHoles) {
+        group.m_vecHoles = CollectHoles(path, step, minArea);
+    }
+    return group;
+}
+
+std::vector<CPolyline*> CollectHoles(const potrace_path_t* path, double step, double minArea) {
+    std::vector<CPolyline*> holes;
+    for (const potrace_path_t* child = path->childlist; child != nullptr; child = child->sibling) {
+        if (child->sign == '-' && static_cast<double>(child->area) > minArea) {
+            if (CPolyline* hole = PathToPolyline(child, step, minArea)) {
+                holes.push_back(hole);
+            }
+        }
+    }
+    return holes;
+}
+
+CPolyline* PathToPolyline(const potrace_path_t* path, double step, double minArea) {
+    if (static_cast<double>(path->area) < minArea) {
+        return nullptr;
+    }
+    auto polyline = std::make_unique<CPolyline>();
+    const potrace_curve_t& curve = path->curve;
+    for (int i = 0; i < curve.n; ++i) {
+        const potrace_dpoint_t* c = curve.c[i];
+        if (curve.tag[i] == POTRACE_CURVETO) {
+            const CPoint3D start =
+                polyline->GetCount() > 0 ? polyline->GetEndPoint() : ToPoint(curve.c[curve.n - 1][2]);
+            const CPoint3D c0 = ToPoint(c[0]);
+            const CPoint3D c1 = ToPoint(c[1]);
+            const CPoint3D c2 = ToPoint(c[2]);
+            const int n = BezierStepCount(start, c0, c1, c2, step);
+            for (int k = 1; k <= n; ++k) {
+                const CPoint3D p = BezierPoint(start, c0, c1, c2, static_cast<double>(k) / n);
+                polyline->AddVertexXYZ(p.m_dX, p.m_dY, 0.0);
+            }
+        } else if (curve.tag[i] == POTRACE_CORNER) {
+            polyline->AddVertexXYZ(c[1].x, c[1].y, 0.0);
+            polyline->AddVertexXYZ(c[2].x, c[2].y, 0.0);
+        }
+    }
+    return polyline.release();
+}
+
+int BezierStepCount(const CPoint3D& p0, const CPoint3D& p1, const CPoint3D& p2, const CPoint3D& p3,
+                    double step) {
+    const double length = std::hypot(p1.m_dX - p0.m_dX, p1.m_dY - p0.m_dY) +
+                          std::hypot(p2.m_dX - p1.m_dX, p2.m_dY - p1.m_dY) +
+                          std::hypot(p3.m_dX - p2.m_dX, p3.m_dY - p2.m_dY);
+    const double count = length / step;
+    // A count beyond an int (or not a number) cannot come from a picture; it gets the minimum.
+    int n = count >= 0.0 && count < static_cast<double>(INT_MAX) ? static_cast<int>(count) : 0;
+    if (n < 3) {
+        n = 3;
+    }
+    return n;
+}
+
+CPoint3D LerpPoint(const CPoint3D& a, const CPoint3D& b, double t) {
+    return CPoint3D(a.m_dX + (b.m_dX - a.m_dX) * t, a.m_dY + (b.m_dY - a.m_dY) * t, 0.0);
+}
+
+CPoint3D BezierPoint(const CPoint3D& p0, const CPoint3D& p1, const CPoint3D& p2, const CPoint3D& p3,
+                     double t) {
+    const CPoint3D q0 = LerpPoint(p0, p1, t);
+    const CPoint3D q1 = LerpPoint(p1, p2, t);
+    const CPoint3D q2 = LerpPoint(p2, p3, t);
+    const CPoint3D r0 = LerpPoint(q0, q1, t);
+    const CPoint3D r1 = LerpPoint(q1, q2, t);
+    return LerpPoint(r0, r1, t);
+}

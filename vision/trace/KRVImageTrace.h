@@ -1,0 +1,82 @@
+#pragma once
+// The bitmap tracer's wrapper: binarises a picture, traces it with potrace and flattens the
+// outlines of its bright regions and their holes into polylines. Points are in the picture's
+// pixels, x to the right and y down the rows, pixel corners on whole numbers.
+#include <potracelib.h>
+
+#include <opencv2/core.hpp>
+#include <optional>
+#include <vector>
+
+#include "geometry/Point3D.h"
+#include "geometry/Polyline.h"
+
+// One bright region of the traced picture with the dark shapes directly inside it. Copying a
+// group copies the pointers: the polylines belong to whoever takes them over.
+struct TraceOutlineGroup {
+    CPolyline* m_pOuter = nullptr;       // the region's own outline
+    std::vector<CPolyline*> m_vecHoles;  // the outlines of its direct child holes
+    bool m_bFrame = false;               // made from the first bright region of the path list
+};
+
+// Deletes the polylines of the groups (for callers that take none of them).
+void DeleteOutlineGroups(std::vector<TraceOutlineGroup>& groups);
+
+class KRVImageTrace {
+public:
+    KRVImageTrace() = default;
+
+    void SetAlphaMax(double value) { m_dAlphaMax = value; }
+    void SetTurdSize(int value) { m_nTurdSize = value; }
+    void SetOptTolerance(double value) { m_dOptTolerance = value; }
+    void SetThreshold(int value) { m_nThreshold = value; }
+    // A step not above 0 keeps the previous one (and is logged).
+    void SetSampleStep(double step);
+    void SetMinArea(double value) { m_dMinArea = value; }
+    void SetMaxArea(double value) { m_dMaxArea = value; }
+    // +1: only the first bright region of the path list; -1: every one.
+    void SetOutermostOnly(int value) { m_nOutermostOnly = value; }
+    double GetSampleStep() const { return m_dSampleStep; }
+
+    // Traces an 8-bit, 3-channel (BGR) picture: pixels brighter than the threshold are the
+    // regions. On success the group list is replaced (the previous polylines are not deleted:
+    // they belong to whoever took them) and the answer is true.
+    bool Trace(const cv::Mat& image);
+    std::vector<TraceOutlineGroup> GetGroups() const { return m_vecGroups; }
+
+private:
+    double m_dAlphaMax = 1.0;
+    int m_nTurdSize = 2;
+    double m_dOptTolerance = 0.2;
+    int m_nThreshold = 0;
+    double m_dSampleStep = 1.0;
+    std::vector<TraceOutlineGroup> m_vecGroups;
+    double m_dMinArea = 0.0;
+    double m_dMaxArea = 9999999999.0;
+    int m_nOutermostOnly = -1;
+};
+
+// The potrace bitmap of an 8-bit one-channel picture: a bit set where the value is above the
+// threshold (0 for a binary picture), the most significant bit of a word the leftmost pixel, one
+// row of words per picture row (top row first). The holder owns the words.
+struct TraceBitmap {
+    std::vector<potrace_word> m_words;
+    potrace_bitmap_t m_bitmap{};
+};
+void BuildTraceBitmap(const cv::Mat& grey, int threshold, TraceBitmap& out);
+
+// The steps of the trace, on potrace's path list.
+std::vector<TraceOutlineGroup> CollectOutlineGroups(const potrace_path_t* list, double step, double minArea,
+                                                    double maxArea, int outermost);
+std::optional<TraceOutlineGroup> MakeOutlineGroup(const potrace_path_t* path, double step, double minArea,
+                                                  double maxArea, bool skipHoles, bool checkOnly);
+std::vector<CPolyline*> CollectHoles(const potrace_path_t* path, double step, double minArea);
+// A new polyline along the flattened curve of the path, or null when its area is below minArea.
+// Not closed: its last vertex is the curve's start point.
+CPolyline* PathToPolyline(const potrace_path_t* path, double step, double minArea);
+// Points a cubic segment is flattened into: its control polygon's length over the step, at least 3.
+int BezierStepCount(const CPoint3D& p0, const CPoint3D& p1, const CPoint3D& p2, const CPoint3D& p3,
+                    double step);
+CPoint3D BezierPoint(const CPoint3D& p0, const CPoint3D& p1, const CPoint3D& p2, const CPoint3D& p3,
+                     double t);
+CPoint3D LerpPoint(const CPoint3D& a, const CPoint3D& b, double t);
