@@ -8,7 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 programs=(test_io test_platform_mfc test_platform_clipperx test_platform_nestkernel test_base
-          test_machine test_partition test_slic3r test_toolpath test_app)
+          test_machine test_partition test_slic3r test_toolpath test_app
+          test_platform_excel test_fuzz_regressions)
 cmake --preset asan >/dev/null
 cmake --build --preset asan --target "${programs[@]}"
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1"
