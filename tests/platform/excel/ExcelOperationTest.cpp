@@ -164,6 +164,9 @@ TEST(IsolatedWorkbookReader, EveryFailureOfTheChildBecomesAnError) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
     EXPECT_NE(message.find("0.3 s"), std::string::npos) << message;
 
+    // A real one: a byte that makes FreeXL 1.0.6 fail with a segmentation fault inside freexl_open.
+    EXPECT_EQ(FailureOf(Fixture("damaged-crashes-freexl.xls"), nothing, limit), Reason::Crashed);
+
     // The program runs on, and the next workbook reads.
     const WorkbookTexts texts = ReadWorkbookIsolated(Fixture("other.xls"), [](CExcelOperation& excel) {
         return WorkbookTexts{{excel.GetCellValue(1, 1, 1).ToText()}};
