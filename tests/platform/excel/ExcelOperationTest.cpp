@@ -167,6 +167,20 @@ TEST(IsolatedWorkbookReader, EveryFailureOfTheChildBecomesAnError) {
     // A real one: a byte that makes FreeXL 1.0.6 fail with a segmentation fault inside freexl_open.
     EXPECT_EQ(FailureOf(Fixture("damaged-crashes-freexl.xls"), nothing, limit), Reason::Crashed);
 
+#if !defined(__SANITIZE_ADDRESS__)
+    // A request for gigabytes fails in the child (its address space is bounded) instead of taking
+    // the machine's memory. (Under AddressSanitizer the bound is left out.)
+    EXPECT_EQ(FailureOf(
+                  Fixture("cells.xls"),
+                  [](CExcelOperation&) {
+                      std::vector<char> huge(std::size_t{4} << 30, 'x');
+                      return WorkbookTexts{{std::string(1, huge.back())}};
+                  },
+                  limit, &message),
+              Reason::CannotOpen);
+    EXPECT_NE(message.find("bad_alloc"), std::string::npos) << message;
+#endif
+
     // The program runs on, and the next workbook reads.
     const WorkbookTexts texts = ReadWorkbookIsolated(Fixture("other.xls"), [](CExcelOperation& excel) {
         return WorkbookTexts{{excel.GetCellValue(1, 1, 1).ToText()}};
