@@ -9,7 +9,8 @@
 # and keep it in tests/fuzz/regressions/<target>/. Prints executions, coverage and findings per
 # target; fails when a target not listed in tests/fuzz/known-faults.txt has a finding. A listed
 # target runs in libFuzzer's fork mode, which goes on past its known fault, and its findings are
-# listed without failing. FUZZ_JOBS (default 4) targets run at a time.
+# listed without failing. FUZZ_JOBS (default 4) targets run at a time; FUZZ_BUILD_JOBS (default:
+# the processor count) compile jobs build them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -18,7 +19,7 @@ seconds="${2:-20}"
 jobs="${FUZZ_JOBS:-4}"
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target ruviri_fuzz -j "$(nproc 2>/dev/null || echo 4)"
+cmake --build --preset fuzz --target ruviri_fuzz -j "${FUZZ_BUILD_JOBS:-$(nproc 2>/dev/null || echo 4)}"
 
 # The longest input worth mutating, per format.
 max_len() {
