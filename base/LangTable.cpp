@@ -10,6 +10,7 @@
 #include "base/Log.h"
 #include "base/ProgramFolder.h"
 #include "platform/excel/ExcelOperation.h"
+#include "platform/excel/IsolatedWorkbookReader.h"
 #include "platform/mfc/AtomicFile.h"
 #include "platform/mfc/Mfc.h"
 #include "platform/mfc/TextCodec.h"
@@ -140,28 +141,54 @@ bool ConvertLangWorkbook(const CString& workbookPath) {
         return false;
 
     // The whole workbook is read before either file is touched, so a failure leaves both files whole.
+    // The workbook library reads it in a child process: on a damaged file it may crash or hang, and
+    // that must end in this message, not in the program's end.
     std::vector<std::string> english;
     std::vector<std::string> other;
     try {
-        CExcelOperation excel;
-        excel.OpenXls(workbookPath.GetString());
-        for (int row = 1;; ++row) {
-            const CExcelCellValue first = excel.GetCellValue(1, row, 1);
-            if (first.IsEmpty())
-                break;
-            english.push_back(first.ToText());
-            const CExcelCellValue second = excel.GetCellValue(1, row, 2);
-            if (second.IsEmpty())
-                break;
-            other.push_back(second.ToText());
-        }
-        excel.CloseXls();
-    } catch (const std::exception&) {
+        WorkbookTexts texts = ReadWorkbookIsolated(workbookPath.GetString(), [](CExcelOperation& excel) {
+            WorkbookTexts lists(2);
+            for (int row = 1;; ++row) {
+                const CExcelCellValue first = excel.GetCellValue(1, row, 1);
+                if (first.IsEmpty())
+                    break;
+                lists[0].push_back(first.ToText());
+                const CExcelCellValue second = excel.GetCellValue(1, row, 2);
+                if (second.IsEmpty())
+                    break;
+                lists[1].push_back(second.ToText());
+            }
+            return lists;
+        });
+        texts.resize(2);
+        english = std::move(texts[0]);
+        other = std::move(texts[1]);
+    } catch (const CWorkbookReadError& error) {
         CString message;
         message.Format("无法打开语言工作簿// Cannot open the language workbook:\n%s",
                        workbookPath.GetString());
-        const std::string note =
-            std::string(" cannot open the language workbook ") + workbookPath.GetString();
+        // Written out like the line above: the shipped workbook must hold exactly the table's
+        // texts, so no new table text is added for these two lines.
+        CString reason;
+        switch (error.GetReason()) {
+            case CWorkbookReadError::Reason::Crashed:
+                reason =
+                    "工作簿读取器在此损坏的工作簿上中止,未转换任何内容。// The workbook reader stopped on "
+                    "this damaged workbook; nothing was converted.";
+                break;
+            case CWorkbookReadError::Reason::TimedOut:
+                reason.Format(
+                    "工作簿读取器未在 %d 秒内完成,未转换任何内容。// The workbook reader did not "
+                    "finish within %d s; nothing was converted.",
+                    static_cast<int>(kWorkbookReadTimeLimit.count() / 1000),
+                    static_cast<int>(kWorkbookReadTimeLimit.count() / 1000));
+                break;
+            default:
+                break;
+        }
+        if (!reason.IsEmpty())
+            message += "\n" + reason;
+        const std::string note = std::string(" ") + error.what();
         WriteLog(note.c_str());
         AfxMessageBox(message, MB_OK | MB_ICONERROR);
         return true;

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # build tools
   cmake ninja-build g++ pkg-config ccache clang-format
+  # the fuzz build: clang, its runtime libraries (libFuzzer and the sanitizers), llvm-symbolizer
+  clang libclang-rt-dev llvm
   # libraries
   qt6-base-dev libqt6opengl6-dev qt6-serialport-dev libglu1-mesa-dev
   libpolyclipping-dev libboost-dev libboost-filesystem-dev libopencv-dev

@@ -133,7 +133,8 @@ TEST(LangTable, LookupsDuringReloadsSeeOneFileOrTheOther) {
         });
     }
     // On a loaded machine the readers may not have started yet: the storm only counts once they read.
-    while (reads.load() < 4) std::this_thread::yield();
+    while (reads.load() < 4)
+        std::this_thread::yield();
     for (int i = 0; i < 100; ++i)
         ASSERT_TRUE(LoadLangFile(table, (i % 2 == 0 ? otherPath : englishPath).c_str()));
     stop = true;
@@ -273,6 +274,26 @@ TEST_F(LangWorkbook, MissingWorkbookChangesNeitherFile) {
     EXPECT_TRUE(ConvertLangWorkbook(missing.c_str()));
     EXPECT_EQ(ReadFileBytes(EnglishPath()), english);
     EXPECT_EQ(ReadFileBytes(OtherPath()), other);
+}
+
+TEST_F(LangWorkbook, AWorkbookThatCrashesTheLibraryBecomesAMessage) {
+    // One damaged byte that makes FreeXL 1.0.6 fail with a segmentation fault inside freexl_open.
+    const std::string damaged =
+        ruviri::test::FixturePath("platform/excel/data/damaged-crashes-freexl.xls").string();
+    const std::string english = ReadFileBytes(EnglishPath());
+    const std::string other = ReadFileBytes(OtherPath());
+    EXPECT_TRUE(ConvertLangWorkbook(damaged.c_str()));
+    EXPECT_EQ(ReadFileBytes(EnglishPath()), english);
+    EXPECT_EQ(ReadFileBytes(OtherPath()), other);
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_NE(messages.Texts()[0].find(damaged), std::string::npos) << messages.Texts()[0];
+    EXPECT_NE(messages.Texts()[0].find("The workbook reader stopped on this damaged workbook"),
+              std::string::npos)
+        << messages.Texts()[0];
+
+    // The program runs on and converts the next workbook.
+    EXPECT_TRUE(ConvertLangWorkbook(Fixture("lang-row4-empty.xls")));
+    EXPECT_EQ(ReadFileBytes(EnglishPath()), "A\nB\nC\n");
 }
 
 TEST_F(LangWorkbook, EmptyPathWritesNothing) {

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/excel/ExcelOperation.h"
+#include "platform/excel/IsolatedWorkbookReader.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -84,6 +91,101 @@ TEST(ExcelCellValue, NumbersBecomeText) {
     EXPECT_EQ(number(Type::Number, 3.0), "3");
     EXPECT_EQ(number(Type::Number, 1234567.0), "1234567");
     EXPECT_EQ(number(Type::Number, 1.5e20), "1.5e+20");
+}
+
+}  // namespace
+
+namespace {
+
+using Reason = CWorkbookReadError::Reason;
+
+// The reason of the error that the isolated read throws; fails the test when it returns.
+Reason FailureOf(const std::string& file, const std::function<WorkbookTexts(CExcelOperation&)>& read,
+                 std::chrono::milliseconds limit, std::string* message = nullptr) {
+    try {
+        ReadWorkbookIsolated(file, read, limit);
+    } catch (const CWorkbookReadError& error) {
+        if (message)
+            *message = error.what();
+        return error.GetReason();
+    }
+    ADD_FAILURE() << "the read of " << file << " did not fail";
+    return Reason::NoChild;
+}
+
+TEST(IsolatedWorkbookReader, BringsTheChildsTextsBack) {
+    const WorkbookTexts texts = ReadWorkbookIsolated(Fixture("cells.xls"), [](CExcelOperation& excel) {
+        WorkbookTexts lists(3);
+        lists[0] = {excel.GetCellValue(1, 1, 1).ToText(), excel.GetCellValue(1, 2, 1).ToText()};
+        lists[1] = {excel.GetCellValue(2, 1, 1).ToText(), "", std::string(100000, 'x')};
+        return lists;
+    });
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0], (std::vector<std::string>{"Name", "\xE4\xB8\xAD\xE6\x96\x87"}));
+    ASSERT_EQ(texts[1].size(), 3u);
+    EXPECT_EQ(texts[1][0], "second");
+    EXPECT_EQ(texts[1][1], "");
+    EXPECT_EQ(texts[1][2].size(), 100000u);  // more than a pipe holds at once
+    EXPECT_TRUE(texts[2].empty());
+}
+
+TEST(IsolatedWorkbookReader, EveryFailureOfTheChildBecomesAnError) {
+    const auto nothing = [](CExcelOperation&) { return WorkbookTexts{}; };
+    const std::chrono::milliseconds limit{3000};
+    std::string message;
+
+    EXPECT_EQ(FailureOf(Fixture("no-such-workbook.xls"), nothing, limit, &message), Reason::CannotOpen);
+    EXPECT_NE(message.find("no-such-workbook.xls"), std::string::npos) << message;
+    EXPECT_EQ(FailureOf(Fixture("cells.fods"), nothing, limit), Reason::CannotOpen);
+
+    // What the library may do on a damaged file: overflow its stack, abort, loop.
+    EXPECT_EQ(FailureOf(
+                  Fixture("cells.xls"),
+                  [](CExcelOperation&) -> WorkbookTexts {
+                      std::raise(SIGSEGV);
+                      return {};
+                  },
+                  limit, &message),
+              Reason::Crashed);
+    EXPECT_NE(message.find("cells.xls"), std::string::npos) << message;
+    EXPECT_NE(message.find("signal"), std::string::npos) << message;
+    EXPECT_EQ(FailureOf(
+                  Fixture("cells.xls"), [](CExcelOperation&) -> WorkbookTexts { std::abort(); }, limit),
+              Reason::Crashed);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(FailureOf(
+                  Fixture("cells.xls"),
+                  [](CExcelOperation&) -> WorkbookTexts {
+                      for (;;)
+                          std::this_thread::sleep_for(std::chrono::seconds(1));
+                  },
+                  std::chrono::milliseconds(300), &message),
+              Reason::TimedOut);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_NE(message.find("0.3 s"), std::string::npos) << message;
+
+    // A real one: a byte that makes FreeXL 1.0.6 fail with a segmentation fault inside freexl_open.
+    EXPECT_EQ(FailureOf(Fixture("damaged-crashes-freexl.xls"), nothing, limit), Reason::Crashed);
+
+#if !defined(__SANITIZE_ADDRESS__)
+    // A request for gigabytes fails in the child (its address space is bounded) instead of taking
+    // the machine's memory. (Under AddressSanitizer the bound is left out.)
+    EXPECT_EQ(FailureOf(
+                  Fixture("cells.xls"),
+                  [](CExcelOperation&) {
+                      std::vector<char> huge(std::size_t{4} << 30, 'x');
+                      return WorkbookTexts{{std::string(1, huge.back())}};
+                  },
+                  limit, &message),
+              Reason::CannotOpen);
+    EXPECT_NE(message.find("bad_alloc"), std::string::npos) << message;
+#endif
+
+    // The program runs on, and the next workbook reads.
+    const WorkbookTexts texts = ReadWorkbookIsolated(Fixture("other.xls"), [](CExcelOperation& excel) {
+        return WorkbookTexts{{excel.GetCellValue(1, 1, 1).ToText()}};
+    });
+    EXPECT_EQ(texts, (WorkbookTexts{{"other"}}));
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+// The parameter files of the machine, the mill tool library and the picture recognition, each
+// loaded from the same bytes as the card object loads them at start-up.
+#include <memory>
+
+#include "machine/MachineParameters.h"
+#include "machine/MillToolLibParameters.h"
+#include "machine/PictureRecognitionParameters.h"
+#include "tests/fuzz/FuzzTarget.h"
+
+RUVIRI_FUZZ_TARGET(machine_parameters) {
+    const CString path = ruviri::fuzz::WriteScratchFile("VazovEduz.ini", data, size).c_str();
+    // On the heap: the records are large.
+    auto machine = std::make_unique<MachineParameters>();
+    machine->Load(path);
+    auto tools = std::make_unique<MillToolLibParameters>();
+    LoadMillToolLibPara(*tools, path);
+    auto recognition = std::make_unique<PictureRecognitionParameters>();
+    LoadPictureRecognitionPara(*recognition, path);
+}
