@@ -5,9 +5,9 @@
 // interface does nothing for it.
 #include <vector>
 
+// The arc array's loading checks each element's class, so the class must be complete here.
+#include "geometry/Arc.h"
 #include "geometry/Entity.h"
-
-class CArc;
 
 class CLWPolyLine : public CEntity {
     DECLARE_SERIAL(CLWPolyLine)
