@@ -44,16 +44,12 @@ struct ShapeModel {
     std::vector<ModelLevel> levels;
 };
 
-// Handles are slot indices; a freed slot is taken again by the next model.
+// Handles are slot indices, never given out twice: a caller that still holds a cleared handle gets an
+// error, not another caller's model.
 class ModelRegistry {
 public:
     Hlong Add(std::shared_ptr<const ShapeModel> model) {
         std::lock_guard lock(m_mutex);
-        for (std::size_t i = 0; i < m_slots.size(); ++i)
-            if (!m_slots[i]) {
-                m_slots[i] = std::move(model);
-                return static_cast<Hlong>(i);
-            }
         m_slots.push_back(std::move(model));
         return static_cast<Hlong>(m_slots.size() - 1);
     }
@@ -75,9 +71,10 @@ private:
     std::vector<std::shared_ptr<const ShapeModel>> m_slots;
 };
 
+// Never destroyed, so that objects destroyed at exit may still clear their models.
 ModelRegistry& Registry() {
-    static ModelRegistry registry;
-    return registry;
+    static ModelRegistry* registry = new ModelRegistry;
+    return *registry;
 }
 
 // ---- pyramid and gradients -------------------------------------------------------------------------

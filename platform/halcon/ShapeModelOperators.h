@@ -64,7 +64,8 @@ void find_shape_model(const HObject& image, const HTuple& modelId, const HTuple&
 // with HException; nothing is registered then.
 void write_shape_model(const HTuple& modelId, const HTuple& fileName);
 void read_shape_model(const HTuple& fileName, HTuple* modelId);
-// Frees the handle; an unknown handle throws. Handles are reused after they are freed.
+// Frees the handle; an unknown or cleared handle throws. A handle is never given out again, so a
+// stale copy of a cleared handle cannot reach another model.
 void clear_shape_model(const HTuple& modelId);
 // Number of levels and the angle range of a model (for tests and dialogs).
 void get_shape_model_params(const HTuple& modelId, HTuple* numLevels, HTuple* angleStart, HTuple* angleExtent,
