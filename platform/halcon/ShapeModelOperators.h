@@ -26,13 +26,14 @@
 // counts 0. Scores lie in −1 .. 1.
 //
 // The search. On the top level every position and angle step is scored; local maxima of the best score
-// over the angles that reach 0.8 × MinScore are candidates. Each candidate is tracked down the levels
-// by trying ±2 px and ±1 angle step of that level around it; on level 0 the candidate must reach
-// MinScore. Greediness g drops a candidate while its points are summed once the partial sum s_j of the
-// first j of n points (in a fixed pseudo-random order) falls below
-// (1 − g)(MinScore − 1 + j / n) + g · MinScore · j / n: safe at 0 (the remaining points could not lift
-// the score to MinScore), greedy at 1. Sub-pixel refinement: "none" keeps the grid pose,
-// "interpolation" fits parabolas through the scores of the neighbouring positions and angles,
+// over the angles that reach 0.8 × MinScore are candidates (at most 2000, the best first). Each
+// candidate is tracked down the levels by trying ±2 px and ±1 angle step of the level above around it
+// (±2 steps of the level; ±4 on the level below the top, whose coarse points leave the angle least
+// certain); it must keep 0.8 × MinScore on the way and reach MinScore on level 0. Greediness g drops a
+// candidate while its points are summed once the partial sum s_j of the first j of n points (in a fixed
+// pseudo-random order) falls below (1 − g)(MinScore − 1 + j / n) + g · MinScore · j / n: safe at 0 (the
+// remaining points could not lift the score to MinScore), greedy at 1. Sub-pixel refinement: "none" keeps the
+// grid pose, "interpolation" fits parabolas through the scores of the neighbouring positions and angles,
 // "least_squares" runs Gauss–Newton steps that minimise the distances along the points' directions to
 // the image's sub-pixel edges (the amplitude maximum along the gradient). The score reported is the
 // definition above at the final pose, the image gradient interpolated bilinearly. Matches are sorted by
@@ -44,8 +45,10 @@ namespace ruviri::halcon {
 
 // A model from the image's first channel inside its domain. numLevels "auto" or 1 .. 6, angleStep
 // "auto" or a value > 0, optimization "auto" (or "none"), metric "use_polarity", contrast and
-// minContrast "auto" or a grey-value amplitude. A domain without model points throws. The handle is
-// an integer from 0.
+// minContrast "auto" or a grey-value amplitude. A domain without model points throws; a level that
+// keeps fewer than 4 points ends the pyramid. The angle range is kept with the model
+// (get_shape_model_params); find_shape_model searches the range it is given. The handle is an integer
+// from 0.
 void create_shape_model(const HObject& templateImage, const HTuple& numLevels, const HTuple& angleStart,
                         const HTuple& angleExtent, const HTuple& angleStep, const HTuple& optimization,
                         const HTuple& metric, const HTuple& contrast, const HTuple& minContrast,
