@@ -191,7 +191,7 @@ TEST(ShapeTemplateTest, SearchRangesRepeatedNamesAndPicturesWithoutMatch) {
 }
 
 TEST(ShapeTemplateTest, CutCurveVerticesAreTruncatedToWholePixels) {
-    StoreTemplate("truncate", ruviri::halcon::test::LShape(22, 22), {{{60.9, 60.1}, {60.1, 60.9}, {60, 60}}});
+    StoreTemplate("truncate", ruviri::halcon::test::LShape(22, 22), {{{10.9, 10.1}, {10.1, 10.9}, {10, 10}}});
     CShapeTemplate search;
     search.SetImageFromMat(Scene(ruviri::halcon::test::LShape(22, 22), {{400, 380, 0.7}}, {800, 800}));
     const PictureRecognitionParameters para = Search({"truncate"});

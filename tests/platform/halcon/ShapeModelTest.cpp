@@ -6,6 +6,7 @@
 #include <fstream>
 #include <numbers>
 #include <random>
+#include <thread>
 
 #include <opencv2/imgproc.hpp>
 
@@ -299,6 +300,32 @@ TEST(ShapeModelTest, RigidTransformTurnsCounterClockwiseOnTheScreen) {
     EXPECT_NEAR(rows[1].D(), 100, 1e-9);
     EXPECT_NEAR(columns[1].D(), 220, 1e-9);
     EXPECT_THROW(affine_trans_point_2d(HTuple{1.0, 2.0}, 1.0, 1.0, &rows, &columns), HException);
+}
+
+// The model registry and the searches may be used from several threads at once.
+TEST(ShapeModelTest, ConcurrentSearchesOnOneModel) {
+    const Template part = MakeTemplate(LShape(22, 22));
+    cv::Mat picture(500, 500, CV_8U, cv::Scalar(kBackground));
+    Fill(picture, Placed(part.shape, part.refX, part.refY, {250, 250, 1.0}), kForeground);
+    const HObject image = ImageOf(picture);
+    std::vector<std::thread> threads;
+    std::vector<Hlong> counts(4, -1);
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        threads.emplace_back([&, i] {
+            HTuple model, r, c, a, s;
+            cv::Mat own(100, 100, CV_8U, cv::Scalar(kBackground));
+            cv::rectangle(own, cv::Rect(30, 30, 40, 40), cv::Scalar(kForeground), cv::FILLED);
+            create_shape_model(ImageOf(own), "auto", 0, kPi, "auto", "auto", "use_polarity", "auto", "auto",
+                               &model);
+            find_shape_model(image, part.model, 0, 2 * kPi, 0.8, 0, 0.5, "least_squares", 0, 0.9, &r, &c, &a,
+                             &s);
+            counts[i] = r.Length();
+            clear_shape_model(model);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (Hlong count : counts)
+        EXPECT_EQ(count, 1);
 }
 
 // Sub-pixel edges: a rendered step of height 100 at a known sub-pixel column.
