@@ -7,5 +7,6 @@
 #include "platform/halcon/HTuple.h"
 #include "platform/halcon/ImageOperators.h"
 #include "platform/halcon/RegionOperators.h"
+#include "platform/halcon/ShapeModelOperators.h"
 #include "platform/halcon/TupleOperators.h"
 #include "platform/halcon/XldOperators.h"
