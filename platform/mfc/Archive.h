@@ -62,6 +62,14 @@ public:
     UINT Read(void* buffer, UINT count);
     void Write(const void* buffer, UINT count);
 
+    // How many objects and classes the load has entered so far, and the object of one entry
+    // (null for a class): an array whose load fails uses them to tell the objects it created from
+    // back-references to earlier ones.
+    std::size_t GetLoadedCount() const { return m_loadArray.size(); }
+    CObject* GetLoadedObject(std::size_t index) const {
+        return index < m_loadArray.size() ? m_loadArray[index].object : nullptr;
+    }
+
     // Objects.
     void WriteObject(const CObject* object);
     // Reads an object written by WriteObject; it must be of the requested class or derived from it.

@@ -1,5 +1,7 @@
 #include "platform/mfc/Array.h"
 
+#include <unordered_set>
+
 IMPLEMENT_SERIAL(CObArray, CObject, 0)
 IMPLEMENT_DYNAMIC(CPtrArray, CObject)
 IMPLEMENT_SERIAL(CStringArray, CObject, 0)
@@ -28,7 +30,31 @@ void SerializeElements(CArchive& ar, Array& array) {
 
 void CObArray::Serialize(CArchive& ar) {
     CObject::Serialize(ar);
-    SerializeElements<CObject*>(ar, *this);
+    if (ar.IsStoring()) {
+        SerializeElements<CObject*>(ar, *this);
+        return;
+    }
+    const DWORD_PTR count = ar.ReadCount();
+    LoadElements(ar, count, [&ar] {
+        CObject* element = nullptr;
+        ar >> element;
+        return element;
+    });
+}
+
+void CObArray::FreeElementsLoadedSince(CArchive& ar, std::size_t mark) {
+    std::unordered_set<CObject*> created;
+    for (std::size_t i = mark; i < ar.GetLoadedCount(); ++i) {
+        if (CObject* object = ar.GetLoadedObject(i))
+            created.insert(object);
+    }
+    std::unordered_set<CObject*> freed;
+    for (INT_PTR i = 0; i < GetSize(); ++i) {
+        CObject* element = GetAt(i);
+        if (element && created.count(element) && freed.insert(element).second)
+            delete element;
+    }
+    RemoveAll();
 }
 
 void CStringArray::Serialize(CArchive& ar) {

@@ -168,9 +168,31 @@ public:
         InsertArrayAt(startIndex, *other);
     }
 
-    // Count, then each object through CArchive::WriteObject / ReadObject.
+    // Count, then each object through CArchive::WriteObject / ReadObject. A load that fails
+    // part-way frees the elements it had created (not those that refer back to objects read
+    // before it), leaves the array empty and passes the exception on: whoever owns the array's
+    // elements finds none to free, and nothing read is lost track of.
     void Serialize(CArchive& ar) override;
+
+protected:
+    // The load of the elements, with the clean-up above; readElement reads one element.
+    template <class ReadElement>
+    void LoadElements(CArchive& ar, DWORD_PTR count, ReadElement readElement);
+    void FreeElementsLoadedSince(CArchive& ar, std::size_t mark);
 };
+
+template <class ReadElement>
+void CObArray::LoadElements(CArchive& ar, DWORD_PTR count, ReadElement readElement) {
+    RemoveAll();
+    const std::size_t mark = ar.GetLoadedCount();
+    try {
+        for (DWORD_PTR i = 0; i < count; ++i)
+            Add(readElement());
+    } catch (...) {
+        FreeElementsLoadedSince(ar, mark);
+        throw;
+    }
+}
 
 // An array of untyped pointers; it does not own what they point to.
 class CPtrArray : public CObject, public CArray<void*, void*> {
@@ -222,12 +244,11 @@ public:
             if (ar.IsLoading()) {
                 CObject::Serialize(ar);
                 const DWORD_PTR count = ar.ReadCount();
-                this->RemoveAll();
-                for (DWORD_PTR i = 0; i < count; ++i) {
-                    BASE_CLASS::Add(ar.ReadObject(nullptr, [](const CObject* object) {
+                this->LoadElements(ar, count, [&ar] {
+                    return ar.ReadObject(nullptr, [](const CObject* object) {
                         return dynamic_cast<const std::remove_pointer_t<TYPE>*>(object) != nullptr;
-                    }));
-                }
+                    });
+                });
                 return;
             }
             BASE_CLASS::Serialize(ar);

@@ -642,9 +642,9 @@ TEST(CTypedPtrArraySerialize, LoadingRefusesElementsOfAnotherClass) {
         } catch (const CArchiveException& e) {
             EXPECT_EQ(e.m_cause, CArchiveException::badClass);
         }
-        // What was read before stays for its owner to free; the refused object is gone.
-        ASSERT_EQ(dots.GetSize(), 3);
-        delete dots[0];
+        // The array frees what it had read and is left empty, so its owner frees nothing twice;
+        // the refused object is gone too (the sanitized run's leak check sees any left over).
+        EXPECT_EQ(dots.GetSize(), 0);
     }
     // A reference to an object of another class, read before, is refused and not taken over.
     const std::vector<BYTE> reference = Stored([&](CArchive& ar) {
@@ -661,6 +661,27 @@ TEST(CTypedPtrArraySerialize, LoadingRefusesElementsOfAnotherClass) {
         CDotList dots;
         EXPECT_THROW(dots.Serialize(loader.ar), CArchiveException);
         EXPECT_EQ(dots.GetSize(), 0);
+    }
+    // A failed load frees only the elements it created: one that refers back to an object read
+    // before the array stays with that object's owner.
+    CArcTestDot other(3, 4);
+    const std::vector<BYTE> partly = Stored([&](CArchive& ar) {
+        ar << &dot;
+        CObArray elements;
+        elements.Add(&other);
+        elements.Add(&dot);
+        elements.Add(&fixed);
+        elements.Serialize(ar);
+    });
+    {
+        Loader loader(partly);
+        CObject* first = nullptr;
+        loader.ar >> first;
+        std::unique_ptr<CObject> own(first);
+        CDotList dots;
+        EXPECT_THROW(dots.Serialize(loader.ar), CArchiveException);
+        EXPECT_EQ(dots.GetSize(), 0);
+        EXPECT_EQ(static_cast<CArcTestDot*>(own.get())->m_y, 2);
     }
     // The test is the C++ type's: a class that records CObject as its base still loads into an
     // array of its C++ base.
