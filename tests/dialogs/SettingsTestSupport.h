@@ -64,6 +64,8 @@ protected:
         g_iDisplayUnit = 0;
         previousPanels = SetPanelServices(&panels);
         std::filesystem::create_directories(ruviri::test::ProgramFolder() / "KRVParameters");
+        std::filesystem::remove(ParameterFile());
+        std::filesystem::remove(ToolInfoFilePath());
     }
     void TearDown() override {
         SetPanelServices(previousPanels);
