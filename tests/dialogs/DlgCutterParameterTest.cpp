@@ -413,3 +413,18 @@ TEST_F(CutterParameter, TheSwatchTakesTheChosenColourOrTheToolColourDialogsFirst
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CutterParameter, AnEditIsDiscardedByAHeadChange) {
+    CDlgCutterParameter dialog(nullptr, &card);
+    dialog.OnInitDialog();
+    Type(dialog, 1387, "77");
+    Pick(dialog, CDlgCutterParameter::kHeadList, 1);
+    Pick(dialog, CDlgCutterParameter::kHeadList, 0);
+    EXPECT_EQ(Shown(dialog, 1387), "30");
+    dialog.OnApply();
+    EXPECT_EQ(card.m_Para.m_dCutterUpSpeed[0], 30.0);
+}
+
+}  // namespace

@@ -62,7 +62,11 @@ protected:
             return IDOK;
         });
         g_iDisplayUnit = 0;
-        previousPanels = SetPanelServices(&panels);
+        // Table tests run SetUp again per case: keep the registration found before the first.
+        CPanelServices* previous = SetPanelServices(&panels);
+        if (previous != &panels) {
+            previousPanels = previous;
+        }
         std::filesystem::create_directories(ruviri::test::ProgramFolder() / "KRVParameters");
         std::filesystem::remove(ParameterFile());
         std::filesystem::remove(ToolInfoFilePath());
