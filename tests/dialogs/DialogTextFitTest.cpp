@@ -17,6 +17,13 @@
 
 #include "dialogs/AboutDlg.h"
 #include "dialogs/FileOptMsgbox.h"
+#include "dialogs/settings/DiglogToolClrSetting.h"
+#include "dialogs/settings/DlgCutterParameter.h"
+#include "dialogs/settings/DlgDualbeamParameter.h"
+#include "dialogs/settings/DlgRouterRPMSetting.h"
+#include "dialogs/settings/DlgTapePara.h"
+#include "dialogs/settings/DlgToolSelection.h"
+#include "machine/NewMotionCard.h"
 #include "tests/dialogs/DialogTestSupport.h"
 
 using dialog_test::kLanguages;
@@ -43,6 +50,41 @@ std::vector<DialogCase> Dialogs() {
              CFileOptMsgbox dialog;
              dialog.SetPasswordMode();
              dialog.DoModal();
+         }},
+        {"cutter_parameter",
+         [] {
+             CNewMotionCard card;
+             CDlgCutterParameter(nullptr, &card).DoModal();
+         }},
+        {"tool_selection",
+         [] {
+             CNewMotionCard card;
+             CutterInfo entry;
+             entry.m_dToolIndex = 7;
+             card.m_arrCutterInfo[7].Add(entry);
+             CDlgToolSelection(&card.m_arrCutterInfo[7], nullptr, &card).DoModal();
+         }},
+        {"tool_colours",
+         [] {
+             CNewMotionCard card;
+             CDiglogToolClrSetting dialog(nullptr, &card);
+             dialog.SetToolKind(0);
+             dialog.DoModal();
+         }},
+        {"router_rpm",
+         [] {
+             CNewMotionCard card;
+             CDlgRouterRPMSetting(nullptr, &card).DoModal();
+         }},
+        {"dual_beam",
+         [] {
+             CNewMotionCard card;
+             CDlgDualbeamParameter(nullptr, &card).DoModal();
+         }},
+        {"tape_head",
+         [] {
+             CNewMotionCard card;
+             CDlgTapePara(nullptr, &card).DoModal();
          }},
     };
 }

@@ -1,0 +1,79 @@
+#include "dialogs/settings/DlgRouterRPMSetting.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include "dialogs/settings/PanelServices.h"
+#include "machine/NewMotionCard.h"
+#include "machine/ParameterFileIo.h"
+
+CDlgRouterRPMSetting::CDlgRouterRPMSetting(QWidget* parent, CNewMotionCard* card)
+    : CSettingsDialog(kTemplate, parent), m_pCard(card != nullptr ? card : g_pMotionCard) {
+    setWindowTitle("RPM Setting");
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(AddLabel(-1, "MIN"), 0, 1);
+    layout->addWidget(AddLabel(-1, "MAX"), 0, 2);
+    layout->addWidget(AddLabel(1748, "VOLTAGE"), 1, 0);
+    layout->addWidget(AddEdit(1383), 1, 1);
+    layout->addWidget(AddEdit(1385), 1, 2);
+    layout->addWidget(AddLabel(1749, "RPM"), 2, 0);
+    layout->addWidget(AddEdit(1384), 2, 1);
+    layout->addWidget(AddEdit(1386), 2, 2);
+    SetFieldLabel(1383, 1748);
+    SetFieldLabel(1385, 1748);
+    SetFieldLabel(1384, 1749);
+    SetFieldLabel(1386, 1749);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(AddOkButton("确定"));
+    buttons->addWidget(AddCancelButton("取消"));
+    layout->addLayout(buttons, 3, 0, 1, 3);
+}
+
+BOOL CDlgRouterRPMSetting::OnInitDialog() {
+    CSettingsDialog::OnInitDialog();
+    const MachineParameters& p = m_pCard->m_Para;
+    m_dMinimalVol = p.m_dMinimalVol4Router;
+    m_dMaximalVol = p.m_dMaximalVol4Router;
+    m_iMinimalRpm = p.m_iMinimalrpm4Router;
+    m_iMaximalRpm = p.m_iMaximalrpm4Router;
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CDlgRouterRPMSetting::DoDataExchange(CDataExchange& dx) {
+    DDX_Text(dx, 1383, m_dMinimalVol);
+    DDX_Text(dx, 1385, m_dMaximalVol);
+    DDX_Text(dx, 1384, m_iMinimalRpm);
+    DDX_Text(dx, 1386, m_iMaximalRpm);
+}
+
+void CDlgRouterRPMSetting::OnOK() {
+    if (!UpdateData(TRUE)) {
+        return;
+    }
+    MachineParameters& p = m_pCard->m_Para;
+    // A minimal speed above the maximal one is stored as typed.
+    p.m_dMinimalVol4Router = m_dMinimalVol;
+    p.m_dMaximalVol4Router = m_dMaximalVol;
+    p.m_iMinimalrpm4Router = m_iMinimalRpm;
+    p.m_iMaximalrpm4Router = m_iMaximalRpm;
+    CSettingsDialog::OnOK();
+}
+
+int RunRouterSpeedSetting(CNewMotionCard& card, int speedPosition, QWidget* parent) {
+    CDlgRouterRPMSetting dialog(parent, &card);
+    if (dialog.DoModal() != IDOK) {
+        return IDCANCEL;
+    }
+    MachineParameters& p = card.m_Para;
+    const double ratio = speedPosition / 100.0;
+    p.m_dRouterSpeedRatio = ratio;
+    const int rpm = ruviri::TruncateToInt(p.m_iMinimalrpm4Router +
+                                          (p.m_iMaximalrpm4Router - p.m_iMinimalrpm4Router) * ratio);
+    panel::ShowSpindleSpeed(rpm);
+    card.SetAnalogOutput(CDlgRouterRPMSetting::kSpindleChannel, ratio * p.m_dMaximalVol4Router / 10.0);
+    return IDOK;
+}

@@ -1,0 +1,474 @@
+#include "dialogs/settings/SettingsDialog.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "base/LangTable.h"
+#include "controls/Resources.h"
+#include "machine/GlobalFunctions.h"
+#include "platform/mfc/MessageBox.h"
+
+namespace {
+
+QString ToQ(const CString& text) {
+    return QString::fromUtf8(text.GetString());
+}
+
+CString FromQ(const QString& text) {
+    return CString(text.toUtf8().constData());
+}
+
+}  // namespace
+
+QString ControlName(int id) {
+    return QString::number(id);
+}
+
+CSettingsDialog::CSettingsDialog(int templateId, QWidget* parent)
+    : QDialog(parent,
+              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_iTemplateId(templateId) {
+    setObjectName(ControlName(templateId));
+    setModal(true);
+}
+
+int CSettingsDialog::DoModal() {
+    OnInitDialog();
+    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+}
+
+BOOL CSettingsDialog::OnInitDialog() {
+    return TRUE;
+}
+
+QWidget* CSettingsDialog::GetDlgItem(int id) const {
+    return findChild<QWidget*>(ControlName(id));
+}
+
+void CSettingsDialog::SetDlgItemText(int id, const CString& text) {
+    QWidget* item = GetDlgItem(id);
+    if (auto* label = qobject_cast<QLabel*>(item)) {
+        label->setText(ToQ(text));
+    } else if (auto* button = qobject_cast<QAbstractButton*>(item)) {
+        button->setText(ToQ(text));
+    } else if (auto* edit = qobject_cast<QLineEdit*>(item)) {
+        edit->setText(ToQ(text));
+    } else if (auto* group = qobject_cast<QGroupBox*>(item)) {
+        group->setTitle(ToQ(text));
+    } else if (auto* combo = qobject_cast<QComboBox*>(item); combo != nullptr && combo->isEditable()) {
+        combo->setEditText(ToQ(text));
+    }
+}
+
+CString CSettingsDialog::GetDlgItemText(int id) const {
+    QWidget* item = GetDlgItem(id);
+    if (auto* label = qobject_cast<QLabel*>(item)) {
+        return FromQ(label->text());
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(item)) {
+        return FromQ(button->text());
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(item)) {
+        return FromQ(edit->text());
+    }
+    if (auto* group = qobject_cast<QGroupBox*>(item)) {
+        return FromQ(group->title());
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(item)) {
+        return FromQ(combo->currentText());
+    }
+    return CString();
+}
+
+void CSettingsDialog::SetWindowText(const CString& text) {
+    setWindowTitle(ToQ(text));
+}
+
+void CSettingsDialog::EnableItem(int id, bool enable) {
+    if (QWidget* item = GetDlgItem(id)) {
+        item->setEnabled(enable);
+    }
+}
+
+void CSettingsDialog::ShowItem(int id, bool show) {
+    if (QWidget* item = GetDlgItem(id)) {
+        // Hidden stays hidden when the dialog is shown; the frame is not shown yet at opening.
+        item->setVisible(show);
+        if (!show) {
+            item->setAttribute(Qt::WA_WState_ExplicitShowHide, true);
+        }
+    }
+}
+
+void CSettingsDialog::SetLangText(int id, int textNumber) {
+    SetDlgItemText(id, GetLangText(textNumber));
+}
+
+void CSettingsDialog::SetApplicationIcon() {
+    setWindowIcon(LoadIconResource(kApplicationIcon));
+}
+
+BOOL CSettingsDialog::UpdateData(BOOL save) {
+    CDataExchange dx(save != FALSE);
+    DoDataExchange(dx);
+    return dx.Failed() ? FALSE : TRUE;
+}
+
+void CSettingsDialog::DoDataExchange(CDataExchange&) {}
+
+QString CSettingsDialog::FormatDouble(double value) {
+    // Fifteen significant digits, as the edits of the settings dialogs always showed them.
+    return QString::number(value, 'g', 15);
+}
+
+bool CSettingsDialog::ParseDouble(const QString& text, double& value) {
+    const std::string s = text.trimmed().toStdString();
+    if (s.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    const double parsed = std::strtod(s.c_str(), &end);
+    if (end == s.c_str() || *end != '\0' || !std::isfinite(parsed)) {
+        return false;
+    }
+    value = parsed;
+    return true;
+}
+
+bool CSettingsDialog::ParseInt(const QString& text, int& value) {
+    bool ok = false;
+    const int parsed = text.trimmed().toInt(&ok);
+    if (!ok) {
+        return false;
+    }
+    value = parsed;
+    return true;
+}
+
+void CSettingsDialog::ReportBadValue(int id, const QString& message) {
+    QString text = message;
+    const auto label = m_fieldLabels.find(id);
+    if (label != m_fieldLabels.end()) {
+        const CString name = GetDlgItemText(label->second);
+        if (!name.IsEmpty()) {
+            text += "\n" + ToQ(name);
+        }
+    }
+    AfxMessageBox(text.toUtf8().constData(), MB_OK | MB_ICONEXCLAMATION);
+    if (QWidget* item = GetDlgItem(id)) {
+        item->setFocus();
+        if (auto* edit = qobject_cast<QLineEdit*>(item)) {
+            edit->selectAll();
+        }
+    }
+}
+
+void CSettingsDialog::DDX_Text(CDataExchange& dx, int id, double& value) {
+    if (dx.Failed()) {
+        return;
+    }
+    auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(id));
+    if (edit == nullptr) {
+        return;
+    }
+    if (!dx.m_bSaveAndValidate) {
+        edit->setText(FormatDouble(value));
+        return;
+    }
+    double parsed = 0.0;
+    if (!ParseDouble(edit->text(), parsed)) {
+        dx.Fail();
+        ReportBadValue(id, ToQ(GetLangText(kTextNotANumber)));
+        return;
+    }
+    value = parsed;
+}
+
+void CSettingsDialog::DDX_Text(CDataExchange& dx, int id, int& value) {
+    if (dx.Failed()) {
+        return;
+    }
+    auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(id));
+    if (edit == nullptr) {
+        return;
+    }
+    if (!dx.m_bSaveAndValidate) {
+        edit->setText(QString::number(value));
+        return;
+    }
+    int parsed = 0;
+    if (!ParseInt(edit->text(), parsed)) {
+        dx.Fail();
+        ReportBadValue(id, ToQ(GetLangText(kTextNotANumber)));
+        return;
+    }
+    value = parsed;
+}
+
+void CSettingsDialog::DDX_Text(CDataExchange& dx, int id, CString& value) {
+    if (dx.Failed()) {
+        return;
+    }
+    auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(id));
+    if (edit == nullptr) {
+        return;
+    }
+    if (dx.m_bSaveAndValidate) {
+        value = FromQ(edit->text());
+    } else {
+        edit->setText(ToQ(value));
+    }
+}
+
+void CSettingsDialog::DDX_Check(CDataExchange& dx, int id, int& value) {
+    if (dx.Failed()) {
+        return;
+    }
+    auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(id));
+    if (button == nullptr) {
+        return;
+    }
+    if (dx.m_bSaveAndValidate) {
+        value = button->isChecked() ? 1 : 0;
+    } else {
+        button->setChecked(value != 0);
+    }
+}
+
+void CSettingsDialog::DDX_Slider(CDataExchange& dx, int id, int& value) {
+    if (dx.Failed()) {
+        return;
+    }
+    auto* slider = qobject_cast<QSlider*>(GetDlgItem(id));
+    if (slider == nullptr) {
+        return;
+    }
+    if (!dx.m_bSaveAndValidate) {
+        slider->setValue(value);
+        return;
+    }
+    const int position = slider->value();
+    if (position < slider->minimum() || position > slider->maximum()) {
+        dx.Fail();
+        ReportBadValue(id, ToQ(GetLangText(kTextOutOfRange)).arg(slider->minimum()).arg(slider->maximum()));
+        return;
+    }
+    value = position;
+}
+
+void CSettingsDialog::UpdateUnitLabels() {
+    const bool inch = g_iDisplayUnit == 1;
+    auto rewrite = [inch](const QString& text, QString& out) {
+        if (inch ? (text == "mm" || text == "mminch") : (text == "inch" || text == "mminch")) {
+            out = inch ? "inch" : "mm";
+            return true;
+        }
+        return false;
+    };
+    // Every child window in creation order, as the frame walked them.
+    for (QWidget* child : findChildren<QWidget*>()) {
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(child)) {
+            if (rewrite(label->text(), text)) {
+                label->setText(text);
+            }
+        } else if (auto* button = qobject_cast<QAbstractButton*>(child)) {
+            if (rewrite(button->text(), text)) {
+                button->setText(text);
+            }
+        } else if (auto* group = qobject_cast<QGroupBox*>(child)) {
+            if (rewrite(group->title(), text)) {
+                group->setTitle(text);
+            }
+        }
+    }
+}
+
+bool CSettingsDialog::KeepsSystemColors(const QWidget* control, bool excludeButtons) {
+    if (qobject_cast<const QLineEdit*>(control) != nullptr ||
+        qobject_cast<const QAbstractSpinBox*>(control) ||
+        qobject_cast<const QComboBox*>(control) != nullptr ||
+        qobject_cast<const QAbstractItemView*>(control) != nullptr) {
+        return true;
+    }
+    // The popup list of a combo box and the viewport of a list or tree belong to their control.
+    for (const QWidget* up = control->parentWidget(); up != nullptr; up = up->parentWidget()) {
+        if (qobject_cast<const QComboBox*>(up) != nullptr ||
+            qobject_cast<const QAbstractItemView*>(up) != nullptr) {
+            return true;
+        }
+    }
+    return excludeButtons && qobject_cast<const QAbstractButton*>(control) != nullptr;
+}
+
+void CSettingsDialog::SetBackgroundColor(COLORREF colour, bool repaint) {
+    m_crBackground = colour;
+    m_bPainted = true;
+    const QColor background(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    QPalette own = palette();
+    own.setColor(QPalette::Window, background);
+    setPalette(own);
+    setAutoFillBackground(true);
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (KeepsSystemColors(child, m_bExcludeButtons)) {
+            // Every role set explicitly: an unset role would be taken from the painted dialog.
+            QPalette system = QApplication::palette(child);
+            for (int group = 0; group < QPalette::NColorGroups; ++group) {
+                for (int role = 0; role < QPalette::NColorRoles; ++role) {
+                    const auto g = static_cast<QPalette::ColorGroup>(group);
+                    const auto r = static_cast<QPalette::ColorRole>(role);
+                    system.setColor(g, r, system.color(g, r));
+                }
+            }
+            child->setPalette(system);
+            continue;
+        }
+        if (child->isWindow()) {
+            continue;
+        }
+        QPalette painted = child->palette();
+        painted.setColor(QPalette::Window, background);
+        if (qobject_cast<QAbstractButton*>(child) != nullptr) {
+            painted.setColor(QPalette::Button, background);
+        }
+        child->setPalette(painted);
+    }
+    if (repaint) {
+        update();
+    }
+}
+
+void CSettingsDialog::SetArrowKeyFilter(bool on) {
+    for (int key : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down}) {
+        if (on) {
+            m_filteredKeys.insert(key);
+        } else {
+            m_filteredKeys.erase(key);
+        }
+    }
+}
+
+void CSettingsDialog::InstallKeyFilter() {
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>()) {
+        child->removeEventFilter(this);
+        child->installEventFilter(this);
+    }
+}
+
+void CSettingsDialog::showEvent(QShowEvent* event) {
+    InstallKeyFilter();
+    QDialog::showEvent(event);
+}
+
+bool CSettingsDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (m_filteredKeys.count(key) != 0 ||
+            (key == Qt::Key_Enter && m_filteredKeys.count(Qt::Key_Return) != 0)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void CSettingsDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        OnCancel();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget());
+            button != nullptr && button->isEnabled()) {
+            button->click();
+        } else if (auto* ok = qobject_cast<QPushButton*>(GetDlgItem(IDOK)); ok != nullptr) {
+            if (ok->isEnabled()) {
+                ok->click();
+            }
+        } else {
+            OnOK();
+        }
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CSettingsDialog::OnOK() {
+    if (!UpdateData(TRUE)) {
+        return;
+    }
+    accept();
+}
+
+void CSettingsDialog::OnCancel() {
+    QDialog::reject();
+}
+
+void CSettingsDialog::reject() {
+    OnCancel();
+}
+
+QLabel* CSettingsDialog::AddLabel(int id, const QString& text) {
+    auto* label = new QLabel(text, this);
+    label->setObjectName(ControlName(id));
+    return label;
+}
+
+QLineEdit* CSettingsDialog::AddEdit(int id) {
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(ControlName(id));
+    edit->setMinimumWidth(80);
+    return edit;
+}
+
+QCheckBox* CSettingsDialog::AddCheck(int id, const QString& text) {
+    auto* check = new QCheckBox(text, this);
+    check->setObjectName(ControlName(id));
+    return check;
+}
+
+QComboBox* CSettingsDialog::AddCombo(int id) {
+    auto* combo = new QComboBox(this);
+    combo->setObjectName(ControlName(id));
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    return combo;
+}
+
+QPushButton* CSettingsDialog::AddButton(int id, const QString& text) {
+    auto* button = new QPushButton(text, this);
+    button->setObjectName(ControlName(id));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QGroupBox* CSettingsDialog::AddGroup(int id, const QString& text) {
+    auto* group = new QGroupBox(text, this);
+    group->setObjectName(ControlName(id));
+    return group;
+}
+
+QPushButton* CSettingsDialog::AddOkButton(const QString& text) {
+    QPushButton* button = AddButton(IDOK, text);
+    connect(button, &QPushButton::clicked, this, [this] { OnOK(); });
+    return button;
+}
+
+QPushButton* CSettingsDialog::AddCancelButton(const QString& text) {
+    QPushButton* button = AddButton(IDCANCEL, text);
+    connect(button, &QPushButton::clicked, this, [this] { OnCancel(); });
+    return button;
+}
