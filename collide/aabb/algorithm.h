@@ -21,9 +21,9 @@ box swept_box(const box& b, const point& delta_position);
 // With d = b - a: 0 when |d.x| * delta.y > |delta.x| * d.y, 1 when smaller, 2 when equal.
 int compare_slope(const point& a, const point& delta_position, const point& b);
 
-// The two corner tests of a diagonal move: whether the obstacle lies past the leading corner on
-// the one side, respectively the other side, of the moving box's path. Both require
-// delta.x != 0 and delta.y != 0.
+// The two corner tests of a diagonal move, one for each side of the moving box's path: whether
+// the obstacle lies past the leading corner on that side. Both require delta.x != 0 and
+// delta.y != 0.
 bool first_side_blocked(const box& moving, const box& obstacle, const point& delta_position);
 bool second_side_blocked(const box& moving, const box& obstacle, const point& delta_position);
 // Both sides blocked. A corner that slides exactly through the matching obstacle corner passes
