@@ -166,6 +166,20 @@ TEST_F(CollisionMoveTest, DragLeftAndDownStopBeforeTheOutline) {
     EXPECT_NEAR(Box(square).m_dMinX, 335.0, 0.01);
 }
 
+TEST_F(CollisionMoveTest, GroupStopsWhereItsFirstCurveMeetsAnObstacle) {
+    // Two curves moved together: the front one meets the obstacle after 50 mm, the one behind it
+    // would have 150 mm; a third beside the path, far from everything, does not count.
+    CCompoundCurve* back = Square(100, 100, 50);
+    CCompoundCurve* front = Square(200, 110, 30);
+    CCompoundCurve* aside = Square(100, 600, 50);
+    CCompoundCurve* ahead = Square(280, 90, 80);
+    CCompoundCurve* beyond = Square(900, 600, 50);  // in the third's path, but its box is not reached
+    Drag({back, front, aside}, {ahead, beyond}, 300, 0);
+    EXPECT_NEAR(OutlineMaxX(front), 275.0, 0.01);
+    EXPECT_NEAR(Box(back).m_dMinX, 145.0, 0.01);
+    EXPECT_NEAR(Box(aside).m_dMinX, 145.0, 0.01);
+}
+
 TEST_F(CollisionMoveTest, DragWhoseSweptBoxStaysClearMovesByTheDrag) {
     CCompoundCurve* square = Square(100, 100, 50);
     CCompoundCurve* ahead = Square(300, 90, 60);
