@@ -12,6 +12,7 @@
 #include "app/CollisionMove.h"
 #include "app/RuviRIDoc.h"
 #include "base/Log.h"
+#include "collide/aabb/box_helper.h"
 #include "geometry/Line.h"
 #include "machine/NewMotionCard.h"
 #include "tests/app/AppTestSupport.h"
@@ -33,8 +34,15 @@ public:
         m_page = new CCurveGroup;
         m_doc.m_arrPages.push_back(m_page);
         m_doc.m_pCurPage = m_page;
+        // The move widens every box and tests diagonals only with both components set: a broken
+        // precondition of the box tests is a fault here, even in a release build.
+        m_previousHandler = aabb::set_precondition_handler(
+            [](const char* message) { ADD_FAILURE() << "box test precondition: " << message; });
     }
-    ~CollisionMoveTest() override { g_pMotionCard = nullptr; }
+    ~CollisionMoveTest() override {
+        aabb::set_precondition_handler(m_previousHandler);
+        g_pMotionCard = nullptr;
+    }
 
     // A closed compound curve of the document through the corners, built from line segments.
     CCompoundCurve* Polygon(const std::vector<std::pair<double, double>>& corners) {
@@ -94,6 +102,7 @@ public:
     CRuviRIDoc m_doc;
     CBasicViewLink m_view;
     CCurveGroup* m_page = nullptr;
+    aabb::precondition_handler m_previousHandler = nullptr;
 };
 
 }  // namespace
