@@ -272,6 +272,11 @@ TEST_F(CollisionMoveTest, ModeOneCancelsAMoveThatWouldOverlap) {
     EXPECT_DOUBLE_EQ(Box(square).m_dMinX, 100.0);
     Drag({square}, {ahead}, 20, 0, 1);
     EXPECT_DOUBLE_EQ(Box(square).m_dMinX, 120.0);
+    // Here enclosed curves count too.
+    CCompoundCurve* island = Square(200, 100, 20);
+    island->m_pParent = ahead;
+    Drag({square}, {island}, 50, 0, 1);
+    EXPECT_DOUBLE_EQ(Box(square).m_dMinX, 120.0);
 }
 
 TEST_F(CollisionMoveTest, ListExtentsAreTheUnionOfTheCurvesBoxes) {
