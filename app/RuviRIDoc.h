@@ -6,6 +6,7 @@
 #include <boost/shared_ptr.hpp>
 #include <vector>
 
+#include "app/CollisionMove.h"
 #include "app/DragMoveHelper.h"
 #include "app/LayerRecord.h"
 #include "app/undo/MyObjCommand.h"
@@ -206,6 +207,12 @@ public:
     bool m_bBatchLoad = false;
     int m_nCurrentSealPart = 0;
     CString m_strDxfExportPath;
+
+    // The collision-avoiding move of dragged curves, and the box it needs of the moving curves:
+    // the union of the listed curves' extents (z 0), a cleared box for an empty list. Curves
+    // whose extents are not finite are left out.
+    CCollisionMove m_collision{this};
+    CBox3D GetListExtents(const CCompoundCurveArray& curves);
 
 private:
     // Drops every reference to the curves that DeleteContents frees: selections, work lists,
