@@ -5,6 +5,7 @@
 // through it. One document exists per run; the application's document template creates it.
 #include <atomic>
 #include <boost/shared_ptr.hpp>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -285,6 +286,9 @@ public:
     CString m_strDxfExportPath;
 
 private:
+    // Appends the curves a reader staged and renumbers, outlines and registers every curve, then
+    // rebuilds the hierarchy and the pages.
+    void AdoptReadCurves(std::vector<std::unique_ptr<CCompoundCurve>>& staged);
     // The ring's two concentric circles as curves of one group with the group box given.
     void AddRingPair(double cx, double cy, double r1, double r2, double minX, double maxX, double minY,
                      double maxY);
