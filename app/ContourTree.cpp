@@ -25,17 +25,18 @@ ClipperLib::IntPoint ToIntPoint(double x, double y) {
                                 static_cast<ClipperLib::cInt>(y * kCurvePathScale));
 }
 
-// The points of the candidate: its integer outline when closed, else its vertices.
-ClipperLib::Path CandidatePoints(const CCompoundCurve* curve) {
+// The points of the candidate: its integer outline when closed (no copy), else its vertices
+// converted into scratch.
+const ClipperLib::Path& CandidatePoints(const CCompoundCurve* curve, ClipperLib::Path& scratch) {
     if (curve->m_bClosed != 0) {
         return curve->m_pathArea;
     }
-    ClipperLib::Path points;
-    points.reserve(static_cast<size_t>(curve->m_aVertices.GetSize()));
+    scratch.clear();
+    scratch.reserve(static_cast<size_t>(curve->m_aVertices.GetSize()));
     for (INT_PTR i = 0; i < curve->m_aVertices.GetSize(); ++i) {
-        points.push_back(ToIntPoint(curve->m_aVertices[i]->m_dX, curve->m_aVertices[i]->m_dY));
+        scratch.push_back(ToIntPoint(curve->m_aVertices[i]->m_dX, curve->m_aVertices[i]->m_dY));
     }
-    return points;
+    return scratch;
 }
 
 // Clipper answers 0 for every point against a path of fewer than three points; an open curve's
@@ -49,7 +50,8 @@ int PointIn(const ClipperLib::IntPoint& point, const ClipperLib::Path& path) {
 
 bool LiesIn(const CCompoundCurve* candidate, const CCompoundCurve* container, const TreeOptions& options) {
     const ClipperLib::Path& outline = container->m_pathArea;
-    const ClipperLib::Path points = CandidatePoints(candidate);
+    ClipperLib::Path scratch;
+    const ClipperLib::Path& points = CandidatePoints(candidate, scratch);
     if (options.quick) {
         const bool outsideEnds = options.kind == TreeKind::Loose
                                      ? !options.tolerant && !options.neglectIntersect

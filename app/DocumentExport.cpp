@@ -176,8 +176,14 @@ CString CRuviRIDoc::GetToolLayerName(const CCompoundCurve* curve) {
     if (curve == nullptr) {
         return CString("N/A");
     }
-    // m_iPathParam1 is the router flag of the curve.
-    return GetProcessName(curve->m_nLayer, ToolOfHead(curve->m_nLayer), curve->m_iPathParam1);
+    // m_iPathParam1 is the router flag of the curve. A tool type the name table does not cover
+    // gives "N/A", so no entity lands on a layer without a name.
+    const int tool = ToolOfHead(curve->m_nLayer);
+    if (curve->m_nLayer >= 0 && curve->m_nLayer < kCutterCount &&
+        (tool < -1 || tool > kProcessNameCount - 2)) {
+        return g_strProcessNames[0];
+    }
+    return GetProcessName(curve->m_nLayer, tool, curve->m_iPathParam1);
 }
 
 namespace {

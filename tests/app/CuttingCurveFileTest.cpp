@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -405,6 +406,41 @@ TEST_F(CuttingCurveFile, MissingFileIsRefusedByName) {
     EXPECT_FALSE(doc.LoadCuttingCurves(Path("gone.krv").c_str(), nullptr));
     ASSERT_EQ(boxes.Texts().size(), 1u);
     EXPECT_NE(boxes.Texts()[0].find("gone.krv"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+class RecordingSink : public ruviri::IProgressSink {
+public:
+    void SetWindowText(const char*) override {}
+    void SetRange(int lower, int upper) override { range = {lower, upper}; }
+    int SetPos(int position) override {
+        positions.push_back(position);
+        return 0;
+    }
+    bool CheckCancelButton() override { return false; }
+    std::pair<int, int> range{-1, -1};
+    std::vector<int> positions;
+};
+
+TEST_F(CuttingCurveFile, ProgressFollowsTheFile) {
+    std::string bytes = "KRV_Cutting_Curves_File\n";
+    for (int i = 0; i < 200; ++i) {
+        bytes += SquareRecord(i * 20.0, 0, 10);
+    }
+    bytes += "End\n";
+    const std::string path = Write("long.krv", bytes);
+    RecordingSink sink;
+    CRuviRIDoc doc;
+    CString error;
+    ASSERT_TRUE(doc.LoadCuttingCurves(path.c_str(), &sink, &error));
+    EXPECT_EQ(sink.range, std::make_pair(0, static_cast<int>(bytes.size())));
+    ASSERT_FALSE(sink.positions.empty());
+    EXPECT_TRUE(std::is_sorted(sink.positions.begin(), sink.positions.end()));
+    EXPECT_LE(sink.positions.back(), static_cast<int>(bytes.size()));
+    EXPECT_EQ(doc.m_arrCurves.GetSize(), 200);
 }
 
 }  // namespace

@@ -169,11 +169,14 @@ TEST_F(DocumentExport, ToolTypeLayersOfTheHeads) {
     Add(MakeRectangle(20, 0, 30, 10), "q", -1);
     Add(MakeRectangle(40, 0, 50, 10), "r", 1)->m_iPathParam1 = 1;
     Add(MakeRectangle(60, 0, 70, 10), "s", 1);
+    m_card.m_Para.m_iCurrentTool[3] = 40;  // no name in the table
+    Add(MakeRectangle(80, 0, 90, 10), "t", 3);
     const DxfContent content = Export();
     ASSERT_EQ(content.layers.size(), 19u);
     EXPECT_EQ(content.layers.front(), std::make_pair(std::string("N/A"), 0));
     EXPECT_EQ(content.layers.back(), std::make_pair(std::string("KISSCUT2"), 18));
-    ASSERT_EQ(content.entities.size(), 4u);
+    ASSERT_EQ(content.entities.size(), 5u);
+    EXPECT_EQ(content.entities[4].layer, "N/A");
     EXPECT_EQ(content.entities[0].layer, "MARK");
     EXPECT_EQ(content.entities[1].layer, "N/A");
     EXPECT_EQ(content.entities[2].layer, "KISSCUTY");
