@@ -18,7 +18,7 @@
 CSemaphore g_csPageData;
 CSemaphore g_csViewDraw;
 volatile unsigned char g_bDocOpIdle = 1;
-volatile bool g_bCancelOperation = false;
+std::atomic<int> g_bCancelOperation{0};
 volatile int g_bCurveTypesChanged = 0;
 
 IMPLEMENT_DYNCREATE(CRuviRIDoc, CDocument)
@@ -752,35 +752,6 @@ bool CRuviRIDoc::GetLayerEntry(int layerIndex, bool& visible, COLORREF& colour) 
     visible = m_arrLayers[layerIndex]->m_nInUse != 0;
     colour = m_arrLayers[layerIndex]->m_crColor;
     return true;
-}
-
-CCompoundCurve* CRuviRIDoc::AddCompoundCurve(std::vector<CEntity*> segments, int cutter, double offset,
-                                             bool circle, double radius) {
-    auto* curve = new CCompoundCurve;
-    for (CEntity* segment : segments) {
-        if (segment != nullptr) {
-            curve->m_aSegments.Add(segment);
-        }
-    }
-    curve->m_bCircle = circle ? 1 : 0;
-    curve->m_dRadius = radius;
-    curve->m_pDoc = this;
-    curve->m_nLayer = cutter >= 0 && cutter < kCutterCount ? cutter : -1;
-    curve->Rebuild(0.5);
-    curve->GetLength();
-    curve->GetArea();
-    if (std::fabs(offset) > 0.01) {
-        curve->BuildOffsetOutline(offset);
-    }
-    curve->DeleteSegments();
-    if (curve->m_aVertices.GetSize() < 2) {
-        delete curve;
-        return nullptr;
-    }
-    curve->m_iIndex = AppendCurve(curve);
-    AddCurveToCurrentPage(curve);
-    RegisterCurveLayer(curve);
-    return curve;
 }
 
 CBox3D CRuviRIDoc::GetListExtents(const CCompoundCurveArray& curves) {

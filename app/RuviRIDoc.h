@@ -3,13 +3,17 @@
 // one curve list per cutter, the feed pages, the layer records, the selection, the drawing
 // extents, the undo history and the links to the nesting windows. Every subsystem reaches the job
 // through it. One document exists per run; the application's document template creates it.
+#include <atomic>
 #include <boost/shared_ptr.hpp>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "app/CollisionMove.h"
 #include "app/DragMoveHelper.h"
 #include "app/LayerRecord.h"
 #include "app/undo/MyObjCommand.h"
+#include "base/Progress.h"
 #include "base/SemaphoreLock.h"
 #include "geometry/Arc.h"
 #include "geometry/CompoundCurve.h"
@@ -47,8 +51,9 @@ extern CSemaphore g_csViewDraw;
 // 0 while a long editing operation or the page splitting runs on a worker thread.
 extern volatile unsigned char g_bDocOpIdle;
 // Set by the progress dialog's cancel button; long operations clear it when they start and stop
-// between their steps when it is set.
-extern volatile bool g_bCancelOperation;
+// between their steps when it is set. Worker threads read it while the user-interface thread
+// writes it.
+extern std::atomic<int> g_bCancelOperation;
 // Set whenever the layer list changes; the layer panel refills itself and clears it.
 extern volatile int g_bCurveTypesChanged;
 
@@ -140,10 +145,83 @@ public:
                            std::vector<std::vector<CDot*>> runs) override;
     void RecordMoveVertex(CCompoundCurve* curve, int index, double dx, double dy) override;
     bool GetLayerEntry(int layerIndex, bool& visible, COLORREF& colour) const override;
-    // Enters the curve in the curve list, the current page and the layer list. The head's process
-    // values are not given yet.
+    // The one way entity lists become job curves: a new curve of the list's segments (null
+    // entries skipped) for the cutter (kept as given; 0 to 4 take the head's process values),
+    // entered in the curve list, the current page (the first curve of a page-less document makes
+    // one page) and the layer list, with the offset outline when |offset| > 0.01. The entities are
+    // freed and the list left empty; null when the list gives no curve of two vertices.
     CCompoundCurve* AddCompoundCurve(std::vector<CEntity*> segments, int cutter, double offset, bool circle,
                                      double radius) override;
+    // The same curve in no list of the document (the caller owns it); m_nLayer is set only for a
+    // cutter 0 to 4, and the general step depth comes from the infill settings.
+    static CCompoundCurve* MakeCompoundCurve(CRuviRIDoc* doc, std::vector<CEntity*> segments, int cutter,
+                                             double offset, bool circle, double radius);
+
+    // Standard shapes, in mm, each with cutter -1 and offset 0. Sizes below 0.1 show text 703
+    // and build nothing.
+    void AddLineShape(double x, double y, double length, double angleDegrees);
+    void AddRectangleShape(double x, double y, double width, double height);
+    void AddEllipseShape(double x, double y, double a, double b);
+    void AddRingShape(double x, double y, double r1, double r2);
+    // (x, y) is the grid's upper-right corner.
+    void AddGridShape(double x, double y, double cellWidth, double cellHeight, int columns, int rows);
+    // The same shapes with their sizes asked in prompts, placed at the card's reference point.
+    void PromptLine();
+    void PromptRectangle();
+    void PromptEllipse();
+    void PromptRing();
+    // Starts the control-point curve of the mouse; false when the view is busy.
+    bool BeginDynamicShape();
+
+    // Contour hierarchy: depth, outer flag, parent and inner curves (m_aHoles) of the curves that
+    // take part; see the source for what tells the five entry points apart.
+    void BuildDocContourTree(bool excludeFrame, bool quick, bool tolerant);
+    void BuildGroupedContourTree(const std::vector<CCompoundCurve*>& curves, bool quick, bool tolerant);
+    void BuildLooseContourTree(const std::vector<CCompoundCurve*>& curves, bool quick, bool tolerant);
+    // Stops between pairs when g_bCancelOperation is set; the later passes run on what was found.
+    void BuildContourTree(const std::vector<CCompoundCurve*>& curves, bool group, bool quick, bool tolerant);
+    // Groups of one outer contour each: the outer curve, then every curve whose innermost outer
+    // container it is (holes and the islands in them).
+    void BuildPartGroups(const std::vector<CCompoundCurve*>& curves,
+                         std::vector<std::vector<CCompoundCurve*>>& groups, bool quick, bool tolerant);
+    // 1 when the closed curve's outline runs counter-clockwise (or the curve is open); runs the
+    // closed test first.
+    static int GetCurveOrientation(CCompoundCurve* curve);
+
+    // Part groups for nesting: outer curve, then its live inner curves; appended to groups, 1.
+    int CollectUnselectedPartGroups(std::vector<std::vector<CCompoundCurve*>>& groups);
+    int CollectSelectedPartGroups(std::vector<std::vector<CCompoundCurve*>>& groups);
+    int CollectPartGroups(std::vector<std::vector<CCompoundCurve*>>& groups);
+
+    // The cutting-curve file (".krv").
+    // True when one of the first four lines is the header line.
+    static bool IsCuttingCurveFile(const CString& path);
+    // Reads the whole file into the document. A file that cannot be opened, has no header line
+    // or is cut off before "End" is refused: false, error names the file, nothing changes.
+    bool LoadCuttingCurves(const CString& path, ruviri::IProgressSink* progress, CString* error = nullptr);
+    // The records of a file the caller opened, from its position on; the file stays open. The
+    // same refusals as LoadCuttingCurves.
+    bool ReadCuttingCurves(CStdioFile& file, ruviri::IProgressSink* progress, CString* error = nullptr);
+    // Writes the job: with the header, the material thickness and manual-order lines and the
+    // curves of the pages (by layer when m_iCurvesByType is 1); without it, the curve list in
+    // order. Replaces the file only once it is complete; false and error when it cannot.
+    bool WriteCuttingCurves(const CString& path, bool withHeader, CString* error = nullptr);
+
+    // HPGL: "IN;", "SP1;", then every live curve's pen moves at 40 units per mm. False, with the
+    // message text in error, when the file cannot be written.
+    bool ExportHPGL(const CString& path, bool write, bool unused, CString* error = nullptr);
+
+    // DXF export of the live curves to m_strDxfExportPath; runs on a worker thread, posts the
+    // message of a failed write to the main window; always 1.
+    int ExportDXF();
+    // One group per curve name (unnamed curves become "TEMP_NAME_0"), or the whole list as one
+    // group when the heads' tool layers are used.
+    void GroupCurvesForDXF(std::vector<CCompoundCurve*>& curves,
+                           std::vector<std::vector<CCompoundCurve*>>& groups);
+    static CString GetToolLayerName(const CCompoundCurve* curve);
+    // 1 when the file was written, 0 when it could not be.
+    int WriteDXF(std::string path, const std::vector<std::vector<CCompoundCurve*>>& groups,
+                 CString* error = nullptr);
 
     // Members, in declaration order.
     std::vector<CCurveGroup*> m_arrPages;  // owned
@@ -215,6 +293,12 @@ public:
     CBox3D GetListExtents(const CCompoundCurveArray& curves);
 
 private:
+    // Appends the curves a reader staged and renumbers, outlines and registers every curve, then
+    // rebuilds the hierarchy and the pages.
+    void AdoptReadCurves(std::vector<std::unique_ptr<CCompoundCurve>>& staged);
+    // The ring's two concentric circles as curves of one group with the group box given.
+    void AddRingPair(double cx, double cy, double r1, double r2, double minX, double maxX, double minY,
+                     double maxY);
     // Drops every reference to the curves that DeleteContents frees: selections, work lists,
     // pages and the pointers of the interaction states.
     void ForgetCurves();

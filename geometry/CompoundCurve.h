@@ -102,6 +102,13 @@ public:
     // holes directly inside this curve (neither owned).
     CCompoundCurve* m_pParent = nullptr;
     std::vector<CCompoundCurve*> m_aHoles;
+    // Every curve the part grouping found to contain this one (not owned), the scratch flag of
+    // the part collection, the member flag of a grouped shape, and the curve's index before a
+    // renumbering.
+    std::vector<CCompoundCurve*> m_arrContainers;
+    int m_bGrouped = 0;
+    int m_bInGroup = 0;
+    int m_nOldIndex = 0;
     // A piece that region cutting took off the sheet, and its area class 0 to 5, drawn as "A" to
     // "F" (-1 none).
     char m_bRegion = 0;

@@ -1,0 +1,408 @@
+// The job written for other programs: HPGL pen moves, and a DXF drawing (R2000) through dxflib
+// with one layer per curve name or per tool type of the heads.
+#include <dxflib/dl_dxf.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <boost/make_shared.hpp>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <random>
+
+#include "app/DxfExport.h"
+#include "app/MainWindowLink.h"
+#include "app/RuviRIDoc.h"
+#include "base/LangTable.h"
+#include "geometry/ProcessNames.h"
+#include "platform/mfc/AtomicFile.h"
+
+namespace {
+
+constexpr int kTextCannotWrite = 1845;
+constexpr double kPi = 3.141592653589793;
+
+// The language text with the file and the reason in place of its two %s (the table's text is
+// never used as a printf format).
+CString CannotWriteText(const std::string& path, const std::string& reason) {
+    std::string text = GetLangText(kTextCannotWrite).GetString();
+    for (const std::string* value : {&path, &reason}) {
+        const size_t at = text.find("%s");
+        if (at == std::string::npos) {
+            text += " " + *value;
+        } else {
+            text.replace(at, 2, *value);
+        }
+    }
+    return CString(text.c_str());
+}
+
+// The machine's tool type of the head; -1 outside the heads.
+int ToolOfHead(int head) {
+    if (head < 0 || head >= kCutterCount) {
+        return -1;
+    }
+    return CRuviRIDoc::MachineParams().m_iCurrentTool[head];
+}
+
+}  // namespace
+
+DxfArcAngles DxfArcRule(double startAngle, double sweepAngle) {
+    double A = startAngle * 180.0 / kPi;
+    if (A < 0.0) {
+        A += 360.0;
+    }
+    double B = (startAngle + sweepAngle) * 180.0 / kPi;
+    if (B < 0.0) {
+        B += 360.0;
+    }
+    DxfArcAngles out;
+    out.a1 = std::min(A, B);
+    out.a2 = std::max(A, B);
+    const double span = std::fabs(out.a1 - out.a2);
+    if ((span > 180.0 && std::fabs(sweepAngle) < kPi) || (span < 180.0 && std::fabs(sweepAngle) > kPi)) {
+        std::swap(out.a1, out.a2);
+    }
+    out.circle = std::fabs(std::fabs(out.a1 - out.a2) - 360.0) < 1e-5;
+    return out;
+}
+
+const std::vector<DxfLinetype>& DxfLinetypes() {
+    static const std::vector<DxfLinetype> table = {
+        {"BYBLOCK", "", {}},
+        {"BYLAYER", "", {}},
+        {"CONTINUOUS", "Solid line", {}},
+        {"ACAD_ISO02W100", "ISO dash __ __ __ __ __ __ __ __ __ __ __ __ __", {12.0, -3.0}},
+        {"ACAD_ISO03W100", "ISO dash space __    __    __    __    __    __", {12.0, -18.0}},
+        {"ACAD_ISO04W100", "ISO long-dash dot ____ . ____ . ____ . ____ . _", {24.0, -3.0, 0.0, -3.0}},
+        {"ACAD_ISO05W100",
+         "ISO long-dash double-dot ____ .. ____ .. ____ . ",
+         {24.0, -3.0, 0.0, -3.0, 0.0, -3.0}},
+        {"BORDER", "Border __ __ . __ __ . __ __ . __ __ . __ __ .", {0.5, -0.25, 0.5, -0.25, 0.0, -0.25}},
+        {"BORDER2",
+         "Border (.5x) __.__.__.__.__.__.__.__.__.__.__.",
+         {0.25, -0.125, 0.25, -0.125, 0.0, -0.125}},
+        {"BORDERX2", "Border (2x) ____  ____  .  ____  ____  .  ___", {1.0, -0.5, 1.0, -0.5, 0.0, -0.5}},
+        {"CENTER", "Center ____ _ ____ _ ____ _ ____ _ ____ _ ____", {1.25, -0.25, 0.25, -0.25}},
+        {"CENTER2", "Center (.5x) ___ _ ___ _ ___ _ ___ _ ___ _ ___", {0.75, -0.125, 0.125, -0.125}},
+        {"CENTERX2", "Center (2x) ________  __  ________  __  _____", {2.5, -0.5, 0.5, -0.5}},
+        {"DASHDOT", "Dash dot __ . __ . __ . __ . __ . __ . __ . __", {0.5, -0.25, 0.0, -0.25}},
+        {"DASHDOT2", "Dash dot (.5x) _._._._._._._._._._._._._._._.", {0.25, -0.125, 0.0, -0.125}},
+        {"DASHDOTX2", "Dash dot (2x) ____  .  ____  .  ____  .  ___", {1.0, -0.5, 0.0, -0.5}},
+        {"DASHED", "Dashed __ __ __ __ __ __ __ __ __ __ __ __ __ _", {0.5, -0.25}},
+        {"DASHED2", "Dashed (.5x) _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _", {0.25, -0.125}},
+        {"DASHEDX2", "Dashed (2x) ____  ____  ____  ____  ____  ___", {1.0, -0.5}},
+        {"DIVIDE", "Divide ____ . . ____ . . ____ . . ____ . . ____", {0.5, -0.25, 0.0, -0.25, 0.0, -0.25}},
+        {"DIVIDE2",
+         "Divide (.5x) __..__..__..__..__..__..__..__.._",
+         {0.25, -0.125, 0.0, -0.125, 0.0, -0.125}},
+        {"DIVIDEX2", "Divide (2x) ________  .  .  ________  .  .  _", {1.0, -0.5, 0.0, -0.5, 0.0, -0.5}},
+        {"DOT", "Dot . . . . . . . . . . . . . . . . . . . . . . . .", {0.0, -0.25}},
+        {"DOT2", "Dot (.5x) ........................................", {0.0, -0.125}},
+        {"DOTX2", "Dot (2x) .  .  .  .  .  .  .  .  .  .  .  .  .  .", {0.0, -0.5}},
+    };
+    return table;
+}
+
+bool CRuviRIDoc::ExportHPGL(const CString& path, bool write, bool unused, CString* error) {
+    const ruviri::AtomicWriteResult result =
+        ruviri::WriteFileAtomically(path.GetString(), [&](CStdioFile& file) {
+            file.WriteString("IN;\n");
+            file.WriteString("SP1;\n");
+            for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
+                m_arrCurves[i]->WriteHpgl(&file, write ? 1 : 0, unused ? 1 : 0);
+            }
+            return true;
+        });
+    if (!result) {
+        const CString message = CannotWriteText(path.GetString(), result.error);
+        if (error != nullptr) {
+            *error = message;
+        } else {
+            AfxMessageBox(message);
+        }
+        return false;
+    }
+    return true;
+}
+
+int CRuviRIDoc::ExportDXF() {
+    std::vector<CCompoundCurve*> curves;
+    for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
+        if (m_arrCurves[i]->m_bUsed == 0) {
+            curves.push_back(m_arrCurves[i]);
+        }
+    }
+    std::vector<std::vector<CCompoundCurve*>> groups;
+    GroupCurvesForDXF(curves, groups);
+    CString error;
+    if (WriteDXF(m_strDxfExportPath.GetString(), groups, &error) == 0) {
+        // This runs on the export thread: the main window shows the text on its own thread.
+        if (IMainWindowLink* frame = GetMainWindowLink()) {
+            frame->PostText(error);
+        }
+    }
+    return 1;
+}
+
+void CRuviRIDoc::GroupCurvesForDXF(std::vector<CCompoundCurve*>& curves,
+                                   std::vector<std::vector<CCompoundCurve*>>& groups) {
+    const bool printer = MachineParams().m_bUsePrinterFun != 0;
+    std::vector<std::string> names;
+    for (const CCompoundCurve* curve : curves) {
+        if (!printer && curve->m_nLayer >= 0 && curve->m_nLayer < kCutterCount) {
+            groups.push_back(curves);
+            return;
+        }
+        names.emplace_back(curve->m_strLayer.GetString());
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    const size_t first = groups.size();
+    groups.resize(first + names.size());
+    for (CCompoundCurve* curve : curves) {
+        const auto found = std::find(names.begin(), names.end(), std::string(curve->m_strLayer.GetString()));
+        const size_t position = static_cast<size_t>(found - names.begin());
+        if (found->empty()) {
+            curve->m_strLayer.Format("TEMP_NAME_%d", static_cast<int>(position));
+        }
+        groups[first + position].push_back(curve);
+    }
+    curves.clear();
+}
+
+CString CRuviRIDoc::GetToolLayerName(const CCompoundCurve* curve) {
+    if (curve == nullptr) {
+        return CString("N/A");
+    }
+    // m_iPathParam1 is the router flag of the curve. A tool type the name table does not cover
+    // gives "N/A", so no entity lands on a layer without a name.
+    const int tool = ToolOfHead(curve->m_nLayer);
+    if (curve->m_nLayer >= 0 && curve->m_nLayer < kCutterCount &&
+        (tool < -1 || tool > kProcessNameCount - 2)) {
+        return g_strProcessNames[0];
+    }
+    return GetProcessName(curve->m_nLayer, tool, curve->m_iPathParam1);
+}
+
+namespace {
+
+// The file dxflib writes goes to a temporary name beside the target and is renamed into place
+// only once dxflib closed it and it reached the disk.
+class DxfTarget {
+public:
+    explicit DxfTarget(std::string path) : m_path(std::move(path)) {
+        std::random_device seed;
+        m_temporary = m_path + ".tmp" + std::to_string(seed() % 1000000u);
+    }
+    ~DxfTarget() {
+        if (!m_done) {
+            std::remove(m_temporary.c_str());
+        }
+    }
+    DxfTarget(const DxfTarget&) = delete;
+    DxfTarget& operator=(const DxfTarget&) = delete;
+
+    const std::string& Temporary() const { return m_temporary; }
+
+    bool Commit(std::string& reason) {
+        const int fd = ::open(m_temporary.c_str(), O_RDONLY);
+        if (fd < 0 || ::fsync(fd) != 0) {
+            reason = "the written file cannot be flushed";
+            if (fd >= 0) {
+                ::close(fd);
+            }
+            return false;
+        }
+        ::close(fd);
+        if (std::rename(m_temporary.c_str(), m_path.c_str()) != 0) {
+            reason = "the written file cannot be renamed into place";
+            return false;
+        }
+        m_done = true;
+        return true;
+    }
+
+private:
+    std::string m_path;
+    std::string m_temporary;
+    bool m_done = false;
+};
+
+void WriteArcItem(DL_Dxf& dxf, DL_WriterA& dw, const ZavaDivedevuz::ArcItem& arc,
+                  const DL_Attributes& attributes) {
+    const ZavaDivedevuz::Point2D centre = arc.GetCenterPoint();
+    const DxfArcAngles angles = DxfArcRule(arc.GetStartAngle(), arc.GetSweepAngle());
+    if (angles.circle) {
+        dxf.writeCircle(dw, DL_CircleData(centre.X(), centre.Y(), 0.0, arc.GetRadius()), attributes);
+    } else {
+        dxf.writeArc(dw, DL_ArcData(centre.X(), centre.Y(), 0.0, arc.GetRadius(), angles.a1, angles.a2),
+                     attributes);
+    }
+}
+
+void WriteCurve(DL_Dxf& dxf, DL_WriterA& dw, CCompoundCurve* curve, const std::string& layer) {
+    using namespace ZavaDivedevuz;
+    const DL_Attributes attributes(layer, 256, -1, "BYLAYER", 1.0);
+    if (curve->m_bCircle != 0) {
+        const CPoint3D centre = curve->m_box.GetCenterPoint();
+        dxf.writeCircle(dw, DL_CircleData(centre.m_dX, centre.m_dY, 0.0, curve->m_dRadius), attributes);
+        return;
+    }
+    auto items = boost::make_shared<GeomItemList>();
+    curve->ToGeomItems(items, 0.1);
+    const size_t n = items->size();
+    if (n <= 1) {
+        for (size_t i = 0; i < n; ++i) {
+            const GeomItem& item = *items->at(i);
+            if (item.GetType() == GeomItem::kLine) {
+                const Point2D s = item.GetStartPoint();
+                const Point2D e = item.GetEndPoint();
+                dxf.writeLine(dw, DL_LineData(s.X(), s.Y(), 0.0, e.X(), e.Y(), 0.0), attributes);
+            } else if (const auto* arc = dynamic_cast<const ArcItem*>(&item)) {
+                if (arc->IsCircle()) {
+                    const Point2D c = arc->GetCenterPoint();
+                    dxf.writeCircle(dw, DL_CircleData(c.X(), c.Y(), 0.0, arc->GetRadius()), attributes);
+                } else {
+                    WriteArcItem(dxf, dw, *arc, attributes);
+                }
+            }
+        }
+        const CDotArray& v = curve->m_aVertices;
+        for (INT_PTR i = 0; i + 1 < v.GetSize(); ++i) {
+            dxf.writeLine(
+                dw, DL_LineData(v[i]->GetX(), v[i]->GetY(), 0.0, v[i + 1]->GetX(), v[i + 1]->GetY(), 0.0),
+                attributes);
+        }
+        return;
+    }
+    const bool closed = curve->m_bClosed != 0;
+    const int count = static_cast<int>(closed ? n : n + 1);
+    dxf.writePolyline(dw, DL_PolylineData(count, 0, 0, closed ? 1 : 0), attributes);
+    for (size_t i = 0; i < n; ++i) {
+        const GeomItem& item = *items->at(i);
+        const Point2D s = item.GetStartPoint();
+        double bulge = 0.0;
+        if (const auto* arc = dynamic_cast<const ArcItem*>(&item)) {
+            bulge = std::tan(arc->GetSweepAngle() / 4.0);
+        }
+        dxf.writeVertex(dw, DL_VertexData(s.X(), s.Y(), 0.0, bulge));
+    }
+    if (!closed) {
+        const Point2D e = items->at(n - 1)->GetEndPoint();
+        dxf.writeVertex(dw, DL_VertexData(e.X(), e.Y(), 0.0, 0.0));
+    }
+    dxf.writePolylineEnd(dw);
+}
+
+}  // namespace
+
+int CRuviRIDoc::WriteDXF(std::string path, const std::vector<std::vector<CCompoundCurve*>>& groups,
+                         CString* error) {
+    const bool toolLayers = groups.size() == 1 && MachineParams().m_bUsePrinterFun == 0;
+    DxfTarget target(path);
+    DL_Dxf dxf;
+    std::unique_ptr<DL_WriterA> writer(dxf.out(target.Temporary().c_str(), DL_Codes::AC1015));
+    if (!writer) {
+        if (error != nullptr) {
+            *error = CannotWriteText(path, "the file cannot be created");
+        }
+        return 0;
+    }
+    DL_WriterA& dw = *writer;
+    dxf.writeHeader(dw);
+    dw.sectionEnd();
+    dw.sectionTables();
+    dxf.writeVPort(dw);
+
+    const std::vector<DxfLinetype>& linetypes = DxfLinetypes();
+    dw.tableLinetypes(static_cast<int>(linetypes.size()));
+    for (const DxfLinetype& type : linetypes) {
+        std::vector<double> pattern = type.pattern;
+        double length = 0.0;
+        for (double dash : pattern) {
+            length += std::fabs(dash);
+        }
+        dxf.writeLinetype(
+            dw, DL_LinetypeData(type.name, type.description, 0, static_cast<int>(pattern.size()), length,
+                                pattern.empty() ? nullptr : pattern.data()));
+    }
+    dw.tableEnd();
+
+    auto writeLayer = [&](const std::string& name, int colour) {
+        // dxflib refuses a layer without a name and writes nothing for it; the export goes on.
+        dxf.writeLayer(dw, DL_LayerData(name, 0), DL_Attributes("", colour, 100, "CONTINUOUS", 1.0));
+    };
+    if (toolLayers) {
+        dw.tableLayers(kProcessNameCount);
+        for (int p = 0; p < kProcessNameCount; ++p) {
+            writeLayer(g_strProcessNames[p].GetString(), p);
+        }
+    } else {
+        dw.tableLayers(static_cast<int>(groups.size()));
+        for (size_t k = 0; k < groups.size(); ++k) {
+            if (!groups[k].empty()) {
+                writeLayer(groups[k].front()->m_strLayer.GetString(), static_cast<int>(k % 15));
+            }
+        }
+    }
+    dw.tableEnd();
+
+    dxf.writeStyle(dw, DL_StyleData("Standard", 0, 0.0, 1.0, 0.0, 0, 2.5, "txt", ""));
+    dxf.writeView(dw);
+    dxf.writeUcs(dw);
+    dw.tableAppid(1);
+    dw.tableAppidEntry(0x12);
+    dw.dxfString(2, "ACAD");
+    dw.dxfInt(70, 0);
+    dw.tableEnd();
+    dxf.writeDimStyle(dw, 1.0, 1.0, 1.0, 1.0, 1.0);
+    dxf.writeBlockRecord(dw);
+    dxf.writeBlockRecord(dw, "myblock1");
+    dxf.writeBlockRecord(dw, "myblock2");
+    dw.tableEnd();
+    dw.sectionEnd();
+
+    dw.sectionBlocks();
+    for (const char* block : {"*Model_Space", "*Paper_Space", "*Paper_Space0", "myblock1", "myblock2"}) {
+        dxf.writeBlock(dw, DL_BlockData(block, 0, 0.0, 0.0, 0.0));
+        dxf.writeEndBlock(dw, block);
+    }
+    dw.sectionEnd();
+
+    dw.sectionEntities();
+    if (toolLayers) {
+        for (CCompoundCurve* curve : groups.front()) {
+            if (curve->m_bUsed == 0) {
+                WriteCurve(dxf, dw, curve, GetToolLayerName(curve).GetString());
+            }
+        }
+    } else {
+        for (const std::vector<CCompoundCurve*>& group : groups) {
+            if (group.empty()) {
+                continue;
+            }
+            const std::string layer = group.front()->m_strLayer.GetString();
+            for (CCompoundCurve* curve : group) {
+                if (curve->m_bUsed == 0) {
+                    WriteCurve(dxf, dw, curve, layer);
+                }
+            }
+        }
+    }
+    dw.sectionEnd();
+    dxf.writeObjects(dw);
+    dxf.writeObjectsEnd(dw);
+    dw.dxfEOF();
+    dw.close();
+    writer.reset();
+    std::string reason;
+    if (!target.Commit(reason)) {
+        if (error != nullptr) {
+            *error = CannotWriteText(path, reason);
+        }
+        return 0;
+    }
+    return 1;
+}
