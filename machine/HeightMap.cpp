@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "base/LangTable.h"
 #include "base/ProgramFolder.h"
@@ -77,6 +79,9 @@ void CHeightMapPara::Load(const CString& path) {
 
 void CHeightMapPara::Save(const CString& path) {
     m_iFileWriteOKVar = kFileWriteOkMarker;
+    // The parameter folder may not exist yet on a new installation.
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path.GetString()).parent_path(), ignored);
     CIniFile ini(path);
     ini.SetValueF(kSection, "m_StartXPos", m_StartXPos);
     ini.SetValueF(kSection, "m_StartYPos", m_StartYPos);
