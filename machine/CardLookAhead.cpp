@@ -399,6 +399,7 @@ void CNewMotionCard::StartCrdAndWait(int card) {
         ShowStartFailed();
         return;
     }
+    // Started: the read-back follows the run's progress while this waits.
     m_bCrdStarted[c] = 1;
     for (;;) {
         if (!PollRunMessagesOf(card) || m_bStopMotion[c]) {
@@ -412,6 +413,8 @@ void CNewMotionCard::StartCrdAndWait(int card) {
     ClearAxisStatus(card);
     g_bCardRunning[c] = 0;
     g_bCardPaused[c] = 0;
+    // The system ran to its end: a later stream on it is started again.
+    m_bCrdStarted[c] = 0;
 }
 
 void CNewMotionCard::WaitCrdDone(int card) {

@@ -329,6 +329,7 @@ TEST_F(LookAhead, StartAndWaitReturnsWhenTheSystemStopped) {
     EXPECT_EQ(run, 0);
     EXPECT_NEAR(sim.ProfilePosition(1), 50000, 1);
     EXPECT_EQ(g_bCardRunning[0], 0);
+    EXPECT_EQ(card.m_bCrdStarted[0], 0);
 
     // A failed start: text 637, no wait, the flags stay.
     g_bCardRunning[0] = 1;

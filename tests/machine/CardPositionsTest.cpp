@@ -81,6 +81,21 @@ TEST_F(Positions, CurvesAreMarkedCutBeingCutAndNext) {
     EXPECT_EQ(card.m_iCurrentCurveIndex, 5);
 }
 
+TEST_F(Positions, ARunMarksItsCurvesAsTheCardReachesThem) {
+    card.m_Para.m_iCurrentTool[0] = -1;
+    card.SetupLookAhead(1, 0);
+    g_bCardRunning[0] = 1;
+    // Curve k's segments carry the number k + 1.
+    for (int k = 0; k < 3; ++k)
+        for (int i = 1; i <= 4; ++i)
+            ASSERT_EQ(card.SendMoveSegments(1, 0, 0, CPoint3D(k * 20 + i * 5, (i % 2) * 5.0, 0), k + 1, 0,
+                                            nullptr, 0, nullptr),
+                      1);
+    card.StartCrdAndWait(1);
+    EXPECT_EQ(card.m_iCurrentCurveIndex, 2);
+    EXPECT_EQ(States(), (std::vector<int>{3, 3, 1, 2, -1, -1}));
+}
+
 TEST_F(Positions, TheZonesFollowTheCutAreaOnlyWhenItChanges) {
     card.m_Para.m_dTableSizeY = 100;
     SetSegment(1);
