@@ -11,6 +11,7 @@ namespace {
 std::mutex g_hookMutex;
 ProgramExitHook g_exitHook;
 CardLibraryLoaders g_libraryLoaders;
+CardOperatorHooks g_operatorHooks;
 
 }  // namespace
 
@@ -38,6 +39,25 @@ CardLibraryLoaders SetCardLibraryLoaders(CardLibraryLoaders loaders) {
 
 const CardLibraryLoaders& GetCardLibraryLoaders() {
     return g_libraryLoaders;
+}
+
+CardOperatorHooks SetCardOperatorHooks(CardOperatorHooks hooks) {
+    return std::exchange(g_operatorHooks, std::move(hooks));
+}
+
+void SendMainWindowCommand(int command) {
+    if (g_operatorHooks.sendMainWindowCommand)
+        g_operatorHooks.sendMainWindowCommand(command);
+}
+
+void SetViewRunState(int state) {
+    if (g_operatorHooks.setViewRunState)
+        g_operatorHooks.setViewRunState(state);
+}
+
+void ShowStatusLine(const std::string& text) {
+    if (g_operatorHooks.showStatusLine)
+        g_operatorHooks.showStatusLine(text);
 }
 
 }  // namespace ruviri

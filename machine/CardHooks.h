@@ -1,6 +1,7 @@
 #pragma once
 // The links of the card object to the layers above it, filled in at start-up.
 #include <functional>
+#include <string>
 
 class CNewMotionCard;
 
@@ -24,5 +25,20 @@ struct CardLibraryLoaders {
 // Installs the loaders and returns the previous ones.
 CardLibraryLoaders SetCardLibraryLoaders(CardLibraryLoaders loaders);
 const CardLibraryLoaders& GetCardLibraryLoaders();
+
+// What the motion routines tell the main window and the view: a main-window command (1494 the
+// run goes on after a panel pause, 1495 a panel pause, 1496 a panel stop, 1545 the run is
+// paused), the run state of the view (1 running, 2 paused) and the bottom panel's status line.
+// Unset members do nothing.
+struct CardOperatorHooks {
+    std::function<void(int command)> sendMainWindowCommand;
+    std::function<void(int state)> setViewRunState;
+    std::function<void(const std::string& text)> showStatusLine;
+};
+// Installs the hooks and returns the previous ones; call while no motion runs.
+CardOperatorHooks SetCardOperatorHooks(CardOperatorHooks hooks);
+void SendMainWindowCommand(int command);
+void SetViewRunState(int state);
+void ShowStatusLine(const std::string& text);
 
 }  // namespace ruviri

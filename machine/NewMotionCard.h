@@ -4,6 +4,7 @@
 // the parameter file's path and the backup and restore of the parameter folder.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -203,6 +204,137 @@ public:
     // The three status lamps: 0 idle, 1 running, 2 paused, 3 alarm.
     void SetStatusLamps(int state);
 
+    // --- Position read-back and progress --------------------------------------------------------
+    // Publishes the machine position, marks the run curves cut, being cut and next, follows the
+    // cut area with the suction zones and samples the real-time traces.
+    void UpdatePositions();
+    // The real-time traces: encoder entries beside the profile dots, under m_hProfileTraceMutex.
+    // The head tracks (one list of point lists per head) under m_hTrackMutex.
+    std::vector<std::vector<CPoint3D>> m_vecHeadTracks[kCutterCount];
+    std::mutex m_hTrackMutex;
+    // Set while the machine carries material (paper stack ready), read by the jog.
+    int m_bPaperStackReady = 0;
+
+    // --- Buffer room, deferred start, two-axis heads, knife angle ------------------------------
+    int GetCrdSpace(int card);
+    // 0 when the coordinate system runs or already ran, 1 when its start failed (text 637).
+    int StartCrdOnce(int card);
+    bool IsTwoAxisHead(int head) const;
+    int WrapKnifeAngle();
+
+    // --- Look-ahead segment sending -------------------------------------------------------------
+    // The optional speed of a segment in place of the head's speed (m per minute).
+    struct SegmentSpeed {
+        double speed = 0.0;
+    };
+    void SetupLookAhead(int card, int headKind);
+    // One straight segment from the last sent point to the target (mm); 1 sent or not needed, 0
+    // the run must end.
+    int SendMoveSegments(int card, int headKind, int moveFlags, const CPoint3D& target, long segmentNumber,
+                         int moveKind, void* stopContext, int toolDown, const SegmentSpeed* speed);
+    // One arc through the look-ahead buffer from the start point over the middle point to the end
+    // point (mm, the reference point's coordinates); a start equal to the end is a full circle.
+    // 1 sent, 0 the run must end.
+    int SendArcSegment(int card, int headKind, const CPoint3D& start, const CPoint3D& middle,
+                       const CPoint3D& end, long segmentNumber, double speed, double acceleration);
+    // The dimension of coordinate system 1 as the last look-ahead set-up made it.
+    int m_iCrdDimension = 2;
+    int m_iLookAheadHeadKind = 0;
+    // The lift axis of coordinate system 1 as the last look-ahead set-up made it.
+    int m_iLiftAxisOfCrd = 3;
+    long m_lSegmentCounter[2]{};
+
+    // --- Coordinate-system start and wait --------------------------------------------------------
+    void StartCrdAndWait(int card);
+    void WaitCrdDone(int card);
+    // The run bodies of the cutting thread.
+    int RunCuttingJob(int card, void* parameter);
+    int RunBufferedIoJob(int card, void* parameter);
+
+    // --- Single-axis moves, stops, move to a point ----------------------------------------------
+    int MoveAxisBy(int card, int axis, double distance);
+    int MoveAxisTo(int card, int axis, double position);
+    int MoveAxisRelative(int card, int axis, double distance);
+    int MoveAxisPulses(int card, int axis, long pulses);
+    int StartAxisPulses(int card, int axis, long pulses);
+    int StartAxisPulsesAtSpeed(int card, int axis, long pulses, double velocity);
+    void StopCard(int card);
+    double ClampXTarget(double& x);
+    double ClampYTarget(double& y);
+    double ClampLiftTarget(int head, double& z, const CPoint3D& point, int toolDown);
+    int MoveToPoint(int card, int headKind, int moveFlags, const CPoint3D& target, int moveKind);
+    int MoveToPointPlain(int card, int headKind, int moveFlags, const CPoint3D& target, int moveKind);
+    int MoveToCommandPoint(int headKind, int moveFlags);
+    int MoveToCommandPointPlain(int headKind, int moveFlags);
+    int MoveToCommandPointCard2(int headKind, int moveFlags);
+    int AxesStatusClear(int card);
+    int MoveAxis1By(double d) { return MoveAxisBy(GetAxisCardNo(1), 1, d); }
+    int MoveAxis2By(double d) { return MoveAxisBy(GetAxisCardNo(2), 2, d); }
+    int MoveAxis3By(double d) { return MoveAxisBy(GetAxisCardNo(3), 3, d); }
+    int MoveAxis4By(double d) { return MoveAxisBy(GetAxisCardNo(4), 4, d); }
+    int MoveAxis9By(double d) { return MoveAxisBy(GetAxisCardNo(9), 9, d); }
+    int MoveAxis10By(double d) { return MoveAxisBy(GetAxisCardNo(10), 10, d); }
+    int MoveAxis11By(double d) { return MoveAxisBy(GetAxisCardNo(11), 11, d); }
+    int MoveAxis12By(double d) { return MoveAxisBy(GetAxisCardNo(12), 12, d); }
+    int MoveHead1LiftBy(double d);
+    int MoveHead2LiftBy(double d);
+    int MoveHead1RotaryBy(double d);
+    int MoveAxis8By(double d);
+    int MoveAxis3To(double x) { return MoveAxisTo(1, 3, x); }
+    int MoveAxis4To(double x) { return MoveAxisTo(1, 4, x); }
+    int MoveAxis5To(double x) { return MoveAxisTo(1, 5, x); }
+    int MoveAxis6To(double x) { return MoveAxisTo(1, 6, x); }
+    int MoveAxis7To(double x) { return MoveAxisTo(1, 7, x); }
+    int MoveAxis8To(double x) { return MoveAxisTo(1, 8, x); }
+    int MoveAxis13To(double x) { return MoveAxisTo(1, 13, x); }
+    int MoveAxis14To(double x) { return MoveAxisTo(1, 14, x); }
+    int NoOpFalse() { return 0; }
+    int ReturnReady() { return 1; }
+    // The target point of the pending motion command, mm.
+    CPoint3D m_ptPendingTarget;
+
+    // --- Continuous jog --------------------------------------------------------------------------
+    bool JogAxis(int axis);
+    int StopJog(int axis);
+    bool JogAxis1() { return JogAxis(1); }
+    bool JogAxis2() { return JogAxis(2); }
+    bool JogAxis3() { return JogAxis(3); }
+    bool JogAxis4() { return JogAxis(4); }
+    bool JogAxis8() { return JogAxis(8); }
+    bool JogAxis9() { return JogAxis(9); }
+    bool JogAxis10() { return JogAxis(10); }
+    bool JogAxis11() { return JogAxis(11); }
+    bool JogAxis12() { return JogAxis(12); }
+    bool JogHead1Lift();
+    bool JogHead2Lift();
+    bool JogHead1Rotary();
+    // The latches of the safety watch: a set latch refuses the jog.
+    std::atomic<int> m_bCollisionLatched{0};
+    std::atomic<int> m_bEmergencyLatched{0};
+    std::atomic<int> m_bServoAlarmLatched{0};
+    // Stops one profile of a card (mask of its bit, option 0).
+    void StopAxis(int card, int profile);
+    // Raises the head's tool to the top of its lift axis; false when the lift axis is not homed.
+    bool RaiseHead(int head);
+    bool RaiseHead1() { return RaiseHead(0); }
+    bool RaiseHead2() { return RaiseHead(1); }
+    bool RaiseHead3() { return RaiseHead(2); }
+    bool RaiseHead4() { return RaiseHead(3); }
+    // The lift axis of a head (0 none).
+    int HeadLiftAxis(int head) const;
+
+    // --- Pause, resume and stop --------------------------------------------------------------------
+    // Set while a manual operation (homing, jog) runs in its own thread; read under m_hRunMutex.
+    int m_bManualOperation = 0;
+    std::mutex m_hRunMutex;
+    // Each set flag adds one question to the pause (texts 677, 676, 675, 1477).
+    int m_bPauseQuestion[4]{};
+    // The steps of the run-message poll on card 1; each answers what the poll answers.
+    int PauseRun();
+    int StopRunByMessage();
+    // Switches off the outputs of every tool type, each with a 10 ms wait.
+    void HeadOutputsOff();
+
     // --- Head offsets and predicates ------------------------------------------------------------
     void ApplyHeadOffset(int head, CPoint3D& point, int useToolExtra);
     void RemoveHeadOffset(int head, bool mirrored, CPoint3D& point, int useToolExtra);
@@ -282,7 +414,33 @@ private:
     bool ZoneSelected(int index) const;
     // A table output of machine type 4, on the module or on card 1.
     void SwitchTableOutput(int port, bool on);
+    // The send-and-retry rule of the buffered commands: 1 sent, 0 the run must end.
+    int SendWithRetry(int card, const std::function<short()>& send);
+    // After a segment was queued: starts the system once the buffer holds enough; 0 on a failed start.
+    int StartWhenFilled(int card);
+    // Waits until the buffer has more than 200 free places; 0 when the run must end meanwhile.
+    int WaitForRoom(int card);
+    // Sets the user segment number of the segments sent from now on, when it changes.
+    void SetSegmentNumber(int card, long number);
+    // The axis's direction sign (+1 or -1).
+    int AxisSign(int axis) const;
+    // The pulses per mm of X (1 when not set).
+    double PulsesPerMmX() const;
+    // The tool-type index of the head's current tool for the per-tool parameter tables.
+    int ToolIndex(int head) const;
 };
+
+// An entry of the real-time traces: a dot and three values beside it (the encoder entries carry
+// the profile positions of axes 1, 2 and 4 in mm).
+struct TraceEntry {
+    CPoint3D dot;
+    double values[3]{};
+};
+// The real-time traces, guarded by the card object's m_hProfileTraceMutex.
+extern std::vector<TraceEntry> g_vecEncoderTrace;
+extern std::vector<TraceEntry> g_vecProfileTrace;
+// The encoder positions that homing stores as the references of the encoder trace, per axis.
+extern double g_dHomeEncPos[kAxisCount];
 
 // The process-wide card object. The main view creates it at start-up and deletes it at the end;
 // null before and after. Code that can take a card as an argument takes it that way.

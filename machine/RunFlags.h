@@ -31,6 +31,27 @@ extern std::atomic<int> g_bModbusConnected;
 // The cutting thread of each coordinate system (the second is the second worker); 0 while none runs.
 extern std::atomic<ruviri::win::ThreadId> g_dwCutThreadId[2];
 
+// Per card: set (1) when the cutting thread's work ended or was stopped.
+extern std::atomic<int> g_bRunFinished[2];
+// A pause is handed to the main window instead of being carried out on the machine.
+extern std::atomic<int> g_bPanelPauseMode;
+// 1 when the operator answered No to the pause question of the last stop, else 0.
+extern std::atomic<int> g_bStoppedByNo;
+// The thread of a manual operation (homing, jog) that runs in its own thread; 0 none.
+extern std::atomic<ruviri::win::ThreadId> g_dwManualThreadId;
+// The run drives the second card.
+extern std::atomic<int> g_bSecondCardRun;
+// The cutting thread runs the buffered-I/O run instead of the cutting run.
+extern std::atomic<int> g_bBufferedIoRun;
+// The display state of the run: 0 idle, 1 running, 2 paused.
+extern std::atomic<int> g_iRunDisplayState;
+// Set while the head alignment dialog is open: the jog takes its fine speeds.
+extern std::atomic<int> g_bFineJog;
+
+// The cutting thread's procedure: the buffered-I/O run when its flag is set, else the cutting
+// run, both on the one card object with card 1. Returns what the run returns.
+unsigned long CuttingThreadProc(void* parameter);
+
 // Thread messages of the runs.
 inline constexpr unsigned kMsgPause = 1125;
 inline constexpr unsigned kMsgResume = 1126;

@@ -1,0 +1,259 @@
+// The run-message poll: pause, resume and stop of a run on the simulated card.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <vector>
+
+#include "machine/CardHooks.h"
+#include "tests/machine/CardMotionSupport.h"
+
+namespace {
+
+using card_test::MotionFixture;
+using card_test::Text;
+using ruviri::gts::GtsCall;
+
+constexpr int kSegments = 200;
+constexpr double kDepth = 5.0;
+
+class Poll : public MotionFixture {
+protected:
+    void SetUp() override {
+        MotionFixture::SetUp();
+        // Fewer, slower calls keep the journal of a whole run inside its ring.
+        sim.SetBusTime(1000);
+        card.m_Para.m_i5VoltPort = 6;
+    }
+
+    // Queues a 200-segment zigzag at cutting depth on head 0 (X, Y and lift axis 3).
+    void QueueRun(int tool = 2) {
+        card.m_Para.m_iCurrentTool[0] = tool;
+        GT_SetPrfPos(1, 10000);
+        GT_SetPrfPos(2, 10000);
+        if (tool != -1)
+            GT_SetPrfPos(3, std::lround(kDepth * card.m_dAxisPulsePerMm[2]));
+        card.SetupLookAhead(1, 0);
+        g_bCardRunning[0] = 1;
+        for (int i = 1; i <= kSegments; ++i)
+            ASSERT_EQ(card.SendMoveSegments(1, 0, 0, CPoint3D(10 + i * 0.5, 10 + (i % 2) * 2.0, kDepth), 1, 0,
+                                            nullptr, 1, nullptr),
+                      1);
+        endX = 10000 + kSegments * 500;
+        endY = 10000;
+    }
+
+    // Answers the questions and notes the paused flag at the first one.
+    void AnswerWith(std::vector<int> replies) {
+        answers = std::move(replies);
+        ruviri::SetMessageBoxHandler([this](const char* text, UINT flags, UINT) {
+            boxes.push_back({text, flags});
+            pausedAtQuestion = g_bCardPaused[0].load();
+            if (onBox)
+                onBox();
+            return answers.empty() ? IDOK : TakeAnswer();
+        });
+    }
+
+    void ExpectEverySegmentOnce() {
+        const auto segments = Fifo0Segments();
+        std::set<long> sequences;
+        for (const auto& s : segments)
+            sequences.insert(s.sequence);
+        EXPECT_EQ(segments.size(), static_cast<std::size_t>(kSegments));
+        EXPECT_EQ(sequences.size(), static_cast<std::size_t>(kSegments));
+        EXPECT_NEAR(sim.ProfilePosition(1), endX, 1);
+        EXPECT_NEAR(sim.ProfilePosition(2), endY, 1);
+    }
+
+    std::vector<ruviri::gts::SegmentEvent> Fifo1Segments() const {
+        std::vector<ruviri::gts::SegmentEvent> found;
+        for (const auto& s : sim.JournalCopy().segments)
+            if (s.crd == 1 && s.fifo == 1)
+                found.push_back(s);
+        return found;
+    }
+
+    double endX = 0;
+    double endY = 0;
+    int pausedAtQuestion = -1;
+    std::function<void()> onBox;
+};
+
+TEST_F(Poll, NoMessageGoesOnWithoutACardCall) {
+    EXPECT_EQ(PollRunMessages(), 1);
+    EXPECT_TRUE(sim.JournalCopy().calls.empty());
+    ruviri::win::PostThreadMessage(thread, 2000);
+    ruviri::win::PostThreadMessage(thread, 1144 + 1);
+    EXPECT_EQ(PollRunMessages(), 1);
+    EXPECT_EQ(ruviri::win::PendingThreadMessages(), 2u);
+    // A message of the range that is none of the run messages, and a resume with nothing paused.
+    ruviri::win::PostThreadMessage(thread, 1130);
+    ruviri::win::PostThreadMessage(thread, kMsgResume);
+    EXPECT_EQ(PollRunMessages(), 1);
+    EXPECT_EQ(PollRunMessages(), 1);
+    EXPECT_EQ(ruviri::win::PendingThreadMessages(), 2u);
+    EXPECT_EQ(PollRunMessagesCard2(), 1);
+}
+
+TEST_F(Poll, PauseYesAndResumeFinishesTheRunAsIfUnpaused) {
+    QueueRun();
+    AnswerWith({IDYES});
+    const std::int64_t pauseAt = sim.Now() + 500'000;
+    PostAt(pauseAt, kMsgPause);
+    PostAt(pauseAt + 3'000'000, kMsgResume);
+    card.StartCrdAndWait(1);
+
+    // The system was stopped twice, 50 ms apart.
+    std::vector<std::int64_t> stops;
+    for (const auto& c : sim.JournalCopy().calls)
+        if (c.call == GtsCall::Stop && c.arguments[0] == 256 && c.arguments[1] == 256 && c.time >= pauseAt)
+            stops.push_back(c.time);
+    ASSERT_GE(stops.size(), 2u);
+    EXPECT_GE(stops[1] - stops[0], 50'000);
+    EXPECT_EQ(pausedAtQuestion, 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, Text(677));
+    EXPECT_EQ(boxes[0].flags, 4100u);
+    // The tool went up and came back down on FIFO 1.
+    const auto lifts = Fifo1Segments();
+    ASSERT_EQ(lifts.size(), 2u);
+    EXPECT_NEAR(lifts[0].end[2], 0, 1);
+    EXPECT_NEAR(lifts[1].end[2], kDepth * card.m_dAxisPulsePerMm[2], 1);
+    EXPECT_NEAR(lifts[0].end[0], lifts[1].end[0], 1);
+    ExpectEverySegmentOnce();
+    EXPECT_EQ(g_bCardPaused[0], 0);
+    EXPECT_EQ(LogCount(Text(1287)), 1);
+    EXPECT_EQ(LogCount(Text(1288)), 1);
+}
+
+TEST_F(Poll, PauseNoStopsTheRun) {
+    QueueRun();
+    card.SetOutputOn(1, 6);
+    ASSERT_EQ(card.StartCrdOnce(1), 0);
+    Sleep(300);
+    AnswerWith({IDNO});
+    ruviri::win::PostThreadMessage(thread, kMsgPause);
+    EXPECT_EQ(PollRunMessages(), 0);
+    EXPECT_EQ(g_bStoppedByNo, 1);
+    EXPECT_EQ(g_bRunFinished[0], 1);
+    EXPECT_EQ(g_bCardRunning[0], 0);
+    EXPECT_FALSE(card.IsOutputOn(1, 6));
+}
+
+TEST_F(Poll, TheFourPauseQuestionsComeInOrder) {
+    QueueRun();
+    for (int& flag : card.m_bPauseQuestion)
+        flag = 1;
+    AnswerWith({IDYES, IDYES, IDYES, IDYES});
+    const std::int64_t pauseAt = sim.Now() + 500'000;
+    PostAt(pauseAt, kMsgPause);
+    PostAt(pauseAt + 2'000'000, kMsgResume);
+    card.StartCrdAndWait(1);
+    std::vector<std::string> texts;
+    for (const auto& box : boxes)
+        texts.push_back(box.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{Text(677), Text(676), Text(675), Text(1477)}));
+    EXPECT_EQ(card.m_bPauseQuestion[0], 1);
+    EXPECT_EQ(card.m_bPauseQuestion[1] + card.m_bPauseQuestion[2] + card.m_bPauseQuestion[3], 0);
+    ExpectEverySegmentOnce();
+}
+
+TEST_F(Poll, AFailedRestartAfterASmallMoveSetsThePausePointBack) {
+    QueueRun(-1);  // a two-axis head: the resume's only start is the run's own
+    AnswerWith({IDYES});
+    onBox = [this]() {
+        if (boxes.size() == 1) {
+            sim.SetPhysicalPosition(1, sim.PhysicalPosition(1) + 50);  // 0.05 mm
+            sim.ScriptResult(GtsCall::CrdStart, 1, 1);
+        }
+    };
+    const std::int64_t pauseAt = sim.Now() + 500'000;
+    PostAt(pauseAt, kMsgPause);
+    PostAt(pauseAt + 2'000'000, kMsgResume);
+    card.StartCrdAndWait(1);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[1].text.find("origianl"), std::string::npos);
+    EXPECT_EQ(boxes[1].flags, 4096u);
+    EXPECT_FALSE(Calls(GtsCall::SetPrfPos).empty());
+    ExpectEverySegmentOnce();
+}
+
+TEST_F(Poll, AFailedRestartAfterALargeMoveDoesNotRestart) {
+    QueueRun(-1);
+    AnswerWith({IDYES});
+    double pausedX = 0;
+    onBox = [&]() {
+        if (boxes.size() == 1) {
+            pausedX = sim.ProfilePosition(1);
+            sim.SetPhysicalPosition(1, sim.PhysicalPosition(1) + 150);  // 0.15 mm
+            sim.ScriptResult(GtsCall::CrdStart, 1, 1);
+        }
+    };
+    const std::int64_t pauseAt = sim.Now() + 500'000;
+    PostAt(pauseAt, kMsgPause);
+    PostAt(pauseAt + 2'000'000, kMsgResume);
+    card.StartCrdAndWait(1);
+    ASSERT_EQ(boxes.size(), 2u);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "x-%.1f", pausedX);
+    EXPECT_NE(boxes[1].text.find(expected), std::string::npos) << boxes[1].text;
+    std::snprintf(expected, sizeof expected, "x-%.1f", pausedX + 150);
+    EXPECT_NE(boxes[1].text.find(expected), std::string::npos) << boxes[1].text;
+    EXPECT_NEAR(sim.ProfilePosition(1), pausedX + 150, 1);
+    EXPECT_LT(Fifo0Segments().size(), static_cast<std::size_t>(kSegments));
+}
+
+TEST_F(Poll, APanelPauseIsHandedToTheMainWindow) {
+    std::vector<int> commands;
+    const auto previous =
+        ruviri::SetCardOperatorHooks({[&](int c) { commands.push_back(c); }, nullptr, nullptr});
+    g_bPanelPauseMode = 1;
+    ruviri::win::PostThreadMessage(thread, kMsgPause);
+    PostAt(sim.Now() + 100'000, kMsgResume);
+    EXPECT_EQ(PollRunMessages(), 1);
+    EXPECT_EQ(commands, (std::vector<int>{1495, 1494}));
+    EXPECT_TRUE(boxes.empty());
+
+    // A stop during the panel pause ends the run.
+    commands.clear();
+    g_bCardRunning[0] = 1;
+    ruviri::win::PostThreadMessage(thread, kMsgPause);
+    PostAt(sim.Now() + 100'000, kMsgStop);
+    EXPECT_EQ(PollRunMessages(), 0);
+    EXPECT_EQ(g_bCardRunning[0], 0);
+    EXPECT_EQ(g_bRunFinished[0], 1);
+    EXPECT_EQ(LogCount(Text(1286)), 1);
+    ruviri::SetCardOperatorHooks(previous);
+}
+
+TEST_F(Poll, APauseDuringAManualOperationEndsIt) {
+    card.m_bManualOperation = 1;
+    g_dwManualThreadId = 77;
+    ruviri::win::PostThreadMessage(thread, kMsgPause);
+    EXPECT_EQ(PollRunMessages(), 0);
+    EXPECT_EQ(card.m_bManualOperation, 0);
+    EXPECT_EQ(g_dwManualThreadId, 0u);
+    EXPECT_EQ(g_bRunFinished[0], 1);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Poll, AStopMessageStopsTheSystemAndTheRun) {
+    QueueRun();
+    card.SetOutputOn(1, 6);
+    ASSERT_EQ(card.StartCrdOnce(1), 0);
+    Sleep(300);
+    ruviri::win::PostThreadMessage(thread, kMsgStop);
+    EXPECT_EQ(PollRunMessages(), 0);
+    short run = 1;
+    long segment = 0;
+    GT_CrdStatus(1, &run, &segment, 0);
+    EXPECT_EQ(run, 0);
+    EXPECT_EQ(g_bStopRequest, 1);
+    EXPECT_EQ(g_bCardRunning[0], 0);
+    EXPECT_EQ(g_bRunFinished[0], 1);
+    EXPECT_FALSE(card.IsOutputOn(1, 6));
+    EXPECT_EQ(LogCount(Text(1289)), 1);
+}
+
+}  // namespace
