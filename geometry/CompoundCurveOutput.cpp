@@ -64,7 +64,11 @@ void CCompoundCurve::WriteTextRecord(CStdioFile* file, int, int) {
     WriteFormat(file, "%d\n", m_iPathParam3);
     WriteFormat(file, "%d\n", m_iPathParam4);
     WriteFormat(file, "%d\n", m_iLayer);
-    Write(file, m_strLayer + "\n");
+    // One value a line: a line break inside the layer name would shift every later value.
+    CString layer = m_strLayer;
+    layer.Replace('\r', ' ');
+    layer.Replace('\n', ' ');
+    Write(file, layer + "\n");
     WriteFormat(file, "%d\n", m_iAuxB);
     WriteFormat(file, "%d\n", m_iRunMark);
 

@@ -2,7 +2,7 @@
 # Builds the fuzz targets (preset "fuzz", folder build-fuzz/) and runs each for a while.
 #   scripts/fuzz.sh [target|all] [seconds per target]     (defaults: all, 20)
 # Each target starts from its seeds (tests/fuzz/corpus/<target>/) and the inputs it gathered in
-# earlier runs (build-fuzz/fuzz-work/<target>/corpus/), with its dictionary, -timeout=5 and
+# earlier runs (build-fuzz/fuzz-work/<target>/corpus/), with its dictionary, -timeout=5 (30 for the cutting-curve reader) and
 # -rss_limit_mb=2048. Findings (crash, timeout, leak, out-of-memory inputs) land in
 # build-fuzz/fuzz-work/<target>/findings/; minimise one with
 #   build-fuzz/fuzz/fuzz_<target> -minimize_crash=1 -runs=100000 <finding>
@@ -28,6 +28,15 @@ max_len() {
     archive | job_file | ini_file | language_file | shx_text | workbook) echo 65536 ;;
     image_size) echo 4096 ;;
     *) echo 16384 ;;
+  esac
+}
+
+# The longest one input may take. The cutting-curve reader may build up to ten million points
+# (a large job); under the sanitizers that alone takes several seconds.
+time_limit() {
+  case "$1" in
+    cutting_curves) echo 30 ;;
+    *) echo 5 ;;
   esac
 }
 
@@ -69,7 +78,7 @@ run_target() {
   local start=$SECONDS
   touch "$work/started"
   (cd "$work" && ASAN_OPTIONS="$options" RUVIRI_HOME="$home" "$root/build-fuzz/fuzz/fuzz_$name" "${mode[@]}" \
-    -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -max_len="$(max_len "$name")" \
+    -max_total_time="$seconds" -timeout="$(time_limit "$name")" -rss_limit_mb=2048 -max_len="$(max_len "$name")" \
     "${dict[@]}" -artifact_prefix="$work/findings/" -print_final_stats=1 \
     "$work/corpus" "$root/tests/fuzz/corpus/$name") >"$work/log" 2>&1 || status=$?
   rm -rf "$home"

@@ -493,7 +493,7 @@ void HpglParser::UpdateScaling() {
     if (!m_bScaleSet)
         return;
     const std::vector<double>& s = m_scale;
-    const int type = s.size() >= 5 ? static_cast<int>(s[4]) : 0;
+    const int type = s.size() >= 5 ? ruviri::io::ClampToInt(s[4]) : 0;
     const double p1x = m_bInputPoints ? m_p1x : 0.0;
     const double p1y = m_bInputPoints ? m_p1y : 0.0;
     if (type == 2) {

@@ -1,6 +1,7 @@
 #include "platform/mfc/Array.h"
 
 #include <unordered_set>
+#include <vector>
 
 IMPLEMENT_SERIAL(CObArray, CObject, 0)
 IMPLEMENT_DYNAMIC(CPtrArray, CObject)
@@ -48,11 +49,23 @@ void CObArray::FreeElementsLoadedSince(CArchive& ar, std::size_t mark) {
         if (CObject* object = ar.GetLoadedObject(i))
             created.insert(object);
     }
+    // An array holds its elements without owning them, so an array among the elements that were
+    // created has its own created elements freed with it.
     std::unordered_set<CObject*> freed;
-    for (INT_PTR i = 0; i < GetSize(); ++i) {
-        CObject* element = GetAt(i);
-        if (element && created.count(element) && freed.insert(element).second)
-            delete element;
+    std::vector<CObject*> pending;
+    for (INT_PTR i = 0; i < GetSize(); ++i)
+        pending.push_back(GetAt(i));
+    while (!pending.empty()) {
+        CObject* element = pending.back();
+        pending.pop_back();
+        if (!element || !created.count(element) || !freed.insert(element).second)
+            continue;
+        if (auto* inner = dynamic_cast<CObArray*>(element)) {
+            for (INT_PTR i = 0; i < inner->GetSize(); ++i)
+                pending.push_back(inner->GetAt(i));
+            inner->RemoveAll();
+        }
+        delete element;
     }
     RemoveAll();
 }

@@ -160,6 +160,18 @@ TEST_F(CurveTest, TheTextRecordOfASquareIsWrittenLineByLine) {
     EXPECT_EQ(record.groups[3].values[1], 10);
 }
 
+// A layer name is one value line: a line break inside it would shift every value after it.
+TEST_F(CurveTest, ALineBreakInTheLayerNameStaysOnItsLine) {
+    auto curve = AttributedSquare();
+    curve->m_strLayer = "cut\r\nCUEVE_END";
+    const std::string text =
+        WriteToText("layer.txt", [&](CStdioFile* file) { curve->WriteTextRecord(file, 0, 0); });
+    const ReadRecord record = ReadBack(SplitLines(text));
+    EXPECT_EQ(record.layerName, "cut  CUEVE_END");
+    EXPECT_EQ(record.auxB, 1);
+    EXPECT_EQ(record.groups.size(), 8u);
+}
+
 TEST_F(CurveTest, ACircleRecordHasOneCircleGroupWhateverItsVertices) {
     auto curve = curve_test::Circle(12.5, -4, 20);
     curve->m_dRadius = 19.5;
