@@ -62,6 +62,9 @@ public:
     bool m_bDashed = false;
     bool m_bUsed = false;
     bool m_bCentreMark = false;
+    // Set on an outline that the tool paths follow as drawn, without tool compensation (a drill
+    // point when small).
+    int m_nNoCompensation = 0;
 
     CPolyline() = default;
     ~CPolyline() override;
