@@ -339,8 +339,12 @@ void OrderContoursForCutting(std::vector<CPolyline*>& list, std::vector<int>& in
         width = kBandDefault;
     }
     width = std::min(width, kBandMax);
-    std::stable_sort(tops.begin(), tops.end(),
-                     [](const TopLevel& a, const TopLevel& b) { return a.box.m_dMaxX < b.box.m_dMaxX; });
+    // Insertion sort by right edge: stable, and part counts are small.
+    for (std::size_t k = 1; k < tops.size(); ++k) {
+        for (std::size_t j = k; j > 0 && tops[j].box.m_dMaxX < tops[j - 1].box.m_dMaxX; --j) {
+            std::swap(tops[j], tops[j - 1]);
+        }
+    }
     std::vector<std::vector<TopLevel>> bands;
     if (!tops.empty()) {
         double bandEnd = tops.front().box.m_dMinX;
