@@ -310,6 +310,37 @@ public:
     // Cuts the other curve down to its part between its first two crossings with this curve.
     void TrimBetweenCrossings(CCompoundCurve* other);
 
+    // Smooth runs: stretches of many short edges and small turns (a curved outline drawn as a
+    // polygon) against stretches of ordinary corners.
+
+    // Refills m_aiWork1, m_aiWork2, m_aiWork3 with consecutive stretches covering the points:
+    // kind 1 ordinary, kind 2 a smooth run.
+    void BuildRunLists(const CDotArray& points);
+    // Appends the first and last point index of every smooth run of at least three steps.
+    void FindSmoothRuns(const CDotArray& points, CArray<int, int>& starts, CArray<int, int>& ends);
+
+    // Machine-block services for the cutting runs (all on m_vecBlocks or a block list passed in).
+
+    // For tool type 1 on an upright blade: the blocks back over the path to its start.
+    void AppendReturnPass();
+    // Corner mark (m_nUser) and vertex mark of the block end points from the smooth runs.
+    // Returns 1.
+    int MarkBlockCorners();
+    // Corner factor 1 / (2 sin(t / 2)) of the interior block end points turning more than 60
+    // degrees. Returns 1.
+    int SetBlockCornerFactors();
+    // Bend slow-down of the interior blocks from the circle through each block and its
+    // neighbours; cutting speed a, bend speed ratio b. False for an empty list.
+    bool SetArcSpeedFactors(std::vector<PointSegment*>& blocks, double a, double b);
+    // Rebuilds the blocks for a blade trailing the rotation axis by e mm, swivelling round the
+    // corners from m_dLargeAngle on; returns the direction (degrees) of the last segment.
+    double ApplyBladeOffset(std::vector<PointSegment*>& blocks, double e, double startAngle,
+                            bool noFirstSwivel);
+    // Replaces the cutting points by punch points every 10 mm, or one at the box centre. Returns 1.
+    int BuildPunchPoints(int head, double spacing, bool atCentre);
+    // A two-vertex curve's stroke, left to right and extended, as two new dots (the caller's).
+    void BuildTapeSegment(std::vector<CDot*>& out, double startExtension, double endExtension);
+
     // Text record, HPGL and DXF output.
 
     void WriteTextRecord(CStdioFile* file, int unused1, int unused2);

@@ -19,6 +19,11 @@ struct CurveSettings {
     int m_bShowCurveName = 0;
     int m_iCurrentTool[5] = {};
     double m_deccentricDis_XX[5] = {};
+    // Limits of the bend slow-down of machine blocks (the bend speed rule's maximum radius,
+    // reference radius and lowest acceleration, the last divided by the head's cutting speed).
+    double m_dMaxLen4DecArc = 0.0;
+    double m_dRefR4DecArc = 0.0;
+    double m_dMinAcc4DecArc = 0.0;
 };
 
 using CurveSettingsReader = std::function<CurveSettings()>;

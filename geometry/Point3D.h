@@ -21,6 +21,9 @@ public:
     bool m_bStippled = false;
     int m_nRef1 = -1;
     int m_nRef2 = -1;
+    // The second mark of a machine block's end point beside the corner mark m_nUser: 1 on the
+    // vertices that end an ordinary corner or a smooth run. Not copied.
+    int m_nVertexMark = 0;
 
     CPoint3D() = default;
     CPoint3D(const double& x, const double& y, const double& z) : m_dX(x), m_dY(y), m_dZ(z) {}

@@ -64,6 +64,9 @@ public:
     bool m_bCentreMark = false;
     // Set by a routine that processes a list of polylines on those it deletes before it returns.
     bool m_bRemove = false;
+    // Set on an outline that the tool paths follow as drawn, without tool compensation (a drill
+    // point when small).
+    int m_nNoCompensation = 0;
 
     CPolyline() = default;
     ~CPolyline() override;
