@@ -91,9 +91,11 @@ int CNewMotionCard::LoadParameters() {
     if (loaders.loadMaterialLibrary)
         loaders.loadMaterialLibrary(*this);
     LoadToolInfoFile(m_arrCutterInfo, ParameterFile("ToolInfo.lib"));
-    if (loaders.loadMillToolInfoLibrary)
-        loaders.loadMillToolInfoLibrary(*this);
-    LoadMillToolLibPara(m_MillToolLib, ParameterFile("MillToolLib.ini").c_str());
+    LoadMillToolInfoLib(m_arrMillToolInfo, ParameterFile("MillToolInfo.lib"));
+    {
+        std::lock_guard lock(m_hMillToolLibMutex);
+        LoadMillToolLibPara(m_MillToolLib, ParameterFile("MillToolLib.ini").c_str());
+    }
 
     BuildProfileMap();
     RefreshWorkingTables();
