@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -232,6 +233,21 @@ TEST_F(MillToolInfoLib, WhatTheSaverWritesLoadsBack) {
     EXPECT_EQ(fresh[3][0].m_dPara4, -1.5);
     EXPECT_EQ(fresh[3][0].m_dPara5, 0.000001);
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(MillToolInfoLib, NumbersDoNotFollowADecimalCommaLocale) {
+    const std::string previous = setlocale(LC_NUMERIC, nullptr);
+    if (!setlocale(LC_NUMERIC, "de_DE.UTF-8") && !setlocale(LC_NUMERIC, "de_DE.utf8")) {
+        GTEST_SKIP() << "no locale with a decimal comma installed";
+    }
+    AddTool(lists[1], MakeTool(1, "ball 3", 3.25, 8.5));
+    const bool saved = SaveMillToolInfoLib(lists, path);
+    const std::string text = ReadFileBytes(path);
+    const Lists loaded = Load();
+    setlocale(LC_NUMERIC, previous.c_str());
+    ASSERT_TRUE(saved);
+    EXPECT_NE(text.find("m_dPara1:3.250000 \n"), std::string::npos);
+    EXPECT_EQ(loaded[1][0], (Tool{1, "ball 3", 3.25, 8.5}));
 }
 
 TEST_F(MillToolInfoLib, ANameWithALineBreakStaysOneLine) {
