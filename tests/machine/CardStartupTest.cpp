@@ -7,6 +7,7 @@
 
 #include "machine/CardHooks.h"
 #include "machine/IniFile.h"
+#include "machine/LibraryFileNotes.h"
 #include "machine/RunFlags.h"
 #include "platform/win/ThreadMessages.h"
 #include "tests/machine/CardTestSupport.h"
@@ -266,6 +267,17 @@ TEST_F(CardStartup, OnlyTheMachineParameterFileStartsWithTheLibraryDefaults) {
     }
     EXPECT_EQ(LogCount("MillToolLib.ini does not exist"), 1);
     EXPECT_EQ(LogCount("MillToolInfo.lib does not exist"), 1);
+}
+
+TEST_F(CardStartup, AMillToolLibraryWithoutItsMarkerIsToldOnce) {
+    ruviri::ResetLibraryFileNotes();
+    ruviri::test::WriteFileBytes(Parameters("MillToolLib.ini"),
+                                 "[MillToolLibPara]\r\nm_CurrentToolIndex=1\r\n");
+    EXPECT_EQ(card.LoadParameters(), 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(Parameters("MillToolLib.ini").string()), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(card.CopyMillToolLib().m_CurrentToolIndex, 1);
+    ruviri::ResetLibraryFileNotes();
 }
 
 TEST_F(CardStartup, LoadBuildsTheProfileMapAndSaveRefreshes) {
