@@ -15,12 +15,11 @@ ProgramExitHook SetProgramExitHook(ProgramExitHook hook);
 void EndProgram(int exitCode);
 
 // The libraries that the parameter load reads beside the machine parameter file, each loaded by
-// the subsystem that owns it. The parameter load calls the material library, reads the cutter
-// lists "ToolInfo.lib" itself, then calls the mill tool information library, every loader that is
-// set, and only then loads the mill tool library "MillToolLib.ini".
+// the subsystem that owns it. The parameter load calls the material library, then reads the
+// cutter lists "ToolInfo.lib", the mill-tool information library "MillToolInfo.lib" and the mill
+// tool library "MillToolLib.ini" itself.
 struct CardLibraryLoaders {
     std::function<void(CNewMotionCard&)> loadMaterialLibrary;
-    std::function<void(CNewMotionCard&)> loadMillToolInfoLibrary;
 };
 // Installs the loaders and returns the previous ones.
 CardLibraryLoaders SetCardLibraryLoaders(CardLibraryLoaders loaders);

@@ -12,6 +12,7 @@
 #include "machine/CardCalls.h"
 #include "machine/CardHooks.h"
 #include "machine/IniFile.h"
+#include "machine/LibraryFileNotes.h"
 #include "machine/NewMotionCard.h"
 #include "machine/RunFlags.h"
 #include "platform/mfc/MessageBox.h"
@@ -91,9 +92,12 @@ int CNewMotionCard::LoadParameters() {
     if (loaders.loadMaterialLibrary)
         loaders.loadMaterialLibrary(*this);
     LoadToolInfoFile(m_arrCutterInfo, ParameterFile("ToolInfo.lib"));
-    if (loaders.loadMillToolInfoLibrary)
-        loaders.loadMillToolInfoLibrary(*this);
-    LoadMillToolLibPara(m_MillToolLib, ParameterFile("MillToolLib.ini").c_str());
+    LoadMillToolInfoLib(m_arrMillToolInfo, ParameterFile("MillToolInfo.lib"));
+    {
+        ruviri::DeferredLibraryNotes notes;  // a box only after the lock is released
+        std::lock_guard lock(m_hMillToolLibMutex);
+        LoadMillToolLibPara(m_MillToolLib, ParameterFile("MillToolLib.ini").c_str());
+    }
 
     BuildProfileMap();
     RefreshWorkingTables();

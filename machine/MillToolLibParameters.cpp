@@ -1,11 +1,20 @@
 #include "machine/MillToolLibParameters.h"
 
+#include <filesystem>
+
+#include "base/LangTable.h"
+#include "base/ProgramFolder.h"
+#include "machine/GlobalFunctions.h"
 #include "machine/IniFile.h"
+#include "machine/LibraryFileNotes.h"
+#include "machine/NewMotionCard.h"
 #include "machine/ParameterFileIo.h"
 
 namespace {
 
 constexpr const char* kSection = "MillToolLibPara";
+constexpr int kMillToolTypeTextFirst = 1408;
+constexpr int kMillToolTypes = 4;
 
 CString StationKey(const char* member, int station) {
     return ruviri::NumberedKey(member, station);
@@ -40,20 +49,104 @@ void VisitEntries(MillToolLibParameters& p, Io& io) {
     io.Int(kSection, "m_iFileWriteOKVar", p.m_iFileWriteOKVar);
 }
 
+// A value as the file keeps it: WriteFile drops line breaks inside it.
+CString AsOneLine(const CString& text) {
+    CString line = text;
+    line.Remove('\r');
+    line.Remove('\n');
+    return line;
+}
+
+// True when the file at path holds exactly what ini holds: CIniFile::WriteFile tells nothing, and
+// its atomic replace leaves the old file when the write fails.
+bool FileHolds(const CIniFile& ini, const CString& path) {
+    CIniFile written(path);
+    if (!written.ReadFile() || written.NumKeys() != ini.NumKeys())
+        return false;
+    for (int k = 0; k < ini.NumKeys(); ++k) {
+        const CIniFile::key& expected = ini.keys[k];
+        const CIniFile::key& found = written.keys[k];
+        if (written.names[k] != ini.names[k] || found.names.GetSize() != expected.names.GetSize())
+            return false;
+        for (INT_PTR v = 0; v < expected.names.GetSize(); ++v) {
+            if (found.names[v] != expected.names[v] || found.values[v] != AsOneLine(expected.values[v]))
+                return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 void LoadMillToolLibPara(MillToolLibParameters& para, const CString& path) {
-    CIniFile ini(path);
-    if (!ini.ReadFile())
+    const std::string file = path.GetString();
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) {
+        ruviri::NoteLibraryFileMissing(file);
         return;
+    }
+    CIniFile ini(path);
+    if (!ini.ReadFile()) {
+        ruviri::NoteLibraryFileNotReadWhole(file,
+                                            ruviri::LibraryFileTextOf(ruviri::LibraryFileText::NotOpened));
+        return;
+    }
     ruviri::IniReader reader{ini};
     VisitEntries(para, reader);
+    ruviri::NoteLibraryFileLoaded(file);
+    if (para.m_iFileWriteOKVar != kFileWriteOkMarker)
+        ruviri::NoteLibraryFileNotReadWhole(
+            file, ruviri::LibraryFileTextOf(ruviri::LibraryFileText::NotCompletelyWritten));
 }
 
-void SaveMillToolLibPara(MillToolLibParameters& para, const CString& path) {
+bool SaveMillToolLibPara(MillToolLibParameters& para, const CString& path) {
+    const std::string file = path.GetString();
+    if (!ruviri::KeepLibraryFileAsFound(file)) {
+        ruviri::NoteLibraryFileSaveFailed(file, "the file as found could not be kept as .bak");
+        return false;
+    }
     para.m_iFileWriteOKVar = kFileWriteOkMarker;
     CIniFile ini(path);
     ruviri::IniWriter writer{ini};
     VisitEntries(para, writer);
     ini.WriteFile();
+    if (!FileHolds(ini, path)) {
+        ruviri::NoteLibraryFileSaveFailed(file, "the file could not be written");
+        return false;
+    }
+    return true;
+}
+
+std::string MillToolLibParaPath() {
+    return ruviri::ProgramFolder() + g_strParameterFolder + "MillToolLib.ini";
+}
+
+CString MillToolTypeText(int type) {
+    CString text;
+    if (type >= 0 && type < kMillToolTypes)
+        text = GetLangText(kMillToolTypeTextFirst + type);
+    if (text.IsEmpty())
+        text.Format("%d#", type + 1);
+    return text;
+}
+
+CString MillToolStationLabel(int type, const CString& name) {
+    if (type < 0 || type >= kMillToolTypes)
+        return CString();
+    return MillToolTypeText(type) + "_" + name;
+}
+
+void ReadMillToolStationLabel(const CString& label, int& type, CString& name) {
+    type = -1;
+    name.Empty();
+    CStringArray pieces;
+    if (SplitString(label, '_', pieces) != 2)
+        return;
+    for (int t = 0; t < kMillToolTypes; ++t) {
+        if (pieces[0] == MillToolTypeText(t)) {
+            type = t;
+            break;
+        }
+    }
+    name = pieces[1];
 }

@@ -14,6 +14,7 @@
 #include "machine/CardDocument.h"
 #include "machine/CutterInfo.h"
 #include "machine/MachineParameters.h"
+#include "machine/MillToolInfo.h"
 #include "machine/MillToolLibParameters.h"
 #include "platform/mfc/Mfc.h"
 
@@ -61,8 +62,15 @@ public:
     int m_bShiftDown = 0;
     int m_bCtrlDown = 0;
 
-    // The mill tool library "MillToolLib.ini", loaded with the parameters.
+    // The mill tool library "MillToolLib.ini", loaded with the parameters. The dialogs, the tool
+    // change and the tool-setting worker share it: copy and change it through the two accessors,
+    // which hold m_hMillToolLibMutex (a change is saved under it, so no save writes half of one).
     MillToolLibParameters m_MillToolLib;
+    std::mutex m_hMillToolLibMutex;
+    MillToolLibParameters CopyMillToolLib();
+    bool ChangeMillToolLib(const std::function<void(MillToolLibParameters&)>& change);
+    // The mill-tool information library "MillToolInfo.lib", one list per tool type 0 to 3.
+    CMillToolInfoList m_arrMillToolInfo[kMillToolTypeCount];
     // The cutter information lists "ToolInfo.lib", one per cutter type, loaded with the parameters.
     CCutterInfoList m_arrCutterInfo[kCutterListCount];
 

@@ -7,6 +7,7 @@
 
 #include "machine/CardHooks.h"
 #include "machine/IniFile.h"
+#include "machine/LibraryFileNotes.h"
 #include "machine/RunFlags.h"
 #include "platform/win/ThreadMessages.h"
 #include "tests/machine/CardTestSupport.h"
@@ -209,32 +210,74 @@ TEST_F(CardStartup, ARestoreFromAMissingOrIncompleteBackupIsRefused) {
 
 TEST_F(CardStartup, LibrariesLoadInOrderBeforeTheMillToolLibrary) {
     ruviri::test::WriteFileBytes(Parameters("MillToolLib.ini"),
-                                 "[MillToolLibPara]\r\nm_CurrentToolIndex=2\r\nm_CurrentToolName=flat 6\r\n");
-    // The material library comes first: the cutter list file it writes is the one then read.
+                                 "[MillToolLibPara]\r\nm_CurrentToolIndex=2\r\nm_CurrentToolName=flat 6\r\n"
+                                 "m_iFileWriteOKVar=" +
+                                     std::to_string(kFileWriteOkMarker) + "\r\n");
+    // The material library comes first: the files it writes are the ones then read.
     std::vector<std::string> loads;
     ruviri::CardLibraryLoaders loaders;
     loaders.loadMaterialLibrary = [&](CNewMotionCard& c) {
-        loads.push_back(c.m_arrCutterInfo[7].GetSize() == 0 ? "material" : "material after tool info");
+        loads.push_back(c.m_arrCutterInfo[7].GetSize() == 0 && c.m_arrMillToolInfo[1].GetSize() == 0
+                            ? "material"
+                            : "material after the others");
         ruviri::test::WriteFileBytes(Parameters("ToolInfo.lib"),
                                      "FILESTART\nTOOLINFOBEGIN\nName:ball 3\nm_dToolIndex:7 \n"
                                      "m_dToolHeight:31.500000\nTOOLINFOEND\n\nFILEEND\n");
-    };
-    loaders.loadMillToolInfoLibrary = [&](CNewMotionCard& c) {
-        double height = 0.0;
-        loads.push_back(GetCutterHeight(c.m_arrCutterInfo, 7, 0, height) && height == 31.5 ? "mill tool info"
-                                                                                           : "no tool info");
-        if (c.m_MillToolLib.m_CurrentToolIndex == 2)
-            loads.push_back("mill tool library too early");
+        ruviri::test::WriteFileBytes(Parameters("MillToolInfo.lib"),
+                                     "FILESTART\nTOOLINFOBEGIN\nName:ball 6\nm_iType:1 \n"
+                                     "m_dPara1:6.000000 \nTOOLINFOEND\n\nFILEEND\n");
     };
     ruviri::SetCardLibraryLoaders(loaders);
     EXPECT_EQ(card.LoadParameters(), 1);
-    EXPECT_EQ(loads, (std::vector<std::string>{"material", "mill tool info"}));
+    EXPECT_EQ(loads, (std::vector<std::string>{"material"}));
+    EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(card.m_MillToolLib.m_CurrentToolIndex, 2);
     EXPECT_EQ(std::string(card.m_MillToolLib.m_CurrentToolName.GetString()), "flat 6");
     // Every cutter list holds an entry after the load, the file's in list 7.
     for (int type = 0; type < kCutterListCount; ++type)
         EXPECT_GE(card.m_arrCutterInfo[type].GetSize(), 1) << type;
     EXPECT_STREQ(card.m_arrCutterInfo[7][0].m_strName, "ball 3");
+    ASSERT_EQ(card.m_arrMillToolInfo[1].GetSize(), 1);
+    EXPECT_STREQ(card.m_arrMillToolInfo[1][0].m_strName, "ball 6");
+    EXPECT_EQ(card.m_arrMillToolInfo[1][0].m_dPara1, 6.0);
+    // The log of loads: the mill-tool information library before the mill tool library.
+    const std::string log = ruviri::test::ReadFileBytes(ruviri::LogFilePath());
+    const std::size_t info = log.find("Loaded " + Parameters("MillToolInfo.lib").string());
+    const std::size_t magazine = log.find("Loaded " + Parameters("MillToolLib.ini").string());
+    ASSERT_NE(info, std::string::npos);
+    ASSERT_NE(magazine, std::string::npos);
+    EXPECT_LT(info, magazine);
+}
+
+TEST_F(CardStartup, OnlyTheMachineParameterFileStartsWithTheLibraryDefaults) {
+    fs::remove(Parameters("MillToolLib.ini"));
+    fs::remove(Parameters("MillToolInfo.lib"));
+    EXPECT_EQ(card.LoadParameters(), 1);
+    EXPECT_TRUE(boxes.empty());
+    for (int type = 0; type < kMillToolTypeCount; ++type) {
+        ASSERT_EQ(card.m_arrMillToolInfo[type].GetSize(), 1) << type;
+        EXPECT_STREQ(card.m_arrMillToolInfo[type][0].m_strName, "default");
+        EXPECT_EQ(card.m_arrMillToolInfo[type][0].m_iType, type);
+    }
+    const MillToolLibParameters set = card.CopyMillToolLib();
+    EXPECT_EQ(set.m_CurrentToolIndex, -1);
+    for (int n = 0; n < kToolStationCount; ++n) {
+        EXPECT_EQ(set.m_toolStationToolIndex[n], -1) << n;
+        EXPECT_STREQ(set.m_toolStationToolName[n], "") << n;
+    }
+    EXPECT_EQ(LogCount("MillToolLib.ini does not exist"), 1);
+    EXPECT_EQ(LogCount("MillToolInfo.lib does not exist"), 1);
+}
+
+TEST_F(CardStartup, AMillToolLibraryWithoutItsMarkerIsToldOnce) {
+    ruviri::ResetLibraryFileNotes();
+    ruviri::test::WriteFileBytes(Parameters("MillToolLib.ini"),
+                                 "[MillToolLibPara]\r\nm_CurrentToolIndex=1\r\n");
+    EXPECT_EQ(card.LoadParameters(), 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(Parameters("MillToolLib.ini").string()), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(card.CopyMillToolLib().m_CurrentToolIndex, 1);
+    ruviri::ResetLibraryFileNotes();
 }
 
 TEST_F(CardStartup, LoadBuildsTheProfileMapAndSaveRefreshes) {
