@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <clocale>
+#include <utility>
 
 #include "base/LangTable.h"
 #include "controls/ProgressDlgSink.h"
@@ -9,6 +10,7 @@
 #include "dialogs/FileOptMsgbox.h"
 #include "machine/GeometrySettingsLink.h"
 #include "machine/NewMotionCard.h"
+#include "toolpath/ToolPathSettings.h"
 #include "ui/MessageBoxQt.h"
 #include "view/MotionCardLink.h"
 #include "view/PicSizeReader.h"
@@ -28,6 +30,11 @@ void InitApplicationProcess(QApplication& app) {
     InstallFileOptPrompt();
     // The picture-size query reads TIF files with the vision TIFF reader, the program's one TIFF reader.
     CPicSizeReader::SetTifSizeReader(&GetTiffPictureSize);
+    // Messages of the tool-path builders on worker threads are shown on this thread, without
+    // making the worker wait.
+    SetToolPathMessagePoster([](std::function<void()> task) {
+        QMetaObject::invokeMethod(qApp, std::move(task), Qt::QueuedConnection);
+    });
     // The application's About command opens the About box.
     InstallAboutBox();
 }

@@ -4,6 +4,7 @@
 #include "geometry/CurveSettings.h"
 #include "machine/GeometrySettingsLink.h"
 #include "machine/NewMotionCard.h"
+#include "toolpath/ToolPathSettings.h"
 
 namespace {
 
@@ -35,10 +36,21 @@ TEST(GeometrySettingsLink, ReadersFollowTheLiveParameters) {
     EXPECT_EQ(drawing.m_bShowCurveName, 1);
     EXPECT_EQ(drawing.m_iCurrentTool[4], 7);
     EXPECT_EQ(drawing.m_deccentricDis_XX[4], 0.5);
+    // The arc slow-down of the machine blocks, and the tool-path builders' parameters.
+    card.m_Para.m_dRefR4DecArc = 25.0;
+    EXPECT_EQ(ReadCurveSettings().m_dRefR4DecArc, 25.0);
+    card.m_Para.m_dMaterialThickness = 3.5;
+    card.m_Para.m_dConnectCompensationValueX[7] = 0.8;
+    card.m_Para.m_dCutterradius = 1.5;
+    const ToolPathSettings paths = ReadToolPathSettings();
+    EXPECT_EQ(paths.m_dMaterialThickness, 3.5);
+    EXPECT_EQ(paths.m_dConnectCompensationValueX[7], 0.8);
+    EXPECT_EQ(paths.m_dCutterradius, 1.5);
 
     LinkGeometrySettings(nullptr);
     EXPECT_EQ(ReadCurveSettings().m_iStartPtType, 0);
     EXPECT_EQ(ReadArcSlowdownBands().m_dR24Acc, 0);
+    EXPECT_EQ(ReadToolPathSettings().m_dMaterialThickness, 0);
 }
 
 }  // namespace
