@@ -3,13 +3,9 @@
 #include <QMouseEvent>
 #include <utility>
 
-#include "base/LangTable.h"
+#include "machine/MillToolLibParameters.h"
 
 namespace {
-
-// Language text of milling tool type 0; types 1 to 3 follow it.
-constexpr int kMillToolTypeText = 1408;
-constexpr int kMillToolTypeCount = 4;
 
 // Installed and called on the user-interface thread only.
 MillToolPicker g_picker;
@@ -34,13 +30,8 @@ void CEditX::OnLButtonDblClk(UINT /*nFlags*/, CPoint /*point*/) {
         clear();
         return;
     }
-    // A type outside the four known ones would pick up an unrelated language text.
-    CString typeText;
-    if (tool->m_nTypeIndex >= 0 && tool->m_nTypeIndex < kMillToolTypeCount)
-        typeText = GetLangText(kMillToolTypeText + tool->m_nTypeIndex);
-    if (typeText.IsEmpty())
-        typeText.Format("%d#", tool->m_nTypeIndex + 1);
-    setText(QString::fromUtf8(typeText.GetString()) + "_" + QString::fromUtf8(tool->m_strName.GetString()));
+    // The one station label of the tool magazine, so the label reads back as the same tool.
+    setText(QString::fromUtf8(MillToolStationLabel(tool->m_nTypeIndex, tool->m_strName).GetString()));
 }
 
 void CEditX::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -62,7 +62,8 @@ TEST(EditX, DoubleClickWritesThePickedTool) {
         {"empty type text", {"", "Ball", "Bull nose", "V-bit"}, Tool(0, "T1"), "1#_T1"},
         {"last type", {"Flat", "Ball", "Bull nose", "V-bit"}, Tool(3, "V 60°"), "V-bit_V 60°"},
         {"Chinese type text", {"平底刀", "球头刀", "圆鼻刀", "V形刀"}, Tool(1, "R3"), "球头刀_R3"},
-        {"type outside the table", {"Flat", "Ball", "Bull nose", "V-bit"}, Tool(7, "X"), "8#_X"},
+        // The station label names only the four tool types.
+        {"type outside the table", {"Flat", "Ball", "Bull nose", "V-bit"}, Tool(7, "X"), ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
