@@ -1,4 +1,5 @@
 #include "app/RuviRIDoc.h"
+#include "app/DocTraceLink.h"
 
 #include <QCoreApplication>
 #include <QThread>
