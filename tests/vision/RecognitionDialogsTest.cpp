@@ -1,0 +1,296 @@
+// The windows of image recognition: the parameter set selection and the image-processing dialog,
+// in a fresh program folder.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "app/RuviRIDoc.h"
+#include "platform/mfc/MessageBox.h"
+#include "view/StaticGL.h"
+#include "vision/recognition/ImageProcessRules.h"
+#include "vision/recognition/ImageTrace.h"
+#include "vision/recognition/ProcessParaSets.h"
+#include "vision/recognition/dialogs/DlgImageProParaSelect.h"
+#include "vision/recognition/dialogs/DlgImageProcess.h"
+
+namespace {
+
+class RecognitionDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_folder = std::filesystem::path(::testing::TempDir()) /
+                   ("recognition_dialogs_" + std::to_string(::getpid()) + "_" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+        const char* old = std::getenv("RUVIRI_HOME");
+        m_hadHome = old != nullptr;
+        if (old) {
+            m_oldHome = old;
+        }
+        ::setenv("RUVIRI_HOME", m_folder.c_str(), 1);
+        m_previousBox = ruviri::SetMessageBoxHandler([this](const char* text, UINT, UINT) {
+            m_messages.emplace_back(text != nullptr ? text : "");
+            return IDOK;
+        });
+    }
+    void TearDown() override {
+        ruviri::SetMessageBoxHandler(m_previousBox);
+        if (m_hadHome) {
+            ::setenv("RUVIRI_HOME", m_oldHome.c_str(), 1);
+        } else {
+            ::unsetenv("RUVIRI_HOME");
+        }
+        std::filesystem::remove_all(m_folder);
+    }
+    static void Wait(int ms) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms) {
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+    }
+    std::string Write(const std::string& name, const cv::Mat& image) {
+        const std::string path = (m_folder / name).string();
+        cv::imwrite(path, image);
+        return path;
+    }
+    static cv::Mat Drawing() {
+        cv::Mat image(200, 300, CV_8UC3, cv::Scalar(255, 255, 255));
+        cv::rectangle(image, cv::Point(50, 50), cv::Point(150, 150), cv::Scalar(0, 0, 0), cv::FILLED);
+        cv::circle(image, cv::Point(230, 100), 40, cv::Scalar(0, 0, 0), cv::FILLED);
+        return image;
+    }
+    // Every label, button and check box shows its whole text.
+    static void ExpectTextsFit(QWidget& dialog) {
+        dialog.show();
+        QApplication::processEvents();
+        for (QLabel* label : dialog.findChildren<QLabel*>()) {
+            if (label->isVisible() && !label->text().isEmpty()) {
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+                    << label->text().toStdString();
+            }
+        }
+        for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+            if (button->isVisible() && !button->text().isEmpty()) {
+                EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width())
+                    << button->text().toStdString();
+            }
+        }
+    }
+    void Shot(QWidget& dialog, const char* name) {
+        const char* dir = std::getenv("RUVIRI_SCREENSHOT_DIR");
+        if (dir != nullptr && *dir) {
+            dialog.show();
+            QApplication::processEvents();
+            dialog.grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
+        }
+    }
+
+    std::filesystem::path m_folder;
+    std::string m_oldHome;
+    bool m_hadHome = false;
+    ruviri::MessageBoxHandler m_previousBox;
+    std::vector<std::string> m_messages;
+};
+
+}  // namespace
+
+TEST_F(RecognitionDialogsTest, SetSelectionListsDrawsLoadsAndDeletes) {
+    PictureRecognitionParameters a;
+    a.m_thread_value = 61;
+    PictureRecognitionParameters b;
+    b.m_thread_value = 162;
+    ASSERT_TRUE(SaveProcessParaSet("first", cv::Mat(40, 60, CV_8UC3, cv::Scalar(0, 0, 255)), a));
+    ASSERT_TRUE(SaveProcessParaSet("second", cv::Mat(30, 90, CV_8UC3, cv::Scalar(255, 0, 0)), b));
+
+    PictureRecognitionParameters caller;
+    caller.m_iImageBlur = 5;
+    {
+        CDlgImageProParaSelect dialog(caller);
+        ASSERT_EQ(dialog.m_pList->count(), 2);
+        EXPECT_EQ(dialog.m_pList->itemText(0), "first");
+        EXPECT_EQ(dialog.m_pList->itemText(1), "second");
+        EXPECT_EQ(dialog.m_shownPicture.width(), 60);
+        ExpectTextsFit(dialog);
+        Shot(dialog, "parameter_set_selection");
+        dialog.m_pList->setCurrentIndex(1);
+        Wait(120);  // within one timer period and a little
+        EXPECT_EQ(dialog.m_shownPicture.width(), 90);
+        EXPECT_FALSE(dialog.m_pPicture->pixmap().isNull());
+
+        // A typed name is loaded by OK.
+        dialog.m_pList->setCurrentIndex(1);
+        dialog.m_pList->setEditText("first");
+        dialog.OnOK();
+        EXPECT_EQ(dialog.GetPara().m_thread_value, 61);
+    }
+    {
+        CDlgImageProParaSelect dialog(caller);
+        dialog.m_pList->setCurrentIndex(0);
+        dialog.OnDelete();
+        ASSERT_EQ(dialog.m_pList->count(), 1);
+        dialog.OnDelete();
+        EXPECT_EQ(dialog.m_pList->count(), 0);
+        EXPECT_TRUE(dialog.m_shownPicture.isNull());
+        EXPECT_TRUE(dialog.m_pPicture->pixmap().isNull());
+        EXPECT_TRUE(ListProcessParaSetNames().empty());
+        // OK with no set: the caller's values, threshold 100.
+        dialog.OnOK();
+        EXPECT_EQ(dialog.GetPara().m_iImageBlur, 5);
+        EXPECT_EQ(dialog.GetPara().m_thread_value, 100);
+    }
+}
+
+TEST_F(RecognitionDialogsTest, ImageProcessingPreviewsOutputsAndExports) {
+    CRuviRIDoc doc;
+    CImageTrace tracer(&doc);
+    tracer.m_pTraceDocument = doc.GetTraceLink();
+    tracer.SetImagePath(CString(Write("drawing.png", Drawing()).c_str()));
+    CDlgImageProcess dialog(&doc);
+    dialog.SetImageTrace(&tracer);
+    ASSERT_FALSE(dialog.GetPreviewImage().empty());
+    // No parameter file yet: threshold 100, resolution 0 (300 dpi).
+    EXPECT_EQ(dialog.m_para.m_thread_value, 100);
+    EXPECT_EQ(dialog.m_para.m_pixel_mm_ratio, 0);
+    dialog.m_pView->m_rcRegion = CRect(0, 0, 300, 200);
+    dialog.m_pSample->setText("50");
+    dialog.m_pSmooth->setText("50");
+
+    // Held at half its file resolution.
+    dialog.m_pView->SetImageScale(0.5);
+    dialog.OnImageLoaded();
+    EXPECT_EQ(dialog.m_nClarity, 50);
+    EXPECT_EQ(dialog.m_nClarityMax, 50);
+    dialog.m_pClarity->setValue(80);
+    dialog.OnClarityReleased();
+    EXPECT_EQ(dialog.m_nClarity, 50);
+    EXPECT_EQ(dialog.m_pClarity->value(), 50);
+
+    int starts = 0;
+    int ends = 0;
+    QObject::connect(&dialog, &CDlgImageProcess::BusyStarted, [&] { ++starts; });
+    QObject::connect(&dialog, &CDlgImageProcess::BusyEnded, [&] { ++ends; });
+    g_bImageProcessOpen = true;
+    ASSERT_TRUE(dialog.ExtractContour());
+    ASSERT_TRUE(dialog.ExtractContour());  // a second quick one is dropped or runs after
+    dialog.WaitForPreviews();
+    Wait(20);
+    EXPECT_GE(starts, 1);
+    EXPECT_EQ(starts, ends);
+    EXPECT_EQ(dialog.m_pView->m_shapes.size(), 2u);
+    EXPECT_TRUE(std::filesystem::exists(m_folder / "KRVParameters/PictureRecognitionPara.ini"));
+    ExpectTextsFit(dialog);
+    Shot(dialog, "image_processing");
+
+    // The export: a picture and the DXF beside it.
+    std::string dxfWritten;
+    g_pfnExportDocumentDxf = [&](CRuviRIDoc&, const std::string& path) {
+        dxfWritten = path;
+        return true;
+    };
+    ASSERT_TRUE(dialog.Export((m_folder / "out").string()));
+    EXPECT_TRUE(std::filesystem::exists(m_folder / "out.jpg"));
+    EXPECT_EQ(dxfWritten, (m_folder / "out.dxf").string());
+    const cv::Mat exported = cv::imread((m_folder / "out.jpg").string());
+    EXPECT_EQ(exported.cols, static_cast<int>(300 * 96.0 / 300));
+    g_pfnExportDocumentDxf = nullptr;
+    EXPECT_EQ(doc.m_arrCurves.GetSize(), 0);  // the export empties the document again
+
+    // Contour output: the two traced outlines at 25.4 / 300 / 0.5 mm per view pixel. (Shown, the
+    // view has loaded the file itself at full size meanwhile: it is held at half size again.)
+    Wait(20);
+    dialog.m_pView->SetImageScale(0.5);
+    dialog.OnImageLoaded();
+    dialog.ContourOutput();
+    g_bImageProcessOpen = false;
+    ASSERT_EQ(doc.m_arrCurves.GetSize(), 2);
+    const double scale = 25.4 / 300 / 0.5;
+    std::vector<double> widths;
+    for (INT_PTR i = 0; i < doc.m_arrCurves.GetSize(); ++i) {
+        widths.push_back(doc.m_arrCurves[i]->GetBoundingRect(true).GetWidth());
+    }
+    std::sort(widths.begin(), widths.end());
+    EXPECT_NEAR(widths[0], 81 * scale, 0.5);
+    EXPECT_NEAR(widths[1], 101 * scale, 0.5);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(RecognitionDialogsTest, SaveToLibraryRefusesUnsafeNamesAndOpensSets) {
+    CRuviRIDoc doc;
+    CDlgImageProcess dialog(&doc);
+    for (const std::string name : {"", "N/A", "../x", "a/b", "a\\b", ".."}) {
+        m_messages.clear();
+        EXPECT_FALSE(dialog.SaveToLibrary(name)) << name;
+        EXPECT_EQ(m_messages.size(), 1u) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "Files"));
+    dialog.m_pSmooth->setText("33");
+    ASSERT_TRUE(dialog.SaveToLibrary("mine"));
+    EXPECT_TRUE(std::filesystem::exists(m_folder / "Files/ProcessPara/mine/mine.para"));
+    PictureRecognitionParameters loaded;
+    LoadProcessParaSet("mine", loaded);
+    EXPECT_DOUBLE_EQ(loaded.m_dSmoothPara, 33);
+
+    // A negative mark spacing shows text 703 and places nothing.
+    CImageTrace tracer;
+    dialog.SetImageTrace(&tracer);
+    m_messages.clear();
+    dialog.AddLocationMarks(-5);
+    EXPECT_EQ(m_messages.size(), 1u);
+}
+
+TEST_F(RecognitionDialogsTest, BrokenPictureFilesLeaveTheDialogUsable) {
+    const std::string truncated = (m_folder / "cut.jpg").string();
+    {
+        std::vector<uchar> bytes;
+        cv::imencode(".jpg", Drawing(), bytes);
+        std::ofstream out(truncated, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), 40);
+    }
+    const std::string text = (m_folder / "text.png").string();
+    std::ofstream(text) << "not a picture";
+    for (const std::string& path : {(m_folder / "missing.png").string(), truncated, text}) {
+        CRuviRIDoc doc;
+        CImageTrace tracer(&doc);
+        tracer.SetImagePath(CString(path.c_str()));
+        CDlgImageProcess dialog(&doc);
+        dialog.SetImageTrace(&tracer);
+        EXPECT_TRUE(dialog.GetPreviewImage().empty()) << path;
+        int starts = 0;
+        QObject::connect(&dialog, &CDlgImageProcess::BusyStarted, [&] { ++starts; });
+        g_bImageProcessOpen = true;
+        dialog.ExtractContour();
+        dialog.WaitForPreviews();
+        g_bImageProcessOpen = false;
+        Wait(5);
+        EXPECT_EQ(starts, 0);
+        EXPECT_FALSE(dialog.Export((m_folder / "x.jpg").string()));
+        dialog.ContourOutput();  // nothing traced: the document stays empty
+        EXPECT_EQ(doc.m_arrCurves.GetSize(), 0);
+    }
+}
+
+TEST_F(RecognitionDialogsTest, GarbageParameterFileLoadsWithThreshold100) {
+    std::filesystem::create_directories(m_folder / "KRVParameters");
+    std::ofstream(m_folder / "KRVParameters/PictureRecognitionPara.ini")
+        << "[PictureRecognition]\nm_thread_value=zz\nm_dSmoothPara=1e999\nm_iImageBlur=-7\n\x01\x02garbage";
+    CRuviRIDoc doc;
+    CDlgImageProcess dialog(&doc);
+    EXPECT_EQ(dialog.m_para.m_thread_value, 100);
+    EXPECT_EQ(dialog.m_pThreshold->value(), 100);
+    EXPECT_EQ(PreviewBlurSize(dialog.m_para.m_iImageBlur), 1);
+}
