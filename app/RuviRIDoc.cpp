@@ -241,6 +241,10 @@ BOOL CRuviRIDoc::OnNewDocument() {
 }
 
 BOOL CRuviRIDoc::OnOpenDocument(const char* pathName) {
+    // A picture is traced in the image-processing dialog instead of being read as a job.
+    if (IsImageFileName(CString(pathName)) && g_pfnShowImageProcess) {
+        return OpenImageFile(CString(pathName)) ? TRUE : FALSE;
+    }
     if (!CDocument::OnOpenDocument(pathName)) {
         return FALSE;
     }

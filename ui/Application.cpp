@@ -14,6 +14,7 @@
 #include "view/PicSizeReader.h"
 #include "vision/calibration/CameraData.h"
 #include "vision/recognition/TiffReader.h"
+#include "vision/recognition/dialogs/ImageProcessInstall.h"
 
 namespace ruviri {
 
@@ -30,6 +31,8 @@ void InitApplicationProcess(QApplication& app) {
     CPicSizeReader::SetTifSizeReader(&GetTiffPictureSize);
     // The application's About command opens the About box.
     InstallAboutBox();
+    // A picture opened as a job goes to the image-processing dialog.
+    InstallImageProcessDialog();
 }
 
 CNewMotionCard& InitMachineCard() {

@@ -209,6 +209,9 @@ TEST(RecognitionPassTest, OpenImageFileTakesPicturesOnly) {
     EXPECT_FALSE(doc.OpenImageFile(CString("/tmp/a.dxf")));
     EXPECT_FALSE(doc.OpenImageFile(CString("/tmp/jpg")));
     EXPECT_EQ(shown.size(), 4u);
+    // The open command's image branch.
+    EXPECT_TRUE(doc.OnOpenDocument("/tmp/picture.PNG"));
+    EXPECT_EQ(shown.back(), "/tmp/picture.PNG");
     g_pfnShowImageProcess = nullptr;
     EXPECT_FALSE(doc.OpenImageFile(CString("/tmp/a.jpg")));
 }
