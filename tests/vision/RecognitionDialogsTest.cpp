@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSlider>
 #include <QTimer>
 #include <cstdlib>
@@ -17,7 +18,9 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <tuple>
 #include "app/RuviRIDoc.h"
+#include "machine/GlobalFunctions.h"
 #include "platform/mfc/MessageBox.h"
 #include "view/StaticGL.h"
 #include "vision/recognition/ImageProcessRules.h"
@@ -25,6 +28,7 @@
 #include "vision/recognition/ProcessParaSets.h"
 #include "vision/recognition/dialogs/DlgImageProParaSelect.h"
 #include "vision/recognition/dialogs/DlgImageProcess.h"
+#include "vision/recognition/dialogs/RecognitionParaDialogs.h"
 
 namespace {
 
@@ -293,4 +297,116 @@ TEST_F(RecognitionDialogsTest, GarbageParameterFileLoadsWithThreshold100) {
     EXPECT_EQ(dialog.m_para.m_thread_value, 100);
     EXPECT_EQ(dialog.m_pThreshold->value(), 100);
     EXPECT_EQ(PreviewBlurSize(dialog.m_para.m_iImageBlur), 1);
+}
+
+namespace {
+
+struct PreviewRecorder : CRecognitionPreviewOwner {
+    std::vector<int> targets;
+    void OnRecognitionPreview(int target) override { targets.push_back(target); }
+};
+
+}  // namespace
+
+TEST_F(RecognitionDialogsTest, EdgeDialogStepsTheSmoothingInHalvesAndStoresTheShape) {
+    for (const auto& [alpha, position, stored] :
+         {std::tuple{0.2, 1, 0.5}, {60.0, 100, 50.0}, {3.0, 6, 3.0}}) {
+        PictureRecognitionParameters para;
+        para.m_dalpha = alpha;
+        para.m_iSpecifyShape = -1;
+        CDlgHalconEdgePara dialog(&para, 1, nullptr);
+        EXPECT_EQ(dialog.m_pAlpha->value(), position) << alpha;
+        EXPECT_EQ(dialog.m_pShape->currentIndex(), -1);
+        dialog.OnOK();
+        EXPECT_DOUBLE_EQ(para.m_dalpha, stored) << alpha;
+        EXPECT_EQ(para.m_iSpecifyShape, -1);  // no shape selected
+        EXPECT_FALSE(dialog.isVisible());
+    }
+    PictureRecognitionParameters para;
+    para.m_iSpecifyShape = 2;
+    CDlgHalconEdgePara dialog(&para, 1, nullptr);
+    EXPECT_EQ(dialog.m_pShape->currentIndex(), 2);
+    dialog.m_pShape->setCurrentIndex(1);
+    dialog.OnOK();
+    EXPECT_EQ(para.m_iSpecifyShape, 1);
+    ExpectTextsFit(dialog);
+    Shot(dialog, "edge_parameters");
+}
+
+TEST_F(RecognitionDialogsTest, ImageLibraryDialogKeepsWholeSmoothingValues) {
+    PictureRecognitionParameters para;
+    para.m_dalpha = 2.7;
+    CDlgOpencvExtracSetting dialog(&para, 0, nullptr);
+    EXPECT_EQ(dialog.m_pAlpha->value(), 2);
+    EXPECT_EQ(dialog.m_pAlphaText->text(), "2");
+    dialog.OnOK();
+    EXPECT_DOUBLE_EQ(para.m_dalpha, 2.0);
+    ExpectTextsFit(dialog);
+    Shot(dialog, "image_library_parameters");
+}
+
+TEST_F(RecognitionDialogsTest, ExtractionDialogClampsConvertsAndPreviews) {
+    for (const auto& [typed, stored] : {std::pair{"150", 100.0}, {"-3", 0.0}, {"42.5", 42.5}, {"x", 7.0}}) {
+        PictureRecognitionParameters para;
+        para.m_dBezierSample = 7.0;
+        CDlgExtractParameter dialog(&para, 0, nullptr);
+        dialog.m_pSample->setText(typed);
+        dialog.OnOK();
+        EXPECT_DOUBLE_EQ(para.m_dBezierSample, stored) << typed;
+    }
+    const int unit = g_iDisplayUnit;
+    g_iDisplayUnit = 1;  // inches
+    {
+        PictureRecognitionParameters para;
+        CDlgExtractParameter dialog(&para, 0, nullptr);
+        dialog.m_pOffset->setText("1");
+        dialog.OnOK();
+        EXPECT_NEAR(para.m_dOffsetDis, 25.4, 1e-9);
+    }
+    g_iDisplayUnit = unit;
+
+    // Cancel after a slider move keeps the moved value in the record, not in the file.
+    std::filesystem::remove(m_folder / "KRVParameters/PictureRecognitionPara.ini");
+    PictureRecognitionParameters para;
+    para.m_thread_value = 100;
+    PreviewRecorder owner;
+    CDlgExtractParameter dialog(&para, 0, &owner);
+    dialog.ShowCentred();
+    dialog.m_pThreshold->setValue(180);
+    dialog.m_pCancel->click();
+    EXPECT_EQ(para.m_thread_value, 180);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "KRVParameters/PictureRecognitionPara.ini"));
+    // Preview saves and asks the owner with the dialog's target.
+    dialog.OnPreview();
+    EXPECT_EQ(owner.targets, std::vector<int>{0});
+    PictureRecognitionParameters saved;
+    LoadPictureRecognitionPara(saved,
+                               CString((m_folder / "KRVParameters/PictureRecognitionPara.ini").c_str()));
+    EXPECT_EQ(saved.m_thread_value, 180);
+    ExpectTextsFit(dialog);
+    Shot(dialog, "extraction_parameters");
+}
+
+TEST_F(RecognitionDialogsTest, PreviewTargetMinusOneSavesAndSendsNothing) {
+    PictureRecognitionParameters para;
+    para.m_MaxLineWidth = 9;
+    para.m_str_angle_select = "0;90";
+    PreviewRecorder owner;
+    CDlgExtractSkeletonPara dialog(&para, -1, &owner);
+    EXPECT_EQ(dialog.m_pAngles->text(), "0;90");
+    dialog.m_pLineWidth->setText("12");
+    dialog.OnPreview();
+    EXPECT_TRUE(owner.targets.empty());
+    EXPECT_EQ(para.m_MaxLineWidth, 12);
+    EXPECT_TRUE(std::filesystem::exists(m_folder / "KRVParameters/PictureRecognitionPara.ini"));
+    CDlgExtractSkeletonPara target1(&para, 1, &owner);
+    target1.OnPreview();
+    EXPECT_EQ(owner.targets, std::vector<int>{1});
+    // Without a record nothing is edited or asked for.
+    CDlgExtractSkeletonPara none(nullptr, 1, &owner);
+    none.OnPreview();
+    EXPECT_EQ(owner.targets.size(), 1u);
+    ExpectTextsFit(dialog);
+    Shot(dialog, "skeleton_parameters");
 }
