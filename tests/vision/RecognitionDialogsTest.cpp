@@ -410,3 +410,39 @@ TEST_F(RecognitionDialogsTest, PreviewTargetMinusOneSavesAndSendsNothing) {
     ExpectTextsFit(dialog);
     Shot(dialog, "skeleton_parameters");
 }
+
+TEST_F(RecognitionDialogsTest, TemplateSettingPreviewsByModeAndOkStoresCancelDoesNot) {
+    const auto file = m_folder / "KRVParameters/PictureRecognitionPara.ini";
+    for (const int mode : {0, 1, -1}) {
+        std::filesystem::remove(file);
+        PictureRecognitionParameters para;
+        PreviewRecorder owner;
+        CTemplateSetting dialog(&para, mode, &owner);
+        dialog.m_pMinScore->setText("65");
+        dialog.OnPreview();
+        EXPECT_EQ(owner.targets, mode >= 0 ? std::vector<int>{mode} : std::vector<int>{}) << mode;
+        EXPECT_EQ(para.m_iTemplate_min_score, 65);
+        EXPECT_TRUE(std::filesystem::exists(file)) << mode;
+    }
+    std::filesystem::remove(file);
+    PictureRecognitionParameters para;
+    para.m_iTemplate_max_overlap = 20;
+    CTemplateSetting dialog(&para, 1, nullptr);
+    EXPECT_EQ(dialog.m_pMaxOverlap->text(), "20");
+    dialog.m_pMaxOverlap->setText("35");
+    dialog.m_pCancel->click();
+    EXPECT_EQ(para.m_iTemplate_max_overlap, 20);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    dialog.m_pMaxOverlap->setText("40");
+    dialog.m_pStartAngle->setText("-30");
+    dialog.m_pAngleRange->setText("60");
+    dialog.OnOK();
+    EXPECT_EQ(para.m_iTemplate_max_overlap, 40);
+    PictureRecognitionParameters saved;
+    LoadPictureRecognitionPara(saved, CString(file.c_str()));
+    EXPECT_EQ(saved.m_iTemplate_max_overlap, 40);
+    EXPECT_EQ(saved.m_iTemplate_Start_angle, -30);
+    EXPECT_EQ(saved.m_iTemplate_End_angle, 60);
+    ExpectTextsFit(dialog);
+    Shot(dialog, "template_setting");
+}

@@ -367,3 +367,31 @@ void CDlgExtractSkeletonPara::Store() {
     p.m_union_length = ReadInt(m_pUnion, p.m_union_length);
     p.m_select_length_second = ReadInt(m_pLengthSecond, p.m_select_length_second);
 }
+
+// Template matching.
+CTemplateSetting::CTemplateSetting(PictureRecognitionParameters* para, int mode,
+                                   CRecognitionPreviewOwner* owner, QWidget* parent)
+    : CRecognitionParaDialog(para, mode, owner, parent) {
+    setWindowTitle(Text(900, "模板参数设置"));
+    m_pMinScore = AddEdit(901, "最小匹配程度(0-100)%");
+    m_pMaxOverlap = AddEdit(902, "最大重叠率(0-100)%");
+    m_pStartAngle = AddEdit(903, "模板旋转起始角度(o)");
+    m_pAngleRange = AddEdit(904, "模板终止角度范围(o)");
+    Finish();
+}
+
+void CTemplateSetting::Load() {
+    const PictureRecognitionParameters& p = *m_pPara;
+    Show(m_pMinScore, p.m_iTemplate_min_score);
+    Show(m_pMaxOverlap, p.m_iTemplate_max_overlap);
+    Show(m_pStartAngle, p.m_iTemplate_Start_angle);
+    Show(m_pAngleRange, p.m_iTemplate_End_angle);
+}
+
+void CTemplateSetting::Store() {
+    PictureRecognitionParameters& p = *m_pPara;
+    p.m_iTemplate_min_score = ReadInt(m_pMinScore, p.m_iTemplate_min_score);
+    p.m_iTemplate_max_overlap = ReadInt(m_pMaxOverlap, p.m_iTemplate_max_overlap);
+    p.m_iTemplate_Start_angle = ReadInt(m_pStartAngle, p.m_iTemplate_Start_angle);
+    p.m_iTemplate_End_angle = ReadInt(m_pAngleRange, p.m_iTemplate_End_angle);
+}

@@ -124,3 +124,20 @@ protected:
     void Load() override;
     void Store() override;
 };
+
+// The four search parameters of template matching; preview with mode 0 or 1 asks the owner for
+// a match (mode -1: no record, nothing asked).
+class CTemplateSetting : public CRecognitionParaDialog {
+    Q_OBJECT
+public:
+    CTemplateSetting(PictureRecognitionParameters* para, int mode, CRecognitionPreviewOwner* owner,
+                     QWidget* parent = nullptr);
+    // Stores the record and loads its four values into the controls.
+    void SetRecord(PictureRecognitionParameters* para) { SetRecognitionPara(para); }
+    QLineEdit *m_pMinScore = nullptr, *m_pMaxOverlap = nullptr, *m_pStartAngle = nullptr,
+              *m_pAngleRange = nullptr;
+
+protected:
+    void Load() override;
+    void Store() override;
+};
