@@ -20,14 +20,17 @@
 
 #include <tuple>
 #include "app/RuviRIDoc.h"
+#include "base/LangTable.h"
 #include "machine/GlobalFunctions.h"
 #include "platform/mfc/MessageBox.h"
+#include "tests/vision/SkeletonTestSupport.h"
 #include "view/StaticGL.h"
 #include "vision/recognition/ImageProcessRules.h"
 #include "vision/recognition/ImageTrace.h"
 #include "vision/recognition/ProcessParaSets.h"
 #include "vision/recognition/dialogs/DlgImageProParaSelect.h"
 #include "vision/recognition/dialogs/DlgImageProcess.h"
+#include "vision/recognition/dialogs/DlgImageProcessSkeleton.h"
 #include "vision/recognition/dialogs/RecognitionParaDialogs.h"
 
 namespace {
@@ -445,4 +448,67 @@ TEST_F(RecognitionDialogsTest, TemplateSettingPreviewsByModeAndOkStoresCancelDoe
     EXPECT_EQ(saved.m_iTemplate_End_angle, 60);
     ExpectTextsFit(dialog);
     Shot(dialog, "template_setting");
+}
+
+TEST_F(RecognitionDialogsTest, SkeletonDialogWorkflowStates) {
+    cv::Mat drawing(200, 300, CV_8UC3, cv::Scalar(255, 255, 255));
+    cv::rectangle(drawing, cv::Point(40, 40), cv::Point(160, 160), cv::Scalar(0, 0, 0), 5);
+    cv::line(drawing, cv::Point(40, 100), cv::Point(160, 100), cv::Scalar(0, 0, 0), 5);
+    cv::line(drawing, cv::Point(200, 40), cv::Point(280, 160), cv::Scalar(0, 0, 0), 5);
+    const std::string path = Write("lines.png", drawing);
+    const std::string refusedExtract = GetLangText(1203).GetString();
+    const std::string refusedIdle = GetLangText(1204).GetString();
+
+    CRuviRIDoc doc;
+    CImageTrace tracer(&doc);
+    tracer.SetImagePath(CString(path.c_str()));
+    DlgImageProcessSkeleton dialog(&doc);
+    dialog.SetImageTrace(&tracer);
+    dialog.m_pView->m_rcRegion = CRect(0, 0, 300, 200);
+    EXPECT_EQ(dialog.m_para.m_thread_value, 100);
+
+    // Idle: process and partition are refused.
+    m_messages.clear();
+    EXPECT_FALSE(dialog.Process());
+    EXPECT_FALSE(dialog.Partition());
+    EXPECT_EQ(m_messages, (std::vector<std::string>{refusedIdle, refusedIdle}));
+
+    ASSERT_TRUE(dialog.Extract());
+    EXPECT_FALSE(dialog.m_pView->m_shapes.empty());
+    m_messages.clear();
+    EXPECT_FALSE(dialog.Extract());  // pending: refused
+    EXPECT_EQ(m_messages, std::vector<std::string>{refusedExtract});
+    EXPECT_FALSE(dialog.ContourOutput());  // pending: nothing
+
+    ASSERT_TRUE(dialog.Process());
+    EXPECT_TRUE(dialog.m_bPending);
+    EXPECT_FALSE(dialog.m_pView->m_bezierCurves.empty());
+    EXPECT_TRUE(tracer.m_vecBeziers.empty());
+    ExpectTextsFit(dialog);
+    Shot(dialog, "skeleton_after_process");
+    ASSERT_TRUE(dialog.Partition());
+    EXPECT_FALSE(dialog.m_bPending);
+
+    // Partition right after extract is allowed.
+    DlgImageProcessSkeleton second(&doc);
+    CImageTrace tracer2(&doc);
+    tracer2.SetImagePath(CString(path.c_str()));
+    second.SetImageTrace(&tracer2);
+    second.m_pView->m_rcRegion = CRect(0, 0, 300, 200);
+    ASSERT_TRUE(second.Extract());
+    const std::size_t pieces = second.m_pView->m_shapes.size();
+    ASSERT_TRUE(second.Partition());
+    EXPECT_GE(second.m_pView->m_shapes.size(), 2u);  // every piece is walked both ways
+    EXPECT_LE(second.m_pView->m_shapes.size(), 2 * pieces);
+    EXPECT_FALSE(second.m_bPending);
+
+    // Contour output before any extraction hands over what the view holds.
+    DlgImageProcessSkeleton third(&doc);
+    CImageTrace tracer3(&doc);
+    third.SetImageTrace(&tracer3);
+    skeleton_test::PolylineList held({{{0, 0}, {300, 0}, {300, 300}}});
+    third.m_pView->AddShapes(held.list, 0.0, 1.0, true);
+    ASSERT_TRUE(third.ContourOutput());
+    ASSERT_EQ(doc.m_arrCurves.GetSize(), 1);
+    EXPECT_NEAR(doc.m_arrCurves[0]->GetBoundingRect(true).GetWidth(), 300 * 25.4 / 300, 1e-6);
 }
