@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -30,6 +31,7 @@
 #include "vision/recognition/ProcessParaSets.h"
 #include "vision/recognition/dialogs/DlgImageProParaSelect.h"
 #include "vision/recognition/dialogs/DlgImageProcess.h"
+#include "vision/recognition/dialogs/DlgImageProcessPara.h"
 #include "vision/recognition/dialogs/DlgImageProcessSkeleton.h"
 #include "vision/recognition/dialogs/RecognitionParaDialogs.h"
 
@@ -511,4 +513,50 @@ TEST_F(RecognitionDialogsTest, SkeletonDialogWorkflowStates) {
     ASSERT_TRUE(third.ContourOutput());
     ASSERT_EQ(doc.m_arrCurves.GetSize(), 1);
     EXPECT_NEAR(doc.m_arrCurves[0]->GetBoundingRect(true).GetWidth(), 300 * 25.4 / 300, 1e-6);
+}
+
+TEST_F(RecognitionDialogsTest, ParameterDialogExtractsInEachModeAndOutputs) {
+    CRuviRIDoc doc;
+    auto* tracer = new CImageTrace(&doc);
+    tracer->SetImagePath(CString(Write("shapes.png", Drawing()).c_str()));
+    QPointer<CDlgImageProcessPara> dialog = new CDlgImageProcessPara(&doc);
+    dialog->SetImageTrace(tracer);  // owned by the dialog from here
+    EXPECT_EQ(dialog->m_para.m_pixel_mm_ratio, 1);
+    dialog->m_pView->m_rcRegion = CRect(0, 0, 300, 200);
+
+    dialog->SetMode(1);
+    EXPECT_FALSE(dialog->m_pEdgeSettings->isEnabled());
+    EXPECT_TRUE(dialog->m_pMatchSettings->isEnabled());
+    EXPECT_TRUE(dialog->m_pTemplateManage->isEnabled());
+    EXPECT_FALSE(dialog->m_pSkeletonSettings->isEnabled());
+    dialog->SetMode(2);
+    EXPECT_TRUE(dialog->m_pSkeletonSettings->isEnabled());
+    dialog->SetMode(0);
+    EXPECT_TRUE(dialog->m_pEdgeSettings->isEnabled());
+
+    // Edge mode on the filled shapes: two outlines, committed at scale 1, "done" shown.
+    m_messages.clear();
+    dialog->m_para.m_dBezierSample = 50;
+    dialog->m_para.m_dSmoothPara = 50;
+    ASSERT_TRUE(dialog->Extract());
+    EXPECT_EQ(m_messages, std::vector<std::string>{"done"});
+    EXPECT_EQ(doc.m_arrCurves.GetSize(), 2);
+    // The settings dialog's preview runs the extraction again.
+    dialog->m_pEdgeSettings->click();
+    ASSERT_TRUE(dialog->m_pEdgeDialog);
+    dialog->m_pEdgeDialog->OnPreview();
+    EXPECT_EQ(dialog->m_nDoneMessages, 2);
+    ExpectTextsFit(*dialog);
+    Shot(*dialog, "image_processing_parameters");
+
+    // Skeleton mode reads the file again.
+    dialog->SetMode(2);
+    ASSERT_TRUE(dialog->Extract());
+    EXPECT_GE(doc.m_arrCurves.GetSize(), 1);
+
+    ASSERT_TRUE(dialog->ContourOutput());
+    EXPECT_GE(doc.m_arrCurves.GetSize(), 1);
+    Wait(20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());  // it deleted itself, and its tracer with it
 }
