@@ -315,3 +315,30 @@ TEST_F(ProcessParaSetsTest, UnsafeNamesAreRefusedAndNothingIsWritten) {
     EXPECT_FALSE(std::filesystem::exists(m_folder / "Files/up"));
     EXPECT_TRUE(IsValidProcessParaSetName("花样 1"));
 }
+
+// Time of a large line drawing through skeleton tracing and the contour output into a document:
+// printed, not checked (the machine is shared).
+TEST(RecognitionPassTest, LargeDrawingContourOutputTiming) {
+    cv::Mat image(3000, 4000, CV_8UC3, cv::Scalar(255, 255, 255));
+    for (int i = 0; i < 12; ++i) {
+        cv::rectangle(image, cv::Point(100 + 300 * i, 100), cv::Point(300 + 300 * i, 2800),
+                      cv::Scalar(0, 0, 0), 5);
+        cv::circle(image, cv::Point(200 + 300 * i, 1500), 80, cv::Scalar(0, 0, 0), 5);
+    }
+    PictureRecognitionParameters para = TraceablePara(image);
+    CRuviRIDoc doc;
+    CImageTrace tracer(&doc);
+    tracer.m_pTraceDocument = doc.GetTraceLink();
+    const auto t0 = std::chrono::steady_clock::now();
+    tracer.TraceSkeleton(image, para);
+    const auto t1 = std::chrono::steady_clock::now();
+    const std::size_t traced = tracer.GetPolylines().size();
+    tracer.AddCurvesToDocument(25.4 / 300);
+    const auto t2 = std::chrono::steady_clock::now();
+    EXPECT_EQ(static_cast<std::size_t>(doc.m_arrCurves.GetSize()), traced);
+    const auto ms = [](auto d) {
+        return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+    };
+    std::printf("4000 x 3000: TraceSkeleton %lld ms, contour output %lld ms (%zu curves)\n", ms(t1 - t0),
+                ms(t2 - t1), traced);
+}

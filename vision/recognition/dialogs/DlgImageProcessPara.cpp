@@ -18,6 +18,7 @@
 #include "vision/halcon/FolderFiles.h"
 #include "vision/halcon/ShapeTemplate.h"
 #include "vision/recognition/ImageTrace.h"
+#include "vision/recognition/dialogs/TraceProgress.h"
 
 std::function<void(PictureRecognitionParameters&, CImageTrace*, CStaticGL*, QWidget*)>
     g_pfnOpenTemplateManage;
@@ -194,7 +195,7 @@ bool CDlgImageProcessPara::Extract() {
             } catch (const cv::Exception&) {
                 image.release();
             }
-            m_pImageTrace->TraceSkeleton(image, m_para);
+            TraceSkeletonWithProgress(*m_pImageTrace, image, m_para, this);
             shown = m_pImageTrace->GetPolylines();
             break;
         }

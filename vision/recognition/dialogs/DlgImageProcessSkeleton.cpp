@@ -20,6 +20,7 @@
 #include "vision/recognition/ImageProcessRules.h"
 #include "vision/recognition/ImageTrace.h"
 #include "vision/recognition/dialogs/DlgImageProParaSelect.h"
+#include "vision/recognition/dialogs/TraceProgress.h"
 
 namespace {
 
@@ -188,7 +189,7 @@ bool DlgImageProcessSkeleton::Extract() {
     SaveParameters();
     m_pView->ClearShapes();
     m_pImageTrace->ClearCurves();
-    m_pImageTrace->TraceSkeleton(m_pView->m_matImage.clone(), m_para);
+    TraceSkeletonWithProgress(*m_pImageTrace, m_pView->m_matImage.clone(), m_para, this);
     ShowTracerPolylines();
     return true;
 }
