@@ -1,4 +1,5 @@
 #include "app/RuviRIDoc.h"
+#include "app/DocTraceLink.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -240,6 +241,10 @@ BOOL CRuviRIDoc::OnNewDocument() {
 }
 
 BOOL CRuviRIDoc::OnOpenDocument(const char* pathName) {
+    // A picture is traced in the image-processing dialog instead of being read as a job.
+    if (IsImageFileName(CString(pathName)) && g_pfnShowImageProcess) {
+        return OpenImageFile(CString(pathName)) ? TRUE : FALSE;
+    }
     if (!CDocument::OnOpenDocument(pathName)) {
         return FALSE;
     }

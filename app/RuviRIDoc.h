@@ -5,6 +5,7 @@
 // through it. One document exists per run; the application's document template creates it.
 #include <atomic>
 #include <boost/shared_ptr.hpp>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,8 +34,11 @@
 #include "platform/nestkernel/ImpDataList.h"
 
 class CDocViewLink;
+class CRuviRIDoc;
 class CDlgNestClientView;
-class CDlgImageProcess;
+class CImagePreviewLink;
+class CDocTraceLink;
+class CTraceDocument;
 class QObject;
 
 using CLineArray = CTypedPtrArray<CObArray, CLine*>;
@@ -56,6 +60,11 @@ extern volatile unsigned char g_bDocOpIdle;
 extern std::atomic<int> g_bCancelOperation;
 // Set whenever the layer list changes; the layer panel refills itself and clears it.
 extern volatile int g_bCurveTypesChanged;
+
+// Shows the image-processing dialog for a picture file; filled by the window layer.
+extern std::function<bool(CRuviRIDoc&, const CString&)> g_pfnShowImageProcess;
+// A JPG, TIF, PNG or BMP file name (any case).
+bool IsImageFileName(const CString& path);
 
 // Entity kinds of the selection lists.
 enum EntityKind : int {
@@ -223,6 +232,15 @@ public:
     int WriteDXF(std::string path, const std::vector<std::vector<CCompoundCurve*>>& groups,
                  CString* error = nullptr);
 
+    // The image branch of the open command: a JPG, TIF, PNG or BMP file goes to the
+    // image-processing dialog through g_pfnShowImageProcess; false for another file or no dialog.
+    bool OpenImageFile(const CString& path);
+    // The recognition pass of the open image-processing dialog (worker thread): traces its
+    // picture and shows the contours in its picture view.
+    void RecognizeCameraImage();
+    // The document as the image tracer commits to it (m_pTraceDocument of the tracers).
+    CTraceDocument* GetTraceLink();
+
     // Members, in declaration order.
     std::vector<CCurveGroup*> m_arrPages;  // owned
     CCurveGroup* m_pCurPage = nullptr;
@@ -281,10 +299,11 @@ public:
     CCompoundCurveArray m_arrArraySource;
     std::vector<CCompoundCurve*> m_vecArrayParts;
     std::vector<CCompoundCurve*> m_vecSheetParts;
-    CDlgImageProcess* m_pImageProcessDlg = nullptr;
+    CImagePreviewLink* m_pImageProcessDlg = nullptr;  // the open image-processing dialog; not owned
     bool m_bBatchLoad = false;
     int m_nCurrentSealPart = 0;
     CString m_strDxfExportPath;
+    std::unique_ptr<CDocTraceLink> m_pTraceLink;
 
     // The collision-avoiding move of dragged curves, and the box it needs of the moving curves:
     // the union of the listed curves' extents (z 0), a cleared box for an empty list. Curves

@@ -16,6 +16,7 @@
 #include "view/PicSizeReader.h"
 #include "vision/calibration/CameraData.h"
 #include "vision/recognition/TiffReader.h"
+#include "vision/recognition/dialogs/ImageProcessInstall.h"
 
 namespace ruviri {
 
@@ -37,6 +38,8 @@ void InitApplicationProcess(QApplication& app) {
     });
     // The application's About command opens the About box.
     InstallAboutBox();
+    // A picture opened as a job goes to the image-processing dialog.
+    InstallImageProcessDialog();
 }
 
 CNewMotionCard& InitMachineCard() {

@@ -3,6 +3,7 @@
 // y up, Bezier chains, punch points) and its own recognition parameters. Its operations turn a
 // picture into closed outlines, clean traced centre lines up into smooth cutting curves, and lay
 // punch points out over a picture.
+#include <functional>
 #include <opencv2/core.hpp>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "platform/mfc/Mfc.h"
 
 class CRuviRIDoc;
+class CKrvCtrlCurve;
+class CTraceDocument;
 
 class CImageTrace {
 public:
@@ -70,9 +73,57 @@ public:
     // empty picture when there are no punch points or the canvas would be too large.
     cv::Mat DrawPunchMarks(cv::Mat image, const std::vector<CPolyline*>& polylines, double pixelsPerMm);
 
+    // Skeleton tracing and committing the traced curves to the document.
+    // The document the traced curves go to; not owned. The document fills it at start-up.
+    CTraceDocument* m_pTraceDocument = nullptr;
+    // Called with (position, end) while polygons are transferred; the window layer shows progress.
+    std::function<void(int, int)> m_progress;
+
+    // Loads the file at the image path in colour; null when it cannot be read (no picture held).
+    cv::Mat* LoadImage();
+    // Appends copies of the polylines (x, y; z 0) with their punch flags.
+    void AddPolylines(const std::vector<CPolyline*>& polylines);
+    // Appends one polyline per control curve of its sampled points.
+    void AddPolylinesFromList(const std::vector<CKrvCtrlCurve*>& curves);
+    // Appends one polyline per Bezier chain of its sampled points.
+    void AddPolylinesFromBezierCurves(const std::vector<CKrvBezierCurves*>& chains);
+    // Circles of 13 vertices (radius m_dLocationPtRadius x scale) around the punch points, punch
+    // flag set; the caller owns them.
+    std::vector<CPolyline*> BuildPunchCircles(double scale);
+    // Replaces the document's curves by the traced polylines scaled by the factor; nothing when
+    // there are no traced polylines or no document.
+    void AddCurvesToDocument(double scale);
+    // The program's recognition parameter file into the private record; an incompletely written
+    // file gives the threshold 100.
+    void LoadRecognitionPara();
+    void SaveRecognitionPara();
+    // Replaces the traced polylines by the skeleton polylines of the picture's dark strokes
+    // (grey value up to m_thread_value) inside the crop rectangle, in pixels with y up.
+    void TraceSkeleton(cv::Mat image, const PictureRecognitionParameters& para);
+    // Snaps and joins the skeleton polylines and moves the longer ones into Bezier chains.
+    void RefineSkeleton();
+    // Re-links the traced polylines into chains around the faces of the stroke network.
+    void LinkIntoLoops();
+    // Sets the branch marks (m_bCentreMark) of free ends, self-closing branches and crowded
+    // junctions; clears the joined flags (m_bUsed).
+    void MarkBranches(std::vector<CPolyline*>& polylines);
+
 private:
     void DeletePunchPoints();
 };
+
+// The punch flag of a traced polyline: the polyline class has no member of its own for it, so the
+// tracer keeps it in the path mark, which nothing reads before the polyline becomes a curve.
+inline constexpr int kPunchPathMark = 0x50554e43;
+inline bool IsPunchPolyline(const CPolyline& polyline) {
+    return polyline.m_nPathMark == kPunchPathMark;
+}
+inline void SetPunchPolyline(CPolyline& polyline, bool punch) {
+    polyline.m_nPathMark = punch ? kPunchPathMark : 0;
+}
+
+// True when the text is exactly the one character.
+bool IsSingleChar(const CString& text, char c);
 
 // Deletes the polylines of a list and empties it.
 void DeletePolylines(std::vector<CPolyline*>& polylines);

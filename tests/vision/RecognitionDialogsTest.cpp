@@ -1,0 +1,562 @@
+// The windows of image recognition: the parameter set selection and the image-processing dialog,
+// in a fresh program folder.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <tuple>
+#include "app/RuviRIDoc.h"
+#include "base/LangTable.h"
+#include "machine/GlobalFunctions.h"
+#include "platform/mfc/MessageBox.h"
+#include "tests/vision/SkeletonTestSupport.h"
+#include "view/StaticGL.h"
+#include "vision/recognition/ImageProcessRules.h"
+#include "vision/recognition/ImageTrace.h"
+#include "vision/recognition/ProcessParaSets.h"
+#include "vision/recognition/dialogs/DlgImageProParaSelect.h"
+#include "vision/recognition/dialogs/DlgImageProcess.h"
+#include "vision/recognition/dialogs/DlgImageProcessPara.h"
+#include "vision/recognition/dialogs/DlgImageProcessSkeleton.h"
+#include "vision/recognition/dialogs/RecognitionParaDialogs.h"
+
+namespace {
+
+class RecognitionDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_folder = std::filesystem::path(::testing::TempDir()) /
+                   ("recognition_dialogs_" + std::to_string(::getpid()) + "_" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+        const char* old = std::getenv("RUVIRI_HOME");
+        m_hadHome = old != nullptr;
+        if (old) {
+            m_oldHome = old;
+        }
+        ::setenv("RUVIRI_HOME", m_folder.c_str(), 1);
+        m_previousBox = ruviri::SetMessageBoxHandler([this](const char* text, UINT, UINT) {
+            m_messages.emplace_back(text != nullptr ? text : "");
+            return IDOK;
+        });
+    }
+    void TearDown() override {
+        ruviri::SetMessageBoxHandler(m_previousBox);
+        if (m_hadHome) {
+            ::setenv("RUVIRI_HOME", m_oldHome.c_str(), 1);
+        } else {
+            ::unsetenv("RUVIRI_HOME");
+        }
+        std::filesystem::remove_all(m_folder);
+    }
+    static void Wait(int ms) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms) {
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+    }
+    std::string Write(const std::string& name, const cv::Mat& image) {
+        const std::string path = (m_folder / name).string();
+        cv::imwrite(path, image);
+        return path;
+    }
+    static cv::Mat Drawing() {
+        cv::Mat image(200, 300, CV_8UC3, cv::Scalar(255, 255, 255));
+        cv::rectangle(image, cv::Point(50, 50), cv::Point(150, 150), cv::Scalar(0, 0, 0), cv::FILLED);
+        cv::circle(image, cv::Point(230, 100), 40, cv::Scalar(0, 0, 0), cv::FILLED);
+        return image;
+    }
+    // Every label, button and check box shows its whole text.
+    static void ExpectTextsFit(QWidget& dialog) {
+        dialog.show();
+        QApplication::processEvents();
+        for (QLabel* label : dialog.findChildren<QLabel*>()) {
+            if (label->isVisible() && !label->text().isEmpty()) {
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+                    << label->text().toStdString();
+            }
+        }
+        for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+            if (button->isVisible() && !button->text().isEmpty()) {
+                EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width())
+                    << button->text().toStdString();
+            }
+        }
+    }
+    void Shot(QWidget& dialog, const char* name) {
+        const char* dir = std::getenv("RUVIRI_SCREENSHOT_DIR");
+        if (dir != nullptr && *dir) {
+            dialog.show();
+            QApplication::processEvents();
+            dialog.grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
+        }
+    }
+
+    std::filesystem::path m_folder;
+    std::string m_oldHome;
+    bool m_hadHome = false;
+    ruviri::MessageBoxHandler m_previousBox;
+    std::vector<std::string> m_messages;
+};
+
+}  // namespace
+
+TEST_F(RecognitionDialogsTest, SetSelectionListsDrawsLoadsAndDeletes) {
+    PictureRecognitionParameters a;
+    a.m_thread_value = 61;
+    PictureRecognitionParameters b;
+    b.m_thread_value = 162;
+    ASSERT_TRUE(SaveProcessParaSet("first", cv::Mat(40, 60, CV_8UC3, cv::Scalar(0, 0, 255)), a));
+    ASSERT_TRUE(SaveProcessParaSet("second", cv::Mat(30, 90, CV_8UC3, cv::Scalar(255, 0, 0)), b));
+
+    PictureRecognitionParameters caller;
+    caller.m_iImageBlur = 5;
+    {
+        CDlgImageProParaSelect dialog(caller);
+        ASSERT_EQ(dialog.m_pList->count(), 2);
+        EXPECT_EQ(dialog.m_pList->itemText(0), "first");
+        EXPECT_EQ(dialog.m_pList->itemText(1), "second");
+        EXPECT_EQ(dialog.m_shownPicture.width(), 60);
+        ExpectTextsFit(dialog);
+        Shot(dialog, "parameter_set_selection");
+        dialog.m_pList->setCurrentIndex(1);
+        Wait(120);  // within one timer period and a little
+        EXPECT_EQ(dialog.m_shownPicture.width(), 90);
+        EXPECT_FALSE(dialog.m_pPicture->pixmap().isNull());
+
+        // A typed name is loaded by OK.
+        dialog.m_pList->setCurrentIndex(1);
+        dialog.m_pList->setEditText("first");
+        dialog.OnOK();
+        EXPECT_EQ(dialog.GetPara().m_thread_value, 61);
+    }
+    {
+        CDlgImageProParaSelect dialog(caller);
+        dialog.m_pList->setCurrentIndex(0);
+        dialog.OnDelete();
+        ASSERT_EQ(dialog.m_pList->count(), 1);
+        dialog.OnDelete();
+        EXPECT_EQ(dialog.m_pList->count(), 0);
+        EXPECT_TRUE(dialog.m_shownPicture.isNull());
+        EXPECT_TRUE(dialog.m_pPicture->pixmap().isNull());
+        EXPECT_TRUE(ListProcessParaSetNames().empty());
+        // OK with no set: the caller's values, threshold 100.
+        dialog.OnOK();
+        EXPECT_EQ(dialog.GetPara().m_iImageBlur, 5);
+        EXPECT_EQ(dialog.GetPara().m_thread_value, 100);
+    }
+}
+
+TEST_F(RecognitionDialogsTest, ImageProcessingPreviewsOutputsAndExports) {
+    CRuviRIDoc doc;
+    CImageTrace tracer(&doc);
+    tracer.m_pTraceDocument = doc.GetTraceLink();
+    tracer.SetImagePath(CString(Write("drawing.png", Drawing()).c_str()));
+    CDlgImageProcess dialog(&doc);
+    dialog.SetImageTrace(&tracer);
+    ASSERT_FALSE(dialog.GetPreviewImage().empty());
+    // No parameter file yet: threshold 100, resolution 0 (300 dpi).
+    EXPECT_EQ(dialog.m_para.m_thread_value, 100);
+    EXPECT_EQ(dialog.m_para.m_pixel_mm_ratio, 0);
+    dialog.m_pView->m_rcRegion = CRect(0, 0, 300, 200);
+    dialog.m_pSample->setText("50");
+    dialog.m_pSmooth->setText("50");
+
+    // Held at half its file resolution.
+    dialog.m_pView->SetImageScale(0.5);
+    dialog.OnImageLoaded();
+    EXPECT_EQ(dialog.m_nClarity, 50);
+    EXPECT_EQ(dialog.m_nClarityMax, 50);
+    dialog.m_pClarity->setValue(80);
+    dialog.OnClarityReleased();
+    EXPECT_EQ(dialog.m_nClarity, 50);
+    EXPECT_EQ(dialog.m_pClarity->value(), 50);
+
+    int starts = 0;
+    int ends = 0;
+    QObject::connect(&dialog, &CDlgImageProcess::BusyStarted, [&] { ++starts; });
+    QObject::connect(&dialog, &CDlgImageProcess::BusyEnded, [&] { ++ends; });
+    g_bImageProcessOpen = true;
+    ASSERT_TRUE(dialog.ExtractContour());
+    ASSERT_TRUE(dialog.ExtractContour());  // a second quick one is dropped or runs after
+    dialog.WaitForPreviews();
+    Wait(20);
+    EXPECT_GE(starts, 1);
+    EXPECT_EQ(starts, ends);
+    EXPECT_EQ(dialog.m_pView->m_shapes.size(), 2u);
+    EXPECT_TRUE(std::filesystem::exists(m_folder / "KRVParameters/PictureRecognitionPara.ini"));
+    ExpectTextsFit(dialog);
+    Shot(dialog, "image_processing");
+
+    // The export: a picture and the DXF beside it.
+    std::string dxfWritten;
+    g_pfnExportDocumentDxf = [&](CRuviRIDoc&, const std::string& path) {
+        dxfWritten = path;
+        return true;
+    };
+    ASSERT_TRUE(dialog.Export((m_folder / "out").string()));
+    EXPECT_TRUE(std::filesystem::exists(m_folder / "out.jpg"));
+    EXPECT_EQ(dxfWritten, (m_folder / "out.dxf").string());
+    const cv::Mat exported = cv::imread((m_folder / "out.jpg").string());
+    EXPECT_EQ(exported.cols, static_cast<int>(300 * 96.0 / 300));
+    g_pfnExportDocumentDxf = nullptr;
+    EXPECT_EQ(doc.m_arrCurves.GetSize(), 0);  // the export empties the document again
+
+    // Contour output: the two traced outlines at 25.4 / 300 / 0.5 mm per view pixel. (Shown, the
+    // view has loaded the file itself at full size meanwhile: it is held at half size again.)
+    Wait(20);
+    dialog.m_pView->SetImageScale(0.5);
+    dialog.OnImageLoaded();
+    dialog.ContourOutput();
+    g_bImageProcessOpen = false;
+    ASSERT_EQ(doc.m_arrCurves.GetSize(), 2);
+    const double scale = 25.4 / 300 / 0.5;
+    std::vector<double> widths;
+    for (INT_PTR i = 0; i < doc.m_arrCurves.GetSize(); ++i) {
+        widths.push_back(doc.m_arrCurves[i]->GetBoundingRect(true).GetWidth());
+    }
+    std::sort(widths.begin(), widths.end());
+    EXPECT_NEAR(widths[0], 81 * scale, 0.5);
+    EXPECT_NEAR(widths[1], 101 * scale, 0.5);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(RecognitionDialogsTest, SaveToLibraryRefusesUnsafeNamesAndOpensSets) {
+    CRuviRIDoc doc;
+    CDlgImageProcess dialog(&doc);
+    for (const std::string name : {"", "N/A", "../x", "a/b", "a\\b", ".."}) {
+        m_messages.clear();
+        EXPECT_FALSE(dialog.SaveToLibrary(name)) << name;
+        EXPECT_EQ(m_messages.size(), 1u) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "Files"));
+    dialog.m_pSmooth->setText("33");
+    ASSERT_TRUE(dialog.SaveToLibrary("mine"));
+    EXPECT_TRUE(std::filesystem::exists(m_folder / "Files/ProcessPara/mine/mine.para"));
+    PictureRecognitionParameters loaded;
+    LoadProcessParaSet("mine", loaded);
+    EXPECT_DOUBLE_EQ(loaded.m_dSmoothPara, 33);
+
+    // A negative mark spacing shows text 703 and places nothing.
+    CImageTrace tracer;
+    dialog.SetImageTrace(&tracer);
+    m_messages.clear();
+    dialog.AddLocationMarks(-5);
+    EXPECT_EQ(m_messages.size(), 1u);
+}
+
+TEST_F(RecognitionDialogsTest, BrokenPictureFilesLeaveTheDialogUsable) {
+    const std::string truncated = (m_folder / "cut.jpg").string();
+    {
+        std::vector<uchar> bytes;
+        cv::imencode(".jpg", Drawing(), bytes);
+        std::ofstream out(truncated, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), 40);
+    }
+    const std::string text = (m_folder / "text.png").string();
+    std::ofstream(text) << "not a picture";
+    for (const std::string& path : {(m_folder / "missing.png").string(), truncated, text}) {
+        CRuviRIDoc doc;
+        CImageTrace tracer(&doc);
+        tracer.SetImagePath(CString(path.c_str()));
+        CDlgImageProcess dialog(&doc);
+        dialog.SetImageTrace(&tracer);
+        EXPECT_TRUE(dialog.GetPreviewImage().empty()) << path;
+        int starts = 0;
+        QObject::connect(&dialog, &CDlgImageProcess::BusyStarted, [&] { ++starts; });
+        g_bImageProcessOpen = true;
+        dialog.ExtractContour();
+        dialog.WaitForPreviews();
+        g_bImageProcessOpen = false;
+        Wait(5);
+        EXPECT_EQ(starts, 0);
+        EXPECT_FALSE(dialog.Export((m_folder / "x.jpg").string()));
+        dialog.ContourOutput();  // nothing traced: the document stays empty
+        EXPECT_EQ(doc.m_arrCurves.GetSize(), 0);
+    }
+}
+
+TEST_F(RecognitionDialogsTest, GarbageParameterFileLoadsWithThreshold100) {
+    std::filesystem::create_directories(m_folder / "KRVParameters");
+    std::ofstream(m_folder / "KRVParameters/PictureRecognitionPara.ini")
+        << "[PictureRecognition]\nm_thread_value=zz\nm_dSmoothPara=1e999\nm_iImageBlur=-7\n\x01\x02garbage";
+    CRuviRIDoc doc;
+    CDlgImageProcess dialog(&doc);
+    EXPECT_EQ(dialog.m_para.m_thread_value, 100);
+    EXPECT_EQ(dialog.m_pThreshold->value(), 100);
+    EXPECT_EQ(PreviewBlurSize(dialog.m_para.m_iImageBlur), 1);
+}
+
+namespace {
+
+struct PreviewRecorder : CRecognitionPreviewOwner {
+    std::vector<int> targets;
+    void OnRecognitionPreview(int target) override { targets.push_back(target); }
+};
+
+}  // namespace
+
+TEST_F(RecognitionDialogsTest, EdgeDialogStepsTheSmoothingInHalvesAndStoresTheShape) {
+    for (const auto& [alpha, position, stored] :
+         {std::tuple{0.2, 1, 0.5}, {60.0, 100, 50.0}, {3.0, 6, 3.0}}) {
+        PictureRecognitionParameters para;
+        para.m_dalpha = alpha;
+        para.m_iSpecifyShape = -1;
+        CDlgHalconEdgePara dialog(&para, 1, nullptr);
+        EXPECT_EQ(dialog.m_pAlpha->value(), position) << alpha;
+        EXPECT_EQ(dialog.m_pShape->currentIndex(), -1);
+        dialog.OnOK();
+        EXPECT_DOUBLE_EQ(para.m_dalpha, stored) << alpha;
+        EXPECT_EQ(para.m_iSpecifyShape, -1);  // no shape selected
+        EXPECT_FALSE(dialog.isVisible());
+    }
+    PictureRecognitionParameters para;
+    para.m_iSpecifyShape = 2;
+    CDlgHalconEdgePara dialog(&para, 1, nullptr);
+    EXPECT_EQ(dialog.m_pShape->currentIndex(), 2);
+    dialog.m_pShape->setCurrentIndex(1);
+    dialog.OnOK();
+    EXPECT_EQ(para.m_iSpecifyShape, 1);
+    ExpectTextsFit(dialog);
+    Shot(dialog, "edge_parameters");
+}
+
+TEST_F(RecognitionDialogsTest, ImageLibraryDialogKeepsWholeSmoothingValues) {
+    PictureRecognitionParameters para;
+    para.m_dalpha = 2.7;
+    CDlgOpencvExtracSetting dialog(&para, 0, nullptr);
+    EXPECT_EQ(dialog.m_pAlpha->value(), 2);
+    EXPECT_EQ(dialog.m_pAlphaText->text(), "2");
+    dialog.OnOK();
+    EXPECT_DOUBLE_EQ(para.m_dalpha, 2.0);
+    ExpectTextsFit(dialog);
+    Shot(dialog, "image_library_parameters");
+}
+
+TEST_F(RecognitionDialogsTest, ExtractionDialogClampsConvertsAndPreviews) {
+    for (const auto& [typed, stored] : {std::pair{"150", 100.0}, {"-3", 0.0}, {"42.5", 42.5}, {"x", 7.0}}) {
+        PictureRecognitionParameters para;
+        para.m_dBezierSample = 7.0;
+        CDlgExtractParameter dialog(&para, 0, nullptr);
+        dialog.m_pSample->setText(typed);
+        dialog.OnOK();
+        EXPECT_DOUBLE_EQ(para.m_dBezierSample, stored) << typed;
+    }
+    const int unit = g_iDisplayUnit;
+    g_iDisplayUnit = 1;  // inches
+    {
+        PictureRecognitionParameters para;
+        CDlgExtractParameter dialog(&para, 0, nullptr);
+        dialog.m_pOffset->setText("1");
+        dialog.OnOK();
+        EXPECT_NEAR(para.m_dOffsetDis, 25.4, 1e-9);
+    }
+    g_iDisplayUnit = unit;
+
+    // Cancel after a slider move keeps the moved value in the record, not in the file.
+    std::filesystem::remove(m_folder / "KRVParameters/PictureRecognitionPara.ini");
+    PictureRecognitionParameters para;
+    para.m_thread_value = 100;
+    PreviewRecorder owner;
+    CDlgExtractParameter dialog(&para, 0, &owner);
+    dialog.ShowCentred();
+    dialog.m_pThreshold->setValue(180);
+    dialog.m_pCancel->click();
+    EXPECT_EQ(para.m_thread_value, 180);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "KRVParameters/PictureRecognitionPara.ini"));
+    // Preview saves and asks the owner with the dialog's target.
+    dialog.OnPreview();
+    EXPECT_EQ(owner.targets, std::vector<int>{0});
+    PictureRecognitionParameters saved;
+    LoadPictureRecognitionPara(saved,
+                               CString((m_folder / "KRVParameters/PictureRecognitionPara.ini").c_str()));
+    EXPECT_EQ(saved.m_thread_value, 180);
+    ExpectTextsFit(dialog);
+    Shot(dialog, "extraction_parameters");
+}
+
+TEST_F(RecognitionDialogsTest, PreviewTargetMinusOneSavesAndSendsNothing) {
+    PictureRecognitionParameters para;
+    para.m_MaxLineWidth = 9;
+    para.m_str_angle_select = "0;90";
+    PreviewRecorder owner;
+    CDlgExtractSkeletonPara dialog(&para, -1, &owner);
+    EXPECT_EQ(dialog.m_pAngles->text(), "0;90");
+    dialog.m_pLineWidth->setText("12");
+    dialog.OnPreview();
+    EXPECT_TRUE(owner.targets.empty());
+    EXPECT_EQ(para.m_MaxLineWidth, 12);
+    EXPECT_TRUE(std::filesystem::exists(m_folder / "KRVParameters/PictureRecognitionPara.ini"));
+    CDlgExtractSkeletonPara target1(&para, 1, &owner);
+    target1.OnPreview();
+    EXPECT_EQ(owner.targets, std::vector<int>{1});
+    // Without a record nothing is edited or asked for.
+    CDlgExtractSkeletonPara none(nullptr, 1, &owner);
+    none.OnPreview();
+    EXPECT_EQ(owner.targets.size(), 1u);
+    ExpectTextsFit(dialog);
+    Shot(dialog, "skeleton_parameters");
+}
+
+TEST_F(RecognitionDialogsTest, TemplateSettingPreviewsByModeAndOkStoresCancelDoesNot) {
+    const auto file = m_folder / "KRVParameters/PictureRecognitionPara.ini";
+    for (const int mode : {0, 1, -1}) {
+        std::filesystem::remove(file);
+        PictureRecognitionParameters para;
+        PreviewRecorder owner;
+        CTemplateSetting dialog(&para, mode, &owner);
+        dialog.m_pMinScore->setText("65");
+        dialog.OnPreview();
+        EXPECT_EQ(owner.targets, mode >= 0 ? std::vector<int>{mode} : std::vector<int>{}) << mode;
+        EXPECT_EQ(para.m_iTemplate_min_score, 65);
+        EXPECT_TRUE(std::filesystem::exists(file)) << mode;
+    }
+    std::filesystem::remove(file);
+    PictureRecognitionParameters para;
+    para.m_iTemplate_max_overlap = 20;
+    CTemplateSetting dialog(&para, 1, nullptr);
+    EXPECT_EQ(dialog.m_pMaxOverlap->text(), "20");
+    dialog.m_pMaxOverlap->setText("35");
+    dialog.m_pCancel->click();
+    EXPECT_EQ(para.m_iTemplate_max_overlap, 20);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    dialog.m_pMaxOverlap->setText("40");
+    dialog.m_pStartAngle->setText("-30");
+    dialog.m_pAngleRange->setText("60");
+    dialog.OnOK();
+    EXPECT_EQ(para.m_iTemplate_max_overlap, 40);
+    PictureRecognitionParameters saved;
+    LoadPictureRecognitionPara(saved, CString(file.c_str()));
+    EXPECT_EQ(saved.m_iTemplate_max_overlap, 40);
+    EXPECT_EQ(saved.m_iTemplate_Start_angle, -30);
+    EXPECT_EQ(saved.m_iTemplate_End_angle, 60);
+    ExpectTextsFit(dialog);
+    Shot(dialog, "template_setting");
+}
+
+TEST_F(RecognitionDialogsTest, SkeletonDialogWorkflowStates) {
+    cv::Mat drawing(200, 300, CV_8UC3, cv::Scalar(255, 255, 255));
+    cv::rectangle(drawing, cv::Point(40, 40), cv::Point(160, 160), cv::Scalar(0, 0, 0), 5);
+    cv::line(drawing, cv::Point(40, 100), cv::Point(160, 100), cv::Scalar(0, 0, 0), 5);
+    cv::line(drawing, cv::Point(200, 40), cv::Point(280, 160), cv::Scalar(0, 0, 0), 5);
+    const std::string path = Write("lines.png", drawing);
+    const std::string refusedExtract = GetLangText(1203).GetString();
+    const std::string refusedIdle = GetLangText(1204).GetString();
+
+    CRuviRIDoc doc;
+    CImageTrace tracer(&doc);
+    tracer.SetImagePath(CString(path.c_str()));
+    DlgImageProcessSkeleton dialog(&doc);
+    dialog.SetImageTrace(&tracer);
+    dialog.m_pView->m_rcRegion = CRect(0, 0, 300, 200);
+    EXPECT_EQ(dialog.m_para.m_thread_value, 100);
+
+    // Idle: process and partition are refused.
+    m_messages.clear();
+    EXPECT_FALSE(dialog.Process());
+    EXPECT_FALSE(dialog.Partition());
+    EXPECT_EQ(m_messages, (std::vector<std::string>{refusedIdle, refusedIdle}));
+
+    ASSERT_TRUE(dialog.Extract());
+    EXPECT_FALSE(dialog.m_pView->m_shapes.empty());
+    m_messages.clear();
+    EXPECT_FALSE(dialog.Extract());  // pending: refused
+    EXPECT_EQ(m_messages, std::vector<std::string>{refusedExtract});
+    EXPECT_FALSE(dialog.ContourOutput());  // pending: nothing
+
+    ASSERT_TRUE(dialog.Process());
+    EXPECT_TRUE(dialog.m_bPending);
+    EXPECT_FALSE(dialog.m_pView->m_bezierCurves.empty());
+    EXPECT_TRUE(tracer.m_vecBeziers.empty());
+    ExpectTextsFit(dialog);
+    Shot(dialog, "skeleton_after_process");
+    ASSERT_TRUE(dialog.Partition());
+    EXPECT_FALSE(dialog.m_bPending);
+
+    // Partition right after extract is allowed.
+    DlgImageProcessSkeleton second(&doc);
+    CImageTrace tracer2(&doc);
+    tracer2.SetImagePath(CString(path.c_str()));
+    second.SetImageTrace(&tracer2);
+    second.m_pView->m_rcRegion = CRect(0, 0, 300, 200);
+    ASSERT_TRUE(second.Extract());
+    const std::size_t pieces = second.m_pView->m_shapes.size();
+    ASSERT_TRUE(second.Partition());
+    EXPECT_GE(second.m_pView->m_shapes.size(), 2u);  // every piece is walked both ways
+    EXPECT_LE(second.m_pView->m_shapes.size(), 2 * pieces);
+    EXPECT_FALSE(second.m_bPending);
+
+    // Contour output before any extraction hands over what the view holds.
+    DlgImageProcessSkeleton third(&doc);
+    CImageTrace tracer3(&doc);
+    third.SetImageTrace(&tracer3);
+    skeleton_test::PolylineList held({{{0, 0}, {300, 0}, {300, 300}}});
+    third.m_pView->AddShapes(held.list, 0.0, 1.0, true);
+    ASSERT_TRUE(third.ContourOutput());
+    ASSERT_EQ(doc.m_arrCurves.GetSize(), 1);
+    EXPECT_NEAR(doc.m_arrCurves[0]->GetBoundingRect(true).GetWidth(), 300 * 25.4 / 300, 1e-6);
+}
+
+TEST_F(RecognitionDialogsTest, ParameterDialogExtractsInEachModeAndOutputs) {
+    CRuviRIDoc doc;
+    auto* tracer = new CImageTrace(&doc);
+    tracer->SetImagePath(CString(Write("shapes.png", Drawing()).c_str()));
+    QPointer<CDlgImageProcessPara> dialog = new CDlgImageProcessPara(&doc);
+    dialog->SetImageTrace(tracer);  // owned by the dialog from here
+    EXPECT_EQ(dialog->m_para.m_pixel_mm_ratio, 1);
+    dialog->m_pView->m_rcRegion = CRect(0, 0, 300, 200);
+
+    dialog->SetMode(1);
+    EXPECT_FALSE(dialog->m_pEdgeSettings->isEnabled());
+    EXPECT_TRUE(dialog->m_pMatchSettings->isEnabled());
+    EXPECT_TRUE(dialog->m_pTemplateManage->isEnabled());
+    EXPECT_FALSE(dialog->m_pSkeletonSettings->isEnabled());
+    dialog->SetMode(2);
+    EXPECT_TRUE(dialog->m_pSkeletonSettings->isEnabled());
+    dialog->SetMode(0);
+    EXPECT_TRUE(dialog->m_pEdgeSettings->isEnabled());
+
+    // Edge mode on the filled shapes: two outlines, committed at scale 1, "done" shown.
+    m_messages.clear();
+    dialog->m_para.m_dBezierSample = 50;
+    dialog->m_para.m_dSmoothPara = 50;
+    ASSERT_TRUE(dialog->Extract());
+    EXPECT_EQ(m_messages, std::vector<std::string>{"done"});
+    EXPECT_EQ(doc.m_arrCurves.GetSize(), 2);
+    // The settings dialog's preview runs the extraction again.
+    dialog->m_pEdgeSettings->click();
+    ASSERT_TRUE(dialog->m_pEdgeDialog);
+    dialog->m_pEdgeDialog->OnPreview();
+    EXPECT_EQ(dialog->m_nDoneMessages, 2);
+    ExpectTextsFit(*dialog);
+    Shot(*dialog, "image_processing_parameters");
+
+    // Skeleton mode reads the file again.
+    dialog->SetMode(2);
+    ASSERT_TRUE(dialog->Extract());
+    EXPECT_GE(doc.m_arrCurves.GetSize(), 1);
+
+    ASSERT_TRUE(dialog->ContourOutput());
+    EXPECT_GE(doc.m_arrCurves.GetSize(), 1);
+    Wait(20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());  // it deleted itself, and its tracer with it
+}

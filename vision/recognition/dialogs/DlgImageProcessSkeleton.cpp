@@ -1,0 +1,264 @@
+#include "vision/recognition/dialogs/DlgImageProcessSkeleton.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <algorithm>
+#include <functional>
+
+#include "app/RuviRIDoc.h"
+#include "base/LangTable.h"
+#include "geometry/CurveSettings.h"
+#include "machine/IniFile.h"
+#include "machine/NewMotionCard.h"
+#include "platform/mfc/MessageBox.h"
+#include "view/StaticGL.h"
+#include "vision/halcon/FolderFiles.h"
+#include "vision/recognition/ImageProcessRules.h"
+#include "vision/recognition/ImageTrace.h"
+#include "vision/recognition/dialogs/DlgImageProParaSelect.h"
+#include "vision/recognition/dialogs/TraceProgress.h"
+
+namespace {
+
+QString Text(int line, const char* fallback) {
+    const CString text = GetLangText(line);
+    return text.IsEmpty() ? QString::fromUtf8(fallback) : QString::fromUtf8(text.GetString());
+}
+
+CString RecognitionParaPath() {
+    return GetProgramFolder() + CString(g_strParameterFolder) + CString("PictureRecognitionPara.ini");
+}
+
+}  // namespace
+
+DlgImageProcessSkeleton::DlgImageProcessSkeleton(CRuviRIDoc* doc, QWidget* parent)
+    : QDialog(parent), m_pDoc(doc) {
+    setWindowTitle(Text(588, "图像处理"));
+    setStyleSheet("QDialog, QLabel, QCheckBox { background-color: rgb(239, 247, 253); }");
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(new QLabel(Text(1131, "阈值"), this), 0, 0);
+    m_pThreshold = new QSlider(Qt::Horizontal, this);
+    m_pThreshold->setRange(10, 254);
+    m_pThresholdText = new QLabel(this);
+    m_pThresholdText->setMinimumWidth(30);
+    layout->addWidget(m_pThreshold, 0, 1);
+    layout->addWidget(m_pThresholdText, 0, 2);
+    layout->addWidget(new QLabel(Text(1124, "分辨率"), this), 1, 0);
+    m_pResolution = new QLineEdit(this);
+    layout->addWidget(m_pResolution, 1, 1);
+    m_pDeleteMode = new QCheckBox(Text(1194, "删除模式"), this);
+    m_pCurve2Line = new QCheckBox(Text(1196, "curve2line"), this);
+    layout->addWidget(m_pDeleteMode, 2, 0, 1, 2);
+    layout->addWidget(m_pCurve2Line, 3, 0, 1, 2);
+    struct Button {
+        int text;
+        const char* fallback;
+        std::function<void()> action;
+    };
+    const Button buttons[] = {
+        {1926, "轮廓提取", [this] { Extract(); }},
+        {1205, "处理", [this] { Process(); }},
+        {0, "分区", [this] { Partition(); }},
+        {440, "轮廓输出", [this] { ContourOutput(); }},
+        {127, "保存参数", [this] { SaveParameters(); }},
+        {1133, "保存到库", [] {}},
+        {1134, "打开参数库", [this] { OpenLibrary(); }},
+        {460, "退出", [this] { reject(); }},
+    };
+    int k = 0;
+    for (const Button& b : buttons) {
+        auto* button =
+            new QPushButton(b.text > 0 ? Text(b.text, b.fallback) : QString::fromUtf8(b.fallback), this);
+        connect(button, &QPushButton::clicked, this, b.action);
+        layout->addWidget(button, 4 + k / 2, k % 2);
+        ++k;
+    }
+    m_pView = new CStaticGL(this);
+    m_pView->setMinimumSize(640, 480);
+    layout->addWidget(m_pView, 0, 3, 9, 1);
+    layout->setColumnStretch(3, 1);
+    connect(m_pThreshold, &QSlider::valueChanged, this,
+            [this](int value) { m_pThresholdText->setText(QString::number(value)); });
+    connect(m_pView, &CStaticGL::ImageLoaded, this, &DlgImageProcessSkeleton::OnImageLoaded,
+            Qt::QueuedConnection);
+    connect(m_pDeleteMode, &QCheckBox::clicked, this, [this](bool on) {
+        m_pView->m_bDeleteOnPick = on;
+        if (on) {
+            m_pCurve2Line->setChecked(false);
+            m_pView->m_bDeleteInRect = false;
+        }
+    });
+    connect(m_pCurve2Line, &QCheckBox::clicked, this, [this](bool on) {
+        if (on && m_pDeleteMode->isChecked()) {
+            m_pCurve2Line->setChecked(false);
+            return;
+        }
+        m_pView->m_bDeleteInRect = on;
+    });
+
+    m_para.m_iFileWriteOKVar = 0;
+    LoadPictureRecognitionPara(m_para, RecognitionParaPath());
+    if (m_para.m_iFileWriteOKVar != kFileWriteOkMarker) {
+        SetRecognitionDefaults(m_para);
+    }
+    m_pResolution->setText(QString::number(m_para.m_pixel_mm_ratio));
+    m_pThreshold->setValue(std::clamp(m_para.m_thread_value, 10, 254));
+    m_pThresholdText->setText(QString::number(m_para.m_thread_value));
+    const int left = static_cast<int>(m_para.m_dCrop_Left);
+    const int top = static_cast<int>(m_para.m_dCrop_top);
+    m_pView->InitOpenGL(this, CRect(0, 0, 640, 480), CRect(0, 0, 4000, 2000),
+                        CRect(left, top - static_cast<int>(m_para.m_dCrop_height),
+                              left + static_cast<int>(m_para.m_dCrop_width), top));
+}
+
+int DlgImageProcessSkeleton::DoModal() {
+    if (!m_rcPlacement.isNull()) {
+        setGeometry(m_rcPlacement);
+    }
+    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+}
+
+void DlgImageProcessSkeleton::SetImageTrace(CImageTrace* tracer) {
+    m_pImageTrace = tracer;
+    if (tracer == nullptr) {
+        return;
+    }
+    m_pView->SetImagePath(tracer->GetImagePath());
+    m_pView->SetImageSource(false);
+    m_pView->SetReloadImage(true);
+    if (m_pView->m_matImage.empty()) {
+        if (cv::Mat* image = tracer->GetImage()) {
+            m_pView->m_matImage = image->clone();
+        } else if (cv::Mat* loaded = tracer->LoadImage()) {
+            m_pView->m_matImage = loaded->clone();
+        }
+    }
+}
+
+void DlgImageProcessSkeleton::OnImageLoaded() {
+    m_nClarityMax = static_cast<int>(m_pView->GetImageScale() * 100.0);
+}
+
+void DlgImageProcessSkeleton::TakeData() {
+    bool ok = false;
+    const int resolution = m_pResolution->text().trimmed().toInt(&ok);
+    if (ok) {
+        m_para.m_pixel_mm_ratio = resolution;
+    }
+    m_para.m_thread_value = m_pThreshold->value();
+}
+
+void DlgImageProcessSkeleton::SaveParameters() {
+    TakeData();
+    const CRect& r = m_pView->m_rcRegion;
+    m_para.m_dCrop_Left = std::min(r.left, r.right);
+    m_para.m_dCrop_top = std::max(r.top, r.bottom);
+    m_para.m_dCrop_width = std::abs(r.right - r.left);
+    m_para.m_dCrop_height = std::abs(r.bottom - r.top);
+    const CString path = RecognitionParaPath();
+    CreateFoldersForPath(path);
+    SavePictureRecognitionPara(m_para, path);
+}
+
+void DlgImageProcessSkeleton::ShowTracerPolylines() {
+    m_pView->SetShowShapes(false);
+    m_pView->AddShapes(m_pImageTrace->GetPolylines(), 0.0, 1.0, true);
+    m_pView->SetShowShapes(true);
+    m_pView->update();
+}
+
+void DlgImageProcessSkeleton::CopyViewPolylinesToTracer() {
+    m_pImageTrace->ClearCurves();
+    m_pImageTrace->AddPolylines(m_pView->m_shapes);
+    m_pView->ClearShapes();
+}
+
+bool DlgImageProcessSkeleton::Extract() {
+    if (m_bPending) {
+        AfxMessageBox(GetLangText(1203).GetString());
+        return false;
+    }
+    if (m_pImageTrace == nullptr || m_pView->m_matImage.empty()) {
+        return false;
+    }
+    m_bPending = true;
+    SaveParameters();
+    m_pView->ClearShapes();
+    m_pImageTrace->ClearCurves();
+    TraceSkeletonWithProgress(*m_pImageTrace, m_pView->m_matImage.clone(), m_para, this);
+    ShowTracerPolylines();
+    return true;
+}
+
+bool DlgImageProcessSkeleton::Process() {
+    if (!m_bPending) {
+        AfxMessageBox(GetLangText(1204).GetString());
+        return false;
+    }
+    if (m_pImageTrace == nullptr) {
+        return false;
+    }
+    CopyViewPolylinesToTracer();
+    m_pImageTrace->m_RecognitionPara = m_para;
+    m_pImageTrace->RefineSkeleton();
+    ShowTracerPolylines();
+    m_pView->m_bShowBezierCurves = false;
+    // The view takes the chains over; the tracer's list is emptied without deleting them.
+    m_pView->SetBezierCurves(m_pImageTrace->m_vecBeziers);
+    m_pImageTrace->m_vecBeziers.clear();
+    m_pView->m_bShowBezierCurves = true;
+    m_pView->update();
+    return true;
+}
+
+bool DlgImageProcessSkeleton::Partition() {
+    if (!m_bPending) {
+        AfxMessageBox(GetLangText(1204).GetString());
+        return false;
+    }
+    if (m_pImageTrace == nullptr) {
+        return false;
+    }
+    CopyViewPolylinesToTracer();
+    m_pImageTrace->LinkIntoLoops();
+    ShowTracerPolylines();
+    m_bPending = false;
+    return true;
+}
+
+bool DlgImageProcessSkeleton::ContourOutput() {
+    if (m_bPending || m_pImageTrace == nullptr) {
+        return false;
+    }
+    m_bPending = true;
+    TakeData();
+    m_pImageTrace->ClearCurves();
+    m_pImageTrace->AddPolylines(m_pView->m_shapes);
+    m_pImageTrace->AddPolylines(m_pView->m_drawnPolylines);
+    m_pImageTrace->AddPolylinesFromList(m_pView->m_ctrlCurves);
+    m_pImageTrace->AddPolylinesFromBezierCurves(m_pView->m_bezierCurves);
+    if (m_pDoc != nullptr && m_pImageTrace->m_pTraceDocument == nullptr) {
+        m_pImageTrace->m_pTraceDocument = m_pDoc->GetTraceLink();
+    }
+    g_bImporting = 1;
+    m_pImageTrace->AddCurvesToDocument(ContourOutputScale(m_para.m_pixel_mm_ratio, m_nClarityMax));
+    g_bImporting = 0;
+    m_bPending = false;
+    m_pView->m_pCurCtrlCurve = nullptr;
+    m_pView->m_pCurBezier = nullptr;
+    SaveParameters();
+    accept();
+    return true;
+}
+
+void DlgImageProcessSkeleton::OpenLibrary() {
+    CDlgImageProParaSelect select(m_para, this);
+    if (select.DoModal() == IDOK) {
+        m_para = select.GetPara();
+        m_pResolution->setText(QString::number(m_para.m_pixel_mm_ratio));
+    }
+}

@@ -1,0 +1,40 @@
+#include "vision/recognition/dialogs/ImageProcessInstall.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <map>
+#include <memory>
+
+#include "app/ImagePreviewLink.h"
+#include "app/RuviRIDoc.h"
+#include "vision/recognition/ImageTrace.h"
+#include "vision/recognition/dialogs/DlgImageProcess.h"
+
+void InstallImageProcessDialog() {
+    g_pfnShowImageProcess = [](CRuviRIDoc& doc, const CString& path) {
+        static std::map<CRuviRIDoc*, std::unique_ptr<CImageTrace>> tracers;
+        std::unique_ptr<CImageTrace>& tracer = tracers[&doc];
+        if (!tracer) {
+            tracer = std::make_unique<CImageTrace>(&doc);
+            tracer->LoadRecognitionPara();
+            tracer->m_pTraceDocument = doc.GetTraceLink();
+        }
+        tracer->SetImagePath(path);
+        tracer->LoadImage();
+        QWidget* owner = QApplication::activeWindow();
+        CDlgImageProcess dialog(&doc, owner);
+        if (owner != nullptr) {
+            dialog.SetPlacement(owner->geometry());
+        }
+        dialog.SetImageTrace(tracer.get());
+        g_bImageProcessOpen = true;
+        const int result = dialog.DoModal();
+        dialog.WaitForPreviews();
+        g_bImageProcessOpen = false;
+        doc.m_pImageProcessDlg = nullptr;
+        if (result == IDOK) {
+            doc.UpdateAllViews(nullptr);
+        }
+        return true;
+    };
+}
