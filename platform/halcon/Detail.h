@@ -33,6 +33,18 @@ HRegion NormalizedRegion(std::vector<HRun> runs);
 // The 8-connected parts of a region, ordered by their first pixel.
 std::vector<HRegion> ConnectedParts(const HRegion& region);
 
+// Contours ordered by their first point, row-major (contours without points last).
+void SortXldsByFirstPoint(std::vector<HXld>& xlds);
+// The length of the contour's polygon.
+double ContourLength(const HXld& xld);
+// Twice the signed shoelace area of the points closed by their ends (positive for a turn from the
+// column axis to the row axis).
+double ShoelaceTwiceOf(const std::vector<cv::Point2d>& points);
+// The circle minimising the weighted squared geometric distances (an algebraic fit refined by
+// Gauss–Newton); false for fewer than three points, weights that sum to 0 or points on a line.
+bool FitCircleWeighted(const std::vector<cv::Point2d>& points, const std::vector<double>& weights,
+                       cv::Point2d* centre, double* radius);
+
 // The image channel that single-channel operators read (the first).
 inline const cv::Mat& FirstChannel(const HImage& image) {
     return image.channels.front();

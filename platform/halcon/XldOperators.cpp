@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include <opencv2/imgproc.hpp>
+
 #include "platform/halcon/Detail.h"
 
 namespace ruviri::halcon {
@@ -363,6 +365,36 @@ HXld Piece(const HXld& xld, std::size_t first, std::size_t last) {
     return piece;
 }
 
+// Neighbouring straight pieces merged, greedily from the first, into arcs while a circle keeps every
+// point within the tolerance.
+void MergeArcs(const std::vector<HXld>& lines, double tolerance, std::vector<HXld>& out) {
+    std::size_t i = 0;
+    while (i < lines.size()) {
+        HXld arc = lines[i];
+        std::size_t j = i + 1;
+        for (; j < lines.size(); ++j) {
+            HXld grown = arc;
+            grown.points.insert(grown.points.end(), lines[j].points.begin() + 1, lines[j].points.end());
+            cv::Point2d centre;
+            double radius = 0;
+            if (!FitCircleWeighted(grown.points, std::vector<double>(grown.points.size(), 1.0), &centre,
+                                   &radius))
+                break;
+            bool fits = true;
+            for (const cv::Point2d& p : grown.points)
+                if (std::fabs(cv::norm(p - centre) - radius) > tolerance) {
+                    fits = false;
+                    break;
+                }
+            if (!fits)
+                break;
+            arc = std::move(grown);
+        }
+        out.push_back(std::move(arc));
+        i = j;
+    }
+}
+
 }  // namespace
 
 std::vector<std::size_t> RamerIndices(const std::vector<cv::Point2d>& points, double tolerance) {
@@ -446,14 +478,27 @@ void GetPolygonXld(const HObject& polygon, HTuple* row, HTuple* column) {
 
 void SelectShapeXld(const HObject& contours, HObject* selected, const HTuple& features,
                     const HTuple& operation, const HTuple& min, const HTuple& max) {
-    RequireMode(features, "SelectShapeXld", "feature", "area");
+    const std::string feature = RequireText(features, "SelectShapeXld", "feature");
+    if (feature != "area" && feature != "outer_radius")
+        throw HException("SelectShapeXld", "feature \"" + feature + "\" not supported");
     RequireMode(operation, "SelectShapeXld", "operation", "and");
     const double low = RequireReal(min, "SelectShapeXld", "the minimum");
     const double high = RequireReal(max, "SelectShapeXld", "the maximum");
     std::vector<HXld> out;
     for (const HXld& one : RequireXlds(contours, "SelectShapeXld")) {
-        const double area = std::fabs(ShoelaceTwice(one.points)) / 2;
-        if (area >= low && area <= high)
+        double value = 0;
+        if (feature == "area") {
+            value = std::fabs(ShoelaceTwice(one.points)) / 2;
+        } else if (!one.points.empty()) {
+            std::vector<cv::Point2f> floats;
+            for (const cv::Point2d& p : one.points)
+                floats.emplace_back(float(p.x), float(p.y));
+            cv::Point2f centre;
+            float radius = 0;
+            cv::minEnclosingCircle(floats, centre, radius);
+            value = radius;
+        }
+        if (value >= low && value <= high)
             out.push_back(one);
     }
     *selected = HObject::FromXlds(std::move(out));
@@ -557,7 +602,9 @@ void IntersectionLineContourXld(const HObject& contours, const HTuple& row1, con
 void SegmentContoursXld(const HObject& contours, HObject* segments, const HTuple& mode,
                         const HTuple& smoothCont, const HTuple& maxLineDist1, const HTuple& maxLineDist2) {
     const char* name = "SegmentContoursXld";
-    RequireMode(mode, name, "mode", "lines");
+    const std::string kind = RequireText(mode, name, "mode");
+    if (kind != "lines" && kind != "lines_circles")
+        throw HException(name, "mode \"" + kind + "\" not supported");
     const Hlong smoothing = RequireInteger(smoothCont, name, "the smoothing");
     const double dist1 = RequireReal(maxLineDist1, name, "MaxLineDist1");
     const double dist2 = RequireReal(maxLineDist2, name, "MaxLineDist2");
@@ -570,14 +617,20 @@ void SegmentContoursXld(const HObject& contours, HObject* segments, const HTuple
             out.push_back(one);
             continue;
         }
+        std::vector<HXld> lines;
         const HXld smoothed = window >= 3 ? Smooth(one, window) : one;
         const std::vector<std::size_t> breaks = RamerIndices(smoothed.points, dist1);
         for (std::size_t k = 0; k + 1 < breaks.size(); ++k) {
             const HXld piece = Piece(one, breaks[k], breaks[k + 1]);
             const std::vector<std::size_t> inner = RamerIndices(piece.points, dist2);
             for (std::size_t m = 0; m + 1 < inner.size(); ++m)
-                out.push_back(Piece(piece, inner[m], inner[m + 1]));
+                lines.push_back(Piece(piece, inner[m], inner[m + 1]));
         }
+        if (kind == "lines")
+            out.insert(out.end(), lines.begin(), lines.end());
+        else
+            MergeArcs(lines, dist2, out);
+        lines.clear();
     }
     *segments = HObject::FromXlds(std::move(out));
 }
