@@ -13,44 +13,53 @@ using namespace detail;
 
 namespace {
 
-int RadiusOf(const HTuple& radius, const char* procName) {
+double RadiusOf(const HTuple& radius, const char* procName) {
     const double value = RequireReal(radius, procName, "the radius");
     if (!(value > 0) || value > 511)
         throw HException(procName, "radius outside 0 .. 511");
-    return std::max(1, static_cast<int>(std::lround(value)));
+    return value;
 }
 
-cv::Mat Disc(int radius) {
-    return cv::getStructuringElement(cv::MORPH_ELLIPSE, {2 * radius + 1, 2 * radius + 1});
-}
-
-HRegion Morph(const HRegion& region, int radius, int operation) {
+// Exact Euclidean distances, so that the cost does not grow with the radius (a blob of a camera
+// picture eroded by 30 pixels would otherwise cost a 61 x 61 kernel per pixel).
+HRegion Dilate(const HRegion& region, double radius) {
     if (region.IsEmpty())
         return region;
     cv::Point origin;
-    // The pad keeps the background around the region, so that the erosion sees the border as outside
-    // and the dilation has room to grow.
-    const cv::Mat mask = MaskFromRegion(region, radius + 1, &origin);
-    cv::Mat result;
-    cv::morphologyEx(mask, result, operation, Disc(radius), {-1, -1}, 1, cv::BORDER_CONSTANT, cv::Scalar(0));
-    return RegionFromMask(result, origin);
+    const int pad = static_cast<int>(std::floor(radius)) + 1;
+    const cv::Mat mask = MaskFromRegion(region, pad, &origin);
+    cv::Mat distance;
+    cv::distanceTransform(mask == 0, distance, cv::DIST_L2, cv::DIST_MASK_PRECISE, CV_32F);
+    return RegionFromMask(distance <= float(radius), origin);
+}
+
+HRegion Erode(const HRegion& region, double radius) {
+    const cv::Rect box = region.IsEmpty() ? cv::Rect() : region.BoundingBox();
+    // A region narrower than the disc keeps nothing; most blobs of a busy picture end here.
+    if (region.IsEmpty() || box.width < 2 * radius + 1 || box.height < 2 * radius + 1)
+        return HRegion{};
+    cv::Point origin;
+    const cv::Mat mask = MaskFromRegion(region, 1, &origin);
+    cv::Mat distance;
+    cv::distanceTransform(mask, distance, cv::DIST_L2, cv::DIST_MASK_PRECISE, CV_32F);
+    return RegionFromMask(distance > float(radius), origin);
 }
 
 }  // namespace
 
 void DilationCircle(const HObject& region, HObject* dilated, const HTuple& radius) {
-    const int r = RadiusOf(radius, "DilationCircle");
+    const double r = RadiusOf(radius, "DilationCircle");
     std::vector<HRegion> out;
     for (const HRegion& one : RequireRegions(region, "DilationCircle"))
-        out.push_back(Morph(one, r, cv::MORPH_DILATE));
+        out.push_back(Dilate(one, r));
     *dilated = HObject::FromRegions(std::move(out));
 }
 
 void ErosionCircle(const HObject& region, HObject* eroded, const HTuple& radius) {
-    const int r = RadiusOf(radius, "ErosionCircle");
+    const double r = RadiusOf(radius, "ErosionCircle");
     std::vector<HRegion> out;
     for (const HRegion& one : RequireRegions(region, "ErosionCircle"))
-        out.push_back(Morph(one, r, cv::MORPH_ERODE));
+        out.push_back(Erode(one, r));
     *eroded = HObject::FromRegions(std::move(out));
 }
 

@@ -47,9 +47,10 @@ void SelectShape(const HObject& region, HObject* selected, const HTuple& feature
 // Morphology and set operations. Regions may reach outside any image (negative rows and columns);
 // ReduceDomain clips them to the image.
 // Per region, every pixel whose centre lies within radius (> 0, at most 511) of a pixel centre of the
-// region: OpenCV's dilation with the elliptic structuring element of 2 · round(radius) + 1 pixels.
+// region (exact Euclidean distances).
 void DilationCircle(const HObject& region, HObject* dilated, const HTuple& radius);
-// Per region, the pixels whose whole disc of that radius (as in DilationCircle) lies in the region;
+// Per region, the pixels farther than radius from every pixel centre outside the region (the pixels
+// whose disc of that radius lies in the region);
 // a region thinner than the disc becomes empty (it stays in the list as an empty region).
 void ErosionCircle(const HObject& region, HObject* eroded, const HTuple& radius);
 // Per region, the region with its holes filled: every background pixel that is not 4-connected to the

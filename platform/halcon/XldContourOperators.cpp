@@ -285,6 +285,18 @@ bool FitCircleWeighted(const std::vector<cv::Point2d>& points, const std::vector
     if (points.size() < 3 || !(sum > 0))
         return false;
     mean /= sum;
+    // Points on one line give no circle (an algebraic fit would answer one through their spread).
+    double xx = 0, yy = 0, xy = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const cv::Point2d p = points[i] - mean;
+        xx += weights[i] * p.x * p.x;
+        yy += weights[i] * p.y * p.y;
+        xy += weights[i] * p.x * p.y;
+    }
+    const double spread = xx + yy;
+    const double smaller = spread / 2 - std::sqrt((xx - yy) * (xx - yy) / 4 + xy * xy);
+    if (!(spread > 0) || smaller <= 1e-9 * spread)
+        return false;
     cv::Matx33d a = cv::Matx33d::zeros();
     cv::Vec3d b(0, 0, 0);
     for (std::size_t i = 0; i < points.size(); ++i) {
