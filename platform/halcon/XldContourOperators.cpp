@@ -4,7 +4,10 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <numbers>
+#include <queue>
+#include <tuple>
 
 #include <opencv2/imgproc.hpp>
 
@@ -98,13 +101,17 @@ cv::Point2d EndTangent(const HXld& xld, bool atEnd, double skip, double span) {
     return norm > 0 ? d / norm : cv::Point2d(0, 0);
 }
 
+}  // namespace
+
+namespace detail {
+
 // Joins open contours end to end, the nearest pair of ends that the test accepts first, until no pair
 // is accepted. The test gets the two contours, which of their ends meet (true: the end, false: the
-// start) and the gap. Closed contours and contours without points pass through. Quadratic per join:
-// the pipelines join a few dozen segments per picture.
-using JoinTest = std::function<bool(const HXld&, bool, const HXld&, bool, double)>;
-
-std::vector<HXld> JoinEnds(const std::vector<HXld>& contours, double maxGap, const JoinTest& accept) {
+// start) and the gap. Closed contours and contours without points pass through. The ends sit in a grid
+// of cells of the largest gap, so that a picture of thousands of small contours is not compared pair by
+// pair; after a join every pair of the joined contour's new ends is tested again, as the test may
+// answer differently for the longer contour.
+std::vector<HXld> JoinContourEnds(const std::vector<HXld>& contours, double maxGap, const JoinTest& accept) {
     std::vector<HXld> open, out;
     for (const HXld& one : contours) {
         if (one.closed || one.points.empty())
@@ -112,40 +119,96 @@ std::vector<HXld> JoinEnds(const std::vector<HXld>& contours, double maxGap, con
         else
             open.push_back(one);
     }
-    while (open.size() > 1) {
-        double best = std::numeric_limits<double>::infinity();
-        std::size_t bestA = 0, bestB = 0;
-        int bestEnds = 0;
-        for (std::size_t a = 0; a < open.size(); ++a)
-            for (std::size_t b = a + 1; b < open.size(); ++b)
-                for (int ends = 0; ends < 4; ++ends) {
-                    const bool aEnd = ends & 1, bEnd = ends & 2;
-                    const cv::Point2d& p = aEnd ? open[a].points.back() : open[a].points.front();
-                    const cv::Point2d& q = bEnd ? open[b].points.back() : open[b].points.front();
-                    const double gap = cv::norm(p - q);
-                    if (gap <= maxGap && gap < best && accept(open[a], aEnd, open[b], bEnd, gap)) {
-                        best = gap;
-                        bestA = a;
-                        bestB = b;
-                        bestEnds = ends;
-                    }
+    if (!(maxGap >= 0))
+        maxGap = 0;
+    const double cell = std::max(maxGap, 1e-3);
+    auto cellOf = [&](const cv::Point2d& p) {
+        const double x = std::clamp(std::floor(p.x / cell), -1e9, 1e9),
+                     y = std::clamp(std::floor(p.y / cell), -1e9, 1e9);
+        return std::pair<long long, long long>(static_cast<long long>(x), static_cast<long long>(y));
+    };
+    struct EndRef {
+        std::size_t id;
+        bool atEnd;
+        unsigned version;
+    };
+    std::map<std::pair<long long, long long>, std::vector<EndRef>> grid;
+    std::vector<unsigned> version(open.size(), 0);
+    std::vector<bool> alive(open.size(), true);
+    auto endPoint = [&](std::size_t id, bool atEnd) -> const cv::Point2d& {
+        return atEnd ? open[id].points.back() : open[id].points.front();
+    };
+    struct Candidate {
+        double gap;
+        std::size_t a, b;
+        bool aEnd, bEnd;
+        unsigned versionA, versionB;
+        bool operator>(const Candidate& other) const {
+            if (gap != other.gap)
+                return gap > other.gap;
+            return std::tie(a, b, aEnd, bEnd) > std::tie(other.a, other.b, other.aEnd, other.bEnd);
+        }
+    };
+    std::priority_queue<Candidate, std::vector<Candidate>, std::greater<>> queue;
+    // Registers one end and queues its pairs with the ends already registered near it.
+    auto addEnd = [&](std::size_t id, bool atEnd) {
+        const cv::Point2d& p = endPoint(id, atEnd);
+        const auto [cx, cy] = cellOf(p);
+        for (long long dx = -1; dx <= 1; ++dx)
+            for (long long dy = -1; dy <= 1; ++dy) {
+                const auto found = grid.find({cx + dx, cy + dy});
+                if (found == grid.end())
+                    continue;
+                for (const EndRef& other : found->second) {
+                    if (other.id == id || !alive[other.id] || other.version != version[other.id])
+                        continue;
+                    const double gap = cv::norm(p - endPoint(other.id, other.atEnd));
+                    if (gap > maxGap)
+                        continue;
+                    Candidate c{gap, std::min(id, other.id), std::max(id, other.id), false, false, 0, 0};
+                    c.aEnd = c.a == id ? atEnd : other.atEnd;
+                    c.bEnd = c.b == id ? atEnd : other.atEnd;
+                    c.versionA = version[c.a];
+                    c.versionB = version[c.b];
+                    queue.push(c);
                 }
-        if (!std::isfinite(best))
-            break;
-        HXld first = open[bestA];
-        HXld second = open[bestB];
-        if (!(bestEnds & 1))
-            std::reverse(first.points.begin(), first.points.end());
-        if (bestEnds & 2)
+            }
+        grid[{cx, cy}].push_back({id, atEnd, version[id]});
+    };
+    for (std::size_t id = 0; id < open.size(); ++id) {
+        addEnd(id, false);
+        addEnd(id, true);
+    }
+    while (!queue.empty()) {
+        const Candidate c = queue.top();
+        queue.pop();
+        if (!alive[c.a] || !alive[c.b] || version[c.a] != c.versionA || version[c.b] != c.versionB)
+            continue;
+        if (!accept(open[c.a], c.aEnd, open[c.b], c.bEnd, c.gap))
+            continue;
+        HXld first = std::move(open[c.a]);
+        HXld second = std::move(open[c.b]);
+        if (!c.aEnd)
+            std::reverse(first.points.begin(), first.points.end());  // join at a's start: a runs backwards
+        if (c.bEnd)
             std::reverse(second.points.begin(), second.points.end());
         first.points.insert(first.points.end(), second.points.begin(), second.points.end());
-        open[bestA] = std::move(first);
-        open.erase(open.begin() + static_cast<std::ptrdiff_t>(bestB));
+        open[c.a] = std::move(first);
+        alive[c.b] = false;
+        ++version[c.a];
+        addEnd(c.a, false);
+        addEnd(c.a, true);
     }
-    out.insert(out.end(), open.begin(), open.end());
+    for (std::size_t id = 0; id < open.size(); ++id)
+        if (alive[id])
+            out.push_back(std::move(open[id]));
     SortXldsByFirstPoint(out);
     return out;
 }
+
+}  // namespace detail
+
+namespace {
 
 double Median(std::vector<double> values) {
     if (values.empty())
@@ -366,7 +429,7 @@ void UnionCollinearContoursXld(const HObject& contours, HObject* unionContours, 
         return std::fabs(Cross(da, q - ca)) <= shift &&
                std::fabs(Cross(db, (a.points.front() + a.points.back()) * 0.5 - cb)) <= shift + gap;
     };
-    *unionContours = HObject::FromXlds(JoinEnds(in, absolute, accept));
+    *unionContours = HObject::FromXlds(JoinContourEnds(in, absolute, accept));
 }
 
 void UnionCotangentialContoursXld(const HObject& contours, HObject* unionContours,
@@ -398,7 +461,7 @@ void UnionCotangentialContoursXld(const HObject& contours, HObject* unionContour
         const cv::Point2d gap = q - p;
         return std::fabs(Cross(ta, gap)) <= perpendicular && ta.dot(gap) >= -overlap;
     };
-    *unionContours = HObject::FromXlds(JoinEnds(in, distance, accept));
+    *unionContours = HObject::FromXlds(JoinContourEnds(in, distance, accept));
 }
 
 void UnionCocircularContoursXld(const HObject& contours, HObject* unionContours,
@@ -457,7 +520,7 @@ void UnionCocircularContoursXld(const HObject& contours, HObject* unionContours,
     };
     std::vector<HXld> current = RequireXlds(contours, name);
     for (Hlong pass = 0; pass < passes; ++pass)
-        current = JoinEnds(current, distance, accept);
+        current = JoinContourEnds(current, distance, accept);
     *unionContours = HObject::FromXlds(std::move(current));
 }
 

@@ -641,50 +641,12 @@ void UnionAdjacentContoursXld(const HObject& contours, HObject* unionContours, c
     const double absolute = RequireReal(maxDistAbs, name, "MaxDistAbs");
     const double relative = RequireReal(maxDistRel, name, "MaxDistRel");
     RequireMode(mode, name, "mode", "attr_keep");
-    std::vector<HXld> open, out;
-    for (const HXld& one : RequireXlds(contours, name)) {
-        if (one.closed || one.points.empty())
-            out.push_back(one);
-        else
-            open.push_back(one);
-    }
-    // Joins the nearest pair of ends while one is close enough; quadratic per join, for the few dozen
-    // segments of one picture.
-    while (open.size() > 1) {
-        double best = std::numeric_limits<double>::infinity();
-        std::size_t bestA = 0, bestB = 0;
-        int bestEnds = 0;  // bit 0: a's end (1) or start (0); bit 1: b's end (1) or start (0)
-        for (std::size_t a = 0; a < open.size(); ++a)
-            for (std::size_t b = a + 1; b < open.size(); ++b) {
-                const double limit =
-                    std::min(absolute, relative * std::max(Length(open[a]), Length(open[b])));
-                for (int ends = 0; ends < 4; ++ends) {
-                    const cv::Point2d& p = (ends & 1) ? open[a].points.back() : open[a].points.front();
-                    const cv::Point2d& q = (ends & 2) ? open[b].points.back() : open[b].points.front();
-                    const double gap = cv::norm(p - q);
-                    if (gap <= limit && gap < best) {
-                        best = gap;
-                        bestA = a;
-                        bestB = b;
-                        bestEnds = ends;
-                    }
-                }
-            }
-        if (!std::isfinite(best))
-            break;
-        HXld first = open[bestA];
-        HXld second = open[bestB];
-        if (!(bestEnds & 1))
-            std::reverse(first.points.begin(), first.points.end());  // join at a's start: a runs backwards
-        if (bestEnds & 2)
-            std::reverse(second.points.begin(), second.points.end());
-        first.points.insert(first.points.end(), second.points.begin(), second.points.end());
-        open[bestA] = std::move(first);
-        open.erase(open.begin() + static_cast<std::ptrdiff_t>(bestB));
-    }
-    out.insert(out.end(), open.begin(), open.end());
-    SortByFirstPoint(out);
-    *unionContours = HObject::FromXlds(std::move(out));
+    // The gap limit also depends on the lengths, which grow with every join: the join engine tests each
+    // pair of ends again after a join.
+    auto accept = [&](const HXld& a, bool, const HXld& b, bool, double gap) {
+        return gap <= relative * std::max(Length(a), Length(b));
+    };
+    *unionContours = HObject::FromXlds(JoinContourEnds(RequireXlds(contours, name), absolute, accept));
 }
 
 void FitLineContourXld(const HObject& contours, const HTuple& algorithm, const HTuple& maxNumPoints,

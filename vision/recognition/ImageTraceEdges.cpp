@@ -9,6 +9,7 @@
 #include "platform/halcon/Halcon.h"
 #include "vision/halcon/MatConversion.h"
 #include "vision/recognition/ImageTrace.h"
+#include "vision/recognition/ImageTraceEdges.h"
 
 using namespace ruviri::halcon;
 
@@ -112,27 +113,19 @@ std::vector<CPolyline*> ExtractContours(const cv::Mat& image, const PictureRecog
     CountObj(contours, &count);
     const Hlong n = count.L();
 
-    // Nesting counts: every ordered pair, quadratic in N; the filters above leave few contours.
     std::vector<CBox3D> boxes(static_cast<std::size_t>(n));
-    std::vector<int> enclosing(static_cast<std::size_t>(n), 0);
     if (n > 0) {
         HTuple r1, c1, r2, c2;
         SmallestRectangle1Xld(contours, &r1, &c1, &r2, &c2);
         for (Hlong i = 0; i < n; ++i)
             boxes[std::size_t(i)].Set(c1[i].D(), c2[i].D(), h - r2[i].D(), h - r1[i].D(), 0, 0);
     }
-    for (std::size_t i = 0; i < boxes.size(); ++i)
-        for (std::size_t j = 0; j < boxes.size(); ++j)
-            if (i != j && boxes[i].IsWithin(boxes[j]))
-                ++enclosing[i];
+    const std::vector<int> enclosing = CountEnclosingBoxes(boxes);
 
     std::vector<CPolyline*> result;
     try {
         for (Hlong i = 0; i < n; ++i) {
-            const int counter = enclosing[std::size_t(i)];
-            if (para.m_bNeedOutMost && counter == 0)
-                continue;
-            if (para.m_bExtractOutMost != 0 && counter > para.m_iOutMostContour - 1)
+            if (IsSkippedByNesting(enclosing[std::size_t(i)], para))
                 continue;
             HObject contour;
             SelectObj(contours, &contour, i + 1);
@@ -148,6 +141,22 @@ std::vector<CPolyline*> ExtractContours(const cv::Mat& image, const PictureRecog
 }
 
 }  // namespace
+
+std::vector<int> CountEnclosingBoxes(const std::vector<CBox3D>& boxes) {
+    // Quadratic in the number of contours; the length, closure and size filters leave few.
+    std::vector<int> enclosing(boxes.size(), 0);
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        for (std::size_t j = 0; j < boxes.size(); ++j)
+            if (i != j && boxes[i].IsWithin(boxes[j]))
+                ++enclosing[i];
+    return enclosing;
+}
+
+bool IsSkippedByNesting(int enclosing, const PictureRecognitionParameters& para) {
+    if (para.m_bNeedOutMost && enclosing == 0)
+        return true;
+    return para.m_bExtractOutMost != 0 && enclosing > para.m_iOutMostContour - 1;
+}
 
 void CImageTrace::ExtractLinesAndCircles(cv::Mat image, const PictureRecognitionParameters* para,
                                          bool skipSelections) {
