@@ -218,15 +218,16 @@ double Median(std::vector<double> values) {
     return *middle;
 }
 
-// Tukey's biweight for residuals d with clip c = factor · median(|d|) / 0.6745.
+// Tukey's biweight for residuals d with clip c = factor · median(|d|) / 0.6745; empty when half the
+// points fit exactly (the fit is found: reweighting would only take the outliers back in).
 std::vector<double> TukeyWeights(const std::vector<double>& residuals, double factor) {
     std::vector<double> absolute(residuals.size());
     for (std::size_t i = 0; i < residuals.size(); ++i)
         absolute[i] = std::fabs(residuals[i]);
     const double clip = factor * Median(absolute) / 0.6745;
     std::vector<double> weights(residuals.size(), 1.0);
-    if (!(clip > 1e-12))
-        return weights;  // half the points fit exactly: keep them all
+    if (!(clip > 1e-9))
+        return {};
     for (std::size_t i = 0; i < residuals.size(); ++i) {
         const double u = absolute[i] / clip;
         weights[i] = u < 1 ? (1 - u * u) * (1 - u * u) : 0;
@@ -599,6 +600,8 @@ void FitCircleContourXld(const HObject& contours, const HTuple& algorithm, const
             for (std::size_t i = 0; i < points.size(); ++i)
                 residuals[i] = cv::norm(points[i] - c) - r;
             weights = TukeyWeights(residuals, factor);
+            if (weights.empty())
+                break;
             if (!FitCircleWeighted(points, weights, &c, &r))
                 throw HException(name, "the robust weights leave no circle");
         }
@@ -692,6 +695,8 @@ void FitRectangle2ContourXld(const HObject& contours, const HTuple& algorithm, c
             throw HException(name, "the contour's points give no rectangle");
         for (Hlong round = 0; round < rounds; ++round) {
             weights = TukeyWeights(residuals, factor);
+            if (weights.empty())
+                break;
             if (!solve())
                 throw HException(name, "the robust weights leave no rectangle");
         }
@@ -766,6 +771,8 @@ void FitEllipseContourXld(const HObject& contours, const HTuple& algorithm, cons
                 residuals.push_back(k > 0 ? rho - rho / k : -std::min(a, b));
             }
             const std::vector<double> weights = TukeyWeights(residuals, factor);
+            if (weights.empty())
+                break;
             std::vector<cv::Point2d> kept;
             for (std::size_t i = 0; i < points.size(); ++i)
                 if (weights[i] > 0)
