@@ -172,6 +172,20 @@ void GenRectangle2ContourXld(HObject* rectangle, const HTuple& row, const HTuple
 // The rows and columns of the points of exactly one contour.
 void GetContourXld(const HObject& contour, HTuple* row, HTuple* column);
 
+// Lines of the first channel by Gaussian derivatives of sigma (0.5 .. 50): at every domain pixel the
+// Hessian's eigenvalue of largest magnitude and negative ("light": bright lines) or positive ("dark")
+// sign gives the line strength (its magnitude) and its eigenvector the direction across the line; the
+// line point is the extremum of the profile along that direction (the zero of the first derivative),
+// taken when it lies within the pixel. Hysteresis on the strength: points from high, grown 8-connected
+// through points of at least low (0 <= low <= high). The points are thinned like Skeleton and linked
+// like GenContoursSkeletonXld (split at junctions, loops closed), each at its sub-pixel position.
+// extractWidth "true"/"false", lineModel "none", "bar-shaped", "gaussian", "parabolic" and
+// completeJunctions "true"/"false" are accepted: the contours carry no width attributes, and the
+// centre of a symmetric line needs no model correction; junction gaps are not completed.
+void LinesGauss(const HObject& image, HObject* lines, const HTuple& sigma, const HTuple& low,
+                const HTuple& high, const HTuple& lightDark, const HTuple& extractWidth,
+                const HTuple& lineModel, const HTuple& completeJunctions);
+
 // Ramer–Douglas–Peucker of GenPolygonsXld on a point list: the indices kept, both ends included.
 std::vector<std::size_t> RamerIndices(const std::vector<cv::Point2d>& points, double tolerance);
 

@@ -286,3 +286,53 @@ TEST(EdgeContourOperatorTest, FitsFindTheGeneratedShapes) {
 
 }  // namespace
 }  // namespace ruviri::halcon::test
+
+namespace ruviri::halcon::test {
+namespace {
+
+TEST(EdgeContourOperatorTest, LinesGaussFindsTheCentreOfABrightBar) {
+    struct Case {
+        const char* name;
+        double coverOfColumn103;  // the bar spans columns 98 .. 102 and this part of 103
+        double centre;
+        const char* polarity;
+        bool found;
+    };
+    const Case cases[] = {
+        {"whole pixels", 0, 100, "light", true},
+        {"half a pixel more", 0.5, 100.25, "light", true},
+        {"dark lines only", 0, 100, "dark", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cv::Mat picture(120, 200, CV_8UC1, cv::Scalar(20));
+        picture.colRange(98, 103).setTo(220);
+        picture.col(103).setTo(int(20 + 200 * c.coverOfColumn103));
+        HObject lines;
+        LinesGauss(ImageOf(picture), &lines, 1.5, 3, 8, c.polarity, "true", "bar-shaped", "true");
+        if (!c.found) {
+            EXPECT_EQ(lines.CountObj(), 0);
+            continue;
+        }
+        ASSERT_EQ(lines.CountObj(), 1);
+        const HXld& line = lines.Xlds()[0];
+        EXPECT_GT(line.points.size(), 100u);
+        for (const cv::Point2d& p : line.points)
+            if (p.y > 10 && p.y < 110) {
+                EXPECT_NEAR(p.x, c.centre, 0.2);
+            }
+    }
+    HObject lines;
+    cv::Mat picture(20, 20, CV_8UC1, cv::Scalar(20));
+    EXPECT_THROW(LinesGauss(ImageOf(picture), &lines, 0.2, 3, 8, "light", "true", "bar-shaped", "true"),
+                 HException);
+    EXPECT_THROW(LinesGauss(ImageOf(picture), &lines, 1.5, 8, 3, "light", "true", "bar-shaped", "true"),
+                 HException);
+    EXPECT_THROW(LinesGauss(ImageOf(picture), &lines, 1.5, 3, 8, "grey", "true", "bar-shaped", "true"),
+                 HException);
+    LinesGauss(HObject(), &lines, 1.5, 3, 8, "light", "true", "bar-shaped", "true");
+    EXPECT_EQ(lines.CountObj(), 0);
+}
+
+}  // namespace
+}  // namespace ruviri::halcon::test
