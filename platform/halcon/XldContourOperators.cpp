@@ -11,6 +11,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "platform/halcon/CallRecorder.h"
 #include "platform/halcon/Detail.h"
 #include "platform/halcon/XldOperators.h"
 
@@ -411,6 +412,7 @@ void UnionCollinearContoursXld(const HObject& contours, HObject* unionContours, 
                                const HTuple& maxDistRel, const HTuple& maxShift, const HTuple& maxAngle,
                                const HTuple& mode) {
     const char* name = "UnionCollinearContoursXld";
+    RecordCall(name, {maxDistAbs, maxDistRel, maxShift, maxAngle, mode});
     const double absolute = RequireReal(maxDistAbs, name, "MaxDistAbs");
     const double relative = RequireReal(maxDistRel, name, "MaxDistRel");
     const double shift = RequireReal(maxShift, name, "MaxShift");
@@ -438,6 +440,7 @@ void UnionCotangentialContoursXld(const HObject& contours, HObject* unionContour
                                   const HTuple& maxTangAngle, const HTuple& maxDist,
                                   const HTuple& maxDistPerp, const HTuple& maxOverlap, const HTuple& mode) {
     const char* name = "UnionCotangentialContoursXld";
+    RecordCall(name, {fitClippingLength, fitLength, maxTangAngle, maxDist, maxDistPerp, maxOverlap, mode});
     const double skip = RequireReal(fitClippingLength, name, "FitClippingLength");
     const double span = std::max(1.0, RequireReal(fitLength, name, "FitLength"));
     const double tangAngle = RequireReal(maxTangAngle, name, "MaxTangAngle");
@@ -471,6 +474,8 @@ void UnionCocircularContoursXld(const HObject& contours, HObject* unionContours,
                                 const HTuple& maxRadiusDiff, const HTuple& maxCenterDist,
                                 const HTuple& mergeSmallContours, const HTuple& iterations) {
     const char* name = "UnionCocircularContoursXld";
+    RecordCall(name, {maxArcAngleDiff, maxArcOverlap, maxTangentAngle, maxDist, maxRadiusDiff, maxCenterDist,
+                      mergeSmallContours, iterations});
     const double arcAngle = RequireReal(maxArcAngleDiff, name, "MaxArcAngleDiff");
     RequireReal(maxArcOverlap, name, "MaxArcOverlap");
     const double tangentAngle = RequireReal(maxTangentAngle, name, "MaxTangentAngle");
@@ -528,6 +533,7 @@ void UnionCocircularContoursXld(const HObject& contours, HObject* unionContours,
 void SelectContoursXld(const HObject& contours, HObject* selected, const HTuple& feature, const HTuple& min1,
                        const HTuple& max1, const HTuple& min2, const HTuple& max2) {
     const char* name = "SelectContoursXld";
+    RecordCall(name, {feature, min1, max1, min2, max2});
     RequireOneOf(feature, name, "feature", {"contour_length", "closed", "direction", "open"});
     const std::string kind = feature.S();
     const double low1 = RequireReal(min1, name, "Min1");

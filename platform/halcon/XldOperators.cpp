@@ -6,6 +6,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "platform/halcon/CallRecorder.h"
 #include "platform/halcon/Detail.h"
 
 namespace ruviri::halcon {
@@ -638,6 +639,7 @@ void SegmentContoursXld(const HObject& contours, HObject* segments, const HTuple
 void UnionAdjacentContoursXld(const HObject& contours, HObject* unionContours, const HTuple& maxDistAbs,
                               const HTuple& maxDistRel, const HTuple& mode) {
     const char* name = "UnionAdjacentContoursXld";
+    RecordCall(name, {maxDistAbs, maxDistRel, mode});
     const double absolute = RequireReal(maxDistAbs, name, "MaxDistAbs");
     const double relative = RequireReal(maxDistRel, name, "MaxDistRel");
     RequireMode(mode, name, "mode", "attr_keep");

@@ -12,6 +12,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "base/Log.h"
+#include "platform/halcon/CallRecorder.h"
 #include "vision/recognition/ImageTrace.h"
 #include "vision/recognition/ImageTraceEdges.h"
 
@@ -367,6 +368,28 @@ TEST(ImageTraceEdgesTest, FiltersOfTheExtraction) {
         trace.ExtractLinesAndCircles(frame, &para, std::string(c.name).find("skipped") != std::string::npos);
         EXPECT_EQ(trace.m_vecPolylines.size(), c.count);
     }
+}
+
+TEST(ImageTraceEdgesTest, UnionsGetTwiceTheDistanceAndShortContoursGo) {
+    using ruviri::halcon::HTuple;
+    std::vector<std::pair<std::string, std::vector<HTuple>>> calls;
+    ruviri::halcon::SetCallRecorder([&](const std::string& name, const std::vector<HTuple>& arguments) {
+        calls.emplace_back(name, arguments);
+    });
+    const Shapes shapes;
+    CImageTrace trace;
+    const PictureRecognitionParameters para = EdgeParameters();
+    trace.ExtractLinesAndCircles(DrawShapes(shapes), &para, false);
+    ruviri::halcon::SetCallRecorder({});
+    const std::vector<std::pair<std::string, std::vector<HTuple>>> expected = {
+        {"UnionCollinearContoursXld", {10.0, 1, 2, 0.1, "attr_keep"}},
+        {"UnionAdjacentContoursXld", {10.0, 1.0, "attr_keep"}},
+        {"UnionCotangentialContoursXld", {10.0, 1.0, 0.785398, 25, 10, 2, "attr_forget"}},
+        {"UnionCocircularContoursXld", {0.5, 0.1, 0.2, 30, 10, 10, "true", 1}},
+        {"SelectContoursXld", {"contour_length", 20.0, 100000, -0.5, 0.5}},
+        {"SelectContoursXld", {"closed", 20.0, 5, -0.5, 0.5}},
+    };
+    EXPECT_EQ(calls, expected);
 }
 
 TEST(ImageTraceEdgesTest, ShortestContourIsFourTimesTheUnionDistance) {
