@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the operator sources: argument checks and conversions between regions and masks.
+#include <functional>
 #include <string>
 
 #include <opencv2/core.hpp>
@@ -32,6 +33,24 @@ HRegion FullRegion(int width, int height);
 HRegion NormalizedRegion(std::vector<HRun> runs);
 // The 8-connected parts of a region, ordered by their first pixel.
 std::vector<HRegion> ConnectedParts(const HRegion& region);
+
+// Joins open contours end to end, the nearest pair of ends (gap at most maxGap) that the test accepts
+// first, until no pair is accepted; closed contours and contours without points pass through; the
+// result is ordered by first point. The test gets both contours, which of their ends meet (true: the
+// last point, false: the first) and the gap.
+using JoinTest = std::function<bool(const HXld&, bool, const HXld&, bool, double)>;
+std::vector<HXld> JoinContourEnds(const std::vector<HXld>& contours, double maxGap, const JoinTest& accept);
+// Contours ordered by their first point, row-major (contours without points last).
+void SortXldsByFirstPoint(std::vector<HXld>& xlds);
+// The length of the contour's polygon.
+double ContourLength(const HXld& xld);
+// Twice the signed shoelace area of the points closed by their ends (positive for a turn from the
+// column axis to the row axis).
+double ShoelaceTwiceOf(const std::vector<cv::Point2d>& points);
+// The circle minimising the weighted squared geometric distances (an algebraic fit refined by
+// Gauss–Newton); false for fewer than three points, weights that sum to 0 or points on a line.
+bool FitCircleWeighted(const std::vector<cv::Point2d>& points, const std::vector<double>& weights,
+                       cv::Point2d* centre, double* radius);
 
 // The image channel that single-channel operators read (the first).
 inline const cv::Mat& FirstChannel(const HImage& image) {

@@ -44,6 +44,23 @@ void area_center(const HObject& region, HTuple* area, HTuple* row, HTuple* colum
 void SelectShape(const HObject& region, HObject* selected, const HTuple& features, const HTuple& operation,
                  const HTuple& min, const HTuple& max);
 
+// Morphology and set operations. Regions may reach outside any image (negative rows and columns);
+// ReduceDomain clips them to the image.
+// Per region, every pixel whose centre lies within radius (> 0, at most 511) of a pixel centre of the
+// region (exact Euclidean distances).
+void DilationCircle(const HObject& region, HObject* dilated, const HTuple& radius);
+// Per region, the pixels farther than radius from every pixel centre outside the region (the pixels
+// whose disc of that radius lies in the region);
+// a region thinner than the disc becomes empty (it stays in the list as an empty region).
+void ErosionCircle(const HObject& region, HObject* eroded, const HTuple& radius);
+// Per region, the region with its holes filled: every background pixel that is not 4-connected to the
+// outside of the region's bounding box joins the region.
+void FillUp(const HObject& region, HObject* filled);
+// Per region of region1, its pixels that lie in none of the regions of region2.
+void Difference(const HObject& region1, const HObject& region2, HObject* difference);
+// All regions as one region (their union); an empty list gives an empty object.
+void Union1(const HObject& region, HObject* unionRegion);
+
 // The feature values of SelectShape for one region (for callers and tests that need the numbers).
 double RegionFeature(const HRegion& region, const std::string& feature);
 

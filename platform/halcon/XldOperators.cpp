@@ -4,6 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include <opencv2/imgproc.hpp>
+
+#include "platform/halcon/CallRecorder.h"
 #include "platform/halcon/Detail.h"
 
 namespace ruviri::halcon {
@@ -363,6 +366,36 @@ HXld Piece(const HXld& xld, std::size_t first, std::size_t last) {
     return piece;
 }
 
+// Neighbouring straight pieces merged, greedily from the first, into arcs while a circle keeps every
+// point within the tolerance.
+void MergeArcs(const std::vector<HXld>& lines, double tolerance, std::vector<HXld>& out) {
+    std::size_t i = 0;
+    while (i < lines.size()) {
+        HXld arc = lines[i];
+        std::size_t j = i + 1;
+        for (; j < lines.size(); ++j) {
+            HXld grown = arc;
+            grown.points.insert(grown.points.end(), lines[j].points.begin() + 1, lines[j].points.end());
+            cv::Point2d centre;
+            double radius = 0;
+            if (!FitCircleWeighted(grown.points, std::vector<double>(grown.points.size(), 1.0), &centre,
+                                   &radius))
+                break;
+            bool fits = true;
+            for (const cv::Point2d& p : grown.points)
+                if (std::fabs(cv::norm(p - centre) - radius) > tolerance) {
+                    fits = false;
+                    break;
+                }
+            if (!fits)
+                break;
+            arc = std::move(grown);
+        }
+        out.push_back(std::move(arc));
+        i = j;
+    }
+}
+
 }  // namespace
 
 std::vector<std::size_t> RamerIndices(const std::vector<cv::Point2d>& points, double tolerance) {
@@ -446,14 +479,27 @@ void GetPolygonXld(const HObject& polygon, HTuple* row, HTuple* column) {
 
 void SelectShapeXld(const HObject& contours, HObject* selected, const HTuple& features,
                     const HTuple& operation, const HTuple& min, const HTuple& max) {
-    RequireMode(features, "SelectShapeXld", "feature", "area");
+    const std::string feature = RequireText(features, "SelectShapeXld", "feature");
+    if (feature != "area" && feature != "outer_radius")
+        throw HException("SelectShapeXld", "feature \"" + feature + "\" not supported");
     RequireMode(operation, "SelectShapeXld", "operation", "and");
     const double low = RequireReal(min, "SelectShapeXld", "the minimum");
     const double high = RequireReal(max, "SelectShapeXld", "the maximum");
     std::vector<HXld> out;
     for (const HXld& one : RequireXlds(contours, "SelectShapeXld")) {
-        const double area = std::fabs(ShoelaceTwice(one.points)) / 2;
-        if (area >= low && area <= high)
+        double value = 0;
+        if (feature == "area") {
+            value = std::fabs(ShoelaceTwice(one.points)) / 2;
+        } else if (!one.points.empty()) {
+            std::vector<cv::Point2f> floats;
+            for (const cv::Point2d& p : one.points)
+                floats.emplace_back(float(p.x), float(p.y));
+            cv::Point2f centre;
+            float radius = 0;
+            cv::minEnclosingCircle(floats, centre, radius);
+            value = radius;
+        }
+        if (value >= low && value <= high)
             out.push_back(one);
     }
     *selected = HObject::FromXlds(std::move(out));
@@ -557,7 +603,9 @@ void IntersectionLineContourXld(const HObject& contours, const HTuple& row1, con
 void SegmentContoursXld(const HObject& contours, HObject* segments, const HTuple& mode,
                         const HTuple& smoothCont, const HTuple& maxLineDist1, const HTuple& maxLineDist2) {
     const char* name = "SegmentContoursXld";
-    RequireMode(mode, name, "mode", "lines");
+    const std::string kind = RequireText(mode, name, "mode");
+    if (kind != "lines" && kind != "lines_circles")
+        throw HException(name, "mode \"" + kind + "\" not supported");
     const Hlong smoothing = RequireInteger(smoothCont, name, "the smoothing");
     const double dist1 = RequireReal(maxLineDist1, name, "MaxLineDist1");
     const double dist2 = RequireReal(maxLineDist2, name, "MaxLineDist2");
@@ -570,14 +618,20 @@ void SegmentContoursXld(const HObject& contours, HObject* segments, const HTuple
             out.push_back(one);
             continue;
         }
+        std::vector<HXld> lines;
         const HXld smoothed = window >= 3 ? Smooth(one, window) : one;
         const std::vector<std::size_t> breaks = RamerIndices(smoothed.points, dist1);
         for (std::size_t k = 0; k + 1 < breaks.size(); ++k) {
             const HXld piece = Piece(one, breaks[k], breaks[k + 1]);
             const std::vector<std::size_t> inner = RamerIndices(piece.points, dist2);
             for (std::size_t m = 0; m + 1 < inner.size(); ++m)
-                out.push_back(Piece(piece, inner[m], inner[m + 1]));
+                lines.push_back(Piece(piece, inner[m], inner[m + 1]));
         }
+        if (kind == "lines")
+            out.insert(out.end(), lines.begin(), lines.end());
+        else
+            MergeArcs(lines, dist2, out);
+        lines.clear();
     }
     *segments = HObject::FromXlds(std::move(out));
 }
@@ -585,53 +639,16 @@ void SegmentContoursXld(const HObject& contours, HObject* segments, const HTuple
 void UnionAdjacentContoursXld(const HObject& contours, HObject* unionContours, const HTuple& maxDistAbs,
                               const HTuple& maxDistRel, const HTuple& mode) {
     const char* name = "UnionAdjacentContoursXld";
+    RecordCall(name, {maxDistAbs, maxDistRel, mode});
     const double absolute = RequireReal(maxDistAbs, name, "MaxDistAbs");
     const double relative = RequireReal(maxDistRel, name, "MaxDistRel");
     RequireMode(mode, name, "mode", "attr_keep");
-    std::vector<HXld> open, out;
-    for (const HXld& one : RequireXlds(contours, name)) {
-        if (one.closed || one.points.empty())
-            out.push_back(one);
-        else
-            open.push_back(one);
-    }
-    // Joins the nearest pair of ends while one is close enough; quadratic per join, for the few dozen
-    // segments of one picture.
-    while (open.size() > 1) {
-        double best = std::numeric_limits<double>::infinity();
-        std::size_t bestA = 0, bestB = 0;
-        int bestEnds = 0;  // bit 0: a's end (1) or start (0); bit 1: b's end (1) or start (0)
-        for (std::size_t a = 0; a < open.size(); ++a)
-            for (std::size_t b = a + 1; b < open.size(); ++b) {
-                const double limit =
-                    std::min(absolute, relative * std::max(Length(open[a]), Length(open[b])));
-                for (int ends = 0; ends < 4; ++ends) {
-                    const cv::Point2d& p = (ends & 1) ? open[a].points.back() : open[a].points.front();
-                    const cv::Point2d& q = (ends & 2) ? open[b].points.back() : open[b].points.front();
-                    const double gap = cv::norm(p - q);
-                    if (gap <= limit && gap < best) {
-                        best = gap;
-                        bestA = a;
-                        bestB = b;
-                        bestEnds = ends;
-                    }
-                }
-            }
-        if (!std::isfinite(best))
-            break;
-        HXld first = open[bestA];
-        HXld second = open[bestB];
-        if (!(bestEnds & 1))
-            std::reverse(first.points.begin(), first.points.end());  // join at a's start: a runs backwards
-        if (bestEnds & 2)
-            std::reverse(second.points.begin(), second.points.end());
-        first.points.insert(first.points.end(), second.points.begin(), second.points.end());
-        open[bestA] = std::move(first);
-        open.erase(open.begin() + static_cast<std::ptrdiff_t>(bestB));
-    }
-    out.insert(out.end(), open.begin(), open.end());
-    SortByFirstPoint(out);
-    *unionContours = HObject::FromXlds(std::move(out));
+    // The gap limit also depends on the lengths, which grow with every join: the join engine tests each
+    // pair of ends again after a join.
+    auto accept = [&](const HXld& a, bool, const HXld& b, bool, double gap) {
+        return gap <= relative * std::max(Length(a), Length(b));
+    };
+    *unionContours = HObject::FromXlds(JoinContourEnds(RequireXlds(contours, name), absolute, accept));
 }
 
 void FitLineContourXld(const HObject& contours, const HTuple& algorithm, const HTuple& maxNumPoints,

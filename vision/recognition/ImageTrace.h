@@ -107,6 +107,13 @@ public:
     // Sets the branch marks (m_bCentreMark) of free ends, self-closing branches and crowded
     // junctions; clears the joined flags (m_bUsed).
     void MarkBranches(std::vector<CPolyline*>& polylines);
+    // Edge contours: the sub-pixel outlines of the bright shapes (grey at least m_thread_value) in the
+    // crop rectangle of the picture (y up from the bottom edge), merged, filtered by length, closure,
+    // size and nesting, optionally replaced by fitted circles, rectangles or ellipses, and left in the
+    // polyline list (picture pixels, y up): open outlines first, then the closed ones offset by minus
+    // m_dOffsetDis. skipSelections leaves out the closure and size selections. An empty picture, or
+    // any failure of the vision operators (logged), leaves the list as it was; nothing is thrown.
+    void ExtractLinesAndCircles(cv::Mat image, const PictureRecognitionParameters* para, bool skipSelections);
 
 private:
     void DeletePunchPoints();

@@ -1,0 +1,130 @@
+// Morphology and set operations on regions.
+#include <algorithm>
+#include <cmath>
+
+#include <opencv2/imgproc.hpp>
+
+#include "platform/halcon/Detail.h"
+#include "platform/halcon/RegionOperators.h"
+
+namespace ruviri::halcon {
+
+using namespace detail;
+
+namespace {
+
+double RadiusOf(const HTuple& radius, const char* procName) {
+    const double value = RequireReal(radius, procName, "the radius");
+    if (!(value > 0) || value > 511)
+        throw HException(procName, "radius outside 0 .. 511");
+    return value;
+}
+
+// Exact Euclidean distances, so that the cost does not grow with the radius (a blob of a camera
+// picture eroded by 30 pixels would otherwise cost a 61 x 61 kernel per pixel).
+HRegion Dilate(const HRegion& region, double radius) {
+    if (region.IsEmpty())
+        return region;
+    cv::Point origin;
+    const int pad = static_cast<int>(std::floor(radius)) + 1;
+    const cv::Mat mask = MaskFromRegion(region, pad, &origin);
+    cv::Mat distance;
+    cv::distanceTransform(mask == 0, distance, cv::DIST_L2, cv::DIST_MASK_PRECISE, CV_32F);
+    return RegionFromMask(distance <= float(radius), origin);
+}
+
+HRegion Erode(const HRegion& region, double radius) {
+    const cv::Rect box = region.IsEmpty() ? cv::Rect() : region.BoundingBox();
+    // A region narrower than the disc keeps nothing; most blobs of a busy picture end here.
+    if (region.IsEmpty() || box.width < 2 * radius + 1 || box.height < 2 * radius + 1)
+        return HRegion{};
+    cv::Point origin;
+    const cv::Mat mask = MaskFromRegion(region, 1, &origin);
+    cv::Mat distance;
+    cv::distanceTransform(mask, distance, cv::DIST_L2, cv::DIST_MASK_PRECISE, CV_32F);
+    return RegionFromMask(distance > float(radius), origin);
+}
+
+}  // namespace
+
+void DilationCircle(const HObject& region, HObject* dilated, const HTuple& radius) {
+    const double r = RadiusOf(radius, "DilationCircle");
+    std::vector<HRegion> out;
+    for (const HRegion& one : RequireRegions(region, "DilationCircle"))
+        out.push_back(Dilate(one, r));
+    *dilated = HObject::FromRegions(std::move(out));
+}
+
+void ErosionCircle(const HObject& region, HObject* eroded, const HTuple& radius) {
+    const double r = RadiusOf(radius, "ErosionCircle");
+    std::vector<HRegion> out;
+    for (const HRegion& one : RequireRegions(region, "ErosionCircle"))
+        out.push_back(Erode(one, r));
+    *eroded = HObject::FromRegions(std::move(out));
+}
+
+void FillUp(const HObject& region, HObject* filled) {
+    std::vector<HRegion> out;
+    for (const HRegion& one : RequireRegions(region, "FillUp")) {
+        if (one.IsEmpty()) {
+            out.push_back(one);
+            continue;
+        }
+        cv::Point origin;
+        cv::Mat mask = MaskFromRegion(one, 1, &origin);
+        // The padded corner is outside; what its flood does not reach is region or hole.
+        cv::Mat outside = mask.clone();
+        cv::floodFill(outside, cv::Point(0, 0), cv::Scalar(128), nullptr, cv::Scalar(0), cv::Scalar(0), 4);
+        cv::Mat result = outside != 128;
+        out.push_back(RegionFromMask(result, origin));
+    }
+    *filled = HObject::FromRegions(std::move(out));
+}
+
+void Difference(const HObject& region1, const HObject& region2, HObject* difference) {
+    const std::vector<HRegion>& subtrahends = RequireRegions(region2, "Difference");
+    std::vector<HRun> all;
+    for (const HRegion& one : subtrahends)
+        all.insert(all.end(), one.runs.begin(), one.runs.end());
+    const HRegion cut = NormalizedRegion(std::move(all));
+    std::vector<HRegion> out;
+    for (const HRegion& one : RequireRegions(region1, "Difference")) {
+        // Both run lists are sorted by row, then column: one sweep per row.
+        HRegion rest;
+        std::size_t k = 0;
+        for (const HRun& run : one.runs) {
+            while (k < cut.runs.size() &&
+                   (cut.runs[k].row < run.row ||
+                    (cut.runs[k].row == run.row && cut.runs[k].columnEnd < run.columnBegin)))
+                ++k;
+            int begin = run.columnBegin;
+            for (std::size_t m = k;
+                 m < cut.runs.size() && cut.runs[m].row == run.row && begin <= run.columnEnd; ++m) {
+                const HRun& c = cut.runs[m];
+                if (c.columnBegin > run.columnEnd)
+                    break;
+                if (c.columnBegin > begin)
+                    rest.runs.push_back({run.row, begin, c.columnBegin - 1});
+                begin = std::max(begin, c.columnEnd + 1);
+            }
+            if (begin <= run.columnEnd)
+                rest.runs.push_back({run.row, begin, run.columnEnd});
+        }
+        out.push_back(std::move(rest));
+    }
+    *difference = HObject::FromRegions(std::move(out));
+}
+
+void Union1(const HObject& region, HObject* unionRegion) {
+    const std::vector<HRegion>& regions = RequireRegions(region, "Union1");
+    if (regions.empty()) {
+        *unionRegion = HObject();
+        return;
+    }
+    std::vector<HRun> all;
+    for (const HRegion& one : regions)
+        all.insert(all.end(), one.runs.begin(), one.runs.end());
+    *unionRegion = HObject::FromRegions({NormalizedRegion(std::move(all))});
+}
+
+}  // namespace ruviri::halcon
