@@ -4,6 +4,7 @@
 // its position in the run curve list plus one, so that the read-back knows which curve is cut.
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "base/LangTable.h"
 #include "base/Log.h"
@@ -42,16 +43,17 @@ double WrapHalfTurn(double angle) {
     return angle;
 }
 
-// Adds an angle to every cutting point, keeping each within 0 to 360; undone by the destructor
-// (without a new wrap), so that the points leave the pass as they came on every way out.
+// Adds an angle to every cutting point, keeping each within 0 to 360; the destructor puts back
+// the angles the points came with, so that they leave the pass unchanged on every way out.
 class AngleShift {
 public:
-    AngleShift(CCuttingPointArray& points, double shift) : m_points(points), m_shift(shift) {
-        if (m_shift == 0.0)
+    AngleShift(CCuttingPointArray& points, double shift) : m_points(points) {
+        if (shift == 0.0)
             return;
         for (int i = 0; i < m_points.GetSize(); ++i) {
             double& a = m_points[i]->dAngle;
-            a += m_shift;
+            m_saved.push_back(a);
+            a += shift;
             if (a < 0.0)
                 a += 360.0;
             else if (a > 360.0)
@@ -59,17 +61,15 @@ public:
         }
     }
     ~AngleShift() {
-        if (m_shift == 0.0)
-            return;
-        for (int i = 0; i < m_points.GetSize(); ++i)
-            m_points[i]->dAngle -= m_shift;
+        for (std::size_t i = 0; i < m_saved.size() && static_cast<int>(i) < m_points.GetSize(); ++i)
+            m_points[static_cast<int>(i)]->dAngle = m_saved[i];
     }
     AngleShift(const AngleShift&) = delete;
     AngleShift& operator=(const AngleShift&) = delete;
 
 private:
     CCuttingPointArray& m_points;
-    double m_shift;
+    std::vector<double> m_saved;
 };
 
 double PointX(const CuttingPointStruct* p) {
