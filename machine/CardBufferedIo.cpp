@@ -191,7 +191,7 @@ int CNewMotionCard::SendToolMove(int card, int head, int mirrored, const CPoint3
                    : 0;
     }
 
-    // A vertical move of the lift axis.
+    // A vertical move of the lift axis, its speed and acceleration in the lift axis's pulses.
     if (tape)
         before = after = 10.0;
     const int lift = m_iLiftAxisOfCrd;

@@ -425,16 +425,16 @@ TEST_F(VCut, WithTheVCutPortTheCornerSwitchesTheOutput) {
     Start(1);
     Points({{1, 10, 10, 0}, {3, 80, 10, 90}, {2, 80, 80, 90}});
     ASSERT_EQ(card.SendCurvePass(1, 0, curve.get(), 15, nullptr), 1);
-    std::vector<GtsCall> order;
-    bool atCorner = false;
+    // The knife enters by the output, leaves it off around the corner's turn and enters again.
+    std::vector<std::string> order;
     for (const auto& r : sim.JournalCopy().calls) {
-        if (r.call == GtsCall::SetUserSegNumEx)
-            atCorner = r.arguments[1] == 1 && !order.empty();
-        if (atCorner &&
-            (r.call == GtsCall::BufIO || r.call == GtsCall::BufMoveEx || r.call == GtsCall::LnXYZ))
-            order.push_back(r.call);
+        if (r.call == GtsCall::BufMoveEx)
+            order.push_back("turn");
+        else if (r.call == GtsCall::BufIO)
+            order.push_back(r.arguments[3] == 0 ? "on" : "off");
     }
-    // Cut to the corner at depth, output off, turn, on at depth again.
+    EXPECT_EQ(order, (std::vector<std::string>{"turn", "on", "off", "turn", "on", "off"}));
+    // No vertical lift: every move but the last raise stays at depth.
     const auto lines = Calls(GtsCall::LnXYZ);
     for (std::size_t i = 1; i < lines.size() - 1; ++i)
         EXPECT_EQ(lines[i][3], 15000) << i;
