@@ -116,10 +116,10 @@ int CNewMotionCard::SendKnifeAngle(int card, int head, int /*mirrored*/, double 
     if (head < 0 || head > 2)
         return 1;
     const int tool = p.m_iCurrentTool[head];
-    const bool special = (head == 2 && p.m_bUsePrinterFun) || (tool == 13 && p.m_bTapeFun);
+    const bool printerOrTape = (head == 2 && p.m_bUsePrinterFun) || (tool == 13 && p.m_bTapeFun);
     const bool knife = !IsTwoAxisHead(head) && tool != 7 && tool != 8 && tool != 11 && tool >= 0 &&
                        tool < kToolCount && p.m_bRotationEnable[tool];
-    if (!special && !knife)
+    if (!printerOrTape && !knife)
         return 1;
     const int axis = HeadRotaryAxis(head);
     const short profile = axis > 0 ? m_nAxisProfile[axis] : 0;
