@@ -381,6 +381,58 @@ public:
     // The job's zone selection: one flag per zone.
     std::vector<bool> m_bZoneSelected;
 
+    // --- Buffered outputs, delays, knife turns and tool moves in the segment stream ---------------
+    // Each queues one command in coordinate system 1's buffer (FIFO as given, 0 in every run), to
+    // be executed between two segments: 1 queued (or nothing to queue), 0 the run must end.
+    // Dwells are milliseconds, truncated to whole milliseconds.
+    int BufferDelay(int card, double ms, int fifo);
+    // which 1: the punch down valve, else the punch up valve.
+    int BufferPunchValveOff(int card, int which, int fifo);
+    int BufferPunchValveOn(int card, int which, int fifo);
+    int BufferPrinterTrigger(int card, bool on, int fifo);
+    // Output 1 to 16 (below 1: not fitted, nothing is queued).
+    int BufferOutput(int card, int output, bool on, int fifo);
+    // These first wait until the buffer has at least 201 free places.
+    int BufferOutputOnWhenRoom(int card, int output, int fifo);
+    int BufferOutputOffWhenRoom(int card, int output, int fifo);
+    // Turns the head's rotary (tangential knife) axis: to the angle (degrees) as a buffered move
+    // that the stream waits for, or with gearForm by the angle during the next segment.
+    int SendKnifeAngle(int card, int head, int mirrored, double angle, int gearForm, int fifo,
+                       void* stopContext, int useToolSpeed);
+    // Lowers (down) or raises the head's tool at the target (mm, the reference point's x and y).
+    int SendToolMove(int card, int head, int mirrored, const CPoint3D& target, bool down, int fifo,
+                     void* stopContext, bool fast, int useToolExtra);
+    // The logical rotary axis of a head's knife (0 none).
+    int HeadRotaryAxis(int head) const;
+
+    // --- Curve passes and the point-tool runs --------------------------------------------------------
+    // One depth pass of a curve by the head's tool type: 1 sent or ended by a stop, -1 failed.
+    int SendCurvePass(int card, int head, CCompoundCurve* curve, double z, void* stopContext);
+    int SendKnifeCurve(int card, int head, int mirrored, CCompoundCurve* curve, double z, void* stopContext);
+    int RunPunchPoints(int card, int head, CCompoundCurve* curve, double depth, void* stopContext);
+    int RunKissCut2Points(int card, int head, CCompoundCurve* curve, double depth, void* stopContext);
+    int RunRotaryPunch(int card, int head, int variant, CCompoundCurve* curve, double depth,
+                       void* stopContext);
+    int RunVCutCurve(int card, int head, int mirrored, CCompoundCurve* curve, double depth,
+                     void* stopContext);
+    // Set by the page run: this pass is the first of the head's first curve, the last of its last.
+    unsigned char m_bFirstPass = 0;
+    unsigned char m_bLastPass = 0;
+    // The V-cut run found a lead-in chain longer than 10 mm.
+    unsigned char m_bLongLeadIn = 0;
+    // The last sender result of the run per card (0 failed or stopped).
+    int m_iSendResult[2]{};
+    // Times the rotary punch run was entered; only grows.
+    int m_iPunchRunCount = 0;
+    // The previous and the unwrapped knife angle, degrees; the page run sets both to the head's
+    // rotary position before the head's first curve.
+    double m_dLastPointAngle = 0.0;
+    double m_dKnifeAngle = 0.0;
+    // The last raw cutting-point angle and the end of the last curve, mm.
+    double m_dLastRawAngle = 0.0;
+    double m_dLastCurveEndX = 0.0;
+    double m_dLastCurveEndY = 0.0;
+
     // Program folder + "/KRVParameters/VazovEduz.ini".
     CString GetParameterFilePath();
     CString GetParameterFileName();
@@ -436,6 +488,11 @@ private:
     double PulsesPerMmX() const;
     // The tool-type index of the head's current tool for the per-tool parameter tables.
     int ToolIndex(int head) const;
+    // The buffered-command helpers: at least 201 free places (0 when the run must end meanwhile),
+    // the user segment number of a cutting point, and the failure tail of the runs.
+    int WaitForRoomToBuffer(int card);
+    void SetRunSegmentNumber(int card);
+    int RunFailed(int card, bool report);
 };
 
 // An entry of the real-time traces: a dot and three values beside it (the encoder entries carry
