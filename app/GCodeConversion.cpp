@@ -105,14 +105,8 @@ int CRuviRIDoc::ConvertGCodePath() {
         if (para.m_bDonotChangeOriginalPos == 0) {
             MoveDrawingTo(para.m_dTableOriginX, para.m_dTableOriginY);
         }
-        for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
-            CCompoundCurve* curve = m_arrCurves[i];
-            curve->TestClosed();
-            curve->m_pDoc = this;
-            curve->Rebuild(0.5);
-            curve->m_iIndex = static_cast<int>(i);
-            curve->m_bUsed = 0;
-        }
+        // A curve the operator deleted stays deleted: the clean-up below drops it.
+        RefreshImportedCurves();
         RebuildLayers();
         RemoveDuplicateCurves();
         std::vector<CCompoundCurve*> all;

@@ -256,6 +256,19 @@ public:
     // Always 1.
     int ConvertGCodePath();
 
+    // Plotter and task files. Nothing enters the job unless the file was read, the reader
+    // accepted it (its report shown in one message box and written to the log), the group
+    // chooser confirmed and the file gave geometry; otherwise a message says why and false.
+    // keepOrder: every polyline in file order, no groups and no chooser.
+    bool LoadPlotterFile(const CString& path, bool keepOrder);
+    // head -100: no head and no backup; 0 to 2 a head of the camera dialogs. A guard other than
+    // -1000 clears the job once the file was read; it then holds the parse result.
+    bool ImportTaskFile(const CString& path, int head, int& guard);
+    // A time-stamped copy in "Pelorin Files" of the program folder, which keeps the newest 500.
+    void BackupTaskFile(const CString& extension, const CString& path);
+    // 25.400000000102 for an inch drawing, else 1.
+    double ImportUnitFactor() const;
+
     // Members, in declaration order.
     std::vector<CCurveGroup*> m_arrPages;  // owned
     CCurveGroup* m_pCurPage = nullptr;
@@ -329,6 +342,8 @@ private:
     // Takes every curve of the set out of the curve list, the pages, the per-cutter lists, the
     // selection and the work lists, then frees each once. Empties the undo history first.
     void DiscardCurves(const std::vector<CCompoundCurve*>& gone);
+    // Closed test, document pointer, vertex rebuild and index of every curve after an import.
+    void RefreshImportedCurves();
     // Appends the curves a reader staged and renumbers, outlines and registers every curve, then
     // rebuilds the hierarchy and the pages.
     void AdoptReadCurves(std::vector<std::unique_ptr<CCompoundCurve>>& staged);
