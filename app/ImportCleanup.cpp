@@ -3,9 +3,13 @@
 // their straight segments.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <unordered_set>
 
+#include "app/Prompt.h"
 #include "app/RuviRIDoc.h"
+#include "base/LangTable.h"
+#include "machine/GlobalFunctions.h"
 
 namespace {
 
@@ -384,6 +388,43 @@ std::vector<CCompoundCurve*> CRuviRIDoc::StitchCurves(const std::vector<CCompoun
         m_arrSelIndex.Add(curve->m_iIndex);
     }
     return result;
+}
+
+void CRuviRIDoc::OnStitch() {
+    if (m_arrSelKind.IsEmpty()) {
+        return;
+    }
+    const PromptAnswer answer = PromptForText(GetLangText(701));
+    if (!answer.accepted || answer.text.IsEmpty()) {
+        return;
+    }
+    const double tol = UnitToMm(std::atof(answer.text.GetString()));
+    std::vector<CCompoundCurve*> open;
+    for (INT_PTR i = 0; i < m_arrSelKind.GetSize() && i < m_arrSelIndex.GetSize(); ++i) {
+        const int index = m_arrSelIndex[i];
+        if (m_arrSelKind[i] != ENTITY_COMPOUND_CURVE || index < 0 || index >= m_arrCurves.GetSize()) {
+            continue;
+        }
+        CCompoundCurve* curve = m_arrCurves[index];
+        curve->TestClosed();
+        if (curve->m_bClosed == 0) {
+            open.push_back(curve);
+        }
+    }
+    if (open.empty()) {
+        return;
+    }
+    SaveCurveIndexes();
+    StitchCurves(open, tol);
+    RemoveDuplicateCurves();
+    RenumberCurves();
+    BuildDocContourTree(false, MachineParams().m_bRecoInoutPrecisely == 0, false);
+    for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
+        m_arrCurves[i]->m_bSelected = 0;
+    }
+    m_arrSelKind.RemoveAll();
+    m_arrSelIndex.RemoveAll();
+    RedrawMainView();
 }
 
 void CRuviRIDoc::SaveCurveIndexes() {

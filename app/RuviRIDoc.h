@@ -242,6 +242,9 @@ public:
     // Joins open curves of one cutter whose ends lie closer than tol (mm), closes curves whose
     // own ends do, and removes the consumed curves; the survivors of the list, selected.
     std::vector<CCompoundCurve*> StitchCurves(const std::vector<CCompoundCurve*>& curves, double tol);
+    // Command 33132 "stitch": asks the tolerance (text 701, display unit) and stitches the
+    // selected open curves.
+    void OnStitch();
     void SaveCurveIndexes();
     // Positions as indexes, and the group ids moved to the curves' new positions.
     void RenumberCurves();

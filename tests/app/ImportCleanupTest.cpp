@@ -2,14 +2,19 @@
 // chaining and the G-code path conversion.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "app/Prompt.h"
 #include "app/RuviRIDoc.h"
 #include "machine/NewMotionCard.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/io/BadInputHarness.h"
 
 using app_test::MakeCurve;
 using app_test::MakeRectangle;
@@ -275,6 +280,35 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+TEST_F(ImportCleanup, StitchCommandAsksTheTolerance) {
+    Add(MakeOpen({{0, 0}, {10, 0}}));
+    Add(MakeOpen({{10.3, 0}, {20, 0}}));
+    Add(MakeOpen({{50, 0}, {60, 0}}));
+    for (int i = 0; i < 2; ++i) {
+        m_doc.m_arrSelKind.Add(ENTITY_COMPOUND_CURVE);
+        m_doc.m_arrSelIndex.Add(i);
+    }
+    std::vector<CString> answers{"0.2", "0.5"};
+    size_t asked = 0;
+    SetPromptHandler([&](const CString&, bool) {
+        PromptAnswer answer;
+        answer.accepted = true;
+        answer.text = answers[asked++];
+        return answer;
+    });
+    m_doc.OnStitch();
+    EXPECT_EQ(m_doc.m_arrCurves.GetSize(), 3);
+    m_doc.m_arrSelKind.Add(ENTITY_COMPOUND_CURVE);
+    m_doc.m_arrSelIndex.Add(0);
+    m_doc.m_arrSelKind.Add(ENTITY_COMPOUND_CURVE);
+    m_doc.m_arrSelIndex.Add(1);
+    m_doc.OnStitch();
+    SetPromptHandler({});
+    EXPECT_EQ(asked, 2u);
+    EXPECT_EQ(m_doc.m_arrCurves.GetSize(), 2);
+    EXPECT_TRUE(m_doc.m_arrSelKind.IsEmpty());
+}
+
 TEST_F(ImportCleanup, RenumberMovesGroupIds) {
     for (int i = 0; i < 6; ++i) {
         Add(MakeRectangle(i * 20.0, 0, i * 20.0 + 10, 10));
@@ -423,6 +457,79 @@ TEST_F(GCodePath, RaisedMovesOnlyGiveNothing) {
     Read({"G0Z5", "G0X10", "G0Y10"});
     m_doc.ConvertGCodePath();
     EXPECT_EQ(m_doc.m_arrCurves.GetSize(), 1);
+}
+
+TEST_F(GCodePath, ConversionWhileTheViewRepaints) {
+    std::vector<const char*> program{"G0X0Y0Z5", "G1Z0"};
+    std::vector<std::string> moves;
+    for (int i = 1; i <= 400; ++i) {
+        moves.push_back("G1X" + std::to_string(i) + "Y" + std::to_string(i % 2));
+    }
+    for (const std::string& move : moves) {
+        program.push_back(move.c_str());
+    }
+    program.push_back("G0Z5");
+    Read(program);
+    Add(MakeRectangle(0, 0, 10, 10));
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        m_doc.ConvertGCodePath();
+        done = true;
+    });
+    double sum = 0.0;
+    // The view draws under the view-drawing lock only.
+    while (!done) {
+        CSemaphoreLock lock(&g_csViewDraw);
+        for (INT_PTR i = 0; i < m_doc.m_arrCurves.GetSize(); ++i) {
+            CCompoundCurve* curve = m_doc.m_arrCurves[i];
+            for (INT_PTR v = 0; v < curve->m_aVertices.GetSize(); ++v) {
+                sum += curve->m_aVertices[v]->m_dX;
+            }
+        }
+    }
+    worker.join();
+    EXPECT_GE(sum, 0.0);
+    EXPECT_EQ(m_doc.m_arrCurves.GetSize(), 2);
+}
+
+struct GCodeAnswer {
+    bool accepted = false;
+    INT_PTR curves = 0;
+    bool seedFirst = false;
+};
+
+TEST_F(GCodePath, BadProgramsThroughTheConversion) {
+    const std::string sample =
+        "G21\nG90\nG0X0Y0Z5\nG1Z0F100\nG1X10\nG2X20Y0I5J0\nG1Y10\nG0Z5\nG0X30\nG1Z0\nG3X30Y0I0J-5\nM30\n";
+    auto read = [&](const std::string& bytes) {
+        m_doc.DeleteContents();
+        CCompoundCurve* rect = Add(MakeRectangle(500, 500, 510, 510));
+        std::vector<CString> lines;
+        std::istringstream in(bytes);
+        std::string line;
+        while (std::getline(in, line)) {
+            lines.emplace_back(line.c_str());
+        }
+        m_doc.m_gcodeReader.Reset(CPoint3D(0, 0, 0));
+        GCodeAnswer answer;
+        answer.accepted = m_doc.m_gcodeReader.ReadProgram(lines).IsAccepted();
+        // A refused program adds nothing: the conversion does not run.
+        if (answer.accepted) {
+            m_doc.ConvertGCodePath();
+        }
+        answer.curves = m_doc.m_arrCurves.GetSize();
+        answer.seedFirst = answer.curves > 0 && m_doc.m_arrCurves[0] == rect;
+        return answer;
+    };
+    auto expect = [](const std::string&, const GCodeAnswer& answer) {
+        EXPECT_TRUE(answer.seedFirst);
+        if (!answer.accepted) {
+            EXPECT_EQ(answer.curves, 1);
+        }
+    };
+    auto cases = ruviri::test::StandardBadInputs<GCodeAnswer>(sample, "G1X1Y1Z0", expect);
+    cases.push_back({"huge count", "G0Z5\nG1Z0\nG2X0Y0I1" + std::string(5000, '9') + "J0\n", {}});
+    ruviri::test::RunBadInputs<GCodeAnswer>(cases, read);
 }
 
 }  // namespace
