@@ -240,6 +240,54 @@ public:
     void RecognizeCameraImage();
     // The document as the image tracer commits to it (m_pTraceDocument of the tracers).
     CTraceDocument* GetTraceLink();
+    // Import clean-up. Every curve that leaves the curve list here leaves every page, per-cutter
+    // list and selection too and is freed exactly once; the undo history goes first, because its
+    // commands may name those curves.
+    // Drops every later repetition of a curve and every curve marked deleted, renumbers the list
+    // and rebuilds the layer list. Safe on a worker thread: it holds the view-drawing lock.
+    void RemoveDuplicateCurves();
+    // The union of the curves' boxes in x and y (z 0); the zero box for an empty list.
+    CBox3D GetCurvesExtents(const std::vector<CCompoundCurve*>& curves);
+    // Places the groups (m_nLayer 100 + group) side by side along x from 0, 10 mm apart, with
+    // their lowest point at y 0; the list comes back in group order with every m_nLayer -1.
+    // Curves of no group in range keep their place and go last.
+    void LayOutCurveGroups(int groupCount, std::vector<CCompoundCurve*>& curves);
+    // "R%d" for an outer circle, "R%d_r%d" with a concentric inner circle; an empty list is
+    // filled with the document's curves.
+    void NameCircles(std::vector<CCompoundCurve*>& curves, bool buildHierarchy);
+    void NameSelectedCircles();
+    // Joins open curves of one cutter whose ends lie closer than tol (mm), closes curves whose
+    // own ends do, and removes the consumed curves; the survivors of the list, selected.
+    std::vector<CCompoundCurve*> StitchCurves(const std::vector<CCompoundCurve*>& curves, double tol);
+    // Command 33132 "stitch": asks the tolerance (text 701, display unit) and stitches the
+    // selected open curves.
+    void OnStitch();
+    void SaveCurveIndexes();
+    // Positions as indexes, and the group ids moved to the curves' new positions.
+    void RenumberCurves();
+    // Drops repeated lines, merges overlapping collinear ones and chains the rest into new
+    // curves of the document. The lines are consumed (chained or freed); the list is emptied.
+    void MergeAndChainLines(std::vector<CLine*>& lines);
+    // The curves replaced by curves rebuilt from their straight segments.
+    void RebuildCurvesFromSegments(const std::vector<CCompoundCurve*>& curves);
+    // The loaded G-code path as curves: cutting moves at height 0 become lines, arcs chords of
+    // 2 degrees, each plunge starts a curve; then placement, clean-up, hierarchy and pages.
+    // Runs on a worker thread; every change of the lists is made under the view-drawing lock.
+    // Always 1.
+    int ConvertGCodePath();
+
+    // Plotter and task files. Nothing enters the job unless the file was read, the reader
+    // accepted it (its report shown in one message box and written to the log), the group
+    // chooser confirmed and the file gave geometry; otherwise a message says why and false.
+    // keepOrder: every polyline in file order, no groups and no chooser.
+    bool LoadPlotterFile(const CString& path, bool keepOrder);
+    // head -100: no head and no backup; 0 to 2 a head of the camera dialogs. A guard other than
+    // -1000 clears the job once the file was read; it then holds the parse result.
+    bool ImportTaskFile(const CString& path, int head, int& guard);
+    // A time-stamped copy in "Pelorin Files" of the program folder, which keeps the newest 500.
+    void BackupTaskFile(const CString& extension, const CString& path);
+    // 25.400000000102 for an inch drawing, else 1.
+    double ImportUnitFactor() const;
 
     // Members, in declaration order.
     std::vector<CCurveGroup*> m_arrPages;  // owned
@@ -312,6 +360,11 @@ public:
     CBox3D GetListExtents(const CCompoundCurveArray& curves);
 
 private:
+    // Takes every curve of the set out of the curve list, the pages, the per-cutter lists, the
+    // selection and the work lists, then frees each once. Empties the undo history first.
+    void DiscardCurves(const std::vector<CCompoundCurve*>& gone);
+    // Closed test, document pointer, vertex rebuild and index of every curve after an import.
+    void RefreshImportedCurves();
     // Appends the curves a reader staged and renumbers, outlines and registers every curve, then
     // rebuilds the hierarchy and the pages.
     void AdoptReadCurves(std::vector<std::unique_ptr<CCompoundCurve>>& staged);

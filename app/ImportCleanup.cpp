@@ -1,0 +1,594 @@
+// The clean-up every drawing import runs on the document's curves: duplicate removal, group
+// layout, circle names, stitching of open curves, line chaining and the rebuild of curves from
+// their straight segments.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <unordered_set>
+
+#include "app/Prompt.h"
+#include "app/RuviRIDoc.h"
+#include "base/LangTable.h"
+#include "machine/GlobalFunctions.h"
+
+namespace {
+
+void RemoveFrom(CCompoundCurveArray& list, const std::unordered_set<CCompoundCurve*>& gone) {
+    for (INT_PTR i = list.GetSize() - 1; i >= 0; --i) {
+        if (gone.count(list[i]) != 0) {
+            list.RemoveAt(i);
+        }
+    }
+}
+
+void RemoveFrom(std::vector<CCompoundCurve*>& list, const std::unordered_set<CCompoundCurve*>& gone) {
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [&](CCompoundCurve* c) { return gone.count(c) != 0; }),
+        list.end());
+}
+
+// Exchanges the line's two end points.
+void ReverseLine(CLine* line) {
+    std::swap(line->m_pStartDot, line->m_pEndDot);
+}
+
+bool SameEnds(const CLine* a, const CLine* b) {
+    return (CDot::IsNear(a->m_pStartDot, b->m_pStartDot) && CDot::IsNear(a->m_pEndDot, b->m_pEndDot)) ||
+           (CDot::IsNear(a->m_pStartDot, b->m_pEndDot) && CDot::IsNear(a->m_pEndDot, b->m_pStartDot));
+}
+
+bool Inside(CLine* line, const CDot* p) {
+    return line->IsPointOnInterior(p->m_dX, p->m_dY) != 0;
+}
+
+void CopyPoint(CDot* to, const CDot* from) {
+    to->SetXYZ(from->m_dX, from->m_dY, from->m_dZ);
+}
+
+// The vertex chain changed: the cached measures and the fill are stale.
+void ChainChanged(CCompoundCurve* curve) {
+    curve->m_bLengthValid = 0;
+    curve->m_bAreaValid = 0;
+    ++curve->m_nChainVersion;
+}
+
+// The intersection of the infinite lines a-b and c-d, when there is one.
+bool LineCrossing(const CDot* a, const CDot* b, const CDot* c, const CDot* d, CDot& out) {
+    CLine first(const_cast<CDot*>(a), const_cast<CDot*>(b));
+    CLine second(const_cast<CDot*>(c), const_cast<CDot*>(d));
+    return first.IntersectLines(&out, &second) != 0;
+}
+
+}  // namespace
+
+void CRuviRIDoc::DiscardCurves(const std::vector<CCompoundCurve*>& curves) {
+    const std::unordered_set<CCompoundCurve*> gone(curves.begin(), curves.end());
+    if (gone.empty()) {
+        return;
+    }
+    // An undo command naming one of these curves would act on a freed object.
+    m_UndoStack.Clear();
+    {
+        CSemaphoreLock viewLock(&g_csViewDraw);
+        CSemaphoreLock pageLock(&g_csPageData);
+        for (CCompoundCurve* curve : gone) {
+            curve->m_bReady = 0;
+        }
+        RemoveFrom(m_arrCurves, gone);
+        for (CCurveGroup* page : m_arrPages) {
+            RemoveFrom(page->m_curves, gone);
+        }
+        for (CCompoundCurveArray& list : m_CutterCurveArray) {
+            RemoveFrom(list, gone);
+        }
+        RemoveFrom(m_arrSelObjects, gone);
+        RemoveFrom(m_arrArraySource, gone);
+        RemoveFrom(m_vecArrayParts, gone);
+        RemoveFrom(m_vecSheetParts, gone);
+        // The selection names positions, which change with the list.
+        m_arrSelKind.RemoveAll();
+        m_arrSelIndex.RemoveAll();
+        m_DragMove.Clear();
+        if (gone.count(m_pEditCurve) != 0) {
+            m_pEditCurve = nullptr;
+        }
+        for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
+            CCompoundCurve* curve = m_arrCurves[i];
+            if (gone.count(curve->m_pParent) != 0) {
+                curve->m_pParent = nullptr;
+            }
+            RemoveFrom(curve->m_aHoles, gone);
+            RemoveFrom(curve->m_arrContainers, gone);
+        }
+        for (CCompoundCurve* curve : gone) {
+            delete curve;
+        }
+    }
+}
+
+void CRuviRIDoc::RemoveDuplicateCurves() {
+    CSemaphoreLock viewLock(&g_csViewDraw);
+    const INT_PTR count = m_arrCurves.GetSize();
+    for (INT_PTR a = count - 1; a >= 0; --a) {
+        CCompoundCurve* later = m_arrCurves[a];
+        if (later->m_bUsed != 0) {
+            continue;
+        }
+        for (INT_PTR j = a - 1; j >= 0; --j) {
+            // A curve already marked deleted goes too, so it cannot stand for the one kept.
+            if (m_arrCurves[j]->m_bUsed == 0 && later->IsSameCurve(m_arrCurves[j])) {
+                later->m_bUsed = 1;
+                break;
+            }
+        }
+    }
+    std::vector<CCompoundCurve*> gone;
+    for (INT_PTR i = 0; i < count; ++i) {
+        if (m_arrCurves[i]->m_bUsed != 0) {
+            gone.push_back(m_arrCurves[i]);
+        }
+    }
+    DiscardCurves(gone);
+    for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
+        m_arrCurves[i]->m_iIndex = static_cast<int>(i);
+        m_arrCurves[i]->m_bReady = 1;
+    }
+    RebuildLayersAndNotify();
+}
+
+CBox3D CRuviRIDoc::GetCurvesExtents(const std::vector<CCompoundCurve*>& curves) {
+    CBox3D result;
+    result.Set(0.0, 0.0, 0.0, 0.0, 0.0, 0.0);
+    bool any = false;
+    for (CCompoundCurve* curve : curves) {
+        if (curve == nullptr) {
+            continue;
+        }
+        const CBox3D box = curve->GetBoundingRect(false);
+        if (!any) {
+            result.Set(box.m_dMinX, box.m_dMaxX, box.m_dMinY, box.m_dMaxY, 0.0, 0.0);
+            any = true;
+        } else {
+            result.Set(std::min(result.m_dMinX, box.m_dMinX), std::max(result.m_dMaxX, box.m_dMaxX),
+                       std::min(result.m_dMinY, box.m_dMinY), std::max(result.m_dMaxY, box.m_dMaxY), 0.0,
+                       0.0);
+        }
+    }
+    return result;
+}
+
+void CRuviRIDoc::LayOutCurveGroups(int groupCount, std::vector<CCompoundCurve*>& curves) {
+    std::vector<std::vector<CCompoundCurve*>> groups(static_cast<size_t>(std::max(groupCount, 0)));
+    std::vector<CCompoundCurve*> outside;
+    for (CCompoundCurve* curve : curves) {
+        const int group = curve->m_nLayer - 100;
+        if (group >= 0 && group < groupCount) {
+            groups[static_cast<size_t>(group)].push_back(curve);
+        } else {
+            outside.push_back(curve);
+        }
+    }
+    double x = 0.0;
+    for (const auto& group : groups) {
+        const CBox3D box = GetCurvesExtents(group);
+        for (CCompoundCurve* curve : group) {
+            curve->Move(x - box.m_dMinX, -box.m_dMinY, 0.0);
+        }
+        x += (box.m_dMaxX - box.m_dMinX) + 10.0;
+    }
+    curves.clear();
+    for (const auto& group : groups) {
+        for (CCompoundCurve* curve : group) {
+            curve->m_nLayer = -1;
+            curves.push_back(curve);
+        }
+    }
+    for (CCompoundCurve* curve : outside) {
+        curve->m_nLayer = -1;
+        curves.push_back(curve);
+    }
+}
+
+void CRuviRIDoc::NameCircles(std::vector<CCompoundCurve*>& curves, bool buildHierarchy) {
+    if (m_arrCurves.IsEmpty()) {
+        return;
+    }
+    if (curves.empty()) {
+        for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
+            curves.push_back(m_arrCurves[i]);
+        }
+    }
+    if (buildHierarchy) {
+        BuildContourTree(curves, true, true, false);
+    }
+    auto rounded = [](double r) { return static_cast<int>(r + 0.5); };
+    // The circle test reads the cached area: make sure it is current.
+    auto isCircle = [](CCompoundCurve* curve) {
+        curve->GetArea();
+        return curve->DetectCircle();
+    };
+    for (CCompoundCurve* outer : curves) {
+        if (!isCircle(outer) || outer->m_bOuter == 0) {
+            continue;
+        }
+        outer->UpdateCenter();
+        const CDot& centre = outer->m_centerDot;
+        CCompoundCurve* hole = nullptr;
+        for (CCompoundCurve* inner : outer->m_aHoles) {
+            if (inner->m_pParent != outer || !isCircle(inner)) {
+                continue;
+            }
+            inner->UpdateCenter();
+            if (inner->m_centerDot.DistanceTo(&centre) < 1.0) {
+                hole = inner;
+                break;
+            }
+        }
+        CString name;
+        if (hole != nullptr) {
+            name.Format("R%d_r%d", rounded(outer->m_dRadius), rounded(hole->m_dRadius));
+        } else {
+            name.Format("R%d", rounded(outer->m_dRadius));
+        }
+        outer->m_strLayer = name;
+    }
+}
+
+void CRuviRIDoc::NameSelectedCircles() {
+    std::vector<CCompoundCurve*> curves;
+    for (INT_PTR i = 0; i < m_arrSelKind.GetSize() && i < m_arrSelIndex.GetSize(); ++i) {
+        const int index = m_arrSelIndex[i];
+        if (m_arrSelKind[i] == ENTITY_COMPOUND_CURVE && index >= 0 && index < m_arrCurves.GetSize()) {
+            curves.push_back(m_arrCurves[index]);
+        }
+    }
+    // An empty selection names nothing rather than every curve of the job.
+    if (curves.empty()) {
+        return;
+    }
+    NameCircles(curves, true);
+}
+
+std::vector<CCompoundCurve*> CRuviRIDoc::StitchCurves(const std::vector<CCompoundCurve*>& curves,
+                                                      double tol) {
+    std::vector<CCompoundCurve*> result;
+    if (curves.size() <= 1) {
+        return result;
+    }
+    const double far = 3.0 * tol;
+    {
+        CSemaphoreLock viewLock(&g_csViewDraw);
+        std::vector<CCompoundCurve*> work;
+        for (CCompoundCurve* curve : curves) {
+            if (curve->m_aVertices.GetSize() > 1) {
+                work.push_back(curve);
+            }
+        }
+        if (!work.empty()) {
+            CCompoundCurve* current = work.front();
+            work.erase(work.begin());
+            int layer = current->m_nLayer;
+            bool turned = false;
+            while (!work.empty()) {
+                const CDot* end = current->GetLastDot();
+                bool joined = false;
+                for (auto it = work.begin(); it != work.end(); ++it) {
+                    CCompoundCurve* next = *it;
+                    if (next->m_nLayer != layer) {
+                        continue;
+                    }
+                    if (end->DistanceTo(next->GetFirstDot()) >= tol) {
+                        if (end->DistanceTo(next->GetLastDot()) >= tol) {
+                            continue;
+                        }
+                        next->Reverse();
+                    }
+                    next->m_bUsed = 1;
+                    CDotArray& k = current->m_aVertices;
+                    CDotArray& c = next->m_aVertices;
+                    CDot* a = k[k.GetSize() - 2];
+                    CDot* b = k[k.GetSize() - 1];
+                    CDot* f = c[0];
+                    CDot* g = c[1];
+                    CDot x;
+                    if (LineCrossing(a, b, f, g, x) && x.DistanceTo(b) <= far && x.DistanceTo(f) <= far) {
+                        b->SetXYZ(x.m_dX, x.m_dY, b->m_dZ);
+                        delete f;
+                        for (INT_PTR v = 1; v < c.GetSize(); ++v) {
+                            k.Add(c[v]);
+                        }
+                    } else {
+                        for (INT_PTR v = 0; v < c.GetSize(); ++v) {
+                            k.Add(c[v]);
+                        }
+                    }
+                    // The current curve owns the vertices now.
+                    c.RemoveAll();
+                    ChainChanged(current);
+                    ChainChanged(next);
+                    work.erase(it);
+                    joined = true;
+                    break;
+                }
+                if (!joined) {
+                    if (!turned) {
+                        current->Reverse();
+                        turned = true;
+                    } else if (!work.empty()) {
+                        current = work.front();
+                        work.erase(work.begin());
+                        layer = current->m_nLayer;
+                        turned = false;
+                    }
+                }
+            }
+        }
+        for (CCompoundCurve* curve : curves) {
+            if (curve->m_bUsed != 0) {
+                continue;
+            }
+            CDotArray& v = curve->m_aVertices;
+            const INT_PTR n = v.GetSize();
+            if (n <= 1) {
+                curve->m_bUsed = 1;
+                continue;
+            }
+            CDot* s = v[0];
+            CDot* t = v[n - 1];
+            if (CDot::IsEqual(s, t) || s->DistanceTo(t) >= tol) {
+                continue;
+            }
+            CDot x;
+            if (n > 2 && LineCrossing(v[n - 2], t, v[1], s, x) && x.DistanceTo(t) <= far &&
+                x.DistanceTo(s) <= far) {
+                t->SetXYZ(x.m_dX, x.m_dY, t->m_dZ);
+                s->SetXYZ(x.m_dX, x.m_dY, s->m_dZ);
+                ChainChanged(curve);
+            }
+        }
+        for (CCompoundCurve* curve : curves) {
+            if (curve->m_bUsed != 0) {
+                continue;
+            }
+            CCompoundCurve::RemoveBacktracks(curve->m_aVertices);
+            ChainChanged(curve);
+            curve->UpdateDirectionMarks();
+            curve->GetBoundingRect(true);
+            curve->m_bCCW = curve->IsCounterClockwiseOrOpen() ? 1 : 0;
+            curve->TestClosed();
+            curve->ApplyStartRule();
+            curve->BuildAreaPath();
+            curve->m_bSelected = 1;
+            result.push_back(curve);
+        }
+    }
+    std::vector<CCompoundCurve*> gone;
+    for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
+        if (m_arrCurves[i]->m_bUsed != 0) {
+            gone.push_back(m_arrCurves[i]);
+        }
+    }
+    // Consumed curves that are in no list of the document are freed here too.
+    for (CCompoundCurve* curve : curves) {
+        if (curve->m_bUsed != 0 && std::find(gone.begin(), gone.end(), curve) == gone.end()) {
+            gone.push_back(curve);
+        }
+    }
+    DiscardCurves(gone);
+    RebuildLayersAndNotify();
+    SetModifiedFlag();
+    m_arrSelKind.RemoveAll();
+    m_arrSelIndex.RemoveAll();
+    for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
+        m_arrCurves[i]->m_iIndex = static_cast<int>(i);
+    }
+    for (CCompoundCurve* curve : result) {
+        curve->m_bSelected = 1;
+        m_arrSelKind.Add(ENTITY_COMPOUND_CURVE);
+        m_arrSelIndex.Add(curve->m_iIndex);
+    }
+    return result;
+}
+
+void CRuviRIDoc::OnStitch() {
+    if (m_arrSelKind.IsEmpty()) {
+        return;
+    }
+    const PromptAnswer answer = PromptForText(GetLangText(701));
+    if (!answer.accepted || answer.text.IsEmpty()) {
+        return;
+    }
+    const double tol = UnitToMm(std::atof(answer.text.GetString()));
+    std::vector<CCompoundCurve*> open;
+    for (INT_PTR i = 0; i < m_arrSelKind.GetSize() && i < m_arrSelIndex.GetSize(); ++i) {
+        const int index = m_arrSelIndex[i];
+        if (m_arrSelKind[i] != ENTITY_COMPOUND_CURVE || index < 0 || index >= m_arrCurves.GetSize()) {
+            continue;
+        }
+        CCompoundCurve* curve = m_arrCurves[index];
+        curve->TestClosed();
+        if (curve->m_bClosed == 0) {
+            open.push_back(curve);
+        }
+    }
+    if (open.empty()) {
+        return;
+    }
+    SaveCurveIndexes();
+    StitchCurves(open, tol);
+    RemoveDuplicateCurves();
+    RenumberCurves();
+    BuildDocContourTree(false, MachineParams().m_bRecoInoutPrecisely == 0, false);
+    for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
+        m_arrCurves[i]->m_bSelected = 0;
+    }
+    m_arrSelKind.RemoveAll();
+    m_arrSelIndex.RemoveAll();
+    RedrawMainView();
+}
+
+void CRuviRIDoc::SaveCurveIndexes() {
+    for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
+        m_arrCurves[i]->m_nOldIndex = m_arrCurves[i]->m_iIndex;
+        m_arrCurves[i]->m_bMerged = 0;
+    }
+}
+
+void CRuviRIDoc::RenumberCurves() {
+    const INT_PTR count = m_arrCurves.GetSize();
+    for (INT_PTR i = 0; i < count; ++i) {
+        m_arrCurves[i]->m_iIndex = static_cast<int>(i);
+    }
+    for (INT_PTR i = 0; i < count; ++i) {
+        CArray<int, int>& ids = m_arrCurves[i]->m_aiBoxLock;
+        if (ids.IsEmpty()) {
+            continue;
+        }
+        CArray<int, int> renumbered;
+        for (INT_PTR g = 0; g < ids.GetSize(); ++g) {
+            for (INT_PTR j = 0; j < count; ++j) {
+                if (m_arrCurves[j]->m_nOldIndex == ids[g]) {
+                    renumbered.Add(static_cast<int>(j));
+                    break;
+                }
+            }
+        }
+        ids.RemoveAll();
+        for (INT_PTR g = 0; g < renumbered.GetSize(); ++g) {
+            ids.Add(renumbered[g]);
+        }
+    }
+}
+
+void CRuviRIDoc::MergeAndChainLines(std::vector<CLine*>& lines) {
+    if (lines.empty()) {
+        return;
+    }
+    std::vector<CLine*> work = lines;
+    lines.clear();
+    for (INT_PTR i = static_cast<INT_PTR>(work.size()) - 1; i >= 0; --i) {
+        CLine* a = work[static_cast<size_t>(i)];
+        for (INT_PTR j = i - 1; j >= 0; --j) {
+            CLine* b = work[static_cast<size_t>(j)];
+            bool drop = false;
+            if (SameEnds(a, b)) {
+                drop = true;
+            } else if (a->IsParallel(b) == 0) {
+                continue;
+            } else if (a->IsPointOn(b->m_pStartDot->m_dX, b->m_pStartDot->m_dY) != 0 &&
+                       a->IsPointOn(b->m_pEndDot->m_dX, b->m_pEndDot->m_dY) != 0) {
+                CopyPoint(b->m_pStartDot, a->m_pStartDot);
+                CopyPoint(b->m_pEndDot, a->m_pEndDot);
+                drop = true;
+            } else if (b->IsPointOn(a->m_pStartDot->m_dX, a->m_pStartDot->m_dY) != 0 &&
+                       b->IsPointOn(a->m_pEndDot->m_dX, a->m_pEndDot->m_dY) != 0) {
+                drop = true;
+            } else if (Inside(a, b->m_pStartDot) || Inside(a, b->m_pEndDot)) {
+                CDot* moved = Inside(a, b->m_pStartDot) ? b->m_pStartDot : b->m_pEndDot;
+                if (Inside(b, a->m_pStartDot)) {
+                    CopyPoint(moved, a->m_pEndDot);
+                } else if (Inside(b, a->m_pEndDot)) {
+                    CopyPoint(moved, a->m_pStartDot);
+                } else {
+                    CopyPoint(b->m_pStartDot, a->m_pStartDot);
+                    CopyPoint(b->m_pEndDot, a->m_pEndDot);
+                }
+                drop = true;
+            }
+            if (drop) {
+                // The dropped line is in no other list: it is freed here.
+                delete a;
+                work.erase(work.begin() + i);
+                break;
+            }
+        }
+    }
+    if (work.empty()) {
+        return;
+    }
+    const bool onlyParallel = MachineParams().m_bCombineOnlyLine != 0;
+    std::vector<CEntity*> chain;
+    CLine* current = work.front();
+    work.erase(work.begin());
+    chain.push_back(current);
+    bool turned = false;
+    while (!work.empty()) {
+        const CDot* end = current->m_pEndDot;
+        bool joined = false;
+        for (auto it = work.begin(); it != work.end(); ++it) {
+            CLine* line = *it;
+            const bool fits = !onlyParallel || current->IsParallel(line) != 0;
+            if (CDot::IsNear(end, line->m_pStartDot)) {
+                if (!fits) {
+                    continue;
+                }
+            } else if (CDot::IsNear(end, line->m_pEndDot) && fits) {
+                ReverseLine(line);
+            } else {
+                continue;
+            }
+            chain.push_back(line);
+            current = line;
+            work.erase(it);
+            joined = true;
+            break;
+        }
+        if (joined) {
+            continue;
+        }
+        if (turned) {
+            AddCompoundCurve(std::move(chain), -1, 0.0, false, 0.0);
+            chain.clear();
+            current = work.front();
+            work.erase(work.begin());
+            chain.push_back(current);
+            turned = false;
+        } else {
+            for (CEntity* entity : chain) {
+                ReverseLine(static_cast<CLine*>(entity));
+            }
+            std::reverse(chain.begin(), chain.end());
+            current = static_cast<CLine*>(chain.back());
+            turned = true;
+        }
+    }
+    if (!chain.empty()) {
+        AddCompoundCurve(std::move(chain), -1, 0.0, false, 0.0);
+    }
+}
+
+void CRuviRIDoc::RebuildCurvesFromSegments(const std::vector<CCompoundCurve*>& curves) {
+    SaveCurveIndexes();
+    std::vector<CLine*> lines;
+    for (CCompoundCurve* curve : curves) {
+        curve->m_bMerged = 1;
+        for (INT_PTR i = 0; i + 1 < curve->m_aVertices.GetSize(); ++i) {
+            lines.push_back(new CLine(curve->m_aVertices[i], curve->m_aVertices[i + 1]));
+        }
+    }
+    std::vector<CCompoundCurve*> gone;
+    for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
+        if (m_arrCurves[i]->m_bMerged != 0) {
+            gone.push_back(m_arrCurves[i]);
+        }
+    }
+    for (CCompoundCurve* curve : curves) {
+        if (std::find(gone.begin(), gone.end(), curve) == gone.end()) {
+            gone.push_back(curve);
+        }
+    }
+    DiscardCurves(gone);
+    const INT_PTR first = m_arrCurves.GetSize();
+    MergeAndChainLines(lines);
+    const INT_PTR last = m_arrCurves.GetSize();
+    std::vector<CCompoundCurve*> open;
+    for (INT_PTR i = first; i < last; ++i) {
+        if (m_arrCurves[i]->m_bClosed == 0) {
+            open.push_back(m_arrCurves[i]);
+        }
+    }
+    StitchCurves(open, 0.5);
+    RemoveDuplicateCurves();
+    BuildDocContourTree(false, MachineParams().m_bRecoInoutPrecisely == 0, false);
+    RenumberCurves();
+}
