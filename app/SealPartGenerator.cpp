@@ -74,6 +74,9 @@ public:
         if (!std::isfinite(t1) || !std::isfinite(t2) || t2 < t1 - 1e-12) {
             m_bValid = false;
         }
+        if (std::fabs(t2 - t1) <= 1e-12) {
+            return;  // no arc between two corners that meet; a zero sweep would read as a full turn
+        }
         auto* arc = new CArc;
         CDot centre(cx, cy, 0.0);
         if (arc->SetByCenterRadiusAngles(&centre, r, t1 / kDegToRad, t2 / kDegToRad) == 0) {

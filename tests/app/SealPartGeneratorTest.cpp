@@ -419,6 +419,8 @@ TEST_F(SealParts, BridgedPartFilletsClampsAndLayouts) {
     const CBox3D band = At(3)->GetBoundingRect(true);
     EXPECT_NEAR(band.m_dMinY, 47, 1e-9);
     EXPECT_NEAR(band.m_dMaxY, 53, 1e-9);
+    EXPECT_NEAR(band.m_dMinX, 20, 0.01);  // both side arcs bulge out to the inner circle
+    EXPECT_NEAR(band.m_dMaxX, 80, 0.01);
 }
 
 TEST_F(SealParts, DivisionBoundaries) {
