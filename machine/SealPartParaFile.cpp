@@ -72,6 +72,13 @@ void VisitEntries(CSealPartPara& p, Io& io) {
     io.Int(kMarkerSection, "m_iFileWriteOKVar", p.m_iFileWriteOKVar);
 }
 
+// A name is one line of the file: a line break in it would end the value early and could make
+// the rest of the name read as further keys.
+void KeepOnOneLine(CString& text) {
+    text.Replace('\r', ' ');
+    text.Replace('\n', ' ');
+}
+
 }  // namespace
 
 SealPartFileState LoadSealPartPara(CSealPartPara& para, const CString& path) {
@@ -81,12 +88,14 @@ SealPartFileState LoadSealPartPara(CSealPartPara& para, const CString& path) {
     }
     ruviri::IniReader reader{ini};
     VisitEntries(para, reader);
+    KeepOnOneLine(para.m_name);
     return para.m_iFileWriteOKVar == kFileWriteOkMarker ? SealPartFileState::Loaded
                                                         : SealPartFileState::Unwritten;
 }
 
 void SaveSealPartPara(CSealPartPara& para, const CString& path) {
     para.m_iFileWriteOKVar = kFileWriteOkMarker;
+    KeepOnOneLine(para.m_name);
     CIniFile ini(path);
     ruviri::IniWriter writer{ini};
     VisitEntries(para, writer);

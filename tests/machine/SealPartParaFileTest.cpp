@@ -279,3 +279,17 @@ TEST(SealPartParaFile, BadFilesEndWithTheDefaultsOrTheirOwnValues) {
         return state;
     });
 }
+
+TEST(SealPartParaFile, ANameWithALineBreakCannotAddKeys) {
+    const fs::path path = FileIn("seal-name", "SealPartPara.ini");
+    CSealPartPara p;
+    p.m_name = "DN50\r\nm_iSealPartShape=1\rX";
+    SaveSealPartPara(p, path.c_str());
+    CSealPartPara loaded;
+    ASSERT_EQ(LoadSealPartPara(loaded, path.c_str()), SealPartFileState::Loaded);
+    EXPECT_EQ(loaded.m_name, p.m_name);
+    EXPECT_EQ(loaded.m_iSealPartShape, 0);
+    CIniFile ini(path.c_str());
+    ASSERT_TRUE(ini.ReadFile());
+    EXPECT_EQ(ini.NumValues("SealPartPara"), 51);
+}
