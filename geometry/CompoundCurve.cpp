@@ -13,6 +13,8 @@ CCompoundCurve::CCompoundCurve(const CCompoundCurve& other) : CCompoundCurve() {
     m_bInclined = other.m_bInclined;
     m_bCircle = other.m_bCircle;
     m_dRadius = other.m_dRadius;
+    m_bSealPart = other.m_bSealPart;
+    m_iSealPartNo = other.m_iSealPartNo;
 }
 
 CCompoundCurve::~CCompoundCurve() {

@@ -22,6 +22,7 @@
 #include "geometry/Entity.h"
 #include "geometry/Point3D.h"
 #include "geometry/PointSegment.h"
+#include "geometry/SealPartPara.h"
 #include "platform/mfc/Mfc.h"
 #include "platform/nestkernel/GeomItem.h"
 
@@ -92,6 +93,11 @@ public:
     // A full circle of that radius (set by the document when it builds a circle).
     char m_bCircle = 0;
     double m_dRadius = 0.0;
+    // A curve of a seal part made by the seal part dialog, that part's number (-1 none) and the
+    // parameters the part was made from. The copy constructor copies the first two.
+    char m_bSealPart = 0;
+    int m_iSealPartNo = -1;
+    CSealPartPara m_sealPartPara;
     // The creasing mode of a curve for a creasing tool: -1, 0 or 1.
     int m_nCreaseMode = 0;
     // The closed chain as used for the area, in kCurvePathScale units, and a rotated copy.
@@ -135,8 +141,9 @@ public:
     std::vector<int> m_avecWork2[2];
 
     CCompoundCurve();
-    // Default values except the inclined flag and the circle flag and radius, which come from
-    // other; no vertices, segments, blocks or measures are copied (CopyMoved fills a copy).
+    // Default values except the inclined flag, the circle flag and radius and the seal part flag
+    // and number, which come from other; no vertices, segments, blocks or measures are copied (CopyMoved
+    // fills a copy).
     CCompoundCurve(const CCompoundCurve& other);
     CCompoundCurve& operator=(const CCompoundCurve&) = delete;
     ~CCompoundCurve() override;
