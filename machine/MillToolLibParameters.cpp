@@ -13,8 +13,10 @@
 namespace {
 
 constexpr const char* kSection = "MillToolLibPara";
-constexpr int kMillToolTypeTextFirst = 1408;
-constexpr int kMillToolTypes = 4;
+// The tool type texts, one per tool type.
+constexpr int kMillToolTypeNameText = 1408;
+constexpr int kMillToolTypeNameCount = 4;
+static_assert(kMillToolTypeNameCount == kMillToolTypeCount);
 
 CString StationKey(const char* member, int station) {
     return ruviri::NumberedKey(member, station);
@@ -123,15 +125,15 @@ std::string MillToolLibParaPath() {
 
 CString MillToolTypeText(int type) {
     CString text;
-    if (type >= 0 && type < kMillToolTypes)
-        text = GetLangText(kMillToolTypeTextFirst + type);
+    if (type >= 0 && type < kMillToolTypeCount)
+        text = GetLangText(kMillToolTypeNameText + type);
     if (text.IsEmpty())
         text.Format("%d#", type + 1);
     return text;
 }
 
 CString MillToolStationLabel(int type, const CString& name) {
-    if (type < 0 || type >= kMillToolTypes)
+    if (type < 0 || type >= kMillToolTypeCount)
         return CString();
     return MillToolTypeText(type) + "_" + name;
 }
@@ -142,7 +144,7 @@ void ReadMillToolStationLabel(const CString& label, int& type, CString& name) {
     CStringArray pieces;
     if (SplitString(label, '_', pieces) != 2)
         return;
-    for (int t = 0; t < kMillToolTypes; ++t) {
+    for (int t = 0; t < kMillToolTypeCount; ++t) {
         if (pieces[0] == MillToolTypeText(t)) {
             type = t;
             break;
