@@ -45,6 +45,14 @@ std::string Text(int n) {
 
 // --- Safety watch ---------------------------------------------------------------------------------
 
+// The alarm lamp that the watch has just set stays on while the axes are enabled again.
+void CNewMotionCard::EnableAxesKeepingLamps(int card) {
+    const int keep = m_bKeepLamps;
+    m_bKeepLamps = 1;
+    EnableAxes(card);
+    m_bKeepLamps = keep;
+}
+
 bool CNewMotionCard::JobRuns(int card) const {
     return g_bCardRunning[CardIndex(card)] != 0;
 }
@@ -61,7 +69,7 @@ void CNewMotionCard::WatchStop(int card) {
     m_bBusy = 0;
     m_bWatchStopped[CardIndex(card)] = 1;
     g_bCardBusy = 0;
-    EnableAxes(card);
+    EnableAxesKeepingLamps(card);
 }
 
 void CNewMotionCard::WatchPause(int card, int text) {
@@ -134,7 +142,7 @@ void CNewMotionCard::WatchSafetyInputs(int card) {
                     ruviri::SendMainWindowCommand(kCommandAlarm);
                 } else {
                     StopAllAxes();
-                    EnableAxes(card);
+                    EnableAxesKeepingLamps(card);
                 }
                 g_bEmergencyStop = 1;
                 g_bRunStopped = 1;

@@ -529,6 +529,7 @@ private:
     void WatchStop(int card);
     void WatchPause(int card, int text);
     bool JobRuns(int card) const;
+    void EnableAxesKeepingLamps(int card);
     // Homing pieces.
     int HomeWait(int card, short profile, bool& stopped);
     int HomeSharedAxis(int which);
