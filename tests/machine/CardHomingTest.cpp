@@ -1,6 +1,7 @@
 // Axis homing on simulated home switches.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -154,5 +155,38 @@ TEST_F(Homing, ThePrinterHomingNeedsItsSwitchOutput) {
     card.m_Para.m_bUsePrinterFun = 0;
     EXPECT_EQ(card.HomePrinterAxis(), 0);
 }
+
+class Gantry : public Homing, public ::testing::WithParamInterface<double> {};
+
+// Whether the output was on in any general output word written.
+bool WasOn(const std::vector<long>& words, int output) {
+    for (long word : words)
+        if ((word & (1L << (output - 1))) == 0)
+            return true;
+    return false;
+}
+
+TEST_P(Gantry, TheGantryHomingSquaresXWithTheSideTheGapChooses) {
+    const double gap = GetParam();
+    auto& p = card.m_Para;
+    p.m_bIsGearMachine = 1;
+    p.m_combox_XHome_Port = 10;
+    p.m_combox_ASwitch_port = 3;
+    p.m_combox_A1Switch_port = 4;
+    p.m_dGap4XAxis = gap;
+    // The second switch (a general input) reads on from 100 mm, the main switch from 105 mm.
+    ruviri::gts::BoxSensor second;
+    second.number = 10;
+    second.ranges = {{2, -1e9, 100000.0}};
+    sim.AddBoxSensor(second);
+    sim.SetHomeSwitch(2, 105000.0, 115000.0);
+    EXPECT_EQ(card.HomeAxis2(), 1);
+    EXPECT_EQ(card.m_bAxisHomed[1], 1);
+    EXPECT_EQ(sim.ProfilePosition(2), 0.0);
+    EXPECT_NEAR(sim.PhysicalPosition(1), std::fabs(gap) * 1000.0, 1.0);
+    EXPECT_EQ(WasOn(GeneralOutputWords(), 3), gap > 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSides, Gantry, ::testing::Values(2.0, -2.0));
 
 }  // namespace
