@@ -156,6 +156,30 @@ TEST_F(Homing, ThePrinterHomingNeedsItsSwitchOutput) {
     EXPECT_EQ(card.HomePrinterAxis(), 0);
 }
 
+TEST_F(Homing, ThePrinterHomingSwitchesProfile4OverAndBack) {
+    auto& p = card.m_Para;
+    p.m_bUsePrinterFun = 1;
+    p.m_iswitchPort = 5;
+    p.m_iA3HomePort = 11;
+    p.m_dAOffsetPrinter = 1.0;
+    // The printer's switch (a general input) reads on below -5 mm of the mechanism.
+    ruviri::gts::BoxSensor sensor;
+    sensor.number = 11;
+    sensor.ranges = {{4, -5000.0, 1e9}};
+    sim.AddBoxSensor(sensor);
+    sim.SetPhysicalPosition(4, 3000.0);
+    EXPECT_EQ(card.HomePrinterAxis(), 1);
+    EXPECT_EQ(card.m_bAxisHomed[7], 1);
+    EXPECT_EQ(g_bAxis8MechanismHomed, 1);
+    EXPECT_EQ(card.m_bPrinterSwitched, 0);
+    EXPECT_FALSE(card.IsOutputOn(1, 5));
+    EXPECT_EQ(sim.ProfilePosition(4), 3000.0);
+    // The search runs on at half speed for the 200 ms before the offset move takes over.
+    const double halfSpeed = 1.0 * 1000.0 / 60.0 / 2.0;
+    EXPECT_NEAR(sim.PhysicalPosition(4), -5000.0 - 200.0 * halfSpeed + 1000.0, 100.0);
+    g_bAxis8MechanismHomed = 0;
+}
+
 class Gantry : public Homing, public ::testing::WithParamInterface<double> {};
 
 // Whether the output was on in any general output word written.
