@@ -379,16 +379,6 @@ int CNewMotionCard::HeadLiftAxis(int head) const {
     return axis > 0 && m_nAxisProfile[axis] > 0 ? axis : 0;
 }
 
-bool CNewMotionCard::RaiseHead(int head) {
-    const int axis = HeadLiftAxis(head);
-    if (axis == 0)
-        return true;
-    // Without homing the top of the lift axis is not known.
-    if (!m_bAxisHomed[axis - 1])
-        return false;
-    return MoveAxisTo(GetAxisCardNo(axis), axis, 0.0) == 1;
-}
-
 // --- Continuous jog --------------------------------------------------------------------------------
 
 bool CNewMotionCard::JogAxis(int axis) {

@@ -208,7 +208,7 @@ int CNewMotionCard::PauseRun() {
     ruviri::SendMainWindowCommand(kCommandPaused);
     LogText(kTextPaused);
     for (;;) {
-        RaiseHead(head);
+        RaiseHead(head, false);
         g_iRunDisplayState = 2;
         if (NextRunMessage(message)) {
             if (message.message == kMsgResume)

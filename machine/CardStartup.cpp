@@ -124,8 +124,10 @@ int CNewMotionCard::OpenCards() {
         if (selected == 0 && opened == 0 && clocked == 0)
             found = number;
     }
-    if (found < 0)
+    if (found < 0) {
+        m_iCardOpenResult = 0;
         return 0;
+    }
     unsigned long clock = 0;
     CardSetCardNo(1, static_cast<short>(found));
     CardGetClock(1, &clock);
@@ -133,8 +135,10 @@ int CNewMotionCard::OpenCards() {
     const short reset = CardReset(1);
     if (m_Para.m_iMachineType == 3)
         CardReset(2);
-    if (reset != 0)
+    if (reset != 0) {
+        m_iCardOpenResult = 0;
         return 0;
+    }
     m_bCardOpened = true;
 
     m_wOutputs[0] = m_wOutputs[1] = kAllOutputsOff;
@@ -143,6 +147,7 @@ int CNewMotionCard::OpenCards() {
     if (m_bEnding)
         return 0;
     OpenExtModule();
+    m_iCardOpenResult = 1;
     return 1;
 }
 
@@ -329,26 +334,73 @@ int CNewMotionCard::SetAxisSoftLimits(int card, int axis, int enable) {
 }
 
 int CNewMotionCard::EmergencyReset() {
+    MachineParameters& p = m_Para;
+    // Every waiting loop of the other threads ends on these before the card is stopped.
     m_bBusy = 0;
     m_bStopMotion[0] = 1;
+    m_bAbortHeightMap = 1;
+    m_bRunAborted = 1;
+    g_bRunStopped = 1;
     g_bCardBusy = 0;
     g_bStopRequest = 1;
+
+    // A card that is not open is opened again; its open state is 1 only once that succeeded.
+    if (m_iCardOpenResult == 0) {
+        CardOpen(1, 0, 1);
+        CardReset(1);
+        m_iCardOpenResult = OpenCards() == 1 ? 1 : 0;
+    }
+    StopCard(1);
+    Sleep(50);
+    StopCard(1);
+    while (m_iCardOpenResult == 1) {
+        Sleep(10);
+        m_wInputs[0] = ReadInputWord(1);
+        const bool idle = IsXYIdle(1);
+        UpdatePositions();
+        if (idle)
+            break;
+    }
     m_wOutputs[0] = m_wOutputs[1] = kAllOutputsOff;
-    if (m_Para.m_bUsingExtendIO) {
+    if (p.m_bUsingExtendIO) {
         CardResetExtMdl(1);
         for (short bit = 0; bit < 16; ++bit)
             CardSetExtIoBit(1, 0, bit, 1);
         for (int bit = 0; bit < 16; ++bit)
             m_bExtOutput[bit] = 0;
     }
+    for (short axis = 1; axis <= 8; ++axis)
+        CardClrSts(1, axis, 1);
     CardSetGpo(1, m_wOutputs[0]);
+    m_wInputs[0] = ReadInputWord(1);
+
     for (int i = 0; i < kAxisCount; ++i) {
         m_bAxisHomed[i] = 0;
         m_dAxisPulseResidue[i] = 0.0;
         m_dAxisScale[i] = 1.0;
     }
+    m_bBusy = 0;
+    m_bCollisionLatched = m_bEmergencyLatched = m_bServoAlarmLatched = 0;
+    m_bPressureLatched = m_bPotLatched = m_bSpindleAlarmLatched = 0;
+    m_bLimitXLatched = m_bLimitYLatched = 0;
+    m_bWatchStopped[0] = m_bWatchStopped[1] = 0;
+    m_bWatchPaused[0] = m_bWatchPaused[1] = 0;
+    m_bCrdStarted[0] = m_bCrdStarted[1] = 0;
     m_bPrinterSwitched = m_bSecondHeadSwitched = m_bTapeHeadSwitched = m_bThirdCutterSwitched = 0;
     m_bAxisSwitched = 0;
+    EnableAxes(1);
+
+    if (p.m_iMachineType == 4 && p.m_combo_roller_material_check > 0) {
+        const int before = p.m_bSmallMachine_roller_material ? 1 : 0;
+        const int now = ReadInput(1, p.m_combo_roller_material_check) ? 1 : 0;
+        p.m_bSmallMachine_roller_material = now;
+        if (now != before && p.m_dRollerWidth != 0.0) {
+            const double change = now ? -p.m_dRollerWidth : p.m_dRollerWidth;
+            const bool alongX = p.m_bisS3 && !p.m_bM83050;
+            (alongX ? p.m_dTableSizeX : p.m_dTableSizeY) += change;
+            p.m_dAxisMaxTravel[alongX ? 0 : 1] += change;
+        }
+    }
     return 1;
 }
 

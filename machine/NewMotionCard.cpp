@@ -68,6 +68,10 @@ CNewMotionCard::CNewMotionCard() : m_pLastPoint(std::make_unique<CPoint3D>()) {
 }
 
 CNewMotionCard::~CNewMotionCard() {
+    // The command and homing workers use the object: they end before it goes.
+    for (auto& worker : m_workers)
+        worker->Join();
+    m_workers.clear();
     ShutDown();
     if (m_pModbus != nullptr) {
         modbus_close(m_pModbus);

@@ -17,6 +17,7 @@
 #include "machine/MillToolInfo.h"
 #include "machine/MillToolLibParameters.h"
 #include "platform/mfc/Mfc.h"
+#include "platform/win/Thread.h"
 
 class CCompoundCurve;
 typedef struct _modbus modbus_t;
@@ -106,7 +107,7 @@ public:
     double m_dPendingSpeedScale = 1.0;
     // Set: the axis enabling leaves the status lamps as they are.
     int m_bKeepLamps = 0;
-    // The result of reopening the card in the emergency reset.
+    // 1 while the card is open (OpenCards and the emergency reset's reopening set it), else 0.
     int m_iCardOpenResult = 1;
     // Sheets loaded by the suction cups.
     double m_dSheetCount = 0.0;
@@ -172,7 +173,7 @@ public:
     void EnableAxes(int card);
     void ClearAxisStatus(int card);
     int SetAxisSoftLimits(int card, int axis, int enable);
-    // The least reset until the full one exists: stop flags, all outputs off, every axis unhomed.
+    // Stops everything, switches every output off and forgets every homing; always 1.
     int EmergencyReset();
     // Shows the card library's error code to the operator (nothing for 0, 1, 7 and -1).
     void ReportCardError(int code);
@@ -322,8 +323,10 @@ public:
     std::atomic<int> m_bServoAlarmLatched{0};
     // Stops one profile of a card (mask of its bit, option 0).
     void StopAxis(int card, int profile);
-    // Raises the head's tool to the top of its lift axis; false when the lift axis is not homed.
-    bool RaiseHead(int head);
+    // Returns the head's lift axis to 0 (head 3: axis 9 of machine type 3); true when it is there
+    // or the head has none; an unhomed lift axis is homed and the answer is false.
+    // The pause of a run raises without homing (homeUnhomed false): it leaves an unhomed axis be.
+    bool RaiseHead(int head, bool homeUnhomed = true);
     bool RaiseHead1() { return RaiseHead(0); }
     bool RaiseHead2() { return RaiseHead(1); }
     bool RaiseHead3() { return RaiseHead(2); }
@@ -432,6 +435,91 @@ public:
     double m_dLastRawAngle = 0.0;
     double m_dLastCurveEndX = 0.0;
     double m_dLastCurveEndY = 0.0;
+    // --- Tool-setting searches, probes, axis stops and position helpers ---------------------------
+    // Heights in mm of the lift axis, -1 when refused, failed or stopped.
+    double SearchSensorTwoPass(int axis, int sensor, int guard);
+    double ScrapeToolSetting(int liftAxis);
+    double ProbeSurfaceHeight();
+    // The analog height sensor: after 300 ms of settling, and at once.
+    double ReadAnalogSensor();
+    double ReadAnalogSensorFast();
+    // Smooth stop of profiles 1 to 10, then of each of profiles 1 to 8 of card 1 that still moves.
+    void StopAllAxes();
+    double ReadAdcAverage(int card, int channel);
+    double ReadAdcAverage10(int card, int channel);
+    int MeasureMaterialThickness(int mode);
+    void SampleProfileTrace();
+    // Sets the tick of the last trace sample (for the wrap of the tick count).
+    static void SetTraceLastTickForTest(std::uint32_t tick);
+    double GetHeadRotaryPosition(int head);
+    void SetXYPosition(double x, double y);
+    // Set while the printer head, respectively the tape head, is the one in use.
+    int m_bPrinterHeadActive = 0;
+    int m_bTapeHeadActive = 0;
+    // The coarse steps of the last scraping search: lift target (mm) and stroke amplitude (mm).
+    struct ScrapeStep {
+        double depth = 0.0;
+        double amplitude = 0.0;
+    };
+    std::vector<ScrapeStep> m_vecScrapeSteps;
+    // General input n is active while its bit is 0; n below 1 is never active.
+    bool IsGeneralInputActive(int input);
+
+    // --- Safety watch, head raise and motion command dispatch -----------------------------------
+    void WatchSafetyInputs(int card);
+    void WatchLimitSwitches(int card);
+    int ReturnAxisToZero(int axis);
+    // Runs m_iPendingCommand with m_dPendingDistance, then clears m_bBusy.
+    void RunPendingCommand();
+    // Stores a pending command (code and target point) for the command thread.
+    void SetPendingCommand(int code, const CPoint3D& target);
+    bool StartHomingThreads();
+    int MoveHeadByOffset(int head, double dx, double& x, double dy, double& y);
+    // Runs the machine path preparation of the job; 0 until that preparation exists.
+    int PathPreparationWorker();
+    // Which axis a jog (codes 0 to 13 and 35 to 42) moves and a homing code (14 to 27) homes; 0 none.
+    static int CommandAxis(int code);
+    int m_iPendingCommand = -1;
+    // The latches of the pressure, pot, spindle-alarm and limit watches.
+    std::atomic<int> m_bPressureLatched{0};
+    std::atomic<int> m_bPotLatched{0};
+    std::atomic<int> m_bSpindleAlarmLatched{0};
+    std::atomic<int> m_bLimitXLatched{0};
+    std::atomic<int> m_bLimitYLatched{0};
+    // Per card: the watch stopped the machine; the watch paused the job.
+    int m_bWatchStopped[2]{};
+    int m_bWatchPaused[2]{};
+    // The worker threads of the dispatcher and of the homing start.
+    std::vector<std::unique_ptr<ruviri::win::Thread>> m_workers;
+    // The emergency reset's stop of the height-map probing and mark of an aborted run.
+    std::atomic<int> m_bAbortHeightMap{0};
+    std::atomic<int> m_bRunAborted{0};
+
+    // --- Axis homing ------------------------------------------------------------------------------
+    int HomeAxis(int card, int axis);
+    int HomeAxis1() { return HomeAxis(GetAxisCardNo(1), 1); }
+    int HomeAxis2() { return HomeAxis(GetAxisCardNo(2), 2); }
+    int HomeAxis3() { return HomeAxis(GetAxisCardNo(3), 3); }
+    int HomeAxis4() { return HomeAxis(GetAxisCardNo(4), 4); }
+    int HomeAxis5();
+    int HomeAxis6();
+    int HomeAxis7();
+    int HomeAxis8() { return HomeAxis(GetAxisCardNo(8), 8); }
+    int HomeAxis9() { return HomeAxis(GetAxisCardNo(9), 9); }
+    int HomeAxis10() { return HomeAxis(GetAxisCardNo(10), 10); }
+    int HomeAxis11() { return HomeAxis(GetAxisCardNo(11), 11); }
+    int HomeAxis12() { return HomeAxis(GetAxisCardNo(12), 12); }
+    int HomeAxis13() { return HomeAxis(1, 13); }
+    int HomeAxis14() { return HomeAxis(1, 14); }
+    // 0 homed, 1 the motion ended without a capture, -1 stopped.
+    int HomeAxisCapture(int axis, long target, long homePulses, double speed);
+    int HomeAxisBySwitch(int axis, long target, long homePulses, double speed);
+    // 1 homed, 0 refused, failed or a search found no switch (logged), -1 stopped.
+    int HomeGantryY();
+    int HomeSecondHeadAxis();
+    int HomePrinterAxis();
+    int HomeThirdCutterAxis();
+    int HomeTapeHeadAxis();
 
     // Program folder + "/KRVParameters/VazovEduz.ini".
     CString GetParameterFilePath();
@@ -493,6 +581,22 @@ private:
     int WaitForRoomToBuffer(int card);
     void SetRunSegmentNumber(int card);
     int RunFailed(int card, bool report);
+    // The searches' pieces: stop test, profile read, trapezoid record, a started move, a wait.
+    bool SearchStopped(bool stopRequestToo);
+    double ProfilePulses(short profile);
+    void SetSearchTrap(short profile, double acceleration, double deceleration);
+    void StartSearchMove(short profile, double target, double velocity);
+    int WaitSearchRest(short profile, bool stopRequestToo);
+    // One scraping stroke of Y: 1 contact, 0 none, -1 stopped.
+    int ScrapeStroke(double target, bool updating, double& reference);
+    // The watch's stop of card 1 without a job; the pause of a running job.
+    void WatchStop(int card);
+    void WatchPause(int card, int text);
+    bool JobRuns(int card) const;
+    void EnableAxesKeepingLamps(int card);
+    // Homing pieces.
+    int HomeWait(int card, short profile, bool& stopped);
+    int HomeSharedAxis(int which);
 };
 
 // An entry of the real-time traces: a dot and three values beside it (the encoder entries carry
@@ -506,6 +610,15 @@ extern std::vector<TraceEntry> g_vecEncoderTrace;
 extern std::vector<TraceEntry> g_vecProfileTrace;
 // The encoder positions that homing stores as the references of the encoder trace, per axis.
 extern double g_dHomeEncPos[kAxisCount];
+// The second head's mechanism on profile 4 was homed; the printer, third cutter or tape head was.
+extern std::atomic<int> g_bSecondHeadHomed;
+extern std::atomic<int> g_bAxis8MechanismHomed;
+// A stop or reset happened; the emergency stop input tripped; limit watching is suppressed.
+extern std::atomic<int> g_bRunStopped;
+extern std::atomic<int> g_bEmergencyStop;
+extern std::atomic<int> g_bSuppressLimitWatch;
+// Ends the homing of the mechanisms on the shared profile 4.
+extern std::atomic<int> g_bStopMarker;
 
 // The process-wide card object. The main view creates it at start-up and deletes it at the end;
 // null before and after. Code that can take a card as an argument takes it that way.
