@@ -274,7 +274,7 @@ public:
     // 2 degrees, each plunge starts a curve; then placement, clean-up, hierarchy and pages.
     // Runs on a worker thread; every change of the lists is made under the view-drawing lock.
     // Always 1.
-    int ConvertGCodePath();
+    int ConvertGCodePath() override;
 
     // Plotter and task files. Nothing enters the job unless the file was read, the reader
     // accepted it (its report shown in one message box and written to the log), the group

@@ -7,6 +7,10 @@ class CCardDocument {
 public:
     virtual ~CCardDocument() = default;
 
+    // The loaded G-code program's path as the job's curves (a worker thread of the card runs it;
+    // the document changes its lists under its view-drawing lock). Always 1.
+    virtual int ConvertGCodePath() = 0;
+
 protected:
     CCardDocument() = default;
     CCardDocument(const CCardDocument&) = default;

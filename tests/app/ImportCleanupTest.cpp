@@ -472,8 +472,10 @@ TEST_F(GCodePath, ConversionWhileTheViewRepaints) {
     Read(program);
     Add(MakeRectangle(0, 0, 10, 10));
     std::atomic<bool> done{false};
+    // The card's worker runs the job through the document's card interface.
+    CCardDocument* job = &m_doc;
     std::thread worker([&] {
-        m_doc.ConvertGCodePath();
+        job->ConvertGCodePath();
         done = true;
     });
     double sum = 0.0;
