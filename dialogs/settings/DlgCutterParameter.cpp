@@ -101,7 +101,6 @@ const TypeCheck kTypeChecks[] = {
     {2034, &MachineParameters::m_bDoubleBlade},
 };
 constexpr int kChecks[] = {1183, 1184, 1185, 2033, 2034};
-constexpr int kWaitTimes[] = {1390, 1391, 1392, 1395};
 
 // Cutter types.
 constexpr int kMark = 3;
