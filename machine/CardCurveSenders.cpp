@@ -373,6 +373,22 @@ int CNewMotionCard::SendKnifeCurve(int card, int head, int mirrored, CCompoundCu
 
 // --- The point-tool runs ----------------------------------------------------------------------------
 
+namespace {
+
+// Between two points of a point-tool run: card 1 serves the operator's pause, resume and stop; a
+// stop (or a stop request) ends the run, the axes enabled again for the next one.
+bool PointRunEnds(CNewMotionCard& machine, int card) {
+    if (card == 1 && !PollRunMessages())
+        return true;
+    if (g_bStopRequest) {
+        machine.EnableAxes(card);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 int CNewMotionCard::RunPunchPoints(int card, int head, CCompoundCurve* curve, double /*depth*/,
                                    void* stopContext) {
     const MachineParameters& p = m_Para;
@@ -398,12 +414,8 @@ int CNewMotionCard::RunPunchPoints(int card, int head, CCompoundCurve* curve, do
             if (!ok)
                 return RunFailed(card, true);
         }
-        if (card == 1 && !PollRunMessages())
+        if (PointRunEnds(*this, card))
             return 1;
-        if (g_bStopRequest) {
-            EnableAxes(card);
-            return 1;
-        }
     }
     return 1;
 }
@@ -435,12 +447,8 @@ int CNewMotionCard::RunKissCut2Points(int card, int head, CCompoundCurve* curve,
             if (!ok)
                 return RunFailed(card, true);
         }
-        if (card == 1 && !PollRunMessages())
+        if (PointRunEnds(*this, card))
             return 1;
-        if (g_bStopRequest) {
-            EnableAxes(card);
-            return 1;
-        }
     }
     return 1;
 }
@@ -693,12 +701,8 @@ int CNewMotionCard::RunVCutCurve(int card, int head, int mirrored, CCompoundCurv
         prevAngle = a;
         m_dLastPointAngle = m_dKnifeAngle;
         prev = pt;
-        if (card == 1 && !PollRunMessages())
+        if (PointRunEnds(*this, card))
             return 1;
-        if (g_bStopRequest) {
-            EnableAxes(card);
-            return 1;
-        }
     }
     return 1;
 }
