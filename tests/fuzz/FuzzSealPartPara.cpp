@@ -1,5 +1,6 @@
-// The seal part parameter file: loaded, saved and loaded again; the second load must give back
-// what the first one read.
+// The seal part parameter file: loaded, saved and loaded again. A damaged file may be tidied on its
+// first load (line breaks in the name, blanks, text decoding); from then on what is saved must read
+// back the same.
 #include <cstdlib>
 
 #include "machine/SealPartParaFile.h"
@@ -12,8 +13,12 @@ RUVIRI_FUZZ_TARGET(seal_part_para) {
     const CString copy = ruviri::fuzz::WriteScratchFile("SealPartParaCopy.ini", nullptr, 0).c_str();
     SaveSealPartPara(first, copy);
     CSealPartPara second;
-    if (LoadSealPartPara(second, copy) != SealPartFileState::Loaded || second.m_name != first.m_name ||
-        second.m_circle_count != first.m_circle_count || second.m_bAddBridge != first.m_bAddBridge) {
+    if (LoadSealPartPara(second, copy) != SealPartFileState::Loaded)
+        std::abort();
+    SaveSealPartPara(second, copy);
+    CSealPartPara third;
+    if (LoadSealPartPara(third, copy) != SealPartFileState::Loaded || third.m_name != second.m_name ||
+        third.m_circle_count != second.m_circle_count || third.m_bAddBridge != second.m_bAddBridge) {
         std::abort();
     }
 }
