@@ -286,6 +286,9 @@ int CNewMotionCard::SendMoveSegments(int card, int headKind, int moveFlags, cons
     double moveSpeed = air ? p.m_dAxisXYAirSpeed[tool] : p.m_dCuttingSpeedX[head];
     if (!air && speed != nullptr && (moveKind == 0 || moveKind == 5))
         moveSpeed = speed->speed;
+    // Feed moves (the sheet loader's carries) run at the feed speed the loader sets for them.
+    if (moveKind == 3)
+        moveSpeed = p.m_dMaterialFeedVel;
     double factor = 1.0;
     if (m_pLastPoint && std::abs(unitZ) > 0.1 && m_iCrdDimension == 3 && moveSpeed > 0.0) {
         factor = p.m_dCutterDownSpeed[tool] / std::abs(unitZ) / moveSpeed;

@@ -109,8 +109,9 @@ public:
     int m_bKeepLamps = 0;
     // 1 while the card is open (OpenCards and the emergency reset's reopening set it), else 0.
     int m_iCardOpenResult = 1;
-    // Sheets loaded by the suction cups.
-    double m_dSheetCount = 0.0;
+    // Sheets loaded by the suction cups since the paper stack was last raised; the sheet loader
+    // adds to it on the cutting thread while the stack follower resets it on its own.
+    std::atomic<double> m_dSheetCount{0.0};
     // The switched states of the shared axis 4: which second mechanism profile 4 drives.
     int m_bPrinterSwitched = 0;
     int m_bSecondHeadSwitched = 0;
@@ -152,7 +153,7 @@ public:
     bool IsReady() const;
     // The tool code for 0 to 12 and 17, -1 for any other.
     static int CheckToolCode(int code);
-    void IncrementSheetCount() { m_dSheetCount += 1.0; }
+    void IncrementSheetCount() { m_dSheetCount.fetch_add(1.0); }
     static double DistanceTo(const CPoint3D& point, double x, double y, double z);
     // Sort predicates: a before b when a's bound is greater.
     static bool GreaterMinX(CCompoundCurve* a, CCompoundCurve* b);
@@ -520,6 +521,52 @@ public:
     int HomePrinterAxis();
     int HomeThirdCutterAxis();
     int HomeTapeHeadAxis();
+
+    // --- Sheet loading, material feed, paper stack --------------------------------------------------
+    // 1 loaded or nothing to do, 0 refused or failed.
+    int LoadSheet();
+    int LoadSheetSequence(int cupOutput, int tableOutput, int tableRearOutput, int suctionOutput,
+                          double pickPosition, double fastSpeed, int delayBeforeSuction, int delayAfterSuction,
+                          int pushOutput, int delayAfterPush, double carrySpeed, int delayBeforeRelease,
+                          int delayAfterRelease, double dropPosition);
+    bool IsPaperPresent(int input);
+    // Distance 0 or less: the default distance; a pulse time below 2: the default pulse time.
+    int FeedMaterial(double distance, int pulseTime);
+    int FeedByOutputPulse(int output, int ms);
+    int FeedByAxis(int axis, double distance);
+    int FeedByAxisKeepPosition(double distance);
+    bool PositionPaperStack();
+    // Runs beside the cutting thread; false when it ended because the job ended or was stopped.
+    bool FollowPaperStack();
+    bool PulseUntilLimit(int output, int ms, int limitInput);
+    // The small-table home button: homes axis 3 when needed, then positions the paper stack.
+    int HomePaperStack();
+    // Advances the material by the length (the pending feed length unless useGiven) with axis 1
+    // and its clamp, a conveyor axis following by gearing when that option is set. True when no
+    // stop was requested during the feed.
+    bool FeedMaterialByAxis1(double length, bool useGiven);
+    // 0 while a material feed runs; the sheet loader waits for it.
+    std::atomic<int> m_bFeedDone{1};
+    // Per card: a feed move runs (its speed is m_Para.m_dMaterialFeedVel); the pause reads it.
+    std::atomic<int> m_bFeedMove[2]{};
+    // Set while the axis-1 feed runs.
+    std::atomic<int> m_bFeeding{0};
+    // The feed length the bottom panel asks for (typed length + feed compensation), mm.
+    double m_dPendingFeedLength = 0.0;
+    // The feed distance of roller material mode, mm.
+    double m_dRollerFeedLength = 0.0;
+
+    // --- Machine panel buttons and run-state reset ------------------------------------------------
+    // The view's timer polls the push buttons: each press acts once, however long it is held.
+    void PollPanelButtons();
+    void StopAndResetCard();
+    // The flag part of the emergency reset, without any card call.
+    void ResetRunState();
+    bool AlwaysReady() const { return true; }
+    // The latches of the start, pause, stop, reset, small-table up, down and home buttons.
+    unsigned char m_bPanelLatch[7]{};
+    // The cutting thread's handle slot (0 none); the run start fills it, the stops clear it.
+    std::atomic<std::uintptr_t> m_hCuttingThread{0};
 
     // Program folder + "/KRVParameters/VazovEduz.ini".
     CString GetParameterFilePath();
