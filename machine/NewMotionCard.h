@@ -345,6 +345,11 @@ public:
     int StopRunByMessage();
     // Switches off the outputs of every tool type, each with a 10 ms wait.
     void HeadOutputsOff();
+    // Set during a feed move of the material (the sheet loader's pair of feed mechanisms): a pause
+    // then stops the feed axis (axis 4) and the resume sends it on.
+    int m_bFeedMove[2]{};
+    // The lift and rotary axes that the pause reads and moves for a head (0: none).
+    void PauseHeadAxes(int head, int& lift, int& rotary) const;
 
     // --- Head offsets and predicates ------------------------------------------------------------
     void ApplyHeadOffset(int head, CPoint3D& point, int useToolExtra);

@@ -81,6 +81,8 @@ protected:
 };
 
 TEST_F(Poll, NoMessageGoesOnWithoutACardCall) {
+    // With limit watching on the poll also reads the limit inputs (below).
+    card.m_Para.m_bCheckLimitStatus = 0;
     EXPECT_EQ(PollRunMessages(), 1);
     EXPECT_TRUE(sim.JournalCopy().calls.empty());
     ruviri::win::PostThreadMessage(thread, 2000);
@@ -94,6 +96,43 @@ TEST_F(Poll, NoMessageGoesOnWithoutACardCall) {
     EXPECT_EQ(PollRunMessages(), 1);
     EXPECT_EQ(ruviri::win::PendingThreadMessages(), 2u);
     EXPECT_EQ(PollRunMessagesCard2(), 1);
+}
+
+TEST_F(Poll, ThePollWatchesTheLimitSwitches) {
+    ASSERT_EQ(card.m_Para.m_bCheckLimitStatus, 1);
+    sim.ForceLimit(1, ruviri::gts::LimitSide::Negative, true);
+    // A second of polling inside a wait: the held switch is reported once.
+    const std::int64_t end = sim.Now() + 1'000'000;
+    while (sim.Now() < end) {
+        EXPECT_EQ(PollRunMessages(), 1);
+        Sleep(1);
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "X" + Text(641));
+    EXPECT_EQ(card.m_bLimitXLatched, 1);
+    sim.ForceLimit(1, ruviri::gts::LimitSide::Negative, false);
+    for (int i = 0; i < 50; ++i) {
+        PollRunMessages();
+        Sleep(1);
+    }
+    EXPECT_EQ(card.m_bLimitXLatched, 0);
+
+    // Switched off, or suppressed program-wide, the poll reads no limit input.
+    sim.ForceLimit(2, ruviri::gts::LimitSide::Positive, true);
+    card.m_Para.m_bCheckLimitStatus = 0;
+    for (int i = 0; i < 50; ++i) {
+        PollRunMessages();
+        Sleep(1);
+    }
+    card.m_Para.m_bCheckLimitStatus = 1;
+    g_bSuppressLimitWatch = 1;
+    for (int i = 0; i < 50; ++i) {
+        PollRunMessages();
+        Sleep(1);
+    }
+    g_bSuppressLimitWatch = 0;
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(card.m_bLimitYLatched, 0);
 }
 
 TEST_F(Poll, PauseYesAndResumeFinishesTheRunAsIfUnpaused) {
