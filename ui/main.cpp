@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
     CBasicViewLink view([&frame] { return CSize(frame.View()->width(), frame.View()->height()); },
                         [&frame] { frame.View()->update(); });
     CRuviRIApp theApp;
+    ruviri::InstallCardJogHook(theApp);
     DocumentTemplate documentTemplate;
     documentTemplate.createFrame = [&view](CRuviRIDoc&) { return &view; };
     documentTemplate.showMaximized = [&frame] { frame.showMaximized(); };
