@@ -250,6 +250,55 @@ TEST_F(Poll, AFeedMoveIsStoppedByThePauseAndSentOnByTheResume) {
     ExpectEverySegmentOnce();
 }
 
+TEST_F(Poll, ThePauseLiftsTheLiftAxisOfTheHeadByMachine) {
+    struct Case {
+        const char* name;
+        int machineType;
+        int s3;
+        int feedMove;
+        int head;
+        int tool;
+        int lift;
+        int rotary;
+    };
+    const Case cases[] = {
+        {"head 0", 2, 0, 0, 0, 0, 3, 4},
+        {"head 1", 2, 0, 0, 1, 0, 5, 6},
+        {"head 2", 2, 0, 0, 2, 0, 7, 8},
+        {"head 2, twin heads", 2, 1, 0, 2, 0, 3, 4},
+        {"router: no rotary axis", 2, 0, 0, 1, 7, 5, 0},
+        {"type 3, head 0", 3, 0, 0, 0, 0, 3, 4},
+        {"type 3, head 1", 3, 0, 0, 1, 0, 7, 8},
+        {"type 4, second head", 4, 1, 0, 1, 0, 3, 4},
+        {"feed move", 2, 0, 1, 1, 0, 3, 4},
+        {"no head", 2, 0, 0, 4, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        card.m_Para.m_iMachineType = c.machineType;
+        card.m_Para.m_bisS3 = c.s3;
+        card.m_bFeedMove[0] = c.feedMove;
+        for (int& tool : card.m_Para.m_iCurrentTool)
+            tool = c.tool;
+        // Every axis driven, so that the choice alone decides.
+        for (int axis = 1; axis <= 8; ++axis)
+            card.m_nAxisProfile[axis] = static_cast<short>(axis);
+        int lift = -1;
+        int rotary = -1;
+        card.PauseHeadAxes(c.head, lift, rotary);
+        EXPECT_EQ(lift, c.lift) << c.name;
+        EXPECT_EQ(rotary, c.rotary) << c.name;
+    }
+    // A lift axis that the machine does not drive is not lifted.
+    card.m_Para.m_iMachineType = 2;
+    card.m_bFeedMove[0] = 0;
+    card.m_Para.m_bisS3 = 0;
+    card.m_nAxisProfile[5] = 0;
+    int lift = -1;
+    int rotary = -1;
+    card.PauseHeadAxes(1, lift, rotary);
+    EXPECT_EQ(lift, 0);
+}
+
 TEST_F(Poll, PauseNoStopsTheRun) {
     QueueRun();
     card.SetOutputOn(1, 6);
