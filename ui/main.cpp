@@ -25,7 +25,6 @@ int main(int argc, char** argv) {
     CBasicViewLink view([&frame] { return CSize(frame.View()->width(), frame.View()->height()); },
                         [&frame] { frame.View()->update(); });
     CRuviRIApp theApp;
-    ruviri::InstallCardJogHook(theApp);
     DocumentTemplate documentTemplate;
     documentTemplate.createFrame = [&view](CRuviRIDoc&) { return &view; };
     documentTemplate.showMaximized = [&frame] { frame.showMaximized(); };
@@ -34,6 +33,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     CAppKeyFilter keyFilter(theApp);
+    ruviri::InstallCardJogHook(theApp);
     const int result = app.exec();
     theApp.ExitInstance();
     return result;
