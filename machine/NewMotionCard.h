@@ -59,9 +59,10 @@ public:
     double m_dRefPointY = 0.0;
     // Per axis (index axis - 1): 1 once the axis has been homed since the last reset.
     int m_bAxisHomed[kAxisCount]{};
-    // Set while Shift, respectively Ctrl, is held, as the keyboard router last saw it.
-    int m_bShiftDown = 0;
-    int m_bCtrlDown = 0;
+    // Set while Shift, respectively Ctrl, is held, as the keyboard router last saw it; the jog
+    // reads them on its own thread.
+    std::atomic<int> m_bShiftDown{0};
+    std::atomic<int> m_bCtrlDown{0};
 
     // The mill tool library "MillToolLib.ini", loaded with the parameters. The dialogs, the tool
     // change and the tool-setting worker share it: copy and change it through the two accessors,

@@ -98,8 +98,9 @@ TEST_F(Homing, EachAxisMovesOnByItsHomePulsesAndKeepsItsEncoderReference) {
         ExpectHomedAtRest(c.axis, profile);
         const auto moves = Moves(profile);
         ASSERT_FALSE(moves.empty());
-        if (c.movesOnMm != 0.0)
+        if (c.movesOnMm != 0.0) {
             EXPECT_NEAR(moves.back().endPosition - moves.back().startPosition, c.movesOnMm * k, 1.0);
+        }
         if (c.encoderReference) {
             double encoder = 0.0;
             CardGetEncPos(1, profile, &encoder, 1);
