@@ -26,6 +26,7 @@ constexpr long kRoomToSend = 200;
 constexpr long kRoomBeforeStart = 3800;
 constexpr long kRoomForSecondPush = 500;
 constexpr double kSamePointMm = 0.01;
+constexpr double kLeastCuttingSpeed = 0.001;
 
 int CardIndex(int card) {
     return card == 2 ? 1 : 0;
@@ -305,6 +306,10 @@ int CNewMotionCard::SendMoveSegments(int card, int headKind, int moveFlags, cons
     if ((moveKind == 0 || moveKind == 5) && std::abs(target.m_dSpeedRatio) > 0.0 &&
         std::abs(target.m_dSpeedRatio) < 1.0)
         velocity *= std::abs(target.m_dSpeedRatio);
+    // A head on lift axis 3 whose cutting speed is not set still moves: at 1 pulse per ms, since
+    // a segment at velocity 0 would never end.
+    if (!air && m_iLiftAxisOfCrd == 3 && moveSpeed < kLeastCuttingSpeed)
+        velocity = 1.0;
     double acc = air ? p.m_dCUtterAcc[tool] : p.m_dCUttingAcc[tool];
     if (acc <= 0.0)
         acc = p.m_dPublicAcc;

@@ -59,9 +59,10 @@ public:
     double m_dRefPointY = 0.0;
     // Per axis (index axis - 1): 1 once the axis has been homed since the last reset.
     int m_bAxisHomed[kAxisCount]{};
-    // Set while Shift, respectively Ctrl, is held, as the keyboard router last saw it.
-    int m_bShiftDown = 0;
-    int m_bCtrlDown = 0;
+    // Set while Shift, respectively Ctrl, is held, as the keyboard router last saw it; the jog
+    // reads them on its own thread.
+    std::atomic<int> m_bShiftDown{0};
+    std::atomic<int> m_bCtrlDown{0};
 
     // The mill tool library "MillToolLib.ini", loaded with the parameters. The dialogs, the tool
     // change and the tool-setting worker share it: copy and change it through the two accessors,
@@ -346,6 +347,11 @@ public:
     int StopRunByMessage();
     // Switches off the outputs of every tool type, each with a 10 ms wait.
     void HeadOutputsOff();
+    // Set during a feed move of the material (the sheet loader's pair of feed mechanisms): a pause
+    // then stops the feed axis (axis 4) and the resume sends it on.
+    int m_bFeedMove[2]{};
+    // The lift and rotary axes that the pause reads and moves for a head (0: none).
+    void PauseHeadAxes(int head, int& lift, int& rotary) const;
 
     // --- Head offsets and predicates ------------------------------------------------------------
     void ApplyHeadOffset(int head, CPoint3D& point, int useToolExtra);
