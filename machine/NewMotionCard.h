@@ -347,9 +347,6 @@ public:
     int StopRunByMessage();
     // Switches off the outputs of every tool type, each with a 10 ms wait.
     void HeadOutputsOff();
-    // Set during a feed move of the material (the sheet loader's pair of feed mechanisms): a pause
-    // then stops the feed axis (axis 4) and the resume sends it on.
-    int m_bFeedMove[2]{};
     // The lift and rotary axes that the pause reads and moves for a head (0: none).
     void PauseHeadAxes(int head, int& lift, int& rotary) const;
 
@@ -553,7 +550,8 @@ public:
     bool FeedMaterialByAxis1(double length, bool useGiven);
     // 0 while a material feed runs; the sheet loader waits for it.
     std::atomic<int> m_bFeedDone{1};
-    // Per card: a feed move runs (its speed is m_Para.m_dMaterialFeedVel); the pause reads it.
+    // Per card: a feed move of the material runs (its speed is m_Para.m_dMaterialFeedVel): a
+    // pause then stops the feed axis (axis 4) and the resume sends it on.
     std::atomic<int> m_bFeedMove[2]{};
     // Set while the axis-1 feed runs.
     std::atomic<int> m_bFeeding{0};
