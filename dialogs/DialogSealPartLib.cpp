@@ -549,7 +549,6 @@ void CDialogSealPartLib::DrawPreview() {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(m_pPreview->palette().color(QPalette::Window));
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(Qt::white);
     painter.drawRect(0, 0, w - 1, h - 1);
