@@ -135,7 +135,6 @@ void CDialogSealPartLib::BuildLayout() {
     m_pPreview = AddLabel(kPreviewControl, QString());
     m_pPreview->setFixedSize(kPreviewSide, kPreviewSide);
     m_pSummary = AddLabel(kSummaryControl, QString());
-    m_pSummary->setWordWrap(true);
     m_pSummary->setMinimumWidth(kPreviewSide);
     auto* inGroup = new QVBoxLayout(group);
     inGroup->addWidget(m_pPreview, 0, Qt::AlignHCenter);

@@ -29,9 +29,11 @@ protected:
 };
 
 TEST_F(DialogSealPartLibTest, TreeShowsWhatTheReadersStoredAndSavesItBack) {
-    WriteLib(SealLibKind::User, Lines({"USER_LIB_START"}) + Group("A", Entry("P1") + Entry("P2") + Entry("FOR_VOID")) +
+    WriteLib(SealLibKind::User, Lines({"USER_LIB_START"}) +
+                                    Group("A", Entry("P1") + Entry("P2") + Entry("FOR_VOID")) +
                                     "USER_LIB_END");
-    WriteLib(SealLibKind::PartNumber, Group("G1", Entry("P1")) + Group("G2", Entry("P2") + Entry("P3"), false));
+    WriteLib(SealLibKind::PartNumber,
+             Group("G1", Entry("P1")) + Group("G2", Entry("P2") + Entry("P3"), false));
     CDialogSealPartLib dialog(&record);
     dialog.OnInitDialog();
     CTreeCtrlEx* tree = dialog.Tree();
@@ -53,8 +55,8 @@ TEST_F(DialogSealPartLibTest, TreeShowsWhatTheReadersStoredAndSavesItBack) {
 }
 
 TEST_F(DialogSealPartLibTest, FilterKeepsMatchingEntriesShowsEveryGroupAndExpands) {
-    WriteLib(SealLibKind::Class, Group("G", Entry("DN20") + Entry("DN25") + Entry("DN200")) + Group("H", Entry("DN50")) +
-                                     Lines({"CLASS_LIB_END"}));
+    WriteLib(SealLibKind::Class, Group("G", Entry("DN20") + Entry("DN25") + Entry("DN200")) +
+                                     Group("H", Entry("DN50")) + Lines({"CLASS_LIB_END"}));
     CDialogSealPartLib dialog(&record);
     dialog.OnInitDialog();
     CTreeCtrlEx* tree = dialog.Tree();
@@ -120,7 +122,8 @@ TEST_F(DialogSealPartLibTest, DoubleClickCopiesTheEntryIntoTheRecord) {
     EXPECT_EQ(record.m_material_thickness, 3.0);
     EXPECT_EQ(record.m_name, "PN-G-P");
     dialog.OnTimer();
-    EXPECT_EQ(dialog.findChild<QLabel*>("1778")->text().toStdString(), "D1:20.00 D2:60.00 n:4 L:12.00 K:45.00 T:3.00");
+    EXPECT_EQ(dialog.findChild<QLabel*>("1778")->text().toStdString(),
+              "D1:20.00 D2:60.00 n:4 L:12.00 K:45.00 T:3.00");
 
     record.m_material_thickness = 8;
     Select(tree, Find(tree, {"Standard library", "Classes", "G", "P"}));
@@ -179,7 +182,8 @@ TEST_F(DialogSealPartLibTest, ContextMenuOnlyOnUserItems) {
         SCOPED_TRACE(c.path.back());
         QTreeWidgetItem* item = Find(tree, c.path);
         Select(tree, item);
-        QTest::mouseClick(tree->viewport(), Qt::RightButton, Qt::NoModifier, tree->visualItemRect(item).center());
+        QTest::mouseClick(tree->viewport(), Qt::RightButton, Qt::NoModifier,
+                          tree->visualItemRect(item).center());
         EXPECT_EQ(menu->isVisible(), c.opens);
         menu->hide();
     }
@@ -187,10 +191,12 @@ TEST_F(DialogSealPartLibTest, ContextMenuOnlyOnUserItems) {
 
 // The operator's changes of the user library, each rewriting the file; run without a filter and
 // with a filter that hides the entries named "Keep".
-class UserLibrarySequence : public DialogSealPartLibTest, public ::testing::WithParamInterface<const char*> {};
+class UserLibrarySequence : public DialogSealPartLibTest,
+                            public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(UserLibrarySequence, EveryChangeIsInTheFileAndHiddenEntriesSurvive) {
-    WriteLib(SealLibKind::User, Lines({"USER_LIB_START"}) + Group("A", Entry("Keep1") + Entry("X1") + Entry("FOR_VOID")) +
+    WriteLib(SealLibKind::User, Lines({"USER_LIB_START"}) +
+                                    Group("A", Entry("Keep1") + Entry("X1") + Entry("FOR_VOID")) +
                                     Group("B", Entry("X2")) + "USER_LIB_END");
     record.m_circle_diameter_3 = 15;
     record.m_circle_diameter_1 = 50;
@@ -275,7 +281,9 @@ TEST_P(UserLibrarySequence, EveryChangeIsInTheFileAndHiddenEntriesSurvive) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutFilter, UserLibrarySequence, ::testing::Values("", "X"),
-                         [](const auto& info) { return std::string(info.param[0] ? "FilterHidesKeep" : "NoFilter"); });
+                         [](const auto& info) {
+                             return std::string(info.param[0] ? "FilterHidesKeep" : "NoFilter");
+                         });
 
 TEST_F(DialogSealPartLibTest, AddingThePartWithoutAWindow) {
     fs::remove(UserFile());
@@ -299,7 +307,8 @@ TEST_F(DialogSealPartLibTest, AddingThePartWithoutAWindow) {
 }
 
 TEST_F(DialogSealPartLibTest, FailedWriteKeepsTheOldFileTellsAndKeepsTheChange) {
-    WriteLib(SealLibKind::User, Lines({"USER_LIB_START"}) + Group("A", Entry("P1") + Entry("FOR_VOID")) + "USER_LIB_END");
+    WriteLib(SealLibKind::User,
+             Lines({"USER_LIB_START"}) + Group("A", Entry("P1") + Entry("FOR_VOID")) + "USER_LIB_END");
     const std::string before = ruviri::test::ReadFileBytes(UserFile());
     CDialogSealPartLib dialog(&record);
     dialog.OnInitDialog();
@@ -382,7 +391,8 @@ TEST_F(DialogSealPartLibTest, PreviewDrawsTheRoundPartOrOnlyTheFrame) {
         EXPECT_EQ(image.pixelColor(0, h / 2), QColor(Qt::black));
     }
     // The summary still shows the round values.
-    EXPECT_EQ(dialog.findChild<QLabel*>("1778")->text().toStdString(), "D1:40.00 D2:0.00 n:4 L:10.00 K:70.00 T:0.00");
+    EXPECT_EQ(dialog.findChild<QLabel*>("1778")->text().toStdString(),
+              "D1:40.00 D2:0.00 n:4 L:10.00 K:70.00 T:0.00");
 
     // A hole count from a damaged file does not stall the picture.
     record.m_circle_diameter_1 = 100;
@@ -398,8 +408,8 @@ TEST_F(DialogSealPartLibTest, SummaryFontIsArialBold24OrItsSubstitute) {
     EXPECT_EQ(font.pixelSize(), 24);
     EXPECT_TRUE(font.bold());
     const QFontInfo shown(font);
-    std::cout << "summary font as shown: " << shown.family().toStdString() << ", " << shown.pixelSize() << " px"
-              << (shown.bold() ? ", bold" : "") << "\n";
+    std::cout << "summary font as shown: " << shown.family().toStdString() << ", " << shown.pixelSize()
+              << " px" << (shown.bold() ? ", bold" : "") << "\n";
     RecordProperty("summary_font", shown.family().toStdString());
 }
 

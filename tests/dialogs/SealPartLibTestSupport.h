@@ -96,7 +96,8 @@ inline void Select(CTreeCtrlEx* tree, QTreeWidgetItem* item) {
     ASSERT_EQ(tree->GetFirstSelectedItem(), item);
 }
 
-// A fresh library folder with empty standard files, the English language file, and prompts and boxes answered as scripted.
+// A fresh library folder with empty standard files, the English language file, and prompts and boxes answered
+// as scripted.
 class SealLibFixture : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -64,7 +64,8 @@ std::vector<ReadCase> ReadCases() {
     using K = SealLibKind;
     return {
         {"user group with two parts and its placeholder", K::User,
-         Lines({"USER_LIB_START"}) + Group("A", Entry("P1") + Entry("P2") + Entry("FOR_VOID")) + "USER_LIB_END",
+         Lines({"USER_LIB_START"}) + Group("A", Entry("P1") + Entry("P2") + Entry("FOR_VOID")) +
+             "USER_LIB_END",
          "A[P1,P2,FOR_VOID]", true},
         {"class file of three sizes", K::Class,
          Lines({"CLASS_LIB_START"}) + Group("G", Entry("DN20") + Entry("DN25") + Entry("DN200")) +
@@ -72,41 +73,46 @@ std::vector<ReadCase> ReadCases() {
          "G[DN20,DN25,DN200]", true},
         {"part-number file whose last group is not closed", K::PartNumber,
          Group("G1", Entry("P1")) + Group("G2", Entry("P2") + Entry("P3"), false), "G1[P1]|G2[P2,P3]", false},
-        {"lines end in LF alone", K::PartNumber, Lines({"CLASS_NAME", "G", "_START", "P", "1", "2", "3", "4", "5", "6",
-                                                        "_END", "CLASS_END", "PN_LIB_END"},
-                                                       "\n"),
+        {"lines end in LF alone", K::PartNumber,
+         Lines({"CLASS_NAME", "G", "_START", "P", "1", "2", "3", "4", "5", "6", "_END", "CLASS_END",
+                "PN_LIB_END"},
+               "\n"),
          "G[P]", true},
         {"nothing after the end line is read", K::User,
          Group("A", Entry("P1")) + Lines({"USER_LIB_END"}) + Group("B", Entry("P2")), "A[P1]", true},
         {"an end line of another kind does not end the file", K::User,
          Group("A", Entry("P1")) + Lines({"PN_LIB_END"}) + Group("B", Entry("P2")), "A[P1]|B[P2]", true},
-        {"markers are compared with case", K::User,
-         Lines({"class_name", "X"}) + Group("A", Entry("P1")), "A[P1]", true},
+        {"markers are compared with case", K::User, Lines({"class_name", "X"}) + Group("A", Entry("P1")),
+         "A[P1]", true},
         {"lines between entries are ignored", K::User,
-         Lines({"CLASS_NAME", "A", "note", ""}) + Entry("P1") + Lines({"  ", "x"}) + Entry("P2") + Lines({"CLASS_END"}),
+         Lines({"CLASS_NAME", "A", "note", ""}) + Entry("P1") + Lines({"  ", "x"}) + Entry("P2") +
+             Lines({"CLASS_END"}),
          "A[P1,P2]", true},
         {"an entry without _END is not stored", K::User,
          Group("A", Entry("P1") + Entry("P2", "_EN") + Entry("P3")), "A[P1,P3]", false},
         {"an entry cut off by the end of the file", K::Class,
          Group("A", Entry("P1")) + Lines({"CLASS_NAME", "B", "_START", "P2", "1"}), "A[P1]|B[]", false},
-        {"a group name cut off by the end of the file", K::Class, Group("A", Entry("P1")) + Lines({"CLASS_NAME"}),
-         "A[P1]", false},
+        {"a group name cut off by the end of the file", K::Class,
+         Group("A", Entry("P1")) + Lines({"CLASS_NAME"}), "A[P1]", false},
         {"an empty group stays", K::User, Group("A", "") + Group("B", Entry("P1")), "A[]|B[P1]", true},
 
         // Spaces: a group name is kept whole everywhere, an entry name is trimmed in the class file.
-        {"spaces in names, part-number file", K::PartNumber, Group(" G ", Entry(" P ")), "' G '[' P ']", true},
+        {"spaces in names, part-number file", K::PartNumber, Group(" G ", Entry(" P ")), "' G '[' P ']",
+         true},
         {"spaces in names, class file", K::Class, Group(" G ", Entry(" P ")), "' G '[P]", true},
         {"spaces in names, user file", K::User, Group(" G ", Entry(" P ")), "' G '[' P ']", true},
         {"spaces around markers, part-number file", K::PartNumber,
-         Lines({" CLASS_NAME ", "G", " _START "}) + Lines({"P", "1", "2", "3", "4", "5", "6", "_END", " CLASS_END "}),
+         Lines({" CLASS_NAME ", "G", " _START "}) +
+             Lines({"P", "1", "2", "3", "4", "5", "6", "_END", " CLASS_END "}),
          "G[P]", true},
         {"spaces around markers, class file", K::Class,
-         Lines({" CLASS_NAME ", "G", " _START "}) + Lines({"P", "1", "2", "3", "4", "5", "6", "_END", " CLASS_END "}),
+         Lines({" CLASS_NAME ", "G", " _START "}) +
+             Lines({"P", "1", "2", "3", "4", "5", "6", "_END", " CLASS_END "}),
          "G[P]", true},
-        {"spaces around markers, user file", K::User,
-         Lines({" CLASS_NAME ", "G"}) + Group("A", Entry("P1")), "A[P1]", true},
-        {"the line after T is not trimmed", K::PartNumber, Group("G", Entry("P1", "_END ") + Entry("P2")), "G[P2]",
-         false},
+        {"spaces around markers, user file", K::User, Lines({" CLASS_NAME ", "G"}) + Group("A", Entry("P1")),
+         "A[P1]", true},
+        {"the line after T is not trimmed", K::PartNumber, Group("G", Entry("P1", "_END ") + Entry("P2")),
+         "G[P2]", false},
 
         // An empty line where a group may begin (first line, or after "CLASS_END").
         {"empty line before a group ends a part-number file", K::PartNumber,
@@ -121,12 +127,13 @@ std::vector<ReadCase> ReadCases() {
          Group("A", Entry("P1")) + Lines({""}) + Group("B", Entry("P2")), "A[P1]", false},
         // An empty line while skipping on to "CLASS_NAME".
         {"empty line while skipping is skipped in a part-number file", K::PartNumber,
-         Lines({"PN_LIB_START", "", "  ", "CLASS_NAME", "A"}) + Entry("P1") + Lines({"CLASS_END", "PN_LIB_END"}),
+         Lines({"PN_LIB_START", "", "  ", "CLASS_NAME", "A"}) + Entry("P1") +
+             Lines({"CLASS_END", "PN_LIB_END"}),
          "A[P1]", true},
         {"empty line while skipping ends a class file", K::Class,
          Lines({"CLASS_LIB_START", ""}) + Group("A", Entry("P1")), "", false},
-        {"empty line while skipping ends a user file", K::User, Lines({"USER_LIB_START", ""}) + Group("A", Entry("P1")),
-         "", false},
+        {"empty line while skipping ends a user file", K::User,
+         Lines({"USER_LIB_START", ""}) + Group("A", Entry("P1")), "", false},
         {"empty lines at the end of a file are no loss", K::User, Group("A", Entry("P1")) + Lines({"", ""}),
          "A[P1]", true},
     };
@@ -190,17 +197,20 @@ TEST(SealPartLibraryWrite, TheFormatsOwnExample) {
     p1.m_dK = 25;
     p1.m_dT = 2;
     const CSealLib library = {CSealLibGroup{"A", {p1, MakeSealLibPlaceholder("A")}}};
-    EXPECT_EQ(FormatUserLib(library),
-              "USER_LIB_START\r\nCLASS_NAME\r\nA\r\n_START\r\nP1\r\n10.00\r\n40.00\r\n4\r\n6.00\r\n25.00\r\n2.00\r\n"
-              "_END\r\n_START\r\nFOR_VOID\r\n0.00\r\n0.00\r\n0\r\n0.00\r\n0.00\r\n0.00\r\n_END\r\nCLASS_END\r\n"
-              "USER_LIB_END");
+    EXPECT_EQ(
+        FormatUserLib(library),
+        "USER_LIB_START\r\nCLASS_NAME\r\nA\r\n_START\r\nP1\r\n10.00\r\n40.00\r\n4\r\n6.00\r\n25.00\r\n2."
+        "00\r\n"
+        "_END\r\n_START\r\nFOR_VOID\r\n0.00\r\n0.00\r\n0\r\n0.00\r\n0.00\r\n0.00\r\n_END\r\nCLASS_END\r\n"
+        "USER_LIB_END");
     CSealLib again;
     EXPECT_TRUE(ParseSealLib(SealLibKind::User, FormatUserLib(library), again).ReadWhole());
     EXPECT_EQ(again, library);
 }
 
 TEST(SealPartLibraryWrite, RoundTripsKeepGroupsEmptyOnesAndNames) {
-    const std::string file = Lines({"USER_LIB_START"}) + Group(" A ", Entry(" P1 ") + Entry("P2") + Entry("FOR_VOID")) +
+    const std::string file = Lines({"USER_LIB_START"}) +
+                             Group(" A ", Entry(" P1 ") + Entry("P2") + Entry("FOR_VOID")) +
                              Group("Empty", "") + "USER_LIB_END";
     CSealLib library;
     ASSERT_TRUE(ParseSealLib(SealLibKind::User, file, library).ReadWhole());

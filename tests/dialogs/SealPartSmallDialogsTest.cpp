@@ -34,7 +34,9 @@ protected:
         record.m_oher_cost_ratio = 0.25;
     }
     static std::string ParaFile() { return SealPartParaPath().GetString(); }
-    static QLineEdit* Edit(QWidget& dialog, int id) { return dialog.findChild<QLineEdit*>(QString::number(id)); }
+    static QLineEdit* Edit(QWidget& dialog, int id) {
+        return dialog.findChild<QLineEdit*>(QString::number(id));
+    }
     static void ClickOk(QWidget& dialog) { dialog.findChild<QPushButton*>("1")->click(); }
 
     CSealPartPara record;
@@ -160,10 +162,9 @@ TEST_F(SealPartSmallDialogs, BridgeEscapeHidesWithoutWritingAndLaterShowingsKeep
 
 // Pictures for a person to look at: build/tests/screenshots/seal_*.png.
 TEST_F(SealPartSmallDialogs, ScreenshotsInBothLanguages) {
-    WriteLib(SealLibKind::PartNumber,
-             Group("PN16", Entry("DN20", {"27", "105", "4", "14", "75", "2"}) +
-                               Entry("DN25", {"34", "115", "4", "14", "85", "2"})) +
-                 Lines({"PN_LIB_END"}));
+    WriteLib(SealLibKind::PartNumber, Group("PN16", Entry("DN20", {"27", "105", "4", "14", "75", "2"}) +
+                                                        Entry("DN25", {"34", "115", "4", "14", "85", "2"})) +
+                                          Lines({"PN_LIB_END"}));
     WriteLib(SealLibKind::Class, Group("Flange", Entry("DN200", {"219", "340", "8", "22", "295", "3"})));
     WriteLib(SealLibKind::User, Group("Customer A", Entry("Pump seal") + Entry("FOR_VOID")) + "USER_LIB_END");
     record.m_circle_diameter_3 = 27;
@@ -180,7 +181,8 @@ TEST_F(SealPartSmallDialogs, ScreenshotsInBothLanguages) {
             dialog.adjustSize();
             QApplication::processEvents();
             EXPECT_FALSE(dialog.windowTitle().isEmpty());
-            const std::string path = dialog_test::SaveScreenshot(dialog, std::string("seal_") + name + "_" + language.name);
+            const std::string path =
+                dialog_test::SaveScreenshot(dialog, std::string("seal_") + name + "_" + language.name);
             EXPECT_TRUE(fs::exists(path)) << path;
             dialog.hide();
         };
