@@ -134,30 +134,27 @@ void CDialogSealPartLib::BuildLayout() {
     QGroupBox* group = AddGroup(kPreviewGroup, QString::fromUtf8("预览"));
     m_pPreview = AddLabel(kPreviewControl, QString());
     m_pPreview->setFixedSize(kPreviewSide, kPreviewSide);
-    m_pSummary = AddLabel(kSummaryControl, QString());
-    m_pSummary->setMinimumWidth(kPreviewSide);
     auto* inGroup = new QVBoxLayout(group);
     inGroup->addWidget(m_pPreview, 0, Qt::AlignHCenter);
-    inGroup->addWidget(m_pSummary);
+    // Below the preview, across the dialog: the summary's large font needs the room.
+    m_pSummary = AddLabel(kSummaryControl, QString());
 
     QPushButton* ok = AddOkButton(QString::fromUtf8("确定"));
     ok->setDefault(true);
     QPushButton* cancel = AddCancelButton(QString::fromUtf8("取消"));
 
-    auto* left = new QVBoxLayout;
-    left->addWidget(filter);
-    left->addWidget(m_treeLib, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
-    auto* right = new QVBoxLayout;
-    right->addWidget(group);
-    right->addStretch(1);
-    right->addLayout(buttons);
-    auto* all = new QHBoxLayout(this);
-    all->addLayout(left, 1);
-    all->addLayout(right);
+    auto* all = new QGridLayout(this);
+    all->addWidget(filter, 0, 0);
+    all->addWidget(m_treeLib, 1, 0);
+    all->addWidget(group, 0, 1, 2, 1, Qt::AlignTop);
+    all->addWidget(m_pSummary, 2, 0, 1, 2, Qt::AlignRight);
+    all->addLayout(buttons, 3, 0, 1, 2);
+    all->setColumnStretch(0, 1);
+    all->setRowStretch(1, 1);
 
     m_pTimer = new QTimer(this);
     m_pTimer->setInterval(kPreviewPeriodMs);
