@@ -130,15 +130,19 @@ void RemoveNearDuplicates(CDotArray& chain) {
     if (n < 2) {
         return;
     }
+    // Each vertex is compared with its predecessor in the list as it came, which is what walking
+    // down from the last vertex and deleting as one goes compares as well.
     CDotArray kept;
     kept.Add(chain[0]);
+    std::vector<CDot*> merged;
     for (INT_PTR i = 1; i < n; ++i) {
         if (chain[i]->IsNear(chain[i - 1])) {
-            delete chain[i];
+            merged.push_back(chain[i]);
         } else {
             kept.Add(chain[i]);
         }
     }
+    DeleteDotList(merged);
     chain.RemoveAll();
     chain.Append(kept);
 }
