@@ -3,6 +3,9 @@
 // smooth runs emit their blade records, adds intermediate points for the height map, drops
 // repeated records, assigns the speed factors and writes a text dump of the result. The cutting
 // run then walks the records in order; they are the only hand-over between path and motion.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -264,21 +267,47 @@ void AppendInt(std::string& out, long long value) {
     out.append(buffer, result.ptr);
 }
 
+// printf's "%.Nf" for the dump: the value scaled to an integer of units of the last decimal, which
+// is far cheaper than a general conversion; values too large for that take the general one.
 void AppendFixed(std::string& out, double value, int decimals) {
+    static constexpr double kScale[] = {1.0, 10.0, 100.0, 1000.0, 1e4, 1e5, 1e6};
+    const double scaled = std::nearbyint(value * kScale[decimals]);
+    if (std::fabs(scaled) < 9e15) {
+        long long units = static_cast<long long>(scaled);
+        if (units < 0 || (units == 0 && std::signbit(value))) {
+            out += '-';
+            units = -units;
+        }
+        const long long scale = static_cast<long long>(kScale[decimals]);
+        AppendInt(out, units / scale);
+        out += '.';
+        char digits[8];
+        long long fraction = units % scale;
+        for (int d = decimals - 1; d >= 0; --d) {
+            digits[d] = static_cast<char>('0' + fraction % 10);
+            fraction /= 10;
+        }
+        out.append(digits, static_cast<std::size_t>(decimals));
+        return;
+    }
     char buffer[400];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     if (result.ec == std::errc()) {
         out.append(buffer, result.ptr);
-    } else {
-        char fallback[64];
-        std::snprintf(fallback, sizeof fallback, "%.*g", decimals, value);
-        out += fallback;
     }
 }
 
 // "MachinePt.txt" in the program folder, written anew in one piece: a diagnostic that nothing
 // reads, so a folder that cannot be written is skipped without a word.
 void WriteDump(const CCompoundCurve& curve, int keyHead, int kind) {
+    // Overwritten in place and cut to its new length rather than truncated first: a file system
+    // that sees a truncated file rewritten flushes it at once, which for a dump written once per
+    // curve would cost more than making the records.
+    const std::string path = ruviri::ProgramFolder() + "/" + kDumpFile;
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (file < 0) {
+        return;
+    }
     std::string text;
     text.reserve(64 + static_cast<std::size_t>(curve.m_aCuttingPoints.GetSize()) * 64);
     if (keyHead >= 1 && keyHead <= 4) {
@@ -307,13 +336,20 @@ void WriteDump(const CCompoundCurve& curve, int keyHead, int kind) {
         AppendFixed(text, record->dSpeedFactor, 3);
         text += '\n';
     }
-    const std::string path = ruviri::ProgramFolder() + "/" + kDumpFile;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return;
+    const off_t oldLength = ::lseek(file, 0, SEEK_END);
+    ::lseek(file, 0, SEEK_SET);
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(file, text.data() + written, text.size() - written);
+        if (n <= 0) {
+            break;
+        }
+        written += static_cast<std::size_t>(n);
     }
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::fclose(file);
+    if (oldLength > static_cast<off_t>(written) && ::ftruncate(file, static_cast<off_t>(written)) != 0) {
+        // A dump that cannot be cut keeps a tail of the one before; nothing reads it.
+    }
+    ::close(file);
 }
 
 }  // namespace
