@@ -7,15 +7,15 @@
 #include "geometry/Dot.h"
 
 struct CCompoundCurve::BladePathState {
-    double s = 0.0;         // distance along the working chain up to the current vertex
-    bool started = false;   // a start record (code 1) was made
-    double ex = 0.0;        // blade tip offset along the cutting direction
-    double ey = 0.0;        // and across it
+    double s = 0.0;        // distance along the working chain up to the current vertex
+    bool started = false;  // a start record (code 1) was made
+    double ex = 0.0;       // blade tip offset along the cutting direction
+    double ey = 0.0;       // and across it
     bool hasOffset = false;
-    double up = 0.0;        // overshoot past a corner before lifting
-    double down = 0.0;      // lead-in before a corner after plunging
+    double up = 0.0;    // overshoot past a corner before lifting
+    double down = 0.0;  // lead-in before a corner after plunging
     bool hasComp = false;
-    double largeAngle = 0.0;  // turns above it are made in the air
+    double largeAngle = 0.0;   // turns above it are made in the air
     bool doubleBlade = false;  // a second blade mirrored about the axis
 
     BladePathState(double offsetAlong, double offsetAcross, double upComp, double downComp, double limit,

@@ -101,6 +101,27 @@ CuttingPointStruct* Append(CCompoundCurve& curve, int code, CDot* dot, double an
     return record;
 }
 
+// The last vertex of a run: the direction and length of the segment arriving there and, where the
+// path ends there on a closed curve, the direction leaving it again (towards vertex 1) and the turn
+// between the two; an open path's end turns by kNoTurnBefore.
+struct PathEnd {
+    double in = 0.0;
+    double length = 0.0;
+    double next = 0.0;
+    double turn = kNoTurnBefore;
+};
+
+PathEnd EndOfRun(const CDotArray& v, int last, bool closed) {
+    PathEnd end;
+    end.in = Direction(v[last - 1], v[last]);
+    end.length = v[last - 1]->DistanceTo(v[last]);
+    if (closed && last == v.GetSize() - 1) {
+        end.next = Direction(v[last], v[1]);
+        end.turn = Turn(end.next, end.in);
+    }
+    return end;
+}
+
 int CodeFromEnd(const CCuttingPointArray& points, int back) {
     const INT_PTR index = points.GetSize() - back;
     return index >= 0 ? points[index]->nType : 0;
@@ -125,7 +146,8 @@ void CCompoundCurve::BuildStraightRunPoints(const CDotArray& v, int first, int l
                 before = Direction(v[n - 2], v[b]);
                 turn = Turn(before, theta);
             }
-            CDot* dot = turn > limit ? OffsetPosition(state, v[b], theta) : AveragedPosition(state, v[b], before, theta);
+            CDot* dot = turn > limit ? OffsetPosition(state, v[b], theta)
+                                     : AveragedPosition(state, v[b], before, theta);
             SubtractPlunge(state, dot, theta);
             Append(*this, Record::kStart, dot, theta, state.s);
         } else if (b == first) {
@@ -151,20 +173,14 @@ void CCompoundCurve::BuildStraightRunPoints(const CDotArray& v, int first, int l
     }
 
     const CDot* end = v[last];
-    const double in = Direction(v[last - 1], end);
-    const double length = v[last - 1]->DistanceTo(end);
+    const PathEnd arrival = EndOfRun(v, last, m_bClosed != 0);
+    const double in = arrival.in;
+    const double length = arrival.length;
     state.s += length;
     if (last == n - 1) {
-        double angle = in;
-        double next = 0.0;
-        double turn = kNoTurnBefore;
-        if (m_bClosed != 0) {
-            next = Direction(end, v[1]);
-            turn = Turn(next, in);
-            if (turn < limit) {
-                angle = next;
-            }
-        }
+        const double next = arrival.next;
+        const double turn = arrival.turn;
+        const double angle = m_bClosed != 0 && turn < limit ? next : in;
         CDot* dot = turn > limit ? OffsetPosition(state, end, angle) : AveragedPosition(state, end, next, in);
         AddLift(state, dot, in);
         Append(*this, Record::kEnd, dot, angle, state.s);
@@ -239,8 +255,8 @@ void CCompoundCurve::BuildSmoothRunPoints(const CDotArray& v, int first, int las
     if (wasStarted && first > 0) {
         before = Direction(v[first - 1], v[first]);
         turn = Turn(before, theta0);
-        turnAtStart = turn > limit ||
-                      (CodeFromEnd(points, 1) == Record::kVertex && CodeFromEnd(points, 2) == Record::kSmoothRun);
+        turnAtStart = turn > limit || (CodeFromEnd(points, 1) == Record::kVertex &&
+                                       CodeFromEnd(points, 2) == Record::kSmoothRun);
     } else {
         state.started = true;
         code = Record::kStart;
@@ -287,23 +303,18 @@ void CCompoundCurve::BuildSmoothRunPoints(const CDotArray& v, int first, int las
 
     // The end records.
     const CDot* end = v[last];
-    const double in = Direction(v[last - 1], end);
-    const double length = v[last - 1]->DistanceTo(end);
+    const PathEnd arrival = EndOfRun(v, last, closed);
+    const double in = arrival.in;
+    const double length = arrival.length;
     state.s += length;
     if (last == n - 1) {
-        double angle = in;
-        double next = 0.0;
-        double endTurn = kNoTurnBefore;
-        if (closed) {
-            next = Direction(end, v[1]);
-            endTurn = Turn(next, in);
-            if (endTurn < limit && follow) {
-                angle = next;
-            }
-        }
+        const double next = arrival.next;
+        const double endTurn = arrival.turn;
+        const double angle = closed && endTurn < limit && follow ? next : in;
         CDot* dot = nullptr;
         if (state.hasOffset || state.up != 0.0) {
-            dot = endTurn > limit ? OffsetPosition(state, end, angle) : AveragedPosition(state, end, next, in);
+            dot =
+                endTurn > limit ? OffsetPosition(state, end, angle) : AveragedPosition(state, end, next, in);
             if (state.up != 0.0) {
                 AddLift(state, dot, angle);
             }

@@ -214,9 +214,9 @@ void InsertHeightMapPoints(CCompoundCurve& curve) {
     for (std::size_t i = 1; i < records.size(); ++i) {
         const CuttingPointStruct* q = records[i - 1];
         CuttingPointStruct* r = records[i];
-        const bool cutsTo = r->nType == Record::kVertex || r->nType == Record::kLift ||
-                            (r->nType == Record::kEnd &&
-                             (q->nType == Record::kVertex || q->nType == Record::kStart));
+        const bool cutsTo =
+            r->nType == Record::kVertex || r->nType == Record::kLift ||
+            (r->nType == Record::kEnd && (q->nType == Record::kVertex || q->nType == Record::kStart));
         if (cutsTo && q->pDot != nullptr && r->pDot != nullptr) {
             const double dx = r->pDot->m_dX - q->pDot->m_dX;
             const double dy = r->pDot->m_dY - q->pDot->m_dY;
@@ -231,8 +231,8 @@ void InsertHeightMapPoints(CCompoundCurve& curve) {
                 for (int j = 1; j <= count; ++j) {
                     const double along = kHeightMapStep * j;
                     auto* dot = new CDot(q->pDot->m_dX + along * ux, q->pDot->m_dY + along * uy, 0.0);
-                    AppendRecord(curve, Record::kVertex, dot, q->dAngle, q->dDistance + q->pDot->DistanceTo(dot),
-                                 0);
+                    AppendRecord(curve, Record::kVertex, dot, q->dAngle,
+                                 q->dDistance + q->pDot->DistanceTo(dot), 0);
                 }
             }
         }
@@ -291,7 +291,8 @@ void AppendFixed(std::string& out, double value, int decimals) {
         return;
     }
     char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     if (result.ec == std::errc()) {
         out.append(buffer, result.ptr);
     }
@@ -366,12 +367,10 @@ int CCompoundCurve::BuildMachinePoints(int head) {
     const MachinePointSettings settings = ReadMachinePointSettings();
     const int keyHead = KeyHead(head);
     const int kind = IsHead(keyHead) ? settings.m_iCurrentTool[keyHead] : -1;
-    const auto headValue = [&](const double (&values)[kMachinePointHeadCount]) {
+    const auto headValue = [&](const double(&values)[kMachinePointHeadCount]) {
         return IsHead(keyHead) ? values[keyHead] : 0.0;
     };
-    const auto toolValue = [&](const auto& values) -> double {
-        return IsTool(kind) ? values[kind] : 0.0;
-    };
+    const auto toolValue = [&](const auto& values) -> double { return IsTool(kind) ? values[kind] : 0.0; };
 
     // 1. Point tools get punch points only.
     if (kind == kToolPunch) {
@@ -412,7 +411,8 @@ int CCompoundCurve::BuildMachinePoints(int head) {
             m_strPrintText.Trim();
             if (!m_strPrintText.IsEmpty()) {
                 if (CharacterCount(m_strPrintText) > settings.m_PrinterCharCount) {
-                    m_strPrintText = FirstCharacters(m_strPrintText, std::max(0, settings.m_PrinterCharCount));
+                    m_strPrintText =
+                        FirstCharacters(m_strPrintText, std::max(0, settings.m_PrinterCharCount));
                 }
                 std::vector<CDot*> positions;
                 FindPrintStretch(positions, CharacterCount(m_strPrintText) * settings.m_dPrinterCharWidth,
@@ -461,16 +461,17 @@ int CCompoundCurve::BuildMachinePoints(int head) {
             if (i == 0) {
                 AppendRecord(*this, Record::kPunchListStart, new CDot(*list[i]), 0.0, 0.0, g);
             }
-            AppendRecord(*this, punchCount % 2 == 0 ? Record::kPunch : Record::kPunchBack, new CDot(*list[i]), 0.0,
-                         0.0, g);
+            AppendRecord(*this, punchCount % 2 == 0 ? Record::kPunch : Record::kPunchBack, new CDot(*list[i]),
+                         0.0, 0.0, g);
         }
         AppendRecord(*this, Record::kPunchListEnd, new CDot(0.0, 0.0, 0.0), 0.0, 0.0, g);
     }
 
     // 10. Blade records, run by run.
     BladePathState state(headValue(settings.m_deccentricDis_XX), headValue(settings.m_deccentricDis_YX),
-                         toolValue(settings.m_dCutterUpCompensation), toolValue(settings.m_dCutterDownCompensation),
-                         largeAngle, toolValue(settings.m_bDoubleBlade) != 0.0);
+                         toolValue(settings.m_dCutterUpCompensation),
+                         toolValue(settings.m_dCutterDownCompensation), largeAngle,
+                         toolValue(settings.m_bDoubleBlade) != 0.0);
     for (INT_PTR r = 0; r < m_aiWork1.GetSize(); ++r) {
         if (m_aiWork3[r] == 1) {
             BuildStraightRunPoints(chain, m_aiWork1[r], m_aiWork2[r], state);
@@ -496,8 +497,8 @@ int CCompoundCurve::BuildMachinePoints(int head) {
     // 15. Speed factors on the curved stretches.
     const CurveSettings limits = ReadCurveSettings();
     const double speed = headValue(settings.m_dCuttingSpeedX);
-    SetCuttingPointSpeedFactors(limits.m_dMaxLen4DecArc, limits.m_dRefR4DecArc, limits.m_dMinAcc4DecArc / speed,
-                                speed, toolValue(settings.m_dArcSpeed));
+    SetCuttingPointSpeedFactors(limits.m_dMaxLen4DecArc, limits.m_dRefR4DecArc,
+                                limits.m_dMinAcc4DecArc / speed, speed, toolValue(settings.m_dArcSpeed));
 
     // 16. and 17.
     m_bMachinePointsMade = 1;

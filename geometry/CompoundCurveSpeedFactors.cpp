@@ -40,8 +40,8 @@ double BandFactor(double value, double speed) {
 
 }  // namespace
 
-double CCompoundCurve::GetArcSpeedFactor(CuttingPointStruct* record, double radius, double maxLen, double refR,
-                                         double minRatio, double speed, double arcK) {
+double CCompoundCurve::GetArcSpeedFactor(CuttingPointStruct* record, double radius, double maxLen,
+                                         double refR, double minRatio, double speed, double arcK) {
     const double limitLen = maxLen > 0.0 && maxLen <= kMaxLenLimit ? maxLen : kDefaultMaxLen;
     const double limitRef = refR > 0.0 && refR <= kRefRLimit ? refR : kDefaultRefR;
     // A minimal factor of 0 would stop the cut below the reference radius: it is out of range like

@@ -209,7 +209,8 @@ std::string Check(const CCompoundCurve& curve, const std::vector<CDot>& chain, c
             return "speed factor out of range";
         }
         if (r.code == 5) {
-            if (i + 1 >= records.size() || records[i + 1].code != 3 || records[i + 1].distance != r.distance) {
+            if (i + 1 >= records.size() || records[i + 1].code != 3 ||
+                records[i + 1].distance != r.distance) {
                 return "lift not followed by its plunge";
             }
             if (!moves) {
@@ -267,7 +268,7 @@ TEST_F(MachinePointPropertyTest, RandomCurvesKeepTheRules) {
     int failures = 0;
     for (int n = 0; n < 10000 && failures < 5; ++n) {
         Trial s{5.0 + 85.0 * unit(rng), -2.0 + 4.0 * unit(rng), -2.0 + 4.0 * unit(rng), 3.0 * unit(rng),
-                3.0 * unit(rng), unit(rng) < 0.5, unit(rng) < 0.5};
+                3.0 * unit(rng),        unit(rng) < 0.5,        unit(rng) < 0.5};
         // Some curves without offset or without compensation, so that those rules are reached.
         const int variant = static_cast<int>(4 * unit(rng));
         if (variant == 0 || variant == 1) {
@@ -286,8 +287,8 @@ TEST_F(MachinePointPropertyTest, RandomCurvesKeepTheRules) {
         if (!fault.empty()) {
             ++failures;
             ADD_FAILURE() << "curve " << n << " (" << path.size() << " points, closed " << s.closed << ", LA "
-                          << s.largeAngle << ", ex " << s.ex << ", ey " << s.ey << ", up " << s.up << ", down "
-                          << s.down << "): " << fault;
+                          << s.largeAngle << ", ex " << s.ex << ", ey " << s.ey << ", up " << s.up
+                          << ", down " << s.down << "): " << fault;
         }
         LoadBlocks(curve, path, s.closed);
         curve.BuildMachinePoints(0);

@@ -45,8 +45,16 @@ TEST_F(MachinePointsTest, StraightRunsOfAnOpenSquare) {
         std::vector<Row> rows;
     };
     const Case cases[] = {
-        {"plain", 0, 0, 0, 0, {{1, 0, 0, 0, 0}, {3, 100, 0, 90, 100}, {3, 100, 100, 180, 200}, {3, 0, 100, 270, 300},
-                                {2, 0, 0, 270, 400}}},
+        {"plain",
+         0,
+         0,
+         0,
+         0,
+         {{1, 0, 0, 0, 0},
+          {3, 100, 0, 90, 100},
+          {3, 100, 100, 180, 200},
+          {3, 0, 100, 270, 300},
+          {2, 0, 0, 270, 400}}},
         {"compensated",
          0,
          0,
@@ -104,7 +112,8 @@ TEST_F(MachinePointsTest, SmallTurnAfterALongSegmentIsSharp) {
     points.m_dCutterUpCompensation[0] = 2.0;
     for (const double length : {60.0, 50.0}) {
         CCompoundCurve curve;
-        LoadBlocks(curve, {{0, 0}, {length, 0}, {length + 100 * std::cos(10 * kDeg), 100 * std::sin(10 * kDeg)}},
+        LoadBlocks(curve,
+                   {{0, 0}, {length, 0}, {length + 100 * std::cos(10 * kDeg), 100 * std::sin(10 * kDeg)}},
                    false);
         curve.BuildMachinePoints(0);
         const std::vector<int> expected =
@@ -117,7 +126,8 @@ TEST_F(MachinePointsTest, ClosedPathWithASmallClosingTurnStartsAveraged) {
     points.m_deccentricDis_XX[0] = 1.0;
     const double c10 = std::cos(10 * kDeg);
     const double s10 = std::sin(10 * kDeg);
-    const Points path{{50, 0}, {200, 0}, {200, 150}, {50 - 100 * c10, 150}, {50 - 100 * c10, 100 * s10}, {50, 0}};
+    const Points path{{50, 0}, {200, 0}, {200, 150}, {50 - 100 * c10, 150}, {50 - 100 * c10, 100 * s10},
+                      {50, 0}};
     CCompoundCurve curve;
     LoadBlocks(curve, path, true);
     curve.BuildMachinePoints(0);
@@ -295,8 +305,10 @@ TEST_F(MachinePointsTest, ArcSpeedFactorTable) {
         bands = {100.0, 50.0, 20.0, c.a1, c.a2, c.a3};
         CuttingPointStruct record;
         record.dSpeedFactor = 0.5;
-        const double f = CCompoundCurve::GetArcSpeedFactor(&record, c.radius, 500.0, 5.0, c.minRatio, c.speed, c.arcK);
-        EXPECT_NEAR(f, c.expected, c.tolerance) << "R " << c.radius << " arcK " << c.arcK << " min " << c.minRatio;
+        const double f =
+            CCompoundCurve::GetArcSpeedFactor(&record, c.radius, 500.0, 5.0, c.minRatio, c.speed, c.arcK);
+        EXPECT_NEAR(f, c.expected, c.tolerance)
+            << "R " << c.radius << " arcK " << c.arcK << " min " << c.minRatio;
         EXPECT_EQ(record.dSpeedFactor, f);
     }
 }
@@ -466,7 +478,8 @@ TEST_F(MachinePointsTest, HeadIndicesFromFiveReadTheHeadBelow) {
     const std::string dump = ruviri::test::ReadFileBytes(DumpPath());
     EXPECT_EQ(dump.rfind("Tool:", 0), 0u) << dump;
     EXPECT_NE(dump.find(", 010, 002\nType       Dis       Ang\n"), std::string::npos) << dump;
-    EXPECT_NE(dump.find("\n1, -1.000000    0.000000     0.000    0.000   1.000\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\n1, -1.000000    0.000000     0.000    0.000   1.000\n"), std::string::npos)
+        << dump;
 
     curve.BuildMachinePoints(0);
     const std::string plain = ruviri::test::ReadFileBytes(DumpPath());
