@@ -2,9 +2,13 @@
 // The path state and the geometric rules by which the blade records of a compound curve are
 // placed: where the head stands so that an eccentric blade tip lies on a vertex, the turn between
 // two directions, when a corner is sharp, and the overshoot before a lift and the lead-in after a
-// plunge. Angles are degrees, 0 along +x, counted counter-clockwise; lengths are millimetres.
+// plunge; and the working chain they are placed on. Angles are degrees, 0 along +x, counted
+// counter-clockwise; lengths are millimetres.
+#include <vector>
+
 #include "geometry/CompoundCurve.h"
 #include "geometry/Dot.h"
+#include "geometry/PointSegment.h"
 
 struct CCompoundCurve::BladePathState {
     double s = 0.0;        // distance along the working chain up to the current vertex
@@ -53,5 +57,11 @@ CDot* AveragedPosition(const State& state, const CDot* v, double alpha, double b
 void AddLift(const State& state, CDot* dot, double theta);
 // Moves the first pair down mm back along theta (lead-in after a plunge).
 void SubtractPlunge(const State& state, CDot* dot, double theta);
+
+// The working chain of a tool path: one new dot (z 0) per block end point, appended to chain; false
+// and nothing appended when a block holds a point that is not a finite table position.
+bool ChainFromBlocks(const std::vector<PointSegment*>& blocks, CDotArray& chain);
+// Merges near-duplicates (within 0.001 mm in x and y of their predecessor) into the first of them.
+void RemoveNearDuplicates(CDotArray& chain);
 
 }  // namespace blade_points

@@ -127,29 +127,6 @@ CString FirstCharacters(const CString& text, int count) {
     return text;
 }
 
-// Keeps vertex 0 and every vertex that is not within 0.001 mm of its predecessor in the list.
-void RemoveNearDuplicates(CDotArray& chain) {
-    const INT_PTR n = chain.GetSize();
-    if (n < 2) {
-        return;
-    }
-    // Each vertex is compared with its predecessor in the list as it came, which is what walking
-    // down from the last vertex and deleting as one goes compares as well.
-    CDotArray kept;
-    kept.Add(chain[0]);
-    std::vector<CDot*> merged;
-    for (INT_PTR i = 1; i < n; ++i) {
-        if (chain[i]->IsNear(chain[i - 1])) {
-            merged.push_back(chain[i]);
-        } else {
-            kept.Add(chain[i]);
-        }
-    }
-    DeleteDotList(merged);
-    chain.RemoveAll();
-    chain.Append(kept);
-}
-
 // Orders the punch points nearest-first from the start point, then reverses the order, so that
 // they are punched towards the start of the cut.
 void OrderPunchPoints(CDotArray& points, const CDot& start) {
@@ -355,6 +332,46 @@ void WriteDump(const CCompoundCurve& curve, int keyHead, int kind) {
 
 }  // namespace
 
+namespace blade_points {
+
+bool ChainFromBlocks(const std::vector<PointSegment*>& blocks, CDotArray& chain) {
+    for (const PointSegment* block : blocks) {
+        const CPoint3D* end = block->GetEndPoint();
+        if (!IsUsableCoordinate(end->m_dX) || !IsUsableCoordinate(end->m_dY)) {
+            return false;
+        }
+    }
+    chain.SetSize(0, static_cast<INT_PTR>(blocks.size()));
+    for (const PointSegment* block : blocks) {
+        chain.Add(new CDot(block->GetEndPoint()->m_dX, block->GetEndPoint()->m_dY, 0.0));
+    }
+    return true;
+}
+
+void RemoveNearDuplicates(CDotArray& chain) {
+    const INT_PTR n = chain.GetSize();
+    if (n < 2) {
+        return;
+    }
+    // Each vertex is compared with its predecessor in the list as it came, which is what walking
+    // down from the last vertex and deleting as one goes compares as well.
+    CDotArray kept;
+    kept.Add(chain[0]);
+    std::vector<CDot*> merged;
+    for (INT_PTR i = 1; i < n; ++i) {
+        if (chain[i]->IsNear(chain[i - 1])) {
+            merged.push_back(chain[i]);
+        } else {
+            kept.Add(chain[i]);
+        }
+    }
+    DeleteDotList(merged);
+    chain.RemoveAll();
+    chain.Append(kept);
+}
+
+}  // namespace blade_points
+
 void CCompoundCurve::ClearPrintPositions() {
     for (std::vector<CDot*>& list : m_vecPrintPositions) {
         DeleteDotList(list);
@@ -384,25 +401,18 @@ int CCompoundCurve::BuildMachinePoints(int head) {
     if (m_vecBlocks.empty()) {
         return 1;
     }
-    for (const PointSegment* block : m_vecBlocks) {
-        const CPoint3D* end = block->GetEndPoint();
-        if (!IsUsableCoordinate(end->m_dX) || !IsUsableCoordinate(end->m_dY)) {
-            // Points that are not positions must never reach the card.
-            ClearCuttingPoints();
-            WriteLog((std::string("error - curve ") + std::to_string(m_nNumber) +
-                      ": its tool path holds a point that is not a finite position; no machine points made")
-                         .c_str());
-            return 1;
-        }
-    }
     CDotArray chain;
-    chain.SetSize(0, static_cast<INT_PTR>(m_vecBlocks.size()));
-    for (const PointSegment* block : m_vecBlocks) {
-        chain.Add(new CDot(block->GetEndPoint()->m_dX, block->GetEndPoint()->m_dY, 0.0));
+    if (!blade_points::ChainFromBlocks(m_vecBlocks, chain)) {
+        // Points that are not positions must never reach the card.
+        ClearCuttingPoints();
+        WriteLog((std::string("error - curve ") + std::to_string(m_nNumber) +
+                  ": its tool path holds a point that is not a finite position; no machine points made")
+                     .c_str());
+        return 1;
     }
 
     // 3. Near-duplicates merge into the first of them.
-    RemoveNearDuplicates(chain);
+    blade_points::RemoveNearDuplicates(chain);
 
     // 4. The inkjet text's stretches, or the tape stroke (which is all a tape head gets).
     if (settings.m_bUsePrinterFun != 0 && chain.GetSize() > 1) {
