@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/LangTable.h"
 #include "geometry/BladePoints.h"
 #include "tests/geometry/MachinePointsTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -485,6 +486,33 @@ TEST_F(MachinePointsTest, HeadIndicesFromFiveReadTheHeadBelow) {
     const std::string plain = ruviri::test::ReadFileBytes(DumpPath());
     EXPECT_EQ(plain.rfind("Type       Dis       Ang\n", 0), 0u) << plain;
     EXPECT_EQ(plain.find("Tool:"), std::string::npos);
+}
+
+TEST_F(MachinePointsTest, DumpNamesTheToolFromTheLanguageTable) {
+    std::vector<CString> texts(1600);
+    texts[135] = "Knife";
+    texts[141] = "Creaser";
+    texts[1543] = "Eighteen";
+    g_LangTable.SetTexts(texts);
+    struct Case {
+        int kind;
+        const char* line;
+    };
+    const Case cases[] = {{0, "Tool:Knife, 000, 000\n"},
+                          {6, "Tool:Creaser, 000, 000\n"},
+                          {18, "Tool:Eighteen, 000, 000\n"},
+                          {-1, "Tool:Unkonow, 000, 000\n"}};
+    for (const Case& c : cases) {
+        points.m_iCurrentTool[1] = c.kind;
+        if (c.kind >= 0) {
+            points.m_dLargeAngleT[c.kind] = 30.0;
+        }
+        CCompoundCurve curve;
+        LoadBlocks(curve, kOpenSquare, false);
+        curve.BuildMachinePoints(1);
+        EXPECT_EQ(ruviri::test::ReadFileBytes(DumpPath()).rfind(c.line, 0), 0u) << c.kind;
+    }
+    g_LangTable.Clear();
 }
 
 TEST_F(MachinePointsTest, EmptyBlockListLeavesThePoints) {
