@@ -60,4 +60,9 @@ void ShowStatusLine(const std::string& text) {
         g_operatorHooks.showStatusLine(text);
 }
 
+void SendWindowCommand(void* window, int command) {
+    if (window != nullptr && g_operatorHooks.sendWindowCommand)
+        g_operatorHooks.sendWindowCommand(window, command);
+}
+
 }  // namespace ruviri
