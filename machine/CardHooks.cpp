@@ -60,9 +60,18 @@ void ShowStatusLine(const std::string& text) {
         g_operatorHooks.showStatusLine(text);
 }
 
+namespace {
+WindowCommandHook g_windowCommandHook;
+}  // namespace
+
+WindowCommandHook SetWindowCommandHook(WindowCommandHook hook) {
+    std::swap(hook, g_windowCommandHook);
+    return hook;
+}
+
 void SendWindowCommand(void* window, int command) {
-    if (window != nullptr && g_operatorHooks.sendWindowCommand)
-        g_operatorHooks.sendWindowCommand(window, command);
+    if (window != nullptr && g_windowCommandHook)
+        g_windowCommandHook(window, command);
 }
 
 }  // namespace ruviri

@@ -27,21 +27,24 @@ const CardLibraryLoaders& GetCardLibraryLoaders();
 
 // What the motion routines tell the main window and the view: a main-window command (1494 the
 // run goes on after a panel pause, 1495 a panel pause, 1496 a panel stop, 1545 the run is
-// paused), the run state of the view (1 running, 2 paused), the bottom panel's status line, and a
-// command sent to a window that a lower layer holds only as a pointer (the height-map dialog of a
-// map gets 1490 when its probing ended). Unset members do nothing.
+// paused), the run state of the view (1 running, 2 paused) and the bottom panel's status line.
+// Unset members do nothing.
 struct CardOperatorHooks {
     std::function<void(int command)> sendMainWindowCommand;
     std::function<void(int state)> setViewRunState;
     std::function<void(const std::string& text)> showStatusLine;
-    std::function<void(void* window, int command)> sendWindowCommand;
 };
 // Installs the hooks and returns the previous ones; call while no motion runs.
 CardOperatorHooks SetCardOperatorHooks(CardOperatorHooks hooks);
 void SendMainWindowCommand(int command);
 void SetViewRunState(int state);
 void ShowStatusLine(const std::string& text);
-// Does nothing for a null window.
+
+// A command sent to a window that a lower layer holds only as a pointer (the height-map dialog of
+// a map gets 1490 when its probing ended). Installs the hook and returns the previous one; an
+// unset hook and a null window do nothing.
+using WindowCommandHook = std::function<void(void* window, int command)>;
+WindowCommandHook SetWindowCommandHook(WindowCommandHook hook);
 void SendWindowCommand(void* window, int command);
 
 }  // namespace ruviri
