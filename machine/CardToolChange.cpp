@@ -65,7 +65,9 @@ int CNewMotionCard::OpenToolMagazine() {
     m_bMagazineOpened = 0;
     const CPoint3D tool = CurrentPointOfHead(0);
     const MillToolLibParameters lib = CopyMillToolLib();
-    if (std::fabs(tool.m_dY - lib.m_toolStationPosy[0]) < kOpeningClearance) {
+    const bool tooClose = std::fabs(tool.m_dY - lib.m_toolStationPosy[0]) < kOpeningClearance;
+    m_bMagazineRowChecked = 1;
+    if (tooClose) {
         ReportRefusal(kTooCloseToRowText);
         m_bMagazineFailed = 1;
         return 0;
@@ -187,12 +189,17 @@ int CNewMotionCard::ChangeMillTool(int headKind, int station) {
 
     m_bMagazineOpened = 0;
     m_bMagazineFailed = 0;
+    m_bMagazineRowChecked = 0;
     m_hMagazineThread = ruviri::win::Thread([this] { OpenToolMagazineThread(); });
     // Whatever way the change ends, the opening has ended before it returns.
     struct JoinOnExit {
         ruviri::win::Thread& thread;
         ~JoinOnExit() { thread.Join(); }
     } join{m_hMagazineThread};
+    // The opening checks the head's distance to the row where the change checked it: a thread
+    // that started late would otherwise see the head already over the station, on the row.
+    while (!m_bMagazineRowChecked && !m_hMagazineThread.Finished())
+        Sleep(0);
 
     // The opening wait after a move to the station's travel point, then one poll and the stop check.
     auto arriveAt = [&](double x, double y) {

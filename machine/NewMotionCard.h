@@ -526,6 +526,8 @@ public:
     // the tool change: the output read back on; the opening was refused.
     std::atomic<int> m_bMagazineOpened{0};
     std::atomic<int> m_bMagazineFailed{0};
+    // Set by the opening once it has taken the head's distance to the magazine row.
+    std::atomic<int> m_bMagazineRowChecked{0};
     // 1 when the magazine output was switched on (m_bMagazineOpened tells whether it reads on), 0
     // when the head's tool point is closer than 10 mm to the magazine row (text 1462).
     int OpenToolMagazine();
