@@ -63,7 +63,9 @@ bool CoordinateSystemRuns() {
 // for it while a segment is queued.
 class ProbingSpeed {
 public:
-    ProbingSpeed(double& parameter, double speed) : m_parameter(parameter), m_saved(parameter) { parameter = speed; }
+    ProbingSpeed(double& parameter, double speed) : m_parameter(parameter), m_saved(parameter) {
+        parameter = speed;
+    }
     ~ProbingSpeed() { m_parameter = m_saved; }
     ProbingSpeed(const ProbingSpeed&) = delete;
     ProbingSpeed& operator=(const ProbingSpeed&) = delete;
@@ -90,7 +92,8 @@ bool CNewMotionCard::QueueEdgeArc(int head, const CPoint3D& centre, double radiu
     double acceleration = m_Para.m_dCUttingAcc[ToolIndex(head)];
     if (acceleration <= 0.0)
         acceleration = m_Para.m_dPublicAcc;
-    return SendArcSegment(1, head, OnCircle(centre, radius, fromDegrees), OnCircle(centre, radius, (fromDegrees + toDegrees) / 2.0),
+    return SendArcSegment(1, head, OnCircle(centre, radius, fromDegrees),
+                          OnCircle(centre, radius, (fromDegrees + toDegrees) / 2.0),
                           OnCircle(centre, radius, toDegrees), 0, speed, acceleration) != 0;
 }
 
@@ -142,7 +145,8 @@ bool CNewMotionCard::LineToEdgeAndBack(const CPoint3D& start, const CPoint3D& en
     const double length = DistanceOf(s, end);
     const double ux = length > 0.0 ? (end.m_dX - s.m_dX) / length : 0.0;
     const double uy = length > 0.0 ? (end.m_dY - s.m_dY) / length : 0.0;
-    MoveToPoint(1, kReferenceHead, 0, CPoint3D(found.m_dX + kPastEdge * ux, found.m_dY + kPastEdge * uy, 0.0), 1);
+    MoveToPoint(1, kReferenceHead, 0, CPoint3D(found.m_dX + kPastEdge * ux, found.m_dY + kPastEdge * uy, 0.0),
+                1);
     onMaterial = ReadAnalogSensor() >= atStart;
     if (!QueueEdgeLine(kReferenceHead, s, speed))
         return false;
@@ -181,8 +185,8 @@ bool CNewMotionCard::SweepForEdge(int head, const CPoint3D& centre, const CPoint
     return QueueEdgeArc(head, centre, radius, alpha, alpha - first, speed) && WatchForEdge(edge);
 }
 
-bool CNewMotionCard::FindEdgeNear(const CPoint3D& centre, double dx, double dy, CPoint3D& edge, double reference,
-                                  bool expectChange) {
+bool CNewMotionCard::FindEdgeNear(const CPoint3D& centre, double dx, double dy, CPoint3D& edge,
+                                  double reference, bool expectChange) {
     UpdatePositions();
     const CPoint3D q(g_ptMachinePos.m_dX + dx, g_ptMachinePos.m_dY + dy, 0.0);
     MoveToPoint(1, kReferenceHead, 0, q, 1);

@@ -257,6 +257,7 @@ int CNewMotionCard::ProbeGridPointByTouch(int column, int row, const CPoint3D& g
     MoveToPoint(1, headKind, 0, CPoint3D(x, y, 0.0), 2);
     const double height = ProbeSurfaceHeight();
     if (g_pHeightMap[mapIndex] != nullptr)
-        g_pHeightMap[mapIndex]->SetPoint(column, row, CPoint3D(gridPoint.m_dX, gridPoint.m_dY, ToHundredths(height)));
+        g_pHeightMap[mapIndex]->SetPoint(column, row,
+                                         CPoint3D(gridPoint.m_dX, gridPoint.m_dY, ToHundredths(height)));
     return 1;
 }

@@ -107,7 +107,8 @@ int CNewMotionCard::MeasureToolLength(int head) {
                                 p.m_bIsGearMachine && current == 1 && p.m_iPort2CutterTwo > 0};
     ToolDownOutput thirdCutter{p.m_iPort4Cutter3, p.m_iCutterTwoDelayTime,
                                p.m_bIsGearMachine && current == 2 && p.m_iPort4Cutter3 > 0};
-    for (const ToolDownOutput* o : {&punchUp, &punchDown, &cutter3, &secondCutter, &thirdCutter, &fiveVolt, &pot})
+    for (const ToolDownOutput* o :
+         {&punchUp, &punchDown, &cutter3, &secondCutter, &thirdCutter, &fiveVolt, &pot})
         if (o->used)
             OutputOnWait(1, o->port, o->wait);
 
@@ -120,13 +121,15 @@ int CNewMotionCard::MeasureToolLength(int head) {
     const double height = p.m_bIsGearMachine ? SearchSensorTwoPass(lift, p.m_iDuidaoPort, p.m_iDuidaoPort + 1)
                                              : ScrapeToolSetting(lift);
 
-    for (const ToolDownOutput* o : {&fiveVolt, &pot, &punchUp, &punchDown, &cutter3, &secondCutter, &thirdCutter})
+    for (const ToolDownOutput* o :
+         {&fiveVolt, &pot, &punchUp, &punchDown, &cutter3, &secondCutter, &thirdCutter})
         if (o->used)
             OutputOffWait(1, o->port, o->wait);
     if (height == -1.0)
         return 0;
 
-    p.m_MaximalCutterDepth_base[t] = ToHundredths(height) + p.m_dAutoDuidaoDepthCompensation[t] + measuredHeight;
+    p.m_MaximalCutterDepth_base[t] =
+        ToHundredths(height) + p.m_dAutoDuidaoDepthCompensation[t] + measuredHeight;
     p.m_CutterDepthAdd[head] = 0.0;
     if (head < kSlaveCutterCount)
         p.m_CutterDepthAdd_X[head] = 0.0;
@@ -186,10 +189,12 @@ int CNewMotionCard::MeasureMillToolLength(int head) {
     const double height = SearchSensorTwoPass(3, lib.m_combo_ToolDuidaoPort, lib.m_combo_millDuidaoLimitPort);
     if (height == -1.0)
         return 0;
-    p.m_MaximalCutterDepth_base[kRouterTool] = ToHundredths(height) + lib.m_dtoolDuiDaoCpmpensation + routerHeight;
+    p.m_MaximalCutterDepth_base[kRouterTool] =
+        ToHundredths(height) + lib.m_dtoolDuiDaoCpmpensation + routerHeight;
     for (int i = 0; i < kCutterCount; ++i)
         if (p.m_iCurrentTool[i] == kRouterTool)
-            p.m_MaximalCutterDepthX[i] = p.m_MaximalCutterDepth_base[kRouterTool] - routerHeight - p.m_dToolSetterOffset;
+            p.m_MaximalCutterDepthX[i] =
+                p.m_MaximalCutterDepth_base[kRouterTool] - routerHeight - p.m_dToolSetterOffset;
     SaveParameters();
     return 1;
 }

@@ -47,14 +47,17 @@ protected:
         sim.SetPhysicalPosition(2, y * 1000.0);
         sim.ClearJournal();
     }
-    CPoint3D Head() const { return CPoint3D(sim.ProfilePosition(1) / 1000.0, sim.ProfilePosition(2) / 1000.0, 0.0); }
+    CPoint3D Head() const {
+        return CPoint3D(sim.ProfilePosition(1) / 1000.0, sim.ProfilePosition(2) / 1000.0, 0.0);
+    }
     // The end angles (degrees, seen from the centre) of the arcs sent.
     std::vector<double> ArcEndAngles(const CPoint3D& centre) const {
         std::vector<double> angles;
         for (const auto& s : sim.JournalCopy().segments)
             if (s.kind == SegmentKind::Arc)
-                angles.push_back(std::atan2(s.end[1] / 1000.0 - centre.m_dY, s.end[0] / 1000.0 - centre.m_dX) *
-                                 180.0 / std::numbers::pi);
+                angles.push_back(
+                    std::atan2(s.end[1] / 1000.0 - centre.m_dY, s.end[0] / 1000.0 - centre.m_dX) * 180.0 /
+                    std::numbers::pi);
         return angles;
     }
     double speedBefore = 0.0;
@@ -80,7 +83,8 @@ TEST_F(EdgeProbing, TheLineSearchStopsAtTheEdgeAndTellsWhetherThePastSideIsMater
         PlaceHead(90.0, 500.0);
         CPoint3D edge;
         bool onMaterial = !c.onMaterial;
-        ASSERT_TRUE(card.LineToEdgeAndBack(CPoint3D(100, 500, 0), CPoint3D(150, 500, 0), edge, onMaterial)) << c.what;
+        ASSERT_TRUE(card.LineToEdgeAndBack(CPoint3D(100, 500, 0), CPoint3D(150, 500, 0), edge, onMaterial))
+            << c.what;
         EXPECT_EQ(onMaterial, c.onMaterial) << c.what;
         // The way back meets the edge nearest the start: at 120, or the groove's far side.
         const double expected = c.materials.size() == 2 ? 120.3 : 120.0;

@@ -87,7 +87,9 @@ protected:
                 return true;
         return false;
     }
-    CPoint3D Head() const { return CPoint3D(sim.ProfilePosition(1) / 1000.0, sim.ProfilePosition(2) / 1000.0, 0.0); }
+    CPoint3D Head() const {
+        return CPoint3D(sim.ProfilePosition(1) / 1000.0, sim.ProfilePosition(2) / 1000.0, 0.0);
+    }
 
     CHeightMap map;
     CHeightMap* saved[2]{};

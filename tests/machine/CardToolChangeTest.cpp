@@ -205,9 +205,12 @@ TEST_F(ToolChange, AFullChangePutsBackTakesAndWritesTheLibraryOnceAtTheEnd) {
     // the station of the new tool.
     const auto segments = Segments();
     ASSERT_EQ(segments.size(), 7u);
-    const double expected[7][3] = {{StationX(2) + 10, kRow + 10, 0}, {StationX(2), kRow, 0},
-                                   {StationX(2), kRow, kStationZ},     {StationX(2), kRow, 0},
-                                   {StationX(0), kRow, 0},             {StationX(0), kRow, kStationZ},
+    const double expected[7][3] = {{StationX(2) + 10, kRow + 10, 0},
+                                   {StationX(2), kRow, 0},
+                                   {StationX(2), kRow, kStationZ},
+                                   {StationX(2), kRow, 0},
+                                   {StationX(0), kRow, 0},
+                                   {StationX(0), kRow, kStationZ},
                                    {StationX(0), kRow, 0}};
     for (int i = 0; i < 7; ++i)
         for (int k = 0; k < 3; ++k)
@@ -273,7 +276,8 @@ TEST_F(ToolChange, AHeadTooNearTheRowOrBeyondItBacksOffFirst) {
         double backTo;     // where it backs off to
         double approachY;  // the approach point of the put-back
     };
-    for (const Case c : {Case{kRow + 50.0, kRow + 150.0, kRow + 10.0}, Case{kRow - 150.0, kRow - 50.0, kRow - 10.0}}) {
+    for (const Case c :
+         {Case{kRow + 50.0, kRow + 150.0, kRow + 10.0}, Case{kRow - 150.0, kRow - 50.0, kRow - 10.0}}) {
         SetUp();
         PlaceHead(400.0, c.y);
         ASSERT_EQ(card.ChangeMillTool(0, 0), 1) << c.y;
@@ -319,7 +323,8 @@ TEST_F(ToolChange, RefusalsAreShownAndLoggedWithoutMotion) {
         bool fillStations;
         int text;
     };
-    for (const Case c : {Case{3, 10.0, false, 1448}, Case{0, 10.0, true, 1449}, Case{0, 300.0, false, 1462}}) {
+    for (const Case c :
+         {Case{3, 10.0, false, 1448}, Case{0, 10.0, true, 1449}, Case{0, 300.0, false, 1462}}) {
         SetUp();
         card.m_Para.m_dOffsetDis4SwithTool = c.offset;
         if (c.fillStations)

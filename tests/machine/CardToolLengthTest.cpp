@@ -145,7 +145,8 @@ TEST_F(ToolLength, RefusalsAreShownAndLoggedOnceAndNothingMoves) {
              c.m_Para.m_bIsGearMachine = 0;
          },
          666},
-        {"tool outside its list", false, 0, [](CNewMotionCard& c) { c.m_Para.m_iCurrentToolIndex[0] = 3; }, 666},
+        {"tool outside its list", false, 0, [](CNewMotionCard& c) { c.m_Para.m_iCurrentToolIndex[0] = 3; },
+         666},
         {"axis 3 unhomed", false, 0, [](CNewMotionCard& c) { c.m_bAxisHomed[2] = 0; }, 652},
         {"router head 3", true, 3, [](CNewMotionCard&) {}, 667},
         {"empty spindle", true, 0,
@@ -185,7 +186,8 @@ TEST_F(ToolLength, AStopOnTheWayToTheSetterStopsTheCard) {
     EXPECT_FALSE(sim.JournalCopy().stops.empty());
     EXPECT_FALSE(IsAxisMoving(1, 1));
     EXPECT_NE(sim.ProfilePosition(1), 530'000.0);
-    EXPECT_EQ(card.m_Para.m_MaximalCutterDepth_base[0], DefaultMachineParameters().m_MaximalCutterDepth_base[0]);
+    EXPECT_EQ(card.m_Para.m_MaximalCutterDepth_base[0],
+              DefaultMachineParameters().m_MaximalCutterDepth_base[0]);
     EXPECT_FALSE(ParameterFileWritten());
 }
 
