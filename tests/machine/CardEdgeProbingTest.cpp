@@ -170,6 +170,19 @@ TEST_F(EdgeProbing, FindEdgeNearSweepsAHundredMillimetreArcAtMostFortyDegrees) {
     }
 }
 
+TEST_F(EdgeProbing, FindEdgeNearReportsTheEdgeOnItsSweepAndComesBack) {
+    // Material below y = 760; the sweep about (600, 800) from (500, 800) goes down to 220 degrees.
+    Lay(0, 0, 2500, 760);
+    PlaceHead(500, 800);
+    const CPoint3D centre(600, 800, 0);
+    CPoint3D edge;
+    ASSERT_TRUE(card.FindEdgeNear(centre, 0.0, 0.0, edge, 50.0, true));
+    EXPECT_NEAR(edge.m_dY, 760.0, 0.1);
+    EXPECT_NEAR(std::hypot(edge.m_dX - 600.0, edge.m_dY - 800.0), 100.0, 0.1);
+    EXPECT_NEAR(Head().m_dX, 500.0, 1e-9);
+    EXPECT_NEAR(Head().m_dY, 800.0, 1e-9);
+}
+
 TEST_F(EdgeProbing, WithoutAnEdgeEveryRoutineEndsWhereItsMotionEnded) {
     CPoint3D edge;
     PlaceHead(100, 500);
