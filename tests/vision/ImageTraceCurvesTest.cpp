@@ -250,7 +250,7 @@ TEST(BuildPunchCirclesTest, ThirteenVerticesPerPointAndNoneWithoutPoints) {
         const CPoint3D c = *tracer.m_vecPunchPoints[i];
         const CPolyline& circle = *circles.list[i];
         ASSERT_EQ(circle.GetCount(), 13);
-        EXPECT_TRUE(IsPunchPolyline(circle));
+        EXPECT_TRUE(circle.m_bPunch);
         for (int k = 0; k < 13; ++k) {
             const CPoint3D v = circle.GetVertex(k);
             EXPECT_NEAR(std::hypot(v.m_dX - c.m_dX, v.m_dY - c.m_dY), r, 1e-9);
@@ -262,7 +262,7 @@ TEST(BuildPunchCirclesTest, ThirteenVerticesPerPointAndNoneWithoutPoints) {
     }
     // Copies keep the punch flag.
     tracer.AddPolylines(circles.list);
-    EXPECT_TRUE(IsPunchPolyline(*tracer.GetPolylines()[0]));
+    EXPECT_TRUE(tracer.GetPolylines()[0]->m_bPunch);
 }
 
 namespace {
@@ -326,7 +326,7 @@ TEST(AddCurvesToDocumentTest, ScalesCommitsAndGivesPunchCirclesCutterThree) {
         PolylineList input({{{0, 0}, {300, 0}, {300, 150}}, {{7, 7}}});
         tracer.AddPolylines(input.list);
         PolylineList punch({{{10, 10}, {20, 10}}});
-        SetPunchPolyline(*punch.list[0], true);
+        punch.list[0]->m_bPunch = true;
         tracer.AddPolylines(punch.list);
         tracer.AddCurvesToDocument(scale);
 

@@ -81,7 +81,7 @@ void CImageTrace::AddPolylines(const std::vector<CPolyline*>& polylines) {
         for (INT_PTR i = 0; i < source->m_pts.GetSize(); ++i) {
             copy->AddVertexXYZ(source->m_pts[i]->m_dX, source->m_pts[i]->m_dY, 0.0);
         }
-        SetPunchPolyline(*copy, IsPunchPolyline(*source));
+        copy->m_bPunch = source->m_bPunch;
         m_vecPolylines.push_back(copy);
     }
 }
@@ -127,7 +127,7 @@ std::vector<CPolyline*> CImageTrace::BuildPunchCircles(double scale) {
             const double angle = 2.0 * M_PI * (k % 12) / 12.0;  // the last vertex repeats the first exactly
             circle->AddVertexXYZ(centre->m_dX + r * std::cos(angle), centre->m_dY + r * std::sin(angle), 0.0);
         }
-        SetPunchPolyline(*circle, true);
+        circle->m_bPunch = true;
         circles.push_back(circle);
     }
     return circles;
@@ -168,7 +168,7 @@ void CImageTrace::AddCurvesToDocument(double scale) {
             lines.push_back(new CLine(a->m_dX, a->m_dY, b->m_dX, b->m_dY));
         }
         doc.SetImporting(true);
-        doc.AddCompoundCurve(std::move(lines), IsPunchPolyline(*polyline) ? 3 : -1, 0.0);
+        doc.AddCompoundCurve(std::move(lines), polyline->m_bPunch ? 3 : -1, 0.0);
         doc.SetImporting(false);
     }
     DeletePolylines(m_vecPolylines);

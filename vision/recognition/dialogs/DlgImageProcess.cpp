@@ -511,7 +511,7 @@ bool CDlgImageProcess::Export(const std::string& chosenPath) {
     const int dpi = PictureDpi(m_para.m_pixel_mm_ratio);
     std::vector<CPolyline*> marks;
     for (CPolyline* shape : m_pView->m_shapes) {
-        if (shape->m_bCentreMark && IsPunchPolyline(*shape)) {
+        if (shape->m_bCentreMark && shape->m_bPunch) {
             marks.push_back(shape);
         }
     }
