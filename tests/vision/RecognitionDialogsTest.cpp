@@ -5,14 +5,18 @@
 #include <unistd.h>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
+#include <QWheelEvent>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +27,7 @@
 #include "app/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "machine/GlobalFunctions.h"
+#include "machine/MachineParameters.h"
 #include "platform/mfc/MessageBox.h"
 #include "tests/vision/SkeletonTestSupport.h"
 #include "view/StaticGL.h"
@@ -207,6 +212,7 @@ TEST_F(RecognitionDialogsTest, ImageProcessingPreviewsOutputsAndExports) {
 
     // The export: a picture and the DXF beside it.
     std::string dxfWritten;
+    const auto documentDxf = g_pfnExportDocumentDxf;
     g_pfnExportDocumentDxf = [&](CRuviRIDoc&, const std::string& path) {
         dxfWritten = path;
         return true;
@@ -216,7 +222,7 @@ TEST_F(RecognitionDialogsTest, ImageProcessingPreviewsOutputsAndExports) {
     EXPECT_EQ(dxfWritten, (m_folder / "out.dxf").string());
     const cv::Mat exported = cv::imread((m_folder / "out.jpg").string());
     EXPECT_EQ(exported.cols, static_cast<int>(300 * 96.0 / 300));
-    g_pfnExportDocumentDxf = nullptr;
+    g_pfnExportDocumentDxf = documentDxf;
     EXPECT_EQ(doc.m_arrCurves.GetSize(), 0);  // the export empties the document again
 
     // Contour output: the two traced outlines at 25.4 / 300 / 0.5 mm per view pixel. (Shown, the
@@ -559,4 +565,198 @@ TEST_F(RecognitionDialogsTest, ParameterDialogExtractsInEachModeAndOutputs) {
     Wait(20);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull());  // it deleted itself, and its tracer with it
+}
+
+namespace {
+
+void Press(QWidget* widget, Qt::Key key, const QString& text = QString()) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &press);
+}
+
+void Click(QWidget* widget) {
+    const QPointF at(2, 2);
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+}
+
+void Wheel(QWidget* widget) {
+    const QPointF at(2, 2);
+    QWheelEvent turn(at, widget->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &turn);
+}
+
+std::vector<bool> EditModes(const CDlgImageProcess& dialog) {
+    return {dialog.m_pEditMode[0]->isChecked(), dialog.m_pEditMode[1]->isChecked(),
+            dialog.m_pEditMode[2]->isChecked()};
+}
+
+// A label of the dialog (a control that takes no focus).
+QLabel* SomeLabel(QWidget& dialog) {
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (label->focusPolicy() == Qt::NoFocus) {
+            return label;
+        }
+    }
+    return nullptr;
+}
+
+// The entity names of a DXF file's ENTITIES section, in order.
+std::vector<std::string> DxfEntities(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t first = line.find_first_not_of(" \t");
+        const std::size_t last = line.find_last_not_of(" \t\r");
+        lines.push_back(first == std::string::npos ? std::string() : line.substr(first, last - first + 1));
+    }
+    std::vector<std::string> entities;
+    bool inside = false;
+    for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
+        if (lines[i] == "2" && lines[i + 1] == "ENTITIES") {
+            inside = true;
+        } else if (lines[i] == "0" && lines[i + 1] == "ENDSEC") {
+            inside = false;
+        } else if (inside && lines[i] == "0" && lines[i + 1] != "VERTEX" && lines[i + 1] != "SEQEND") {
+            entities.push_back(lines[i + 1]);
+        }
+    }
+    return entities;
+}
+
+}  // namespace
+
+TEST_F(RecognitionDialogsTest, FunctionKeysChooseTheEditModeFromAnywhereAndPassTheKeyOn) {
+    CRuviRIDoc doc;
+    CDlgImageProcess dialog(&doc);
+    dialog.show();
+    QApplication::processEvents();
+    Press(dialog.m_pSmooth, Qt::Key_F1);
+    EXPECT_EQ(EditModes(dialog), (std::vector<bool>{true, false, false}));
+    EXPECT_TRUE(dialog.m_pView->m_bDeleteOnPick);
+    Press(dialog.m_pView, Qt::Key_F3);
+    EXPECT_EQ(EditModes(dialog), (std::vector<bool>{false, false, true}));
+    EXPECT_FALSE(dialog.m_pView->m_bDeleteOnPick);
+    EXPECT_TRUE(dialog.m_pView->m_bCornerInRect);
+    Press(&dialog, Qt::Key_F2);
+    Press(&dialog, Qt::Key_F2);  // chooses, does not toggle
+    EXPECT_EQ(EditModes(dialog), (std::vector<bool>{false, true, false}));
+    EXPECT_TRUE(dialog.m_pView->m_bDeleteInRect);
+    EXPECT_FALSE(dialog.m_pView->m_bCornerInRect);
+    // Other keys change no mode and reach the control as before.
+    dialog.m_pSmooth->clear();
+    Press(dialog.m_pSmooth, Qt::Key_7, "7");
+    Press(dialog.m_pSmooth, Qt::Key_F4);
+    EXPECT_EQ(dialog.m_pSmooth->text(), "7");
+    EXPECT_EQ(EditModes(dialog), (std::vector<bool>{false, true, false}));
+    // A dialog of its own is not steered by the keys of another.
+    CDlgImageProcess other(&doc);
+    Press(other.m_pSmooth, Qt::Key_F1);
+    EXPECT_EQ(EditModes(dialog), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(EditModes(other), (std::vector<bool>{true, false, false}));
+}
+
+TEST_F(RecognitionDialogsTest, ClicksAndWheelTurnsOnTheDialogFocusThePictureView) {
+    CRuviRIDoc doc;
+    CDlgImageProcess dialog(&doc);
+    DlgImageProcessSkeleton skeleton(&doc);
+    struct Case {
+        QWidget* dialog;
+        CStaticGL* view;
+        QWidget* edit;
+    };
+    for (const Case& c : {Case{&dialog, dialog.m_pView, dialog.m_pSmooth},
+                          Case{&skeleton, skeleton.m_pView, skeleton.m_pResolution}}) {
+        c.dialog->show();
+        QApplication::processEvents();
+        QLabel* label = SomeLabel(*c.dialog);
+        ASSERT_NE(label, nullptr);
+        c.edit->setFocus();
+        ASSERT_EQ(c.dialog->focusWidget(), c.edit);
+        Click(label);
+        EXPECT_EQ(c.dialog->focusWidget(), c.view);
+        // An edit clicked keeps the focus it takes, so the operator can type into it.
+        c.edit->setFocus();
+        Click(c.edit);
+        EXPECT_EQ(c.dialog->focusWidget(), c.edit);
+        Wheel(label);
+        EXPECT_EQ(c.dialog->focusWidget(), c.view);
+        c.edit->setFocus();
+        Click(c.dialog);
+        EXPECT_EQ(c.dialog->focusWidget(), c.view);
+    }
+}
+
+TEST_F(RecognitionDialogsTest, LocationMarksStayPunchCurvesAndTheExportWritesTheDocumentDxf) {
+    MachineParameters machine;
+    machine.m_dLocationPtRadius = 2.0;
+    machine.m_diameter4Punch = 2.0;
+    CRuviRIDoc doc;
+    CImageTrace tracer(&doc);
+    tracer.m_pTraceDocument = doc.GetTraceLink();
+    tracer.m_pMachinePara = &machine;
+    tracer.SetImagePath(CString(Write("drawing.png", Drawing()).c_str()));
+    CDlgImageProcess dialog(&doc);
+    dialog.SetImageTrace(&tracer);
+    skeleton_test::PolylineList outline({{{50, 50}, {150, 50}, {150, 150}, {50, 150}, {50, 50}}});
+    dialog.m_pView->AddShapes(outline.list, 0.0, 1.0, true);
+
+    dialog.AddLocationMarks(10.0);  // mm at 300 dpi
+    const std::size_t shapes = dialog.m_pView->m_shapes.size();
+    ASSERT_GT(shapes, 1u);
+    const std::size_t marks = shapes - 1;
+    for (std::size_t k = 1; k < shapes; ++k) {
+        EXPECT_TRUE(dialog.m_pView->m_shapes[k]->m_bPunch);
+        EXPECT_EQ(dialog.m_pView->m_shapes[k]->GetCount(), 13);
+    }
+    EXPECT_FALSE(dialog.m_pView->m_shapes[0]->m_bPunch);
+    // New marks replace the old ones.
+    dialog.AddLocationMarks(10.0);
+    EXPECT_EQ(dialog.m_pView->m_shapes.size(), shapes);
+
+    // The export draws the marks around the picture and writes the curves through the document's
+    // own DXF writer, then empties the document.
+    ASSERT_TRUE(dialog.Export((m_folder / "marked.jpg").string()));
+    const cv::Mat exported = cv::imread((m_folder / "marked.jpg").string());
+    ASSERT_FALSE(exported.empty());
+    EXPECT_GT(exported.cols, 300 * 96 / 300);  // the marks lie outside the picture
+    const std::vector<std::string> entities = DxfEntities((m_folder / "marked.dxf").string());
+    EXPECT_EQ(entities.size(), shapes);
+    EXPECT_EQ(doc.m_arrCurves.GetSize(), 0);
+
+    // Contour output: the marks become curves of the punch cutter.
+    dialog.ContourOutput();
+    ASSERT_EQ(static_cast<std::size_t>(doc.m_arrCurves.GetSize()), shapes);
+    std::size_t punchCurves = 0;
+    for (INT_PTR i = 0; i < doc.m_arrCurves.GetSize(); ++i) {
+        punchCurves += doc.m_arrCurves[i]->m_nLayer == 3 ? 1 : 0;
+    }
+    EXPECT_EQ(punchCurves, marks);
+}
+
+TEST_F(RecognitionDialogsTest, TemplateManagerButtonUsesTheInstalledManagerOnly) {
+    CRuviRIDoc doc;
+    auto* tracer = new CImageTrace(&doc);
+    tracer->SetImagePath(CString(Write("shapes.png", Drawing()).c_str()));
+    CDlgImageProcessPara dialog(&doc);
+    dialog.SetImageTrace(tracer);
+    dialog.SetMode(1);
+    const auto installed = g_pfnOpenTemplateManage;
+    g_pfnOpenTemplateManage = nullptr;
+    dialog.m_pTemplateManage->click();  // nothing installed: nothing happens
+    int calls = 0;
+    g_pfnOpenTemplateManage = [&](PictureRecognitionParameters& para, CImageTrace* trace, CStaticGL* view,
+                                  QWidget* parent) {
+        ++calls;
+        EXPECT_EQ(&para, &dialog.m_para);
+        EXPECT_EQ(trace, tracer);
+        ASSERT_NE(trace->GetImage(), nullptr);  // the picture is loaded again for the manager
+        EXPECT_EQ(view, dialog.m_pView);
+        EXPECT_EQ(parent, &dialog);
+    };
+    dialog.m_pTemplateManage->click();
+    EXPECT_EQ(calls, 1);
+    g_pfnOpenTemplateManage = installed;
 }

@@ -24,8 +24,8 @@ class QLineEdit;
 class QPushButton;
 class QSlider;
 
-// The document's DXF export of its curves (not part of this library): filled by the window
-// layer; the export writes only the picture while it is empty.
+// The DXF half of the export: by default the document's own writer (its live curves grouped by
+// layer); a caller may replace it. While it is empty the export writes only the picture.
 extern std::function<bool(CRuviRIDoc&, const std::string& path)> g_pfnExportDocumentDxf;
 
 class CDlgImageProcess : public QDialog, public CImagePreviewLink {
@@ -70,6 +70,9 @@ public:
     // Writes the export picture (and the DXF through g_pfnExportDocumentDxf); false when
     // nothing was written.
     bool Export(const std::string& chosenPath);
+    // Sets edit mode 0 (delete), 1 (curve2line) or 2 (curve2Angle), clears the other two and
+    // passes the three states to the picture view (keys F1, F2, F3).
+    void SelectEditMode(int mode);
     // Takes the controls' values into the members (save) or shows the members (!save).
     void UpdateData(bool save);
 

@@ -20,6 +20,7 @@
 #include "vision/recognition/ImageProcessRules.h"
 #include "vision/recognition/ImageTrace.h"
 #include "vision/recognition/dialogs/DlgImageProParaSelect.h"
+#include "vision/recognition/dialogs/PictureViewFocus.h"
 #include "vision/recognition/dialogs/TraceProgress.h"
 
 namespace {
@@ -81,6 +82,7 @@ DlgImageProcessSkeleton::DlgImageProcessSkeleton(CRuviRIDoc* doc, QWidget* paren
     m_pView->setMinimumSize(640, 480);
     layout->addWidget(m_pView, 0, 3, 9, 1);
     layout->setColumnStretch(3, 1);
+    new CPictureViewFocus(this, m_pView);
     connect(m_pThreshold, &QSlider::valueChanged, this,
             [this](int value) { m_pThresholdText->setText(QString::number(value)); });
     connect(m_pView, &CStaticGL::ImageLoaded, this, &DlgImageProcessSkeleton::OnImageLoaded,
@@ -258,7 +260,7 @@ bool DlgImageProcessSkeleton::ContourOutput() {
 void DlgImageProcessSkeleton::OpenLibrary() {
     CDlgImageProParaSelect select(m_para, this);
     if (select.DoModal() == IDOK) {
-        m_para = select.GetPara();
+        CopyPictureRecognitionPara(m_para, select.GetPara());
         m_pResolution->setText(QString::number(m_para.m_pixel_mm_ratio));
     }
 }
