@@ -173,6 +173,19 @@ TEST(TraceSkeletonTest, CropIsClampedAndANegativeSizeTracesNothing) {
     EXPECT_EQ(keep.GetPolylines().size(), 1u);
 }
 
+TEST(TraceSkeletonTest, APolygonOfOnePointIsDropped) {
+    // The skeleton operators give no such polygon for a real picture, so the hand-over step that
+    // ends the tracing is shown on its own.
+    std::vector<CPolyline*> traced{NewPolyline({{1, 1}, {9, 1}}), NewPolyline({{4, 4}}), NewPolyline({}),
+                                   NewPolyline({{0, 0}, {0, 5}, {5, 5}})};
+    std::vector<CPolyline*> list{NewPolyline({{7, 7}, {8, 8}})};  // the previous result
+    ReplaceTracedPolylines(list, traced);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(Points(*list[0]), (std::vector<XY>{{1, 1}, {9, 1}}));
+    EXPECT_EQ(list[1]->GetCount(), 3);
+    DeletePolylines(list);
+}
+
 TEST(MarkBranchesTest, EndsSixApartAreNotClusteredAndJunctionsAreMarked) {
     // A triangle of three pieces whose joint at (10, 0) has a gap: under 6 the ends meet (no
     // free ends, nothing marked), at exactly 6 they are two free ends.

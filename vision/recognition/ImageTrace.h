@@ -122,5 +122,9 @@ private:
 // True when the text is exactly the one character.
 bool IsSingleChar(const CString& text, char c);
 
+// Deletes the list's polylines and takes the fresh ones over, except those of fewer than two
+// vertices (a polygon of one point traces no stroke), which are deleted.
+void ReplaceTracedPolylines(std::vector<CPolyline*>& list, std::vector<CPolyline*> fresh);
+
 // Deletes the polylines of a list and empties it.
 void DeletePolylines(std::vector<CPolyline*>& polylines);

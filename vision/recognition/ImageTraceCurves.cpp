@@ -272,12 +272,16 @@ void CImageTrace::TraceSkeleton(cv::Mat image, const PictureRecognitionParameter
         WriteLog((std::string("Image tracer: skeleton tracing failed: ") + error.what()).c_str());
         DeletePolylines(traced);
     }
-    DeletePolylines(m_vecPolylines);
-    for (CPolyline* polyline : traced) {
-        if (polyline->GetCount() < 2) {
+    ReplaceTracedPolylines(m_vecPolylines, std::move(traced));
+}
+
+void ReplaceTracedPolylines(std::vector<CPolyline*>& list, std::vector<CPolyline*> fresh) {
+    DeletePolylines(list);
+    for (CPolyline* polyline : fresh) {
+        if (polyline != nullptr && polyline->GetCount() < 2) {
             delete polyline;
-        } else {
-            m_vecPolylines.push_back(polyline);
+        } else if (polyline != nullptr) {
+            list.push_back(polyline);
         }
     }
 }
