@@ -760,3 +760,68 @@ TEST_F(RecognitionDialogsTest, TemplateManagerButtonUsesTheInstalledManagerOnly)
     EXPECT_EQ(calls, 1);
     g_pfnOpenTemplateManage = installed;
 }
+
+TEST_F(RecognitionDialogsTest, PicturesOfWorkingSizeTraceInBothDialogs) {
+    // Filled shapes for the contour tracing, strokes for the skeleton: a picture as large as the
+    // ones the dialogs are made for, loaded by the picture view itself.
+    cv::Mat filled(1800, 3000, CV_8UC3, cv::Scalar(255, 255, 255));
+    cv::rectangle(filled, cv::Point(200, 300), cv::Point(1000, 1500), cv::Scalar(0, 0, 0), cv::FILLED);
+    cv::circle(filled, cv::Point(1600, 900), 400, cv::Scalar(0, 0, 0), cv::FILLED);
+    cv::fillConvexPoly(filled, std::vector<cv::Point>{{2200, 1500}, {2800, 1500}, {2500, 400}},
+                       cv::Scalar(0, 0, 0));
+    MachineParameters machine;
+    machine.m_dLocationPtRadius = 3.0;
+    machine.m_diameter4Punch = 3.0;
+    CRuviRIDoc doc;
+    CImageTrace tracer(&doc);
+    tracer.m_pMachinePara = &machine;
+    tracer.SetImagePath(CString(Write("filled.png", filled).c_str()));
+    CDlgImageProcess dialog(&doc);
+    dialog.SetImageTrace(&tracer);
+    dialog.resize(1280, 720);
+    int loaded = 0;
+    QObject::connect(dialog.m_pView, &CStaticGL::ImageLoaded, [&] { ++loaded; });
+    dialog.show();
+    // The view loads the file at its first paint.
+    for (int waited = 0; loaded == 0 && waited < 3000; waited += 20) {
+        Wait(20);
+    }
+    EXPECT_EQ(loaded, 1);
+    Wait(20);
+    EXPECT_EQ(dialog.m_nClarityMax, 100);
+    dialog.m_pView->m_rcRegion = CRect(0, 0, 3000, 1800);
+    dialog.m_pSample->setText("50");
+    dialog.m_pSmooth->setText("50");
+    g_bImageProcessOpen = true;
+    ASSERT_TRUE(dialog.ExtractContour());
+    dialog.WaitForPreviews();
+    g_bImageProcessOpen = false;
+    Wait(20);
+    EXPECT_EQ(dialog.m_pView->m_shapes.size(), 3u);
+    dialog.AddLocationMarks(100.0);
+    EXPECT_GT(dialog.m_pView->m_shapes.size(), 3u);
+    Shot(dialog, "image_processing_traced");
+
+    // Stroke networks (the refinement keeps pieces between junctions only): a window of four
+    // panes and a circle with a diameter.
+    cv::Mat strokes(1800, 3000, CV_8UC3, cv::Scalar(255, 255, 255));
+    const cv::Scalar ink(0, 0, 0);
+    cv::rectangle(strokes, cv::Point(200, 300), cv::Point(1400, 1500), ink, 9);
+    cv::line(strokes, cv::Point(200, 900), cv::Point(1400, 900), ink, 9);
+    cv::line(strokes, cv::Point(800, 300), cv::Point(800, 1500), ink, 9);
+    cv::circle(strokes, cv::Point(2200, 900), 500, ink, 9);
+    cv::line(strokes, cv::Point(1700, 900), cv::Point(2700, 900), ink, 9);
+    CImageTrace skeletonTracer(&doc);
+    skeletonTracer.SetImagePath(CString(Write("strokes.png", strokes).c_str()));
+    DlgImageProcessSkeleton skeleton(&doc);
+    skeleton.SetImageTrace(&skeletonTracer);
+    skeleton.resize(1280, 720);
+    skeleton.show();
+    Wait(100);
+    skeleton.m_pView->m_rcRegion = CRect(0, 0, 3000, 1800);
+    ASSERT_TRUE(skeleton.Extract());
+    ASSERT_TRUE(skeleton.Process());
+    // The pieces between the junctions, joined where they run on straight through one.
+    EXPECT_GE(skeleton.m_pView->m_shapes.size() + skeleton.m_pView->m_bezierCurves.size(), 5u);
+    Shot(skeleton, "skeleton_after_process_large");
+}
