@@ -54,6 +54,8 @@ std::function<bool(CRuviRIDoc&, const std::string& path)> g_pfnExportDocumentDxf
 
 namespace {
 
+constexpr int kPictureNotWrittenText = 2057;
+
 QString Text(int line, const char* fallback) {
     const CString text = GetLangText(line);
     return text.IsEmpty() ? QString::fromUtf8(fallback) : QString::fromUtf8(text.GetString());
@@ -568,7 +570,13 @@ bool CDlgImageProcess::Export(const std::string& chosenPath) {
         written = false;
     }
     if (!written) {
-        AfxMessageBox(("Cannot write " + path).c_str());
+        CString format = GetLangText(kPictureNotWrittenText);
+        if (format.IsEmpty()) {
+            format = "The picture cannot be written to %s.";
+        }
+        CString message;
+        message.Format(format.GetString(), path.c_str());
+        AfxMessageBox(message);
         return false;
     }
     const std::string dxf = ExportDxfPath(path);

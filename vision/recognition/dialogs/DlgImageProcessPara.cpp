@@ -34,6 +34,12 @@ CString RecognitionParaPath() {
     return GetProgramFolder() + CString(g_strParameterFolder) + CString("PictureRecognitionPara.ini");
 }
 
+// Lines of the shared table whose words fit these controls (its threshold, extraction and edge
+// settings lines hold other words).
+constexpr int kThresholdText = 1131;
+constexpr int kExtractText = 1926;
+constexpr int kEdgeSettingsText = 2056;
+
 // The shared template working set of this window module.
 CShapeTemplate& SharedTemplate() {
     static CShapeTemplate shapeTemplate;
@@ -46,7 +52,7 @@ CDlgImageProcessPara::CDlgImageProcessPara(CRuviRIDoc* doc, QWidget* parent) : Q
     setWindowTitle(Text(588, "图像处理"));
     setStyleSheet("QDialog, QLabel, QRadioButton { background-color: rgb(239, 247, 253); }");
     auto* layout = new QGridLayout(this);
-    layout->addWidget(new QLabel(Text(438, "阈值"), this), 0, 0);
+    layout->addWidget(new QLabel(Text(kThresholdText, "阈值"), this), 0, 0);
     m_pThreshold = new QSlider(Qt::Horizontal, this);
     m_pThreshold->setRange(10, 254);
     m_pThresholdText = new QLabel(this);
@@ -68,7 +74,7 @@ CDlgImageProcessPara::CDlgImageProcessPara(CRuviRIDoc* doc, QWidget* parent) : Q
         layout->addWidget(button, row, column);
         return button;
     };
-    m_pEdgeSettings = addButton(442, "寻边设置", 4, 0, [this] {
+    m_pEdgeSettings = addButton(kEdgeSettingsText, "寻边设置", 4, 0, [this] {
         if (!m_pEdgeDialog) {
             m_pEdgeDialog = std::make_unique<CDlgExtractParameter>(&m_para, 0, this, this);
         }
@@ -92,7 +98,7 @@ CDlgImageProcessPara::CDlgImageProcessPara(CRuviRIDoc* doc, QWidget* parent) : Q
         }
         m_pSkeletonDialog->ShowCentred();
     });
-    addButton(439, "轮廓提取", 6, 0, [this] { Extract(); });
+    addButton(kExtractText, "轮廓提取", 6, 0, [this] { Extract(); });
     addButton(440, "轮廓输出", 6, 1, [this] { ContourOutput(); });
     addButton(460, "退出", 7, 0, [this] {
         SaveParameters();

@@ -25,6 +25,8 @@
 
 namespace {
 
+constexpr int kPartitionText = 2058;
+
 QString Text(int line, const char* fallback) {
     const CString text = GetLangText(line);
     return text.IsEmpty() ? QString::fromUtf8(fallback) : QString::fromUtf8(text.GetString());
@@ -61,14 +63,10 @@ DlgImageProcessSkeleton::DlgImageProcessSkeleton(CRuviRIDoc* doc, QWidget* paren
         std::function<void()> action;
     };
     const Button buttons[] = {
-        {1926, "轮廓提取", [this] { Extract(); }},
-        {1205, "处理", [this] { Process(); }},
-        {0, "分区", [this] { Partition(); }},
-        {440, "轮廓输出", [this] { ContourOutput(); }},
-        {127, "保存参数", [this] { SaveParameters(); }},
-        {1133, "保存到库", [] {}},
-        {1134, "打开参数库", [this] { OpenLibrary(); }},
-        {460, "退出", [this] { reject(); }},
+        {1926, "轮廓提取", [this] { Extract(); }},         {1205, "处理", [this] { Process(); }},
+        {kPartitionText, "分区", [this] { Partition(); }}, {440, "轮廓输出", [this] { ContourOutput(); }},
+        {127, "保存参数", [this] { SaveParameters(); }},   {1133, "保存到库", [] {}},
+        {1134, "打开参数库", [this] { OpenLibrary(); }},   {460, "退出", [this] { reject(); }},
     };
     int k = 0;
     for (const Button& b : buttons) {
