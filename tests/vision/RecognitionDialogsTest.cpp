@@ -22,6 +22,7 @@
 #include <fstream>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <set>
 
 #include <tuple>
 #include "app/RuviRIDoc.h"
@@ -824,4 +825,70 @@ TEST_F(RecognitionDialogsTest, PicturesOfWorkingSizeTraceInBothDialogs) {
     // The pieces between the junctions, joined where they run on straight through one.
     EXPECT_GE(skeleton.m_pView->m_shapes.size() + skeleton.m_pView->m_bezierCurves.size(), 5u);
     Shot(skeleton, "skeleton_after_process_large");
+}
+
+namespace {
+
+// Every caption, label and button text of a window.
+std::set<std::string> TextsOf(QWidget& window) {
+    std::set<std::string> texts{window.windowTitle().toStdString()};
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+        texts.insert(label->text().toStdString());
+    }
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        texts.insert(button->text().toStdString());
+    }
+    return texts;
+}
+
+}  // namespace
+
+TEST_F(RecognitionDialogsTest, WithTheShippedTextsEveryLabelSaysWhatItsControlDoes) {
+    ASSERT_TRUE(LoadLangFile(g_LangTable, RUVIRI_LANG_DIR "/ENGLISH.txt"));
+    ASSERT_FALSE(GetLangText(2040).IsEmpty());
+    PictureRecognitionParameters para;
+    CRuviRIDoc doc;
+    CDlgExtractParameter extraction(&para, 0, nullptr);
+    CDlgOpencvExtracSetting library(&para, 0, nullptr);
+    CDlgExtractSkeletonPara skeletonPara(&para, 1, nullptr);
+    CTemplateSetting templateSetting(&para, 0, nullptr);
+    CDlgImageProcessPara processPara(&doc);
+    DlgImageProcessSkeleton skeleton(&doc);
+    struct Case {
+        QWidget* window;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {&extraction,
+         {"Extraction parameters", "Threshold", "Smoothing (0-100)%", "Contour offset (+out -in)",
+          "Outer contour level", "Simplification (0-100)%", "Curve sampling (1-99)%", "Minimum area (pixels)",
+          "Minimum area (mm2)", "Maximum area (mm2)", "Preview", "OK", "Cancel"}},
+        {&library,
+         {"Smoothing", "Minimum area (pixels)", "Outer contours only", "Contour offset (+out -in)",
+          "Keep corners", "Corner length", "Corner angle"}},
+        {&skeletonPara,
+         {"Skeleton settings", "Maximum line width (pixels)", "Maximum grey contrast",
+          "Minimum grey contrast", "Light lines", "Direction filter", "Length filter",
+          "Collinear join length", "Final length filter"}},
+        {&templateSetting,
+         {"Template parameters", "Minimum match score (0-100)%", "Maximum overlap (0-100)%",
+          "Template start angle (\u00B0)", "Template angle range (\u00B0)"}},
+        {&processPara, {"Threshold", "Extract contours", "Edge settings", "Contour output"}},
+        {&skeleton, {"Extract contours", "Process", "Partition", "Contour output"}},
+    };
+    // Words of the drawing, file tree and image filter texts that stood on the same lines.
+    const std::vector<std::string> foreign = {"Invert image", "Rectangle", "Width",      "Height",
+                                              "Radius",       "Count",     "Code",       "Search",
+                                              "Erode",        "Dilate",    "Fill holes", "Tolerance"};
+    for (const Case& c : cases) {
+        const std::set<std::string> texts = TextsOf(*c.window);
+        for (const std::string& text : c.texts) {
+            EXPECT_EQ(texts.count(text), 1u) << text;
+        }
+        for (const std::string& word : foreign) {
+            EXPECT_EQ(texts.count(word), 0u) << word;
+        }
+        ExpectTextsFit(*c.window);
+    }
+    g_LangTable.Clear();
 }
