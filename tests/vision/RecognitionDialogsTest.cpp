@@ -207,6 +207,19 @@ TEST_F(RecognitionDialogsTest, ImageProcessingPreviewsOutputsAndExports) {
     EXPECT_GE(starts, 1);
     EXPECT_EQ(starts, ends);
     EXPECT_EQ(dialog.m_pView->m_shapes.size(), 2u);
+    // Previews one after the other leave no pile of finished threads behind.
+    for (int k = 0; k < 5; ++k) {
+        const int ended = ends;
+        ASSERT_TRUE(dialog.ExtractContour());
+        for (int waited = 0; ends == ended && waited < 5000; waited += 5) {
+            Wait(5);
+        }
+        EXPECT_EQ(ends, ended + 1) << k;
+    }
+    EXPECT_LE(dialog.GetPreviewThreadCount(), 2u);
+    dialog.WaitForPreviews();
+    Wait(20);
+    EXPECT_EQ(dialog.m_pView->m_shapes.size(), 2u);
     EXPECT_TRUE(std::filesystem::exists(m_folder / "KRVParameters/PictureRecognitionPara.ini"));
     ExpectTextsFit(dialog);
     Shot(dialog, "image_processing");

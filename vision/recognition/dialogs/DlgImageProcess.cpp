@@ -442,14 +442,28 @@ bool CDlgImageProcess::ExtractContour() {
     m_pDoc->m_pImageProcessDlg = this;
     SaveParameters();
     CRuviRIDoc* doc = m_pDoc;
-    m_workers.emplace_back([doc] { doc->RecognizeCameraImage(); });
+    // Previews that have finished are joined here, so that a long session with real-time
+    // preview does not keep one finished thread per slider move.
+    std::erase_if(m_workers, [](Worker& worker) {
+        if (!worker.done->load()) {
+            return false;
+        }
+        worker.thread.join();
+        return true;
+    });
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    m_workers.push_back({std::thread([doc, done] {
+                             doc->RecognizeCameraImage();
+                             done->store(true);
+                         }),
+                         done});
     return true;
 }
 
 void CDlgImageProcess::WaitForPreviews() {
-    for (std::thread& worker : m_workers) {
-        if (worker.joinable()) {
-            worker.join();
+    for (Worker& worker : m_workers) {
+        if (worker.thread.joinable()) {
+            worker.thread.join();
         }
     }
     m_workers.clear();

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -60,6 +61,8 @@ public:
     bool ExtractContour();
     // Waits for the preview workers started so far.
     void WaitForPreviews();
+    // Preview threads not joined yet (the finished ones are joined when the next one starts).
+    std::size_t GetPreviewThreadCount() const { return m_workers.size(); }
     void ContourOutput();
     // Location marks at the spacing (display unit); a negative spacing shows text 703.
     void AddLocationMarks(double spacing);
@@ -116,7 +119,11 @@ private:
     CImageTrace* m_pImageTrace = nullptr;
     QRect m_rcPlacement;
     std::atomic<bool> m_bBusy{false};
-    std::vector<std::thread> m_workers;
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;  // set by the thread as its last step
+    };
+    std::vector<Worker> m_workers;
     std::mutex m_pendingLock;
     std::vector<CPolyline*> m_pending;  // owned; traced copies waiting for the view
     mutable std::mutex m_paraLock;
