@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QTimer>
 #include <QWheelEvent>
@@ -568,6 +569,25 @@ TEST_F(RecognitionDialogsTest, ParameterDialogExtractsInEachModeAndOutputs) {
     EXPECT_EQ(dialog->m_nDoneMessages, 2);
     ExpectTextsFit(*dialog);
     Shot(*dialog, "image_processing_parameters");
+
+    // "设置" takes the scale; the parameters saved come back in a new dialog.
+    dialog->m_pScale->setText("2");
+    dialog->ApplyScale();
+    EXPECT_EQ(dialog->m_para.m_pixel_mm_ratio, 2);
+    EXPECT_FALSE(dialog->m_pAutoExtract->isEnabled());
+    dialog->m_para.m_bAutoExtract = 1;
+    dialog->SetMode(1);
+    dialog->SaveParameters();
+    {
+        CDlgImageProcessPara again(&doc);
+        EXPECT_EQ(again.m_para.m_pixel_mm_ratio, 2);
+        EXPECT_EQ(again.m_para.m_iExtractMode, 1);
+        EXPECT_TRUE(again.m_pMode[1]->isChecked());
+        EXPECT_EQ(again.m_para.m_bAutoExtract, 1);
+        EXPECT_EQ(again.m_pScale->text(), "2");
+    }
+    dialog->m_pScale->setText("1");
+    dialog->ApplyScale();
 
     // Skeleton mode reads the file again.
     dialog->SetMode(2);

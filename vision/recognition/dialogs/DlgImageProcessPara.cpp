@@ -1,8 +1,10 @@
 #include "vision/recognition/dialogs/DlgImageProcessPara.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -104,6 +106,17 @@ CDlgImageProcessPara::CDlgImageProcessPara(CRuviRIDoc* doc, QWidget* parent) : Q
         SaveParameters();
         reject();
     });
+    // The scale edit and the automatic first extraction are kept hidden and disabled; "设置"
+    // applies the scale that the edit holds.
+    m_pScale = new QLineEdit(this);
+    m_pScale->hide();
+    m_pScale->setEnabled(false);
+    m_pAutoExtract = new QCheckBox(Text(589, "初次自动提取"), this);
+    m_pAutoExtract->hide();
+    m_pAutoExtract->setEnabled(false);
+    connect(m_pAutoExtract, &QCheckBox::clicked, this,
+            [this](bool on) { m_para.m_bAutoExtract = on ? 1 : 0; });
+    addButton(441, "设置", 7, 1, [this] { ApplyScale(); });
     m_pView = new CStaticGL(this);
     m_pView->setMinimumSize(640, 480);
     layout->addWidget(m_pView, 0, 3, 9, 1);
@@ -123,6 +136,8 @@ CDlgImageProcessPara::CDlgImageProcessPara(CRuviRIDoc* doc, QWidget* parent) : Q
     }
     m_pThreshold->setValue(std::clamp(m_para.m_thread_value, 10, 254));
     m_pThresholdText->setText(QString::number(m_para.m_thread_value));
+    m_pScale->setText(QString::number(m_para.m_pixel_mm_ratio));
+    m_pAutoExtract->setChecked(m_para.m_bAutoExtract != 0);
     SetMode(std::clamp(m_para.m_iExtractMode, 0, 2));
     const int left = static_cast<int>(m_para.m_dCrop_Left);
     const int top = static_cast<int>(m_para.m_dCrop_top);
@@ -142,6 +157,19 @@ void CDlgImageProcessPara::SetImageTrace(CImageTrace* tracer) {
         if (tracer->GetImage() == nullptr) {
             tracer->LoadImage();
         }
+    }
+}
+
+void CDlgImageProcessPara::ApplyScale() {
+    TakeData();
+    bool ok = false;
+    const int scale = m_pScale->text().trimmed().toInt(&ok);
+    if (ok) {
+        m_para.m_pixel_mm_ratio = scale;
+    }
+    if (m_para.m_pixel_mm_ratio > 0) {
+        m_pView->SetReloadImage(true);
+        m_pView->update();
     }
 }
 
