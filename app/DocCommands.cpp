@@ -237,36 +237,53 @@ bool TakesPart(const CCompoundCurve* curve, const CDocViewLink* view, bool onlyO
 
 }  // namespace
 
-void CRuviRIDoc::OnSelectByName() {
-    if (m_arrSelKind.IsEmpty()) {
+namespace {
+
+// Walks the current page: every curve that takes part is unmarked, and the live ones that match
+// are marked and appended to the selection. Without a current page nothing is appended.
+template <class Matches>
+void AppendMatchingPageCurves(CRuviRIDoc& doc, Matches matches) {
+    if (doc.m_pCurPage == nullptr) {
         return;
     }
-    CString wanted;
-    for (CCompoundCurve* curve : GetSelectedCurves()) {
-        if (curve->m_bUsed == 0) {
-            wanted = curve->m_strLayer;
-            break;
-        }
-    }
-    m_arrSelKind.RemoveAll();
-    m_arrSelIndex.RemoveAll();
-    if (m_pCurPage == nullptr) {
-        return;
-    }
-    const CDocViewLink* view = FindMainView();
-    const bool onlyOuter = MachineParams().m_bOnlyShowOutContour != 0;
-    for (int i = 0; i < m_pCurPage->GetCount(); ++i) {
-        CCompoundCurve* curve = m_pCurPage->GetAt(i);
+    const CDocViewLink* view = doc.FindMainView();
+    const bool onlyOuter = CRuviRIDoc::MachineParams().m_bOnlyShowOutContour != 0;
+    for (int i = 0; i < doc.m_pCurPage->GetCount(); ++i) {
+        CCompoundCurve* curve = doc.m_pCurPage->GetAt(i);
         if (curve == nullptr || !TakesPart(curve, view, onlyOuter)) {
             continue;
         }
         SetSelectionMark(curve, false);
-        if (curve->m_strLayer == wanted && curve->m_bUsed == 0) {
+        if (curve->m_bUsed == 0 && matches(*curve)) {
             SetSelectionMark(curve, true);
-            m_arrSelKind.Add(ENTITY_COMPOUND_CURVE);
-            m_arrSelIndex.Add(curve->m_iIndex);
+            doc.m_arrSelKind.Add(ENTITY_COMPOUND_CURVE);
+            doc.m_arrSelIndex.Add(curve->m_iIndex);
         }
     }
+}
+
+// The first live compound curve of the selection, or null.
+CCompoundCurve* FirstLiveSelectedCurve(const CRuviRIDoc& doc) {
+    for (CCompoundCurve* curve : doc.GetSelectedCurves()) {
+        if (curve->m_bUsed == 0) {
+            return curve;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void CRuviRIDoc::OnSelectByName() {
+    if (m_arrSelKind.IsEmpty()) {
+        return;
+    }
+    const CCompoundCurve* first = FirstLiveSelectedCurve(*this);
+    const CString wanted = first != nullptr ? first->m_strLayer : CString();
+    m_arrSelKind.RemoveAll();
+    m_arrSelIndex.RemoveAll();
+    AppendMatchingPageCurves(*this,
+                             [&wanted](const CCompoundCurve& curve) { return curve.m_strLayer == wanted; });
 }
 
 void CRuviRIDoc::OnSelectByColor() {
@@ -274,32 +291,12 @@ void CRuviRIDoc::OnSelectByColor() {
         return;
     }
     // The curve's colour is the colour number its drawing gave it.
-    int wanted = 0;
-    for (CCompoundCurve* curve : GetSelectedCurves()) {
-        if (curve->m_bUsed == 0) {
-            wanted = curve->m_DxfAttributes.getColor();
-            break;
-        }
-    }
+    const CCompoundCurve* first = FirstLiveSelectedCurve(*this);
+    const int wanted = first != nullptr ? first->m_DxfAttributes.getColor() : 0;
     m_arrSelKind.RemoveAll();
     m_arrSelIndex.RemoveAll();
-    if (m_pCurPage == nullptr) {
-        return;
-    }
-    const CDocViewLink* view = FindMainView();
-    const bool onlyOuter = MachineParams().m_bOnlyShowOutContour != 0;
-    for (int i = 0; i < m_pCurPage->GetCount(); ++i) {
-        CCompoundCurve* curve = m_pCurPage->GetAt(i);
-        if (curve == nullptr || !TakesPart(curve, view, onlyOuter)) {
-            continue;
-        }
-        SetSelectionMark(curve, false);
-        if (curve->m_DxfAttributes.getColor() == wanted && curve->m_bUsed == 0) {
-            SetSelectionMark(curve, true);
-            m_arrSelKind.Add(ENTITY_COMPOUND_CURVE);
-            m_arrSelIndex.Add(curve->m_iIndex);
-        }
-    }
+    AppendMatchingPageCurves(
+        *this, [wanted](const CCompoundCurve& curve) { return curve.m_DxfAttributes.getColor() == wanted; });
 }
 
 // --- Select all, delete, start point ---------------------------------------------------------
@@ -338,43 +335,20 @@ void CRuviRIDoc::SelectAll() {
     SelectShown(m_arrEllipses, ENTITY_ELLIPSE, view, m_arrSelKind, m_arrSelIndex);
     SelectShown(m_arrNurbs, ENTITY_NURBS, view, m_arrSelKind, m_arrSelIndex);
     SelectShown(m_arrLWPolyLines, ENTITY_LWPOLYLINE, view, m_arrSelKind, m_arrSelIndex);
-    if (m_pCurPage != nullptr) {
-        const bool onlyOuter = MachineParams().m_bOnlyShowOutContour != 0;
-        for (int i = 0; i < m_pCurPage->GetCount(); ++i) {
-            CCompoundCurve* curve = m_pCurPage->GetAt(i);
-            if (curve == nullptr || !TakesPart(curve, view, onlyOuter)) {
-                continue;
-            }
-            SetSelectionMark(curve, false);
-            if (curve->m_bUsed == 0) {
-                SetSelectionMark(curve, true);
-                m_arrSelKind.Add(ENTITY_COMPOUND_CURVE);
-                m_arrSelIndex.Add(curve->m_iIndex);
-            }
-        }
-    }
+    AppendMatchingPageCurves(*this, [](const CCompoundCurve&) { return true; });
     // The count of outer contours among the selected curves and the size of their common box.
     int outerCount = 0;
-    bool any = false;
-    CBox3D box;
-    box.Set(0.0, 0.0, 0.0, 0.0, 0.0, 0.0);
     const std::vector<CCompoundCurve*> selected = GetSelectedCurves();
+    std::vector<CCompoundCurve*> marked;
     for (CCompoundCurve* curve : selected) {
         if (curve->m_bOuter != 0) {
             ++outerCount;
         }
-        if (curve->m_bCurveSelected == 0) {
-            continue;
-        }
-        const CBox3D b = curve->GetBoundingRect(false);
-        if (!any) {
-            box.Set(b.m_dMinX, b.m_dMaxX, b.m_dMinY, b.m_dMaxY, 0.0, 0.0);
-            any = true;
-        } else {
-            box.Set(std::min(box.m_dMinX, b.m_dMinX), std::max(box.m_dMaxX, b.m_dMaxX),
-                    std::min(box.m_dMinY, b.m_dMinY), std::max(box.m_dMaxY, b.m_dMaxY), 0.0, 0.0);
+        if (curve->m_bCurveSelected != 0) {
+            marked.push_back(curve);
         }
     }
+    const CBox3D box = GetCurvesExtents(marked);
     m_rcSelBox = box;
     const double width = std::max(0.0, box.m_dMaxX - box.m_dMinX);
     const double height = std::max(0.0, box.m_dMaxY - box.m_dMinY);

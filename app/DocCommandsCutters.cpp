@@ -239,65 +239,42 @@ void CRuviRIDoc::OnClearCutter() {
     RefreshViews();
 }
 
-namespace {
-
-// The selected curves of heads with the tool type, each with the new value in its record.
-template <class Setter>
-void CollectByTool(const std::vector<CCompoundCurve*>& selected, int tool, Setter set,
-                   std::vector<CEntity*>& objects, std::vector<EntityInfo>& infos) {
-    for (CCompoundCurve* curve : selected) {
-        if (ToolOfCurve(curve) == tool) {
-            objects.push_back(curve);
-            set(infos.emplace_back());
-        }
-    }
-}
-
-}  // namespace
-
-void CRuviRIDoc::OnClinedOn() {
+void CRuviRIDoc::SetModeOfToolCurves(int tool, int action, int value) {
+    // Every selected curve of a head with the tool type joins the record; an empty record is kept
+    // all the same.
     std::vector<CEntity*> objects;
     std::vector<EntityInfo> infos;
-    CollectByTool(
-        GetSelectedCurves(), kToolVCut, [](EntityInfo& info) { info.clined = 1; }, objects, infos);
-    RecordChange(OBJ_SET_CLINED, std::move(objects), std::move(infos));
+    for (CCompoundCurve* curve : GetSelectedCurves()) {
+        if (ToolOfCurve(curve) != tool) {
+            continue;
+        }
+        objects.push_back(curve);
+        EntityInfo& info = infos.emplace_back();
+        info.clined = value;
+        info.crease = value;
+    }
+    RecordChange(action, std::move(objects), std::move(infos));
     RefreshViews();
+}
+
+void CRuviRIDoc::OnClinedOn() {
+    SetModeOfToolCurves(kToolVCut, OBJ_SET_CLINED, 1);
 }
 
 void CRuviRIDoc::OnClinedOff() {
-    std::vector<CEntity*> objects;
-    std::vector<EntityInfo> infos;
-    CollectByTool(
-        GetSelectedCurves(), kToolVCut, [](EntityInfo& info) { info.clined = 0; }, objects, infos);
-    RecordChange(OBJ_SET_CLINED, std::move(objects), std::move(infos));
-    RefreshViews();
+    SetModeOfToolCurves(kToolVCut, OBJ_SET_CLINED, 0);
 }
 
 void CRuviRIDoc::OnCreaseMinus() {
-    std::vector<CEntity*> objects;
-    std::vector<EntityInfo> infos;
-    CollectByTool(
-        GetSelectedCurves(), kToolCreasing, [](EntityInfo& info) { info.crease = -1; }, objects, infos);
-    RecordChange(OBJ_SET_CREASE, std::move(objects), std::move(infos));
-    RefreshViews();
+    SetModeOfToolCurves(kToolCreasing, OBJ_SET_CREASE, -1);
 }
 
 void CRuviRIDoc::OnCreaseZero() {
-    std::vector<CEntity*> objects;
-    std::vector<EntityInfo> infos;
-    CollectByTool(
-        GetSelectedCurves(), kToolCreasing, [](EntityInfo& info) { info.crease = 0; }, objects, infos);
-    RecordChange(OBJ_SET_CREASE, std::move(objects), std::move(infos));
-    RefreshViews();
+    SetModeOfToolCurves(kToolCreasing, OBJ_SET_CREASE, 0);
 }
 
 void CRuviRIDoc::OnCreasePlus() {
-    std::vector<CEntity*> objects;
-    std::vector<EntityInfo> infos;
-    CollectByTool(
-        GetSelectedCurves(), kToolCreasing, [](EntityInfo& info) { info.crease = 1; }, objects, infos);
-    RecordChange(OBJ_SET_CREASE, std::move(objects), std::move(infos));
-    RefreshViews();
+    SetModeOfToolCurves(kToolCreasing, OBJ_SET_CREASE, 1);
 }
 
 // --- Names and depths ------------------------------------------------------------------------

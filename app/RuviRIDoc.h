@@ -335,6 +335,9 @@ public:
     void OnCreaseMinus();
     void OnCreaseZero();
     void OnCreasePlus();
+    // The scoring (OBJ_SET_CLINED) or creasing (OBJ_SET_CREASE) value of the selected curves whose
+    // head carries the tool type, as one record.
+    void SetModeOfToolCurves(int tool, int action, int value);
     // Names (33337) and depths (33338) through the one-line prompt; neither is undoable.
     void OnCurveName();
     void OnModifyDepth();
