@@ -2,10 +2,14 @@
 // the curve name and depth prompts.
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <QWindow>
 #include <cmath>
 #include <functional>
 #include <string>
 
+#include "app/AppKeyFilter.h"
+#include "app/RuviRIApp.h"
 #include "base/LangTable.h"
 #include "tests/app/DocCommandTestSupport.h"
 
@@ -213,7 +217,50 @@ TEST_F(CutterAssignmentTest, CreasingHeadSplitsAndMarksTheLines) {
     }
 }
 
+// The key filter records which numeric-keypad key 1 to 4 is held, for the plotting head's names.
+TEST_F(CutterAssignmentTest, KeyFilterRecordsTheHeldKeypadKey) {
+    CRuviRIApp app;
+    CAppKeyFilter filter(app);
+    QWindow window;
+    window.show();
+    QTest::keyPress(&window, Qt::Key_3, Qt::KeypadModifier);
+    EXPECT_EQ(m_card.m_nKeypadKeyDown, 3);
+    QTest::keyPress(&window, Qt::Key_5, Qt::KeypadModifier);  // not one of the four
+    EXPECT_EQ(m_card.m_nKeypadKeyDown, 3);
+    QTest::keyRelease(&window, Qt::Key_1, Qt::KeypadModifier);  // another key's release
+    EXPECT_EQ(m_card.m_nKeypadKeyDown, 3);
+    QTest::keyRelease(&window, Qt::Key_3, Qt::KeypadModifier);
+    EXPECT_EQ(m_card.m_nKeypadKeyDown, 0);
+    QTest::keyPress(&window, Qt::Key_2);  // the digit row is no keypad key
+    EXPECT_EQ(m_card.m_nKeypadKeyDown, 0);
+}
+
 using HeadPreparationTest = DocCommandTest;
+
+// Joining every creasing curve of the job, then the assignment to the head that carries the tool.
+TEST_F(HeadPreparationTest, StitchAllCreaseCurvesThenAssigns) {
+    m_card.m_Para.m_iCurrentTool[1] = kCreasing;
+    m_card.m_Para.m_dHeightsetpforCrasingTool = 1.0;
+    m_card.m_Para.m_iDirectonnofBoard = 0;
+    Add(MakeCurve({{0, 0}, {10, 0}}), 1);
+    Add(MakeCurve({{10.05, 0}, {20, 0}}), 1);
+    Add(MakeCurve({{0, 50}, {10, 60}}), 0);
+    m_doc.StitchAllCreaseCurves();
+    // The joined curve then went through the creasing preparation of F2, which puts a new piece
+    // in its place: one live curve on head 1 from 0 to 20.
+    std::vector<CCompoundCurve*> live;
+    for (INT_PTR i = 0; i < m_doc.m_arrCurves.GetSize(); ++i) {
+        if (m_doc.m_arrCurves[i]->m_bUsed == 0) {
+            live.push_back(m_doc.m_arrCurves[i]);
+        }
+    }
+    ASSERT_EQ(live.size(), 2u);
+    EXPECT_EQ(live[0]->m_nLayer, 0);
+    EXPECT_EQ(live[1]->m_nLayer, 1);
+    EXPECT_DOUBLE_EQ(live[1]->m_aVertices[0]->m_dX, 0.0);
+    EXPECT_DOUBLE_EQ(live[1]->GetLastDot()->m_dX, 20.0);
+    EXPECT_DOUBLE_EQ(live[1]->m_dSpeed1, 2.0);  // F2 gave it the head's values
+}
 
 TEST_F(HeadPreparationTest, MarkCreaseLinesByAngle) {
     struct Case {
