@@ -384,11 +384,11 @@ void CRuviRIDoc::OnDeleteSelection() {
         }
         curve->TestClosed();
         // The marked vertices (m_nFlag set by the vertex editing) leave; the others stay in order,
-        // the same dots, as the vertex-list record expects.
+        // as new dots: the vertex-list record owns the list it holds.
         std::vector<CDot*> kept;
         for (INT_PTR i = 0; i < curve->m_aVertices.GetSize(); ++i) {
             if (curve->m_aVertices[i]->m_nFlag == 0) {
-                kept.push_back(curve->m_aVertices[i]);
+                kept.push_back(new CDot(*curve->m_aVertices[i]));
             }
         }
         if (curve->m_bClosed != 0 && kept.size() > 2 && !CDot::IsNear(kept.front(), kept.back())) {
