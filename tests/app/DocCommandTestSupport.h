@@ -12,6 +12,7 @@
 #include "app/DocCommands.h"
 #include "app/Prompt.h"
 #include "app/RuviRIDoc.h"
+#include "base/LangTable.h"
 #include "machine/NewMotionCard.h"
 #include "tests/app/AppTestSupport.h"
 
@@ -62,6 +63,11 @@ public:
             active = true;
         }
         g_pMotionCard = &m_card;
+        // Real texts, so a case can tell one message number from another.
+        {
+            MessageBoxRecorder quiet;
+            ruviri::LoadLanguageTexts(1);
+        }
         m_doc.AddView(&m_view);
         g_nEditKind = 0;
         g_bShowPreview = 0;
@@ -71,6 +77,7 @@ public:
         m_doc.DeleteContents();
         m_doc.RemoveView(&m_view);
         g_pMotionCard = nullptr;
+        g_LangTable.Clear();
     }
 
     // Enters the curve into the curve list and the one page.

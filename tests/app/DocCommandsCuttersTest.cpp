@@ -36,6 +36,8 @@ std::string Text(int id) {
 using CutterAssignmentTest = DocCommandTest;
 
 TEST_F(CutterAssignmentTest, NotFittedCutterShowsText621EvenWithNothingSelected) {
+    ASSERT_FALSE(Text(621).empty());
+    ASSERT_NE(Text(621), Text(1241));
     struct Case {
         UINT id;
         int cutter;
@@ -139,6 +141,9 @@ TEST_F(CutterAssignmentTest, AssignsTheCutterAndItsPathSettings) {
             EXPECT_EQ(curve->m_nAssignCount, 0);
         }
         EXPECT_LE(m_card.m_Para.m_dTotalDepth_general, m_card.m_Para.m_dMaterialThickness);
+        if (c.id == 33040 && c.tool == kCut) {
+            EXPECT_DOUBLE_EQ(m_card.m_Para.m_dTotalDepth_general, 2.0);  // lowered in the parameters
+        }
         if (c.tool == kRouter) {
             EXPECT_EQ(a->m_nCreaseValue, 9);
         }
