@@ -82,8 +82,12 @@ void CRuviRIDoc::OnDiscretize() {
     if (m_arrSelKind.IsEmpty()) {
         return;
     }
-    SaveCurveIndexes();
+    // A selection without compound curves leaves the job, its pages and the selection alone.
     const std::vector<CCompoundCurve*> replaced = GetSelectedCurves();
+    if (replaced.empty()) {
+        return;
+    }
+    SaveCurveIndexes();
     std::vector<int> newLines;
     for (CCompoundCurve* curve : replaced) {
         curve->m_bMerged = 1;

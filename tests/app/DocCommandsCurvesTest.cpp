@@ -98,6 +98,17 @@ TEST_F(DocCurveCommandsTest, DiscretiseGivesOneLinePerSideAndEmptiesTheHistory) 
     EXPECT_EQ(deletions, 1);
 }
 
+TEST_F(DocCurveCommandsTest, DiscretiseWithOnlyALineSelectedKeepsThePages) {
+    Add(MakeRectangle(0, 0, 10, 10));
+    m_doc.m_arrPages.push_back(new CCurveGroup);
+    AddLine(0, 20, 10, 20);
+    Select(ENTITY_LINE, 0);
+    const std::string before = Snapshot();
+    Run(32914);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(m_doc.m_arrPages.size(), 2u);
+}
+
 TEST_F(DocCurveCommandsTest, InvertReversesAndClearsTheSelection) {
     CCompoundCurve* curve = Add(MakeCurve({{0, 0}, {10, 0}, {10, 5}}));
     SelectCurve(0);
