@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "app/RuviRIApp.h"
 #include "tests/app/DocCommandTestSupport.h"
 
 using app_test::DocCommandTest;
@@ -124,6 +125,38 @@ TEST_F(DocFrameTest, UndoRestoresRedoReappliesAndANewCommandClearsRedo) {
     EXPECT_FALSE(m_doc.m_UndoStack.CanRedo());
     EXPECT_EQ(curve->m_bOuter, 0);
     EXPECT_EQ(curve->m_nLayer, 1);
+}
+
+// The keys of the application's router reach the bound commands: F9 clears the cutter, Ctrl+A
+// selects all and Escape drops the selection.
+TEST(DocCommandKeys, RouterKeysReachTheCommands) {
+    CNewMotionCard card;
+    g_pMotionCard = &card;
+    CRuviRIApp app;
+    CBasicViewLink view([] { return CSize(800, 600); });
+    DocumentTemplate documentTemplate;
+    documentTemplate.createFrame = [&view](CRuviRIDoc&) { return &view; };
+    ASSERT_TRUE(app.InitInstance(documentTemplate));
+    CRuviRIDoc* doc = app.GetDocument();
+    CCompoundCurve* curve = MakeRectangle(0, 0, 10, 10);
+    curve->m_nLayer = 0;
+    doc->m_arrCurves.Add(curve);
+    doc->RebuildPages();
+    auto press = [&app](UINT key, bool ctrl = false) {
+        KeyMessage msg;
+        msg.nVirtKey = key;
+        msg.bCtrl = ctrl;
+        app.PreTranslateMessage(msg);
+    };
+    press('A', true);
+    ASSERT_EQ(doc->m_arrSelKind.GetSize(), 1);
+    press(VK_F9);
+    EXPECT_EQ(curve->m_nLayer, -1);
+    press(VK_ESCAPE);
+    EXPECT_TRUE(doc->m_arrSelKind.IsEmpty());
+    EXPECT_EQ(curve->m_bSelected, 0);
+    app.ExitInstance();
+    g_pMotionCard = nullptr;
 }
 
 using DocSelectionTest = DocCommandTest;
