@@ -55,9 +55,7 @@ int KeypadKeyDown() {
 
 // The path settings of the head for one curve. The customised depth is lowered to the material
 // thickness in the parameters themselves first.
-void CopyPathSettings(CCompoundCurve* curve, int cutter, bool customised) {
-    MachineParameters scratch = CRuviRIDoc::MachineParams();
-    MachineParameters& para = g_pMotionCard != nullptr ? g_pMotionCard->m_Para : scratch;
+void CopyPathSettings(MachineParameters& para, CCompoundCurve* curve, int cutter, bool customised) {
     const int tool = para.m_iCurrentTool[cutter];
     if (customised) {
         if (para.m_dTotalDepth_general > para.m_dMaterialThickness) {
@@ -135,8 +133,11 @@ void CRuviRIDoc::AssignHead(int cutter) {
     const bool customised = ((para.m_bCustomizedPathParas != 0 || tool == kToolRouter) &&
                              tool != kToolPunch && tool != kToolPen) ||
                             (cutter == 0 && tool == kToolCarpet);
+    // The card's parameters take the lowered depth; without a card a default set stands in.
+    MachineParameters scratch;
+    MachineParameters& writable = g_pMotionCard != nullptr ? g_pMotionCard->m_Para : scratch;
     for (CCompoundCurve* curve : curves) {
-        CopyPathSettings(curve, cutter, customised);
+        CopyPathSettings(writable, curve, cutter, customised);
     }
     if (tool == kToolVCut && para.m_bClinedAngleMode != 0) {
         for (CCompoundCurve* curve : curves) {
