@@ -195,6 +195,19 @@ TEST_F(DocSelectionTest, EscapeEndsTheInteractionStates) {
     }
 }
 
+// The curve of a start-point pick may leave the job before the pick ends; Escape then touches it
+// no more (AddressSanitizer would see the freed curve).
+TEST_F(DocSelectionTest, EscapeAfterThePickedCurveWasDestroyed) {
+    Add(MakeRectangle(0, 0, 10, 10));
+    SelectCurve(0);
+    Run(32808);
+    ASSERT_EQ(m_view.GetInteractionState(), 6);
+    Run(32914);  // discretise destroys the curve
+    EXPECT_EQ(m_doc.m_pStartPointCurve, nullptr);
+    Run(33361);
+    EXPECT_EQ(m_view.GetInteractionState(), 0);
+}
+
 TEST_F(DocSelectionTest, EscapeWhileDrawingDiscardsTheDrawnEntity) {
     m_view.SetInteractionState(1);
     Run(33361);
