@@ -171,6 +171,8 @@ void CRuviRIDoc::RefreshViews() {
 
 void CRuviRIDoc::ClearPreviewCurves() {
     g_bShowPreview = 0;
+    // The view may be drawing them.
+    CSemaphoreLock viewLock(&g_csViewDraw);
     for (INT_PTR i = m_arrPreviewCurves.GetSize() - 1; i >= 0; --i) {
         delete m_arrPreviewCurves[i];
     }
