@@ -60,4 +60,9 @@ void ShowStatusLine(const std::string& text) {
         g_operatorHooks.showStatusLine(text);
 }
 
+void NotifyBlowOffStarted() {
+    if (g_operatorHooks.blowOffStarted)
+        g_operatorHooks.blowOffStarted();
+}
+
 }  // namespace ruviri

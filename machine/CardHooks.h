@@ -33,11 +33,14 @@ struct CardOperatorHooks {
     std::function<void(int command)> sendMainWindowCommand;
     std::function<void(int state)> setViewRunState;
     std::function<void(const std::string& text)> showStatusLine;
+    // The end of a run switched the blow-off on: the main window's panel shows it.
+    std::function<void()> blowOffStarted;
 };
 // Installs the hooks and returns the previous ones; call while no motion runs.
 CardOperatorHooks SetCardOperatorHooks(CardOperatorHooks hooks);
 void SendMainWindowCommand(int command);
 void SetViewRunState(int state);
 void ShowStatusLine(const std::string& text);
+void NotifyBlowOffStarted();
 
 }  // namespace ruviri

@@ -1,0 +1,27 @@
+// The job state of a curve: what it owns and frees.
+#include "geometry/CurveJobState.h"
+
+#include "geometry/CompoundCurve.h"
+
+CurveJobState::~CurveJobState() {
+    ClearMachinePoints();
+    ClearHolePoints();
+    ClearPieces();
+}
+
+void CurveJobState::ClearMachinePoints() {
+    for (PointSegment* point : m_vecMachinePoints)
+        delete point;
+    m_vecMachinePoints.clear();
+}
+
+void CurveJobState::ClearHolePoints() {
+    for (CDotArray& list : m_aHolePoints)
+        DeleteDots(list);
+}
+
+void CurveJobState::ClearPieces() {
+    for (CCompoundCurve* piece : m_vecPieces)
+        delete piece;
+    m_vecPieces.clear();
+}
