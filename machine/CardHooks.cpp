@@ -60,9 +60,19 @@ void ShowStatusLine(const std::string& text) {
         g_operatorHooks.showStatusLine(text);
 }
 
+namespace {
+BlowOffHook g_blowOffHook;
+}  // namespace
+
+BlowOffHook SetBlowOffHook(BlowOffHook hook) {
+    BlowOffHook previous = std::move(g_blowOffHook);
+    g_blowOffHook = std::move(hook);
+    return previous;
+}
+
 void NotifyBlowOffStarted() {
-    if (g_operatorHooks.blowOffStarted)
-        g_operatorHooks.blowOffStarted();
+    if (g_blowOffHook)
+        g_blowOffHook();
 }
 
 }  // namespace ruviri

@@ -33,14 +33,17 @@ struct CardOperatorHooks {
     std::function<void(int command)> sendMainWindowCommand;
     std::function<void(int state)> setViewRunState;
     std::function<void(const std::string& text)> showStatusLine;
-    // The end of a run switched the blow-off on: the main window's panel shows it.
-    std::function<void()> blowOffStarted;
 };
 // Installs the hooks and returns the previous ones; call while no motion runs.
 CardOperatorHooks SetCardOperatorHooks(CardOperatorHooks hooks);
 void SendMainWindowCommand(int command);
 void SetViewRunState(int state);
 void ShowStatusLine(const std::string& text);
+
+// The end of a run switched the blow-off on: the main window's panel shows it. Installs the hook
+// and returns the previous one; an empty hook does nothing.
+using BlowOffHook = std::function<void()>;
+BlowOffHook SetBlowOffHook(BlowOffHook hook);
 void NotifyBlowOffStarted();
 
 }  // namespace ruviri
