@@ -16,6 +16,7 @@
 #include "geometry/CurveGroup.h"
 #include "geometry/Polyline.h"
 #include "machine/CardDocument.h"
+#include "machine/MachineParameters.h"
 #include "machine/MachinePathPasses.h"
 
 namespace job_test {
@@ -111,8 +112,11 @@ public:
     std::condition_variable released;
     bool release = false;
     std::atomic<int> buildCount{0};
-    // Values the card held while a build ran.
+    // With params set: the smooth start and the overcut value of the build's tool type that the
+    // card held while each build ran.
+    const MachineParameters* params = nullptr;
     std::vector<int> smoothStartSeen;
+    std::vector<double> overcutSeen;
 
     bool BuildToolPath(const ToolPathRequest& request, std::vector<PointSegment*>& points) override {
         if (holdAfterFirst && buildCount > 0) {
@@ -124,6 +128,10 @@ public:
             std::lock_guard<std::mutex> lock(mutex);
             builds.push_back({request.offsetSet, request.offset, request.contour, request.toolType,
                               request.startDepth, request.polylines.size()});
+            if (params != nullptr) {
+                smoothStartSeen.push_back(params->m_bEnableSmoothStart);
+                overcutSeen.push_back(params->m_dOverCutDis[request.toolType]);
+            }
         }
         if (refuseBuild)
             return false;
