@@ -70,22 +70,7 @@ public:
         return last != nullptr ? CPoint3D(last->m_dX, last->m_dY, 0.0) : otherwise;
     }
 
-    // The first of the nearest, entered and swapped to the front of the list.
-    CCompoundCurve* TakeNearestToFront(CurveList& curves, const CPoint3D& from) const {
-        std::size_t best = 0;
-        double bestMeasure = Measure(curves[0], from);
-        for (std::size_t i = 1; i < curves.size(); ++i) {
-            const double measure = Measure(curves[i], from);
-            if (measure < bestMeasure) {
-                bestMeasure = measure;
-                best = i;
-            }
-        }
-        std::swap(curves[0], curves[best]);
-        Enter(curves[0], from);
-        return curves[0];
-    }
-
+    // The first of the nearest: strictly smaller measures replace it, ties keep the earlier.
     std::size_t NearestIndex(const CurveList& curves, const CPoint3D& from) const {
         std::size_t best = 0;
         double bestMeasure = Measure(curves[0], from);
@@ -97,6 +82,13 @@ public:
             }
         }
         return best;
+    }
+
+    // The nearest, swapped to the front of the list and entered.
+    CCompoundCurve* TakeNearestToFront(CurveList& curves, const CPoint3D& from) const {
+        std::swap(curves[0], curves[NearestIndex(curves, from)]);
+        Enter(curves[0], from);
+        return curves[0];
     }
 
     // The head's current position, read back with the list's head made current for the read.

@@ -268,3 +268,33 @@ TEST_F(JobReset, ClearingTheConfigurationUnassignsTheCurvesAndDeletesTheirPieces
 }
 
 }  // namespace
+
+namespace {
+
+class SecondGantryPark : public JobEnd {};
+
+TEST_F(SecondGantryPark, MachineType3ParksItsSecondGantryOnCoordinateSystem2) {
+    card.m_Para.m_iMachineType = 3;
+    card.BuildProfileMap();
+    // The second lift axis of head 2 on a profile of its own.
+    card.m_nAxisProfile[9] = 9;
+    card.RefreshWorkingTables();
+    card.EnableAxes(1);
+    for (int& homed : card.m_bAxisHomed)
+        homed = 1;
+    // Head 1 cannot be raised: the first gantry stays, the second one parks.
+    card.m_bAxisHomed[card.HeadLiftAxis(0) - 1] = 0;
+    card.m_Para.m_iStopLocation = 7;
+    sim.ClearJournal();
+    ASSERT_TRUE(card.ParkAfterJob());
+    std::vector<ruviri::gts::SegmentEvent> second;
+    for (const auto& s : sim.JournalCopy().segments)
+        if (s.crd == 2)
+            second.push_back(s);
+    ASSERT_FALSE(second.empty());
+    EXPECT_NEAR(second.back().end[0] / card.m_dAxisPulsePerMm[0] - card.m_Para.m_dDisToLightX[4], 0.0, 1e-3);
+    EXPECT_NEAR(second.back().end[1] / card.m_dAxisPulsePerMm[1] - card.m_Para.m_dDisToLightY[4], 0.0, 1e-3);
+    EXPECT_TRUE(Fifo0Segments().empty());
+}
+
+}  // namespace

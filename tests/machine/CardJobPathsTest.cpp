@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "machine/GeometrySettingsLink.h"
 #include "machine/RunFlags.h"
 #include "tests/machine/CardJobSupport.h"
 #include "tests/machine/CardMotionSupport.h"
@@ -286,6 +287,69 @@ TEST_F(MachinePaths, TheContourTestFollowsTheOutlineLinkWhenAskedAndTheInnerSwit
     EXPECT_TRUE(passes.builds[0].contour);
     EXPECT_FALSE(passes.builds[1].contour);
     EXPECT_TRUE(passes.builds[2].contour);
+}
+
+}  // namespace
+
+namespace {
+
+// The passes of the curve and tool-path code, with the tool-path settings read from the card.
+class CurvePathPasses : public MotionFixture {
+protected:
+    void SetUp() override {
+        MotionFixture::SetUp();
+        card.m_Para.m_dMaterialThickness = 2.0;
+        LinkGeometrySettings(&card);
+    }
+    void TearDown() override {
+        LinkGeometrySettings(nullptr);
+        MotionFixture::TearDown();
+    }
+};
+
+TEST_F(CurvePathPasses, TheBuilderMakesDepthBlocksOfAnOpenAndAnOffsetClosedPath) {
+    CMachinePathPasses& passes = CurveMachinePathPasses();
+    for (bool closed : {false, true}) {
+        auto curve = closed ? MakeSquare(10, 10, 40) : MakeCurve({{10, 10}, {60, 10}}, false);
+        CPolyline polyline;
+        for (INT_PTR i = 0; i < curve->m_aVertices.GetSize(); ++i)
+            polyline.AddVertexXYZ(curve->m_aVertices[i]->m_dX, curve->m_aVertices[i]->m_dY, 0.0);
+        ToolPathRequest request;
+        request.polylines.push_back(&polyline);
+        request.offsetSet = closed;
+        request.offset = closed ? 3.0 : 0.0;
+        request.closed = closed;
+        request.contour = true;
+        request.startPoint = polyline.GetStartPoint();
+        request.router = true;
+        request.toolType = 7;
+        request.startDepth = 2.0;
+        request.endDepth = 2.0;
+        std::vector<PointSegment*> points;
+        ASSERT_TRUE(passes.BuildToolPath(request, points)) << closed;
+        EXPECT_FALSE(points.empty()) << closed;
+        double minX = 1e9;
+        for (const PointSegment* point : points)
+            minX = std::min(minX, point->GetEndPoint()->m_dX);
+        // The closed path lies the offset outside the square; the open one follows the line.
+        EXPECT_NEAR(minX, closed ? 7.0 : 10.0, 0.05) << closed;
+        for (PointSegment* point : points)
+            delete point;
+    }
+}
+
+TEST_F(CurvePathPasses, TheSegmentPassCopiesTheMachinePointsIntoTheBlocksAndTheKnifePassIsNotWiredYet) {
+    CMachinePathPasses& passes = CurveMachinePathPasses();
+    auto curve = MakeSquare(0, 0, 10);
+    for (INT_PTR i = 0; i < curve->m_aVertices.GetSize(); ++i)
+        curve->m_job.m_vecMachinePoints.push_back(
+            new PointSegment(CPoint3D(curve->m_aVertices[i]->m_dX, curve->m_aVertices[i]->m_dY, 0.0), 1));
+    ASSERT_TRUE(passes.SegmentPass(*curve));
+    ASSERT_EQ(curve->m_vecBlocks.size(), 5u);
+    EXPECT_DOUBLE_EQ(curve->m_vecBlocks[2]->GetEndPoint()->m_dY, 10.0);
+    EXPECT_NE(curve->m_vecBlocks[2]->GetEndPoint(), curve->m_job.m_vecMachinePoints[2]->GetEndPoint());
+    EXPECT_FALSE(passes.KnifeMachinePoints(*curve, 0));
+    EXPECT_EQ(LogCount("error - the knife's cutting points are not available"), 1);
 }
 
 }  // namespace
