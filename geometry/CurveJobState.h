@@ -4,6 +4,7 @@
 // its build marks, the process values that the path preparation reads, the punch holes attached
 // to an outline and the pieces of a split curve. The motion card's job steps fill it before a
 // run and reset it afterwards; the document sets the process values.
+#include <atomic>
 #include <vector>
 
 #include "geometry/Dot.h"
@@ -29,8 +30,9 @@ struct CurveJobState {
     // The machine path: the tool path points that the senders turn into segments (owned).
     std::vector<PointSegment*> m_vecMachinePoints;
     int m_bPathBuilt = 0;
-    // Set once the machine points may be read by the cutting run.
-    int m_bPathReady = 0;
+    // Set once the machine points may be read: the preparation's worker sets it while the cutting
+    // run polls it.
+    std::atomic<int> m_bPathReady{0};
     // A path computed earlier is kept unless its companion asks for a rebuild.
     int m_bPrecomputed = 0;
     int m_bRebuildPrecomputed = 0;

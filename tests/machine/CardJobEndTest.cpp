@@ -226,7 +226,7 @@ TEST_F(JobReset, AFullResetClearsNumbersStatesPointsAndHolesAndLeavesTheRebuildF
     EXPECT_EQ(job.m_aHolePoints[0].GetSize(), 0);
     EXPECT_EQ(job.m_aHolePoints[1].GetSize(), 0);
     EXPECT_EQ(job.m_bPathBuilt, 0);
-    EXPECT_EQ(job.m_bPathReady, 0);
+    EXPECT_EQ(job.m_bPathReady.load(), 0);
     EXPECT_EQ(job.m_bPrecomputed, 0);
     EXPECT_EQ(job.m_bRebuildPrecomputed, 0);
     EXPECT_EQ(curve->m_bReady, 1);

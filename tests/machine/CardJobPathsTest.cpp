@@ -54,7 +54,7 @@ TEST_F(MachinePaths, AKnifeCurveIsBuiltCorneredAndGetsItsKnifePoints) {
     EXPECT_DOUBLE_EQ(curve->m_job.m_vecMachinePoints[1]->GetEndPoint()->m_dX, 30.0);
     EXPECT_DOUBLE_EQ(curve->m_job.m_vecMachinePoints[1]->GetEndPoint()->m_dZ, 2.0);
     EXPECT_EQ(curve->m_job.m_bPathBuilt, 1);
-    EXPECT_EQ(curve->m_job.m_bPathReady, 1);
+    EXPECT_EQ(curve->m_job.m_bPathReady.load(), 1);
     EXPECT_EQ(card.m_bFirstPathReady.load(), 1);
     EXPECT_EQ(card.m_bPathsComplete.load(), 1);
     EXPECT_EQ(card.m_bPreparationEnded.load(), 1);
@@ -76,14 +76,14 @@ TEST_F(MachinePaths, WithOnePenHeadTheWorkerReadiesTheFirstCurveWhileTheOthersWa
     while (!card.m_bFirstPathReady && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
     EXPECT_EQ(card.m_bFirstPathReady.load(), 1);
-    EXPECT_EQ(first->m_job.m_bPathReady, 1);
-    EXPECT_EQ(second->m_job.m_bPathReady, 0);
+    EXPECT_EQ(first->m_job.m_bPathReady.load(), 1);
+    EXPECT_EQ(second->m_job.m_bPathReady.load(), 0);
     EXPECT_EQ(card.m_bPathsComplete.load(), 0);
     passes.Release();
     worker.join();
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(second->m_job.m_bPathReady, 1);
-    EXPECT_EQ(third->m_job.m_bPathReady, 1);
+    EXPECT_EQ(second->m_job.m_bPathReady.load(), 1);
+    EXPECT_EQ(third->m_job.m_bPathReady.load(), 1);
     EXPECT_EQ(card.m_bPathsComplete.load(), 1);
     // Pen paths get the speed pass and no knife points.
     EXPECT_EQ(passes.Count("speed"), 3);
@@ -119,7 +119,7 @@ TEST_P(RouterOffset, TheBuilderGetsHalfTheDiameterOutwardsOrInwardsAndNoOffsetFo
     EXPECT_EQ(passes.builds[0].offsetSet, c.offsetSet);
     EXPECT_DOUBLE_EQ(passes.builds[0].offset, c.offset);
     EXPECT_EQ(passes.builds[0].toolType, 7);
-    EXPECT_EQ(raw->m_job.m_bPathReady, 1);
+    EXPECT_EQ(raw->m_job.m_bPathReady.load(), 1);
     EXPECT_EQ(passes.Count("knife 0"), 0);
 }
 
@@ -148,8 +148,8 @@ TEST_F(MachinePaths, ACustomisedRouterGetsOnePathForAllItsCurvesInTheFirstCurve)
     EXPECT_DOUBLE_EQ(passes.builds[0].offset, 2.0);
     EXPECT_DOUBLE_EQ(passes.builds[0].startDepth, 3.0);
     EXPECT_EQ(first->m_job.m_vecMachinePoints.size(), 10u);
-    EXPECT_EQ(first->m_job.m_bPathReady, 1);
-    EXPECT_EQ(hole->m_job.m_bPathReady, 0);
+    EXPECT_EQ(first->m_job.m_bPathReady.load(), 1);
+    EXPECT_EQ(hole->m_job.m_bPathReady.load(), 0);
     EXPECT_EQ(hole->m_job.m_iState, 0);
     EXPECT_EQ(passes.Count("speed"), 1);
 }
@@ -163,7 +163,7 @@ TEST_F(MachinePaths, WithOvercutsAvoidedAKnifeListIsSplitAndThenHoldsThePieces) 
     ASSERT_EQ(list.size(), 4u);
     for (CCompoundCurve* piece : list) {
         EXPECT_EQ(piece->m_job.m_bPiece, 1);
-        EXPECT_EQ(piece->m_job.m_bPathReady, 1);
+        EXPECT_EQ(piece->m_job.m_bPathReady.load(), 1);
     }
     EXPECT_EQ(doc.curves[0]->m_job.m_vecPieces[0], list[0]);
     EXPECT_EQ(passes.Count("split"), 2);
@@ -216,7 +216,7 @@ TEST_F(MachinePaths, AFailedKnifePassEndsWithFalse) {
     EXPECT_FALSE(card.PrepareMachinePaths());
     EXPECT_EQ(card.m_bPreparationEnded.load(), 1);
     EXPECT_EQ(card.m_bPathsComplete.load(), 0);
-    EXPECT_EQ(third->m_job.m_bPathReady, 0);
+    EXPECT_EQ(third->m_job.m_bPathReady.load(), 0);
 }
 
 TEST_F(MachinePaths, APlotListAloneRaisesTheFirstPathReadyFlag) {
@@ -248,9 +248,9 @@ TEST_F(MachinePaths, CarpetCurvesTakeTheirVerticesAndTheCarpetPassOrTheCornerAnd
     ASSERT_TRUE(card.PrepareMachinePaths());
     EXPECT_EQ(passes.passes, (std::vector<std::string>{"carpet 1", "corner", "segment", "knife 0"}));
     EXPECT_EQ(flagged->m_job.m_vecMachinePoints.size(), 5u);
-    EXPECT_EQ(flagged->m_job.m_bPathReady, 1);
+    EXPECT_EQ(flagged->m_job.m_bPathReady.load(), 1);
     EXPECT_EQ(plain->m_job.m_bPathBuilt, 1);
-    EXPECT_EQ(plain->m_job.m_bPathReady, 1);
+    EXPECT_EQ(plain->m_job.m_bPathReady.load(), 1);
     EXPECT_TRUE(passes.builds.empty());
 }
 
@@ -261,7 +261,7 @@ TEST_F(MachinePaths, APrecomputedPathIsKeptUnlessItsCompanionAsksForARebuild) {
     ASSERT_TRUE(card.PrepareMachinePaths());
     EXPECT_TRUE(passes.builds.empty());
     EXPECT_EQ(kept->m_job.m_vecMachinePoints.size(), 1u);
-    EXPECT_EQ(kept->m_job.m_bPathReady, 1);
+    EXPECT_EQ(kept->m_job.m_bPathReady.load(), 1);
     EXPECT_EQ(card.m_bFirstPathReady.load(), 1);
 }
 
