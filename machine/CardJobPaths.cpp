@@ -152,8 +152,8 @@ private:
         request.startDepth = job.m_dStartDepth;
         request.endDepth = job.m_dEndDepth;
         request.stepDepth = job.m_dStepDepth;
-        if (!m_passes.BuildToolPath(request, first.m_job.m_vecMachinePoints))
-            return;
+        // A refused build (its depth above the material) leaves the curve without points.
+        m_passes.BuildToolPath(request, first.m_job.m_vecMachinePoints);
         m_passes.SpeedPass(first, first.m_job.m_vecMachinePoints, m_p.m_dCuttingSpeedX[m_head],
                            m_p.m_dArcSpeed[kRouterTool]);
         first.m_job.m_bPathBuilt = 1;

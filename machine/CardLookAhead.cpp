@@ -223,7 +223,8 @@ int CNewMotionCard::WaitForRoom(int card, short crd) {
 }
 
 int CNewMotionCard::StartWhenFilled(int card, short crd) {
-    if (!m_bCrdStarted[CardIndex(card)] && GetCrdSpace(card, crd) < kRoomBeforeStart && StartCrdOnce(card, crd) != 0)
+    if (!m_bCrdStarted[CardIndex(card)] && GetCrdSpace(card, crd) < kRoomBeforeStart &&
+        StartCrdOnce(card, crd) != 0)
         return 0;
     return 1;
 }
