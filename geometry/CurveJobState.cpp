@@ -5,7 +5,6 @@
 
 CurveJobState::~CurveJobState() {
     ClearMachinePoints();
-    ClearHolePoints();
     ClearPieces();
 }
 
@@ -13,11 +12,6 @@ void CurveJobState::ClearMachinePoints() {
     for (PointSegment* point : m_vecMachinePoints)
         delete point;
     m_vecMachinePoints.clear();
-}
-
-void CurveJobState::ClearHolePoints() {
-    for (CDotArray& list : m_aHolePoints)
-        DeleteDots(list);
 }
 
 void CurveJobState::ClearPieces() {

@@ -1,13 +1,13 @@
 #pragma once
 // The working state that a cutting job keeps on each of its curves: the run's selection values
 // (state, beam, outline link), the cut order's numbers and nesting links, the machine path with
-// its build marks, the process values that the path preparation reads, the punch holes attached
-// to an outline and the pieces of a split curve. The motion card's job steps fill it before a
-// run and reset it afterwards; the document sets the process values.
+// its build marks, the process values that the path preparation reads and the pieces of a split
+// curve (the punch holes attached to an outline go into the curve's own punch point lists). The
+// motion card's job steps fill it before a run and reset it afterwards; the document sets the
+// process values.
 #include <atomic>
 #include <vector>
 
-#include "geometry/Dot.h"
 #include "geometry/PointSegment.h"
 
 class CCompoundCurve;
@@ -48,8 +48,6 @@ struct CurveJobState {
     int m_bPathOption = 0;
     int m_bInnerContour = 0;  // inverts the outer-contour test
 
-    // Punch holes attached to this outline, per beam (owned dots).
-    CDotArray m_aHolePoints[2];
     // The pieces of a curve split to avoid overcuts (owned), and the mark of such a piece.
     std::vector<CCompoundCurve*> m_vecPieces;
     int m_bPiece = 0;
@@ -60,6 +58,5 @@ struct CurveJobState {
     ~CurveJobState();
 
     void ClearMachinePoints();
-    void ClearHolePoints();
     void ClearPieces();
 };

@@ -181,8 +181,10 @@ bool CNewMotionCard::AttachPunchHoles() {
     const int firstTool = ToolOf(p, 0);
     if (firstTool == 5 || firstTool == 2) {
         outlines = m_arrJobCurves[0];
-        for (CCompoundCurve* outline : outlines)
-            outline->m_job.ClearHolePoints();
+        for (CCompoundCurve* outline : outlines) {
+            DeleteDots(outline->m_aPunchDots[0]);
+            DeleteDots(outline->m_aPunchDots[1]);
+        }
     }
     for (int list = 0; list < kJobListCount; ++list) {
         const int head = JobListHead(list);
@@ -195,7 +197,7 @@ bool CNewMotionCard::AttachPunchHoles() {
             for (CCompoundCurve* outline : outlines) {
                 if (!PointInCurve(outline, centre.m_dX, centre.m_dY))
                     continue;
-                outline->m_job.m_aHolePoints[list == 5 ? 1 : 0].Add(new CDot(centre.m_dX, centre.m_dY, 0.0));
+                outline->m_aPunchDots[list == 5 ? 1 : 0].Add(new CDot(centre.m_dX, centre.m_dY, 0.0));
                 curves.erase(curves.begin() + i);
                 break;
             }

@@ -138,7 +138,8 @@ void CNewMotionCard::ResetJobCurves(bool keepCurves) {
                 CurveJobState& job = curve->m_job;
                 job.m_iCutNumber = -1;
                 job.ClearMachinePoints();
-                job.ClearHolePoints();
+                DeleteDots(curve->m_aPunchDots[0]);
+                DeleteDots(curve->m_aPunchDots[1]);
                 if (!g_bKeepCurveState)
                     job.m_iState = -1;
                 job.m_bPrecomputed = 0;

@@ -1,7 +1,6 @@
 // The path passes of the curve and tool-path code as the machine path preparation calls them.
 #include "machine/MachinePathPasses.h"
 
-#include "base/Log.h"
 #include "geometry/CompoundCurve.h"
 #include "geometry/Polyline.h"
 #include "toolpath/ToolPathSet.h"
@@ -9,7 +8,8 @@
 
 namespace {
 
-// The machine points as the curve's block list, one block per point, then the corner marks.
+// The segment pass: the machine points as the curve's block list, one block per point, with the
+// corner marks that the knife's machine points read (the corner pass leaves the same list).
 void FillBlocksFromMachinePoints(CCompoundCurve& curve) {
     for (PointSegment* block : curve.m_vecBlocks)
         delete block;
@@ -48,9 +48,8 @@ public:
         return true;
     }
 
-    bool KnifeMachinePoints(CCompoundCurve&, int) override {
-        WriteLog("error - the knife's cutting points are not available");
-        return false;
+    bool KnifeMachinePoints(CCompoundCurve& curve, int head) override {
+        return curve.BuildMachinePoints(head) != 0;
     }
 
     void CornerPass(CCompoundCurve& curve) override { FillBlocksFromMachinePoints(curve); }

@@ -62,8 +62,8 @@ protected:
 };
 
 // The passes of the curve and tool-path code as they exist: the tool-path builder's contour
-// path, the corner marks and the speed factors of the block services, and the segment pass's
-// least form (the machine points copied into the block list). The knife's cutting points, the
-// kiss-cut pass, the split into pieces and the carpet pass are not wired yet: the knife pass
-// answers false with a log line, the others leave the curve as it is.
+// path, the corner marks and the speed factors of the block services, the segment pass's least
+// form (the machine points copied into the block list) and the knife's machine points of the
+// curve. The kiss-cut pass, the split into pieces and the carpet pass are not wired yet: they
+// leave the curve as it is.
 CMachinePathPasses& CurveMachinePathPasses();

@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     CAppKeyFilter keyFilter(theApp);
+    ruviri::InstallCardJogHook(theApp);
     const int result = app.exec();
     theApp.ExitInstance();
     return result;

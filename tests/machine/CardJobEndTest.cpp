@@ -199,8 +199,8 @@ protected:
         job.m_bPathReady = 1;
         job.m_bPrecomputed = 1;
         job.m_bRebuildPrecomputed = 1;
-        job.m_aHolePoints[0].Add(new CDot(x, 1, 0));
-        job.m_aHolePoints[1].Add(new CDot(x, 2, 0));
+        curve->m_aPunchDots[0].Add(new CDot(x, 1, 0));
+        curve->m_aPunchDots[1].Add(new CDot(x, 2, 0));
         curve->m_bReady = 0;
         card.m_arrJobCurves[0].push_back(curve);
         return curve;
@@ -213,7 +213,7 @@ TEST_F(JobReset, KeepingTheCurvesKeepsTheirCutNumbersAndMachinePoints) {
     EXPECT_EQ(curve->m_job.m_iCutNumber, 4);
     EXPECT_EQ(curve->m_job.m_vecMachinePoints.size(), 1u);
     EXPECT_EQ(curve->m_job.m_iState, 2);
-    EXPECT_EQ(curve->m_job.m_aHolePoints[0].GetSize(), 1);
+    EXPECT_EQ(curve->m_aPunchDots[0].GetSize(), 1);
 }
 
 TEST_F(JobReset, AFullResetClearsNumbersStatesPointsAndHolesAndLeavesTheRebuildFlagSet) {
@@ -223,8 +223,8 @@ TEST_F(JobReset, AFullResetClearsNumbersStatesPointsAndHolesAndLeavesTheRebuildF
     EXPECT_EQ(job.m_iCutNumber, -1);
     EXPECT_EQ(job.m_iState, -1);
     EXPECT_TRUE(job.m_vecMachinePoints.empty());
-    EXPECT_EQ(job.m_aHolePoints[0].GetSize(), 0);
-    EXPECT_EQ(job.m_aHolePoints[1].GetSize(), 0);
+    EXPECT_EQ(curve->m_aPunchDots[0].GetSize(), 0);
+    EXPECT_EQ(curve->m_aPunchDots[1].GetSize(), 0);
     EXPECT_EQ(job.m_bPathBuilt, 0);
     EXPECT_EQ(job.m_bPathReady.load(), 0);
     EXPECT_EQ(job.m_bPrecomputed, 0);

@@ -338,7 +338,7 @@ TEST_F(CurvePathPasses, TheBuilderMakesDepthBlocksOfAnOpenAndAnOffsetClosedPath)
     }
 }
 
-TEST_F(CurvePathPasses, TheSegmentPassCopiesTheMachinePointsIntoTheBlocksAndTheKnifePassIsNotWiredYet) {
+TEST_F(CurvePathPasses, TheSegmentPassCopiesTheMachinePointsIntoTheBlocksForTheKnifesMachinePoints) {
     CMachinePathPasses& passes = CurveMachinePathPasses();
     auto curve = MakeSquare(0, 0, 10);
     for (INT_PTR i = 0; i < curve->m_aVertices.GetSize(); ++i)
@@ -348,8 +348,12 @@ TEST_F(CurvePathPasses, TheSegmentPassCopiesTheMachinePointsIntoTheBlocksAndTheK
     ASSERT_EQ(curve->m_vecBlocks.size(), 5u);
     EXPECT_DOUBLE_EQ(curve->m_vecBlocks[2]->GetEndPoint()->m_dY, 10.0);
     EXPECT_NE(curve->m_vecBlocks[2]->GetEndPoint(), curve->m_job.m_vecMachinePoints[2]->GetEndPoint());
-    EXPECT_FALSE(passes.KnifeMachinePoints(*curve, 0));
-    EXPECT_EQ(LogCount("error - the knife's cutting points are not available"), 1);
+    ASSERT_TRUE(passes.KnifeMachinePoints(*curve, 0));
+    // One start and one end record around the square's corners.
+    ASSERT_GE(curve->m_aCuttingPoints.GetSize(), 2);
+    EXPECT_EQ(curve->m_aCuttingPoints[0]->nType, CuttingPointStruct::kStart);
+    EXPECT_EQ(curve->m_aCuttingPoints[curve->m_aCuttingPoints.GetSize() - 1]->nType,
+              CuttingPointStruct::kEnd);
 }
 
 }  // namespace
