@@ -356,4 +356,24 @@ TEST_F(CurvePathPasses, TheSegmentPassCopiesTheMachinePointsIntoTheBlocksForTheK
               CuttingPointStruct::kEnd);
 }
 
+TEST_F(CurvePathPasses, AKnifeJobGetsItsMachinePointsThroughTheWiredPasses) {
+    JobDocument doc;
+    card.m_pDoc = &doc;
+    CCompoundCurve* curve = doc.Add(MakeSquare(100, 100, 100));
+    card.m_arrJobCurves[0].push_back(curve);
+    ASSERT_TRUE(card.PrepareMachinePaths());
+    card.m_pDoc = nullptr;
+    EXPECT_EQ(curve->m_job.m_bPathBuilt, 1);
+    EXPECT_EQ(curve->m_job.m_bPathReady.load(), 1);
+    EXPECT_FALSE(curve->m_job.m_vecMachinePoints.empty());
+    EXPECT_EQ(curve->m_vecBlocks.size(), curve->m_job.m_vecMachinePoints.size());
+    ASSERT_GE(curve->m_aCuttingPoints.GetSize(), 2);
+    EXPECT_EQ(curve->m_aCuttingPoints[0]->nType, CuttingPointStruct::kStart);
+    for (INT_PTR i = 0; i < curve->m_aCuttingPoints.GetSize(); ++i) {
+        const CDot* dot = curve->m_aCuttingPoints[i]->pDot;
+        EXPECT_GE(dot->m_dX, 100.0 - 1e-6);
+        EXPECT_LE(dot->m_dX, 200.0 + 1e-6);
+    }
+}
+
 }  // namespace
