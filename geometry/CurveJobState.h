@@ -1,7 +1,7 @@
 #pragma once
 // The working state that a cutting job keeps on each of its curves: the run's selection values
 // (state, beam, outline link), the cut order's numbers and nesting links, the machine path with
-// its build marks, the process values that the path preparation reads and the pieces of a split
+// its build marks, the process switches that the path preparation reads and the pieces of a split
 // curve (the punch holes attached to an outline go into the curve's own punch point lists). The
 // motion card's job steps fill it before a run and reset it afterwards; the document sets the
 // process values.
@@ -37,14 +37,10 @@ struct CurveJobState {
     int m_bPrecomputed = 0;
     int m_bRebuildPrecomputed = 0;
 
-    // Process values that the document gives the curve from its layer.
+    // Process values of the path preparation besides the curve's own depths, cutter radius,
+    // cutting speed and compensation side (m_dSpeed1 to m_dSpeed4, m_dCutterValue and
+    // m_iPathParam2, which the document and the cutting-curve file fill).
     unsigned char m_bCarpet[2]{};
-    int m_iCompensationSide = 0;  // 0 none; 1 on the path; 2 inside (the offset inverted)
-    double m_dToolDiameter = 0.0;
-    double m_dStartDepth = 0.0;
-    double m_dEndDepth = 0.0;
-    double m_dStepDepth = 0.0;
-    double m_dSpeed = 0.0;
     int m_bPathOption = 0;
     int m_bInnerContour = 0;  // inverts the outer-contour test
 

@@ -116,11 +116,12 @@ bool CNewMotionCard::CollectJobCurves(bool allBeams) {
                 cutter = 2;
             if (cutter < 0)
                 continue;
+            // One pass through the material at the head's speed.
             m_arrJobCurves[cutter].push_back(curve);
-            curve->m_job.m_dStartDepth = p.m_dMaterialThickness;
-            curve->m_job.m_dEndDepth = p.m_dMaterialThickness;
-            curve->m_job.m_dStepDepth = 0.0;
-            curve->m_job.m_dSpeed = p.m_dCuttingSpeedX[cutter];
+            curve->m_dSpeed1 = p.m_dMaterialThickness;
+            curve->m_dSpeed2 = p.m_dMaterialThickness;
+            curve->m_dSpeed3 = 0.0;
+            curve->m_dCutterValue = p.m_dCuttingSpeedX[cutter];
             curve->m_job.m_bInnerContour = m_iMarkContour;
             continue;
         }

@@ -29,19 +29,40 @@ int ToolDataIndex(int tool) {
     return tool >= 0 && tool < kToolCount ? tool : 0;
 }
 
+// The curve's compensation side (its contour process): 0 none, 1 on the path, 2 the other side.
+int CompensationSide(const CCompoundCurve& curve) {
+    return curve.m_iPathParam2;
+}
+
+// The tool diameter; the curve keeps the cutter radius.
+double ToolDiameter(const CCompoundCurve& curve) {
+    return 2.0 * curve.m_dSpeed4;
+}
+
 // Half the diameter outwards; inwards for compensation side 2, or for a set side on an inner
 // contour. An inward offset takes the inner bleed in place of the diameter's half when enabled.
 double CompensationOffset(const MachineParameters& p, const CCompoundCurve& curve, double diameter) {
-    const CurveJobState& job = curve.m_job;
-    const bool inwards =
-        job.m_iCompensationSide == 2 || (job.m_iCompensationSide != 0 && curve.m_bOuter == 0);
+    const int side = CompensationSide(curve);
+    const bool inwards = side == 2 || (side != 0 && curve.m_bOuter == 0);
     if (!inwards)
         return diameter / 2.0;
     return p.m_bEnableInnerChuxueValue ? p.m_dInnerChuxueValue - diameter / 2.0 : -diameter / 2.0;
 }
 
-bool IsSingleDepth(double start, double end, double step, bool stepFlag) {
-    return !(std::fabs(start - end) > 0.0001 || (stepFlag && std::fabs(start - step) > 0.01));
+// One pass: each pass takes the total depth, and a last pass, when taken, does too.
+bool IsSingleDepth(const ToolPathRequest& r) {
+    return !(std::fabs(r.depth - r.stepDepth) > 0.0001 ||
+             (r.lastDepthOn && std::fabs(r.depth - r.lastDepth) > 0.01));
+}
+
+// The curve's own three depths (total, each pass, last pass) with the last pass taken when it
+// is more than a trace.
+void SetCurveDepths(ToolPathRequest& request, const CCompoundCurve& curve) {
+    request.depth = curve.m_dSpeed1;
+    request.stepDepth = curve.m_dSpeed2;
+    request.lastDepth = curve.m_dSpeed3;
+    request.lastDepthOn = curve.m_dSpeed3 > 0.05;
+    request.singleDepth = IsSingleDepth(request);
 }
 
 std::unique_ptr<CPolyline> PolylineOf(const CCompoundCurve& curve) {
@@ -135,23 +156,18 @@ private:
             return;
         CCompoundCurve& first = *curves.front();
         const CurveJobState& job = first.m_job;
-        const double diameter = 2.0 * m_bleed + job.m_dToolDiameter;
+        const double diameter = 2.0 * m_bleed + ToolDiameter(first);
         ToolPathRequest request;
         for (const auto& polyline : polylines)
             request.polylines.push_back(polyline.get());
         request.offsetSet = true;
         request.offset = CompensationOffset(m_p, first, diameter);
-        request.stepFlag = job.m_dStepDepth > 0.05;
-        request.singleDepth =
-            IsSingleDepth(job.m_dStartDepth, job.m_dEndDepth, job.m_dStepDepth, request.stepFlag);
+        SetCurveDepths(request, first);
         request.closed = true;
         request.contour = ContourTest(first);
         request.router = true;
         request.innerContour = job.m_bInnerContour != 0;
         request.toolType = kRouterTool;
-        request.startDepth = job.m_dStartDepth;
-        request.endDepth = job.m_dEndDepth;
-        request.stepDepth = job.m_dStepDepth;
         // A refused build (its depth above the material) leaves the curve without points.
         m_passes.BuildToolPath(request, first.m_job.m_vecMachinePoints);
         m_passes.SpeedPass(first, first.m_job.m_vecMachinePoints, m_p.m_dCuttingSpeedX[m_head],
@@ -167,7 +183,7 @@ private:
         AddVerticesAsMachinePoints(curve);
         if (job.m_bCarpet[0] || job.m_bCarpet[1]) {
             m_passes.CarpetPass(curve, m_p.m_dOverCutDis[kCarpetTool],
-                                job.m_bCarpet[1] && job.m_iCompensationSide == 1);
+                                job.m_bCarpet[1] && CompensationSide(curve) == 1);
             MarkReady(curve);
             return true;
         }
@@ -203,14 +219,18 @@ private:
 
         ToolPathRequest request;
         double diameter = 2.0 * m_bleed;
-        if (router && job.m_iCompensationSide != 1)
-            diameter += job.m_dToolDiameter;
-        request.startDepth = router ? job.m_dStartDepth : m_p.m_dMaterialThickness;
-        request.endDepth = router ? job.m_dEndDepth : m_p.m_dMaterialThickness;
-        request.stepDepth = router ? job.m_dStepDepth : 0.0;
-        request.stepFlag = router && job.m_dStepDepth > 0.05;
-        request.singleDepth = !router || IsSingleDepth(request.startDepth, request.endDepth,
-                                                       request.stepDepth, request.stepFlag);
+        if (router && CompensationSide(curve) != 1)
+            diameter += ToolDiameter(curve);
+        if (router) {
+            SetCurveDepths(request, curve);
+        } else {
+            // Every other tool cuts through the material in one pass.
+            request.depth = m_p.m_dMaterialThickness;
+            request.stepDepth = m_p.m_dMaterialThickness;
+            request.lastDepth = 0.0;
+            request.lastDepthOn = false;
+            request.singleDepth = true;
+        }
         const CPoint3D start = polyline->GetStartPoint();
         const CPoint3D end = polyline->GetEndPoint();
         request.offsetSet = std::hypot(start.m_dX - end.m_dX, start.m_dY - end.m_dY) < 1e-20;

@@ -36,8 +36,8 @@ public:
         PrepareContourPaths(set, request.contour, request.startPoint, request.singleDepth, request.router,
                             false, request.innerContour, false);
         std::vector<PointSegment*> blocks;
-        if (!GeneratePassBlocks(set, request.toolType, blocks, request.startDepth, request.stepDepth,
-                                request.endDepth, request.stepFlag))
+        if (!GeneratePassBlocks(set, request.toolType, blocks, request.depth, request.stepDepth,
+                                request.lastDepth, request.lastDepthOn))
             return false;
         points.insert(points.end(), blocks.begin(), blocks.end());
         return true;

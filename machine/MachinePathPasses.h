@@ -24,10 +24,12 @@ struct ToolPathRequest {
     bool router = false;
     bool innerContour = false;
     int toolType = 0;
-    double startDepth = 0.0;
-    double endDepth = 0.0;
+    // The curve's three depths in their order: the total depth (refused above the material),
+    // the depth of each pass and the depth of a last pass, taken only with lastDepthOn.
+    double depth = 0.0;
     double stepDepth = 0.0;
-    bool stepFlag = false;
+    double lastDepth = 0.0;
+    bool lastDepthOn = false;
 };
 
 class CMachinePathPasses {

@@ -113,19 +113,19 @@ TEST_P(MarkCutting, AMarkGoesToList3AndWithTheFlagToTheFirstHeadThatCanCutIt) {
     card.m_bCutMarks = 1;
     card.m_iMarkContour = 1;
     CCompoundCurve* mark = doc.Add(MakeCircle(50, 50, 3, 3));
-    mark->m_job.m_dStepDepth = 7.0;
+    mark->m_dSpeed3 = 7.0;
     ASSERT_TRUE(card.CollectJobCurves(true));
     EXPECT_EQ(List(3), (std::vector<CCompoundCurve*>{mark}));
     for (int k = 0; k < 3; ++k)
         EXPECT_EQ(List(k).size(), k == c.expectedList ? 1u : 0u) << k;
     if (c.expectedList >= 0) {
-        EXPECT_DOUBLE_EQ(mark->m_job.m_dStartDepth, 2.5);
-        EXPECT_DOUBLE_EQ(mark->m_job.m_dEndDepth, 2.5);
-        EXPECT_DOUBLE_EQ(mark->m_job.m_dStepDepth, 0.0);
-        EXPECT_DOUBLE_EQ(mark->m_job.m_dSpeed, 11.0 + c.expectedList);
+        EXPECT_DOUBLE_EQ(mark->m_dSpeed1, 2.5);
+        EXPECT_DOUBLE_EQ(mark->m_dSpeed2, 2.5);
+        EXPECT_DOUBLE_EQ(mark->m_dSpeed3, 0.0);
+        EXPECT_DOUBLE_EQ(mark->m_dCutterValue, 11.0 + c.expectedList);
         EXPECT_EQ(mark->m_job.m_bInnerContour, 1);
     } else {
-        EXPECT_DOUBLE_EQ(mark->m_job.m_dStepDepth, 7.0);
+        EXPECT_DOUBLE_EQ(mark->m_dSpeed3, 7.0);
     }
 }
 

@@ -48,6 +48,15 @@ protected:
         return true;
     }
 
+    // An unhomed lift axis cannot be raised: the raise homes it and fails. The home switch lies
+    // near so that the homing ends at once.
+    void UnhomeWithNearSwitch(int axis) {
+        card.m_bAxisHomed[axis - 1] = 0;
+        sim.SetHomeSwitch(axis, -20000.0, -10000.0);
+        sim.SetPhysicalPosition(axis, 0.0);
+        card.m_Para.m_iHomeDir[axis - 1] = 1;
+    }
+
     JobDocument doc;
 };
 
@@ -99,7 +108,7 @@ TEST_F(JobEnd, ARunStoppedByTheOperatorDoesNotParkUnlessItShouldParkAtTheOrigin)
 TEST_F(JobEnd, TheParkDoesNotMoveWhenAHeadCannotBeRaised) {
     const int lift = card.HeadLiftAxis(0);
     ASSERT_GT(lift, 0);
-    card.m_bAxisHomed[lift - 1] = 0;
+    UnhomeWithNearSwitch(lift);
     EXPECT_TRUE(card.ParkAfterJob());
     EXPECT_TRUE(Fifo0Segments().empty());
 }
@@ -283,7 +292,7 @@ TEST_F(SecondGantryPark, MachineType3ParksItsSecondGantryOnCoordinateSystem2) {
     for (int& homed : card.m_bAxisHomed)
         homed = 1;
     // Head 1 cannot be raised: the first gantry stays, the second one parks.
-    card.m_bAxisHomed[card.HeadLiftAxis(0) - 1] = 0;
+    UnhomeWithNearSwitch(card.HeadLiftAxis(0));
     card.m_Para.m_iStopLocation = 7;
     sim.ClearJournal();
     ASSERT_TRUE(card.ParkAfterJob());

@@ -110,8 +110,8 @@ TEST_P(RouterOffset, TheBuilderGetsHalfTheDiameterOutwardsOrInwardsAndNoOffsetFo
     card.m_Para.m_bEnableInnerChuxueValue = c.innerBleedOn;
     card.m_Para.m_dInnerChuxueValue = 0.5;
     auto curve = c.closed ? MakeSquare(10, 10, 50) : MakeCurve({{10, 10}, {60, 10}}, false);
-    curve->m_job.m_dToolDiameter = 6.0;
-    curve->m_job.m_iCompensationSide = c.side;
+    curve->m_dSpeed4 = 3.0;  // the cutter radius
+    curve->m_iPathParam2 = c.side;
     curve->m_bOuter = c.outer;
     CCompoundCurve* raw = Add(0, std::move(curve));
     ASSERT_TRUE(card.PrepareMachinePaths());
@@ -130,6 +130,43 @@ INSTANTIATE_TEST_SUITE_P(
                       RouterCase{true, 1, 1, 0, 0, true, 0.0},  // on the path
                       RouterCase{true, 1, 0, 1, 0, true, -1.0}, RouterCase{true, 0, 0, 1, 0, true, 4.0}));
 
+struct DepthCase {
+    int tool;
+    double total, step, last;
+    bool lastDepthOn;
+    bool singleDepth;
+};
+
+class CurveDepths : public MachinePaths, public ::testing::WithParamInterface<DepthCase> {};
+
+// The router takes the curve's total, pass and last-pass depths in that order; every other tool
+// one pass through the material.
+TEST_P(CurveDepths, TheBuilderGetsTheCurvesDepthsInOrderOnARouterAndTheMaterialOtherwise) {
+    const DepthCase& c = GetParam();
+    SetTool(0, c.tool);
+    card.m_Para.m_dMaterialThickness = 8.0;
+    CCompoundCurve* curve = Add(0, MakeSquare(10, 10, 50));
+    curve->m_dSpeed1 = c.total;
+    curve->m_dSpeed2 = c.step;
+    curve->m_dSpeed3 = c.last;
+    ASSERT_TRUE(card.PrepareMachinePaths());
+    ASSERT_EQ(passes.builds.size(), 1u);
+    const RecordingPasses::Build& build = passes.builds[0];
+    const bool router = c.tool == 7;
+    EXPECT_DOUBLE_EQ(build.depth, router ? c.total : 8.0);
+    EXPECT_DOUBLE_EQ(build.stepDepth, router ? c.step : 8.0);
+    EXPECT_DOUBLE_EQ(build.lastDepth, router ? c.last : 0.0);
+    EXPECT_EQ(build.lastDepthOn, c.lastDepthOn);
+    EXPECT_EQ(build.singleDepth, c.singleDepth);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passes, CurveDepths,
+    ::testing::Values(DepthCase{7, 5, 5, 0, false, true}, DepthCase{7, 5, 2, 0, false, false},
+                      DepthCase{7, 5, 5, 1, true, false}, DepthCase{7, 5, 5, 0.03, false, true},
+                      DepthCase{7, 5, 5, 5, true, true}, DepthCase{11, 5, 2, 1, false, true},  // "PEN"
+                      DepthCase{0, 5, 2, 1, false, true}));
+
 TEST_F(MachinePaths, ACustomisedRouterGetsOnePathForAllItsCurvesInTheFirstCurve) {
     SetTool(0, 7);
     card.m_Para.m_bRouterParameterCusomized = 1;
@@ -137,8 +174,8 @@ TEST_F(MachinePaths, ACustomisedRouterGetsOnePathForAllItsCurvesInTheFirstCurve)
     CCompoundCurve* first = Add(0, MakeSquare(0, 0, 100));
     CCompoundCurve* hole = Add(0, MakeSquare(10, 10, 10));
     Add(0, std::make_unique<CCompoundCurve>());
-    first->m_job.m_dToolDiameter = 4.0;
-    first->m_job.m_dStartDepth = 3.0;
+    first->m_dSpeed4 = 2.0;
+    first->m_dSpeed1 = 3.0;
     hole->m_job.m_iState = 5;
     ASSERT_TRUE(card.PrepareMachinePaths());
     EXPECT_EQ(doc.recognitions, 1);
@@ -146,7 +183,7 @@ TEST_F(MachinePaths, ACustomisedRouterGetsOnePathForAllItsCurvesInTheFirstCurve)
     ASSERT_EQ(passes.builds.size(), 1u);
     EXPECT_EQ(passes.builds[0].polylines, 2u);
     EXPECT_DOUBLE_EQ(passes.builds[0].offset, 2.0);
-    EXPECT_DOUBLE_EQ(passes.builds[0].startDepth, 3.0);
+    EXPECT_DOUBLE_EQ(passes.builds[0].depth, 3.0);
     EXPECT_EQ(first->m_job.m_vecMachinePoints.size(), 10u);
     EXPECT_EQ(first->m_job.m_bPathReady.load(), 1);
     EXPECT_EQ(hole->m_job.m_bPathReady.load(), 0);
@@ -243,7 +280,7 @@ TEST_F(MachinePaths, CarpetCurvesTakeTheirVerticesAndTheCarpetPassOrTheCornerAnd
     SetTool(0, 15);  // "CARPET"
     CCompoundCurve* flagged = Add(0, MakeSquare(0, 0, 10));
     flagged->m_job.m_bCarpet[1] = 1;
-    flagged->m_job.m_iCompensationSide = 1;
+    flagged->m_iPathParam2 = 1;
     CCompoundCurve* plain = Add(0, MakeSquare(20, 0, 10));
     ASSERT_TRUE(card.PrepareMachinePaths());
     EXPECT_EQ(passes.passes, (std::vector<std::string>{"carpet 1", "corner", "segment", "knife 0"}));
@@ -323,8 +360,8 @@ TEST_F(CurvePathPasses, TheBuilderMakesDepthBlocksOfAnOpenAndAnOffsetClosedPath)
         request.startPoint = polyline.GetStartPoint();
         request.router = true;
         request.toolType = 7;
-        request.startDepth = 2.0;
-        request.endDepth = 2.0;
+        request.depth = 2.0;
+        request.stepDepth = 2.0;
         std::vector<PointSegment*> points;
         ASSERT_TRUE(passes.BuildToolPath(request, points)) << closed;
         EXPECT_FALSE(points.empty()) << closed;

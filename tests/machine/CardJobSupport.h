@@ -88,7 +88,7 @@ public:
 };
 
 // Path passes that record the builder's requests and the passes run, and make one machine point
-// per input vertex (z the start depth).
+// per input vertex (z the total depth).
 class RecordingPasses : public CMachinePathPasses {
 public:
     struct Build {
@@ -96,7 +96,11 @@ public:
         double offset = 0.0;
         bool contour = false;
         int toolType = 0;
-        double startDepth = 0.0;
+        double depth = 0.0;
+        double stepDepth = 0.0;
+        double lastDepth = 0.0;
+        bool lastDepthOn = false;
+        bool singleDepth = false;
         std::size_t polylines = 0;
     };
     std::vector<Build> builds;
@@ -127,7 +131,8 @@ public:
         {
             std::lock_guard<std::mutex> lock(mutex);
             builds.push_back({request.offsetSet, request.offset, request.contour, request.toolType,
-                              request.startDepth, request.polylines.size()});
+                              request.depth, request.stepDepth, request.lastDepth, request.lastDepthOn,
+                              request.singleDepth, request.polylines.size()});
             if (params != nullptr) {
                 smoothStartSeen.push_back(params->m_bEnableSmoothStart);
                 overcutSeen.push_back(params->m_dOverCutDis[request.toolType]);
@@ -138,7 +143,7 @@ public:
         for (CPolyline* polyline : request.polylines)
             for (int i = 0; i < polyline->GetCount(); ++i) {
                 CPoint3D vertex = polyline->GetVertex(i);
-                vertex.m_dZ = request.startDepth;
+                vertex.m_dZ = request.depth;
                 points.push_back(new PointSegment(vertex, 1));
             }
         return true;
