@@ -275,6 +275,14 @@ public:
     // Runs on a worker thread; every change of the lists is made under the view-drawing lock.
     // Always 1.
     int ConvertGCodePath() override;
+    // The document jobs of the cutting run's steps (the card's document link).
+    CCurveGroup* GetCurrentCurveGroup() override;
+    std::vector<CCompoundCurve*> GetCurrentCurves() override;
+    int GetCurveTypeCount() override;
+    CString GetCurveTypeName(int index) override;
+    void RecognizeInnerOuter(const std::vector<CCompoundCurve*>& curves, bool quick) override;
+    bool IsOuterContour(CCompoundCurve* curve) override;
+    bool HasPendingPartRecords() override;
 
     // Plotter and task files. Nothing enters the job unless the file was read, the reader
     // accepted it (its report shown in one message box and written to the log), the group

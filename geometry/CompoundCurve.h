@@ -18,6 +18,7 @@
 #include "geometry/CodeTeethPick.h"
 #include "geometry/CurveDocument.h"
 #include "geometry/CurveDrawContext.h"
+#include "geometry/CurveJobState.h"
 #include "geometry/CuttingPointStruct.h"
 #include "geometry/Entity.h"
 #include "geometry/Point3D.h"
@@ -152,6 +153,8 @@ public:
     std::vector<CodeTeethPick> m_vecPicks;
     std::vector<std::vector<CDot*>> m_vecWorkB;
     std::vector<int> m_avecWork2[2];
+    // What a cutting job keeps on the curve between its steps (the card's job steps).
+    CurveJobState m_job;
 
     CCompoundCurve();
     // Default values except the inclined flag, the circle flag and radius and the seal part flag

@@ -1,0 +1,21 @@
+// The job state of a curve: what it owns and frees.
+#include "geometry/CurveJobState.h"
+
+#include "geometry/CompoundCurve.h"
+
+CurveJobState::~CurveJobState() {
+    ClearMachinePoints();
+    ClearPieces();
+}
+
+void CurveJobState::ClearMachinePoints() {
+    for (PointSegment* point : m_vecMachinePoints)
+        delete point;
+    m_vecMachinePoints.clear();
+}
+
+void CurveJobState::ClearPieces() {
+    for (CCompoundCurve* piece : m_vecPieces)
+        delete piece;
+    m_vecPieces.clear();
+}
