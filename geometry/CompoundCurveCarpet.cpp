@@ -163,14 +163,14 @@ private:
     Loop MakeLoop(const CDot* q, const CDot* p, const CDot* s, double a, double ain, double aout) const;
     void OutSteps(const Loop& loop) {
         for (int j = 1; j <= loop.n; ++j) {
-            Emit(Record::kCornerLoopStep, loop.Along(j * loop.step), loop.ain + loop.sg * loop.Theta(loop.r - j * loop.h),
-                 m_acc, loop.speed);
+            Emit(Record::kCornerLoopStep, loop.Along(j * loop.step),
+                 loop.ain + loop.sg * loop.Theta(loop.r - j * loop.h), m_acc, loop.speed);
         }
     }
     void BackSteps(const Loop& loop, int count) {
         for (int k = 1; k <= count; ++k) {
-            Emit(Record::kCornerLoopStep, loop.LastBackStep(k), loop.aout - loop.sg * loop.Theta(m_c + k * loop.h),
-                 m_acc, loop.speed);
+            Emit(Record::kCornerLoopStep, loop.LastBackStep(k),
+                 loop.aout - loop.sg * loop.Theta(m_c + k * loop.h), m_acc, loop.speed);
         }
     }
     // The first point of a closed path at vertex r0, whose neighbours are p[N-2] and p[r0+1];
@@ -194,7 +194,8 @@ private:
     bool m_written = false;
 };
 
-Loop CarpetPoints::MakeLoop(const CDot* q, const CDot* p, const CDot* s, double a, double ain, double aout) const {
+Loop CarpetPoints::MakeLoop(const CDot* q, const CDot* p, const CDot* s, double a, double ain,
+                            double aout) const {
     Loop loop;
     loop.p = At(p);
     loop.a = a;
@@ -256,8 +257,8 @@ void CarpetPoints::FirstOfClosed(int r0, double aout, bool smooth, bool& useOut)
         const Loop loop = MakeLoop(q, p, s, a, Dir(q, p), aout);
         if (loop.made) {
             // The cut starts at the loop's tip and comes back into the corner.
-            Emit(Record::kStart, loop.Along(loop.reach), aout - loop.sg * std::fabs(kPi / 2.0 - a / 2.0) * kRadToDeg,
-                 m_acc);
+            Emit(Record::kStart, loop.Along(loop.reach),
+                 aout - loop.sg * std::fabs(kPi / 2.0 - a / 2.0) * kRadToDeg, m_acc);
             BackSteps(loop, loop.n);
             return;
         }

@@ -46,7 +46,9 @@ public:
         m_piece = new CCompoundCurve;
         Add(point->m_dX, point->m_dY);
     }
-    void Add(double x, double y) { m_piece->m_vecBlocks.push_back(new PointSegment(CPoint3D(x, y, 0.0), kBlockCode)); }
+    void Add(double x, double y) {
+        m_piece->m_vecBlocks.push_back(new PointSegment(CPoint3D(x, y, 0.0), kBlockCode));
+    }
     void Add(const CDot* point) { Add(point->m_dX, point->m_dY); }
     void Finish() {
         if (m_piece != nullptr) {
@@ -272,17 +274,18 @@ int CCompoundCurve::SplitForAvoidOverCut() {
     // 6. Every piece is cut as the curve would be.
     for (CCompoundCurve* piece : m_vecSubCurves) {
         piece->m_nLayer = m_nLayer;
-        piece->m_dSpeed1 = m_dSpeed1;  // total depth
-        piece->m_dSpeed2 = m_dSpeed2;  // step depth
-        piece->m_dSpeed3 = m_dSpeed3;  // last depth
-        piece->m_dSpeed4 = m_dSpeed4;  // tool radius allowance
-        piece->m_iPathParam2 = m_iPathParam2;  // compensation mode
+        piece->m_dSpeed1 = m_dSpeed1;            // total depth
+        piece->m_dSpeed2 = m_dSpeed2;            // step depth
+        piece->m_dSpeed3 = m_dSpeed3;            // last depth
+        piece->m_dSpeed4 = m_dSpeed4;            // tool radius allowance
+        piece->m_iPathParam2 = m_iPathParam2;    // compensation mode
         piece->m_dCutterValue = m_dCutterValue;  // cutting speed
-        piece->m_iPathParam4 = m_iPathParam4;  // orientation inversion
+        piece->m_iPathParam4 = m_iPathParam4;    // orientation inversion
     }
 
     // 7. A pot head that cuts backwards takes the pieces backwards.
-    const int kind = m_nLayer >= 0 && m_nLayer < kMachinePointHeadCount ? settings.m_iCurrentTool[m_nLayer] : -1;
+    const int kind =
+        m_nLayer >= 0 && m_nLayer < kMachinePointHeadCount ? settings.m_iCurrentTool[m_nLayer] : -1;
     if (kind == kToolPot && settings.m_bReversePotDirection != 0 && m_vecSubCurves.size() > 1) {
         for (CCompoundCurve* piece : m_vecSubCurves) {
             ReverseBlocks(piece);
