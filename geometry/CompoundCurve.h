@@ -100,6 +100,19 @@ public:
     CSealPartPara m_sealPartPara;
     // The creasing mode of a curve for a creasing tool: -1, 0 or 1.
     int m_nCreaseMode = 0;
+    // What the document's commands keep on a curve: the compound-curve commands' own selection
+    // mark (the base m_bSelected is the drawn one), the start point being chosen, the rough-cut
+    // mark, and the path settings the cutter assignment copies in (repeat count, path mode,
+    // crease value of a router, a mode value that clearing the cutter resets, and a count that
+    // every cutter assignment resets).
+    int m_bCurveSelected = 0;
+    int m_bChoosingStart = 0;
+    unsigned char m_bRough = 0;
+    int m_nCurveCount = 0;
+    int m_nCurveMode = 0;
+    int m_nCreaseValue = 0;
+    int m_nAuxMode = 0;
+    int m_nAssignCount = 0;
     // The closed chain as used for the area, in kCurvePathScale units, and a rotated copy.
     ClipperLib::Path m_pathArea;
     ClipperLib::Path m_pathRotated;

@@ -63,6 +63,15 @@ public:
     // reads them on its own thread.
     std::atomic<int> m_bShiftDown{0};
     std::atomic<int> m_bCtrlDown{0};
+    // The numeric-keypad key 1 to 4 held down, 0 for none, as the application's key filter saw it.
+    int m_nKeypadKeyDown = 0;
+    // The customised path settings of the cutter assignment that the parameter file has no key
+    // for; they are not written to the file. The tool diameter is in mm (0: keep the infill
+    // cutter radius).
+    double m_dPathToolDia = 0.0;
+    int m_nPathCount = 0;
+    int m_nPathCreaseValue = 0;
+    int m_nPathMode = 0;
 
     // The mill tool library "MillToolLib.ini", loaded with the parameters. The dialogs, the tool
     // change and the tool-setting worker share it: copy and change it through the two accessors,
