@@ -23,6 +23,7 @@ constexpr double kPi = std::numbers::pi;
 constexpr double kRadToDeg = 180.0 / kPi;
 // Loop steps are at most this long (mm).
 constexpr double kLoopStep = 0.5;
+constexpr double kStepSlack = 1e-9;
 constexpr int kSimplifyMethod = 6;
 constexpr double kSimplifyTolerance = 0.005;
 constexpr int kStraightRun = 1;
@@ -220,7 +221,10 @@ Loop CarpetPoints::MakeLoop(const CDot* q, const CDot* p, const CDot* s, double 
     }
 
     const double tip = loop.r - m_c;
-    loop.n = std::max(1, static_cast<int>(tip / kLoopStep));
+    // As many equal steps as keep each at most 0.5 mm (the integer part of tip / 0.5 would let
+    // a step grow to nearly 1 mm); a tip a rounding error past a whole number of steps takes no
+    // extra step.
+    loop.n = std::max(1, static_cast<int>(std::ceil(tip / kLoopStep - kStepSlack)));
     loop.h = tip / loop.n;
     loop.sg = Signed(aout - ain) > 0.0 ? 1.0 : -1.0;
     const double base = SpeedFactor(a);

@@ -353,7 +353,11 @@ void RemoveRepeatedRecords(CCuttingPointArray& points) {
     if (points.GetSize() <= 1) {
         return;
     }
+    // Each record is compared with the one before it in the list as it was, so a run of repeats
+    // is compared link by link; the repeats are deleted only after the walk, since a deleted
+    // record may be the next one's predecessor.
     const std::vector<CuttingPointStruct*> records = TakeRecords(points);
+    std::vector<CuttingPointStruct*> repeated;
     points.Add(records[0]);
     for (std::size_t i = 1; i < records.size(); ++i) {
         const CuttingPointStruct* before = records[i - 1];
@@ -362,10 +366,13 @@ void RemoveRepeatedRecords(CCuttingPointArray& points) {
                              std::fabs(record->dAngle - before->dAngle) < kSameAngle &&
                              record->nType == before->nType;
         if (repeats) {
-            delete record;
+            repeated.push_back(record);
         } else {
             points.Add(record);
         }
+    }
+    for (CuttingPointStruct* record : repeated) {
+        delete record;
     }
 }
 
