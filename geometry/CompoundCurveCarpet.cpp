@@ -174,6 +174,22 @@ private:
                  loop.aout - loop.sg * loop.Theta(m_c + k * loop.h), m_acc, loop.speed);
         }
     }
+    // A treated corner inside the path: its type 11 record at the corner, then the whole loop.
+    // False, with nothing written, for an untreated corner or a loop that is not made.
+    bool CornerLoop(const CDot* q, const CDot* p, const CDot* s, double ain, double aout) {
+        const double f = m_curve.CornerInterior(q, p, s);
+        if (!Treated(f)) {
+            return false;
+        }
+        const Loop loop = MakeLoop(q, p, s, std::fabs(f), ain, aout);
+        if (!loop.made) {
+            return false;
+        }
+        Emit(Record::kCornerLoopStart, p, ain, m_acc);
+        OutSteps(loop);
+        BackSteps(loop, loop.n);
+        return true;
+    }
     // The first point of a closed path at vertex r0, whose neighbours are p[N-2] and p[r0+1];
     // useOut tells a smooth run to follow the outgoing directions.
     void FirstOfClosed(int r0, double aout, bool smooth, bool& useOut);
@@ -343,17 +359,9 @@ void CarpetPoints::Straight(int r0, int r1) {
         const CDot* q = m_p[i - 1];
         const double ain = Dir(q, p);
         m_acc += Len(q, p);
-        const double f = m_curve.CornerInterior(q, p, s);
-        if (Treated(f)) {
-            const Loop loop = MakeLoop(q, p, s, std::fabs(f), ain, aout);
-            if (loop.made) {
-                Emit(Record::kCornerLoopStart, p, ain, m_acc);
-                OutSteps(loop);
-                BackSteps(loop, loop.n);
-                continue;
-            }
+        if (!CornerLoop(q, p, s, ain, aout)) {
+            Emit(Record::kVertex, p, aout, m_acc);
         }
-        Emit(Record::kVertex, p, aout, m_acc);
     }
 
     const CDot* p = m_p[r1];
@@ -373,17 +381,9 @@ void CarpetPoints::Straight(int r0, int r1) {
     }
     const CDot* s = m_p[r1 + 1];
     const double aout = Dir(p, s);
-    const double f = m_curve.CornerInterior(q, p, s);
-    if (Treated(f)) {
-        const Loop loop = MakeLoop(q, p, s, std::fabs(f), ain, aout);
-        if (loop.made) {
-            Emit(Record::kCornerLoopStart, p, ain, m_acc);
-            OutSteps(loop);
-            BackSteps(loop, loop.n);
-            return;
-        }
+    if (!CornerLoop(q, p, s, ain, aout)) {
+        Emit(Record::kVertex, p, ChangeAbove(ain, aout) ? aout : ain, m_acc);
     }
-    Emit(Record::kVertex, p, ChangeAbove(ain, aout) ? aout : ain, m_acc);
 }
 
 void CarpetPoints::Smooth(int r0, int r1) {
@@ -472,19 +472,10 @@ void CarpetPoints::Smooth(int r0, int r1) {
     }
     const CDot* s = m_p[r1 + 1];
     const double aout = Dir(p, s);
-    Record* junction = Emit(Record::kSmoothRun, p, ChangeAbove(ain, aout) ? ain : aout, m_acc);
-    const double f = m_curve.CornerInterior(q, p, s);
-    if (Treated(f)) {
-        const Loop loop = MakeLoop(q, p, s, std::fabs(f), ain, aout);
-        if (loop.made) {
-            junction->nType = Record::kCornerLoopStart;
-            junction->dAngle = ain;
-            OutSteps(loop);
-            BackSteps(loop, loop.n);
-            return;
-        }
+    if (!CornerLoop(q, p, s, ain, aout)) {
+        Emit(Record::kSmoothRun, p, ChangeAbove(ain, aout) ? ain : aout, m_acc);
+        Emit(Record::kVertex, p, aout, m_acc);
     }
-    Emit(Record::kVertex, p, aout, m_acc);
 }
 
 }  // namespace

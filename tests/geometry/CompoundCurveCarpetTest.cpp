@@ -24,14 +24,7 @@ constexpr double kDeg = std::numbers::pi / 180.0;
 
 // The caller's contract: one block per vertex, nothing else prepared.
 void Load(CCompoundCurve& curve, const Points& path, bool closed) {
-    for (PointSegment* block : curve.m_vecBlocks) {
-        delete block;
-    }
-    curve.m_vecBlocks.clear();
-    for (const auto& [x, y] : path) {
-        curve.m_vecBlocks.push_back(new PointSegment(CPoint3D(x, y, 0.0), 1));
-    }
-    curve.m_bClosed = closed ? 1 : 0;
+    machine_points_test::LoadPath(curve, path, closed);
 }
 
 std::vector<double> Speeds(const CCompoundCurve& curve) {

@@ -69,14 +69,7 @@ void ExpectPieces(const CCompoundCurve& curve, const std::vector<Points>& expect
 
 // Blocks without the corner pass, for paths whose runs a test sets by hand.
 void LoadRaw(CCompoundCurve& curve, const Points& path) {
-    for (PointSegment* block : curve.m_vecBlocks) {
-        delete block;
-    }
-    curve.m_vecBlocks.clear();
-    for (const auto& [x, y] : path) {
-        curve.m_vecBlocks.push_back(new PointSegment(CPoint3D(x, y, 0.0), 1));
-    }
-    curve.m_bClosed = 1;
+    machine_points_test::LoadPath(curve, path, true);
 }
 
 struct Run {
