@@ -94,6 +94,7 @@ void CCompoundCurve::FreeContents() {
     DeleteDots(m_aPunchDots[0]);
     DeleteDots(m_aPunchDots[1]);
     ClearPrintPositions();
+    FreeSubCurves();
     // The segments belong to whoever built the curve.
     m_aSegments.RemoveAll();
 }

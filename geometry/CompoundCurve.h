@@ -394,6 +394,38 @@ public:
     // Frees the print stretches with their dots and texts.
     void ClearPrintPositions();
 
+    // Overcut avoidance at cut-in corners and the corner loops of carpet heads.
+
+    // The pieces of the last split (owned; the cutting run only borrows them) and, while a split
+    // in deferred order runs, its back-cuts (owned; empty outside the split).
+    std::vector<CCompoundCurve*> m_vecSubCurves;
+    std::vector<CCompoundCurve*> m_vecDeferredBackCuts;
+    // Curves that shorten a carpet corner loop where the loop would cross them (not owned).
+    std::vector<CCompoundCurve*> m_vecObstacles;
+    // A carpet head treats this curve's corners; the second switch also treats corners turning
+    // the other way.
+    bool m_bCarpetCorners = false;
+    bool m_bCarpetBothTurns = false;
+
+    // Splits the closed tool path in m_vecBlocks (run tables and corner marks applied) into
+    // pieces that stop short of every cut-in corner, each followed by a back-cut from the corner,
+    // into m_vecSubCurves. An open curve or an empty block list leaves no pieces. Always 1.
+    int SplitForAvoidOverCut();
+    // Deletes the pieces of the last split and empties the list.
+    void FreeSubCurves();
+    // A speed factor for a short segment at a corner of angleDegrees; no step of the system calls
+    // it. Always 1.
+    static int SetShortSegmentSpeedFactor(CuttingPointStruct* record, double angleDegrees, double length,
+                                          double unused, double divisor, double lengthLimit, double scale,
+                                          double base);
+    // The cutting points of a carpet head from the tool path in m_vecBlocks: corner loops along
+    // the outer bisector at the sharp corners, overcuts at the ends of a closed curve. toolSize is
+    // the blade's size (mm); bothTurns treats corners turning against the positive sense too.
+    void BuildCarpetCuttingPoints(double toolSize, bool bothTurns);
+    // The first crossing of the curve's chain with the line, as IntersectSegment finds it; false
+    // for a missing curve or line.
+    static bool IntersectObstacle(CCompoundCurve* curve, CEntity* line, double& x, double& y);
+
     // Text record, HPGL and DXF output.
 
     void WriteTextRecord(CStdioFile* file, int unused1, int unused2);
