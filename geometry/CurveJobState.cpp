@@ -5,17 +5,10 @@
 
 CurveJobState::~CurveJobState() {
     ClearMachinePoints();
-    ClearPieces();
 }
 
 void CurveJobState::ClearMachinePoints() {
     for (PointSegment* point : m_vecMachinePoints)
         delete point;
     m_vecMachinePoints.clear();
-}
-
-void CurveJobState::ClearPieces() {
-    for (CCompoundCurve* piece : m_vecPieces)
-        delete piece;
-    m_vecPieces.clear();
 }

@@ -38,14 +38,13 @@ struct CurveJobState {
     int m_bRebuildPrecomputed = 0;
 
     // Process values of the path preparation besides the curve's own depths, cutter radius,
-    // cutting speed and compensation side (m_dSpeed1 to m_dSpeed4, m_dCutterValue and
-    // m_iPathParam2, which the document and the cutting-curve file fill).
-    unsigned char m_bCarpet[2]{};
+    // cutting speed, compensation side and carpet switches (m_dSpeed1 to m_dSpeed4,
+    // m_dCutterValue, m_iPathParam2, m_bCarpetCorners and m_bCarpetBothTurns).
     int m_bPathOption = 0;
     int m_bInnerContour = 0;  // inverts the outer-contour test
 
-    // The pieces of a curve split to avoid overcuts (owned), and the mark of such a piece.
-    std::vector<CCompoundCurve*> m_vecPieces;
+    // Set on a piece of a curve split to avoid overcuts (the pieces are the curve's
+    // m_vecSubCurves): its block list already holds its path.
     int m_bPiece = 0;
 
     CurveJobState() = default;
@@ -54,5 +53,4 @@ struct CurveJobState {
     ~CurveJobState();
 
     void ClearMachinePoints();
-    void ClearPieces();
 };

@@ -158,10 +158,10 @@ void CNewMotionCard::ResetJobCurves(bool keepCurves) {
             if (curve == nullptr)
                 continue;
             // A list must not keep a piece that is deleted here.
-            for (CCompoundCurve* piece : curve->m_job.m_vecPieces)
+            for (CCompoundCurve* piece : curve->m_vecSubCurves)
                 for (auto& list : m_arrJobCurves)
                     list.erase(std::remove(list.begin(), list.end(), piece), list.end());
-            curve->m_job.ClearPieces();
+            curve->FreeSubCurves();
             curve->m_job.ClearMachinePoints();
         }
     }

@@ -181,9 +181,10 @@ private:
         CurveJobState& job = curve.m_job;
         job.ClearMachinePoints();
         AddVerticesAsMachinePoints(curve);
-        if (job.m_bCarpet[0] || job.m_bCarpet[1]) {
-            m_passes.CarpetPass(curve, m_p.m_dOverCutDis[kCarpetTool],
-                                job.m_bCarpet[1] && CompensationSide(curve) == 1);
+        if (curve.m_bCarpetCorners || curve.m_bCarpetBothTurns) {
+            // The loops' size is the carpet blade's radius of the infill data.
+            m_passes.CarpetPass(curve, m_p.m_dCutterradius,
+                                curve.m_bCarpetBothTurns && CompensationSide(curve) == 1);
             MarkReady(curve);
             return true;
         }
@@ -272,11 +273,11 @@ private:
         for (CCompoundCurve* curve : curves) {
             if (split)
                 m_passes.SplitIntoPieces(*curve);
-            if (curve->m_job.m_vecPieces.empty()) {
+            if (curve->m_vecSubCurves.empty()) {
                 result.push_back(curve);
                 continue;
             }
-            for (CCompoundCurve* piece : curve->m_job.m_vecPieces) {
+            for (CCompoundCurve* piece : curve->m_vecSubCurves) {
                 piece->m_job.m_bPiece = 1;
                 result.push_back(piece);
             }

@@ -44,7 +44,11 @@ public:
     }
 
     bool SegmentPass(CCompoundCurve& curve) override {
-        FillBlocksFromMachinePoints(curve);
+        // A piece of a split curve was cut out of its parent's block list: its blocks are its path.
+        if (curve.m_job.m_bPiece)
+            curve.MarkBlockCorners();
+        else
+            FillBlocksFromMachinePoints(curve);
         return true;
     }
 
@@ -60,8 +64,13 @@ public:
     }
 
     double KissCutPass(CCompoundCurve&, double, double carried, bool, bool) override { return carried; }
-    void SplitIntoPieces(CCompoundCurve&) override {}
-    void CarpetPass(CCompoundCurve&, double, bool) override {}
+    // The curve's block list holds its tool path with the corner marks (the corner pass ran).
+    void SplitIntoPieces(CCompoundCurve& curve) override { curve.SplitForAvoidOverCut(); }
+    // The carpet loops are made from the block list: the curve's vertices, as its machine points.
+    void CarpetPass(CCompoundCurve& curve, double toolSize, bool bothTurns) override {
+        FillBlocksFromMachinePoints(curve);
+        curve.BuildCarpetCuttingPoints(toolSize, bothTurns);
+    }
 };
 
 }  // namespace

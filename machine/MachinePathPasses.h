@@ -63,9 +63,9 @@ protected:
     CMachinePathPasses& operator=(const CMachinePathPasses&) = default;
 };
 
-// The passes of the curve and tool-path code as they exist: the tool-path builder's contour
-// path, the corner marks and the speed factors of the block services, the segment pass's least
-// form (the machine points copied into the block list) and the knife's machine points of the
-// curve. The kiss-cut pass, the split into pieces and the carpet pass are not wired yet: they
-// leave the curve as it is.
+// The passes of the curve and tool-path code: the tool-path builder's contour path, the corner
+// marks and the speed factors of the block services, the segment pass's least form (the machine
+// points copied into the block list), the knife's machine points of the curve, the split at
+// cut-in corners and the carpet corner loops. The kiss-cut pass has no routine of its own: it
+// hands the carried value on.
 CMachinePathPasses& CurveMachinePathPasses();

@@ -262,7 +262,7 @@ TEST_F(JobReset, TheKeepStateFlagKeepsTheListsStateValues) {
 TEST_F(JobReset, ClearingTheConfigurationUnassignsTheCurvesAndDeletesTheirPieces) {
     CCompoundCurve* curve = AddPrepared(0);
     auto* piece = new CCompoundCurve;
-    curve->m_job.m_vecPieces.push_back(piece);
+    curve->m_vecSubCurves.push_back(piece);
     card.m_arrJobCurves[0].push_back(piece);
     CCompoundCurve* groupOnly = doc.Add(MakeSquare(50, 0, 10));
     groupOnly->m_job.m_vecMachinePoints.push_back(new PointSegment(CPoint3D(0, 0, 0), 1));
@@ -271,7 +271,7 @@ TEST_F(JobReset, ClearingTheConfigurationUnassignsTheCurvesAndDeletesTheirPieces
     EXPECT_EQ(curve->m_nLayer, -1);
     EXPECT_EQ(groupOnly->m_nLayer, -1);
     EXPECT_EQ(groupOnly->m_job.m_iState, -1);
-    EXPECT_TRUE(curve->m_job.m_vecPieces.empty());
+    EXPECT_TRUE(curve->m_vecSubCurves.empty());
     EXPECT_TRUE(groupOnly->m_job.m_vecMachinePoints.empty());
     EXPECT_EQ(card.m_arrJobCurves[0], (std::vector<CCompoundCurve*>{curve}));
 }

@@ -202,7 +202,7 @@ TEST_F(MachinePaths, WithOvercutsAvoidedAKnifeListIsSplitAndThenHoldsThePieces) 
         EXPECT_EQ(piece->m_job.m_bPiece, 1);
         EXPECT_EQ(piece->m_job.m_bPathReady.load(), 1);
     }
-    EXPECT_EQ(doc.curves[0]->m_job.m_vecPieces[0], list[0]);
+    EXPECT_EQ(doc.curves[0]->m_vecSubCurves[0], list[0]);
     EXPECT_EQ(passes.Count("split"), 2);
     EXPECT_EQ(passes.Count("knife 0"), 4);
     EXPECT_EQ(card.m_bFirstPathReady.load(), 1);
@@ -279,7 +279,7 @@ TEST_F(MachinePaths, KissCutCurvesCarryTheirValueFromCurveToCurve) {
 TEST_F(MachinePaths, CarpetCurvesTakeTheirVerticesAndTheCarpetPassOrTheCornerAndKnifePasses) {
     SetTool(0, 15);  // "CARPET"
     CCompoundCurve* flagged = Add(0, MakeSquare(0, 0, 10));
-    flagged->m_job.m_bCarpet[1] = 1;
+    flagged->m_bCarpetBothTurns = true;
     flagged->m_iPathParam2 = 1;
     CCompoundCurve* plain = Add(0, MakeSquare(20, 0, 10));
     ASSERT_TRUE(card.PrepareMachinePaths());
@@ -411,6 +411,65 @@ TEST_F(CurvePathPasses, AKnifeJobGetsItsMachinePointsThroughTheWiredPasses) {
         EXPECT_GE(dot->m_dX, 100.0 - 1e-6);
         EXPECT_LE(dot->m_dX, 200.0 + 1e-6);
     }
+}
+
+TEST_F(CurvePathPasses, AnLShapedKnifeJobIsCutInPiecesWhenOvercutsAreAvoided) {
+    JobDocument doc;
+    card.m_pDoc = &doc;
+    CCompoundCurve* curve =
+        doc.Add(MakeCurve({{0, 0}, {100, 0}, {100, 50}, {50, 50}, {50, 100}, {0, 100}}, true));
+    card.m_arrJobCurves[0].push_back(curve);
+    card.m_Para.m_bAvoidOverCut = 1;
+    card.m_Para.m_dAvoidOvercutDis = 5.0;
+    ASSERT_TRUE(card.PrepareMachinePaths());
+    card.m_pDoc = nullptr;
+    // The one cut-in corner at (50, 50): the run up to 5 mm before it, the back-cut from it and
+    // the rest of the outline.
+    const auto& list = card.m_arrJobCurves[0];
+    ASSERT_EQ(list.size(), 3u);
+    ASSERT_EQ(curve->m_vecSubCurves.size(), 3u);
+    const CDot* backCutStart = nullptr;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        CCompoundCurve* piece = list[i];
+        EXPECT_EQ(piece, curve->m_vecSubCurves[i]);
+        EXPECT_EQ(piece->m_job.m_bPiece, 1);
+        EXPECT_EQ(piece->m_job.m_bPathReady.load(), 1);
+        ASSERT_GE(piece->m_aCuttingPoints.GetSize(), 2) << i;
+        EXPECT_EQ(piece->m_aCuttingPoints[0]->nType, CuttingPointStruct::kStart) << i;
+        EXPECT_EQ(piece->m_aCuttingPoints[piece->m_aCuttingPoints.GetSize() - 1]->nType,
+                  CuttingPointStruct::kEnd)
+            << i;
+        if (piece->m_aCuttingPoints.GetSize() == 2)
+            backCutStart = piece->m_aCuttingPoints[0]->pDot;
+    }
+    ASSERT_NE(backCutStart, nullptr);
+    EXPECT_NEAR(backCutStart->m_dX, 50.0, 1e-6);
+    EXPECT_NEAR(backCutStart->m_dY, 50.0, 1e-6);
+    // The configuration reset takes the pieces out of the lists before it deletes them.
+    card.m_Para.m_bClearConfigurationaftercutting = 1;
+    card.m_pDoc = &doc;
+    card.ResetJobCurves(false);
+    card.m_pDoc = nullptr;
+    EXPECT_TRUE(curve->m_vecSubCurves.empty());
+    for (const auto& jobList : card.m_arrJobCurves)
+        EXPECT_TRUE(jobList.empty());
+}
+
+TEST_F(CurvePathPasses, ACarpetCurveGetsItsCornerLoopsThroughTheWiredPass) {
+    JobDocument doc;
+    card.m_pDoc = &doc;
+    card.m_Para.m_iCurrentTool[0] = 15;  // "CARPET"
+    card.m_Para.m_dCutterradius = 2.0;
+    CCompoundCurve* looped = doc.Add(MakeSquare(0, 0, 50));
+    looped->m_bCarpetCorners = true;
+    CCompoundCurve* plain = doc.Add(MakeSquare(100, 0, 50));
+    card.m_arrJobCurves[0] = {looped, plain};
+    ASSERT_TRUE(card.PrepareMachinePaths());
+    card.m_pDoc = nullptr;
+    EXPECT_EQ(looped->m_job.m_bPathReady.load(), 1);
+    // The loops add points beyond the square's five vertices.
+    EXPECT_GT(looped->m_aCuttingPoints.GetSize(), 5);
+    EXPECT_EQ(plain->m_job.m_bPathReady.load(), 1);
 }
 
 }  // namespace
