@@ -65,9 +65,30 @@ std::vector<EntryField> EntryFields(PathGroup& g) {
     };
 }
 
+// The English text of a message for a language file that does not have its line yet: a refusal
+// must still name the file.
+const char* EnglishText(int textId) {
+    switch (textId) {
+        case kTextNotPathFile:
+            return "The path file %s cannot be loaded: it is not a path file (no \"FILESTART\" line).";
+        case kTextNoCurveSection:
+            return "The path file %s cannot be loaded: it holds no job curves (no \"KRV_Cutting_Curves_File\" "
+                   "line).";
+        case kTextCurvesCutOff:
+            return "The path file %s cannot be loaded: its curve section is cut off before \"End\".";
+        case kTextCannotOpen:
+            return "The path file %s cannot be opened.";
+        default:
+            return "The path file %s cannot be written: %s";
+    }
+}
+
 // The language text with each %s filled in order; the table's text is never a printf format.
 CString Filled(int textId, const std::vector<std::string>& values) {
     std::string text = GetLangText(textId).GetString();
+    if (text.find("%s") == std::string::npos) {
+        text = EnglishText(textId);
+    }
     size_t from = 0;
     for (const std::string& value : values) {
         const size_t at = text.find("%s", from);
