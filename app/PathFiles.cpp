@@ -16,11 +16,11 @@
 
 namespace {
 
-constexpr int kTextNotPathFile = 2220;
-constexpr int kTextNoCurveSection = 2221;
-constexpr int kTextCurvesCutOff = 2222;
-constexpr int kTextCannotOpen = 2223;
-constexpr int kTextCannotWrite = 2224;
+constexpr int kNotPathFileText = 2220;
+constexpr int kNoCurveSectionText = 2221;
+constexpr int kCurvesCutOffText = 2222;
+constexpr int kCannotOpenText = 2223;
+constexpr int kCannotWriteText = 2224;
 
 constexpr const char* kFilter = "Path Files (*.lip)|*.lip||";
 constexpr const char* kExtension = ".lip";
@@ -69,14 +69,14 @@ std::vector<EntryField> EntryFields(PathGroup& g) {
 // must still name the file.
 const char* EnglishText(int textId) {
     switch (textId) {
-        case kTextNotPathFile:
+        case kNotPathFileText:
             return "The path file %s cannot be loaded: it is not a path file (no \"FILESTART\" line).";
-        case kTextNoCurveSection:
+        case kNoCurveSectionText:
             return "The path file %s cannot be loaded: it holds no job curves (no \"KRV_Cutting_Curves_File\" "
                    "line).";
-        case kTextCurvesCutOff:
+        case kCurvesCutOffText:
             return "The path file %s cannot be loaded: its curve section is cut off before \"End\".";
-        case kTextCannotOpen:
+        case kCannotOpenText:
             return "The path file %s cannot be opened.";
         default:
             return "The path file %s cannot be written: %s";
@@ -217,7 +217,7 @@ bool SavePathFile(CRuviRIDoc& doc, const CPathGroupArray& groups) {
         doc.m_arrCurves[i]->m_strLayer = savedIds[static_cast<size_t>(i)];
     }
     if (!result) {
-        AfxMessageBox(Filled(kTextCannotWrite, {path.GetString(), result.error}).GetString(), MB_OK | MB_ICONERROR);
+        AfxMessageBox(Filled(kCannotWriteText, {path.GetString(), result.error}).GetString(), MB_OK | MB_ICONERROR);
         return false;
     }
     return true;
@@ -226,7 +226,7 @@ bool SavePathFile(CRuviRIDoc& doc, const CPathGroupArray& groups) {
 bool CheckPathFile(const CString& path, CString& error) {
     CStdioFile file;
     if (!file.Open(path.GetString(), CFile::modeRead | CFile::shareDenyNone)) {
-        error = Filled(kTextCannotOpen, {path.GetString()});
+        error = Filled(kCannotOpenText, {path.GetString()});
         return false;
     }
     bool started = false;
@@ -249,7 +249,7 @@ bool CheckPathFile(const CString& path, CString& error) {
             return true;
         }
     }
-    const int textId = !started ? kTextNotPathFile : !curves ? kTextNoCurveSection : kTextCurvesCutOff;
+    const int textId = !started ? kNotPathFileText : !curves ? kNoCurveSectionText : kCurvesCutOffText;
     error = Filled(textId, {path.GetString()});
     return false;
 }

@@ -20,9 +20,9 @@
 
 namespace {
 
-constexpr int kTextOffTable = 664;
-constexpr int kTextRingLimit = 2225;
-constexpr int kTextGenerating = 2226;
+constexpr int kOffTableText = 664;
+constexpr int kRingLimitText = 2225;
+constexpr int kGeneratingText = 2226;
 
 // The builders take every per-tool setting from this tool of the machine's tool table.
 constexpr int kMillTool = 7;
@@ -74,7 +74,7 @@ void PathGroup::GeneratePaths(CRuviRIDoc& doc) {
     }
     const MachineParameters& para = CRuviRIDoc::MachineParams();
     if (!OnTable(m_vecInputCurves, para)) {
-        AfxMessageBox(GetLangText(kTextOffTable).GetString(), MB_OK | MB_SYSTEMMODAL);
+        AfxMessageBox(GetLangText(kOffTableText).GetString(), MB_OK | MB_SYSTEMMODAL);
         return;
     }
     if (m_iPathType != kPathTypeContour && m_iPathType != kPathTypePocket) {
@@ -128,7 +128,7 @@ void PathGroup::GeneratePaths(CRuviRIDoc& doc) {
 
     // A limited ring count below -1 has no meaning (-1 already means "until nothing is left").
     if (m_iScanType == 1 && m_bLimitTimes != 0 && m_iContourLaps < -1) {
-        AfxMessageBox(GetLangText(kTextRingLimit).GetString(), MB_OK | MB_ICONERROR);
+        AfxMessageBox(GetLangText(kRingLimitText).GetString(), MB_OK | MB_ICONERROR);
         return;
     }
     double stepOver = width * (1.0 - m_iOverlapRate / 100.0);
@@ -147,7 +147,7 @@ void PathGroup::GeneratePaths(CRuviRIDoc& doc) {
     std::unique_ptr<ruviri::IProgressSink> progress;
     if (outers.size() > 1) {
         progress = ruviri::CreateProgress(nullptr);
-        progress->SetWindowText(GetLangText(kTextGenerating).GetString());
+        progress->SetWindowText(GetLangText(kGeneratingText).GetString());
         progress->SetRange(0, static_cast<int>(outers.size()));
     }
     std::vector<PointSegment*> blocks;

@@ -454,4 +454,26 @@ TEST_F(PathFiles, AWriteThatFailsPartWayLeavesTheOldFileWhole) {
     EXPECT_EQ(m_doc.m_arrCurves[4]->m_strLayer, "part-4");
 }
 
+TEST_F(PathFiles, HandWrittenFilesLoadWithLfAndCrLf) {
+    for (const char* name : {"saved.lip", "crlf.lip"}) {
+        SCOPED_TRACE(name);
+        CRuviRIDoc doc;
+        m_chooser.Answer(std::string(RUVIRI_PATH_FILE_SEEDS) + "/" + name);
+        CPathGroupArray loaded;
+        ASSERT_EQ(LoadPathFile(doc, loaded), 1);
+        ASSERT_EQ(doc.m_arrCurves.GetSize(), 2);
+        ASSERT_EQ(loaded.GetSize(), 3);
+        EXPECT_EQ(loaded[0].m_tool.m_strName, "flat 6");
+        EXPECT_EQ(loaded[1].m_iPathType, 1);
+        EXPECT_DOUBLE_EQ(loaded[1].m_dLastDepth, 0.5);
+        AdoptLoadedPathGroups(doc, loaded);
+        EXPECT_EQ(CurveIndices(doc, doc.m_dequePathGroups[0]), (std::vector<int>{0, 1}));
+        EXPECT_EQ(CurveIndices(doc, doc.m_dequePathGroups[1]), (std::vector<int>{1}));
+        EXPECT_EQ(doc.m_dequePathGroups[0].m_bGenerated, 1);
+        EXPECT_EQ(doc.m_dequePathGroups[1].m_bGenerated, 1);
+        EXPECT_FALSE(doc.m_dequePathGroups[1].m_vecResults.empty());
+    }
+    EXPECT_TRUE(m_messages.Texts().empty()) << m_messages.Texts().front();
+}
+
 }  // namespace
