@@ -72,7 +72,8 @@ const char* EnglishText(int textId) {
         case kNotPathFileText:
             return "The path file %s cannot be loaded: it is not a path file (no \"FILESTART\" line).";
         case kNoCurveSectionText:
-            return "The path file %s cannot be loaded: it holds no job curves (no \"KRV_Cutting_Curves_File\" "
+            return "The path file %s cannot be loaded: it holds no job curves (no "
+                   "\"KRV_Cutting_Curves_File\" "
                    "line).";
         case kCurvesCutOffText:
             return "The path file %s cannot be loaded: its curve section is cut off before \"End\".";
@@ -178,7 +179,7 @@ bool SavePathFile(CRuviRIDoc& doc, const CPathGroupArray& groups) {
     request.mode = FileChooserMode::Save;
     request.filter = kFilter;
     // An existing file is not demanded: a save dialog names the file to be made.
-    request.options = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+    request.options = OFN_HIDEREADONLY;
     const std::optional<CString> chosen = ChooseFile(request);
     if (!chosen || chosen->IsEmpty()) {
         return false;
@@ -217,7 +218,8 @@ bool SavePathFile(CRuviRIDoc& doc, const CPathGroupArray& groups) {
         doc.m_arrCurves[i]->m_strLayer = savedIds[static_cast<size_t>(i)];
     }
     if (!result) {
-        AfxMessageBox(Filled(kCannotWriteText, {path.GetString(), result.error}).GetString(), MB_OK | MB_ICONERROR);
+        AfxMessageBox(Filled(kCannotWriteText, {path.GetString(), result.error}).GetString(),
+                      MB_OK | MB_ICONERROR);
         return false;
     }
     return true;
@@ -242,7 +244,8 @@ bool CheckPathFile(const CString& path, CString& error) {
             continue;
         }
         if (!curves) {
-            curves = text == kCurvesLine;
+            // Compared as the curve reader compares it.
+            curves = line == kCurvesLine;
             continue;
         }
         if (text == kCurvesEnd) {

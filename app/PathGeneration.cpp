@@ -110,13 +110,14 @@ void PathGroup::GeneratePaths(CRuviRIDoc& doc) {
         } else if (m_iCurrentContourProcess == 2) {
             offset = -width / 2.0;
         }
-        const bool singlePass = !(std::fabs(total - step) > 0.0001 || (useLast && std::fabs(total - last) > 0.01));
+        const bool singlePass =
+            !(std::fabs(total - step) > 0.0001 || (useLast && std::fabs(total - last) > 0.01));
         {
             ToolPathSet set;
             SetBoundaries(set, outlines);
             BuildContours(set, offset, singlePass, false, m_dLastDepthDis);
-            PrepareContourPaths(set, true, CPoint3D(0.0, 0.0, 0.0), singlePass, true, true, m_bReverseDir != 0,
-                                true);
+            PrepareContourPaths(set, true, CPoint3D(0.0, 0.0, 0.0), singlePass, true, true,
+                                m_bReverseDir != 0, true);
             GeneratePassBlocks(set, kMillTool, m_vecResults, total, step, last, useLast);
         }
         CCompoundCurve speeds;

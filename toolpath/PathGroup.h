@@ -54,16 +54,16 @@ public:
     int m_bReverseDir = 0;
     double m_dInfillInclination = 0.0;  // degrees
     int m_iContourLaps = 0;
-    int m_iContourType = 0;  // pocket border pass: 0 none, 1 before the filling, 2 after it
-    int m_iScanType = 0;     // 0 parallel lines, 1 concentric rings
-    int m_iOverlapRate = 0;  // per cent
-    int m_bLimitTimes = 0;   // limit the rings to m_iContourLaps
+    int m_iContourType = 0;        // pocket border pass: 0 none, 1 before the filling, 2 after it
+    int m_iScanType = 0;           // 0 parallel lines, 1 concentric rings
+    int m_iOverlapRate = 0;        // per cent
+    int m_bLimitTimes = 0;         // limit the rings to m_iContourLaps
     double m_dLastDepthDis = 0.0;  // side allowance of the final contour pass (0: machine default)
     double m_dToolSpeed = 0.0;     // stored and copied; generation uses the tool's speed
     double m_dCompensation = 0.0;  // added on each side: cutting width = diameter + 2 x this
     std::vector<CCompoundCurve*> m_vecInputCurves;  // the document's; not owned
-    CString strinputCurvesIDs;  // the IDs read from a path file, each followed by a comma
-    int m_bGenerated = 0;       // results were generated; the path list shows it as "enabled"
-    std::vector<PointSegment*> m_vecResults;        // owned (shared by copies), in cutting order
+    CString strinputCurvesIDs;                      // the IDs read from a path file, each followed by a comma
+    int m_bGenerated = 0;                     // results were generated; the path list shows it as "enabled"
+    std::vector<PointSegment*> m_vecResults;  // owned (shared by copies), in cutting order
     std::vector<PointSegment*> m_vecSecondResults;  // owned likewise; emptied with the results
 };

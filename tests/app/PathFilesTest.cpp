@@ -185,9 +185,10 @@ TEST_F(PathFiles, EntriesWriteAndReadBackEveryField) {
 
 TEST_F(PathFiles, GroupReaderStopsAtTheFirstFileEnd) {
     const std::filesystem::path path = m_folder / "two-sections.lip";
-    WriteAll(path,
-             "FILESTART\nPATHINFOBEGIN\nName:a\nm_iPathType:1 \nstrinputCurvesIDs:4,7,\nPATHINFOEND\nFILEEND\n"
-             "PATHINFOBEGIN\nName:b\nPATHINFOEND\n");
+    WriteAll(
+        path,
+        "FILESTART\nPATHINFOBEGIN\nName:a\nm_iPathType:1 \nstrinputCurvesIDs:4,7,\nPATHINFOEND\nFILEEND\n"
+        "PATHINFOBEGIN\nName:b\nPATHINFOEND\n");
     CStdioFile file;
     ASSERT_TRUE(file.Open(path.string().c_str(), CFile::modeRead));
     PathGroup first;
@@ -277,10 +278,7 @@ TEST_F(PathFiles, JoinSkipsEmptyPiecesAndIdsWithoutACurve) {
         std::vector<int> joined;
     };
     const Case cases[] = {
-        {"3,4,5,", {3, 4, 5}},
-        {"3,,99,5", {3, 5}},
-        {",", {}},
-        {"", {}},
+        {"3,4,5,", {3, 4, 5}}, {"3,,99,5", {3, 5}}, {",", {}}, {"", {}},
         {"7, 8,", {7}},  // pieces are compared as they are
     };
     for (const Case& c : cases) {
@@ -347,7 +345,10 @@ TEST_F(PathFiles, TheExtensionIsAppendedOnlyWhenMissing) {
     const struct {
         const char* chosen;
         const char* written;
-    } cases[] = {{"job.lip", "job.lip"}, {"plan", "plan.lip"}, {"UPPER.LIP", "UPPER.LIP"}, {"a.lip.txt", "a.lip.txt.lip"}};
+    } cases[] = {{"job.lip", "job.lip"},
+                 {"plan", "plan.lip"},
+                 {"UPPER.LIP", "UPPER.LIP"},
+                 {"a.lip.txt", "a.lip.txt.lip"}};
     for (const auto& c : cases) {
         m_chooser.Answer(PathOf(c.chosen));
         EXPECT_TRUE(SavePathFile(m_doc, groups)) << c.chosen;
@@ -371,7 +372,8 @@ TEST_F(PathFiles, CancelledDialogsDoNothing) {
 
 TEST_F(PathFiles, FilesThatAreNotWholePathFilesAreRefusedAndTheJobStays) {
     MakeJob();
-    const std::string group = "FILESTART\nPATHINFOBEGIN\nName:a\nstrinputCurvesIDs:0,\nPATHINFOEND\nFILEEND\n";
+    const std::string group =
+        "FILESTART\nPATHINFOBEGIN\nName:a\nstrinputCurvesIDs:0,\nPATHINFOEND\nFILEEND\n";
     std::string curveSection;
     {
         // The curve section of a real save, to cut it short.

@@ -134,7 +134,8 @@ struct GenerationCase {
 
 using PathGenerationTable = PathGeneration;
 
-PathGroup Contour(PathGenerationTable& t, const Box& b, double total, double step, double last, int process = 1) {
+PathGroup Contour(PathGenerationTable& t, const Box& b, double total, double step, double last,
+                  int process = 1) {
     PathGroup g = PathGenerationTable::Group(kPathTypeContour, {t.Rectangle(b)});
     g.m_dTotalDepth = total;
     g.m_dStepDepth = step;
@@ -161,26 +162,42 @@ void ExpectOnTheLine(const PathGroup& g) {
 
 TEST_F(PathGeneration, EdgeCasesOfTheGeneration) {
     const std::vector<GenerationCase> cases = {
-        {"touches x = 0 and y = 0", [](PathGeneration& t) { return Contour(t, {0, 0, 50, 30}, 5, 5, 0); }, 0, 0, 0, 0, 1,
-         false, 1, nullptr},
-        {"ends exactly at the table size", [](PathGeneration& t) { return Contour(t, {950, 770, 1000, 800}, 5, 5, 0); }, 0,
-         0, 0, 0, 1, false, 1, nullptr},
-        {"beyond the table in x", [](PathGeneration& t) { return Contour(t, {960, 700, 1000.5, 750}, 5, 5, 0); }, 0, 1, 0,
-         0, 0, true, -1, nullptr},
-        {"beyond the table in y, flag kept set", [](PathGeneration& t) { return Contour(t, {10, 700, 50, 800.5}, 5, 5, 0); },
+        {"touches x = 0 and y = 0",
+         [](PathGeneration& t) {
+             return Contour(t, {0, 0, 50, 30}, 5, 5, 0);
+         },
+         0, 0, 0, 0, 1, false, 1, nullptr},
+        {"ends exactly at the table size",
+         [](PathGeneration& t) {
+             return Contour(t, {950, 770, 1000, 800}, 5, 5, 0);
+         },
+         0, 0, 0, 0, 1, false, 1, nullptr},
+        {"beyond the table in x",
+         [](PathGeneration& t) {
+             return Contour(t, {960, 700, 1000.5, 750}, 5, 5, 0);
+         },
+         0, 1, 0, 0, 0, true, -1, nullptr},
+        {"beyond the table in y, flag kept set",
+         [](PathGeneration& t) {
+             return Contour(t, {10, 700, 50, 800.5}, 5, 5, 0);
+         },
          1, 1, 0, 0, 1, true, -1, nullptr},
-        {"below x = 0", [](PathGeneration& t) { return Contour(t, {-0.5, 10, 20, 20}, 5, 5, 0); }, 0, 1, 0, 0, 0, true, -1,
-         nullptr},
-        {"process 1 cuts on the line", [](PathGeneration& t) { return Contour(t, kPart, 5, 5, 0, 1); }, 0, 0, 0, 0, 1, false,
-         1, ExpectOnTheLine},
-        {"process 7 cuts on the line", [](PathGeneration& t) { return Contour(t, kPart, 5, 5, 0, 7); }, 0, 0, 0, 0, 1, false,
-         1, ExpectOnTheLine},
+        {"below x = 0",
+         [](PathGeneration& t) {
+             return Contour(t, {-0.5, 10, 20, 20}, 5, 5, 0);
+         },
+         0, 1, 0, 0, 0, true, -1, nullptr},
+        {"process 1 cuts on the line", [](PathGeneration& t) { return Contour(t, kPart, 5, 5, 0, 1); }, 0, 0,
+         0, 0, 1, false, 1, ExpectOnTheLine},
+        {"process 7 cuts on the line", [](PathGeneration& t) { return Contour(t, kPart, 5, 5, 0, 7); }, 0, 0,
+         0, 0, 1, false, 1, ExpectOnTheLine},
         {"process 0 cuts outside by half the width",
          [](PathGeneration& t) { return Contour(t, kPart, 5, 5, 0, 0); }, 0, 0, 0, 0, 1, false, 1,
          [](const PathGroup& g) {
              for (const CPoint3D& p : FinalLayer(g)) {
                  // Mitred corners reach 3 x sqrt(2) from the corner.
-                 EXPECT_FALSE(p.m_dX > kPart.x0 && p.m_dX < kPart.x1 && p.m_dY > kPart.y0 && p.m_dY < kPart.y1);
+                 EXPECT_FALSE(p.m_dX > kPart.x0 && p.m_dX < kPart.x1 && p.m_dY > kPart.y0 &&
+                              p.m_dY < kPart.y1);
                  EXPECT_GE(DistanceToOutline(p.m_dX, p.m_dY, kPart), 3.0 - 1e-3);
                  EXPECT_LE(DistanceToOutline(p.m_dX, p.m_dY, kPart), 3.0 * std::sqrt(2.0) + 1e-3);
              }
@@ -193,16 +210,16 @@ TEST_F(PathGeneration, EdgeCasesOfTheGeneration) {
                  EXPECT_TRUE(p.m_dX > kPart.x0 && p.m_dX < kPart.x1);
              }
          }},
-        {"total 5 step 5 last 0: one pass", [](PathGeneration& t) { return Contour(t, kPart, 5, 5, 0); }, 0, 0, 0, 0, 1,
-         false, 1, nullptr},
-        {"total 5 step 2: several layers", [](PathGeneration& t) { return Contour(t, kPart, 5, 2, 0); }, 0, 0, 0, 0, 1, false,
-         3, nullptr},
-        {"total 5 step 5 last 1: not a single pass", [](PathGeneration& t) { return Contour(t, kPart, 5, 5, 1); }, 0, 0, 0, 0,
-         1, false, 2, nullptr},
-        {"last 0.05 is unset for a contour", [](PathGeneration& t) { return Contour(t, kPart, 5, 5, 0.05); }, 0, 0, 0, 0, 1,
-         false, 1, nullptr},
-        {"last 0.05 is set for a pocket", [](PathGeneration& t) { return Pocket(t, kPart, 5, 5, 0.05); }, 0, 0, 0, 0, 1, false,
-         2, nullptr},
+        {"total 5 step 5 last 0: one pass", [](PathGeneration& t) { return Contour(t, kPart, 5, 5, 0); }, 0,
+         0, 0, 0, 1, false, 1, nullptr},
+        {"total 5 step 2: several layers", [](PathGeneration& t) { return Contour(t, kPart, 5, 2, 0); }, 0, 0,
+         0, 0, 1, false, 3, nullptr},
+        {"total 5 step 5 last 1: not a single pass",
+         [](PathGeneration& t) { return Contour(t, kPart, 5, 5, 1); }, 0, 0, 0, 0, 1, false, 2, nullptr},
+        {"last 0.05 is unset for a contour", [](PathGeneration& t) { return Contour(t, kPart, 5, 5, 0.05); },
+         0, 0, 0, 0, 1, false, 1, nullptr},
+        {"last 0.05 is set for a pocket", [](PathGeneration& t) { return Pocket(t, kPart, 5, 5, 0.05); }, 0,
+         0, 0, 0, 1, false, 2, nullptr},
         {"a pocket group without vertices sets the flag",
          [](PathGeneration& t) {
              auto* empty = new CCompoundCurve;
@@ -275,7 +292,8 @@ TEST_F(PathGeneration, EdgeCasesOfTheGeneration) {
         EXPECT_EQ(Count(shown, kOffTableText), c.offTableMessages);
         EXPECT_EQ(Count(shown, kTooDeepText), c.tooDeepMessages);
         EXPECT_EQ(Count(shown, kRingLimitText), c.ringLimitMessages);
-        EXPECT_EQ(static_cast<int>(shown.size()), c.offTableMessages + c.tooDeepMessages + c.ringLimitMessages);
+        EXPECT_EQ(static_cast<int>(shown.size()),
+                  c.offTableMessages + c.tooDeepMessages + c.ringLimitMessages);
         EXPECT_EQ(group.m_bGenerated, c.flagAfter);
         EXPECT_EQ(group.m_vecResults.empty(), c.resultsEmpty);
         if (c.layers >= 0) {
@@ -481,7 +499,8 @@ TEST_F(PocketGeometry, TheContourPathSlowsDownAroundTheHoleOnly) {
         const CPoint3D& p0 = *g.m_vecResults[i - 1]->GetEndPoint();
         const CPoint3D& p1 = *g.m_vecResults[i]->GetEndPoint();
         const CPoint3D& p2 = *g.m_vecResults[i + 1]->GetEndPoint();
-        const double cross = (p1.m_dX - p0.m_dX) * (p2.m_dY - p0.m_dY) - (p1.m_dY - p0.m_dY) * (p2.m_dX - p0.m_dX);
+        const double cross =
+            (p1.m_dX - p0.m_dX) * (p2.m_dY - p0.m_dY) - (p1.m_dY - p0.m_dY) * (p2.m_dX - p0.m_dX);
         const bool flat = std::fabs(p0.m_dZ - p1.m_dZ) < 1e-9 && std::fabs(p1.m_dZ - p2.m_dZ) < 1e-9;
         const bool distinct = std::hypot(p1.m_dX - p0.m_dX, p1.m_dY - p0.m_dY) > 1e-6 &&
                               std::hypot(p2.m_dX - p1.m_dX, p2.m_dY - p1.m_dY) > 1e-6;

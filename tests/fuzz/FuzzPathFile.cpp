@@ -12,7 +12,8 @@ RUVIRI_FUZZ_TARGET(path_file) {
     const std::string path = ruviri::fuzz::WriteScratchFile("fuzz.lip", data, size);
     const std::string copy = path + ".saved.lip";
     std::string answer = path;
-    SetFileChooser([&answer](const FileChooserRequest&) -> std::optional<CString> { return CString(answer.c_str()); });
+    SetFileChooser(
+        [&answer](const FileChooserRequest&) -> std::optional<CString> { return CString(answer.c_str()); });
 
     CRuviRIDoc doc;
     CPathGroupArray groups;
@@ -32,7 +33,8 @@ RUVIRI_FUZZ_TARGET(path_file) {
     if (reloaded.GetSize() != groups.GetSize())
         std::abort();
     for (INT_PTR i = 0; i < groups.GetSize(); ++i) {
-        if (reloaded[i].m_iPathType != groups[i].m_iPathType || reloaded[i].m_tool.m_iType != groups[i].m_tool.m_iType)
+        if (reloaded[i].m_iPathType != groups[i].m_iPathType ||
+            reloaded[i].m_tool.m_iType != groups[i].m_tool.m_iType)
             std::abort();
     }
 }
