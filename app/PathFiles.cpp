@@ -273,22 +273,26 @@ int LoadPathFile(CRuviRIDoc& doc, CPathGroupArray& groups) {
     CString error;
     if (!CheckPathFile(path, error)) {
         AfxMessageBox(error.GetString(), MB_OK | MB_ICONERROR);
-        return 1;
+        return 0;
     }
 
     CStdioFile file;
-    if (file.Open(path.GetString(), CFile::modeRead | CFile::shareDenyNone)) {
-        doc.DeleteContents();
+    if (!file.Open(path.GetString(), CFile::modeRead | CFile::shareDenyNone)) {
+        AfxMessageBox(Filled(kCannotOpenText, {path.GetString()}).GetString(), MB_OK | MB_ICONERROR);
+        return 0;
+    }
+    doc.DeleteContents();
+    {
         std::unique_ptr<ruviri::IProgressSink> progress = ruviri::CreateProgress(nullptr);
         progress->SetWindowText(kLoadingTitle);
         CString readError;
         if (!doc.ReadCuttingCurves(file, progress.get(), &readError)) {
             AfxMessageBox(readError.GetString(), MB_OK | MB_ICONERROR);
         }
-        progress.reset();
-        file.Close();
     }
+    file.Close();
 
+    // The job is replaced from here on: the groups read, even none, are the job's.
     if (file.Open(path.GetString(), CFile::modeRead | CFile::shareDenyNone)) {
         for (;;) {
             PathGroup group;

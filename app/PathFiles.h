@@ -34,8 +34,10 @@ bool SavePathFile(CRuviRIDoc& doc, const CPathGroupArray& groups);
 
 // Asks for a path file and loads it: the document's job is replaced by the file's curves and
 // groups receives the file's groups (without curves; see JoinPathGroups). A file that is not a
-// whole path file is refused with a message naming it before the job is touched. 1 when a file
-// was chosen, 0 when the operator cancelled.
+// whole path file (or one that cannot be opened) is refused with a message naming it before the
+// job is touched. 1 when the file was read, 0 when the operator cancelled or the file was
+// refused: only on 1 may the caller replace the document's groups by the loaded ones, or a
+// refused file would take the job's milling steps with it.
 int LoadPathFile(CRuviRIDoc& doc, CPathGroupArray& groups);
 // The pre-load check: a "FILESTART" line, then the line "KRV_Cutting_Curves_File", then the
 // curve section's "End". False with the message text when the file fails it.

@@ -81,6 +81,12 @@ void PathGroup::GeneratePaths(CRuviRIDoc& doc) {
         m_bGenerated = 1;
         return;
     }
+    // A limited ring count below -1 has no meaning (-1 already means "until nothing is left"):
+    // refused before the curves are analysed or anything is built.
+    if (m_iPathType == kPathTypePocket && m_iScanType == 1 && m_bLimitTimes != 0 && m_iContourLaps < -1) {
+        AfxMessageBox(GetLangText(kRingLimitText).GetString(), MB_OK | MB_ICONERROR);
+        return;
+    }
 
     const double total = m_dTotalDepth;
     const double step = m_dStepDepth;
@@ -127,11 +133,6 @@ void PathGroup::GeneratePaths(CRuviRIDoc& doc) {
         return;
     }
 
-    // A limited ring count below -1 has no meaning (-1 already means "until nothing is left").
-    if (m_iScanType == 1 && m_bLimitTimes != 0 && m_iContourLaps < -1) {
-        AfxMessageBox(GetLangText(kRingLimitText).GetString(), MB_OK | MB_ICONERROR);
-        return;
-    }
     double stepOver = width * (1.0 - m_iOverlapRate / 100.0);
     if (std::fabs(stepOver) < 0.001) {
         stepOver = width;

@@ -394,25 +394,58 @@ TEST_F(PathFiles, FilesThatAreNotWholePathFilesAreRefusedAndTheJobStays) {
         {"no-frame.lip", curveSection},
         {"cut-off.lip", group + cutOff},
     };
-    for (const auto& c : cases) {
-        WriteAll(m_folder / c.name, c.bytes);
+    // The job's own milling step, which a refused file must not take with it.
+    {
+        CSemaphoreLock lock(&g_csPathGroups);
+        m_doc.m_dequePathGroups.push_back(GroupOf({3}, 0));
+    }
+    // The path list's load command: the groups are replaced only when the file was read.
+    auto load = [this](const std::string& path) {
+        m_chooser.Answer(path);
         CPathGroupArray loaded;
         AddTo(loaded, GroupOf({0}, 0));
-        m_chooser.Answer(PathOf(c.name));
+        const int result = LoadPathFile(m_doc, loaded);
+        EXPECT_EQ(loaded.GetSize(), 0);
+        if (result == 1) {
+            AdoptLoadedPathGroups(m_doc, loaded);
+        }
+        return result;
+    };
+    auto expectJobKept = [this](const char* name) {
+        EXPECT_EQ(m_doc.m_arrCurves.GetSize(), 10) << name;
+        EXPECT_EQ(m_doc.m_arrCurves[3]->m_strLayer, "part-3") << name;
+        ASSERT_EQ(m_doc.m_dequePathGroups.size(), 1u) << name;
+        EXPECT_EQ(CurveIndices(m_doc, m_doc.m_dequePathGroups[0]), (std::vector<int>{3})) << name;
+    };
+    for (const auto& c : cases) {
+        WriteAll(m_folder / c.name, c.bytes);
         const size_t before = m_messages.Texts().size();
-        EXPECT_EQ(LoadPathFile(m_doc, loaded), 1) << c.name;
+        EXPECT_EQ(load(PathOf(c.name)), 0) << c.name;
         ASSERT_EQ(m_messages.Texts().size(), before + 1) << c.name;
         EXPECT_NE(m_messages.Texts().back().find(c.name), std::string::npos) << m_messages.Texts().back();
-        EXPECT_EQ(m_doc.m_arrCurves.GetSize(), 10) << c.name;
-        EXPECT_EQ(m_doc.m_arrCurves[3]->m_strLayer, "part-3");
-        EXPECT_EQ(loaded.GetSize(), 0);
+        expectJobKept(c.name);
     }
     // A file that cannot be opened.
-    m_chooser.Answer(PathOf("missing.lip"));
-    CPathGroupArray loaded;
-    EXPECT_EQ(LoadPathFile(m_doc, loaded), 1);
+    EXPECT_EQ(load(PathOf("missing.lip")), 0);
     EXPECT_NE(m_messages.Texts().back().find("missing.lip"), std::string::npos);
-    EXPECT_EQ(m_doc.m_arrCurves.GetSize(), 10);
+    expectJobKept("missing.lip");
+}
+
+TEST_F(PathFiles, TheCurvesLoadUnderAProgressWindow) {
+    MakeJob();
+    CPathGroupArray none;
+    m_chooser.Answer(PathOf("progress.lip"));
+    ASSERT_TRUE(SavePathFile(m_doc, none));
+    ProgressRecorder progress;
+    m_chooser.Answer(PathOf("progress.lip"));
+    CPathGroupArray loaded;
+    ASSERT_EQ(LoadPathFile(m_loadedDoc, loaded), 1);
+    ASSERT_EQ(progress.Windows().size(), 1u);
+    EXPECT_EQ(progress.Windows()[0].caption, "Loading File data...");
+    EXPECT_EQ(progress.Windows()[0].lower, 0);
+    EXPECT_GT(progress.Windows()[0].upper, 0);
+    EXPECT_TRUE(progress.Windows()[0].closed);
+    EXPECT_EQ(m_loadedDoc.m_arrCurves.GetSize(), 10);
 }
 
 TEST_F(PathFiles, TheCurveReaderStartsAfterTheCurveSectionLine) {

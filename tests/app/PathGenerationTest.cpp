@@ -359,6 +359,27 @@ TEST_F(PathGeneration, GeneratingTwiceGivesTheSameBlocksAndCopiesShareThem) {
     }
 }
 
+TEST_F(PathGeneration, APocketOfSeveralOuterBoundariesReportsProgress) {
+    CCompoundCurve* a = Rectangle(kPart);
+    CCompoundCurve* b = Rectangle({300, 100, 340, 140});
+    CCompoundCurve* hole = Circle(150, 130, 10);
+    ProgressRecorder progress;
+    PathGroup one = Group(kPathTypePocket, {a, hole});
+    one.GeneratePaths(m_doc);
+    EXPECT_TRUE(progress.Windows().empty());
+    PathGroup two = Group(kPathTypePocket, {a, b, hole});
+    two.GeneratePaths(m_doc);
+    ASSERT_EQ(progress.Windows().size(), 1u);
+    const ProgressRecorder::Window& window = progress.Windows()[0];
+    EXPECT_EQ(window.caption, kGeneratingText);
+    EXPECT_EQ(window.lower, 0);
+    EXPECT_EQ(window.upper, 2);
+    EXPECT_EQ(window.positions, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(window.closed);
+    one.ClearResults();
+    two.ClearResults();
+}
+
 TEST_F(PathGeneration, DocumentGroupsAreFreedWhenTheJobIsEmptied) {
     CCompoundCurve* part = Rectangle(kPart);
     {

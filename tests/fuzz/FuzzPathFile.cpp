@@ -17,8 +17,13 @@ RUVIRI_FUZZ_TARGET(path_file) {
 
     CRuviRIDoc doc;
     CPathGroupArray groups;
-    if (LoadPathFile(doc, groups) != 1)
-        std::abort();  // a file was chosen
+    if (LoadPathFile(doc, groups) != 1) {
+        // Refused: nothing was read.
+        if (groups.GetSize() != 0 || doc.m_arrCurves.GetSize() != 0)
+            std::abort();
+        SetFileChooser({});
+        return;
+    }
     AdoptLoadedPathGroups(doc, groups);
 
     answer = copy;
