@@ -41,7 +41,7 @@ PathGroup FullGroup(int seed) {
     g.m_tool.m_dPara3 = 1.25;
     g.m_tool.m_dPara4 = -2.5;
     g.m_tool.m_dPara5 = 3.75;
-    g.m_iPathType = seed % 2;
+    g.m_iPathType = 1 + seed % 2;  // 2: a type that generates nothing, still kept
     g.m_dTotalDepth = 5.5 + seed;
     g.m_dStepDepth = 1.5;
     g.m_dLastDepth = 0.25;
