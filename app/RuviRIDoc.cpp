@@ -163,6 +163,7 @@ void CRuviRIDoc::ForgetCurves() {
 void CRuviRIDoc::DeleteContents() {
     // Every command names curves that are about to be freed; an undo after this must find nothing.
     m_UndoStack.Clear();
+    ClearPathGroups();
     DeleteEntities();
     DeletePages();
     DeleteLayers();

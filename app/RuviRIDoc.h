@@ -5,6 +5,7 @@
 // through it. One document exists per run; the application's document template creates it.
 #include <atomic>
 #include <boost/shared_ptr.hpp>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,6 +33,7 @@
 #include "machine/MachineParameters.h"
 #include "platform/mfc/Document.h"
 #include "platform/nestkernel/ImpDataList.h"
+#include "toolpath/PathGroup.h"
 
 class CDocViewLink;
 class CRuviRIDoc;
@@ -442,6 +444,14 @@ public:
     // whose extents are not finite are left out.
     CCollisionMove m_collision{this};
     CBox3D GetListExtents(const CCompoundCurveArray& curves);
+
+    // Path groups: the job's milling steps, read and changed only under g_csPathGroups
+    // (toolpath/PathGroup.h). Their path files and joins are in app/PathFiles.h; the generation,
+    // PathGroup::GeneratePaths, in app/PathGeneration.cpp.
+    std::deque<PathGroup> m_dequePathGroups;
+    // Frees every group's results and empties the queue, under the lock. The groups name curves,
+    // so emptying the job (DeleteContents) empties them too.
+    void ClearPathGroups();
 
 private:
     // Takes every curve of the set out of the curve list, the pages, the per-cutter lists, the
