@@ -279,9 +279,10 @@ void CRuviRIDoc::FitCircleChains(bool columns) {
         if (curve->m_bUsed != 0 || curve->m_aVertices.GetSize() <= 1) {
             continue;
         }
+        // The circle test reads the box and the area, which earlier edits may have left stale.
         curve->TestClosed();
-        curve->GetBoundingRect(false);
-        curve->GetArea();
+        curve->GetBoundingRect(true);
+        curve->BuildAreaPath();
         if (curve->DetectCircle()) {
             circles.push_back(curve);
         }
