@@ -361,6 +361,8 @@ void CRuviRIDoc::AddBridgeAtPick(CCompoundCurve* curve) {
         raw->ChainChanged();
         raw->UpdateDirectionMarks();
         raw->GetBoundingRect(true);
+        raw->m_bCCW = raw->IsCounterClockwiseOrOpen() ? 1 : 0;
+        raw->BuildAreaPath();
         raw->m_bReady = 1;
         if (m_arrPages.empty()) {
             RebuildPages();
@@ -416,6 +418,8 @@ void CRuviRIDoc::AddBridgeAtPick(CCompoundCurve* curve) {
             copy->m_aVertices.Add(dot);
         }
         copy->m_strLayer = curve->m_strLayer;
+        // Opened, it is no full circle any more.
+        copy->m_bCircle = 0;
         copy->ChainChanged();
         copy->TrimEnd(bridge);
         CCompoundCurve* opened = enter(std::move(copy));

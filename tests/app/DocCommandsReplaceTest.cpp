@@ -267,6 +267,8 @@ TEST_F(DocReplaceCommandsTest, BridgeOpensAClosedCurveAtThePick) {
         {"setting 3", 3.0, 3.0},
         {"setting 0 gives 5", 0.0, 5.0},
         {"setting 250 gives 100", 250.0, 100.0},
+        // A negative length would lengthen the curve past the pick instead of leaving a gap.
+        {"setting -3 counts as 3", -3.0, 3.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
