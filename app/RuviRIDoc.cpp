@@ -156,6 +156,7 @@ void CRuviRIDoc::ForgetCurves() {
     m_pEditCurve = nullptr;
     m_arrSelCurvesCopy.RemoveAll();
     m_pStartPointCurve = nullptr;
+    m_pCutCurve = nullptr;
     m_vecPairMarks.clear();
     ClearPreviewCurves();
 }

@@ -82,6 +82,7 @@ void CCompoundCurve::FreeContents() {
         block = nullptr;
     }
     m_vecBlocks.clear();
+    ClearInfill();
     for (std::vector<CDot*>& run : m_vecDotRuns) {
         for (CDot*& dot : run) {
             delete dot;
@@ -97,6 +98,16 @@ void CCompoundCurve::FreeContents() {
     FreeSubCurves();
     // The segments belong to whoever built the curve.
     m_aSegments.RemoveAll();
+}
+
+void CCompoundCurve::ClearInfill() {
+    for (auto it = m_vecInfillPaths.rbegin(); it != m_vecInfillPaths.rend(); ++it) {
+        delete *it;
+    }
+    m_vecInfillPaths.clear();
+    m_bInfillDone = 0;
+    m_bInfillShown = 0;
+    m_dInfillParam = 0.0;
 }
 
 CuttingPointStruct* CCompoundCurve::AddCuttingPoint() {

@@ -109,6 +109,16 @@ public:
     int m_bCurveSelected = 0;
     int m_bChoosingStart = 0;
     unsigned char m_bRough = 0;
+    // The curve waiting for its cut point (interaction state 13), and the curve whose vertices
+    // are being edited, on which a pick leaves a bridge.
+    int m_bCutMark = 0;
+    unsigned char m_bVertexEdit = 0;
+    // The infill tool path made for the curve (owned blocks), whether it was made and is shown,
+    // and the value it was made with.
+    std::vector<PointSegment*> m_vecInfillPaths;
+    unsigned char m_bInfillDone = 0;
+    unsigned char m_bInfillShown = 0;
+    double m_dInfillParam = 0.0;
     int m_nCurveCount = 0;
     int m_nCurveMode = 0;
     int m_nCreaseValue = 0;
@@ -172,6 +182,8 @@ public:
     void FreeContents();
     // Frees every cutting point with its dot and empties the list.
     void ClearCuttingPoints();
+    // Frees the infill path, last block first, and clears the three infill marks.
+    void ClearInfill();
     // A new default cutting point appended to m_aCuttingPoints, which owns it.
     CuttingPointStruct* AddCuttingPoint();
 
