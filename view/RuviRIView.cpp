@@ -25,6 +25,7 @@
 #include "base/Log.h"
 #include "base/ProgramFolder.h"
 #include "controls/DlgShowStatus.h"
+#include "machine/CardHooks.h"
 #include "machine/HeightMap.h"
 #include "machine/NewMotionCard.h"
 #include "view/MotionCardLink.h"
@@ -44,13 +45,6 @@ IViewOverlayWindow* g_pRealtimeDisplay[2] = {nullptr, nullptr};
 namespace {
 
 ViewWindowHooks s_windowHooks;
-
-void DefaultCardOpenFailure(const CString& message) {
-    AfxMessageBox(message, MB_OK);
-    std::exit(0);
-}
-
-CardOpenFailureHandler s_cardOpenFailure = DefaultCardOpenFailure;
 
 // The rotation step list of keys A and D.
 constexpr double kRotateSteps[] = {1, 3, 5, 10, 15, 30, 45, 90};
@@ -104,12 +98,6 @@ void SetViewWindowHooks(ViewWindowHooks hooks) {
     s_windowHooks = std::move(hooks);
 }
 
-CardOpenFailureHandler SetCardOpenFailureHandler(CardOpenFailureHandler handler) {
-    CardOpenFailureHandler previous = std::move(s_cardOpenFailure);
-    s_cardOpenFailure = handler ? std::move(handler) : DefaultCardOpenFailure;
-    return previous;
-}
-
 CRuviRIView::CRuviRIView(QWidget* parent) : CGLEnabledView(parent), m_dlgProgress(nullptr) {
     // Step 1: the context menus; their items come from the menu texts of the view's commands.
     m_menuPopup.addMenu(QStringLiteral("208"));
@@ -126,8 +114,11 @@ CRuviRIView::CRuviRIView(QWidget* parent) : CGLEnabledView(parent), m_dlgProgres
     g_pRealtimeDisplay[0] = g_pRealtimeDisplay[1] = nullptr;
     m_bBusy = 0;
     // Step 5.
-    if (g_pMotionCard->OpenCards() != 1)
-        s_cardOpenFailure(CString("控制卡无法打开// Card cannot open"));
+    // The program's exit goes through the card's exit hook, which a test replaces.
+    if (g_pMotionCard->OpenCards() != 1) {
+        AfxMessageBox("控制卡无法打开// Card cannot open", MB_OK);
+        ruviri::EndProgram(0);
+    }
     const MachineParameters& para = Params();
     // Step 6.
     BuildMainMenu();

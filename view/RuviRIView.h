@@ -69,11 +69,6 @@ extern QObject* g_pDlgReverseCapture;
 // The two real-time display windows (null until their subsystem makes them).
 extern IViewOverlayWindow* g_pRealtimeDisplay[2];
 
-// What the view does when the card cannot be opened: the message and the end of the process with
-// exit code 0. A test replaces it to record the message; returns the previous one.
-using CardOpenFailureHandler = std::function<void(const CString& message)>;
-CardOpenFailureHandler SetCardOpenFailureHandler(CardOpenFailureHandler handler);
-
 // The destination becomes the source mirrored about its horizontal axis (textures run bottom-up).
 void FlipImageVertically(const cv::Mat& source, cv::Mat& destination);
 // Where the distance tool's label stands for the segment (x1, y1)-(x2, y2): 8 mm from the
