@@ -7,6 +7,7 @@
 #include <GL/glu.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMetaObject>
 #include <QPainter>
 #include <QPrintDialog>
@@ -508,6 +509,14 @@ void CRuviRIView::OnInitialUpdate() {
     m_bInitialUpdateDone = true;
 }
 
+void CRuviRIView::keyPressEvent(QKeyEvent* event) {
+    if (PreTranslateKey(event->key(), event->modifiers())) {
+        event->accept();
+        return;
+    }
+    CGLEnabledView::keyPressEvent(event);
+}
+
 void CRuviRIView::showEvent(QShowEvent* event) {
     CGLEnabledView::showEvent(event);
     // The initial update follows the first size, so the table fit sees the client area.
@@ -523,8 +532,7 @@ void CRuviRIView::showEvent(QShowEvent* event) {
 
 bool CRuviRIView::PreTranslateKey(int key, Qt::KeyboardModifiers modifiers) {
     if (key == Qt::Key_Delete) {
-        if (CRuviRIDoc* document = GetDocument())
-            document->OnCmdMsg(32828);
+        emit CommandRequested(32828);
         return true;
     }
     const int mode = g_iEditMode;

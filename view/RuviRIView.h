@@ -280,6 +280,7 @@ protected:
     void OnSize(int width, int height) override;
     void OnDestroy() override;
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Record(const char* step) {

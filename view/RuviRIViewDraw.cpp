@@ -405,7 +405,7 @@ void CRuviRIView::DrawDocumentEntities(GLenum mode) {
             if (CCurveGroup* page = document->m_arrPages[p])
                 for (int i = 0; i < page->GetCount(); ++i)
                     if (CCompoundCurve* curve = page->GetAt(i))
-                        x = std::max(x, curve->m_dMaxX);
+                        x = std::max(x, curve->m_box.m_dMaxX);
             glBegin(GL_LINES);
             glVertex2d(x, -400.0);
             glVertex2d(x, 2000.0);
@@ -462,6 +462,7 @@ void CRuviRIView::RenderForPick() {
     glFinish();
 }
 
+// The path builder's segment flag of a block is its auxiliary flag; its plunge flag the Z-only flag.
 void CRuviRIView::DrawGCodePrograms() {
     CRuviRIDoc* document = GetDocument();
     if (document == nullptr)
@@ -510,7 +511,7 @@ void CRuviRIView::DrawGCodePrograms() {
             if (block == nullptr || block->GetEndPoint() == nullptr)
                 continue;
             const CPoint3D* p = block->GetEndPoint();
-            if (j == 0 || (!block->IsArc() && !block->IsZOnly())) {
+            if (j == 0 || (!block->GetAuxFlag() && !block->IsZOnly())) {
                 glColor3f(0.0f, 1.0f, 0.0f);
                 glVertex3d(p->m_dX, p->m_dY, p->m_dZ);
             } else {
@@ -530,7 +531,7 @@ void CRuviRIView::DrawGCodePrograms() {
                 const PointSegment* block = owned.get();
                 if (block == nullptr || block->GetEndPoint() == nullptr)
                     continue;
-                if (!first && (block->IsArc() || block->IsZOnly())) {
+                if (!first && (block->GetAuxFlag() || block->IsZOnly())) {
                     glEnd();
                     glBegin(GL_LINE_STRIP);
                 }

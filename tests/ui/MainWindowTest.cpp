@@ -788,3 +788,81 @@ TEST_F(MainWindow, HeightMapWithACountOfOneIsAnEmptyMap) {
 }
 
 }  // namespace
+
+namespace {
+
+std::unique_ptr<PointSegment> Block(double x, double y, bool plunge = false) {
+    auto block = std::make_unique<PointSegment>(CPoint3D(x, y, 0), 0);
+    block->SetZOnly(plunge);
+    return block;
+}
+
+TEST_F(MainWindow, GCodeProgramRecordsShowStartDirectionAndPath) {
+    ShowFrame();
+    View().OnFitTable();
+    CentreOn(1000, 800, View().GetZoom());
+    GCodeProgramRecord record;
+    record.m_vecBlocks.push_back(Block(600, 800));
+    record.m_vecBlocks.push_back(Block(1400, 800));
+    record.m_vecBlocks.push_back(Block(1400, 1100));
+    {
+        CSemaphoreLock lock(&g_csGCodeLock);
+        m_document->m_arrGCodePrograms.push_back(std::move(record));
+    }
+    QImage image = Grab();
+    SaveScreenshot(image, "main_view_gcode_program");
+    const QPointF start = Screen(600, 800);
+    EXPECT_TRUE(ColourNear(image, start.x(), start.y(), kBlue, 3));
+    const QPointF onPath = Screen(800, 800);
+    EXPECT_TRUE(ColourNear(image, onPath.x(), onPath.y(), kGreen, 1));
+    const QPointF middle = Screen(1000, 800);
+    EXPECT_TRUE(ColourNear(image, middle.x(), middle.y(), kRed, 2)) << "the direction mark";
+    const QPointF up = Screen(1400, 950);
+    EXPECT_TRUE(ColourNear(image, up.x(), up.y(), kGreen, 1));
+    // An inactive record is not drawn.
+    m_document->m_arrGCodePrograms.front().m_bActive = false;
+    image = Grab();
+    EXPECT_FALSE(ColourNear(image, onPath.x(), onPath.y(), kGreen, 1));
+    m_document->m_arrGCodePrograms.clear();
+}
+
+TEST_F(MainWindow, SeveralPagesShowTheirBordersAndThePageText) {
+    ShowFrame();
+    View().OnFitTable();
+    m_document->RebuildPages();
+    View().SetFrameRecording(true);
+    Grab();
+    auto has = [&](const char* name) {
+        for (const char* step : View().RecordedFrame())
+            if (std::strcmp(step, name) == 0)
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(has("page text")) << "one page";
+    for (double x : {300.0, 900.0, 1500.0})
+        m_document->m_arrCurves.Add(SquareCurve(x, 400, 200, 0));
+    m_document->RebuildPages();
+    for (int k = 1; k < 3; ++k) {
+        auto* page = new CCurveGroup;
+        page->m_curves.Add(m_document->m_arrPages[0]->m_curves[k]);
+        m_document->m_arrPages.push_back(page);
+    }
+    m_document->m_arrPages[0]->m_curves.SetSize(1);
+    m_document->m_nCurPage = 1;
+    const QImage image = Grab();
+    SaveScreenshot(image, "main_view_pages");
+    EXPECT_TRUE(has("page text"));
+    // Borders at the right extents of the first two pages, none after the last.
+    for (double x : {500.0, 1100.0}) {
+        const QPointF p = Screen(x, 1000);
+        int cyan = 0;
+        for (int k = -20; k <= 20; ++k)
+            cyan += ColourNear(image, p.x(), p.y() + k, kCyan, 1) ? 1 : 0;
+        EXPECT_GE(cyan, 10) << x;
+    }
+    const QPointF last = Screen(1700, 1000);
+    EXPECT_FALSE(ColourNear(image, last.x(), last.y(), kCyan, 2));
+    View().SetFrameRecording(false);
+}
+
+}  // namespace
