@@ -15,6 +15,7 @@
 #include "app/RuviRIDoc.h"
 #include "geometry/Polyline.h"
 #include "machine/HeightMap.h"
+#include "view/GLControlSupport.h"
 #include "view/HeightMapDraw.h"
 #include "view/Ruler/GlyphLists.h"
 #include "view/RuviRIView.h"
@@ -25,6 +26,28 @@ namespace {
 
 constexpr float kArrowHeadLength = 50.0f;
 constexpr float kArrowHeadWidth = 50.0f;
+
+// A point of the size and colour; the point size is left as it was.
+void DrawPointAt(double x, double y, double z, float size, float red, float green, float blue) {
+    GLfloat previous = 1.0f;
+    glGetFloatv(GL_POINT_SIZE, &previous);
+    glPointSize(size);
+    glColor3f(red, green, blue);
+    glBegin(GL_POINTS);
+    glVertex3d(x, y, z);
+    glEnd();
+    glPointSize(previous);
+}
+
+// The same, round and blended.
+void DrawSmoothPointAt(double x, double y, float size, float red, float green, float blue) {
+    glEnable(GL_POINT_SMOOTH);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    DrawPointAt(x, y, 0.0, size, red, green, blue);
+    glDisable(GL_BLEND);
+    glDisable(GL_POINT_SMOOTH);
+}
 
 int ProgressPercent(double value) {
     return std::clamp(static_cast<int>(value * 100.0), 0, 100);
@@ -171,20 +194,12 @@ void CRuviRIView::RenderGL() {
     DrawGCodePrograms();
     if (g_aiDisplayFlags[8]) {
         Record("mark1");
-        glPointSize(20.0f);
-        glColor3f(1.0f, 1.0f, 1.0f);
-        glBegin(GL_POINTS);
-        glVertex3d(m_ptMark1.m_dX, m_ptMark1.m_dY, 0.0);
-        glEnd();
+        DrawPointAt(m_ptMark1.m_dX, m_ptMark1.m_dY, 0.0, 20.0f, 1.0f, 1.0f, 1.0f);
     }
     CRuviRIDoc* document = GetDocument();
     if (g_aiDisplayFlags[9]) {
         Record("mark2");
-        glPointSize(15.0f);
-        glColor3f(0.0f, 1.0f, 0.0f);
-        glBegin(GL_POINTS);
-        glVertex3d(m_ptMark2.m_dX, m_ptMark2.m_dY, 0.0);
-        glEnd();
+        DrawPointAt(m_ptMark2.m_dX, m_ptMark2.m_dY, 0.0, 15.0f, 0.0f, 1.0f, 0.0f);
     }
     glPointSize(1.0f);
     DrawRubberBand();
@@ -310,39 +325,12 @@ int CRuviRIView::LoadBackgroundTexture(int source) {
     } else {
         image = m_matBackImage.clone();
     }
-    // A file that is not a picture, or an image without three channels, leaves the picture hidden.
-    if (image.empty())
+    // A file that is not a picture leaves the picture hidden. The upload turns the picture into
+    // RGB rows from the bottom up, as the texture wants them.
+    if (image.empty() || !ruviri::UploadPictureTexture(image, m_uBackTexture))
         return 0;
-    if (image.channels() == 1)
-        cv::cvtColor(image, image, cv::COLOR_GRAY2BGR);
-    else if (image.channels() == 4)
-        cv::cvtColor(image, image, cv::COLOR_BGRA2BGR);
-    if (image.channels() != 3 || image.depth() != CV_8U)
-        return 0;
-    cv::Mat rgb;
-    cv::cvtColor(image, rgb, cv::COLOR_BGR2RGB);
-    cv::Mat flipped;
-    FlipImageVertically(rgb, flipped);
-    if (!flipped.isContinuous())
-        flipped = flipped.clone();
-    if (m_uBackTexture != 0)
-        glDeleteTextures(1, &m_uBackTexture);
-    m_uBackTexture = 0;
-    glGenTextures(1, &m_uBackTexture);
-    if (m_uBackTexture != 0) {
-        glBindTexture(GL_TEXTURE_2D, m_uBackTexture);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, flipped.cols, flipped.rows, 0, GL_RGB, GL_UNSIGNED_BYTE,
-                     flipped.data);
-        glBindTexture(GL_TEXTURE_2D, 0);
-    }
-    m_fBackImageW = static_cast<float>(flipped.cols);
-    m_fBackImageH = static_cast<float>(flipped.rows);
+    m_fBackImageW = static_cast<float>(image.cols);
+    m_fBackImageH = static_cast<float>(image.rows);
     m_bShowBackImage = 1;
     return 1;
 }
@@ -478,12 +466,7 @@ void CRuviRIView::DrawGCodePrograms() {
         };
         if (!blocks.empty() && endOf(blocks[0]) != nullptr) {
             const CPoint3D* p = endOf(blocks[0]);
-            glPointSize(15.0f);
-            glColor3f(0.0f, 0.0f, 1.0f);
-            glBegin(GL_POINTS);
-            glVertex3d(p->m_dX, p->m_dY, p->m_dZ);
-            glEnd();
-            glPointSize(1.0f);
+            DrawPointAt(p->m_dX, p->m_dY, p->m_dZ, 15.0f, 0.0f, 0.0f, 1.0f);
         }
         if (blocks.size() >= 2 && endOf(blocks[0]) != nullptr && endOf(blocks[1]) != nullptr) {
             const CPoint3D* a = endOf(blocks[0]);
@@ -569,23 +552,10 @@ void CRuviRIView::DrawOrigins() {
     glPushMatrix();
     glClear(GL_COLOR_BUFFER_BIT);
     const MachineParameters& para = Params();
-    auto smoothPoint = [](double x, double y, float size, float r, float g, float b) {
-        glEnable(GL_POINT_SMOOTH);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glPointSize(size);
-        glColor3f(r, g, b);
-        glBegin(GL_POINTS);
-        glVertex2d(x, y);
-        glEnd();
-        glDisable(GL_BLEND);
-        glDisable(GL_POINT_SMOOTH);
-        glPointSize(1.0f);
-    };
-    smoothPoint(0.0, 0.0, 15.0f, 1.0f, 1.0f, 0.0f);
+    DrawSmoothPointAt(0.0, 0.0, 15.0f, 1.0f, 1.0f, 0.0f);
     // An origin with its axis cross and label; lengths in view units, so they keep their size.
     auto origin = [&](double x, double y, int label) {
-        smoothPoint(x, y, 10.0f, 1.0f, 1.0f, 1.0f);
+        DrawSmoothPointAt(x, y, 10.0f, 1.0f, 1.0f, 1.0f);
         glBegin(GL_LINES);
         glColor3f(1.0f, 1.0f, 0.0f);
         glVertex2d(x, y);
@@ -760,15 +730,9 @@ void CRuviRIView::DrawGCodePath() {
         return;
     Record("gcode path");
     const int e = frame->GetExecutingSegment();
-    GLfloat previousSize = 1.0f;
-    glGetFloatv(GL_POINT_SIZE, &previousSize);
     if (e > 0 && e < n) {
-        glPointSize(9.0f);
-        glColor3f(0.0f, 1.0f, 1.0f);
-        glBegin(GL_POINTS);
-        glVertex3d(program[e].m_ptEnd.m_dX, program[e].m_ptEnd.m_dY, program[e].m_ptEnd.m_dZ);
-        glEnd();
-        glPointSize(previousSize);
+        DrawPointAt(program[e].m_ptEnd.m_dX, program[e].m_ptEnd.m_dY, program[e].m_ptEnd.m_dZ, 9.0f, 0.0f,
+                    1.0f, 1.0f);
     }
     for (int i = 1; i < n; ++i) {
         const GCodePathSegment& segment = program[i];
@@ -793,12 +757,8 @@ void CRuviRIView::DrawGCodePath() {
         glEnd();
     }
     if (n > 1) {
-        glPointSize(9.0f);
-        glColor3f(1.0f, 0.0f, 0.0f);
-        glBegin(GL_POINTS);
-        glVertex3d(program[0].m_ptEnd.m_dX, program[0].m_ptEnd.m_dY, program[0].m_ptEnd.m_dZ);
-        glEnd();
-        glPointSize(previousSize);
+        DrawPointAt(program[0].m_ptEnd.m_dX, program[0].m_ptEnd.m_dY, program[0].m_ptEnd.m_dZ, 9.0f, 1.0f,
+                    0.0f, 0.0f);
     }
     // The stipple stays as the last segment left it; line width back for the passes after.
     glLineWidth(1.0f);
@@ -811,17 +771,7 @@ void CRuviRIView::DrawMoveVector() {
     Record("move vector");
     const CDot& base = document->m_ptMoveBase;
     const CDot& current = document->m_ptMoveCurrent;
-    glEnable(GL_POINT_SMOOTH);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glPointSize(10.0f);
-    glColor3f(1.0f, 1.0f, 1.0f);
-    glBegin(GL_POINTS);
-    glVertex2d(base.m_dX, base.m_dY);
-    glEnd();
-    glDisable(GL_BLEND);
-    glDisable(GL_POINT_SMOOTH);
-    glPointSize(1.0f);
+    DrawSmoothPointAt(base.m_dX, base.m_dY, 10.0f, 1.0f, 1.0f, 1.0f);
     const double vx = current.m_dX - base.m_dX, vy = current.m_dY - base.m_dY;
     const double length = std::hypot(vx, vy);
     if (length < 2.0)
