@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/LangTable.h"
+#include "base/Log.h"
 #include "controls/ProgressDlgSink.h"
 #include "dialogs/AboutDlg.h"
 #include "dialogs/FileOptMsgbox.h"
@@ -43,6 +44,9 @@ void InitApplicationProcess(QApplication& app) {
 }
 
 CNewMotionCard& InitMachineCard() {
+    // The log's path is fixed before the card object exists, so it outlives the card, whose
+    // closing at the end of the process writes to the log.
+    ruviri::LogFilePath();
     static CNewMotionCard card;
     if (g_pMotionCard != &card) {
         card.m_Para.Load(card.GetParameterFilePath());
