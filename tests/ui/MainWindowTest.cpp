@@ -866,3 +866,183 @@ TEST_F(MainWindow, SeveralPagesShowTheirBordersAndThePageText) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a drawing call sends to OpenGL, in feedback mode with an identity modelview and a
+// projection wide enough that nothing is clipped.
+struct FeedbackRecord {
+    struct Vertex {
+        float x, y;
+        float r, g, b;
+    };
+    std::vector<Vertex> points;
+    std::vector<std::pair<Vertex, Vertex>> lines;
+    std::vector<std::vector<Vertex>> polygons;
+    int bitmaps = 0;
+};
+
+FeedbackRecord Capture(CRuviRIView& view, const std::function<void()>& draw) {
+    view.makeCurrent();
+    std::vector<GLfloat> buffer(1 << 22);
+    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR, buffer.data());
+    glRenderMode(GL_FEEDBACK);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(-10000, 10000, -10000, 10000, -10000, 10000);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    draw();
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    const int count = glRenderMode(GL_RENDER);
+    view.doneCurrent();
+    FeedbackRecord record;
+    // Window coordinates of the wide ortho back to world units.
+    const CSize client = view.GetClientSize();
+    auto vertex = [&](int& i) {
+        FeedbackRecord::Vertex v{};
+        v.x = static_cast<float>((buffer[i] / client.cx * 2 - 1) * 10000);
+        v.y = static_cast<float>((buffer[i + 1] / client.cy * 2 - 1) * 10000);
+        v.r = buffer[i + 3];
+        v.g = buffer[i + 4];
+        v.b = buffer[i + 5];
+        i += 7;
+        return v;
+    };
+    for (int i = 0; i < count;) {
+        const int token = static_cast<int>(buffer[i++]);
+        if (token == GL_POINT_TOKEN) {
+            record.points.push_back(vertex(i));
+        } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+            const auto a = vertex(i);
+            const auto b = vertex(i);
+            record.lines.emplace_back(a, b);
+        } else if (token == GL_POLYGON_TOKEN) {
+            const int n = static_cast<int>(buffer[i++]);
+            std::vector<FeedbackRecord::Vertex> polygon;
+            for (int k = 0; k < n; ++k)
+                polygon.push_back(vertex(i));
+            record.polygons.push_back(polygon);
+        } else if (token == GL_BITMAP_TOKEN || token == GL_DRAW_PIXEL_TOKEN || token == GL_COPY_PIXEL_TOKEN) {
+            vertex(i);
+            ++record.bitmaps;
+        } else if (token == GL_PASS_THROUGH_TOKEN) {
+            ++i;
+        } else {
+            ADD_FAILURE() << "unknown feedback token " << token;
+            break;
+        }
+    }
+    return record;
+}
+
+TEST_F(MainWindow, VacuumZonesLimitTheirCountAndSpaceTheirGrid) {
+    ShowFrame();
+    MachineParameters& para = ruviri::InitMachineCard().m_Para;
+    const MachineParameters saved = para;
+    para.m_bMultiArea_router = 0;
+    para.m_bIsAirAreaDivisionMode = 1;
+    para.m_bDisplayArea = 1;
+    para.m_iFrontAreaNum = 6;
+    para.m_iBackAreaNum = 0;
+    para.m_dTableSizeX = 600;
+    para.m_dTableSizeY = 1200;
+    para.m_iArea_nPort.SetSize(6);
+    FeedbackRecord record = Capture(View(), [&] { View().DrawVacuumZones(); });
+    // Four front zones of 600 x 300 over the whole width: 10 columns and 5 rows 60 apart each.
+    ASSERT_EQ(record.points.size(), 4u * 10 * 5);
+    float maxX = 0;
+    for (const auto& p : record.points) {
+        EXPECT_NEAR(std::fmod(p.x + 0.5f, 60.0f), 0.5f, 1.0f);
+        maxX = std::max(maxX, p.x);
+    }
+    EXPECT_NEAR(maxX, 540, 1);
+    // With back zones the front ones take half the width; a back zone's grid is the plain form.
+    para.m_iBackAreaNum = 1;
+    record = Capture(View(), [&] { View().DrawVacuumZones(); });
+    EXPECT_EQ(record.points.size(), 4u * (300 / 66 + 1) * (300 / 66 + 1) + (300 / 66) * (1200 / 66));
+    para = saved;
+}
+
+TEST_F(MainWindow, FeedArrowOnlyForAFeedToolOnTheFirstThreeHeads) {
+    ShowFrame();
+    MachineParameters& para = ruviri::InitMachineCard().m_Para;
+    para.m_iCurrentTool[3] = 6;
+    EXPECT_TRUE(Capture(View(), [&] { View().DrawFeedArrow(); }).lines.empty());
+    para.m_iCurrentTool[1] = 6;
+    para.m_iDirectonnofBoard = 0;
+    const FeedbackRecord record = Capture(View(), [&] { View().DrawFeedArrow(); });
+    ASSERT_EQ(record.lines.size(), 1u);
+    EXPECT_NEAR(record.lines[0].second.x, 300, 1);
+    EXPECT_NEAR(record.lines[0].second.y, -100, 1);
+    ASSERT_EQ(record.polygons.size(), 2u);
+    // The tips stand 50 beyond the ends, pointing outwards.
+    float tipX = -1e9f;
+    for (const auto& v : record.polygons[1])
+        tipX = std::max(tipX, v.x);
+    EXPECT_NEAR(tipX, 350, 1);
+    para.m_iCurrentTool[1] = 0;
+    para.m_iCurrentTool[3] = 0;
+    // Coincident points draw no arrowhead.
+    EXPECT_TRUE(Capture(View(), [&] { View().DrawArrowHead(5, 5, 5, 5); }).polygons.empty());
+}
+
+TEST_F(MainWindow, ToolPositionAddsTheHeadOffsetsButTheTextShowsThePosition) {
+    CMainFrame& frame = ShowFrame();
+    MachineParameters& para = ruviri::InitMachineCard().m_Para;
+    CNewMotionCard& card = ruviri::InitMachineCard();
+    para.m_iCurrentTool[2] = 7;
+    para.m_dDisToLightX[2] = 10;
+    para.m_dDisToLightY[2] = 20;
+    para.m_deccentricDis_X_router = 1;
+    para.m_deccentricDis_Y_router = 2;
+    card.SetCurrentHead(2);
+    g_ptMachinePos = CPoint3D(100, 200, 0);
+    g_aiDisplayFlags[0] = 1;
+    const FeedbackRecord record = Capture(View(), [&] { View().DrawToolPosition(); });
+    // The white cross crosses at the marker's centre.
+    ASSERT_EQ(record.lines.size(), 4u + 2u);
+    const auto& vertical = record.lines[4];
+    EXPECT_NEAR(vertical.first.x, 111, 0.5);
+    const auto& horizontal = record.lines[5];
+    EXPECT_NEAR(horizontal.first.y, 222, 0.5);
+    EXPECT_EQ(StatusPaneText(frame.statusBar(), 0), "Position X:100.00 Y:200.00 Z:0.00");
+    card.SetCurrentHead(0);
+    para.m_iCurrentTool[2] = 0;
+    g_aiDisplayFlags[0] = 0;
+}
+
+TEST_F(MainWindow, TracesAndTextsThatDrawNothing) {
+    ShowFrame();
+    CNewMotionCard& card = ruviri::InitMachineCard();
+    {
+        std::lock_guard<std::mutex> lock(card.m_hProfileTraceMutex);
+        g_vecProfileTrace.clear();
+        g_vecProfileTrace.push_back({CPoint3D(10, 10, 3), {}});
+    }
+    EXPECT_TRUE(Capture(View(), [&] { View().DrawSpeedTrace(); }).lines.empty()) << "one point";
+    {
+        std::lock_guard<std::mutex> lock(card.m_hProfileTraceMutex);
+        g_vecProfileTrace.push_back({CPoint3D(20, 10, 3), {}});
+    }
+    const FeedbackRecord record = Capture(View(), [&] { View().DrawSpeedTrace(); });
+    ASSERT_EQ(record.lines.size(), 1u);
+    EXPECT_NEAR(record.lines[0].first.x, 20, 0.5);
+    EXPECT_NEAR(std::fabs(record.lines[0].first.y - record.lines[0].second.y), 6, 0.5);
+    {
+        std::lock_guard<std::mutex> lock(card.m_hProfileTraceMutex);
+        g_vecProfileTrace.clear();
+    }
+    CGLRasterFont font;
+    View().makeCurrent();
+    EXPECT_EQ(font.DrawText2D("", 0, 0), 0);
+    EXPECT_EQ(font.DrawText2D("12.5", 0, 0), 4);
+    View().doneCurrent();
+}
+
+}  // namespace
