@@ -26,6 +26,7 @@
 #include "machine/MachineParameters.h"
 #include "platform/mfc/Time.h"
 #include "view/GLEnabledView.h"
+#include "view/PlainCurveBatch.h"
 
 class CRuviRIDoc;
 class CNewMotionCard;
@@ -203,6 +204,10 @@ public:
     // Printing of the view's current frame, scaled to the page (commands 57607 to 57609).
     void OnFilePrint(bool preview);
 
+    // Whether the entity pass draws plain curves together (on unless a test compares both roads).
+    void SetBatchPlainCurves(bool on) { m_bBatchPlainCurves = on; }
+    std::size_t BatchedCurveCount() const { return m_plainCurves.CurveCount(); }
+
     // A recording of the drawing steps of the last frame, for tests that check the order.
     void SetFrameRecording(bool on) { m_bRecordFrame = on; }
     const std::vector<const char*>& RecordedFrame() const { return m_vecFrameSteps; }
@@ -300,6 +305,8 @@ private:
 
     std::unique_ptr<CNewMotionCard> m_pOwnCard;  // when the view had to make the card itself
     CurveDrawContext m_drawContext;
+    PlainCurveBatch m_plainCurves;
+    bool m_bBatchPlainCurves = true;
     QTimer m_timer1;
     QTimer m_timer2;
     bool m_bInitialUpdateDone = false;

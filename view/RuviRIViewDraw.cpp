@@ -368,6 +368,10 @@ void CRuviRIView::DrawDocumentEntities(GLenum mode) {
         const bool named = mode == GL_SELECT && document->m_arrCurves.GetSize() > 0;
         if (named)
             glPushName(6);
+        // In render mode the plain curves go into one array per colour (see PlainCurveBatch).
+        const bool batching = mode == GL_RENDER && m_bBatchPlainCurves;
+        const CurveSettings settings = batching ? ReadCurveSettings() : CurveSettings{};
+        m_plainCurves.Clear();
         if (!document->m_arrPages.empty() && g_bPagesReady) {
             for (CCurveGroup* page : document->m_arrPages) {
                 if (page == nullptr)
@@ -375,12 +379,20 @@ void CRuviRIView::DrawDocumentEntities(GLenum mode) {
                 for (int i = 0; i < page->GetCount() && g_bPagesReady; ++i)
                     if (CCompoundCurve* curve = page->GetAt(i)) {
                         curve->m_pView = &m_drawContext;
-                        curve->Draw(static_cast<int>(mode));
+                        bool taken = false;
+                        if (batching) {
+                            CSemaphoreLock colourLock(&g_csGlobal);
+                            taken = m_plainCurves.Add(*curve, m_drawContext, settings);
+                        }
+                        if (!taken)
+                            curve->Draw(static_cast<int>(mode));
                     }
                 if (!g_bPagesReady)
                     break;
             }
         }
+        if (batching)
+            m_plainCurves.Draw();
         if (named)
             glPopName();
     }

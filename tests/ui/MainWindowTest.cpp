@@ -1046,3 +1046,53 @@ TEST_F(MainWindow, TracesAndTextsThatDrawNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The plain curves drawn together give the same picture as each curve drawing itself; curves with
+// more than their chain (selected, a fill, a run mark) still draw themselves.
+TEST_F(MainWindow, BatchedPlainCurvesLookTheSameAsCurvesDrawnOneByOne) {
+    ShowFrame();
+    MachineParameters& para = ruviri::InitMachineCard().m_Para;
+    para.m_color_assign[1] = RGB(0, 200, 255);
+    for (int k = 0; k < 12; ++k) {
+        CCompoundCurve* curve = SquareCurve(150 + (k % 6) * 380, 200 + (k / 6) * 600, 250, k % 5);
+        if (k == 3)
+            curve->m_bSelected = 1;
+        if (k == 7)
+            curve->m_iRunMark = 1;
+        if (k == 9)
+            curve->m_nLayer = -1;
+        m_document->m_arrCurves.Add(curve);
+    }
+    auto* open = new CCompoundCurve;
+    for (const auto& [x, y] : std::vector<std::pair<double, double>>{{100, 1500}, {900, 1450}, {1700, 1550}})
+        open->m_aVertices.Add(new CDot(x, y, 0));
+    open->GetBoundingRect(true);
+    open->BuildDrawBuffers();
+    open->m_nLayer = 0;
+    open->m_bReady = 1;
+    m_document->m_arrCurves.Add(open);
+    m_document->RebuildPages();
+    View().OnFitTable();
+    CentreOn(1250, 800, View().GetZoom());
+    View().SetBatchPlainCurves(true);
+    const QImage batched = Grab();
+    EXPECT_GE(View().BatchedCurveCount(), 8u);
+    EXPECT_LE(View().BatchedCurveCount(), 10u)
+        << "the selected, run-marked and filled curves draw themselves";
+    View().SetBatchPlainCurves(false);
+    const QImage single = Grab();
+    EXPECT_EQ(View().BatchedCurveCount(), 0u);
+    View().SetBatchPlainCurves(true);
+    SaveScreenshot(batched, "main_view_batched");
+    SaveScreenshot(single, "main_view_one_by_one");
+    ASSERT_EQ(batched.size(), single.size());
+    int different = 0;
+    for (int y = 0; y < batched.height(); ++y)
+        for (int x = 0; x < batched.width(); ++x)
+            different += batched.pixel(x, y) != single.pixel(x, y) ? 1 : 0;
+    EXPECT_EQ(different, 0);
+}
+
+}  // namespace
