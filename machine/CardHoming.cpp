@@ -46,6 +46,15 @@ long Trunc(double value) {
     return static_cast<long>(static_cast<std::int32_t>(std::trunc(value)));
 }
 
+// A homing search may run onto a limit switch on purpose: the limit watch of the run-message
+// poll keeps quiet while any homing runs (a count, since two axes may home at once).
+struct LimitWatchSuppressed {
+    LimitWatchSuppressed() { ++g_bSuppressLimitWatch; }
+    ~LimitWatchSuppressed() { --g_bSuppressLimitWatch; }
+    LimitWatchSuppressed(const LimitWatchSuppressed&) = delete;
+    LimitWatchSuppressed& operator=(const LimitWatchSuppressed&) = delete;
+};
+
 }  // namespace
 
 namespace {
@@ -85,6 +94,7 @@ int CNewMotionCard::HomeWait(int card, short profile, bool& stopped) {
 }
 
 int CNewMotionCard::HomeAxis(int card, int axis) {
+    const LimitWatchSuppressed quietLimits;
     const MachineParameters& p = m_Para;
     if (axis < 1 || axis > kAxisCount || m_nAxisProfile[axis] <= 0)
         return 0;
@@ -243,6 +253,7 @@ int MoveOnAndZero(CNewMotionCard& card, short prf, int axis, double v, long home
 }  // namespace
 
 int CNewMotionCard::HomeAxisCapture(int axis, long target, long homePulses, double speed) {
+    const LimitWatchSuppressed quietLimits;
     if (axis < 1 || axis > kAxisCount || m_nAxisProfile[axis] <= 0)
         return 1;
     const short prf = m_nAxisProfile[axis];
@@ -277,6 +288,7 @@ int CNewMotionCard::HomeAxisCapture(int axis, long target, long homePulses, doub
 }
 
 int CNewMotionCard::HomeAxisBySwitch(int axis, long target, long homePulses, double speed) {
+    const LimitWatchSuppressed quietLimits;
     if (axis < 1 || axis > kAxisCount || m_nAxisProfile[axis] <= 0)
         return 1;
     const short prf = m_nAxisProfile[axis];
@@ -314,6 +326,7 @@ int CNewMotionCard::HomeAxisBySwitch(int axis, long target, long homePulses, dou
 }
 
 int CNewMotionCard::HomeGantryY() {
+    const LimitWatchSuppressed quietLimits;
     const MachineParameters& p = m_Para;
     const short prf = m_nAxisProfile[2];
     if (prf <= 0)
@@ -468,6 +481,7 @@ int CNewMotionCard::HomeGantryY() {
 
 // which: 0 second head, 1 printer, 2 third cutter, 3 tape head.
 int CNewMotionCard::HomeSharedAxis(int which) {
+    const LimitWatchSuppressed quietLimits;
     const MachineParameters& p = m_Para;
     constexpr short kShared = 4;
     bool applies = false;

@@ -12,6 +12,7 @@ std::mutex g_hookMutex;
 ProgramExitHook g_exitHook;
 CardLibraryLoaders g_libraryLoaders;
 CardOperatorHooks g_operatorHooks;
+CardPanelHooks g_panelHooks;
 
 }  // namespace
 
@@ -58,6 +59,28 @@ void SetViewRunState(int state) {
 void ShowStatusLine(const std::string& text) {
     if (g_operatorHooks.showStatusLine)
         g_operatorHooks.showStatusLine(text);
+}
+
+CardPanelHooks SetCardPanelHooks(CardPanelHooks hooks) {
+    return std::exchange(g_panelHooks, std::move(hooks));
+}
+
+const CardPanelHooks& GetCardPanelHooks() {
+    return g_panelHooks;
+}
+
+namespace {
+WindowCommandHook g_windowCommandHook;
+}  // namespace
+
+WindowCommandHook SetWindowCommandHook(WindowCommandHook hook) {
+    std::swap(hook, g_windowCommandHook);
+    return hook;
+}
+
+void SendWindowCommand(void* window, int command) {
+    if (window != nullptr && g_windowCommandHook)
+        g_windowCommandHook(window, command);
 }
 
 }  // namespace ruviri

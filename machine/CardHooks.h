@@ -40,4 +40,28 @@ void SendMainWindowCommand(int command);
 void SetViewRunState(int state);
 void ShowStatusLine(const std::string& text);
 
+// What the machine's push buttons and the material feed tell the main frame and its panels: the
+// frame's stopped flag (read and set), a command posted to the bottom control panel (1545 its
+// start/pause button, 1549 its return-to-origin button), the bottom panel's stopped display, the
+// small-table panel's raise and lower, and the bottom panel's feed button. Unset members do
+// nothing; an unset stopped flag reads as "stopped" while no job runs on card 1.
+struct CardPanelHooks {
+    std::function<bool()> isFrameStopped;
+    std::function<void(bool stopped)> setFrameStopped;
+    std::function<void(int command)> postBottomPanelCommand;
+    std::function<void()> showBottomPanelStopped;
+    std::function<void()> raiseSmallTable;
+    std::function<void()> lowerSmallTable;
+    std::function<void(bool enabled)> enableFeedButton;
+};
+// Installs the hooks and returns the previous ones; call while no motion runs.
+CardPanelHooks SetCardPanelHooks(CardPanelHooks hooks);
+const CardPanelHooks& GetCardPanelHooks();
+// A command sent to a window that a lower layer holds only as a pointer (the height-map dialog of
+// a map gets 1490 when its probing ended). Installs the hook and returns the previous one; an
+// unset hook and a null window do nothing.
+using WindowCommandHook = std::function<void(void* window, int command)>;
+WindowCommandHook SetWindowCommandHook(WindowCommandHook hook);
+void SendWindowCommand(void* window, int command);
+
 }  // namespace ruviri

@@ -26,6 +26,7 @@ constexpr long kRoomToSend = 200;
 constexpr long kRoomBeforeStart = 3800;
 constexpr long kRoomForSecondPush = 500;
 constexpr double kSamePointMm = 0.01;
+constexpr double kLeastCuttingSpeed = 0.001;
 
 int CardIndex(int card) {
     return card == 2 ? 1 : 0;
@@ -286,6 +287,9 @@ int CNewMotionCard::SendMoveSegments(int card, int headKind, int moveFlags, cons
     double moveSpeed = air ? p.m_dAxisXYAirSpeed[tool] : p.m_dCuttingSpeedX[head];
     if (!air && speed != nullptr && (moveKind == 0 || moveKind == 5))
         moveSpeed = speed->speed;
+    // Feed moves (the sheet loader's carries) run at the feed speed the loader sets for them.
+    if (moveKind == 3)
+        moveSpeed = p.m_dMaterialFeedVel;
     double factor = 1.0;
     if (m_pLastPoint && std::abs(unitZ) > 0.1 && m_iCrdDimension == 3 && moveSpeed > 0.0) {
         factor = p.m_dCutterDownSpeed[tool] / std::abs(unitZ) / moveSpeed;
@@ -302,6 +306,10 @@ int CNewMotionCard::SendMoveSegments(int card, int headKind, int moveFlags, cons
     if ((moveKind == 0 || moveKind == 5) && std::abs(target.m_dSpeedRatio) > 0.0 &&
         std::abs(target.m_dSpeedRatio) < 1.0)
         velocity *= std::abs(target.m_dSpeedRatio);
+    // A head on lift axis 3 whose cutting speed is not set still moves: at 1 pulse per ms, since
+    // a segment at velocity 0 would never end.
+    if (!air && m_iLiftAxisOfCrd == 3 && moveSpeed < kLeastCuttingSpeed)
+        velocity = 1.0;
     double acc = air ? p.m_dCUtterAcc[tool] : p.m_dCUttingAcc[tool];
     if (acc <= 0.0)
         acc = p.m_dPublicAcc;

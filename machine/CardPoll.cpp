@@ -1,7 +1,9 @@
 // The run-message poll: pause, resume and stop of the running motion, served inside every wait.
 #include "machine/CardPoll.h"
 
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "base/LangTable.h"
@@ -30,8 +32,14 @@ constexpr int kTextStopped = 1289;
 constexpr int kQuestionTexts[4] = {677, 676, 675, 1477};
 constexpr UINT kQuestionStyle = MB_YESNO | MB_SYSTEMMODAL;
 constexpr double kResumeToleranceMm = 0.1;
+constexpr double kVCutResumeDelayMs = 300.0;
+constexpr double kPi = 3.14159265358979323846;
 // The tool types whose outputs the pause and the stops switch.
 constexpr int kToolTypes[] = {1, 2, 5, 6, 7, 9, 10, 11, 17};
+
+// How often the poll reads the limit switches, ms of the time source.
+constexpr std::uint32_t kLimitWatchIntervalMs = 20;
+std::atomic<std::uint32_t> g_dwLastLimitWatch{0};
 
 // Inside the poll a wait may move an axis whose own wait polls again; that inner poll must not
 // take the resume or stop that the outer one waits for.
@@ -77,6 +85,61 @@ void RunFifo1() {
     }
 }
 
+// The feed axis is the profile of axis 4; its moving bit is bit 10 of the profile status.
+constexpr int kFeedAxis = 4;
+constexpr long kMovingBit = 1L << 10;
+constexpr double kFeedSpeedTolerance = 0.5;
+
+struct FeedAxisStop {
+    bool restart = false;
+    long position = 0;
+    double velocity = 0.0;
+};
+
+double FeedVelocity(const CNewMotionCard& card) {
+    const MachineParameters& p = card.m_Para;
+    return card_units::SpeedToPulsesPerMs(p.m_dMaterialFeedVel, p.m_dPulseStep[kFeedAxis - 1]);
+}
+
+// Stops the feed axis when a feed move runs at its feed speed, remembering its target.
+FeedAxisStop StopFeedAxis(CNewMotionCard& card) {
+    FeedAxisStop feed;
+    const short profile = card.m_nAxisProfile[kFeedAxis];
+    if (!(card.m_bFeedMove[0] || card.m_bFeedMove[1]) || profile <= 0)
+        return feed;
+    long status = 0;
+    CardGetSts(1, profile, &status, 1);
+    double velocity = 0.0;
+    CardGetVel(1, profile, &velocity);
+    feed.velocity = FeedVelocity(card);
+    if ((status & kMovingBit) == 0 || std::abs(std::abs(velocity) - feed.velocity) > kFeedSpeedTolerance)
+        return feed;
+    CardGetPos(1, profile, &feed.position);
+    CardStop(1, 1L << (profile - 1), 0);
+    for (;;) {
+        CardGetSts(1, profile, &status, 1);
+        if ((status & kMovingBit) == 0)
+            break;
+        Sleep(5);
+    }
+    feed.restart = true;
+    return feed;
+}
+
+// Sends the stopped feed axis on towards its remembered target at the feed speed.
+void RestartFeedAxis(CNewMotionCard& card, const FeedAxisStop& feed) {
+    if (!feed.restart)
+        return;
+    const short profile = card.m_nAxisProfile[kFeedAxis];
+    const long mask = 1L << (profile - 1);
+    CardSetPos(1, profile, feed.position);
+    CardSetVel(1, profile, feed.velocity);
+    if ((CardUpdate(1, mask) & 0xFFFF) != 0) {
+        Sleep(50);
+        CardUpdate(1, mask);
+    }
+}
+
 bool CuttingThreadExists() {
     return g_dwCutThreadId[0].load() != 0;
 }
@@ -105,6 +168,37 @@ bool ManualOperationRuns(CNewMotionCard& card) {
 }
 
 }  // namespace
+
+void CNewMotionCard::PauseHeadAxes(int head, int& lift, int& rotary) const {
+    const MachineParameters& p = m_Para;
+    const bool sharedLift = p.m_bNoPaperFeed || p.m_bisS3 || p.m_bisS3_T;
+    lift = 0;
+    rotary = 0;
+    if (head < 0 || head > 2)
+        return;
+    if (p.m_iMachineType == 3) {
+        if (head == 0) {
+            lift = 3;
+            rotary = 4;
+        } else if (head == 1) {
+            lift = 7;
+            rotary = 8;
+        }
+    } else if ((p.m_iMachineType == 4 && p.m_bisS3) || m_bFeedMove[0] || m_bFeedMove[1]) {
+        lift = 3;
+        rotary = 4;
+    } else if (head == 0 || sharedLift) {
+        lift = 3;
+        rotary = 4;
+    } else {
+        lift = head == 1 ? 5 : 7;
+        rotary = head == 1 ? 6 : 8;
+    }
+    if (m_nAxisProfile[lift] <= 0)
+        lift = 0;
+    if (!HeadUsesRotaryAxis(head) || m_nAxisProfile[rotary] <= 0)
+        rotary = 0;
+}
 
 void CNewMotionCard::HeadOutputsOff() {
     for (int tool : kToolTypes) {
@@ -152,25 +246,50 @@ int CNewMotionCard::PauseRun() {
     double pausePoint[8]{};
     CardGetCrdPos(1, 1, pausePoint);
 
+    // A feed move of the material that runs at its feed speed is stopped with the job and
+    // restarted on resume.
+    FeedAxisStop feed = StopFeedAxis(*this);
+
     // The tool goes up on FIFO 1: sent to FIFO 0 the move would queue behind the rest of the
     // job. FIFO 0 keeps its remainder and continues from the stop point on resume.
     const int head = GetCurrentHead();
     const int tool = head >= 0 && head < kCutterCount ? p.m_iCurrentTool[head] : -1;
-    const int lift = HeadLiftAxis(head);
+    int lift = 0;
+    int rotary = 0;
+    PauseHeadAxes(head, lift, rotary);
     const bool raise = lift > 0 && m_iCrdDimension == 3 && m_iLiftAxisOfCrd == lift;
     const double liftPulsesPerMm = lift > 0 ? p.m_dPulseStep[lift - 1] : 1.0;
-    const double liftVelocity =
+    double liftVelocity =
         lift > 0 ? card_units::SpeedToPulsesPerMs(p.m_dMachiningSpeed[lift - 1], liftPulsesPerMm) : 1.0;
-    const double liftAcceleration =
+    double liftAcceleration =
         lift > 0 ? card_units::AccelerationToPulsesPerMs2(p.m_dManualAcc[lift - 1], liftPulsesPerMm) : 0.1;
+    if (liftVelocity <= 0.0)
+        liftVelocity = 1.0;
+    if (liftAcceleration <= 0.0)
+        liftAcceleration = 0.1;
     const long x = std::lround(pausePoint[0]);
     const long y = std::lround(pausePoint[1]);
     const long z = std::lround(pausePoint[2]);
+    // A tangential knife whose blade is inclined leaves the cut along its blade: X and Y move back
+    // with the lift by (lift height) / tan(blade angle), in the direction the knife points.
+    long backX = x;
+    long backY = y;
+    const double bladeAngle = head >= 0 && head < kCutterCount ? p.m_dClinedAngle[head] : 0.0;
+    const bool alongBlade = raise && tool == 1 && rotary > 0 && std::abs(bladeAngle) > 1e-9 &&
+                            std::abs(std::tan(bladeAngle * kPi / 180.0)) > 1e-9 && liftPulsesPerMm != 0.0;
+    if (alongBlade) {
+        const double liftMm = z / liftPulsesPerMm;
+        const double offset = liftMm / std::tan(bladeAngle * kPi / 180.0);
+        const double knife = GetAxisPos(rotary) * kPi / 180.0;
+        backX = std::lround(pausePoint[0] + offset * std::cos(knife) * m_dAxisPulsePerMm[0] * AxisSign(1));
+        backY = std::lround(pausePoint[1] + offset * std::sin(knife) * m_dAxisPulsePerMm[1] * AxisSign(2));
+    }
     if (raise) {
         OutputOffWait(1, GetToolOutputPort(tool, false, false), 10);
+        if (tool == 1)
+            OutputOffWait(1, p.m_iVCutPort, 10);
         CardCrdClear(1, 1, 1);
-        CardLnXYZ(1, 1, x, y, 0, liftVelocity > 0 ? liftVelocity : 1.0,
-                  liftAcceleration > 0 ? liftAcceleration : 0.1, 0.0, 1);
+        CardLnXYZ(1, 1, backX, backY, 0, liftVelocity, liftAcceleration, 0.0, 1);
         RunFifo1();
         HeadOutputsOff();
     }
@@ -231,14 +350,25 @@ int CNewMotionCard::PauseRun() {
             ToolOn(1, p.m_iSpindlePort);
         else
             OutputOnWait(1, GetToolOutputPort(tool, false, false), 10);
-        const double velocity = z != 0 ? liftVelocity / 5.0 : liftVelocity;
-        CardLnXYZ(1, 1, x, y, z, velocity > 0 ? velocity : 1.0, liftAcceleration > 0 ? liftAcceleration : 0.1,
-                  0.0, 1);
+        CardCrdClear(1, 1, 1);
+        if (alongBlade) {
+            CardLnXYZ(1, 1, backX, backY, 0, liftVelocity, liftAcceleration, 0.0, 1);
+            CardLnXYZ(1, 1, x, y, z, liftVelocity, liftAcceleration, 0.0, 1);
+        } else {
+            const double velocity = z != 0 ? liftVelocity / 5.0 : liftVelocity;
+            CardLnXYZ(1, 1, x, y, z, velocity, liftAcceleration, 0.0, 1);
+        }
+        // The V-cut knife's output comes on once the knife is back in the cut.
+        if (tool == 1 && p.m_iVCutPort > 0) {
+            BufferDelay(1, kVCutResumeDelayMs, 1);
+            BufferOutput(1, p.m_iVCutPort, true, 1);
+        }
         RunFifo1();
     }
+    RestartFeedAxis(*this, feed);
     Sleep(50);
     if (CardCrdStart(1, 1, 0) != 0) {
-        const int zAxis = lift > 0 ? lift : 5;
+        const int zAxis = lift > 0 ? lift : 5;  // the lift axis read at the pause
         const int axes[3] = {1, 2, zAxis};
         double now[3]{};
         for (int k = 0; k < 3; ++k)
@@ -296,10 +426,20 @@ int CNewMotionCard::StopRunByMessage() {
 int PollRunMessages() {
     if (t_inPoll)
         return 1;
+    CNewMotionCard* card = g_pMotionCard;
+    // The limit switches of X and Y are watched from every wait of a motion, at most once per
+    // watch interval: a wait polls many times a millisecond and each reading is a card call.
+    if (card != nullptr && card->m_Para.m_bCheckLimitStatus && !g_bSuppressLimitWatch) {
+        const std::uint32_t now = GetTickCount();
+        if (now - g_dwLastLimitWatch.load() >= kLimitWatchIntervalMs) {
+            g_dwLastLimitWatch = now;
+            const PollGuard guard;
+            card->WatchLimitSwitches(1);
+        }
+    }
     ruviri::win::ThreadMessage message;
     if (!NextRunMessage(message))
         return 1;
-    CNewMotionCard* card = g_pMotionCard;
     if (card == nullptr)
         return 1;
     const PollGuard guard;

@@ -48,6 +48,18 @@ void AppendAsOneLine(std::string& text, const CString& part) {
     }
 }
 
+// The reader stops at the first line longer than it accepts, so one over-long value would take
+// every entry below it along (a file-written marker too). A line is cut back to what the reader
+// takes, at a character boundary, so that the value loses its tail and the file keeps the rest.
+void ClipLine(std::string& text, std::size_t lineStart) {
+    if (text.size() - lineStart <= kMaxLineBytes)
+        return;
+    std::size_t cut = lineStart + kMaxLineBytes;
+    while (cut > lineStart && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    text.resize(cut);
+}
+
 }  // namespace
 
 CIniFile::CIniFile() = default;
@@ -108,9 +120,11 @@ void CIniFile::WriteFile() {
         AppendAsOneLine(text, names[k]);
         text += "]\r\n";
         for (int v = 0; v < section.names.GetSize(); ++v) {
+            const std::size_t lineStart = text.size();
             AppendAsOneLine(text, section.names[v]);
             text += "=";
             AppendAsOneLine(text, section.values[v]);
+            ClipLine(text, lineStart);
             text += "\r\n";
         }
         text += "\r\n";

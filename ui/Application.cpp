@@ -4,6 +4,8 @@
 #include <clocale>
 #include <utility>
 
+#include "app/CardJogHook.h"
+#include "app/RuviRIApp.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "controls/ProgressDlgSink.h"
@@ -61,6 +63,11 @@ CNewMotionCard& InitMachineCard() {
         });
     }
     return card;
+}
+
+void InstallCardJogHook(CRuviRIApp& app) {
+    static CCardJogHook hook(InitMachineCard());
+    app.SetJogHook(&hook);
 }
 
 }  // namespace ruviri

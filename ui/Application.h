@@ -2,6 +2,7 @@
 
 class QApplication;
 class CNewMotionCard;
+class CRuviRIApp;
 
 namespace ruviri {
 
@@ -18,5 +19,8 @@ void InitApplicationProcess(QApplication& app);
 // opening the card itself is the motion card driver's work. Returns the card, which lives as
 // long as the process.
 CNewMotionCard& InitMachineCard();
+
+// Points the application's arrow-key jog at the machine card of InitMachineCard.
+void InstallCardJogHook(CRuviRIApp& app);
 
 }  // namespace ruviri

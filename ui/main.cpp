@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
         instance->SetCopyDataHandler([&frame](const QByteArray& block) { frame.OnCopyData(block); });
     }
     CAppKeyFilter keyFilter(theApp);
+    ruviri::InstallCardJogHook(theApp);
     const int result = app.exec();
     theApp.ExitInstance();
     return result;

@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "dialogs/AboutDlg.h"
+#include "dialogs/DialogSealPartCostInfo.h"
+#include "dialogs/DialogSealPartLib.h"
+#include "dialogs/DlgSealAddBridgeInfo.h"
 #include "dialogs/FileOptMsgbox.h"
 #include "dialogs/settings/DiglogToolClrSetting.h"
 #include "dialogs/settings/DlgCutterParameter.h"
@@ -85,6 +88,23 @@ std::vector<DialogCase> Dialogs() {
          [] {
              CNewMotionCard card;
              CDlgTapePara(nullptr, &card).DoModal();
+         }},
+        {"seal_part_library",
+         [] {
+             CSealPartPara record;
+             CDialogSealPartLib(&record).DoModal();
+         }},
+        {"seal_part_cost_details",
+         [] {
+             CSealPartPara record;
+             CDialogSealPartCostInfo(&record).DoModal();
+         }},
+        {"seal_part_bridges",
+         [] {
+             // Modeless in the program; opened modally here only so the check finds it.
+             CSealPartPara record;
+             CDlgSealAddBridgeInfo dialog(&record, nullptr);
+             dialog.exec();
          }},
     };
 }

@@ -61,6 +61,56 @@ TEST_F(Homing, Axis4MovesOnByTheToolOffsetAndItsHomeOffset) {
     EXPECT_NEAR(moves.back().endPosition - moves.back().startPosition, (10.0 + 5.0) * 100.0, 1e-9);
 }
 
+TEST_F(Homing, EachAxisMovesOnByItsHomePulsesAndKeepsItsEncoderReference) {
+    // Machine type 2 drives axes 1 to 8 on profiles 1 to 8.
+    card.m_Para.m_iMachineType = 2;
+    card.BuildProfileMap();
+    card.RefreshWorkingTables();
+    card.m_Para.m_iCurrentTool[0] = 0;
+    card.m_Para.m_iCurrentTool[1] = 2;
+    card.m_Para.m_dAngletoX[0] = 10.0;
+    card.m_Para.m_dAngletoX[2] = 3.0;
+    struct Case {
+        int axis;
+        double homeOffset;
+        double movesOnMm;  // from where the capture left it, in the positive sense
+        bool encoderReference;
+    };
+    const Case cases[] = {
+        {1, 4.0, 0.0, true},        {2, 4.0, 0.0, true},  {3, 4.0, 4.0, false},
+        {4, 5.0, 10.0 + 5.0, true}, {5, 2.0, 2.0, false}, {6, 1.0, 3.0 + 1.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.axis);
+        const int i = c.axis - 1;
+        const short profile = card.m_nAxisProfile[c.axis];
+        ASSERT_EQ(profile, c.axis);
+        card.m_Para.m_dHomeOffset[i] = c.homeOffset;
+        int d = card.m_Para.m_iHomeDir[i] > 0 ? 1 : -1;
+        if (card.m_Para.m_iDirFlag[i] == 1)
+            d = -d;
+        const double k = card.m_dAxisPulsePerMm[i];
+        sim.SetHomeSwitch(profile, d > 0 ? 20.0 * k : -30.0 * k, d > 0 ? 30.0 * k : -20.0 * k);
+        sim.SetPhysicalPosition(profile, 0.0);
+        g_dHomeEncPos[i] = -12345.0;
+        sim.ClearJournal();
+        ASSERT_EQ(card.HomeAxis(card.GetAxisCardNo(c.axis), c.axis), 1);
+        ExpectHomedAtRest(c.axis, profile);
+        const auto moves = Moves(profile);
+        ASSERT_FALSE(moves.empty());
+        if (c.movesOnMm != 0.0) {
+            EXPECT_NEAR(moves.back().endPosition - moves.back().startPosition, c.movesOnMm * k, 1.0);
+        }
+        if (c.encoderReference) {
+            double encoder = 0.0;
+            CardGetEncPos(1, profile, &encoder, 1);
+            EXPECT_EQ(g_dHomeEncPos[i], encoder);
+        } else {
+            EXPECT_EQ(g_dHomeEncPos[i], -12345.0);
+        }
+    }
+}
+
 TEST_F(Homing, AnAxisOnItsSwitchStepsOffFirst) {
     sim.SetHomeSwitch(1, 100000.0, 110000.0);
     sim.SetPhysicalPosition(1, 105000.0);

@@ -236,6 +236,21 @@ TEST_F(LookAhead, AClearedRunFlagEndsTheWaitForRoom) {
     EXPECT_LT(sim.Now() - clearAt, 5'000);
 }
 
+TEST_F(LookAhead, ACuttingMoveWithoutACuttingSpeedStillMoves) {
+    card.m_Para.m_dCuttingSpeedX[0] = 0.0;
+    card.SetupLookAhead(1, 0);
+    sim.ClearJournal();
+    ASSERT_EQ(card.SendMoveSegments(1, 0, 0, CPoint3D(10, 0, 0), 1, 0, nullptr, 0, nullptr), 1);
+    const auto lines = Calls(GtsCall::LnXYZ);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0][4], 1.0);
+    // An air move keeps its own speed.
+    ASSERT_EQ(card.SendMoveSegments(1, 0, 0, CPoint3D(20, 0, 0), 2, 2, nullptr, 0, nullptr), 1);
+    const double air =
+        card_units::SpeedToPulsesPerMs(card.m_Para.m_dAxisXYAirSpeed[card.m_Para.m_iCurrentTool[0]], 1000);
+    EXPECT_NEAR(Calls(GtsCall::LnXYZ).back()[4], air, 1e-9);
+}
+
 TEST_F(LookAhead, ARefusedSegmentShowsText647) {
     std::vector<std::string> lines;
     const auto previous =

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "machine/CardHooks.h"
+#include "machine/CardUnits.h"
 #include "tests/machine/CardMotionSupport.h"
 
 namespace {
@@ -81,6 +82,8 @@ protected:
 };
 
 TEST_F(Poll, NoMessageGoesOnWithoutACardCall) {
+    // With limit watching on the poll also reads the limit inputs (below).
+    card.m_Para.m_bCheckLimitStatus = 0;
     EXPECT_EQ(PollRunMessages(), 1);
     EXPECT_TRUE(sim.JournalCopy().calls.empty());
     ruviri::win::PostThreadMessage(thread, 2000);
@@ -94,6 +97,43 @@ TEST_F(Poll, NoMessageGoesOnWithoutACardCall) {
     EXPECT_EQ(PollRunMessages(), 1);
     EXPECT_EQ(ruviri::win::PendingThreadMessages(), 2u);
     EXPECT_EQ(PollRunMessagesCard2(), 1);
+}
+
+TEST_F(Poll, ThePollWatchesTheLimitSwitches) {
+    ASSERT_EQ(card.m_Para.m_bCheckLimitStatus, 1);
+    sim.ForceLimit(1, ruviri::gts::LimitSide::Negative, true);
+    // A second of polling inside a wait: the held switch is reported once.
+    const std::int64_t end = sim.Now() + 1'000'000;
+    while (sim.Now() < end) {
+        EXPECT_EQ(PollRunMessages(), 1);
+        Sleep(1);
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "X" + Text(641));
+    EXPECT_EQ(card.m_bLimitXLatched, 1);
+    sim.ForceLimit(1, ruviri::gts::LimitSide::Negative, false);
+    for (int i = 0; i < 50; ++i) {
+        PollRunMessages();
+        Sleep(1);
+    }
+    EXPECT_EQ(card.m_bLimitXLatched, 0);
+
+    // Switched off, or suppressed program-wide, the poll reads no limit input.
+    sim.ForceLimit(2, ruviri::gts::LimitSide::Positive, true);
+    card.m_Para.m_bCheckLimitStatus = 0;
+    for (int i = 0; i < 50; ++i) {
+        PollRunMessages();
+        Sleep(1);
+    }
+    card.m_Para.m_bCheckLimitStatus = 1;
+    g_bSuppressLimitWatch = 1;
+    for (int i = 0; i < 50; ++i) {
+        PollRunMessages();
+        Sleep(1);
+    }
+    g_bSuppressLimitWatch = 0;
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(card.m_bLimitYLatched, 0);
 }
 
 TEST_F(Poll, PauseYesAndResumeFinishesTheRunAsIfUnpaused) {
@@ -125,6 +165,138 @@ TEST_F(Poll, PauseYesAndResumeFinishesTheRunAsIfUnpaused) {
     EXPECT_EQ(g_bCardPaused[0], 0);
     EXPECT_EQ(LogCount(Text(1287)), 1);
     EXPECT_EQ(LogCount(Text(1288)), 1);
+}
+
+TEST_F(Poll, AnInclinedKnifeLeavesAndReentersTheCutAlongItsBlade) {
+    card.m_Para.m_dClinedAngle[0] = 45.0;
+    card.m_Para.m_iVCutPort = 9;
+    GT_SetPrfPos(4, 0);  // the knife points along +X
+    QueueRun(1);
+    card.SetOutputOn(1, 9);
+    AnswerWith({IDYES});
+    bool cutOutputAtQuestion = true;
+    onBox = [&]() { cutOutputAtQuestion = card.IsOutputOn(1, 9); };
+    const std::int64_t pauseAt = sim.Now() + 500'000;
+    PostAt(pauseAt, kMsgPause);
+    PostAt(pauseAt + 3'000'000, kMsgResume);
+    card.StartCrdAndWait(1);
+
+    // Up: 5 mm of lift at 45 degrees takes the knife 5 mm back along X; down again the same way.
+    const auto moves = Fifo1Segments();
+    // (The resume's move to the backed-off point is empty: the knife is still there.)
+    ASSERT_EQ(moves.size(), 2u);
+    const double k = card.m_dAxisPulsePerMm[0];
+    EXPECT_NEAR(moves[0].end[0] - moves[0].start[0], kDepth * k, 2);
+    EXPECT_NEAR(moves[0].end[1], moves[0].start[1], 1);
+    EXPECT_NEAR(moves[0].end[2], 0, 1);
+    EXPECT_NEAR(moves[1].start[0], moves[0].end[0], 1);
+    EXPECT_NEAR(moves[1].end[0], moves[0].start[0], 1);
+    EXPECT_NEAR(moves[1].end[1], moves[0].start[1], 1);
+    EXPECT_NEAR(moves[1].end[2], kDepth * card.m_dAxisPulsePerMm[2], 1);
+    // The V-cut output is queued on FIFO 1 behind a 300 ms delay, after the knife is back down.
+    const auto delays = Calls(GtsCall::BufDelayEx);
+    ASSERT_FALSE(delays.empty());
+    EXPECT_EQ(delays.back()[1], 300);
+    EXPECT_EQ(delays.back()[2], 1);
+    const auto outputs = Calls(GtsCall::BufIO);
+    ASSERT_FALSE(outputs.empty());
+    EXPECT_EQ(outputs.back()[2], 1 << (9 - 1));
+    EXPECT_EQ(outputs.back()[3], 0);  // on: the outputs are active low
+    EXPECT_EQ(outputs.back()[4], 1);
+    EXPECT_FALSE(cutOutputAtQuestion);
+    EXPECT_TRUE(card.IsOutputOn(1, 9));
+    ExpectEverySegmentOnce();
+}
+
+TEST_F(Poll, AFeedMoveIsStoppedByThePauseAndSentOnByTheResume) {
+    QueueRun(-1);
+    card.m_bFeedMove[0] = 1;
+    const double feedVelocity =
+        card_units::SpeedToPulsesPerMs(card.m_Para.m_dMaterialFeedVel, card.m_Para.m_dPulseStep[3]);
+    const long feedTarget = 40'000'000;
+    GT_PrfTrap(4);
+    GtsTrapParameters trap;
+    GT_GetTrapPrm(4, &trap);
+    trap.acceleration = 1;
+    trap.deceleration = 1;
+    GT_SetTrapPrm(4, &trap);
+    GT_SetPos(4, feedTarget);
+    GT_SetVel(4, feedVelocity);
+    GT_Update(1 << 3);
+    AnswerWith({IDYES});
+    long statusAtQuestion = -1;
+    double feedAtQuestion = 0;
+    onBox = [&]() {
+        GT_GetSts(4, &statusAtQuestion);
+        feedAtQuestion = sim.ProfilePosition(4);
+    };
+    const std::int64_t pauseAt = sim.Now() + 500'000;
+    PostAt(pauseAt, kMsgPause);
+    PostAt(pauseAt + 2'000'000, kMsgResume);
+    card.StartCrdAndWait(1);
+
+    EXPECT_EQ(statusAtQuestion & (1 << 10), 0) << "the feed axis stands during the pause";
+    EXPECT_GT(feedAtQuestion, 0);
+    EXPECT_LT(feedAtQuestion, feedTarget);
+    // The resume sent it on towards the same target at the feed speed.
+    const auto targets = Calls(GtsCall::SetPos);
+    ASSERT_GE(targets.size(), 2u);
+    EXPECT_EQ(targets.back(), (std::vector<double>{4, double(feedTarget)}));
+    const auto velocities = Calls(GtsCall::SetVel);
+    EXPECT_NEAR(velocities.back()[1], feedVelocity, 1e-9);
+    long status = 0;
+    GT_GetSts(4, &status);
+    EXPECT_NE(status & (1 << 10), 0);
+    ExpectEverySegmentOnce();
+}
+
+TEST_F(Poll, ThePauseLiftsTheLiftAxisOfTheHeadByMachine) {
+    struct Case {
+        const char* name;
+        int machineType;
+        int s3;
+        int feedMove;
+        int head;
+        int tool;
+        int lift;
+        int rotary;
+    };
+    const Case cases[] = {
+        {"head 0", 2, 0, 0, 0, 0, 3, 4},
+        {"head 1", 2, 0, 0, 1, 0, 5, 6},
+        {"head 2", 2, 0, 0, 2, 0, 7, 8},
+        {"head 2, twin heads", 2, 1, 0, 2, 0, 3, 4},
+        {"router: no rotary axis", 2, 0, 0, 1, 7, 5, 0},
+        {"type 3, head 0", 3, 0, 0, 0, 0, 3, 4},
+        {"type 3, head 1", 3, 0, 0, 1, 0, 7, 8},
+        {"type 4, second head", 4, 1, 0, 1, 0, 3, 4},
+        {"feed move", 2, 0, 1, 1, 0, 3, 4},
+        {"no head", 2, 0, 0, 4, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        card.m_Para.m_iMachineType = c.machineType;
+        card.m_Para.m_bisS3 = c.s3;
+        card.m_bFeedMove[0] = c.feedMove;
+        for (int& tool : card.m_Para.m_iCurrentTool)
+            tool = c.tool;
+        // Every axis driven, so that the choice alone decides.
+        for (int axis = 1; axis <= 8; ++axis)
+            card.m_nAxisProfile[axis] = static_cast<short>(axis);
+        int lift = -1;
+        int rotary = -1;
+        card.PauseHeadAxes(c.head, lift, rotary);
+        EXPECT_EQ(lift, c.lift) << c.name;
+        EXPECT_EQ(rotary, c.rotary) << c.name;
+    }
+    // A lift axis that the machine does not drive is not lifted.
+    card.m_Para.m_iMachineType = 2;
+    card.m_bFeedMove[0] = 0;
+    card.m_Para.m_bisS3 = 0;
+    card.m_nAxisProfile[5] = 0;
+    int lift = -1;
+    int rotary = -1;
+    card.PauseHeadAxes(1, lift, rotary);
+    EXPECT_EQ(lift, 0);
 }
 
 TEST_F(Poll, PauseNoStopsTheRun) {

@@ -168,6 +168,23 @@ TEST_F(Safety, TheEmergencyStopAndServoAlarms) {
     EXPECT_EQ(LogCount(Text(668)), 1);
 }
 
+TEST_F(Safety, AShortEmergencyPulseAndAnAlarmOfAnUnusedAxisAreIgnored) {
+    // The button reads active for 50 ms only: the second reading 100 ms later clears it.
+    sim.SetInput(InputBank::General, kStop, true);
+    sim.Schedule(sim.Now() + 50'000,
+                 [](ruviri::gts::SimCard& s) { s.SetInput(InputBank::General, kStop, false); });
+    card.WatchSafetyInputs(1);
+    EXPECT_FALSE(Alarm());
+    EXPECT_EQ(g_bEmergencyStop, 0);
+    EXPECT_EQ(LogCount(Text(644)), 0);
+    // Axis 6 has no profile on this machine: its drive's alarm is not watched.
+    ASSERT_EQ(card.m_nAxisProfile[6], 0);
+    sim.SetServoAlarm(6, true);
+    card.WatchSafetyInputs(1);
+    EXPECT_FALSE(Alarm());
+    EXPECT_EQ(LogCount(Text(668)), 0);
+}
+
 TEST_F(Safety, TheLimitWatchShowsXOnce) {
     sim.ForceLimit(1, ruviri::gts::LimitSide::Positive, true);
     card.WatchLimitSwitches(1);

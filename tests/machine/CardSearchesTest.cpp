@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 #include "machine/CardCalls.h"
@@ -123,6 +124,34 @@ TEST_F(Searches, TheScrapingSearchStepsDownStrokesAndFindsTheBlade) {
     EXPECT_LT(sim.Now() - start, 120'000'000);
 }
 
+TEST_F(Searches, AFineSearchWithoutContactInItsFirstStepGivesTheCoarseDepth) {
+    card.m_Para.m_iDuidaoPort = 7;
+    sim.SetPhysicalPosition(2, 100000.0);
+    AddSensor(7, {{3, 20800.0, 1e9}, {2, 100500.0, 150000.0}});
+    // The moment the coarse search has ended (the lift slows to its fine speed), the setter falls
+    // silent: the fine search's first step touches nothing.
+    double coarseDepth = -1.0;
+    const std::int64_t start = sim.Now();
+    for (std::int64_t t = 1000; t < 30'000'000; t += 1000) {
+        sim.Schedule(start + t, [&coarseDepth](ruviri::gts::SimCard& c) {
+            if (coarseDepth >= 0.0)
+                return;
+            double velocity = 0.0;
+            GT_GetVel(3, &velocity);
+            if (velocity <= 0.0 || velocity >= 0.5)
+                return;
+            GT_GetPrfPos(3, &coarseDepth);
+            c.SetSensorNeverSwitches(InputBank::General, 7, true);
+        });
+    }
+    const double height = card.ScrapeToolSetting(3);
+    ASSERT_GE(coarseDepth, 0.0) << "the coarse search did not end";
+    EXPECT_NEAR(height, coarseDepth / 1000.0, 0.01);
+    EXPECT_GE(height, 20.8);
+    EXPECT_LE(height, card.m_vecScrapeSteps.back().depth);
+    EXPECT_EQ(sim.ProfilePosition(3), 0.0);
+}
+
 TEST_F(Searches, TheTouchProbeReturnsTheTouchHeightAndGoesToTheDepthLimit) {
     CHeightMap map;
     map.m_Para.m_comboPort4HeightMode = 9;
@@ -152,6 +181,9 @@ TEST_F(Searches, TheAnalogSensorReadsAfterItsSettlingTimeOrAtOnce) {
 }
 
 TEST_F(Searches, TheThicknessIsTheDifferenceOfTwoReadings) {
+    const std::filesystem::path file(card.GetParameterFilePath().GetString());
+    std::filesystem::create_directories(file.parent_path());
+    std::filesystem::remove(file);
     card.m_Para.m_iHeightPort = 1;
     sim.SetPhysicalPosition(1, 500000.0);
     sim.SetPhysicalPosition(2, 500000.0);
@@ -167,6 +199,11 @@ TEST_F(Searches, TheThicknessIsTheDifferenceOfTwoReadings) {
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back().text, Text(638));
     EXPECT_NEAR(sim.ProfilePosition(2), 500000.0, 1.0);
+    // The thickness reached the parameter file.
+    MachineParameters saved;
+    saved.Load(card.GetParameterFilePath());
+    EXPECT_DOUBLE_EQ(saved.m_dMaterialThickness, 2.34);
+    std::filesystem::remove(file);
 }
 
 TEST_F(Searches, StopsRotaryPositionsAndXYPositions) {

@@ -151,6 +151,30 @@ TEST(IniFileWrite, LineBreaksInsideTextsAreDropped) {
     EXPECT_EQ(WrittenBytes(ini), "[S]\r\npath=abc\r\n\r\n");
 }
 
+TEST(IniFileWrite, AnOverLongValueLosesItsTailNotTheEntriesBelowIt) {
+    // "中" is three bytes: 700 of them cannot end exactly at the reader's limit, so the cut must
+    // step back to a character boundary.
+    std::string wide;
+    for (int i = 0; i < 700; ++i)
+        wide += "\xE4\xB8\xAD";
+    CIniFile ini;
+    ini.SetValue("S", "name", wide.c_str());
+    ini.SetValueI("S", "last", 1);
+    ini.SetValueI("Marker", "ok", 7);
+    const fs::path path = FileIn("ini", "overlong.ini");
+    ini.SetPath(path.c_str());
+    ini.WriteFile();
+
+    CIniFile back(path.c_str());
+    ASSERT_TRUE(back.ReadFile());
+    const std::string name = back.GetValue("S", "name").str();
+    EXPECT_LE(name.size() + 5, 2047u);
+    EXPECT_EQ(name.size() % 3, 0u);
+    EXPECT_EQ(name, wide.substr(0, name.size()));
+    EXPECT_STREQ(back.GetValue("S", "last"), "1");
+    EXPECT_STREQ(back.GetValue("Marker", "ok"), "7");
+}
+
 TEST(IniFileEdit, SetWithoutCreateAndDeletes) {
     CIniFile ini;
     EXPECT_FALSE(ini.SetValue("A", "x", "1", false));
