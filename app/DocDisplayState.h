@@ -36,8 +36,6 @@ extern std::atomic<int> g_aiDisplayFlags[kDisplayFlagCount];
 
 // The edit mode of the main view and of the document's edit commands; 0 none.
 extern std::atomic<int> g_iEditMode;
-// A placement preview is shown (the document's placement-preview list is drawn).
-extern std::atomic<int> g_bShowPreview;
 
 // One G-code program of the document: shown while active, its blocks and a second block list.
 // The record owns its blocks; a null entry is skipped by the drawing.

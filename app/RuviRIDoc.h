@@ -430,10 +430,9 @@ public:
     CString m_strDxfExportPath;
     std::unique_ptr<CDocTraceLink> m_pTraceLink;
     // What the main view draws besides the curves: the G-code program records (under
-    // g_csGCodeLock), the placement-preview list (not owned) and the two-point move of the
-    // moving set m_arrSelObjects. The move frame is m_rcSelection, the paste frame m_rcClipboard.
+    // g_csGCodeLock) and the two-point move of the moving set m_arrSelObjects. The move frame is
+    // m_rcSelection, the paste frame m_rcClipboard.
     std::vector<GCodeProgramRecord> m_arrGCodePrograms;
-    CCompoundCurveArray m_arrPreviewCurves;
     CDot m_ptMoveBase;
     CDot m_ptMoveCurrent;
     unsigned char m_bShowMoveVector = 0;

@@ -11,6 +11,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "app/DocCommands.h"
 #include "app/DocDisplayState.h"
 #include "app/RuviRIDoc.h"
 #include "geometry/Polyline.h"
@@ -217,6 +218,8 @@ void CRuviRIView::RenderGL() {
     }
     if (g_bShowPreview && document != nullptr) {
         Record("preview");
+        // The commands free the preview copies under the view-drawing lock.
+        CSemaphoreLock viewLock(&g_csViewDraw);
         for (int i = 0; i < document->m_arrPreviewCurves.GetSize(); ++i)
             if (CCompoundCurve* curve = document->m_arrPreviewCurves[i]) {
                 curve->m_pView = &m_drawContext;
@@ -357,6 +360,8 @@ void CRuviRIView::DrawDocumentEntities(GLenum mode) {
     if (document == nullptr)
         return;
     Record("entities");
+    // The document deletes and replaces curves under the view-drawing lock, then the page lock.
+    CSemaphoreLock viewLock(&g_csViewDraw);
     FillDrawContext();
     DrawEntityList(document->m_arrLines, 1, mode);
     DrawEntityList(document->m_arrArcs, 2, mode);

@@ -1095,4 +1095,55 @@ TEST_F(MainWindow, BatchedPlainCurvesLookTheSameAsCurvesDrawnOneByOne) {
     EXPECT_EQ(different, 0);
 }
 
+TEST_F(MainWindow, ViewCommandsSwitchModesAndTheirMarks) {
+    ShowFrame();
+    CRuviRIView& view = View();
+    struct Case {
+        unsigned command;
+        int mode;
+    };
+    for (const Case& c : {Case{32774, 1}, Case{32775, 3}, Case{32776, 2}}) {
+        view.m_iViewMode = 0;
+        EXPECT_TRUE(view.OnCommand(c.command));
+        EXPECT_EQ(view.m_iViewMode, c.mode) << c.command;
+        EXPECT_TRUE(view.OnCommand(c.command));
+        EXPECT_EQ(view.m_iViewMode, 0) << c.command << " a second time switches it off";
+    }
+    view.m_iViewMode = 1;
+    EXPECT_TRUE(view.IsCommandChecked(32774));
+    EXPECT_FALSE(view.IsCommandChecked(32775));
+    view.m_iViewMode = 3;
+    EXPECT_TRUE(view.IsCommandChecked(32775));
+    for (int mode : {0, 1, 2, 3}) {
+        view.m_iViewMode = mode;
+        EXPECT_FALSE(view.IsCommandEnabled(32776)) << mode;
+    }
+    view.OnCommand(32829);
+    EXPECT_EQ(view.m_bZoomWindow, 1);
+    EXPECT_EQ(view.m_iViewMode, 0);
+    view.OnCommand(32791);
+    EXPECT_EQ(view.m_bShowAxes, 0);
+    view.OnCommand(32791);
+    EXPECT_EQ(view.m_bShowAxes, 1);
+    EXPECT_FALSE(view.OnCommand(12345));
+}
+
+TEST_F(MainWindow, OriginCornerTwoTurnsTheViewAndTheInitialUpdateKeepsIt) {
+    ruviri::InitMachineCard().m_Para.m_bOriginPosition = 2;
+    ruviri::InitMachineCard().SaveParameters();
+    ShowFrame();
+    EXPECT_FLOAT_EQ(View().m_fRotZ, 180.0f);
+    EXPECT_FLOAT_EQ(View().m_fRotX, 0.0f);
+    EXPECT_EQ(View().GetRotation(), 180.0f);
+}
+
+TEST_F(MainWindow, FirstSizeStartsTimerOneOnce) {
+    g_aiDisplayFlags[12] = 0;
+    CMainFrame& frame = ShowFrame();
+    EXPECT_EQ(g_aiDisplayFlags[12], 1);
+    frame.resize(1000, 700);
+    QTest::qWait(50);
+    EXPECT_EQ(g_aiDisplayFlags[12], 1);
+}
+
 }  // namespace
