@@ -102,9 +102,39 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     RestoreDockLayout();
     SetMainWindowLink(this);
     SetViewFrameLink(this);
+    InstallCardPanelHooks();
+}
+
+void CMainFrame::InstallCardPanelHooks() {
+    ruviri::CardPanelHooks hooks;
+    hooks.isFrameStopped = [this] { return m_bStopped.load(); };
+    hooks.setFrameStopped = [this](bool stopped) { m_bStopped = stopped; };
+    // Queued: the calls may come from a run's thread, and the command is posted.
+    hooks.postBottomPanelCommand = [this](int command) {
+        QMetaObject::invokeMethod(
+            this, [this, command] { emit BottomPanelCommand(command); }, Qt::QueuedConnection);
+    };
+    hooks.showBottomPanelStopped = [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { emit BottomPanelStopped(); }, Qt::AutoConnection);
+    };
+    hooks.raiseSmallTable = [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { emit SmallTableRaise(); }, Qt::AutoConnection);
+    };
+    hooks.lowerSmallTable = [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { emit SmallTableLower(); }, Qt::AutoConnection);
+    };
+    hooks.enableFeedButton = [this](bool enabled) {
+        QMetaObject::invokeMethod(
+            this, [this, enabled] { emit FeedButtonEnabled(enabled); }, Qt::AutoConnection);
+    };
+    m_previousPanelHooks = ruviri::SetCardPanelHooks(std::move(hooks));
 }
 
 CMainFrame::~CMainFrame() {
+    ruviri::SetCardPanelHooks(std::move(m_previousPanelHooks));
     if (GetMainWindowLink() == this)
         SetMainWindowLink(nullptr);
     if (GetViewFrameLink() == this)

@@ -6,11 +6,13 @@
 #include <QByteArray>
 #include <QMainWindow>
 #include <QRect>
+#include <atomic>
 #include <functional>
 #include <vector>
 
 #include "app/MainWindowLink.h"
 #include "app/RuviRIApp.h"
+#include "machine/CardHooks.h"
 #include "view/ViewFrameLink.h"
 
 class CRuviRIView;
@@ -94,12 +96,28 @@ public:
     QDockWidget* m_wndInfoPane = nullptr;
     QDockWidget* m_wndToolPane = nullptr;
 
+    // Set while no job runs: the machine's start and pause buttons read it, its stop button sets
+    // it, the bottom control panel clears it when it starts a job.
+    std::atomic<bool> m_bStopped{true};
+
+signals:
+    // What the machine's push buttons and the material feed ask of the panels; the panels
+    // connect to these when they are made. A command (1545 start/pause, 1549 return to origin)
+    // arrives posted, as a posted WM_COMMAND would.
+    void BottomPanelCommand(int command);
+    void BottomPanelStopped();
+    void SmallTableRaise();
+    void SmallTableLower();
+    void FeedButtonEnabled(bool enabled);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateStatusBar();
     void CreatePanes();
+    // Points the card's push-button and feed links at this frame and its panels.
+    void InstallCardPanelHooks();
     void DefaultDocking();
 
     CRuviRIView* m_pView = nullptr;
@@ -115,4 +133,6 @@ private:
     bool m_bTransferPanelOpened = false;
     std::function<bool(unsigned)> m_documentCommands;
     std::function<bool(unsigned)> m_appCommands;
+    // The card's panel links of before this frame, given back when it goes.
+    ruviri::CardPanelHooks m_previousPanelHooks;
 };

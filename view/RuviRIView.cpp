@@ -247,6 +247,8 @@ CRuviRIView::~CRuviRIView() {
     }
     delete m_pRotateCenter;
     m_pRotateCenter = nullptr;
+    delete m_pEntityUnderConstruction;
+    m_pEntityUnderConstruction = nullptr;
     // The curves outlive the view in the document: they must not point at its record any more.
     if (CRuviRIDoc* document = GetDocument()) {
         for (int i = 0; i < document->m_arrCurves.GetSize(); ++i)
@@ -672,8 +674,24 @@ void CRuviRIView::OnSize(int width, int height) {
     }
 }
 
-void CRuviRIView::OnTimer(int) {
-    // The timer work of the job clock, the panel buttons and the wheel comes with the timer handler.
+void CRuviRIView::OnTimer(int id) {
+    // Timer 2 polls the machine's push buttons. The work of timer 1 (job clock, alarms) and of
+    // the wheel's timer comes with the view's timer handler.
+    if (id == 2 && g_pMotionCard != nullptr)
+        g_pMotionCard->PollPanelButtons();
+}
+
+bool CRuviRIView::IsCutterShown(int cutter) const {
+    // Layer groups of an import and the router mark have no show flag of their own.
+    if (cutter < 0 || cutter >= kCutterCount)
+        return true;
+    return m_abCutterVisible[cutter] != 0;
+}
+
+void CRuviRIView::DiscardEntityUnderConstruction() {
+    delete m_pEntityUnderConstruction;
+    m_pEntityUnderConstruction = nullptr;
+    update();
 }
 
 int CRuviRIView::OnProgressBegin() {

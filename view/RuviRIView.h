@@ -32,6 +32,7 @@ class CRuviRIDoc;
 class CNewMotionCard;
 class CDlgShowStatus;
 class CHeightMap;
+class CEntity;
 class QStatusBar;
 
 // The program folder as the view and the later subsystems name it.
@@ -126,6 +127,10 @@ public:
     void MoveSelection(double dx, double dy) override;
     void RotateSelection(double degrees) override;
     bool IsSecondLockSet() const override { return false; }
+    // Whether the curves of a cutter are shown and selectable; other layer numbers always are.
+    bool IsCutterShown(int cutter) const override;
+    // The end of free drawing deletes the entity that was being drawn.
+    void DiscardEntityUnderConstruction() override;
 
     // --- Small public operations -----------------------------------------------------------------
     void SetViewRotation(float x, float y, float z);
@@ -273,6 +278,8 @@ public:
     CPoint3D m_ptMark2;
     int m_aCutterColor[4] = {};
     unsigned char m_abCutterVisible[kCutterCount] = {1, 1, 1, 1, 1};
+    // The entity that free drawing (interaction state 1) builds, owned; null outside it.
+    CEntity* m_pEntityUnderConstruction = nullptr;
 
     static constexpr int kProgressBeginMessage = 0x485;
     static constexpr int kProgressEndMessage = 0x486;

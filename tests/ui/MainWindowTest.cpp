@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -31,6 +32,7 @@
 #include "machine/HeightMap.h"
 #include "machine/NewMotionCard.h"
 #include "machine/OutsideTarget.h"
+#include "machine/RunFlags.h"
 #include "platform/gts/SimCard.h"
 #include "platform/mfc/MessageBox.h"
 #include "tests/support/TestSupport.h"
@@ -1144,6 +1146,59 @@ TEST_F(MainWindow, FirstSizeStartsTimerOneOnce) {
     frame.resize(1000, 700);
     QTest::qWait(50);
     EXPECT_EQ(g_aiDisplayFlags[12], 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The machine's push buttons, polled by the view's timer 2, reach the frame and its panels.
+TEST_F(MainWindow, PushButtonsReachTheFrameThroughTheViewsTimer) {
+    CMainFrame& frame = ShowFrame();
+    MachineParameters& para = ruviri::InitMachineCard().m_Para;
+    para.m_combox_StartB_port = 3;
+    para.m_combox_StopB_port = 4;
+    auto& sim = ruviri::gts::SimCard::Current();
+    QSignalSpy commands(&frame, &CMainFrame::BottomPanelCommand);
+    QSignalSpy stopped(&frame, &CMainFrame::BottomPanelStopped);
+
+    ASSERT_TRUE(frame.m_bStopped);
+    sim.SetInput(ruviri::gts::InputBank::General, 3, true);
+    QTRY_COMPARE_WITH_TIMEOUT(commands.count(), 1, 3000);
+    EXPECT_EQ(commands.at(0).at(0).toInt(), 1545) << "start while stopped: the start/pause button";
+    sim.SetInput(ruviri::gts::InputBank::General, 3, false);
+
+    frame.m_bStopped = false;
+    sim.SetInput(ruviri::gts::InputBank::General, 4, true);
+    QTRY_COMPARE_WITH_TIMEOUT(stopped.count(), 1, 3000);
+    EXPECT_TRUE(frame.m_bStopped) << "the stop button sets the frame's stopped flag";
+    sim.SetInput(ruviri::gts::InputBank::General, 4, false);
+    QTest::qWait(250);
+    g_bStopRequest = 0;
+    para.m_combox_StartB_port = 0;
+    para.m_combox_StopB_port = 0;
+
+    // The frame gives the card's links back when it goes.
+    m_frame.reset();
+    EXPECT_FALSE(ruviri::GetCardPanelHooks().isFrameStopped);
+}
+
+TEST_F(MainWindow, DocumentCommandsSeeTheCuttersShownAndEndFreeDrawing) {
+    ShowFrame();
+    CRuviRIView& view = View();
+    CDocViewLink& link = view;
+    view.m_abCutterVisible[2] = 0;
+    EXPECT_TRUE(link.IsCutterShown(0));
+    EXPECT_FALSE(link.IsCutterShown(2));
+    EXPECT_TRUE(link.IsCutterShown(99)) << "the router mark has no show flag";
+    EXPECT_TRUE(link.IsCutterShown(100)) << "nor has a layer group";
+    EXPECT_TRUE(link.IsCutterShown(-1));
+    view.m_abCutterVisible[2] = 1;
+
+    view.m_pEntityUnderConstruction = new CLine(0, 0, 10, 10);
+    link.DiscardEntityUnderConstruction();
+    EXPECT_EQ(view.m_pEntityUnderConstruction, nullptr);
+    link.DiscardEntityUnderConstruction();  // nothing under construction: nothing happens
 }
 
 }  // namespace
