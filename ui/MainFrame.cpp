@@ -19,7 +19,7 @@
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "base/ProgramFolder.h"
-#include "machine/OutsideTarget.h"
+#include "machine/CopyDataTarget.h"
 #include "view/MotionCardLink.h"
 #include "view/RuviRIView.h"
 #include "view/StatusPanes.h"
@@ -350,9 +350,9 @@ BOOL CMainFrame::OnCopyData(const QByteArray& block) {
     std::memcpy(&x, block.constData(), sizeof x);
     std::memcpy(&y, block.constData() + 8, sizeof y);
     std::memcpy(&state, block.constData() + 24, sizeof state);
-    g_dOutsideTargetX = x;
-    g_dOutsideTargetY = y;
-    g_iOutsideTargetState = state;
+    g_dCopyDataTarget[0] = x;
+    g_dCopyDataTarget[1] = y;
+    g_nCopyDataState = state;
     return TRUE;
 }
 

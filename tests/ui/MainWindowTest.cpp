@@ -29,9 +29,9 @@
 #include "controls/DlgShowStatus.h"
 #include "geometry/MachinePosition.h"
 #include "machine/CardHooks.h"
+#include "machine/CopyDataTarget.h"
 #include "machine/HeightMap.h"
 #include "machine/NewMotionCard.h"
-#include "machine/OutsideTarget.h"
 #include "machine/RunFlags.h"
 #include "platform/gts/SimCard.h"
 #include "platform/mfc/MessageBox.h"
@@ -606,13 +606,13 @@ TEST_F(MainWindow, PlaceholderCommandsAndTextMessages) {
 
 TEST_F(MainWindow, DataBlocksOfOutsideProgramsAreChecked) {
     CMainFrame& frame = ShowFrame();
-    g_dOutsideTargetX = 1.0;
-    g_dOutsideTargetY = 2.0;
-    g_iOutsideTargetState = 5;
+    g_dCopyDataTarget[0] = 1.0;
+    g_dCopyDataTarget[1] = 2.0;
+    g_nCopyDataState = 5;
     EXPECT_FALSE(frame.OnCopyData(QByteArray()));
     EXPECT_FALSE(frame.OnCopyData(QByteArray(8, '\x01'))) << "too short for the state at byte 24";
-    EXPECT_DOUBLE_EQ(g_dOutsideTargetX, 1.0);
-    EXPECT_EQ(g_iOutsideTargetState, 5);
+    EXPECT_DOUBLE_EQ(g_dCopyDataTarget[0], 1.0);
+    EXPECT_EQ(g_nCopyDataState, 5);
     QByteArray block(28, '\0');
     const double x = 123.5, y = -7.25;
     const std::int32_t state = -1;
@@ -620,9 +620,9 @@ TEST_F(MainWindow, DataBlocksOfOutsideProgramsAreChecked) {
     std::memcpy(block.data() + 8, &y, 8);
     std::memcpy(block.data() + 24, &state, 4);
     EXPECT_TRUE(frame.OnCopyData(block));
-    EXPECT_DOUBLE_EQ(g_dOutsideTargetX, 123.5);
-    EXPECT_DOUBLE_EQ(g_dOutsideTargetY, -7.25);
-    EXPECT_EQ(g_iOutsideTargetState, -1);
+    EXPECT_DOUBLE_EQ(g_dCopyDataTarget[0], 123.5);
+    EXPECT_DOUBLE_EQ(g_dCopyDataTarget[1], -7.25);
+    EXPECT_EQ(g_nCopyDataState, -1);
 
     // The same block through the single-instance channel.
     CSingleInstance instance([] {});
