@@ -943,6 +943,62 @@ FeedbackRecord Capture(CRuviRIView& view, const std::function<void()>& draw) {
     return record;
 }
 
+// Sets a dot's place (dots are not copied).
+void Place(CDot& dot, double x, double y) {
+    dot.m_dX = x;
+    dot.m_dY = y;
+    dot.m_dZ = 0;
+}
+
+// The move vector's arrow head is 20 pixels long at every zoom; a vector below 2 mm shows only
+// its base point.
+TEST_F(MainWindow, MoveVectorKeepsItsArrowSizeOnScreen) {
+    ShowFrame();
+    CCompoundCurve* curve = SquareCurve(100, 100, 50, 0);
+    m_document->m_arrCurves.Add(curve);
+    m_document->m_arrSelObjects.Add(curve);
+    m_document->m_bShowMoveVector = 1;
+    Place(m_document->m_ptMoveBase, 100, 100);
+    for (double zoom : {0.5, 4.0}) {
+        View().SetZoomAndPan(zoom, 0, 0);
+        Place(m_document->m_ptMoveCurrent, 300, 100);
+        const FeedbackRecord record = Capture(View(), [&] { View().DrawMoveVector(); });
+        ASSERT_EQ(record.points.size(), 1u) << zoom;
+        ASSERT_EQ(record.lines.size(), 3u) << zoom;
+        for (int wing = 1; wing <= 2; ++wing) {
+            const auto& [tip, end] = record.lines[wing];
+            EXPECT_NEAR(tip.x, 300, 0.5) << zoom;
+            EXPECT_NEAR((300 - end.x) * zoom, 20, 0.5) << zoom;
+            EXPECT_NEAR(std::fabs(end.y - 100) * zoom, 10, 0.5) << zoom;
+        }
+        Place(m_document->m_ptMoveCurrent, 101.9, 100);
+        const FeedbackRecord shortMove = Capture(View(), [&] { View().DrawMoveVector(); });
+        EXPECT_EQ(shortMove.points.size(), 1u) << zoom;
+        EXPECT_TRUE(shortMove.lines.empty()) << zoom;
+    }
+    m_document->m_arrSelObjects.RemoveAll();
+    m_document->m_bShowMoveVector = 0;
+}
+
+// The rubber band draws only while the view holds the mouse and no navigation drag runs; its size
+// goes to pane 3.
+TEST_F(MainWindow, RubberBandShowsItsSizeOnlyWhileTheViewHoldsTheMouse) {
+    CMainFrame& frame = ShowFrame();
+    CRuviRIView& view = View();
+    view.m_bRubberBand = 1;
+    Place(view.m_dotBandStart, 10, 10);
+    Place(view.m_dotBandEnd, 4, 30);
+    EXPECT_TRUE(Capture(view, [&] { view.DrawRubberBand(); }).lines.empty()) << "no mouse capture";
+    view.grabMouse();
+    view.m_iViewMode = 3;
+    EXPECT_TRUE(Capture(view, [&] { view.DrawRubberBand(); }).lines.empty()) << "a pan drag runs";
+    view.m_iViewMode = 0;
+    EXPECT_EQ(Capture(view, [&] { view.DrawRubberBand(); }).lines.size(), 4u);
+    EXPECT_EQ(StatusPaneText(frame.statusBar(), 3), "X:6.00-Y:20.00");
+    view.releaseMouse();
+    view.m_bRubberBand = 0;
+}
+
 TEST_F(MainWindow, VacuumZonesLimitTheirCountAndSpaceTheirGrid) {
     ShowFrame();
     MachineParameters& para = ruviri::InitMachineCard().m_Para;
