@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/RuviRIDoc.h"
@@ -153,6 +154,17 @@ void BM_WholeFrameFitted(benchmark::State& state) {
     Report(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
 }
 
+// The same frame with every curve drawing itself, as before the plain curves were batched.
+void BM_WholeFrameFittedOneByOne(benchmark::State& state) {
+    Job& job = CachedJob(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    job.view->OnFitTable();
+    job.view->SetBatchPlainCurves(false);
+    for (auto _ : state)
+        job.view->Frame();
+    job.view->SetBatchPlainCurves(true);
+    Report(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+}
+
 void BM_WholeFrameAfterWheelStep(benchmark::State& state) {
     Job& job = CachedJob(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     job.view->OnFitTable();
@@ -195,16 +207,23 @@ void BM_BareVertexArrayDraw(benchmark::State& state) {
 }
 
 // The two shapes of 1,000,000 segments, and 100,000 segments of each to show the cost per segment.
-void Shapes(benchmark::internal::Benchmark* bench) {
-    bench->Args({10000, 100})->Args({100000, 10})->Args({1000, 100})->Args({10000, 10});
-    bench->Unit(benchmark::kMillisecond);
+// Registered shape by shape, so each job is built once and every number of a shape comes from the
+// same job.
+void RegisterShapes() {
+    const std::pair<const char*, void (*)(benchmark::State&)> benches[] = {
+        {"BM_WholeFrameFitted", BM_WholeFrameFitted},
+        {"BM_WholeFrameFittedOneByOne", BM_WholeFrameFittedOneByOne},
+        {"BM_WholeFrameAfterWheelStep", BM_WholeFrameAfterWheelStep},
+        {"BM_WholeFrameAfterPanStep", BM_WholeFrameAfterPanStep},
+        {"BM_EntityPass", BM_EntityPass},
+        {"BM_BareVertexArrayDraw", BM_BareVertexArrayDraw}};
+    const int shapes[][2] = {{10000, 100}, {100000, 10}, {1000, 100}, {10000, 10}};
+    for (const auto& shape : shapes)
+        for (const auto& [name, function] : benches)
+            benchmark::RegisterBenchmark(name, function)
+                ->Args({shape[0], shape[1]})
+                ->Unit(benchmark::kMillisecond);
 }
-
-BENCHMARK(BM_WholeFrameFitted)->Apply(Shapes);
-BENCHMARK(BM_WholeFrameAfterWheelStep)->Apply(Shapes);
-BENCHMARK(BM_WholeFrameAfterPanStep)->Apply(Shapes);
-BENCHMARK(BM_EntityPass)->Apply(Shapes);
-BENCHMARK(BM_BareVertexArrayDraw)->Apply(Shapes);
 
 }  // namespace
 
@@ -231,6 +250,7 @@ int main(int argc, char** argv) {
                     reinterpret_cast<const char*>(glGetString(GL_VERSION)));
         probe.doneCurrent();
     }
+    RegisterShapes();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

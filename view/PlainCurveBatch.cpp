@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include <QOpenGLContext>
+
 #include <algorithm>
 #include <cmath>
 
@@ -69,7 +71,7 @@ bool PlainColour(const CCompoundCurve& curve, const CurveDrawContext& view, cons
     } else if (cutter == 4) {
         colour = {1.0, 0.0, 0.0};
     } else if (cutter < kColouredCutterCount) {
-        if (!view.m_abCutterVisible[cutter] || (cutter == 3 && curve.m_bClosed != 0))
+        if (!view.m_abCutterVisible[cutter])
             return false;
         colour = FromPacked(view.m_aCutterColor[cutter]);
     }
@@ -79,8 +81,15 @@ bool PlainColour(const CCompoundCurve& curve, const CurveDrawContext& view, cons
 }  // namespace
 
 void PlainCurveBatch::Clear() {
-    for (auto& [key, lines] : m_byColour)
-        lines.vertices.clear();
+    for (auto& [key, strips] : m_byColour) {
+        strips.vertices.clear();
+        strips.firsts.clear();
+        strips.counts.clear();
+        strips.fanVertices.clear();
+        strips.fanFirsts.clear();
+        strips.fanCounts.clear();
+    }
+    m_pLast = nullptr;
     m_nCurves = 0;
 }
 
@@ -95,28 +104,61 @@ bool PlainCurveBatch::Add(const CCompoundCurve& curve, const CurveDrawContext& v
     auto byte = [](float c) {
         return static_cast<unsigned>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f));
     };
-    Lines& lines = m_byColour[byte(red) | byte(green) << 8 | byte(blue) << 16];
-    lines.red = red;
-    lines.green = green;
-    lines.blue = blue;
-    // The strip as separate segments.
-    const std::vector<float>& strip = curve.m_vecDrawCoords;
-    const std::size_t count = strip.size() / 3;
-    for (std::size_t i = 0; i + 1 < count; ++i)
-        lines.vertices.insert(lines.vertices.end(), strip.begin() + 3 * i, strip.begin() + 3 * i + 6);
+    const unsigned key = byte(red) | byte(green) << 8 | byte(blue) << 16;
+    if (m_pLast == nullptr || key != m_uLastKey) {
+        m_pLast = &m_byColour[key];
+        m_uLastKey = key;
+    }
+    Strips& strips = *m_pLast;
+    strips.red = red;
+    strips.green = green;
+    strips.blue = blue;
+    const std::vector<float>& chain = curve.m_vecDrawCoords;
+    // A closed curve of cutter 3 is filled in its colour: a fan about its box centre under the
+    // chain.
+    if (curve.m_nLayer == 3 && curve.m_bClosed != 0) {
+        const CPoint3D centre = curve.m_box.GetCenterPoint();
+        strips.fanFirsts.push_back(static_cast<int>(strips.fanVertices.size() / 3));
+        strips.fanCounts.push_back(static_cast<int>(chain.size() / 3 + 1));
+        strips.fanVertices.insert(strips.fanVertices.end(),
+                                  {static_cast<float>(centre.m_dX), static_cast<float>(centre.m_dY), 0.0f});
+        strips.fanVertices.insert(strips.fanVertices.end(), chain.begin(),
+                                  chain.begin() + chain.size() / 3 * 3);
+    }
+    strips.firsts.push_back(static_cast<int>(strips.vertices.size() / 3));
+    strips.counts.push_back(static_cast<int>(chain.size() / 3));
+    strips.vertices.insert(strips.vertices.end(), chain.begin(), chain.begin() + chain.size() / 3 * 3);
     ++m_nCurves;
     return true;
 }
 
 void PlainCurveBatch::Draw() const {
+    using MultiDrawArrays = void (*)(GLenum, const GLint*, const GLsizei*, GLsizei);
+    const QOpenGLContext* context = QOpenGLContext::currentContext();
+    const auto multiDraw =
+        context != nullptr ? reinterpret_cast<MultiDrawArrays>(context->getProcAddress("glMultiDrawArrays"))
+                           : nullptr;
+    auto draw = [multiDraw](GLenum mode, const std::vector<float>& vertices, const std::vector<int>& firsts,
+                            const std::vector<int>& counts) {
+        if (counts.empty())
+            return;
+        glVertexPointer(3, GL_FLOAT, 0, vertices.data());
+        if (multiDraw != nullptr) {
+            multiDraw(mode, firsts.data(), counts.data(), static_cast<GLsizei>(counts.size()));
+        } else {
+            for (std::size_t i = 0; i < counts.size(); ++i)
+                glDrawArrays(mode, firsts[i], counts[i]);
+        }
+    };
     glLineWidth(1.0f);
     glEnableClientState(GL_VERTEX_ARRAY);
-    for (const auto& [key, lines] : m_byColour) {
-        if (lines.vertices.empty())
+    for (const auto& [key, strips] : m_byColour) {
+        if (strips.counts.empty())
             continue;
-        glColor3f(lines.red, lines.green, lines.blue);
-        glVertexPointer(3, GL_FLOAT, 0, lines.vertices.data());
-        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(lines.vertices.size() / 3));
+        glColor3f(strips.red, strips.green, strips.blue);
+        // The fills first, as each filled curve draws its fill before its chain.
+        draw(GL_TRIANGLE_FAN, strips.fanVertices, strips.fanFirsts, strips.fanCounts);
+        draw(GL_LINE_STRIP, strips.vertices, strips.firsts, strips.counts);
     }
     glDisableClientState(GL_VERTEX_ARRAY);
 }

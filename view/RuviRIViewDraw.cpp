@@ -10,6 +10,7 @@
 #include <cstring>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <optional>
 
 #include "app/DocCommands.h"
 #include "app/DocDisplayState.h"
@@ -376,6 +377,10 @@ void CRuviRIView::DrawDocumentEntities(GLenum mode) {
         // In render mode the plain curves go into one array per colour (see PlainCurveBatch).
         const bool batching = mode == GL_RENDER && m_bBatchPlainCurves;
         const CurveSettings settings = batching ? ReadCurveSettings() : CurveSettings{};
+        // The batch reads the curves' colours under g_csGlobal, once for the whole pass.
+        std::optional<CSemaphoreLock> colourLock;
+        if (batching)
+            colourLock.emplace(&g_csGlobal);
         m_plainCurves.Clear();
         if (!document->m_arrPages.empty() && g_bPagesReady) {
             for (CCurveGroup* page : document->m_arrPages) {
@@ -384,11 +389,7 @@ void CRuviRIView::DrawDocumentEntities(GLenum mode) {
                 for (int i = 0; i < page->GetCount() && g_bPagesReady; ++i)
                     if (CCompoundCurve* curve = page->GetAt(i)) {
                         curve->m_pView = &m_drawContext;
-                        bool taken = false;
-                        if (batching) {
-                            CSemaphoreLock colourLock(&g_csGlobal);
-                            taken = m_plainCurves.Add(*curve, m_drawContext, settings);
-                        }
+                        const bool taken = batching && m_plainCurves.Add(*curve, m_drawContext, settings);
                         if (!taken)
                             curve->Draw(static_cast<int>(mode));
                     }

@@ -1136,9 +1136,7 @@ TEST_F(MainWindow, BatchedPlainCurvesLookTheSameAsCurvesDrawnOneByOne) {
     CentreOn(1250, 800, View().GetZoom());
     View().SetBatchPlainCurves(true);
     const QImage batched = Grab();
-    EXPECT_GE(View().BatchedCurveCount(), 8u);
-    EXPECT_LE(View().BatchedCurveCount(), 10u)
-        << "the selected, run-marked and filled curves draw themselves";
+    EXPECT_EQ(View().BatchedCurveCount(), 11u) << "the selected and the run-marked curve draw themselves";
     View().SetBatchPlainCurves(false);
     const QImage single = Grab();
     EXPECT_EQ(View().BatchedCurveCount(), 0u);
