@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -1149,6 +1150,51 @@ TEST_F(MainWindow, BatchedPlainCurvesLookTheSameAsCurvesDrawnOneByOne) {
         for (int x = 0; x < batched.width(); ++x)
             different += batched.pixel(x, y) != single.pixel(x, y) ? 1 : 0;
     EXPECT_EQ(different, 0);
+}
+
+// The pick pass keeps one name per entity kind and, under it, each entity's own name, while the
+// render pass draws the plain curves together; an empty list pushes no name.
+TEST_F(MainWindow, PickPassNamesEveryEntityWhileRenderingBatches) {
+    ShowFrame();
+    for (int k = 0; k < 2; ++k) {
+        auto* line = new CLine(200, 300 + 200 * k, 1200, 300 + 200 * k);
+        line->BuildPointArray();
+        line->m_nPickName = k;
+        m_document->m_arrLines.Add(line);
+    }
+    for (int k = 0; k < 3; ++k) {
+        CCompoundCurve* curve = SquareCurve(300 + 500 * k, 900, 300, 0);
+        curve->m_iIndex = k;
+        m_document->m_arrCurves.Add(curve);
+    }
+    m_document->RebuildPages();
+    View().OnFitTable();
+    Grab();
+    EXPECT_EQ(View().BatchedCurveCount(), 3u);
+
+    View().makeCurrent();
+    std::vector<GLuint> buffer(4096);
+    glSelectBuffer(static_cast<GLsizei>(buffer.size()), buffer.data());
+    glRenderMode(GL_SELECT);
+    glInitNames();
+    View().RenderForPick();
+    const int hits = glRenderMode(GL_RENDER);
+    View().doneCurrent();
+    std::vector<std::vector<GLuint>> stacks;
+    for (int h = 0, i = 0; h < hits; ++h) {
+        const GLuint count = buffer[i];
+        stacks.emplace_back(buffer.begin() + i + 3, buffer.begin() + i + 3 + count);
+        i += 3 + static_cast<int>(count);
+    }
+    auto has = [&](std::vector<GLuint> stack) {
+        return std::find(stacks.begin(), stacks.end(), stack) != stacks.end();
+    };
+    for (GLuint k = 0; k < 2; ++k)
+        EXPECT_TRUE(has({0xFFFFFFFFu, 1, k})) << "line " << k;
+    for (GLuint k = 0; k < 3; ++k)
+        EXPECT_TRUE(has({0xFFFFFFFFu, 6, k})) << "curve " << k;
+    for (const auto& stack : stacks)
+        EXPECT_TRUE(stack.size() < 2 || stack[1] == 1 || stack[1] == 6) << "no name for an empty list";
 }
 
 TEST_F(MainWindow, ViewCommandsSwitchModesAndTheirMarks) {
