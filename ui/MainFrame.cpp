@@ -294,10 +294,9 @@ bool CMainFrame::SendCommand(CommandTarget target, UINT id) {
     return target == CommandTarget::MainFrame && OnCommand(id);
 }
 
+// Esc: the application then sends command 33361 to the frame.
 void CMainFrame::CancelOperation() {
     LeaveFullScreen();
-    if (m_pView != nullptr)
-        m_pView->OnCommand(32785);
 }
 
 bool CMainFrame::OnFrameCommand(unsigned id) {

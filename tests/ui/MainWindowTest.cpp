@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/DocDisplayState.h"
+#include "app/RuviRIApp.h"
 #include "app/RuviRIDoc.h"
 #include "app/SingleInstance.h"
 #include "base/LangTable.h"
@@ -589,6 +590,28 @@ TEST_F(MainWindow, FullScreenEntersOnceAndRestoresTheRectangle) {
     EXPECT_TRUE(frame.m_wndInfoPane->isVisible());
     frame.LeaveFullScreen();
     EXPECT_EQ(frame.geometry(), before);
+}
+
+// F11 and Esc reach full screen through the application's key handling.
+TEST_F(MainWindow, KeysF11AndEscapeToggleAndLeaveFullScreen) {
+    CMainFrame& frame = ShowFrame();
+    CRuviRIApp app;
+    app.SetCommandSink(&frame);
+    KeyMessage key;
+    key.nVirtKey = VK_F11;
+    app.PreTranslateMessage(key);
+    QTest::qWait(50);
+    EXPECT_TRUE(frame.IsFullScreen());
+    app.PreTranslateMessage(key);
+    QTest::qWait(50);
+    EXPECT_FALSE(frame.IsFullScreen());
+    app.PreTranslateMessage(key);
+    QTest::qWait(50);
+    key.nVirtKey = VK_ESCAPE;
+    app.PreTranslateMessage(key);
+    QTest::qWait(50);
+    EXPECT_FALSE(frame.IsFullScreen());
+    app.SetCommandSink(nullptr);
 }
 
 TEST_F(MainWindow, PlaceholderCommandsAndTextMessages) {
