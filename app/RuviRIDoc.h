@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/CollisionMove.h"
+#include "app/DocDisplayState.h"
 #include "app/DragMoveHelper.h"
 #include "app/LayerRecord.h"
 #include "app/undo/MyObjCommand.h"
@@ -499,6 +500,13 @@ public:
     int m_nCurrentSealPart = 0;
     CString m_strDxfExportPath;
     std::unique_ptr<CDocTraceLink> m_pTraceLink;
+    // What the main view draws besides the curves: the G-code program records (under
+    // g_csGCodeLock) and the two-point move of the moving set m_arrSelObjects. The move frame is
+    // m_rcSelection, the paste frame m_rcClipboard.
+    std::vector<GCodeProgramRecord> m_arrGCodePrograms;
+    CDot m_ptMoveBase;
+    CDot m_ptMoveCurrent;
+    unsigned char m_bShowMoveVector = 0;
 
     // The collision-avoiding move of dragged curves, and the box it needs of the moving curves:
     // the union of the listed curves' extents (z 0), a cleared box for an empty list. Curves

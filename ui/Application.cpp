@@ -7,6 +7,7 @@
 #include "app/CardJogHook.h"
 #include "app/RuviRIApp.h"
 #include "base/LangTable.h"
+#include "base/Log.h"
 #include "controls/ProgressDlgSink.h"
 #include "dialogs/AboutDlg.h"
 #include "dialogs/FileOptMsgbox.h"
@@ -45,6 +46,9 @@ void InitApplicationProcess(QApplication& app) {
 }
 
 CNewMotionCard& InitMachineCard() {
+    // The log's path is fixed before the card object exists, so it outlives the card, whose
+    // closing at the end of the process writes to the log.
+    ruviri::LogFilePath();
     static CNewMotionCard card;
     if (g_pMotionCard != &card) {
         card.m_Para.Load(card.GetParameterFilePath());
