@@ -1,8 +1,8 @@
 #pragma once
 // The extend-length dialog: one signed length (positive lengthens, negative shortens) and the ends
 // of the selected open curves it applies to. It opens with the values of its last confirmed use,
-// which the extend command keeps in the g_dLastExtendLength / g_bLastExtend... globals. A length
-// that is not a number keeps the dialog open with the number message.
+// which the extend command keeps in g_dLastExtendLength, g_bLastExtendStart and g_bLastExtendEnd.
+// A length that is not a number keeps the dialog open with the number message.
 #include "dialogs/settings/SettingsDialog.h"
 
 class CDlgExtendLength : public CSettingsDialog {

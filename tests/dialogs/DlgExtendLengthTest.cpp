@@ -19,6 +19,7 @@
 
 namespace {
 
+using settings_test::Click;
 using settings_test::Text;
 
 QLineEdit* LengthEdit(QWidget& dialog) {
@@ -26,9 +27,6 @@ QLineEdit* LengthEdit(QWidget& dialog) {
 }
 QCheckBox* Check(QWidget& dialog, int id) {
     return dialog.findChild<QCheckBox*>(QString::number(id));
-}
-void Click(QWidget& dialog, int id) {
-    dialog.findChild<QPushButton*>(QString::number(id))->click();
 }
 
 struct Shown {
