@@ -10,7 +10,9 @@
 #include "base/Log.h"
 #include "controls/ProgressDlgSink.h"
 #include "dialogs/AboutDlg.h"
+#include "dialogs/DlgExtendLength.h"
 #include "dialogs/FileOptMsgbox.h"
+#include "dialogs/WindowOpener.h"
 #include "machine/GeometrySettingsLink.h"
 #include "machine/NewMotionCard.h"
 #include "toolpath/ToolPathSettings.h"
@@ -32,6 +34,8 @@ void InitApplicationProcess(QApplication& app) {
     InstallProgressDialog();
     // The document's one-line prompts open the prompt dialog.
     InstallFileOptPrompt();
+    InstallExtendLengthDialog();
+    InstallWindowOpener();
     // The picture-size query reads TIF files with the vision TIFF reader, the program's one TIFF reader.
     CPicSizeReader::SetTifSizeReader(&GetTiffPictureSize);
     // Messages of the tool-path builders on worker threads are shown on this thread, without
