@@ -1,7 +1,7 @@
 #include "vision/camera/BarcodeDecoder.h"
 
-#include <opencv2/imgproc.hpp>
 #include <zbar.h>
+#include <opencv2/imgproc.hpp>
 
 std::vector<std::string> DecodeBarcodes(const cv::Mat& picture) {
     std::vector<std::string> texts;

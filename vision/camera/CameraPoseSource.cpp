@@ -7,8 +7,10 @@
 namespace {
 constexpr int kCameraHead = 3;
 
-double AxisMm(const CNewMotionCard& card, const ruviri::gts::Journal& journal, int axis, std::int64_t timeUs) {
-    const short profile = card.m_nAxisProfile[axis] > 0 ? card.m_nAxisProfile[axis] : static_cast<short>(axis);
+double AxisMm(const CNewMotionCard& card, const ruviri::gts::Journal& journal, int axis,
+              std::int64_t timeUs) {
+    const short profile =
+        card.m_nAxisProfile[axis] > 0 ? card.m_nAxisProfile[axis] : static_cast<short>(axis);
     const double perMm = card.m_dAxisPulsePerMm[axis - 1];
     if (perMm == 0.0)
         return 0.0;

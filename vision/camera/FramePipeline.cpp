@@ -59,7 +59,8 @@ cv::Mat TurnForDisplay(const cv::Mat& image, int rotationIndex) {
     turn.at<double>(0, 2) += (W - w) / 2.0;
     turn.at<double>(1, 2) += (H - h) / 2.0;
     cv::Mat out;
-    cv::warpAffine(image, out, turn, cv::Size(W, H), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar::all(0));
+    cv::warpAffine(image, out, turn, cv::Size(W, H), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                   cv::Scalar::all(0));
     return out;
 }
 

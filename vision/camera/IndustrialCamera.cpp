@@ -59,8 +59,9 @@ int CIndustrialCamera::StopGrabbing() {
     return m_hDevHandle ? MV_CC_StopGrabbing(m_hDevHandle) : kFail;
 }
 
-int CIndustrialCamera::GetOneFrameTimeout(unsigned char* buffer, unsigned int* frameLength, unsigned int bufferSize,
-                                          MvFrameInfo* info, unsigned int timeoutMs) {
+int CIndustrialCamera::GetOneFrameTimeout(unsigned char* buffer, unsigned int* frameLength,
+                                          unsigned int bufferSize, MvFrameInfo* info,
+                                          unsigned int timeoutMs) {
     if (m_hDevHandle == nullptr || buffer == nullptr || frameLength == nullptr || info == nullptr)
         return kFail;
     *frameLength = 0;
@@ -157,7 +158,8 @@ int CIndustrialCamera::CommandExecute(const char* feature) {
     return m_hDevHandle && feature ? MV_CC_SetCommandValue(m_hDevHandle, feature) : kFail;
 }
 
-unsigned int ConvertFrameToBgr(void* handle, unsigned char* data, const MvFrameInfo* info, unsigned char** out) {
+unsigned int ConvertFrameToBgr(void* handle, unsigned char* data, const MvFrameInfo* info,
+                               unsigned char** out) {
     if (out == nullptr)
         return kConvertNoData;
     *out = nullptr;

@@ -57,4 +57,5 @@ constexpr unsigned int kConvertFailed = 0x800000FF;
 
 // One grabbed frame as packed 24-bit blue-green-red in a new buffer (width x height x 3 bytes,
 // released by the caller with delete[]); *out is null unless 0 is returned.
-unsigned int ConvertFrameToBgr(void* handle, unsigned char* data, const MvFrameInfo* info, unsigned char** out);
+unsigned int ConvertFrameToBgr(void* handle, unsigned char* data, const MvFrameInfo* info,
+                               unsigned char** out);

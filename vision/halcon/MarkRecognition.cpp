@@ -64,8 +64,8 @@ void SelectCircles(const HObject& candidates, HObject& selected, double r, doubl
 
 }  // namespace
 
-bool CShapeTemplate::FindSingleMark(cv::Mat frame, int r, int t, double& x, double& y, double& radius, double q,
-                                    int shape, bool bright) {
+bool CShapeTemplate::FindSingleMark(cv::Mat frame, int r, int t, double& x, double& y, double& radius,
+                                    double q, int shape, bool bright) {
     q = EffectiveRatio(q);
     try {
         HObject candidates, selected;
@@ -75,8 +75,8 @@ bool CShapeTemplate::FindSingleMark(cv::Mat frame, int r, int t, double& x, doub
         if (shape == 0) {
             SelectCircles(candidates, selected, rr, q, true);
         } else if (shape == 1) {
-            SelectShape(candidates, &selected, HTuple{"area", "anisometry"}, "and", HTuple{q * 4 * rr * rr, q},
-                        HTuple{4 * rr * rr / q, 1 / q});
+            SelectShape(candidates, &selected, HTuple{"area", "anisometry"}, "and",
+                        HTuple{q * 4 * rr * rr, q}, HTuple{4 * rr * rr / q, 1 / q});
             if (Count(selected) > 1) {
                 HObject byRadius;
                 SelectShape(selected, &byRadius, "inner_radius", "and", rr * q, rr / q);
@@ -190,15 +190,16 @@ bool CShapeTemplate::FindDarkAreaEdgePoint(cv::Mat frame, int t, double& x, doub
 
         std::vector<cv::Point2d> kept;  // (column, row)
         HTuple rows, columns;
-        IntersectionLineContourXld(contour, middleRow, 0, middleRow, static_cast<double>(w - 1), &rows, &columns);
+        IntersectionLineContourXld(contour, middleRow, 0, middleRow, static_cast<double>(w - 1), &rows,
+                                   &columns);
         for (Hlong i = 0; i < rows.Length(); ++i) {
             const double c = columns[i].D(), rw = rows[i].D();
             if (c > 50 && c < w - 50 && rw > 50 && rw < h - 50)
                 kept.emplace_back(c, rw);
         }
         if (kept.empty()) {
-            IntersectionLineContourXld(contour, 0, middleColumn, static_cast<double>(h - 1), middleColumn, &rows,
-                                       &columns);
+            IntersectionLineContourXld(contour, 0, middleColumn, static_cast<double>(h - 1), middleColumn,
+                                       &rows, &columns);
             for (Hlong i = 0; i < rows.Length(); ++i) {
                 const double c = columns[i].D(), rw = rows[i].D();
                 if (c > 0 && c < w - 1 && rw > 10 && rw < h - 10)
