@@ -5,6 +5,8 @@
 #include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 
+#include "machine/NewMotionCard.h"
+
 namespace {
 
 UINT VirtualKeyOf(const QKeyEvent& event) {
@@ -50,6 +52,22 @@ bool FocusTakesText() {
     QInputMethodQueryEvent query(Qt::ImEnabled);
     QCoreApplication::sendEvent(focus, &query);
     return query.value(Qt::ImEnabled).toBool();
+}
+
+// Which of the numeric-keypad keys 1 to 4 is held: the cutter assignment of a plotting head names
+// its curves by it, and Qt has no query for a held key.
+void RecordKeypadKey(const KeyMessage& msg) {
+    constexpr UINT kFirst = VK_NUMPAD1;
+    constexpr UINT kLast = VK_NUMPAD1 + 3;
+    if (g_pMotionCard == nullptr || msg.nVirtKey < kFirst || msg.nVirtKey > kLast) {
+        return;
+    }
+    const int digit = static_cast<int>(msg.nVirtKey - kFirst) + 1;
+    if (msg.message == WM_KEYDOWN) {
+        g_pMotionCard->m_nKeypadKeyDown = digit;
+    } else if (g_pMotionCard->m_nKeypadKeyDown == digit) {
+        g_pMotionCard->m_nKeypadKeyDown = 0;
+    }
 }
 
 }  // namespace
@@ -101,6 +119,7 @@ bool CAppKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     if (msg.nVirtKey == 0) {
         return false;
     }
+    RecordKeypadKey(msg);
     msg.bTextInput = FocusTakesText();
     return m_app.PreTranslateMessage(msg) != FALSE;
 }

@@ -37,3 +37,13 @@ void CBasicViewLink::ResetEditModes() {
     m_anEditModes[2] = 0;
     m_anEditModes[3] = 6;
 }
+
+bool CBasicViewLink::IsCutterShown(int cutter) const {
+    return cutter < 0 || cutter >= 5 || m_abCutterShown[cutter];
+}
+
+void CBasicViewLink::SetCutterShown(int cutter, bool shown) {
+    if (cutter >= 0 && cutter < 5) {
+        m_abCutterShown[cutter] = shown;
+    }
+}

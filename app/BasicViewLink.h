@@ -37,6 +37,10 @@ public:
     void MoveSelection(double, double) override {}
     void RotateSelection(double) override {}
     bool IsSecondLockSet() const override { return false; }
+    bool IsCutterShown(int cutter) const override;
+    void SetCutterShown(int cutter, bool shown);
+    void DiscardEntityUnderConstruction() override { ++m_nDiscardedDrawings; }
+    int GetDiscardedDrawings() const { return m_nDiscardedDrawings; }
 
     bool IsBusy() const { return m_bBusy; }
     int GetPageListRefills() const { return m_nPageListRefills; }
@@ -55,4 +59,6 @@ private:
     int m_nInteractionState = 0;
     int m_anEditModes[4] = {1, 0, 0, 6};
     CString m_strPanes[4];
+    bool m_abCutterShown[5] = {true, true, true, true, true};
+    int m_nDiscardedDrawings = 0;
 };

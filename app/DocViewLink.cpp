@@ -1,3 +1,7 @@
 #include "app/DocViewLink.h"
 
 IMPLEMENT_DYNAMIC(CDocViewLink, CView)
+
+bool CDocViewLink::IsCutterShown(int) const {
+    return true;
+}

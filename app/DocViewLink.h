@@ -45,4 +45,10 @@ public:
     virtual void MoveSelection(double dx, double dy) = 0;
     virtual void RotateSelection(double degrees) = 0;
     virtual bool IsSecondLockSet() const = 0;
+
+    // What the document's commands ask of the view: whether the curves of a cutter (0 to 4) are
+    // shown (selection skips hidden cutters), and the end of free drawing (interaction state 1),
+    // which deletes the entity under construction. A view without these shows every cutter.
+    virtual bool IsCutterShown(int cutter) const;
+    virtual void DiscardEntityUnderConstruction() {}
 };

@@ -92,6 +92,10 @@ void CRuviRIDoc::DiscardCurves(const std::vector<CCompoundCurve*>& curves) {
         if (gone.count(m_pEditCurve) != 0) {
             m_pEditCurve = nullptr;
         }
+        RemoveFrom(m_arrSelCurvesCopy, gone);
+        if (gone.count(m_pStartPointCurve) != 0) {
+            m_pStartPointCurve = nullptr;
+        }
         for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
             CCompoundCurve* curve = m_arrCurves[i];
             if (gone.count(curve->m_pParent) != 0) {

@@ -7,6 +7,12 @@ namespace {
 
 std::mutex g_promptMutex;
 
+// The initial text of the prompt being asked; prompts are modal, so one at a time.
+CString& InitialText() {
+    static CString text;
+    return text;
+}
+
 PromptHandler& Handler() {
     static PromptHandler handler;
     return handler;
@@ -29,4 +35,20 @@ PromptAnswer PromptForText(const CString& prompt, bool masked) {
         return {};
     }
     return handler(prompt, masked);
+}
+
+PromptAnswer PromptForText(const CString& prompt, bool masked, const CString& initialText) {
+    {
+        std::lock_guard<std::mutex> lock(g_promptMutex);
+        InitialText() = initialText;
+    }
+    PromptAnswer answer = PromptForText(prompt, masked);
+    std::lock_guard<std::mutex> lock(g_promptMutex);
+    InitialText() = CString();
+    return answer;
+}
+
+CString PromptInitialText() {
+    std::lock_guard<std::mutex> lock(g_promptMutex);
+    return InitialText();
 }

@@ -19,3 +19,9 @@ PromptHandler SetPromptHandler(PromptHandler handler);
 
 // Asks on the user-interface thread; the caller converts and checks the text.
 PromptAnswer PromptForText(const CString& prompt, bool masked = false);
+
+// The same with the text the entry holds when it opens. While the handler runs,
+// PromptInitialText() gives that text (empty for the two-argument form), so the window layer's
+// handler can put it into its entry without a change of the handler's signature.
+PromptAnswer PromptForText(const CString& prompt, bool masked, const CString& initialText);
+CString PromptInitialText();

@@ -154,6 +154,10 @@ void CRuviRIDoc::ForgetCurves() {
     m_vecSheetParts.clear();
     m_DragMove.Clear();
     m_pEditCurve = nullptr;
+    m_arrSelCurvesCopy.RemoveAll();
+    m_pStartPointCurve = nullptr;
+    m_vecPairMarks.clear();
+    ClearPreviewCurves();
 }
 
 void CRuviRIDoc::DeleteContents() {
@@ -330,7 +334,7 @@ BOOL CRuviRIDoc::OnCmdMsg(UINT id) {
             OnRedo();
             return TRUE;
         default:
-            return FALSE;
+            return OnDocCommand(id);
     }
 }
 

@@ -289,6 +289,82 @@ public:
     // 25.400000000102 for an inch drawing, else 1.
     double ImportUnitFactor() const;
 
+    // --- Document commands -------------------------------------------------------------------
+    // The commands bound to their numbers (DocCommands.h holds the table); TRUE when the number is
+    // one of them. The shared steps: the interaction state (0 when no view), the selected entries
+    // of one kind in selection order, the refusal box, the log line of a language text, one
+    // undoable change through the undo stack, and the refresh of every view.
+    BOOL OnDocCommand(UINT id);
+    int GetEditState() const;
+    void SetEditState(int state);
+    std::vector<CCompoundCurve*> GetSelectedCurves() const;
+    std::vector<CEntity*> GetSelectedEntities() const;
+    bool IsLiveCurve(const CCompoundCurve* curve) const;
+    static void RefuseCommand(const char* message);
+    static void LogCommandText(int textId);
+    void RecordChange(int action, std::vector<CEntity*> objects, std::vector<EntityInfo> infos);
+    void RefreshViews();
+    // Selection: reset (Escape, 33361), by name (33352) and by colour (33353), select all
+    // (32889), delete (32827, 32828) and the start-point pick (32808).
+    void ClearSelection();
+    void OnSelectByName();
+    void OnSelectByColor();
+    void SelectAll();
+    void OnDeleteSelection();
+    bool CanDeleteSelection() const;
+    void OnStartPoint();
+    // The curve lists: combine (32913), discretise (32914), invert (32918), inside/outside
+    // (33095), group (33119), ungroup (33121) and pair (33021).
+    void OnCombine();
+    void OnDiscretize();
+    void OnInvert();
+    void OnInOutReverse();
+    void OnGroup();
+    void OnUngroup();
+    void OnPair();
+    // Cutters: F1 to F3 (33039, 33040, 33172) through one routine, F4 (33065), F9 (33092), the
+    // scoring mode (33063, 33155) and the creasing mode (33137, 33139, 33141).
+    void OnAssignHead1();
+    void OnAssignHead2();
+    void OnAssignHead3();
+    void AssignHead(int cutter);
+    void OnAssignF4();
+    void OnClearCutter();
+    void OnClinedOn();
+    void OnClinedOff();
+    void OnCreaseMinus();
+    void OnCreaseZero();
+    void OnCreasePlus();
+    // The scoring (OBJ_SET_CLINED) or creasing (OBJ_SET_CREASE) value of the selected curves whose
+    // head carries the tool type, as one record.
+    void SetModeOfToolCurves(int tool, int action, int value);
+    // Names (33337) and depths (33338) through the one-line prompt; neither is undoable.
+    void OnCurveName();
+    void OnModifyDepth();
+    // Head preparation before the cutter assignment.
+    void MarkCreaseLines(const std::vector<CCompoundCurve*>& curves);
+    void SplitAtLongSegments();
+    void StitchSelectedCreaseCurves();
+    void StitchAllCreaseCurves();
+    void AssignSelectionToHeadDepth(int head);
+    // The system password prompt (two tries), the offset of a dot chain through the polyline
+    // engine, and the removal of the current seal part's curves from the curve list.
+    bool CheckSystemPassword(const CString& password);
+    void OffsetDotChain(double distance, const CDotArray& input, CDotArray& output);
+    void RemoveCurvesOfPart();
+
+    // The commands' state: the preview copies drawn under g_bShowPreview (owned), the curves the
+    // select-all copy keeps, the curve of the start-point pick, the pending pick of interaction
+    // state 2, the pair marks and the box of the last select-all.
+    CCompoundCurveArray m_arrPreviewCurves;
+    CCompoundCurveArray m_arrSelCurvesCopy;
+    CCompoundCurve* m_pStartPointCurve = nullptr;
+    bool m_bPendingPick = false;
+    std::vector<CDot> m_vecPairMarks;
+    CBox3D m_rcSelBox;
+    // Frees the preview copies and clears g_bShowPreview.
+    void ClearPreviewCurves();
+
     // Members, in declaration order.
     std::vector<CCurveGroup*> m_arrPages;  // owned
     CCurveGroup* m_pCurPage = nullptr;

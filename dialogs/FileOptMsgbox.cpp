@@ -100,12 +100,15 @@ namespace ruviri {
 void InstallFileOptPrompt() {
     SetPromptHandler([](const CString& prompt, bool masked) {
         PromptAnswer answer;
+        // Taken on the asking thread: the dialog may run on the interface thread.
+        const CString initial = masked ? CString() : PromptInitialText();
         auto ask = [&] {
             CFileOptMsgbox dialog(nullptr);
             if (masked) {
                 dialog.SetPasswordMode();
             }
             dialog.SetPrompt(prompt);
+            dialog.SetInitialText(initial);
             answer.accepted = dialog.DoModal() == IDOK;
             if (answer.accepted) {
                 answer.text = dialog.GetResult();

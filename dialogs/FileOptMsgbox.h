@@ -18,6 +18,8 @@ public:
     // Stored until the dialog opens; the label shows it then.
     void SetPrompt(const CString& prompt);
     void SetPasswordMode();
+    // The text the entry holds when the dialog opens.
+    void SetInitialText(const CString& text) { m_strResult = text; }
     CString GetResult() const { return m_strResult; }
 
     // Opens the dialog modally and returns IDOK or IDCANCEL.

@@ -91,6 +91,9 @@ void CCompoundCurve::FreeContents() {
     }
     m_vecDotRuns.clear();
     ClearCuttingPoints();
+    DeleteDots(m_aPunchDots[0]);
+    DeleteDots(m_aPunchDots[1]);
+    ClearPrintPositions();
     // The segments belong to whoever built the curve.
     m_aSegments.RemoveAll();
 }

@@ -100,6 +100,19 @@ public:
     CSealPartPara m_sealPartPara;
     // The creasing mode of a curve for a creasing tool: -1, 0 or 1.
     int m_nCreaseMode = 0;
+    // What the document's commands keep on a curve: the compound-curve commands' own selection
+    // mark (the base m_bSelected is the drawn one), the start point being chosen, the rough-cut
+    // mark, and the path settings the cutter assignment copies in (repeat count, path mode,
+    // crease value of a router, a mode value that clearing the cutter resets, and a count that
+    // every cutter assignment resets).
+    int m_bCurveSelected = 0;
+    int m_bChoosingStart = 0;
+    unsigned char m_bRough = 0;
+    int m_nCurveCount = 0;
+    int m_nCurveMode = 0;
+    int m_nCreaseValue = 0;
+    int m_nAuxMode = 0;
+    int m_nAssignCount = 0;
     // The closed chain as used for the area, in kCurvePathScale units, and a rotated copy.
     ClipperLib::Path m_pathArea;
     ClipperLib::Path m_pathRotated;
@@ -347,6 +360,36 @@ public:
     int BuildPunchPoints(int head, double spacing, bool atCentre);
     // A two-vertex curve's stroke, left to right and extended, as two new dots (the caller's).
     void BuildTapeSegment(std::vector<CDot*>& out, double startExtension, double endExtension);
+
+    // Machine points of a blade head: the run's walk over m_aCuttingPoints turns them into motion.
+
+    // The two punch point lists that the run's punch preparation fills (owned dots), the inkjet
+    // text and the stretches found for it (owned lists of owned dots, each with its text), and
+    // whether the machine points were made.
+    CDotArray m_aPunchDots[2];
+    CString m_strPrintText;
+    std::vector<std::vector<CDot*>> m_vecPrintPositions;
+    std::vector<CString> m_aPrintTexts;
+    int m_bMachinePointsMade = 0;
+    // The path state carried from run to run while the blade records are made (BladePoints.h).
+    struct BladePathState;
+
+    // Replaces the cutting points by the head's machine points, made from the tool path in
+    // m_vecBlocks (run tables and corner marks applied). A head index of 5 or more stands for the
+    // index - 4. Always 1; an empty block list leaves the points as they were.
+    int BuildMachinePoints(int head);
+    // The blade records of the straight run or the smooth run from vertex first to vertex last of
+    // the working chain, appended to the cutting points.
+    void BuildStraightRunPoints(const CDotArray& chain, int first, int last, BladePathState& state);
+    void BuildSmoothRunPoints(const CDotArray& chain, int first, int last, BladePathState& state);
+    // The speed factor in (0, 1] of a bend of the radius (mm), stored in the record and returned;
+    // minRatio is the minimal value already divided by the head's cutting speed.
+    static double GetArcSpeedFactor(CuttingPointStruct* record, double radius, double maxLen, double refR,
+                                    double minRatio, double speed, double arcK);
+    // Every cutting point's speed factor from the circles through consecutive points.
+    void SetCuttingPointSpeedFactors(double maxLen, double refR, double minRatio, double speed, double arcK);
+    // Frees the print stretches with their dots and texts.
+    void ClearPrintPositions();
 
     // Text record, HPGL and DXF output.
 

@@ -107,7 +107,11 @@ double CLine::GetPointAngle(const CDot* a, const CDot* b) {
 }
 
 double CLine::GetDirectionAngle() const {
-    return DirectionDegrees(m_pEndDot->m_dX - m_pStartDot->m_dX, m_pEndDot->m_dY - m_pStartDot->m_dY, 1.0);
+    return GetDirectionAngle(m_pStartDot, m_pEndDot);
+}
+
+double CLine::GetDirectionAngle(const CDot* from, const CDot* to) {
+    return DirectionDegrees(to->m_dX - from->m_dX, to->m_dY - from->m_dY, 1.0);
 }
 
 double CLine::GetAngleBetween(CLine* other) const {

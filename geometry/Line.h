@@ -32,6 +32,8 @@ public:
     CDot* PointAtDistance(double d) const;
     static double GetPointAngle(const CDot* a, const CDot* b);
     double GetDirectionAngle() const;
+    // The same for the segment from one dot to another, without building a line.
+    static double GetDirectionAngle(const CDot* from, const CDot* to);
     double GetAngleBetween(CLine* other) const;
     // The angle a-b-c at b, radians in [0, pi].
     static double GetVertexAngle(const CDot* a, const CDot* b, const CDot* c);

@@ -62,6 +62,8 @@ public:
     bool m_bDashed = false;
     bool m_bUsed = false;
     bool m_bCentreMark = false;
+    // A location-mark circle placed around a traced picture: it becomes a curve of cutter 3.
+    bool m_bPunch = false;
     // Set by a routine that processes a list of polylines on those it deletes before it returns.
     bool m_bRemove = false;
     // Set on an outline that the tool paths follow as drawn, without tool compensation (a drill

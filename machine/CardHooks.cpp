@@ -69,4 +69,18 @@ const CardPanelHooks& GetCardPanelHooks() {
     return g_panelHooks;
 }
 
+namespace {
+WindowCommandHook g_windowCommandHook;
+}  // namespace
+
+WindowCommandHook SetWindowCommandHook(WindowCommandHook hook) {
+    std::swap(hook, g_windowCommandHook);
+    return hook;
+}
+
+void SendWindowCommand(void* window, int command) {
+    if (window != nullptr && g_windowCommandHook)
+        g_windowCommandHook(window, command);
+}
+
 }  // namespace ruviri

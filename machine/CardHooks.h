@@ -57,5 +57,11 @@ struct CardPanelHooks {
 // Installs the hooks and returns the previous ones; call while no motion runs.
 CardPanelHooks SetCardPanelHooks(CardPanelHooks hooks);
 const CardPanelHooks& GetCardPanelHooks();
+// A command sent to a window that a lower layer holds only as a pointer (the height-map dialog of
+// a map gets 1490 when its probing ended). Installs the hook and returns the previous one; an
+// unset hook and a null window do nothing.
+using WindowCommandHook = std::function<void(void* window, int command)>;
+WindowCommandHook SetWindowCommandHook(WindowCommandHook hook);
+void SendWindowCommand(void* window, int command);
 
 }  // namespace ruviri

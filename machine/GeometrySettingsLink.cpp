@@ -2,10 +2,12 @@
 
 #include "geometry/ArcSlowdown.h"
 #include "geometry/CurveSettings.h"
+#include "machine/MachinePointSettingsLink.h"
 #include "machine/NewMotionCard.h"
 #include "toolpath/ToolPathSettings.h"
 
 void LinkGeometrySettings(const CNewMotionCard* card) {
+    LinkMachinePointSettings(card);
     if (card == nullptr) {
         SetCurveSettingsReader({});
         SetArcSlowdownReader({});

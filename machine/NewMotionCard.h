@@ -63,6 +63,15 @@ public:
     // reads them on its own thread.
     std::atomic<int> m_bShiftDown{0};
     std::atomic<int> m_bCtrlDown{0};
+    // The numeric-keypad key 1 to 4 held down, 0 for none, as the application's key filter saw it.
+    int m_nKeypadKeyDown = 0;
+    // The customised path settings of the cutter assignment that the parameter file has no key
+    // for; they are not written to the file. The tool diameter is in mm (0: keep the infill
+    // cutter radius).
+    double m_dPathToolDia = 0.0;
+    int m_nPathCount = 0;
+    int m_nPathCreaseValue = 0;
+    int m_nPathMode = 0;
 
     // The mill tool library "MillToolLib.ini", loaded with the parameters. The dialogs, the tool
     // change and the tool-setting worker share it: copy and change it through the two accessors,
@@ -572,6 +581,69 @@ public:
     // The cutting thread's handle slot (0 none); the run start fills it, the stops clear it.
     std::atomic<std::uintptr_t> m_hCuttingThread{0};
 
+    // --- Tool magazine, tool-length measurement and mill tool change --------------------------------
+    // The outcome of the last magazine opening, written by the opening's own thread and polled by
+    // the tool change: the output read back on; the opening was refused.
+    std::atomic<int> m_bMagazineOpened{0};
+    std::atomic<int> m_bMagazineFailed{0};
+    // Set by the opening once it has taken the head's distance to the magazine row.
+    std::atomic<int> m_bMagazineRowChecked{0};
+    // 1 when the magazine output was switched on (m_bMagazineOpened tells whether it reads on), 0
+    // when the head's tool point is closer than 10 mm to the magazine row (text 1462).
+    int OpenToolMagazine();
+    // 1 when the magazine output reads off 200 ms after switching it off.
+    int CloseToolMagazine();
+    // Thread bodies that only run the two operations above.
+    void OpenToolMagazineThread();
+    void CloseToolMagazineThread();
+    // The buttons of the tool-changer I/O settings: nothing to do, 1.
+    int ToolHookA() { return 1; }
+    int ToolHookB() { return 1; }
+    int ToolHookC() { return 1; }
+    // Lower the tool of head 0 to 2 onto its setter and turn the height into the depth limits of
+    // every head with the same tool type; 1 measured and saved, 0 refused (shown and logged),
+    // stopped or failed.
+    int MeasureToolLength(int head);
+    int MeasureMillToolLength(int head);
+    // Makes the spindle hold the tool (index 0 to 3 and name): 1 when it does afterwards or the tool
+    // is in no station, 0 when the change failed; changed is 1 when a change was made.
+    int SelectMillTool(int toolIndex, const CString& toolName, int& changed);
+    // Puts the spindle's tool into a free station and takes the tool of station 0 to 8: 1 when it
+    // is in the spindle. The library file is written only at the end of a complete change.
+    int ChangeMillTool(int headKind, int station);
+    // Changes the mill tool library set in memory under m_hMillToolLibMutex, without saving.
+    void EditMillToolLib(const std::function<void(MillToolLibParameters&)>& change);
+    // The magazine opening that the tool change runs beside its moves.
+    ruviri::win::Thread m_hMagazineThread;
+
+    // --- Edge probing with the distance sensor of head 4 ------------------------------------------
+    // Each answers true when the sensor reading jumped by more than 0.6 x the material thickness,
+    // with the refreshed position after the stop in edge (z 0); head 4's speed parameter is
+    // restored. Starts the queued motion of coordinate system 1 and watches it.
+    bool WatchForEdge(CPoint3D& edge);
+    // From start towards end and back; onMaterial: the reading 0.5 mm past the edge is not less
+    // than the one at start.
+    bool LineToEdgeAndBack(const CPoint3D& start, const CPoint3D& end, CPoint3D& edge, bool& onMaterial);
+    // Around centre from start over 178 degrees counter-clockwise, then back.
+    bool ArcToEdgeAndBack(const CPoint3D& centre, const CPoint3D& start, CPoint3D& edge);
+    // Around centre from start by angle degrees to one side, then from start to the other.
+    bool SweepForEdge(int head, const CPoint3D& centre, const CPoint3D& start, CPoint3D& edge, double angle,
+                      double reference, bool expectChange);
+    // Sweeps about the point (dx, dy) from the current position by a 100 mm arc (at most 40
+    // degrees) each way, and comes back to that point.
+    bool FindEdgeNear(const CPoint3D& centre, double dx, double dy, CPoint3D& edge, double reference,
+                      bool expectChange);
+
+    // --- Height-map probing -------------------------------------------------------------------------
+    // Probes every grid point of the map in use (analog scan, or touch with the map's touch flag):
+    // 1 when finished and the height range is acceptable (text 638), else 0.
+    int ProbeHeightMap();
+    int ProbeHeightMapByTouch();
+    int ProbeGridPointByTouch(int column, int row, const CPoint3D& gridPoint, int mapIndex);
+    bool ScanHeightMapRow(int row, int countX, bool forward, const CPoint3D& start, const CPoint3D& end,
+                          int mapIndex);
+    int MeasureRowWhileMoving(int row, int countX, bool forward, int mapIndex);
+
     // Program folder + "/KRVParameters/VazovEduz.ini".
     CString GetParameterFilePath();
     CString GetParameterFileName();
@@ -648,6 +720,18 @@ private:
     // Homing pieces.
     int HomeWait(int card, short profile, bool& stopped);
     int HomeSharedAxis(int which);
+    // Tool change, measurement and probing pieces. The refusal shows the language text in a
+    // system-modal box and logs it after "error - ".
+    static void ReportRefusal(int text);
+    CPoint3D CurrentPointOfHead(int head);
+    bool ToolChangeStopped();
+    int MoveAndPoll(int headKind, const CPoint3D& target, int moveKind);
+    int WaitForMagazine();
+    bool ToolHeight(int type, int index, double& height) const;
+    bool QueueEdgeLine(int head, const CPoint3D& target, double speed);
+    bool QueueEdgeArc(int head, const CPoint3D& centre, double radius, double fromDegrees, double toDegrees,
+                      double speed);
+    void MoveLiftAxisTo(int axis, double position);
 };
 
 // An entry of the real-time traces: a dot and three values beside it (the encoder entries carry
@@ -670,6 +754,8 @@ extern std::atomic<int> g_bEmergencyStop;
 extern std::atomic<int> g_bSuppressLimitWatch;
 // Ends the homing of the mechanisms on the shared profile 4.
 extern std::atomic<int> g_bStopMarker;
+// Set by the height-map dialog when it starts a probing; every end of the probing clears it.
+extern std::atomic<int> g_bHeightMapChecking;
 
 // The process-wide card object. The main view creates it at start-up and deletes it at the end;
 // null before and after. Code that can take a card as an argument takes it that way.

@@ -109,3 +109,30 @@ void SavePictureRecognitionPara(PictureRecognitionParameters& para, const CStrin
 void SetRecognitionDefaults(PictureRecognitionParameters& para) {
     para.m_thread_value = 100;
 }
+
+namespace {
+
+// The first count names of the list (none for a count below 1).
+CStringArray FirstNames(const CStringArray& names, int count) {
+    CStringArray first;
+    for (INT_PTR i = 0; i < names.GetSize() && i < count; ++i) {
+        first.Add(names[i]);
+    }
+    return first;
+}
+
+}  // namespace
+
+void CopyPictureRecognitionPara(PictureRecognitionParameters& destination,
+                                const PictureRecognitionParameters& source) {
+    // Taken before the copy: the source may be the destination.
+    CStringArray names = FirstNames(source.m_strTemplateName, source.m_iTemplateCount);
+    CStringArray smallNames = FirstNames(source.m_strTemplateName_small, source.m_iTemplateCount_small);
+    if (&destination != &source) {
+        destination = source;
+    }
+    destination.m_iTemplateCount = static_cast<int>(names.GetSize());
+    destination.m_strTemplateName = names;
+    destination.m_iTemplateCount_small = static_cast<int>(smallNames.GetSize());
+    destination.m_strTemplateName_small = smallNames;
+}

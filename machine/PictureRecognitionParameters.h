@@ -69,3 +69,8 @@ void LoadPictureRecognitionPara(PictureRecognitionParameters& para, const CStrin
 void SavePictureRecognitionPara(PictureRecognitionParameters& para, const CString& path);
 // Repairs a record whose file was not written completely: the threshold becomes 100.
 void SetRecognitionDefaults(PictureRecognitionParameters& para);
+// Copies every field of source into destination. Each template-name list is copied up to its
+// stated count only, and the count then says how many names were copied, so a record whose count
+// and list disagree comes over consistent.
+void CopyPictureRecognitionPara(PictureRecognitionParameters& destination,
+                                const PictureRecognitionParameters& source);

@@ -417,6 +417,9 @@ void CStaticGL::DrawGridOrPicture() {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glEnable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, m_nTexture);
+        // The texture is modulated by the current colour: white shows the picture as it is,
+        // whatever colour the last overlay left behind.
+        glColor4d(1.0, 1.0, 1.0, 1.0);
         glBegin(GL_QUADS);
         glTexCoord2f(0.0f, 0.0f);
         glVertex2f(0.0f, 0.0f);

@@ -148,6 +148,18 @@ CMyObjCommand::CMyObjCommand(CRuviRIDoc* doc, int kind, std::vector<CEntity*> ob
 }
 
 CMyObjCommand::~CMyObjCommand() {
+    if (m_nType == OBJ_REPLACE_VERTICES) {
+        std::unordered_set<CDot*> freed;
+        for (EntityInfo& info : m_infos) {
+            for (CDot* dot : info.vertices) {
+                if (dot != nullptr && freed.insert(dot).second) {
+                    delete dot;
+                }
+            }
+            info.vertices.clear();
+        }
+        return;
+    }
     if (m_nType != OBJ_REPLACE_RUNS || m_objects.empty() || m_infos.empty()) {
         return;
     }

@@ -63,7 +63,9 @@ public:
     // Frees no entity. A run replacement frees the dots that only its record still holds: the
     // runs it took out of the curve, or, once undone, the runs it would put back. No other record
     // can name those: the history is linear, so every later command saw the curve without them.
-    // Every other kind frees no dot.
+    // A whole vertex list record owns the list it holds (the curve's old list once executed, the
+    // new one while undone) and frees it; so its builder hands it new dots, none of the curve's
+    // or of another record. Every other kind frees no dot.
     ~CMyObjCommand() override;
 
     // Both always succeed.

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <functional>
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "app/RuviRIDoc.h"
@@ -261,10 +260,10 @@ const std::vector<KindCase>& Cases() {
          }},
         {"replace the whole vertex list", OBJ_REPLACE_VERTICES, OneSquare,
          [](const Curves& c) {
-             // The builder passes the dots the curve keeps, and a new closing copy.
+             // The builder passes new dots: the record owns the list it holds.
              EntityInfo info;
-             info.vertices = {c[0]->m_aVertices[0], c[0]->m_aVertices[1], c[0]->m_aVertices[2],
-                              new CDot(*c[0]->m_aVertices[0])};
+             info.vertices = {new CDot(*c[0]->m_aVertices[0]), new CDot(*c[0]->m_aVertices[1]),
+                              new CDot(*c[0]->m_aVertices[2]), new CDot(*c[0]->m_aVertices[0])};
              return std::vector<EntityInfo>{info};
          },
          [](const Curves& c, const CMyObjCommand& command) {
@@ -301,26 +300,6 @@ const std::vector<KindCase>& Cases() {
     return cases;
 }
 
-// Frees the dots that only a whole-list record still names, so the test leaves nothing behind (a
-// run replacement frees its own).
-void FreeRecordDots(const CMyObjCommand& command, const Curves& curves) {
-    std::set<CDot*> held;
-    for (const CCompoundCurve* curve : curves) {
-        for (INT_PTR i = 0; i < curve->m_aVertices.GetSize(); ++i) {
-            held.insert(curve->m_aVertices[i]);
-        }
-    }
-    std::set<CDot*> doomed;
-    for (const EntityInfo& info : command.GetInfos()) {
-        doomed.insert(info.vertices.begin(), info.vertices.end());
-    }
-    for (CDot* dot : doomed) {
-        if (held.count(dot) == 0) {
-            delete dot;
-        }
-    }
-}
-
 class MyObjCommandTest : public ::testing::Test {
 protected:
     CRuviRIDoc m_doc;
@@ -351,7 +330,6 @@ TEST_F(MyObjCommandTest, EveryKindExecutesUndoesAndRedoes) {
         EXPECT_TRUE(command.Execute());
         ExpectSameStates(after, curves, "after redo");
 
-        FreeRecordDots(command, curves);
         // The command goes before its curves, as the history goes before the document's curves.
         owned.reset();
         for (CCompoundCurve* curve : curves) {

@@ -123,5 +123,21 @@ TEST_F(FileOptMsgboxTest, DocumentPromptsReachTheDialog) {
     const PromptAnswer cancelled = PromptForText("Offset:");
     EXPECT_FALSE(cancelled.accepted);
     EXPECT_TRUE(cancelled.text.IsEmpty());
+
+    // A prompt with a current value opens with it in the entry; the next prompt opens empty.
+    QString shown = "-";
+    WhenOpen([&shown](CFileOptMsgbox& open) {
+        shown = Edit(open)->text();
+        QTest::keyClick(Edit(open), Qt::Key_Return);
+    });
+    const PromptAnswer kept = PromptForText("Name:", false, "DN50");
+    EXPECT_EQ(shown, "DN50");
+    EXPECT_STREQ(kept.text, "DN50");
+    WhenOpen([&shown](CFileOptMsgbox& open) {
+        shown = Edit(open)->text();
+        QTest::keyClick(Edit(open), Qt::Key_Escape);
+    });
+    PromptForText("Name:");
+    EXPECT_EQ(shown, "");
     SetPromptHandler(nullptr);
 }

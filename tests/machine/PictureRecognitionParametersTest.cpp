@@ -135,3 +135,33 @@ TEST(PictureRecognitionFile, ACountAboveTheListWritesEmptyNames) {
     EXPECT_NE(ReadFileBytes(path).find("m_strTemplateName_0=only\r\nm_strTemplateName_1=\r\n"),
               std::string::npos);
 }
+
+TEST(PictureRecognitionRecord, CopyTakesEveryFieldAndTrimsTheNameListsToTheirCounts) {
+    PictureRecognitionParameters source = SampleRecord();
+    source.m_strTemplateName.Add("beyond the count");  // 3 names, count 2
+    source.m_iTemplateCount_small = 4;                 // 1 name, count 4
+    PictureRecognitionParameters copy;
+    copy.m_strTemplateName.Add("old");
+    CopyPictureRecognitionPara(copy, source);
+    EXPECT_EQ(copy.m_thread_value, 128);
+    EXPECT_EQ(copy.m_dCrop_width, 0.000123456789);
+    EXPECT_EQ(copy.m_iNotInFile, 42);
+    EXPECT_STREQ(copy.m_str_angle_select, "0,90");
+    EXPECT_EQ(copy.m_iTemplate_min_score_small, 60);
+    ASSERT_EQ(copy.m_strTemplateName.GetSize(), 2);
+    EXPECT_EQ(copy.m_iTemplateCount, 2);
+    EXPECT_STREQ(copy.m_strTemplateName[1], "\xE5\x9C\x86");
+    ASSERT_EQ(copy.m_strTemplateName_small.GetSize(), 1);
+    EXPECT_EQ(copy.m_iTemplateCount_small, 1);
+
+    // A negative count copies no names; a record copied onto itself is trimmed the same way.
+    source.m_iTemplateCount = -2;
+    CopyPictureRecognitionPara(copy, source);
+    EXPECT_EQ(copy.m_strTemplateName.GetSize(), 0);
+    EXPECT_EQ(copy.m_iTemplateCount, 0);
+    source.m_iTemplateCount = 1;
+    CopyPictureRecognitionPara(source, source);
+    ASSERT_EQ(source.m_strTemplateName.GetSize(), 1);
+    EXPECT_STREQ(source.m_strTemplateName[0], "star");
+    EXPECT_EQ(source.m_thread_value, 128);
+}

@@ -173,6 +173,19 @@ TEST(TraceSkeletonTest, CropIsClampedAndANegativeSizeTracesNothing) {
     EXPECT_EQ(keep.GetPolylines().size(), 1u);
 }
 
+TEST(TraceSkeletonTest, APolygonOfOnePointIsDropped) {
+    // The skeleton operators give no such polygon for a real picture, so the hand-over step that
+    // ends the tracing is shown on its own.
+    std::vector<CPolyline*> traced{NewPolyline({{1, 1}, {9, 1}}), NewPolyline({{4, 4}}), NewPolyline({}),
+                                   NewPolyline({{0, 0}, {0, 5}, {5, 5}})};
+    std::vector<CPolyline*> list{NewPolyline({{7, 7}, {8, 8}})};  // the previous result
+    ReplaceTracedPolylines(list, traced);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(Points(*list[0]), (std::vector<XY>{{1, 1}, {9, 1}}));
+    EXPECT_EQ(list[1]->GetCount(), 3);
+    DeletePolylines(list);
+}
+
 TEST(MarkBranchesTest, EndsSixApartAreNotClusteredAndJunctionsAreMarked) {
     // A triangle of three pieces whose joint at (10, 0) has a gap: under 6 the ends meet (no
     // free ends, nothing marked), at exactly 6 they are two free ends.
@@ -250,7 +263,7 @@ TEST(BuildPunchCirclesTest, ThirteenVerticesPerPointAndNoneWithoutPoints) {
         const CPoint3D c = *tracer.m_vecPunchPoints[i];
         const CPolyline& circle = *circles.list[i];
         ASSERT_EQ(circle.GetCount(), 13);
-        EXPECT_TRUE(IsPunchPolyline(circle));
+        EXPECT_TRUE(circle.m_bPunch);
         for (int k = 0; k < 13; ++k) {
             const CPoint3D v = circle.GetVertex(k);
             EXPECT_NEAR(std::hypot(v.m_dX - c.m_dX, v.m_dY - c.m_dY), r, 1e-9);
@@ -262,7 +275,7 @@ TEST(BuildPunchCirclesTest, ThirteenVerticesPerPointAndNoneWithoutPoints) {
     }
     // Copies keep the punch flag.
     tracer.AddPolylines(circles.list);
-    EXPECT_TRUE(IsPunchPolyline(*tracer.GetPolylines()[0]));
+    EXPECT_TRUE(tracer.GetPolylines()[0]->m_bPunch);
 }
 
 namespace {
@@ -326,7 +339,7 @@ TEST(AddCurvesToDocumentTest, ScalesCommitsAndGivesPunchCirclesCutterThree) {
         PolylineList input({{{0, 0}, {300, 0}, {300, 150}}, {{7, 7}}});
         tracer.AddPolylines(input.list);
         PolylineList punch({{{10, 10}, {20, 10}}});
-        SetPunchPolyline(*punch.list[0], true);
+        punch.list[0]->m_bPunch = true;
         tracer.AddPolylines(punch.list);
         tracer.AddCurvesToDocument(scale);
 

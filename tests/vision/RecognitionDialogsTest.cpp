@@ -5,24 +5,31 @@
 #include <unistd.h>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QTimer>
+#include <QWheelEvent>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <set>
 
 #include <tuple>
 #include "app/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "machine/GlobalFunctions.h"
+#include "machine/MachineParameters.h"
 #include "platform/mfc/MessageBox.h"
 #include "tests/vision/SkeletonTestSupport.h"
 #include "view/StaticGL.h"
@@ -201,12 +208,26 @@ TEST_F(RecognitionDialogsTest, ImageProcessingPreviewsOutputsAndExports) {
     EXPECT_GE(starts, 1);
     EXPECT_EQ(starts, ends);
     EXPECT_EQ(dialog.m_pView->m_shapes.size(), 2u);
+    // Previews one after the other leave no pile of finished threads behind.
+    for (int k = 0; k < 5; ++k) {
+        const int ended = ends;
+        ASSERT_TRUE(dialog.ExtractContour());
+        for (int waited = 0; ends == ended && waited < 5000; waited += 5) {
+            Wait(5);
+        }
+        EXPECT_EQ(ends, ended + 1) << k;
+    }
+    EXPECT_LE(dialog.GetPreviewThreadCount(), 2u);
+    dialog.WaitForPreviews();
+    Wait(20);
+    EXPECT_EQ(dialog.m_pView->m_shapes.size(), 2u);
     EXPECT_TRUE(std::filesystem::exists(m_folder / "KRVParameters/PictureRecognitionPara.ini"));
     ExpectTextsFit(dialog);
     Shot(dialog, "image_processing");
 
     // The export: a picture and the DXF beside it.
     std::string dxfWritten;
+    const auto documentDxf = g_pfnExportDocumentDxf;
     g_pfnExportDocumentDxf = [&](CRuviRIDoc&, const std::string& path) {
         dxfWritten = path;
         return true;
@@ -216,7 +237,7 @@ TEST_F(RecognitionDialogsTest, ImageProcessingPreviewsOutputsAndExports) {
     EXPECT_EQ(dxfWritten, (m_folder / "out.dxf").string());
     const cv::Mat exported = cv::imread((m_folder / "out.jpg").string());
     EXPECT_EQ(exported.cols, static_cast<int>(300 * 96.0 / 300));
-    g_pfnExportDocumentDxf = nullptr;
+    g_pfnExportDocumentDxf = documentDxf;
     EXPECT_EQ(doc.m_arrCurves.GetSize(), 0);  // the export empties the document again
 
     // Contour output: the two traced outlines at 25.4 / 300 / 0.5 mm per view pixel. (Shown, the
@@ -549,6 +570,25 @@ TEST_F(RecognitionDialogsTest, ParameterDialogExtractsInEachModeAndOutputs) {
     ExpectTextsFit(*dialog);
     Shot(*dialog, "image_processing_parameters");
 
+    // "设置" takes the scale; the parameters saved come back in a new dialog.
+    dialog->m_pScale->setText("2");
+    dialog->ApplyScale();
+    EXPECT_EQ(dialog->m_para.m_pixel_mm_ratio, 2);
+    EXPECT_FALSE(dialog->m_pAutoExtract->isEnabled());
+    dialog->m_para.m_bAutoExtract = 1;
+    dialog->SetMode(1);
+    dialog->SaveParameters();
+    {
+        CDlgImageProcessPara again(&doc);
+        EXPECT_EQ(again.m_para.m_pixel_mm_ratio, 2);
+        EXPECT_EQ(again.m_para.m_iExtractMode, 1);
+        EXPECT_TRUE(again.m_pMode[1]->isChecked());
+        EXPECT_EQ(again.m_para.m_bAutoExtract, 1);
+        EXPECT_EQ(again.m_pScale->text(), "2");
+    }
+    dialog->m_pScale->setText("1");
+    dialog->ApplyScale();
+
     // Skeleton mode reads the file again.
     dialog->SetMode(2);
     ASSERT_TRUE(dialog->Extract());
@@ -559,4 +599,329 @@ TEST_F(RecognitionDialogsTest, ParameterDialogExtractsInEachModeAndOutputs) {
     Wait(20);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull());  // it deleted itself, and its tracer with it
+}
+
+namespace {
+
+void Press(QWidget* widget, Qt::Key key, const QString& text = QString()) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &press);
+}
+
+void Click(QWidget* widget) {
+    const QPointF at(2, 2);
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+}
+
+void Wheel(QWidget* widget) {
+    const QPointF at(2, 2);
+    QWheelEvent turn(at, widget->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &turn);
+}
+
+std::vector<bool> EditModes(const CDlgImageProcess& dialog) {
+    return {dialog.m_pEditMode[0]->isChecked(), dialog.m_pEditMode[1]->isChecked(),
+            dialog.m_pEditMode[2]->isChecked()};
+}
+
+// A label of the dialog (a control that takes no focus).
+QLabel* SomeLabel(QWidget& dialog) {
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (label->focusPolicy() == Qt::NoFocus) {
+            return label;
+        }
+    }
+    return nullptr;
+}
+
+// The entity names of a DXF file's ENTITIES section, in order.
+std::vector<std::string> DxfEntities(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t first = line.find_first_not_of(" \t");
+        const std::size_t last = line.find_last_not_of(" \t\r");
+        lines.push_back(first == std::string::npos ? std::string() : line.substr(first, last - first + 1));
+    }
+    std::vector<std::string> entities;
+    bool inside = false;
+    for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
+        if (lines[i] == "2" && lines[i + 1] == "ENTITIES") {
+            inside = true;
+        } else if (lines[i] == "0" && lines[i + 1] == "ENDSEC") {
+            inside = false;
+        } else if (inside && lines[i] == "0" && lines[i + 1] != "VERTEX" && lines[i + 1] != "SEQEND") {
+            entities.push_back(lines[i + 1]);
+        }
+    }
+    return entities;
+}
+
+}  // namespace
+
+TEST_F(RecognitionDialogsTest, FunctionKeysChooseTheEditModeFromAnywhereAndPassTheKeyOn) {
+    CRuviRIDoc doc;
+    CDlgImageProcess dialog(&doc);
+    dialog.show();
+    QApplication::processEvents();
+    Press(dialog.m_pSmooth, Qt::Key_F1);
+    EXPECT_EQ(EditModes(dialog), (std::vector<bool>{true, false, false}));
+    EXPECT_TRUE(dialog.m_pView->m_bDeleteOnPick);
+    Press(dialog.m_pView, Qt::Key_F3);
+    EXPECT_EQ(EditModes(dialog), (std::vector<bool>{false, false, true}));
+    EXPECT_FALSE(dialog.m_pView->m_bDeleteOnPick);
+    EXPECT_TRUE(dialog.m_pView->m_bCornerInRect);
+    Press(&dialog, Qt::Key_F2);
+    Press(&dialog, Qt::Key_F2);  // chooses, does not toggle
+    EXPECT_EQ(EditModes(dialog), (std::vector<bool>{false, true, false}));
+    EXPECT_TRUE(dialog.m_pView->m_bDeleteInRect);
+    EXPECT_FALSE(dialog.m_pView->m_bCornerInRect);
+    // Other keys change no mode and reach the control as before.
+    dialog.m_pSmooth->clear();
+    Press(dialog.m_pSmooth, Qt::Key_7, "7");
+    Press(dialog.m_pSmooth, Qt::Key_F4);
+    EXPECT_EQ(dialog.m_pSmooth->text(), "7");
+    EXPECT_EQ(EditModes(dialog), (std::vector<bool>{false, true, false}));
+    // A dialog of its own is not steered by the keys of another.
+    CDlgImageProcess other(&doc);
+    Press(other.m_pSmooth, Qt::Key_F1);
+    EXPECT_EQ(EditModes(dialog), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(EditModes(other), (std::vector<bool>{true, false, false}));
+}
+
+TEST_F(RecognitionDialogsTest, ClicksAndWheelTurnsOnTheDialogFocusThePictureView) {
+    CRuviRIDoc doc;
+    CDlgImageProcess dialog(&doc);
+    DlgImageProcessSkeleton skeleton(&doc);
+    struct Case {
+        QWidget* dialog;
+        CStaticGL* view;
+        QWidget* edit;
+    };
+    for (const Case& c : {Case{&dialog, dialog.m_pView, dialog.m_pSmooth},
+                          Case{&skeleton, skeleton.m_pView, skeleton.m_pResolution}}) {
+        c.dialog->show();
+        QApplication::processEvents();
+        QLabel* label = SomeLabel(*c.dialog);
+        ASSERT_NE(label, nullptr);
+        c.edit->setFocus();
+        ASSERT_EQ(c.dialog->focusWidget(), c.edit);
+        Click(label);
+        EXPECT_EQ(c.dialog->focusWidget(), c.view);
+        // An edit clicked keeps the focus it takes, so the operator can type into it.
+        c.edit->setFocus();
+        Click(c.edit);
+        EXPECT_EQ(c.dialog->focusWidget(), c.edit);
+        Wheel(label);
+        EXPECT_EQ(c.dialog->focusWidget(), c.view);
+        c.edit->setFocus();
+        Click(c.dialog);
+        EXPECT_EQ(c.dialog->focusWidget(), c.view);
+    }
+}
+
+TEST_F(RecognitionDialogsTest, LocationMarksStayPunchCurvesAndTheExportWritesTheDocumentDxf) {
+    MachineParameters machine;
+    machine.m_dLocationPtRadius = 2.0;
+    machine.m_diameter4Punch = 2.0;
+    CRuviRIDoc doc;
+    CImageTrace tracer(&doc);
+    tracer.m_pTraceDocument = doc.GetTraceLink();
+    tracer.m_pMachinePara = &machine;
+    tracer.SetImagePath(CString(Write("drawing.png", Drawing()).c_str()));
+    CDlgImageProcess dialog(&doc);
+    dialog.SetImageTrace(&tracer);
+    skeleton_test::PolylineList outline({{{50, 50}, {150, 50}, {150, 150}, {50, 150}, {50, 50}}});
+    dialog.m_pView->AddShapes(outline.list, 0.0, 1.0, true);
+
+    dialog.AddLocationMarks(10.0);  // mm at 300 dpi
+    const std::size_t shapes = dialog.m_pView->m_shapes.size();
+    ASSERT_GT(shapes, 1u);
+    const std::size_t marks = shapes - 1;
+    for (std::size_t k = 1; k < shapes; ++k) {
+        EXPECT_TRUE(dialog.m_pView->m_shapes[k]->m_bPunch);
+        EXPECT_EQ(dialog.m_pView->m_shapes[k]->GetCount(), 13);
+    }
+    EXPECT_FALSE(dialog.m_pView->m_shapes[0]->m_bPunch);
+    // New marks replace the old ones.
+    dialog.AddLocationMarks(10.0);
+    EXPECT_EQ(dialog.m_pView->m_shapes.size(), shapes);
+
+    // The export draws the marks around the picture and writes the curves through the document's
+    // own DXF writer, then empties the document.
+    ASSERT_TRUE(dialog.Export((m_folder / "marked.jpg").string()));
+    const cv::Mat exported = cv::imread((m_folder / "marked.jpg").string());
+    ASSERT_FALSE(exported.empty());
+    EXPECT_GT(exported.cols, 300 * 96 / 300);  // the marks lie outside the picture
+    const std::vector<std::string> entities = DxfEntities((m_folder / "marked.dxf").string());
+    EXPECT_EQ(entities.size(), shapes);
+    EXPECT_EQ(doc.m_arrCurves.GetSize(), 0);
+
+    // Contour output: the marks become curves of the punch cutter.
+    dialog.ContourOutput();
+    ASSERT_EQ(static_cast<std::size_t>(doc.m_arrCurves.GetSize()), shapes);
+    std::size_t punchCurves = 0;
+    for (INT_PTR i = 0; i < doc.m_arrCurves.GetSize(); ++i) {
+        punchCurves += doc.m_arrCurves[i]->m_nLayer == 3 ? 1 : 0;
+    }
+    EXPECT_EQ(punchCurves, marks);
+}
+
+TEST_F(RecognitionDialogsTest, TemplateManagerButtonUsesTheInstalledManagerOnly) {
+    CRuviRIDoc doc;
+    auto* tracer = new CImageTrace(&doc);
+    tracer->SetImagePath(CString(Write("shapes.png", Drawing()).c_str()));
+    CDlgImageProcessPara dialog(&doc);
+    dialog.SetImageTrace(tracer);
+    dialog.SetMode(1);
+    const auto installed = g_pfnOpenTemplateManage;
+    g_pfnOpenTemplateManage = nullptr;
+    dialog.m_pTemplateManage->click();  // nothing installed: nothing happens
+    int calls = 0;
+    g_pfnOpenTemplateManage = [&](PictureRecognitionParameters& para, CImageTrace* trace, CStaticGL* view,
+                                  QWidget* parent) {
+        ++calls;
+        EXPECT_EQ(&para, &dialog.m_para);
+        EXPECT_EQ(trace, tracer);
+        ASSERT_NE(trace->GetImage(), nullptr);  // the picture is loaded again for the manager
+        EXPECT_EQ(view, dialog.m_pView);
+        EXPECT_EQ(parent, &dialog);
+    };
+    dialog.m_pTemplateManage->click();
+    EXPECT_EQ(calls, 1);
+    g_pfnOpenTemplateManage = installed;
+}
+
+TEST_F(RecognitionDialogsTest, PicturesOfWorkingSizeTraceInBothDialogs) {
+    // Filled shapes for the contour tracing, strokes for the skeleton: a picture as large as the
+    // ones the dialogs are made for, loaded by the picture view itself.
+    cv::Mat filled(1800, 3000, CV_8UC3, cv::Scalar(255, 255, 255));
+    cv::rectangle(filled, cv::Point(200, 300), cv::Point(1000, 1500), cv::Scalar(0, 0, 0), cv::FILLED);
+    cv::circle(filled, cv::Point(1600, 900), 400, cv::Scalar(0, 0, 0), cv::FILLED);
+    cv::fillConvexPoly(filled, std::vector<cv::Point>{{2200, 1500}, {2800, 1500}, {2500, 400}},
+                       cv::Scalar(0, 0, 0));
+    MachineParameters machine;
+    machine.m_dLocationPtRadius = 3.0;
+    machine.m_diameter4Punch = 3.0;
+    CRuviRIDoc doc;
+    CImageTrace tracer(&doc);
+    tracer.m_pMachinePara = &machine;
+    tracer.SetImagePath(CString(Write("filled.png", filled).c_str()));
+    CDlgImageProcess dialog(&doc);
+    dialog.SetImageTrace(&tracer);
+    dialog.resize(1280, 720);
+    int loaded = 0;
+    QObject::connect(dialog.m_pView, &CStaticGL::ImageLoaded, [&] { ++loaded; });
+    dialog.show();
+    // The view loads the file at its first paint.
+    for (int waited = 0; loaded == 0 && waited < 3000; waited += 20) {
+        Wait(20);
+    }
+    EXPECT_EQ(loaded, 1);
+    Wait(20);
+    EXPECT_EQ(dialog.m_nClarityMax, 100);
+    dialog.m_pView->m_rcRegion = CRect(0, 0, 3000, 1800);
+    dialog.m_pSample->setText("50");
+    dialog.m_pSmooth->setText("50");
+    g_bImageProcessOpen = true;
+    ASSERT_TRUE(dialog.ExtractContour());
+    dialog.WaitForPreviews();
+    g_bImageProcessOpen = false;
+    Wait(20);
+    EXPECT_EQ(dialog.m_pView->m_shapes.size(), 3u);
+    dialog.AddLocationMarks(100.0);
+    EXPECT_GT(dialog.m_pView->m_shapes.size(), 3u);
+    Shot(dialog, "image_processing_traced");
+
+    // Stroke networks (the refinement keeps pieces between junctions only): a window of four
+    // panes and a circle with a diameter.
+    cv::Mat strokes(1800, 3000, CV_8UC3, cv::Scalar(255, 255, 255));
+    const cv::Scalar ink(0, 0, 0);
+    cv::rectangle(strokes, cv::Point(200, 300), cv::Point(1400, 1500), ink, 9);
+    cv::line(strokes, cv::Point(200, 900), cv::Point(1400, 900), ink, 9);
+    cv::line(strokes, cv::Point(800, 300), cv::Point(800, 1500), ink, 9);
+    cv::circle(strokes, cv::Point(2200, 900), 500, ink, 9);
+    cv::line(strokes, cv::Point(1700, 900), cv::Point(2700, 900), ink, 9);
+    CImageTrace skeletonTracer(&doc);
+    skeletonTracer.SetImagePath(CString(Write("strokes.png", strokes).c_str()));
+    DlgImageProcessSkeleton skeleton(&doc);
+    skeleton.SetImageTrace(&skeletonTracer);
+    skeleton.resize(1280, 720);
+    skeleton.show();
+    Wait(100);
+    skeleton.m_pView->m_rcRegion = CRect(0, 0, 3000, 1800);
+    ASSERT_TRUE(skeleton.Extract());
+    ASSERT_TRUE(skeleton.Process());
+    // The pieces between the junctions, joined where they run on straight through one.
+    EXPECT_GE(skeleton.m_pView->m_shapes.size() + skeleton.m_pView->m_bezierCurves.size(), 5u);
+    Shot(skeleton, "skeleton_after_process_large");
+}
+
+namespace {
+
+// Every caption, label and button text of a window.
+std::set<std::string> TextsOf(QWidget& window) {
+    std::set<std::string> texts{window.windowTitle().toStdString()};
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+        texts.insert(label->text().toStdString());
+    }
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        texts.insert(button->text().toStdString());
+    }
+    return texts;
+}
+
+}  // namespace
+
+TEST_F(RecognitionDialogsTest, WithTheShippedTextsEveryLabelSaysWhatItsControlDoes) {
+    ASSERT_TRUE(LoadLangFile(g_LangTable, RUVIRI_LANG_DIR "/ENGLISH.txt"));
+    ASSERT_FALSE(GetLangText(2040).IsEmpty());
+    PictureRecognitionParameters para;
+    CRuviRIDoc doc;
+    CDlgExtractParameter extraction(&para, 0, nullptr);
+    CDlgOpencvExtracSetting library(&para, 0, nullptr);
+    CDlgExtractSkeletonPara skeletonPara(&para, 1, nullptr);
+    CTemplateSetting templateSetting(&para, 0, nullptr);
+    CDlgImageProcessPara processPara(&doc);
+    DlgImageProcessSkeleton skeleton(&doc);
+    struct Case {
+        QWidget* window;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {&extraction,
+         {"Extraction parameters", "Threshold", "Smoothing (0-100)%", "Contour offset (+out -in)",
+          "Outer contour level", "Simplification (0-100)%", "Curve sampling (1-99)%", "Minimum area (pixels)",
+          "Minimum area (mm2)", "Maximum area (mm2)", "Preview", "OK", "Cancel"}},
+        {&library,
+         {"Smoothing", "Minimum area (pixels)", "Outer contours only", "Contour offset (+out -in)",
+          "Keep corners", "Corner length", "Corner angle"}},
+        {&skeletonPara,
+         {"Skeleton settings", "Maximum line width (pixels)", "Maximum grey contrast",
+          "Minimum grey contrast", "Light lines", "Direction filter", "Length filter",
+          "Collinear join length", "Final length filter"}},
+        {&templateSetting,
+         {"Template parameters", "Minimum match score (0-100)%", "Maximum overlap (0-100)%",
+          "Template start angle (\u00B0)", "Template angle range (\u00B0)"}},
+        {&processPara, {"Threshold", "Extract contours", "Edge settings", "Contour output"}},
+        {&skeleton, {"Extract contours", "Process", "Partition", "Contour output"}},
+    };
+    // Words of the drawing, file tree and image filter texts that stood on the same lines.
+    const std::vector<std::string> foreign = {"Invert image", "Rectangle", "Width",      "Height",
+                                              "Radius",       "Count",     "Code",       "Search",
+                                              "Erode",        "Dilate",    "Fill holes", "Tolerance"};
+    for (const Case& c : cases) {
+        const std::set<std::string> texts = TextsOf(*c.window);
+        for (const std::string& text : c.texts) {
+            EXPECT_EQ(texts.count(text), 1u) << text;
+        }
+        for (const std::string& word : foreign) {
+            EXPECT_EQ(texts.count(word), 0u) << word;
+        }
+        ExpectTextsFit(*c.window);
+    }
+    g_LangTable.Clear();
 }

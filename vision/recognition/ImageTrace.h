@@ -119,18 +119,12 @@ private:
     void DeletePunchPoints();
 };
 
-// The punch flag of a traced polyline: the polyline class has no member of its own for it, so the
-// tracer keeps it in the path mark, which nothing reads before the polyline becomes a curve.
-inline constexpr int kPunchPathMark = 0x50554e43;
-inline bool IsPunchPolyline(const CPolyline& polyline) {
-    return polyline.m_nPathMark == kPunchPathMark;
-}
-inline void SetPunchPolyline(CPolyline& polyline, bool punch) {
-    polyline.m_nPathMark = punch ? kPunchPathMark : 0;
-}
-
 // True when the text is exactly the one character.
 bool IsSingleChar(const CString& text, char c);
+
+// Deletes the list's polylines and takes the fresh ones over, except those of fewer than two
+// vertices (a polygon of one point traces no stroke), which are deleted.
+void ReplaceTracedPolylines(std::vector<CPolyline*>& list, std::vector<CPolyline*> fresh);
 
 // Deletes the polylines of a list and empties it.
 void DeletePolylines(std::vector<CPolyline*>& polylines);

@@ -81,7 +81,7 @@ void CImageTrace::AddPolylines(const std::vector<CPolyline*>& polylines) {
         for (INT_PTR i = 0; i < source->m_pts.GetSize(); ++i) {
             copy->AddVertexXYZ(source->m_pts[i]->m_dX, source->m_pts[i]->m_dY, 0.0);
         }
-        SetPunchPolyline(*copy, IsPunchPolyline(*source));
+        copy->m_bPunch = source->m_bPunch;
         m_vecPolylines.push_back(copy);
     }
 }
@@ -127,7 +127,7 @@ std::vector<CPolyline*> CImageTrace::BuildPunchCircles(double scale) {
             const double angle = 2.0 * M_PI * (k % 12) / 12.0;  // the last vertex repeats the first exactly
             circle->AddVertexXYZ(centre->m_dX + r * std::cos(angle), centre->m_dY + r * std::sin(angle), 0.0);
         }
-        SetPunchPolyline(*circle, true);
+        circle->m_bPunch = true;
         circles.push_back(circle);
     }
     return circles;
@@ -168,7 +168,7 @@ void CImageTrace::AddCurvesToDocument(double scale) {
             lines.push_back(new CLine(a->m_dX, a->m_dY, b->m_dX, b->m_dY));
         }
         doc.SetImporting(true);
-        doc.AddCompoundCurve(std::move(lines), IsPunchPolyline(*polyline) ? 3 : -1, 0.0);
+        doc.AddCompoundCurve(std::move(lines), polyline->m_bPunch ? 3 : -1, 0.0);
         doc.SetImporting(false);
     }
     DeletePolylines(m_vecPolylines);
@@ -272,12 +272,16 @@ void CImageTrace::TraceSkeleton(cv::Mat image, const PictureRecognitionParameter
         WriteLog((std::string("Image tracer: skeleton tracing failed: ") + error.what()).c_str());
         DeletePolylines(traced);
     }
-    DeletePolylines(m_vecPolylines);
-    for (CPolyline* polyline : traced) {
-        if (polyline->GetCount() < 2) {
+    ReplaceTracedPolylines(m_vecPolylines, std::move(traced));
+}
+
+void ReplaceTracedPolylines(std::vector<CPolyline*>& list, std::vector<CPolyline*> fresh) {
+    DeletePolylines(list);
+    for (CPolyline* polyline : fresh) {
+        if (polyline != nullptr && polyline->GetCount() < 2) {
             delete polyline;
-        } else {
-            m_vecPolylines.push_back(polyline);
+        } else if (polyline != nullptr) {
+            list.push_back(polyline);
         }
     }
 }

@@ -37,7 +37,9 @@ QImage ReadPicture(const CString& path) {
 }  // namespace
 
 CDlgImageProParaSelect::CDlgImageProParaSelect(const PictureRecognitionParameters& start, QWidget* parent)
-    : QDialog(parent), m_para(start) {
+    : QDialog(parent) {
+    // A set whose file cannot be read comes back as the caller's values, never undefined ones.
+    CopyPictureRecognitionPara(m_para, start);
     setWindowTitle(Text(1920, "提取参数配置"));
     setStyleSheet("QDialog, QLabel { background-color: rgb(239, 247, 253); }");
     auto* layout = new QGridLayout(this);

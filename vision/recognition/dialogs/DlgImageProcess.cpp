@@ -26,10 +26,35 @@
 #include "vision/recognition/ImageTrace.h"
 #include "vision/recognition/ProcessParaSets.h"
 #include "vision/recognition/dialogs/DlgImageProParaSelect.h"
-
-std::function<bool(CRuviRIDoc&, const std::string& path)> g_pfnExportDocumentDxf;
+#include "vision/recognition/dialogs/PictureViewFocus.h"
 
 namespace {
+
+// The document's live curves, grouped by layer, into the DXF file; a failed write is shown.
+bool WriteDocumentDxf(CRuviRIDoc& doc, const std::string& path) {
+    std::vector<CCompoundCurve*> curves;
+    for (INT_PTR i = 0; i < doc.m_arrCurves.GetSize(); ++i) {
+        if (doc.m_arrCurves[i] != nullptr && doc.m_arrCurves[i]->m_bUsed == 0) {
+            curves.push_back(doc.m_arrCurves[i]);
+        }
+    }
+    std::vector<std::vector<CCompoundCurve*>> groups;
+    doc.GroupCurvesForDXF(curves, groups);
+    CString error;
+    if (doc.WriteDXF(path, groups, &error) == 0) {
+        AfxMessageBox(error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::function<bool(CRuviRIDoc&, const std::string& path)> g_pfnExportDocumentDxf = WriteDocumentDxf;
+
+namespace {
+
+constexpr int kPictureNotWrittenText = 2057;
 
 QString Text(int line, const char* fallback) {
     const CString text = GetLangText(line);
@@ -198,6 +223,9 @@ void CDlgImageProcess::BuildControls() {
     m_pView->setMinimumSize(640, 480);
     layout->addWidget(m_pView, 0, 4, row + 2, 1);
     layout->setColumnStretch(4, 1);
+
+    // F1, F2 and F3 choose delete mode, curve2line and curve2Angle from anywhere in the dialog.
+    new CPictureViewFocus(this, m_pView, [this](int mode) { SelectEditMode(mode); });
 
     connect(m_pThreshold, &QSlider::valueChanged, this, [this](int value) {
         m_para.m_thread_value = value;
@@ -414,14 +442,28 @@ bool CDlgImageProcess::ExtractContour() {
     m_pDoc->m_pImageProcessDlg = this;
     SaveParameters();
     CRuviRIDoc* doc = m_pDoc;
-    m_workers.emplace_back([doc] { doc->RecognizeCameraImage(); });
+    // Previews that have finished are joined here, so that a long session with real-time
+    // preview does not keep one finished thread per slider move.
+    std::erase_if(m_workers, [](Worker& worker) {
+        if (!worker.done->load()) {
+            return false;
+        }
+        worker.thread.join();
+        return true;
+    });
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    m_workers.push_back({std::thread([doc, done] {
+                             doc->RecognizeCameraImage();
+                             done->store(true);
+                         }),
+                         done});
     return true;
 }
 
 void CDlgImageProcess::WaitForPreviews() {
-    for (std::thread& worker : m_workers) {
-        if (worker.joinable()) {
-            worker.join();
+    for (Worker& worker : m_workers) {
+        if (worker.thread.joinable()) {
+            worker.thread.join();
         }
     }
     m_workers.clear();
@@ -472,6 +514,12 @@ void CDlgImageProcess::AddLocationMarks(double spacing) {
         circle->m_bCentreMark = true;
     }
     m_pView->AddShapes(circles, 0.0, 1.0, false);
+    // The view's copies carry the branch mark only; the circles it appended last are the marks,
+    // and they must stay marks so that the output gives them the punch cutter.
+    for (std::size_t k = m_pView->m_shapes.size() - std::min(m_pView->m_shapes.size(), circles.size());
+         k < m_pView->m_shapes.size(); ++k) {
+        m_pView->m_shapes[k]->m_bPunch = true;
+    }
     DeleteAll(circles);
     m_pView->update();
     EndBusy();
@@ -495,10 +543,13 @@ void CDlgImageProcess::OpenLibrary() {
     const int threshold = m_para.m_thread_value;
     const int realtime = m_para.m_bRealtimeUpdate;
     const int blur = m_para.m_iImageBlur;
-    m_para = chosen;
-    m_para.m_thread_value = threshold;
-    m_para.m_bRealtimeUpdate = realtime;
-    m_para.m_iImageBlur = blur;
+    {
+        std::lock_guard<std::mutex> lock(m_paraLock);
+        CopyPictureRecognitionPara(m_para, chosen);
+        m_para.m_thread_value = threshold;
+        m_para.m_bRealtimeUpdate = realtime;
+        m_para.m_iImageBlur = blur;
+    }
     UpdateData(false);
 }
 
@@ -511,7 +562,7 @@ bool CDlgImageProcess::Export(const std::string& chosenPath) {
     const int dpi = PictureDpi(m_para.m_pixel_mm_ratio);
     std::vector<CPolyline*> marks;
     for (CPolyline* shape : m_pView->m_shapes) {
-        if (shape->m_bCentreMark && IsPunchPolyline(*shape)) {
+        if (shape->m_bCentreMark && shape->m_bPunch) {
             marks.push_back(shape);
         }
     }
@@ -533,7 +584,13 @@ bool CDlgImageProcess::Export(const std::string& chosenPath) {
         written = false;
     }
     if (!written) {
-        AfxMessageBox(("Cannot write " + path).c_str());
+        CString format = GetLangText(kPictureNotWrittenText);
+        if (format.IsEmpty()) {
+            format = "The picture cannot be written to %s.";
+        }
+        CString message;
+        message.Format(format.GetString(), path.c_str());
+        AfxMessageBox(message);
         return false;
     }
     const std::string dxf = ExportDxfPath(path);
@@ -556,6 +613,14 @@ bool CDlgImageProcess::Export(const std::string& chosenPath) {
         m_pDoc->DeleteContents();
     }
     return true;
+}
+
+void CDlgImageProcess::SelectEditMode(int mode) {
+    if (mode < 0 || mode > 2) {
+        return;
+    }
+    m_pEditMode[mode]->setChecked(true);
+    SetEditMode(mode, true);
 }
 
 void CDlgImageProcess::SetEditMode(int mode, bool on) {

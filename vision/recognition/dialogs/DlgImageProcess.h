@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -24,8 +25,8 @@ class QLineEdit;
 class QPushButton;
 class QSlider;
 
-// The document's DXF export of its curves (not part of this library): filled by the window
-// layer; the export writes only the picture while it is empty.
+// The DXF half of the export: by default the document's own writer (its live curves grouped by
+// layer); a caller may replace it. While it is empty the export writes only the picture.
 extern std::function<bool(CRuviRIDoc&, const std::string& path)> g_pfnExportDocumentDxf;
 
 class CDlgImageProcess : public QDialog, public CImagePreviewLink {
@@ -60,6 +61,8 @@ public:
     bool ExtractContour();
     // Waits for the preview workers started so far.
     void WaitForPreviews();
+    // Preview threads not joined yet (the finished ones are joined when the next one starts).
+    std::size_t GetPreviewThreadCount() const { return m_workers.size(); }
     void ContourOutput();
     // Location marks at the spacing (display unit); a negative spacing shows text 703.
     void AddLocationMarks(double spacing);
@@ -70,6 +73,9 @@ public:
     // Writes the export picture (and the DXF through g_pfnExportDocumentDxf); false when
     // nothing was written.
     bool Export(const std::string& chosenPath);
+    // Sets edit mode 0 (delete), 1 (curve2line) or 2 (curve2Angle), clears the other two and
+    // passes the three states to the picture view (keys F1, F2, F3).
+    void SelectEditMode(int mode);
     // Takes the controls' values into the members (save) or shows the members (!save).
     void UpdateData(bool save);
 
@@ -113,7 +119,11 @@ private:
     CImageTrace* m_pImageTrace = nullptr;
     QRect m_rcPlacement;
     std::atomic<bool> m_bBusy{false};
-    std::vector<std::thread> m_workers;
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;  // set by the thread as its last step
+    };
+    std::vector<Worker> m_workers;
     std::mutex m_pendingLock;
     std::vector<CPolyline*> m_pending;  // owned; traced copies waiting for the view
     mutable std::mutex m_paraLock;

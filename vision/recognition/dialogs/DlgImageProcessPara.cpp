@@ -1,8 +1,10 @@
 #include "vision/recognition/dialogs/DlgImageProcessPara.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -34,6 +36,12 @@ CString RecognitionParaPath() {
     return GetProgramFolder() + CString(g_strParameterFolder) + CString("PictureRecognitionPara.ini");
 }
 
+// Lines of the shared table whose words fit these controls (its threshold, extraction and edge
+// settings lines hold other words).
+constexpr int kThresholdText = 1131;
+constexpr int kExtractText = 1926;
+constexpr int kEdgeSettingsText = 2056;
+
 // The shared template working set of this window module.
 CShapeTemplate& SharedTemplate() {
     static CShapeTemplate shapeTemplate;
@@ -46,7 +54,7 @@ CDlgImageProcessPara::CDlgImageProcessPara(CRuviRIDoc* doc, QWidget* parent) : Q
     setWindowTitle(Text(588, "图像处理"));
     setStyleSheet("QDialog, QLabel, QRadioButton { background-color: rgb(239, 247, 253); }");
     auto* layout = new QGridLayout(this);
-    layout->addWidget(new QLabel(Text(438, "阈值"), this), 0, 0);
+    layout->addWidget(new QLabel(Text(kThresholdText, "阈值"), this), 0, 0);
     m_pThreshold = new QSlider(Qt::Horizontal, this);
     m_pThreshold->setRange(10, 254);
     m_pThresholdText = new QLabel(this);
@@ -68,7 +76,7 @@ CDlgImageProcessPara::CDlgImageProcessPara(CRuviRIDoc* doc, QWidget* parent) : Q
         layout->addWidget(button, row, column);
         return button;
     };
-    m_pEdgeSettings = addButton(442, "寻边设置", 4, 0, [this] {
+    m_pEdgeSettings = addButton(kEdgeSettingsText, "寻边设置", 4, 0, [this] {
         if (!m_pEdgeDialog) {
             m_pEdgeDialog = std::make_unique<CDlgExtractParameter>(&m_para, 0, this, this);
         }
@@ -92,12 +100,23 @@ CDlgImageProcessPara::CDlgImageProcessPara(CRuviRIDoc* doc, QWidget* parent) : Q
         }
         m_pSkeletonDialog->ShowCentred();
     });
-    addButton(439, "轮廓提取", 6, 0, [this] { Extract(); });
+    addButton(kExtractText, "轮廓提取", 6, 0, [this] { Extract(); });
     addButton(440, "轮廓输出", 6, 1, [this] { ContourOutput(); });
     addButton(460, "退出", 7, 0, [this] {
         SaveParameters();
         reject();
     });
+    // The scale edit and the automatic first extraction are kept hidden and disabled; "设置"
+    // applies the scale that the edit holds.
+    m_pScale = new QLineEdit(this);
+    m_pScale->hide();
+    m_pScale->setEnabled(false);
+    m_pAutoExtract = new QCheckBox(Text(589, "初次自动提取"), this);
+    m_pAutoExtract->hide();
+    m_pAutoExtract->setEnabled(false);
+    connect(m_pAutoExtract, &QCheckBox::clicked, this,
+            [this](bool on) { m_para.m_bAutoExtract = on ? 1 : 0; });
+    addButton(441, "设置", 7, 1, [this] { ApplyScale(); });
     m_pView = new CStaticGL(this);
     m_pView->setMinimumSize(640, 480);
     layout->addWidget(m_pView, 0, 3, 9, 1);
@@ -117,6 +136,8 @@ CDlgImageProcessPara::CDlgImageProcessPara(CRuviRIDoc* doc, QWidget* parent) : Q
     }
     m_pThreshold->setValue(std::clamp(m_para.m_thread_value, 10, 254));
     m_pThresholdText->setText(QString::number(m_para.m_thread_value));
+    m_pScale->setText(QString::number(m_para.m_pixel_mm_ratio));
+    m_pAutoExtract->setChecked(m_para.m_bAutoExtract != 0);
     SetMode(std::clamp(m_para.m_iExtractMode, 0, 2));
     const int left = static_cast<int>(m_para.m_dCrop_Left);
     const int top = static_cast<int>(m_para.m_dCrop_top);
@@ -136,6 +157,19 @@ void CDlgImageProcessPara::SetImageTrace(CImageTrace* tracer) {
         if (tracer->GetImage() == nullptr) {
             tracer->LoadImage();
         }
+    }
+}
+
+void CDlgImageProcessPara::ApplyScale() {
+    TakeData();
+    bool ok = false;
+    const int scale = m_pScale->text().trimmed().toInt(&ok);
+    if (ok) {
+        m_para.m_pixel_mm_ratio = scale;
+    }
+    if (m_para.m_pixel_mm_ratio > 0) {
+        m_pView->SetReloadImage(true);
+        m_pView->update();
     }
 }
 

@@ -13,6 +13,7 @@
 class CImageTrace;
 class CRuviRIDoc;
 class CStaticGL;
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -40,6 +41,9 @@ public:
     // dialog (later, from the event loop).
     bool ContourOutput();
     void OnRecognitionPreview(int target) override;
+    // "设置" (1661): takes the scale of edit 1917 into m_pixel_mm_ratio and, when it is above 0,
+    // has the view load the picture again.
+    void ApplyScale();
 
     PictureRecognitionParameters m_para;
     CStaticGL* m_pView = nullptr;
@@ -50,6 +54,8 @@ public:
     QPushButton* m_pMatchSettings = nullptr;     // 1911
     QPushButton* m_pTemplateManage = nullptr;    // 1914
     QPushButton* m_pSkeletonSettings = nullptr;  // 1982
+    QLineEdit* m_pScale = nullptr;               // 1917, hidden: mm per pixel
+    QCheckBox* m_pAutoExtract = nullptr;         // 1653, hidden
     std::unique_ptr<CDlgExtractParameter> m_pEdgeDialog;
     std::unique_ptr<CTemplateSetting> m_pMatchDialog;
     std::unique_ptr<CDlgExtractSkeletonPara> m_pSkeletonDialog;

@@ -20,9 +20,12 @@
 #include "vision/recognition/ImageProcessRules.h"
 #include "vision/recognition/ImageTrace.h"
 #include "vision/recognition/dialogs/DlgImageProParaSelect.h"
+#include "vision/recognition/dialogs/PictureViewFocus.h"
 #include "vision/recognition/dialogs/TraceProgress.h"
 
 namespace {
+
+constexpr int kPartitionText = 2058;
 
 QString Text(int line, const char* fallback) {
     const CString text = GetLangText(line);
@@ -60,14 +63,10 @@ DlgImageProcessSkeleton::DlgImageProcessSkeleton(CRuviRIDoc* doc, QWidget* paren
         std::function<void()> action;
     };
     const Button buttons[] = {
-        {1926, "轮廓提取", [this] { Extract(); }},
-        {1205, "处理", [this] { Process(); }},
-        {0, "分区", [this] { Partition(); }},
-        {440, "轮廓输出", [this] { ContourOutput(); }},
-        {127, "保存参数", [this] { SaveParameters(); }},
-        {1133, "保存到库", [] {}},
-        {1134, "打开参数库", [this] { OpenLibrary(); }},
-        {460, "退出", [this] { reject(); }},
+        {1926, "轮廓提取", [this] { Extract(); }},         {1205, "处理", [this] { Process(); }},
+        {kPartitionText, "分区", [this] { Partition(); }}, {440, "轮廓输出", [this] { ContourOutput(); }},
+        {127, "保存参数", [this] { SaveParameters(); }},   {1133, "保存到库", [] {}},
+        {1134, "打开参数库", [this] { OpenLibrary(); }},   {460, "退出", [this] { reject(); }},
     };
     int k = 0;
     for (const Button& b : buttons) {
@@ -81,6 +80,7 @@ DlgImageProcessSkeleton::DlgImageProcessSkeleton(CRuviRIDoc* doc, QWidget* paren
     m_pView->setMinimumSize(640, 480);
     layout->addWidget(m_pView, 0, 3, 9, 1);
     layout->setColumnStretch(3, 1);
+    new CPictureViewFocus(this, m_pView);
     connect(m_pThreshold, &QSlider::valueChanged, this,
             [this](int value) { m_pThresholdText->setText(QString::number(value)); });
     connect(m_pView, &CStaticGL::ImageLoaded, this, &DlgImageProcessSkeleton::OnImageLoaded,
@@ -258,7 +258,7 @@ bool DlgImageProcessSkeleton::ContourOutput() {
 void DlgImageProcessSkeleton::OpenLibrary() {
     CDlgImageProParaSelect select(m_para, this);
     if (select.DoModal() == IDOK) {
-        m_para = select.GetPara();
+        CopyPictureRecognitionPara(m_para, select.GetPara());
         m_pResolution->setText(QString::number(m_para.m_pixel_mm_ratio));
     }
 }

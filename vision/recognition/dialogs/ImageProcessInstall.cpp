@@ -17,8 +17,10 @@ void InstallImageProcessDialog() {
         if (!tracer) {
             tracer = std::make_unique<CImageTrace>(&doc);
             tracer->LoadRecognitionPara();
-            tracer->m_pTraceDocument = doc.GetTraceLink();
         }
+        // A later document may live where an earlier one did: the links are renewed each time.
+        tracer->m_pDocument = &doc;
+        tracer->m_pTraceDocument = doc.GetTraceLink();
         tracer->SetImagePath(path);
         tracer->LoadImage();
         QWidget* owner = QApplication::activeWindow();

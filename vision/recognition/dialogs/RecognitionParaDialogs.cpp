@@ -38,6 +38,29 @@ void Show(QLineEdit* edit, double value) {
     edit->setText(QString::number(value));
 }
 
+// The language lines these dialogs take. Where the line of a label in the shared table holds
+// another word (a drawing or camera text), the dialogs use lines that say what the control does.
+constexpr int kThresholdText = 1131;
+constexpr int kSmoothingText = 438;
+constexpr int kSmoothingPercentText = 1927;
+constexpr int kOffsetText = 1928;
+constexpr int kSimplifyPercentText = 1929;
+constexpr int kMinimumPixelsText = 1930;
+constexpr int kSamplingPercentText = 1931;
+constexpr int kOuterLevelText = 1932;
+constexpr int kMinimumAreaText = 1933;
+constexpr int kMaximumAreaText = 1934;
+constexpr int kOuterOnlyText = 1005;
+constexpr int kKeepCornersText = 2040;
+constexpr int kCornerLengthText = 2041;
+constexpr int kCornerAngleText = 2042;
+constexpr int kSkeletonCaptionText = 933;
+constexpr int kSkeletonLabelText = 2043;  // 2043 .. 2050, in the order of the dialog
+constexpr int kSkeletonLabelCount = 8;
+constexpr int kTemplateCaptionText = 2051;
+constexpr int kTemplateLabelText = 2052;  // 2052 .. 2055
+constexpr int kTemplateLabelCount = 4;
+
 // The smoothing slider of the image-library dialog: whole values 1..100.
 int AlphaPosition(double alpha) {
     return std::clamp(static_cast<int>(alpha), 1, 100);
@@ -142,17 +165,17 @@ CDlgExtractParameter::CDlgExtractParameter(PictureRecognitionParameters* para, i
                                            CRecognitionPreviewOwner* owner, QWidget* parent)
     : CRecognitionParaDialog(para, previewTarget, owner, parent) {
     setWindowTitle(Text(905, "提取参数"));
-    m_pThreshold = AddSlider(438, "阈值", 10, 254, &m_pThresholdText);
-    m_pSmooth = AddEdit(906, "平滑系数(0-100)%");
-    m_pOffset = AddEdit(907, "轮廓偏置距离(+外-内)");
-    m_pOuter = AddCheck(908, "提取外层轮廓级别");
+    m_pThreshold = AddSlider(kThresholdText, "阈值", 10, 254, &m_pThresholdText);
+    m_pSmooth = AddEdit(kSmoothingPercentText, "平滑系数(0-100)%");
+    m_pOffset = AddEdit(kOffsetText, "轮廓偏置距离(+外-内)");
+    m_pOuter = AddCheck(kOuterLevelText, "提取外层轮廓级别");
     m_pOuterLevel = AddEdit(0, "");
-    m_pSimplify = AddEdit(909, "曲线简化系数(0-100)%");
-    m_pSample = AddEdit(1126, "曲线采样系数(1-99)%");
-    m_pMinPixels = AddEdit(910, "最小面积阈值(像素)");
-    m_pMinSizeOn = AddCheck(912, "最小面积(mm2)");
+    m_pSimplify = AddEdit(kSimplifyPercentText, "曲线简化系数(0-100)%");
+    m_pSample = AddEdit(kSamplingPercentText, "曲线采样系数(1-99)%");
+    m_pMinPixels = AddEdit(kMinimumPixelsText, "最小面积阈值(像素)");
+    m_pMinSizeOn = AddCheck(kMinimumAreaText, "最小面积(mm2)");
     m_pMinSize = AddEdit(0, "");
-    m_pMaxSizeOn = AddCheck(913, "最大面积(mm2)");
+    m_pMaxSizeOn = AddCheck(kMaximumAreaText, "最大面积(mm2)");
     m_pMaxSize = AddEdit(0, "");
     connect(m_pThreshold, &QSlider::valueChanged, this, [this](int value) {
         m_pThresholdText->setText(QString::number(value));
@@ -202,13 +225,13 @@ CDlgOpencvExtracSetting::CDlgOpencvExtracSetting(PictureRecognitionParameters* p
                                                  CRecognitionPreviewOwner* owner, QWidget* parent)
     : CRecognitionParaDialog(para, previewTarget, owner, parent) {
     setWindowTitle(Text(1004, "提取设置"));
-    m_pAlpha = AddSlider(906, "平滑系数", 1, 100, &m_pAlphaText);
-    m_pMinPixels = AddEdit(1002, "最小面积");
-    m_pOuter = AddCheck(1003, "外层轮廓");
-    m_pOffset = AddEdit(907, "轮廓偏置距离(+外-内)");
-    m_pKeepAngle = AddCheck(1005, "保留角");
-    m_pAngleLen = AddEdit(1006, "长度");
-    m_pAngle = AddEdit(1007, "角度");
+    m_pAlpha = AddSlider(kSmoothingText, "平滑系数", 1, 100, &m_pAlphaText);
+    m_pMinPixels = AddEdit(kMinimumPixelsText, "最小面积");
+    m_pOuter = AddCheck(kOuterOnlyText, "外层轮廓");
+    m_pOffset = AddEdit(kOffsetText, "轮廓偏置距离(+外-内)");
+    m_pKeepAngle = AddCheck(kKeepCornersText, "保留角");
+    m_pAngleLen = AddEdit(kCornerLengthText, "长度");
+    m_pAngle = AddEdit(kCornerAngleText, "角度");
     connect(m_pAlpha, &QSlider::valueChanged, this, [this](int value) {
         m_pAlphaText->setText(QString::number(value));
         if (m_pPara != nullptr) {
@@ -332,15 +355,16 @@ void CDlgHalconEdgePara::Store() {
 CDlgExtractSkeletonPara::CDlgExtractSkeletonPara(PictureRecognitionParameters* para, int previewTarget,
                                                  CRecognitionPreviewOwner* owner, QWidget* parent)
     : CRecognitionParaDialog(para, previewTarget, owner, parent) {
-    setWindowTitle(Text(934, "骨架参数设置"));
-    m_pLineWidth = AddEdit(935, "最大线宽(像素)");
-    m_pContrastMax = AddEdit(936, "最大灰度值对比度");
-    m_pContrastMin = AddEdit(937, "最小灰度值对比度");
-    m_pLight = AddCheck(938, "亮线条");
-    m_pAngles = AddEdit(939, "方向筛选");
-    m_pLengthFirst = AddEdit(940, "长度筛选");
-    m_pUnion = AddEdit(941, "共线合并长度");
-    m_pLengthSecond = AddEdit(942, "最终长度筛选");
+    static_assert(kSkeletonLabelCount == 8);
+    setWindowTitle(Text(kSkeletonCaptionText, "骨架参数设置"));
+    m_pLineWidth = AddEdit(kSkeletonLabelText, "最大线宽(像素)");
+    m_pContrastMax = AddEdit(kSkeletonLabelText + 1, "最大灰度值对比度");
+    m_pContrastMin = AddEdit(kSkeletonLabelText + 2, "最小灰度值对比度");
+    m_pLight = AddCheck(kSkeletonLabelText + 3, "亮线条");
+    m_pAngles = AddEdit(kSkeletonLabelText + 4, "方向筛选");
+    m_pLengthFirst = AddEdit(kSkeletonLabelText + 5, "长度筛选");
+    m_pUnion = AddEdit(kSkeletonLabelText + 6, "共线合并长度");
+    m_pLengthSecond = AddEdit(kSkeletonLabelText + 7, "最终长度筛选");
     Finish();
 }
 
@@ -372,11 +396,12 @@ void CDlgExtractSkeletonPara::Store() {
 CTemplateSetting::CTemplateSetting(PictureRecognitionParameters* para, int mode,
                                    CRecognitionPreviewOwner* owner, QWidget* parent)
     : CRecognitionParaDialog(para, mode, owner, parent) {
-    setWindowTitle(Text(900, "模板参数设置"));
-    m_pMinScore = AddEdit(901, "最小匹配程度(0-100)%");
-    m_pMaxOverlap = AddEdit(902, "最大重叠率(0-100)%");
-    m_pStartAngle = AddEdit(903, "模板旋转起始角度(o)");
-    m_pAngleRange = AddEdit(904, "模板终止角度范围(o)");
+    static_assert(kTemplateLabelCount == 4);
+    setWindowTitle(Text(kTemplateCaptionText, "模板参数设置"));
+    m_pMinScore = AddEdit(kTemplateLabelText, "最小匹配程度(0-100)%");
+    m_pMaxOverlap = AddEdit(kTemplateLabelText + 1, "最大重叠率(0-100)%");
+    m_pStartAngle = AddEdit(kTemplateLabelText + 2, "模板旋转起始角度(o)");
+    m_pAngleRange = AddEdit(kTemplateLabelText + 3, "模板终止角度范围(o)");
     Finish();
 }
 

@@ -1,0 +1,44 @@
+#include "machine/MachinePointSettingsLink.h"
+
+#include "geometry/MachinePointSettings.h"
+#include "machine/HeightMap.h"
+#include "machine/NewMotionCard.h"
+
+static_assert(kMachinePointHeadCount == kCutterCount);
+static_assert(kMachinePointToolCount == kToolCount);
+
+void LinkMachinePointSettings(const CNewMotionCard* card) {
+    if (card == nullptr) {
+        SetMachinePointSettingsReader({});
+        return;
+    }
+    SetMachinePointSettingsReader([card] {
+        const MachineParameters& para = card->m_Para;
+        MachinePointSettings settings;
+        for (int head = 0; head < kCutterCount; ++head) {
+            settings.m_iCurrentTool[head] = para.m_iCurrentTool[head];
+            settings.m_deccentricDis_XX[head] = para.m_deccentricDis_XX[head];
+            settings.m_deccentricDis_YX[head] = para.m_deccentricDis_YX[head];
+            settings.m_dCuttingSpeedX[head] = para.m_dCuttingSpeedX[head];
+        }
+        for (int tool = 0; tool < kToolCount; ++tool) {
+            settings.m_dCutterUpCompensation[tool] = para.m_dCutterUpCompensation[tool];
+            settings.m_dCutterDownCompensation[tool] = para.m_dCutterDownCompensation[tool];
+            settings.m_dLargeAngleT[tool] = para.m_dLargeAngleT[tool];
+            settings.m_dArcSpeed[tool] = para.m_dArcSpeed[tool];
+            settings.m_bDoubleBlade[tool] = para.m_bDoubleBlade[tool];
+        }
+        settings.m_bPunchAtcenter = para.m_bPunchAtcenter;
+        settings.m_bUsePrinterFun = para.m_bUsePrinterFun;
+        settings.m_PrinterCharCount = para.m_PrinterCharCount;
+        settings.m_dPrinterCharWidth = para.m_dPrinterCharWidth;
+        settings.m_dPrinterInnderDis = para.m_dPrinterInnderDis;
+        settings.m_dStartCompensate_tape = para.m_dStartCompensate_tape;
+        settings.m_dEndCompensate_tape = para.m_dEndCompensate_tape;
+        settings.m_bRoundCurves = para.m_bRoundCurves;
+        settings.m_dRoundRadius = para.m_dRoundRadius;
+        const CHeightMap* map = g_pHeightMap[0];
+        settings.m_bHeightMapOn = map != nullptr ? map->m_Para.m_bStartHeightMap : 0;
+        return settings;
+    });
+}
