@@ -180,6 +180,7 @@ public:
     // True when no axis of card 1 is in fault or moving (no card: true).
     static bool AxesIdle();
     bool CaptureThreadRuns() const { return m_grabThread.joinable(); }
+    std::thread::id CaptureThreadId() const { return m_grabThread.get_id(); }
     // Wakes the idle capture loop after the grab flag was set.
     void WakeCapture();
 
@@ -227,7 +228,9 @@ private:
     void WaitUntilNotBusy();
     // The shared frame buffer, allocated from "PayloadSize"; false (with the main window's
     // message) when it cannot be.
-    bool EnsureFrameBuffer();
+    bool EnsureFrameBuffer(bool captureThread);
+    // Waits in wall time after a failed pass, so a failing camera does not keep the loop spinning.
+    void PauseAfterFailure(int milliseconds);
     void HandleDecodedText(const std::string& text, bool videoSource, bool& stopFrame);
     void RecogniseMarks(cv::Mat& show);
     void RecogniseEdge(cv::Mat& show);
@@ -250,6 +253,7 @@ private:
     mutable std::mutex m_hPictureMutex;
     QImage m_lastPicture;
     int m_iTimer0 = 0, m_iTimer1 = 0;
+    std::atomic<bool> m_bBufferFailureReported{false};
 };
 
 // The program's one camera window; null before the main view creates it and after it goes.

@@ -62,7 +62,7 @@ int CDialogCamera::SaveFrameImage(int number) {
         g_bGrabFrames = 1;
         WakeCapture();
     };
-    if (!EnsureFrameBuffer()) {
+    if (!EnsureFrameBuffer(false)) {
         resume();
         return -1;
     }

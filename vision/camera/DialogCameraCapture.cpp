@@ -114,22 +114,35 @@ void CDialogCamera::SetNoMark() {
     m_dOffsetY = kNoMarkOffset;
 }
 
-bool CDialogCamera::EnsureFrameBuffer() {
+bool CDialogCamera::EnsureFrameBuffer(bool captureThread) {
     if (m_pFrameBuf)
         return true;
+    // The capture thread tries again every pass: it tells the main window once per failure, not
+    // once per pass.
+    const auto report = [this, captureThread](const char* text) {
+        if (!captureThread || !m_bBufferFailureReported.exchange(true))
+            PostToMainWindow(text);
+    };
     long long payload = 0;
-    if (m_pCamera == nullptr || m_pCamera->GetIntValue("PayloadSize", &payload) != 0) {
-        PostToMainWindow("failed in get PayloadSize");
+    if (m_pCamera == nullptr || m_pCamera->GetIntValue("PayloadSize", &payload) != 0 || payload <= 0) {
+        report("failed in get PayloadSize");
         return false;
     }
     const unsigned long long size = static_cast<unsigned long long>(payload) + 2048;
     m_pFrameBuf.reset(new (std::nothrow) unsigned char[size]);
     if (!m_pFrameBuf) {
-        PostToMainWindow("malloc fail");
+        report("malloc fail");
         return false;
     }
     m_nFrameBufSize = static_cast<unsigned int>(size);
+    m_bBufferFailureReported = false;
     return true;
+}
+
+void CDialogCamera::PauseAfterFailure(int milliseconds) {
+    std::unique_lock<std::mutex> lock(m_hCaptureMutex);
+    m_cvCapture.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                         [] { return g_bCaptureRun.load() == 0 || g_bGrabFrames.load() == 0; });
 }
 
 cv::Mat CDialogCamera::ReadVideoFrame() {
@@ -143,12 +156,16 @@ cv::Mat CDialogCamera::ReadVideoFrame() {
 void CDialogCamera::GrabAndProcessFrame() {
     const bool video = UsesVideoDevice();
     if (m_pCamera == nullptr) {
-        if (!video)
+        if (!video) {
+            PauseAfterFailure(20);
             return;
+        }
         if (!m_videoCapture.isOpened()) {
             m_videoCapture.open(0);
-            if (!m_videoCapture.isOpened())
+            if (!m_videoCapture.isOpened()) {
+                PauseAfterFailure(20);
                 return;
+            }
         }
     }
     ++m_nFrameCount;
@@ -160,8 +177,10 @@ void CDialogCamera::GrabAndProcessFrame() {
         MvFrameInfo info;
         unsigned int length = 0;
         if (!m_pFrameBuf) {
-            if (!EnsureFrameBuffer())
+            if (!EnsureFrameBuffer(true)) {
+                PauseAfterFailure(200);
                 return;
+            }
             m_pRawImage.release();
             m_pGrabImage.release();
             if (m_pCamera->GetOneFrameTimeout(m_pFrameBuf.get(), &length, m_nFrameBufSize, &info, 100) == 0) {
@@ -170,8 +189,12 @@ void CDialogCamera::GrabAndProcessFrame() {
                 m_pGrabImage.create(info.height, info.width, type);
             }
         }
-        if (m_pCamera->GetOneFrameTimeout(m_pFrameBuf.get(), &length, m_nFrameBufSize, &info, 200) != 0)
-            return;  // time-out: the previous results stay
+        if (m_pCamera->GetOneFrameTimeout(m_pFrameBuf.get(), &length, m_nFrameBufSize, &info, 200) != 0) {
+            // Time-out: the previous results stay. A camera that fails at once (lost) would
+            // otherwise keep the loop spinning.
+            PauseAfterFailure(20);
+            return;
+        }
         const bool oneChannel = m_bBayerCamera || m_bMonoCamera;
         if (static_cast<unsigned long long>(info.width) * info.height * (oneChannel ? 1 : 3) >
             m_nFrameBufSize)
