@@ -9,6 +9,7 @@
 #include "ui/MainFrame.h"
 #include "view/GLFormat.h"
 #include "view/RuviRIView.h"
+#include "vision/camera/CameraDialogInstall.h"
 
 int main(int argc, char** argv) {
     ruviri::InstallDefaultGLFormat();
@@ -32,9 +33,12 @@ int main(int argc, char** argv) {
     if (!theApp.InitInstance(documentTemplate)) {
         return 1;
     }
+    // The one camera window of the main view: created hidden, shown by the runs and the operator.
+    InstallCameraDialog();
     CAppKeyFilter keyFilter(theApp);
     ruviri::InstallCardJogHook(theApp);
     const int result = app.exec();
+    UninstallCameraDialog();
     theApp.ExitInstance();
     return result;
 }

@@ -241,7 +241,7 @@ void CDialogCamera::BuildControls() {
     connect(static_cast<QPushButton*>(Control(1636)), &QPushButton::clicked, this, [this] {
         if (UsesVideoDevice())
             return;
-        CDlgCameraSetting dialog(m_pCamera, this);
+        CDlgCameraSetting dialog(m_pCamera, this, this);
         dialog.exec();
         show();
         activateWindow();
@@ -263,9 +263,9 @@ void CDialogCamera::BuildControls() {
     });
     for (int id : {1568, 1570})
         connect(static_cast<QLineEdit*>(Control(id)), &QLineEdit::editingFinished, this,
-                [this] { TakeDialogValues(); });
+                [this] { ReadControls(); });
     connect(m_comboShape, &QComboBox::activated, this, [this](int index) {
-        TakeDialogValues();
+        ReadControls();
         const int shape = std::clamp(index, 0, 2);
         m_iShape = shape;
         m_cameraData.m_iShape = shape;
@@ -274,17 +274,17 @@ void CDialogCamera::BuildControls() {
         ShowDialogValues();
     });
     connect(static_cast<QCheckBox*>(Control(1695)), &QCheckBox::clicked, this, [this] {
-        TakeDialogValues();
+        ReadControls();
         m_cameraData.m_bStarthighEfficientLocate = m_bHighEfficiency;
     });
     connect(static_cast<QCheckBox*>(Control(2083)), &QCheckBox::clicked, this, [this] {
-        TakeDialogValues();
+        ReadControls();
         m_cameraData.m_bCameraReverse = m_bReverse;
         PublishCaptureSettings();
     });
     for (int id : {1054, 1056, 1057, 1058})
         connect(static_cast<QRadioButton*>(Control(id)), &QRadioButton::clicked, this, [this] {
-            TakeDialogValues();
+            ReadControls();
             m_cameraData.m_iSearchDir = m_iSearchDir;
             PublishCaptureSettings();
         });
@@ -298,7 +298,7 @@ void CDialogCamera::BuildControls() {
             static_cast<QCheckBox*>(Control(1696))->setChecked(true);
             return;
         }
-        TakeDialogValues();
+        ReadControls();
         m_cameraData.m_bFindFirstPoint = m_bFirstPoint;
         if (g_pCameraDlg != nullptr)
             g_pCameraDlg->m_cameraData.m_bFindFirstPoint = m_bFirstPoint;
@@ -308,7 +308,7 @@ void CDialogCamera::BuildControls() {
         CNewMotionCard* card = g_pMotionCard;
         if (!on && card != nullptr)
             card->m_Para.m_bContinue2Cut = 0;
-        TakeDialogValues();
+        ReadControls();
         m_cameraData.m_bAutoBarcodeFileName = m_bBarcode;
         if (g_pCameraDlg != nullptr)
             g_pCameraDlg->m_cameraData.m_bAutoBarcodeFileName = m_bBarcode;
@@ -391,6 +391,9 @@ void CDialogCamera::InitDialog() {
     m_bSmartSearch = 0;
     m_bEdgeMode = 0;
     m_iEdgeAxis = 0;
+    // The direction radios belong to the edge mode; timer 0 keeps them so from here on.
+    for (int id : {1054, 1056, 1057, 1058})
+        Control(id)->setVisible(false);
     ShowDialogValues();
     m_sliderExposure->setRange(1000, 100000);
     m_sliderExposure->setPageStep(1000);
@@ -420,7 +423,7 @@ CDialogCamera::CaptureSettings CDialogCamera::CaptureSettingsCopy() const {
     return m_captureSettings;
 }
 
-void CDialogCamera::TakeDialogValues() {
+void CDialogCamera::ReadControls() {
     const auto real = [this](int id, double fallback) {
         bool ok = false;
         const double v = static_cast<QLineEdit*>(Control(id))->text().toDouble(&ok);
@@ -440,7 +443,10 @@ void CDialogCamera::TakeDialogValues() {
     for (int k = 0; k < 4; ++k)
         if (static_cast<QRadioButton*>(Control(radios[k]))->isChecked())
             m_iSearchDir = k;
+}
 
+void CDialogCamera::TakeDialogValues() {
+    ReadControls();
     const int shape = m_iShape;
     m_cameraData.m_iShape = shape;
     m_cameraData.m_iThreadsholdValue[shape] = m_iThreshold;

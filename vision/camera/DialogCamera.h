@@ -132,6 +132,9 @@ public:
     void SaveCameraPara();
     // Controls into the members, then the members into the record.
     void TakeDialogValues();
+    // Controls into the members only (the small handlers: a changed shape must not carry the
+    // radius and threshold shown for the old one into the new one's place in the record).
+    void ReadControls();
     // Members into the controls.
     void ShowDialogValues();
     void UpdateRatio(double a, double b, double h) { m_dRatio = a * h + b; }

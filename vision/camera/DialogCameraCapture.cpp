@@ -8,6 +8,7 @@
 #include "machine/CardCalls.h"
 #include "machine/NewMotionCard.h"
 #include "platform/gts/Gts.h"
+#include "platform/win/TimeSource.h"
 #include "vision/camera/CameraRunFlags.h"
 #include "vision/camera/DialogCamera.h"
 #include "vision/camera/FramePipeline.h"
@@ -17,7 +18,6 @@ namespace {
 
 constexpr unsigned int kBayerGR8 = 0x01080008, kBayerRG8 = 0x01080009, kBayerGB8 = 0x0108000A,
                        kBayerBG8 = 0x0108000B;
-constexpr long kStatusMoving = 1L << 10;
 
 const cv::Scalar kRed(0, 0, 255), kGreen(0, 255, 0), kBlue(255, 0, 0);
 
@@ -43,12 +43,9 @@ bool CDialogCamera::AxesIdle() {
     if (card->AxesStatusClear(1) != 1)
         return false;
     const short last = card->m_Para.m_iMachineType == 3 ? 7 : 8;
-    for (short profile = 1; profile <= last; ++profile) {
-        long status = 0;
-        CardGetSts(1, profile, &status, 1);
-        if (status & kStatusMoving)
+    for (short profile = 1; profile <= last; ++profile)
+        if (IsAxisMoving(1, profile))
             return false;
-    }
     return true;
 }
 
@@ -66,15 +63,19 @@ void CDialogCamera::StartCaptureThread() {
     m_grabThread = std::thread([this] { GrabThreadProc(); });
 }
 
+// The waits below are platform waits of the time source: a thread that takes part in virtual
+// time (a grabbing thread does) lets the clock run while it waits for another.
 void CDialogCamera::JoinCaptureThread() {
     if (m_grabThread.joinable()) {
         g_bCaptureRun = 0;
         WakeCapture();
+        ruviri::win::WaitScope waiting;
         m_grabThread.join();
     }
 }
 
 void CDialogCamera::WaitUntilNotBusy() {
+    ruviri::win::WaitScope waiting;
     std::unique_lock<std::mutex> lock(m_hCaptureMutex);
     m_cvCapture.wait(lock, [this] { return m_bGrabBusy.load() == 0; });
 }
@@ -98,7 +99,8 @@ void CDialogCamera::GrabThreadProc() {
             m_cvCapture.notify_all();
         } else {
             // Idle: wait in wall time, never on the virtual clock, so an idle camera does not
-            // move simulated time.
+            // move simulated time (nor hold it back).
+            ruviri::win::WaitScope waiting;
             std::unique_lock<std::mutex> lock(m_hCaptureMutex);
             m_cvCapture.wait_for(lock, std::chrono::milliseconds(50),
                                  [] { return g_bGrabFrames.load() != 0 || g_bCaptureRun.load() == 0; });
@@ -140,6 +142,7 @@ bool CDialogCamera::EnsureFrameBuffer(bool captureThread) {
 }
 
 void CDialogCamera::PauseAfterFailure(int milliseconds) {
+    ruviri::win::WaitScope waiting;
     std::unique_lock<std::mutex> lock(m_hCaptureMutex);
     m_cvCapture.wait_for(lock, std::chrono::milliseconds(milliseconds),
                          [] { return g_bCaptureRun.load() == 0 || g_bGrabFrames.load() == 0; });
