@@ -1,5 +1,6 @@
 // The camera window's frame saving, barcode reading and smart search, the camera setting and
 // circle fit dialogs, and pictures of the windows for a person to look at.
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -227,6 +228,64 @@ TEST_F(CameraBarcode, AFrameWithoutACodeChangesNothingAndTheTimerTriesAgain) {
     EXPECT_FALSE(dlg.Control(1780)->isEnabled());
     EXPECT_EQ(dlg.m_bBarcodeRead, 0);
     ASSERT_TRUE(WaitFor([&] { return jobPanel.barcodes.back() == "JOB-8"; }));
+}
+
+TEST_F(CameraBarcode, WhileItsMessageBoxIsOpenTheTimerStartsNoFurtherAttempt) {
+    Simulation::Instance().SetScene(QrScene("JOB-9"));
+    auto device = Simulation::Instance().AddDevice(HeadCamera());
+    CDialogCamera& dlg = MakeDialog();
+    dlg.show();
+    dlg.OnPreview();
+    ASSERT_TRUE(WaitFrames(1));
+    device->AddFault(FaultRule(Fault::FramesStop, ruviri::camsim::NowUs()));
+    // The box stays open for half a second of the window's events: timer 1 does not tick inside
+    // its own handling, so one attempt has one box.
+    whileBoxOpen = [] {
+        QElapsedTimer open;
+        open.start();
+        while (open.elapsed() < 500)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    dlg.SetSmartSearch(true);
+    ASSERT_TRUE(WaitFor([&] { return !boxes.empty(); }));
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "no data to save");
+    whileBoxOpen = nullptr;
+    device->ClearFault(Fault::FramesStop);
+    ASSERT_TRUE(WaitFor([&] { return !jobPanel.barcodes.empty(); }));
+    EXPECT_EQ(jobPanel.barcodes[0], "JOB-9");
+}
+
+// The plain video device of machine type 4: saving and reading take its frames beside the
+// capture thread, and a code read there may start the cut.
+TEST_F(CameraBarcode, OnTheVideoDeviceACodeCanStartTheCut) {
+    card.m_Para.m_iMachineType = 4;
+    card.m_Para.m_bAutoCutAfterBarcode = 1;
+    Simulation::Instance().SetVideoDevice(0, HeadCamera());
+    Simulation::Instance().SetScene(QrScene("JOB-10"));
+    CDialogCamera& dlg = MakeDialog();
+    dlg.OnPreview();
+    ASSERT_TRUE(WaitFrames(2));
+    ASSERT_EQ(dlg.SaveTestImage(), 1);
+    EXPECT_EQ(cv::imread((m_folder / "Files" / "11111.jpg").string()).size(), cv::Size(640, 480));
+
+    // The job panel loads the job a little later, and the run reports its start.
+    jobPanel.onNewBarcode = [] { QTimer::singleShot(30, [] { g_bJobLoaded = 1; }); };
+    jobPanel.onStart = [] { QTimer::singleShot(30, [] { g_iRunStatusFlags[4] = 1; }); };
+    g_bAutoStarted = 0;
+    dlg.ReadBarcode();
+    EXPECT_EQ(jobPanel.barcodes, std::vector<std::string>{"JOB-10"});
+    EXPECT_GE(jobPanel.starts, 1);
+    EXPECT_EQ(g_bAutoStarted, 1);
+    // While a cutting thread exists no cut is started.
+    g_iRunStatusFlags[4] = 0;
+    jobPanel.starts = 0;
+    g_dwCutThreadId[0] = 1;
+    dlg.ReadBarcode();
+    EXPECT_EQ(jobPanel.starts, 0);
+    EXPECT_EQ(jobPanel.barcodes.size(), 2u);
+    g_dwCutThreadId[0] = 0;
+    EXPECT_TRUE(WaitFrames(2));
 }
 
 // --- Smart search ----------------------------------------------------------------------------------

@@ -75,8 +75,17 @@ struct RecordedMainWindow : IMainWindowLink {
 struct RecordedJobPanel : ICameraJobPanel {
     void SetBarcodeText(const CString& text) override { barcodes.emplace_back(text.GetString()); }
     void Refresh() override { ++refreshes; }
-    void OnNewBarcode() override { ++actions; }
-    void StartCutCommand() override { ++starts; }
+    void OnNewBarcode() override {
+        ++actions;
+        if (onNewBarcode)
+            onNewBarcode();
+    }
+    void StartCutCommand() override {
+        ++starts;
+        if (onStart)
+            onStart();
+    }
+    std::function<void()> onNewBarcode, onStart;
     std::vector<std::string> barcodes;
     int refreshes = 0, actions = 0, starts = 0;
 };
@@ -122,6 +131,8 @@ protected:
 
         ruviri::SetMessageBoxHandler([this](const char* text, UINT flags, UINT) {
             boxes.push_back({text != nullptr ? text : "", flags});
+            if (whileBoxOpen)
+                whileBoxOpen();
             if (answers.empty())
                 return IDOK;
             const int answer = answers.front();
@@ -258,6 +269,8 @@ protected:
     RecordedJobPanel jobPanel;
     std::vector<Box> boxes;
     std::vector<int> answers;
+    // Runs inside a message box, as its event loop would.
+    std::function<void()> whileBoxOpen;
     std::unique_ptr<CDialogCamera> dialog;
 };
 

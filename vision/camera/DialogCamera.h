@@ -175,7 +175,12 @@ public:
 
     // --- Capture thread -----------------------------------------------------------------------
     void GrabAndProcessFrame();
+    // The plain video device, used from the capture thread and the window's thread alike: each
+    // use holds the device's lock.
     cv::Mat ReadVideoFrame();
+    bool OpenVideoDevice();
+    void ReleaseVideoDevice();
+    bool VideoDeviceOpen();
     // Shows an image in the picture control: turned, fitted, handed to the window thread.
     void DrawImage(const cv::Mat& image);
     // The no-mark state.
@@ -229,6 +234,7 @@ private:
     void StartCaptureThread();
     void JoinCaptureThread();
     void WaitUntilNotBusy();
+    std::unique_lock<std::mutex> LockVideoDevice();
     // The shared frame buffer, allocated from "PayloadSize"; false (with the main window's
     // message) when it cannot be.
     bool EnsureFrameBuffer(bool captureThread);
@@ -257,6 +263,7 @@ private:
     QImage m_lastPicture;
     int m_iTimer0 = 0, m_iTimer1 = 0;
     std::atomic<bool> m_bBufferFailureReported{false};
+    std::mutex m_hVideoMutex;
 };
 
 // The program's one camera window; null before the main view creates it and after it goes.

@@ -47,7 +47,7 @@ int CDialogCamera::SaveFrameImage(int number) {
         const cv::Mat frame = ReadVideoFrame();
         if (ImageHasContent(frame) && cv::imwrite(FramePath(number), frame))
             return 1;
-        m_videoCapture.release();
+        ReleaseVideoDevice();
         return 0;
     }
     if (!m_bGrabbing)
@@ -157,9 +157,10 @@ void CDialogCamera::ReadBarcode() {
     const bool video = UsesVideoDevice();
     cv::Mat picture;
     if (!video) {
-        SaveFrameImage(kBarcodeFrameNumber);
         const std::string path = FramePath(kBarcodeFrameNumber);
-        picture = cv::imread(path, cv::IMREAD_COLOR);
+        // Only a frame saved now is read: a file left from before is no picture of this moment.
+        if (SaveFrameImage(kBarcodeFrameNumber) == 1)
+            picture = cv::imread(path, cv::IMREAD_COLOR);
         if (picture.empty()) {
             RemoveIfExists(path);
             return;
@@ -167,7 +168,7 @@ void CDialogCamera::ReadBarcode() {
     } else {
         picture = ReadVideoFrame();
         if (!ImageHasContent(picture)) {
-            m_videoCapture.release();
+            ReleaseVideoDevice();
             return;
         }
     }

@@ -148,12 +148,37 @@ void CDialogCamera::PauseAfterFailure(int milliseconds) {
                          [] { return g_bCaptureRun.load() == 0 || g_bGrabFrames.load() == 0; });
 }
 
+std::unique_lock<std::mutex> CDialogCamera::LockVideoDevice() {
+    // The other user may hold the device while it waits for a frame on the virtual clock.
+    ruviri::win::WaitScope waiting;
+    return std::unique_lock<std::mutex>(m_hVideoMutex);
+}
+
 cv::Mat CDialogCamera::ReadVideoFrame() {
+    const std::unique_lock<std::mutex> lock = LockVideoDevice();
     cv::Mat frame;
     if (!m_videoCapture.isOpened())
         return frame;
     m_videoCapture.read(frame);
     return frame.clone();
+}
+
+bool CDialogCamera::OpenVideoDevice() {
+    const std::unique_lock<std::mutex> lock = LockVideoDevice();
+    if (!m_videoCapture.isOpened())
+        m_videoCapture.open(0);
+    return m_videoCapture.isOpened();
+}
+
+void CDialogCamera::ReleaseVideoDevice() {
+    const std::unique_lock<std::mutex> lock = LockVideoDevice();
+    if (m_videoCapture.isOpened())
+        m_videoCapture.release();
+}
+
+bool CDialogCamera::VideoDeviceOpen() {
+    const std::unique_lock<std::mutex> lock = LockVideoDevice();
+    return m_videoCapture.isOpened();
 }
 
 void CDialogCamera::GrabAndProcessFrame() {
@@ -163,12 +188,9 @@ void CDialogCamera::GrabAndProcessFrame() {
             PauseAfterFailure(20);
             return;
         }
-        if (!m_videoCapture.isOpened()) {
-            m_videoCapture.open(0);
-            if (!m_videoCapture.isOpened()) {
-                PauseAfterFailure(20);
-                return;
-            }
+        if (!VideoDeviceOpen() && !OpenVideoDevice()) {
+            PauseAfterFailure(20);
+            return;
         }
     }
     ++m_nFrameCount;

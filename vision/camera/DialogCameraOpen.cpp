@@ -57,10 +57,9 @@ int CDialogCamera::OpenDevice() {
             return -1;
         }
     } else {
-        m_videoCapture.release();
+        ReleaseVideoDevice();
         Sleep(100);
-        m_videoCapture.open(0);
-        if (!m_videoCapture.isOpened()) {
+        if (!OpenVideoDevice()) {
             m_nCameraError = -1;
             return -1;
         }
@@ -137,8 +136,7 @@ bool CDialogCamera::CloseCamera() {
         delete m_pCamera;
         m_pCamera = nullptr;
     }
-    if (m_videoCapture.isOpened())
-        m_videoCapture.release();
+    ReleaseVideoDevice();
     m_pFrameBuf.reset();
     m_nFrameBufSize = 0;
     return true;
@@ -236,6 +234,7 @@ void CDialogCamera::OnStop() {
 
 void CDialogCamera::OnExposureSlider(int position) {
     if (UsesVideoDevice()) {
+        const std::unique_lock<std::mutex> lock = LockVideoDevice();
         if (m_videoCapture.isOpened())
             m_videoCapture.set(kVideoExposureProperty, -4.0);
         return;
