@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <cmath>
 #include <opencv2/imgproc.hpp>
@@ -155,8 +156,11 @@ TEST_F(CameraDialog, NoMarkTwoMarksAndMovingAxes) {
         EXPECT_FALSE(dlg.m_bMarkFound);
         EXPECT_EQ(dlg.m_dOffsetX, 99999999999.0);
     }
-    GT_Stop(1, 1);
-    Spend(100);
+    // "Stop" stops the machine and the locating; the capture goes on.
+    static_cast<QPushButton*>(dlg.Control(1572))->click();
+    EXPECT_EQ(g_bLocatingAbort, 1);
+    EXPECT_EQ(g_bStopRequest, 1);
+    Spend(200);
     ASSERT_TRUE(CDialogCamera::AxesIdle());
     ASSERT_TRUE(WaitFor([&] { return dlg.m_bMarkFound.load(); }));
     sim.SetServoAlarm(2, true);
@@ -519,7 +523,15 @@ TEST_F(CameraDialog, RestartReplacesTheWindowAndPreviews) {
     ASSERT_NE(first, nullptr);
     EXPECT_FALSE(first->isVisible());
     EXPECT_TRUE(first->IsCameraOpen());
-    RestartCameraDialog();
+    // "restart" does nothing while a cutting thread exists; otherwise the window is replaced.
+    g_dwCutThreadId[0] = 1;
+    static_cast<QPushButton*>(first->Control(1489))->click();
+    Spend(20);
+    EXPECT_EQ(g_pCameraDlg, first);
+    g_dwCutThreadId[0] = 0;
+    static_cast<QPushButton*>(first->Control(1489))->click();
+    // The new window may take the old one's place in memory: it is told by being shown.
+    ASSERT_TRUE(WaitFor([&] { return g_pCameraDlg != nullptr && g_pCameraDlg->isVisible(); }));
     CDialogCamera* second = g_pCameraDlg;
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(second->isVisible());
