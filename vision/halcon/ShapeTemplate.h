@@ -98,8 +98,8 @@ public:
                                int shape, bool bright);
     // Exactly two circular marks: the list emptied and both centres appended (column, row, 0);
     // radius: that of the last region tested.
-    static bool FindTwoCircleMarks(cv::Mat frame, int r, int t, std::vector<CPoint3D>& centres, double& radius,
-                                   double q, int shape, bool bright);
+    static bool FindTwoCircleMarks(cv::Mat frame, int r, int t, std::vector<CPoint3D>& centres,
+                                   double& radius, double q, int shape, bool bright);
     // A point where the edge of a large dark area (grey at most t, a tenth of the picture or more)
     // crosses the area's middle row (or middle column when no row crossing lies clear of the
     // border). Several areas: axis false picks by centre column (side 0 leftmost, 1 rightmost),
