@@ -37,8 +37,16 @@ bool CWindowOpener::ShowPlotSettings() {
     return false;
 }
 
+namespace {
+std::function<int()>& CircleFitWindow() {
+    static std::function<int()> run;
+    return run;
+}
+}  // namespace
+
 int CWindowOpener::RunCircleFitDialog() {
-    return IDCANCEL;
+    const std::function<int()>& run = CircleFitWindow();
+    return run ? run() : IDCANCEL;
 }
 
 bool CWindowOpener::OpenWithDesktop(const CString& path) {
@@ -56,6 +64,10 @@ namespace ruviri {
 void InstallWindowOpener() {
     static CWindowOpener opener;
     SetWindowOpener(&opener);
+}
+
+void SetCircleFitWindow(std::function<int()> run) {
+    CircleFitWindow() = std::move(run);
 }
 
 }  // namespace ruviri

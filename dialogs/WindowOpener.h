@@ -1,8 +1,9 @@
 #pragma once
 // The window opener that the document's hand-over commands call: files open in the desktop's
-// viewer through Qt's desktop services. The inkjet coder, large-machine, plot settings and circle
-// fit windows are not in the program yet, so those calls answer that nothing opened (the circle
-// fit: cancelled) and the commands change nothing.
+// viewer through Qt's desktop services; the circle fit dialog lives in a dialog library above
+// this one, so the program hands its runner in at start-up. The inkjet coder, large-machine and
+// plot settings windows are not in the program yet, so those calls answer that nothing opened
+// and the commands change nothing.
 #include <QUrl>
 #include <functional>
 
@@ -33,4 +34,6 @@ private:
 namespace ruviri {
 // Registers the program's window opener for the document's commands.
 void InstallWindowOpener();
+// The modal circle fit dialog (IDOK or IDCANCEL); without one the circle fit counts as cancelled.
+void SetCircleFitWindow(std::function<int()> run);
 }  // namespace ruviri

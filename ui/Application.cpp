@@ -15,11 +15,13 @@
 #include "dialogs/WindowOpener.h"
 #include "machine/GeometrySettingsLink.h"
 #include "machine/NewMotionCard.h"
+#include "platform/mfc/MessageBox.h"
 #include "toolpath/ToolPathSettings.h"
 #include "ui/MessageBoxQt.h"
 #include "view/MotionCardLink.h"
 #include "view/PicSizeReader.h"
 #include "vision/calibration/CameraData.h"
+#include "vision/calibration/DlgCirFit.h"
 #include "vision/recognition/TiffReader.h"
 #include "vision/recognition/dialogs/ImageProcessInstall.h"
 
@@ -36,6 +38,10 @@ void InitApplicationProcess(QApplication& app) {
     InstallFileOptPrompt();
     InstallExtendLengthDialog();
     InstallWindowOpener();
+    SetCircleFitWindow([] {
+        int direction = 0;
+        return RunCircleFitDialog(direction, QApplication::activeWindow()) ? IDOK : IDCANCEL;
+    });
     // The picture-size query reads TIF files with the vision TIFF reader, the program's one TIFF reader.
     CPicSizeReader::SetTifSizeReader(&GetTiffPictureSize);
     // Messages of the tool-path builders on worker threads are shown on this thread, without

@@ -74,6 +74,22 @@ TEST(WindowOpener, WindowsNotInTheProgramOpenNothing) {
     EXPECT_EQ(opener.RunCircleFitDialog(), IDCANCEL);
 }
 
+TEST(WindowOpener, TheCircleFitRunsTheWindowHandedInAndPassesItsAnswer) {
+    CWindowOpener opener;
+    int runs = 0;
+    int answer = IDOK;
+    ruviri::SetCircleFitWindow([&] {
+        ++runs;
+        return answer;
+    });
+    EXPECT_EQ(opener.RunCircleFitDialog(), IDOK);
+    answer = IDCANCEL;
+    EXPECT_EQ(opener.RunCircleFitDialog(), IDCANCEL);
+    EXPECT_EQ(runs, 2);
+    ruviri::SetCircleFitWindow({});
+    EXPECT_EQ(opener.RunCircleFitDialog(), IDCANCEL);
+}
+
 TEST(WindowOpener, InstalledAtStartAndUnregisteredWhenItEnds) {
     IWindowOpener* before = GetWindowOpener();
     ruviri::InstallWindowOpener();

@@ -419,6 +419,10 @@ TEST_F(CameraSmallDialogs, CancellingTheCircleFitKeepsTheStoredDirection) {
         CDlgCirFit shown(&card);
         EXPECT_EQ(shown.m_iDirection, 1);
         EXPECT_TRUE(shown.findChild<QRadioButton*>("1055")->isChecked());
+        // The two directions name the merge, in the language of the program.
+        EXPECT_EQ(shown.findChild<QRadioButton*>("1054")->text(),
+                  QString::fromUtf8(GetLangText(2460).GetString()));
+        EXPECT_EQ(shown.findChild<QRadioButton*>("1055")->text(), "Merge along y");
     }
     const auto cancelled = run("1054", "2");
     EXPECT_FALSE(cancelled.first);

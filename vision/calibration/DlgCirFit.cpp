@@ -17,8 +17,8 @@ CDlgCirFit::CDlgCirFit(CNewMotionCard* card, QWidget* parent) : QDialog(parent),
     setObjectName("795");
     setWindowTitle(LangOr(1547, "circle  fit"));
     resize(280, 140);
-    auto* x = new QRadioButton(LangOr(1548, "x方向融合"), this);
-    auto* y = new QRadioButton(LangOr(1549, "y方向融合"), this);
+    auto* x = new QRadioButton(LangOr(2460, "x方向融合"), this);
+    auto* y = new QRadioButton(LangOr(2461, "y方向融合"), this);
     x->setObjectName("1054");
     y->setObjectName("1055");
     x->setGeometry(20, 16, 240, 24);
