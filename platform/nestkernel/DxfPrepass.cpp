@@ -163,9 +163,14 @@ private:
         }
     }
 
-    // A count no larger than the pairs of its kind in the same entity.
+    // A count no larger than the pairs of its kind in the same entity. A missing count is put in
+    // before the items: dxflib would otherwise reuse the count and buffer of the entity before.
     void Clamp(std::vector<Pair>& pairs, int countCode, int itemCode) {
         const int present = CountCode(pairs, itemCode);
+        if (CountCode(pairs, countCode) == 0) {
+            pairs.insert(pairs.begin() + 1, Pair{countCode, std::to_string(present)});
+            return;
+        }
         for (Pair& pair : pairs) {
             if (pair.code != countCode) {
                 continue;

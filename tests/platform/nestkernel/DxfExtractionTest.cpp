@@ -413,6 +413,19 @@ TEST(DxfPrepass, CountsAreLoweredToThePairsPresent) {
     EXPECT_NE(copy.find("72\n2\n73\n1\n74\n0\n"), std::string::npos) << copy;
 }
 
+// An LWPOLYLINE without its count would take the vertices of the one before it.
+TEST(DxfExtraction, PolylineWithoutItsCount) {
+    std::string second = LwPolyline({{{100, 0, 0}}, {{110, 0, 0}}}, false);
+    second.erase(second.find("90\n2\n"), 5);
+    auto data =
+        Extract(File(LwPolyline({{{0, 0, 0}}, {{10, 0, 0}}, {{10, 10, 0}}, {{0, 10, 0}}}, false) + second));
+    ASSERT_TRUE(data);
+    const GeomItemList items = Loose(*data);
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_NEAR(items.back()->GetStartPoint().X(), 100.0, 1e-12);
+    EXPECT_NEAR(items.back()->GetEndPoint().X(), 110.0, 1e-12);
+}
+
 // Files written by dxflib itself, in both versions the job's exports use.
 TEST(DxfExtraction, FilesWrittenThroughDxflib) {
     for (DL_Codes::version version : {DL_Codes::AC1009, DL_Codes::AC1015}) {
