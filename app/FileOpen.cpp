@@ -265,6 +265,12 @@ void CRuviRIDoc::CopyToMachinedFiles(const CString& name, const CString& path) {
     fs::last_write_time(copy, fs::file_time_type::clock::now(), error);
 }
 
+void CRuviRIDoc::AttachLayerPanel() {
+    if (IMainWindowLink* frame = GetMainWindowLink()) {
+        frame->RefreshLayerPanel();
+    }
+}
+
 void CRuviRIDoc::GetAppendPosition(double& x, double& y) {
     x = -999999.0;
     y = 999999.0;

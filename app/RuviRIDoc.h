@@ -314,6 +314,8 @@ public:
     // Adds the file's drawing to the job, a DXF or DWG drawing 50 mm right of the job.
     bool ImportDrawingFile(CString path, CString name);
     void CopyToMachinedFiles(const CString& name, const CString& path);
+    // Hands the job to the main window's layer panel and refreshes it.
+    void AttachLayerPanel();
     // Right of the live curves and level with their bottom; the table origin without any.
     void GetAppendPosition(double& x, double& y);
     // The G-code file through the document's reader, then the conversion worker; false when the

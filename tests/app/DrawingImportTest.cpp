@@ -9,6 +9,7 @@
 #include <fstream>
 #include <numbers>
 #include <set>
+#include <thread>
 
 #include "app/DrawingImport.h"
 #include "app/FileChooser.h"
@@ -556,6 +557,27 @@ TEST_F(DrawingImport, SaveByExtension) {
     EXPECT_EQ(boxes.Texts().size(), 2u);
     EXPECT_FALSE(m_doc.SaveJobByExtension((m_folder / "x.doc").string().c_str()));
     EXPECT_EQ(boxes.Texts().size(), 3u);
+}
+
+TEST_F(DrawingImport, DxfSaveWhileAnExportRuns) {
+    MessageBoxRecorder boxes;
+    Seed();
+    std::atomic<bool> release{false};
+    m_doc.m_exportWorker = std::make_unique<ruviri::win::Thread>([&] {
+        while (!release) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    const std::string path = (m_folder / "busy.dxf").string();
+    EXPECT_FALSE(m_doc.SaveJobByExtension(path.c_str()));
+    EXPECT_FALSE(fs::exists(path));
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_EQ(boxes.Texts()[0], GetLangText(2298).GetString());
+    release = true;
+    m_doc.m_exportWorker->Join();
+    ASSERT_TRUE(m_doc.SaveJobByExtension(path.c_str()));
+    m_doc.m_exportWorker->Join();
+    EXPECT_TRUE(fs::exists(path));
 }
 
 // The job's curves as the round trip must keep them.
