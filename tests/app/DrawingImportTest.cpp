@@ -761,6 +761,41 @@ TEST_F(DrawingImport, FolderImport) {
     EXPECT_EQ(m_doc.m_strFileName, "a.dxf");
 }
 
+TEST_F(DrawingImport, OpenCommandThroughTheDialogAndTheOutsidePicker) {
+    const std::string path = Write("picked.dxf", dxftest::File(dxftest::Line(0, 0, 10, 0)));
+    std::vector<FileChooserRequest> asked;
+    SetFileChooser([&](const FileChooserRequest& request, CString& out) {
+        asked.push_back(request);
+        out = path.c_str();
+        return true;
+    });
+    m_doc.OnFileOpen();
+    m_doc.WaitForImportWorker();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].kind, FileChooserRequest::kOpen);
+    EXPECT_EQ(Live().size(), 1u);
+    EXPECT_EQ(m_doc.m_strFileName, "picked.dxf");
+    EXPECT_TRUE(
+        fs::exists(fs::path(CRuviRIDoc::GetProgramFolder().GetString()) / "Machined Files" / "picked.dxf"));
+
+    // The outside picker's path: no dialog; the picked file is the picker's copy and goes after
+    // the import.
+    m_card.m_Para.m_bOpenKoreaFile = 1;
+    const std::string copy =
+        Write("copy of picked.dxf", dxftest::File(dxftest::Line(0, 0, 5, 0) + dxftest::Line(0, 9, 5, 9)));
+    ruviri::test::WriteFileBytes(fs::path(CRuviRIDoc::GetProgramFolder().GetString()) / "last_path.txt",
+                                 copy + "\n");
+    m_doc.OnFileOpen();
+    m_doc.WaitForImportWorker();
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(Live().size(), 2u);
+    EXPECT_EQ(m_doc.m_strFileName, "copy of picked.dxf");
+    EXPECT_FALSE(fs::exists(copy));
+    // Nothing picked: nothing happens.
+    m_doc.OnFileOpen();
+    EXPECT_EQ(Live().size(), 2u);
+}
+
 TEST_F(DrawingImport, ListingAndTheOutsideChoosersPath) {
     const fs::path folder = m_folder / "list";
     fs::create_directories(folder / "sub");
