@@ -62,6 +62,41 @@ const std::vector<DocCommandEntry> kCommands = {
     {32992, &Doc::OnFileSave},
     {32993, &Doc::OnOpenCuttingCurveFile},
     {33336, &Doc::OnImportFolder},
+    // Alignment.
+    {33148, &Doc::OnAlignTop},
+    {33149, &Doc::OnAlignBottom},
+    {33150, &Doc::OnAlignLeft},
+    {33151, &Doc::OnAlignRight},
+    {33152, &Doc::OnAlignCentreX},
+    {33153, &Doc::OnAlignCentreY},
+    {33156, &Doc::OnAlignCentres},
+    // Curve edits without undo, and the grade.
+    {33055, &Doc::OnStartAtCorner},
+    {33068, &Doc::OnOffsetCurves},
+    {33085, &Doc::OnClearInfill},
+    {33129, &Doc::OnMarkRough},
+    {33244, &Doc::OnInfill},
+    {33294, &Doc::OnOneLine},
+    {33324, &Doc::OnGradeA},
+    {33325, &Doc::OnGradeB},
+    {33326, &Doc::OnGradeC},
+    {33327, &Doc::OnGradeD},
+    {33328, &Doc::OnGradeE},
+    {33329, &Doc::OnGradeF},
+    {33331, &Doc::OnNameParts},
+    {33335, &Doc::OnExtendLength},
+    // Replacements.
+    {33339, &Doc::OnDotLine},
+    // Hand-over commands.
+    {33283, &Doc::OnContour},
+    {33340, &Doc::OnCutDot},
+    {33341, &Doc::OnCheckLogFile},
+    {33342, &Doc::OnPainter},
+    {33349, &Doc::OnEmptyCommand},
+    {33350, &Doc::OnShortcutHelp},
+    {33357, &Doc::OnLargeMachine},
+    {33358, &Doc::OnPlot},
+    {33360, &Doc::OnCircleFit},
 };
 
 // The entity's selection mark: a compound curve's own flag together with the drawn base mark.
@@ -143,6 +178,15 @@ std::vector<CEntity*> CRuviRIDoc::GetSelectedEntities() const {
         }
     }
     return entities;
+}
+
+bool CRuviRIDoc::SelectionHasCurve() const {
+    for (INT_PTR i = 0; i < m_arrSelKind.GetSize(); ++i) {
+        if (m_arrSelKind[i] == ENTITY_COMPOUND_CURVE) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool CRuviRIDoc::IsLiveCurve(const CCompoundCurve* curve) const {

@@ -30,8 +30,6 @@ ImportFilterChooser SetImportFilterChooser(ImportFilterChooser chooser);
 
 // Set while the nesting kernel reads a DXF or DWG drawing; a second import then waits or refuses.
 extern std::atomic<int> g_bDwgExtracting;
-// The drawing conversion's progress, 0 to 1, shown by the view while the document is busy.
-extern std::atomic<double> g_dProgress;
 // Set when a drawing conversion has put its curves into the job; the waiting cutting runs read it.
 extern std::atomic<int> g_bLoadFinished;
 

@@ -9,6 +9,7 @@
 #include <numbers>
 #include <unordered_set>
 
+#include "app/DocDisplayState.h"
 #include "app/DocViewLink.h"
 #include "app/DrawingImport.h"
 #include "app/RuviRIDoc.h"
@@ -20,7 +21,6 @@
 #include "machine/NewMotionCard.h"
 
 std::atomic<int> g_bDwgExtracting{0};
-std::atomic<double> g_dProgress{0.0};
 std::atomic<int> g_bLoadFinished{0};
 
 namespace {
@@ -287,7 +287,11 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
     const double s = unit == 1 ? kInch : 1.0;
     g_bDocOpIdle = 0;
     g_bCancelOperation = 0;
+    // The view shows the progress instead of the curves until the conversion has ended.
+    g_bDocReady = 0;
+    g_dProgress[0].m_dValue = 0.0;
     auto finish = [&](int result) {
+        g_bDocReady = 1;
         if (view != nullptr && !batch) {
             view->PostBusy(false);
         }
@@ -303,6 +307,7 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
             view->PostBusy(false);
         }
         g_bDocOpIdle = 1;
+        g_bDocReady = 1;
         m_bBatchLoad = false;
         return 0;
     }
@@ -355,7 +360,7 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
                 break;
             }
             counter += 1.0;
-            g_dProgress = counter / total;
+            g_dProgress[0].m_dValue = counter / total;
             if (!entry || !entry->GetGeomItem()) {
                 continue;
             }
@@ -404,7 +409,7 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
                     break;
                 }
                 counter += 1.0;
-                g_dProgress = counter / total;
+                g_dProgress[0].m_dValue = counter / total;
                 if (!loop) {
                     continue;
                 }

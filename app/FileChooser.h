@@ -1,34 +1,33 @@
 #pragma once
-// The file and folder choosers that the document's file commands ask, and the G-code panel that
-// takes a G-code file the job does not convert. The window layer installs them at start-up (its
-// file dialog, folder browser and G-code queue panel); until then, and in tests, a chooser that is
-// not installed answers "cancelled" and an absent panel takes nothing.
+// The file-name chooser of the document's file commands: the platform's open-file and save-file
+// dialogs as the non-window code asks for them. The window layer installs the real dialogs at
+// start-up; tests install a scripted chooser. With none installed every request is cancelled.
 #include <functional>
+#include <optional>
 
 #include "platform/mfc/Mfc.h"
 
+// Dialog options, with the values the file dialogs of the platform give them.
+constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
+constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
+constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;
+constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
+
+enum class FileChooserMode { Open, Save };
+
 struct FileChooserRequest {
-    enum Kind { kOpen, kSave, kFolder } kind = kOpen;
-    // The dialog's title (the folder browser's), default extension and MFC filter text.
-    CString title;
-    CString defaultExtension;
+    FileChooserMode mode = FileChooserMode::Open;
+    // MFC's filter form: "Path Files (*.lip)|*.lip||".
     CString filter;
+    CString defaultExtension;  // without the dot; empty for none
+    CString initialName;       // empty for none
+    DWORD options = 0;
 };
 
-// False when the operator cancelled; otherwise path is the chosen file or folder.
-using FileChooser = std::function<bool(const FileChooserRequest& request, CString& path)>;
+// The chosen path, or nothing when the operator cancelled.
+using FileChooser = std::function<std::optional<CString>(const FileChooserRequest& request)>;
+
 // Installs the chooser and returns the one it replaces; an empty function removes it.
 FileChooser SetFileChooser(FileChooser chooser);
-
-// Loads a G-code file into the G-code panel's queue; false when it did not take it.
-using GCodePanelLoader = std::function<bool(const CString& path)>;
-GCodePanelLoader SetGCodePanelLoader(GCodePanelLoader loader);
-
-// Every file (not folder) of the folder as folder + "/" + name, appended to the list; the count.
-int ListFilesInFolder(const CString& folder, CStringArray& list);
-// Starts the outside file chooser "KRVFilePro.exe" (beside the executable, else on PATH) without
-// a shell and with no arguments, and waits until it ends. Nothing happens when it cannot start.
-void RunFileProgram();
-// The first line of the program folder's "last_path.txt", which is then deleted; empty when the
-// file is missing. The line is only ever opened as a file.
-CString ReadLastPath();
+// Asks the installed chooser; nothing when there is none or the operator cancelled.
+std::optional<CString> ChooseFile(const FileChooserRequest& request);

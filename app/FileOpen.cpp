@@ -21,6 +21,7 @@
 #include "app/DocViewLink.h"
 #include "app/DrawingImport.h"
 #include "app/FileChooser.h"
+#include "app/FileCommands.h"
 #include "app/MainWindowLink.h"
 #include "app/RuviRIDoc.h"
 #include "app/WaitCursor.h"
@@ -64,8 +65,8 @@ constexpr const char* kFileProgram = "KRVFilePro.exe";
 constexpr int kBatchStep = 200;
 constexpr int kAfterExtraction = 100;
 
-FileChooser& Chooser() {
-    static FileChooser chooser;
+FolderChooser& FolderBrowser() {
+    static FolderChooser chooser;
     return chooser;
 }
 
@@ -159,11 +160,27 @@ std::string LowerCase(std::string text) {
 
 }  // namespace
 
-FileChooser SetFileChooser(FileChooser chooser) {
-    FileChooser previous = std::move(Chooser());
-    Chooser() = std::move(chooser);
+FolderChooser SetFolderChooser(FolderChooser chooser) {
+    FolderChooser previous = std::move(FolderBrowser());
+    FolderBrowser() = std::move(chooser);
     return previous;
 }
+
+namespace {
+
+// The open or save dialog with its default extension and filter, hiding the read-only box and
+// asking before overwriting; empty when cancelled.
+CString AskForFile(FileChooserMode mode, const char* extension, const char* filter) {
+    FileChooserRequest request;
+    request.mode = mode;
+    request.defaultExtension = extension;
+    request.filter = filter;
+    request.options = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+    const std::optional<CString> chosen = ChooseFile(request);
+    return chosen ? *chosen : CString();
+}
+
+}  // namespace
 
 GCodePanelLoader SetGCodePanelLoader(GCodePanelLoader loader) {
     GCodePanelLoader previous = std::move(PanelLoader());
@@ -370,11 +387,8 @@ void CRuviRIDoc::OnFileOpen() {
         }
         name = FileNameOf(path);
     } else {
-        FileChooserRequest request;
-        request.kind = FileChooserRequest::kOpen;
-        request.defaultExtension = "KRV support file";
-        request.filter = kOpenFilter;
-        if (!Chooser() || !Chooser()(request, path) || path.IsEmpty()) {
+        path = AskForFile(FileChooserMode::Open, "KRV support file", kOpenFilter);
+        if (path.IsEmpty()) {
             return;
         }
         name = FileNameOf(path);
@@ -589,12 +603,8 @@ BOOL CRuviRIDoc::OnSaveDocument(const char* pathName) {
 }
 
 void CRuviRIDoc::OnOpenCuttingCurveFile() {
-    FileChooserRequest request;
-    request.kind = FileChooserRequest::kOpen;
-    request.defaultExtension = "KRV";
-    request.filter = kKrvFilter;
-    CString path;
-    if (!Chooser() || !Chooser()(request, path) || path.IsEmpty()) {
+    const CString path = AskForFile(FileChooserMode::Open, "KRV", kKrvFilter);
+    if (path.IsEmpty()) {
         return;
     }
     if (!OnOpenDocument(path.GetString())) {
@@ -661,24 +671,16 @@ bool CRuviRIDoc::SaveJobByExtension(const CString& path) {
 }
 
 void CRuviRIDoc::OnFileSave() {
-    FileChooserRequest request;
-    request.kind = FileChooserRequest::kSave;
-    request.defaultExtension = "PLT";
-    request.filter = kSaveFilter;
-    CString path;
-    if (!Chooser() || !Chooser()(request, path) || path.IsEmpty()) {
+    const CString path = AskForFile(FileChooserMode::Save, "PLT", kSaveFilter);
+    if (path.IsEmpty()) {
         return;
     }
     SaveJobByExtension(path);
 }
 
 void CRuviRIDoc::OnOpenPlotFile() {
-    FileChooserRequest request;
-    request.kind = FileChooserRequest::kOpen;
-    request.defaultExtension = "PLT";
-    request.filter = kPlotFilter;
-    CString path;
-    if (!Chooser() || !Chooser()(request, path) || path.IsEmpty()) {
+    const CString path = AskForFile(FileChooserMode::Open, "PLT", kPlotFilter);
+    if (path.IsEmpty()) {
         return;
     }
     // The job is emptied only once the file was read.
@@ -691,14 +693,12 @@ void CRuviRIDoc::OnOpenPlotFile() {
 
 void CRuviRIDoc::OnImportFolder() {
     WriteLog(GetLangText(kTextImportFolder).GetString());
-    FileChooserRequest request;
-    request.kind = FileChooserRequest::kFolder;
-    request.title = GetLangText(kTextFolderTitle);
-    CString folder;
-    if (!Chooser() || !Chooser()(request, folder) || folder.IsEmpty()) {
+    const std::optional<CString> folder =
+        FolderBrowser() ? FolderBrowser()(GetLangText(kTextFolderTitle)) : std::optional<CString>();
+    if (!folder || folder->IsEmpty()) {
         return;
     }
-    ImportFolder(folder);
+    ImportFolder(*folder);
 }
 
 void CRuviRIDoc::ImportFolder(const CString& folder) {

@@ -96,6 +96,9 @@ void CRuviRIDoc::DiscardCurves(const std::vector<CCompoundCurve*>& curves) {
         if (gone.count(m_pStartPointCurve) != 0) {
             m_pStartPointCurve = nullptr;
         }
+        if (gone.count(m_pCutCurve) != 0) {
+            m_pCutCurve = nullptr;
+        }
         for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
             CCompoundCurve* curve = m_arrCurves[i];
             if (gone.count(curve->m_pParent) != 0) {

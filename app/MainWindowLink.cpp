@@ -13,3 +13,15 @@ void SetMainWindowLink(IMainWindowLink* link) {
 IMainWindowLink* GetMainWindowLink() {
     return g_pMainWindowLink.load();
 }
+
+namespace {
+std::atomic<IWindowOpener*> g_pWindowOpener{nullptr};
+}
+
+void SetWindowOpener(IWindowOpener* opener) {
+    g_pWindowOpener.store(opener);
+}
+
+IWindowOpener* GetWindowOpener() {
+    return g_pWindowOpener.load();
+}

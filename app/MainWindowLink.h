@@ -25,3 +25,31 @@ public:
 void SetMainWindowLink(IMainWindowLink* link);
 // The registered main window, or null.
 IMainWindowLink* GetMainWindowLink();
+
+// The windows that document commands open but that other layers build: the main frame fills it
+// at start-up, the way it registers IMainWindowLink. Until then every call answers "not opened"
+// (and the circle fit dialog "cancelled"), so a command without its window changes nothing.
+class IWindowOpener {
+public:
+    virtual ~IWindowOpener() = default;
+
+    // The inkjet coder window: kept by the frame once created (with no parent), only shown again
+    // afterwards.
+    virtual bool HasPainterWindow() const = 0;
+    virtual bool CreatePainterWindow() = 0;
+    virtual void ShowPainterWindow() = 0;
+    // The large-machine settings, modal; true when it opened.
+    virtual bool RunLargeMachineSettings() = 0;
+    // The scribing and plot settings window of the left pane; true when it was shown.
+    virtual bool ShowPlotSettings() = 0;
+    // The circle fit dialog, modal: IDOK or IDCANCEL.
+    virtual int RunCircleFitDialog() = 0;
+    // Opens a file in the desktop's viewer for its type (never through a shell command line);
+    // false when nothing opened it.
+    virtual bool OpenWithDesktop(const CString& path) = 0;
+};
+
+// Registers the opener (null unregisters); the caller keeps ownership.
+void SetWindowOpener(IWindowOpener* opener);
+// The registered opener, or null.
+IWindowOpener* GetWindowOpener();

@@ -133,6 +133,9 @@ public:
     }
     // The view link that the shell gave, for the keys that act on the view; may be null.
     void SetViewLink(CDocViewLink* view) { m_pViewLink = view; }
+    // The single-instance channel, through which outside programs also hand data blocks to the
+    // main window; null before InitInstance and after ExitInstance.
+    CSingleInstance* GetSingleInstance() const { return m_pInstance.get(); }
 
     bool m_bInstanceFlag = false;
     bool m_bJogging = false;

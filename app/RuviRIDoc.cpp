@@ -153,6 +153,7 @@ void CRuviRIDoc::ForgetCurves() {
     m_pEditCurve = nullptr;
     m_arrSelCurvesCopy.RemoveAll();
     m_pStartPointCurve = nullptr;
+    m_pCutCurve = nullptr;
     m_vecPairMarks.clear();
     ClearPreviewCurves();
 }
@@ -160,6 +161,7 @@ void CRuviRIDoc::ForgetCurves() {
 void CRuviRIDoc::DeleteContents() {
     // Every command names curves that are about to be freed; an undo after this must find nothing.
     m_UndoStack.Clear();
+    ClearPathGroups();
     DeleteEntities();
     DeletePages();
     DeleteLayers();

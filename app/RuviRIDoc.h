@@ -5,12 +5,14 @@
 // through it. One document exists per run; the application's document template creates it.
 #include <atomic>
 #include <boost/shared_ptr.hpp>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/CollisionMove.h"
+#include "app/DocDisplayState.h"
 #include "app/DragMoveHelper.h"
 #include "app/LayerRecord.h"
 #include "app/undo/MyObjCommand.h"
@@ -33,6 +35,7 @@
 #include "platform/mfc/Document.h"
 #include "platform/nestkernel/ImpDataList.h"
 #include "platform/win/Thread.h"
+#include "toolpath/PathGroup.h"
 
 class CDocViewLink;
 class CRuviRIDoc;
@@ -285,6 +288,14 @@ public:
     // Runs on a worker thread; every change of the lists is made under the view-drawing lock.
     // Always 1.
     int ConvertGCodePath() override;
+    // The document jobs of the cutting run's steps (the card's document link).
+    CCurveGroup* GetCurrentCurveGroup() override;
+    std::vector<CCompoundCurve*> GetCurrentCurves() override;
+    int GetCurveTypeCount() override;
+    CString GetCurveTypeName(int index) override;
+    void RecognizeInnerOuter(const std::vector<CCompoundCurve*>& curves, bool quick) override;
+    bool IsOuterContour(CCompoundCurve* curve) override;
+    bool HasPendingPartRecords() override;
 
     // Plotter and task files. Nothing enters the job unless the file was read, the reader
     // accepted it (its report shown in one message box and written to the log), the group
@@ -356,6 +367,8 @@ public:
     void SetEditState(int state);
     std::vector<CCompoundCurve*> GetSelectedCurves() const;
     std::vector<CEntity*> GetSelectedEntities() const;
+    // Some selection entry has the compound-curve kind.
+    bool SelectionHasCurve() const;
     bool IsLiveCurve(const CCompoundCurve* curve) const;
     static void RefuseCommand(const char* message);
     static void LogCommandText(int textId);
@@ -398,6 +411,64 @@ public:
     // Names (33337) and depths (33338) through the one-line prompt; neither is undoable.
     void OnCurveName();
     void OnModifyDepth();
+    // Alignment against the first live selected curve (33148 to 33153, 33156 choose the operation
+    // by the origin corner); each is one undoable move by group box.
+    void AlignTop();
+    void AlignBottom();
+    void AlignLeft();
+    void AlignRight();
+    void CenterVertically();
+    void CenterHorizontally();
+    void CenterBoth();
+    void OnAlignTop();
+    void OnAlignBottom();
+    void OnAlignLeft();
+    void OnAlignRight();
+    void OnAlignCentreX();
+    void OnAlignCentreY();
+    void OnAlignCentres();
+    // Mirrors the selected live curves about their common centre: mode 0 x, 1 y, 2 both, -1 only
+    // the status text. Undoable.
+    void MirrorSelectedCurves(int mode);
+    // The grade of the selected division pieces (33324 to 33329, A to F); the selection count,
+    // 0 when it holds no compound curve. Not undoable.
+    int SetSelectedGrade(int grade);
+    void OnGradeA();
+    void OnGradeB();
+    void OnGradeC();
+    void OnGradeD();
+    void OnGradeE();
+    void OnGradeF();
+    // Moves the G-code panel's path so its lower-left corner lies at (x, y).
+    void MoveGCodePathTo(double x, double y);
+    // Offset (33068), corner start (33055), one line (33294), infill (33244), clear infill
+    // (33085), rough (33129), part names (33331) and extend length (33335); none is undoable.
+    void OnOffsetCurves();
+    void OnStartAtCorner();
+    void OnOneLine();
+    void OnInfill();
+    void OnClearInfill();
+    void OnMarkRough();
+    void OnNameParts();
+    void OnExtendLength();
+    // The replacements by soft deletion, each one undoable step: dash lines (33339), the circle
+    // chain fit (columns when set, else rows) and the bridge at the pick of a curve in vertex
+    // editing (called by the view).
+    void OnDotLine();
+    void FitCircleChains(bool columns);
+    void AddBridgeAtPick(CCompoundCurve* curve);
+    // Hand-over commands: cut at a point (33340), contour analysis (33283), circle fit (33360),
+    // the inkjet coder window (33342), the large-machine settings (33357), the plot settings
+    // (33358), the log file (33341) and the shortcut help (33350); 33349 does nothing.
+    void OnCutDot();
+    void OnContour();
+    void OnCircleFit();
+    void OnPainter();
+    void OnLargeMachine();
+    void OnPlot();
+    void OnCheckLogFile();
+    void OnShortcutHelp();
+    void OnEmptyCommand();
     // Head preparation before the cutter assignment.
     void MarkCreaseLines(const std::vector<CCompoundCurve*>& curves);
     void SplitAtLongSegments();
@@ -411,11 +482,12 @@ public:
     void RemoveCurvesOfPart();
 
     // The commands' state: the preview copies drawn under g_bShowPreview (owned), the curves the
-    // select-all copy keeps, the curve of the start-point pick, the pending pick of interaction
+    // select-all copy keeps, the curves of the start-point pick and the cut, the pending pick of interaction
     // state 2, the pair marks and the box of the last select-all.
     CCompoundCurveArray m_arrPreviewCurves;
     CCompoundCurveArray m_arrSelCurvesCopy;
     CCompoundCurve* m_pStartPointCurve = nullptr;
+    CCompoundCurve* m_pCutCurve = nullptr;  // the curve under cut in interaction state 13
     bool m_bPendingPick = false;
     std::vector<CDot> m_vecPairMarks;
     CBox3D m_rcSelBox;
@@ -489,12 +561,27 @@ public:
     // The drawing conversion and the DXF export workers.
     std::unique_ptr<ruviri::win::Thread> m_importWorker;
     std::unique_ptr<ruviri::win::Thread> m_exportWorker;
+    // What the main view draws besides the curves: the G-code program records (under
+    // g_csGCodeLock) and the two-point move of the moving set m_arrSelObjects. The move frame is
+    // m_rcSelection, the paste frame m_rcClipboard.
+    std::vector<GCodeProgramRecord> m_arrGCodePrograms;
+    CDot m_ptMoveBase;
+    CDot m_ptMoveCurrent;
+    unsigned char m_bShowMoveVector = 0;
 
     // The collision-avoiding move of dragged curves, and the box it needs of the moving curves:
     // the union of the listed curves' extents (z 0), a cleared box for an empty list. Curves
     // whose extents are not finite are left out.
     CCollisionMove m_collision{this};
     CBox3D GetListExtents(const CCompoundCurveArray& curves);
+
+    // Path groups: the job's milling steps, read and changed only under g_csPathGroups
+    // (toolpath/PathGroup.h). Their path files and joins are in app/PathFiles.h; the generation,
+    // PathGroup::GeneratePaths, in app/PathGeneration.cpp.
+    std::deque<PathGroup> m_dequePathGroups;
+    // Frees every group's results and empties the queue, under the lock. The groups name curves,
+    // so emptying the job (DeleteContents) empties them too.
+    void ClearPathGroups();
 
 private:
     // Takes every curve of the set out of the curve list, the pages, the per-cutter lists, the

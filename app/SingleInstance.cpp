@@ -12,6 +12,7 @@
 namespace {
 
 constexpr char kCloseRequest[] = "WM_CLOSE\n";
+constexpr char kCopyDataPrefix[] = "WM_COPYDATA ";
 
 // Local socket names are short on Linux: a hash of the key and the program folder.
 QString InstanceName() {
@@ -94,9 +95,16 @@ void CSingleInstance::OnNewConnection() {
     while (QLocalSocket* socket = m_pServer->nextPendingConnection()) {
         auto readRequests = [this, socket] {
             while (socket->canReadLine()) {
-                if (socket->readLine() == kCloseRequest && m_closeRequested) {
+                const QByteArray line = socket->readLine(2 * kMaxCopyDataBytes + 64);
+                if (line == kCloseRequest && m_closeRequested) {
                     m_closeRequested();
+                } else if (line.startsWith(kCopyDataPrefix) && line.endsWith('\n') && m_copyData) {
+                    m_copyData(QByteArray::fromHex(line.mid(sizeof kCopyDataPrefix - 1).trimmed()));
                 }
+            }
+            // A line without its end within the bound is not a request: drop the connection.
+            if (socket->bytesAvailable() > 2 * kMaxCopyDataBytes + 64) {
+                socket->abort();
             }
         };
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
@@ -104,4 +112,19 @@ void CSingleInstance::OnNewConnection() {
         // The request may have arrived with the connection.
         readRequests();
     }
+}
+
+bool CSingleInstance::SendCopyData(const QString& serverName, const QByteArray& block) {
+    if (block.size() > kMaxCopyDataBytes) {
+        return false;
+    }
+    QLocalSocket socket;
+    socket.connectToServer(serverName);
+    if (!socket.waitForConnected(2000)) {
+        return false;
+    }
+    socket.write(QByteArray(kCopyDataPrefix) + block.toHex() + "\n");
+    const bool written = socket.waitForBytesWritten(2000);
+    socket.disconnectFromServer();
+    return written;
 }

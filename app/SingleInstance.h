@@ -29,6 +29,16 @@ public:
     bool HoldsLock() const;
     const QString& ServerName() const { return m_strServerName; }
 
+    // A data block of an outside program (the window message WM_COPYDATA of the original
+    // platform), taken on this thread; the handler checks the block. Blocks travel as one line
+    // "WM_COPYDATA <hex>"; a line longer than kMaxCopyDataBytes of data is dropped.
+    void SetCopyDataHandler(std::function<void(const QByteArray&)> handler) {
+        m_copyData = std::move(handler);
+    }
+    // Sends a block to the instance listening under the name; false when it cannot be reached.
+    static bool SendCopyData(const QString& serverName, const QByteArray& block);
+    static constexpr int kMaxCopyDataBytes = 4096;
+
     // The mutex name that identified the instance on the original platform.
     static constexpr const char* kInstanceKey =
         "0xbe8e2ce1, 0xdab5, 0x11d6, 0xad, 0xd0, 0x0, 0xe1, 0x4c, 0x73, 0xf4, 0xe9";
@@ -39,6 +49,7 @@ private:
     void OnNewConnection();
 
     std::function<void()> m_closeRequested;
+    std::function<void(const QByteArray&)> m_copyData;
     QString m_strLockPath;
     QString m_strServerName;
     std::unique_ptr<QLockFile> m_pLock;

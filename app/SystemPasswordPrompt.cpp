@@ -99,6 +99,9 @@ void CRuviRIDoc::RemoveCurvesOfPart() {
         if (named(m_pStartPointCurve)) {
             m_pStartPointCurve = nullptr;
         }
+        if (named(m_pCutCurve)) {
+            m_pCutCurve = nullptr;
+        }
         for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
             CCompoundCurve* curve = m_arrCurves[i];
             if (named(curve->m_pParent)) {

@@ -73,17 +73,19 @@ void CDlgSealAddBridgeInfo::DoDataExchange(CDataExchange& dx) {
 }
 
 void CDlgSealAddBridgeInfo::OnOK() {
-    // A refused value keeps the window open and writes nothing, so the record never holds half
-    // of an edit.
-    if (!UpdateData(TRUE))
-        return;
+    // A refused value stops the exchange there, as in the cost details: the values before it are
+    // taken, written and saved, and the window stays open on the refused edit. The layout is
+    // taken with a complete exchange only.
+    const BOOL taken = UpdateData(TRUE);
     if (m_pSealPartPara != nullptr) {
         m_pSealPartPara->m_dSealBridgeWidth = m_dWidth;
         m_pSealPartPara->m_dSealBridgeRadius = m_dRadius;
         m_pSealPartPara->m_dSealBridgeDistance2Middle = m_dDistance;
-        m_pSealPartPara->m_bSealBridgeShape =
-            qobject_cast<QComboBox*>(GetDlgItem(kLayoutList))->currentIndex();
+        if (taken)
+            m_pSealPartPara->m_bSealBridgeShape =
+                qobject_cast<QComboBox*>(GetDlgItem(kLayoutList))->currentIndex();
         SaveSealPartPara(*m_pSealPartPara, SealPartParaPath());
     }
-    accept();
+    if (taken)
+        accept();
 }

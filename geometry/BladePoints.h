@@ -63,5 +63,7 @@ void SubtractPlunge(const State& state, CDot* dot, double theta);
 bool ChainFromBlocks(const std::vector<PointSegment*>& blocks, CDotArray& chain);
 // Merges near-duplicates (within 0.001 mm in x and y of their predecessor) into the first of them.
 void RemoveNearDuplicates(CDotArray& chain);
+// Drops every record that repeats the one before it: same position, angle and code.
+void RemoveRepeatedRecords(CCuttingPointArray& points);
 
 }  // namespace blade_points

@@ -82,6 +82,7 @@ void CCompoundCurve::FreeContents() {
         block = nullptr;
     }
     m_vecBlocks.clear();
+    ClearInfill();
     for (std::vector<CDot*>& run : m_vecDotRuns) {
         for (CDot*& dot : run) {
             delete dot;
@@ -94,8 +95,19 @@ void CCompoundCurve::FreeContents() {
     DeleteDots(m_aPunchDots[0]);
     DeleteDots(m_aPunchDots[1]);
     ClearPrintPositions();
+    FreeSubCurves();
     // The segments belong to whoever built the curve.
     m_aSegments.RemoveAll();
+}
+
+void CCompoundCurve::ClearInfill() {
+    for (auto it = m_vecInfillPaths.rbegin(); it != m_vecInfillPaths.rend(); ++it) {
+        delete *it;
+    }
+    m_vecInfillPaths.clear();
+    m_bInfillDone = 0;
+    m_bInfillShown = 0;
+    m_dInfillParam = 0.0;
 }
 
 CuttingPointStruct* CCompoundCurve::AddCuttingPoint() {

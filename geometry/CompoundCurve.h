@@ -18,6 +18,7 @@
 #include "geometry/CodeTeethPick.h"
 #include "geometry/CurveDocument.h"
 #include "geometry/CurveDrawContext.h"
+#include "geometry/CurveJobState.h"
 #include "geometry/CuttingPointStruct.h"
 #include "geometry/Entity.h"
 #include "geometry/Point3D.h"
@@ -108,6 +109,16 @@ public:
     int m_bCurveSelected = 0;
     int m_bChoosingStart = 0;
     unsigned char m_bRough = 0;
+    // The curve waiting for its cut point (interaction state 13), and the curve whose vertices
+    // are being edited, on which a pick leaves a bridge.
+    int m_bCutMark = 0;
+    unsigned char m_bVertexEdit = 0;
+    // The infill tool path made for the curve (owned blocks), whether it was made and is shown,
+    // and the value it was made with.
+    std::vector<PointSegment*> m_vecInfillPaths;
+    unsigned char m_bInfillDone = 0;
+    unsigned char m_bInfillShown = 0;
+    double m_dInfillParam = 0.0;
     int m_nCurveCount = 0;
     int m_nCurveMode = 0;
     int m_nCreaseValue = 0;
@@ -152,6 +163,8 @@ public:
     std::vector<CodeTeethPick> m_vecPicks;
     std::vector<std::vector<CDot*>> m_vecWorkB;
     std::vector<int> m_avecWork2[2];
+    // What a cutting job keeps on the curve between its steps (the card's job steps).
+    CurveJobState m_job;
 
     CCompoundCurve();
     // Default values except the inclined flag, the circle flag and radius and the seal part flag
@@ -169,6 +182,8 @@ public:
     void FreeContents();
     // Frees every cutting point with its dot and empties the list.
     void ClearCuttingPoints();
+    // Frees the infill path, last block first, and clears the three infill marks.
+    void ClearInfill();
     // A new default cutting point appended to m_aCuttingPoints, which owns it.
     CuttingPointStruct* AddCuttingPoint();
 
@@ -390,6 +405,38 @@ public:
     void SetCuttingPointSpeedFactors(double maxLen, double refR, double minRatio, double speed, double arcK);
     // Frees the print stretches with their dots and texts.
     void ClearPrintPositions();
+
+    // Overcut avoidance at cut-in corners and the corner loops of carpet heads.
+
+    // The pieces of the last split (owned; the cutting run only borrows them) and, while a split
+    // in deferred order runs, its back-cuts (owned; empty outside the split).
+    std::vector<CCompoundCurve*> m_vecSubCurves;
+    std::vector<CCompoundCurve*> m_vecDeferredBackCuts;
+    // Curves that shorten a carpet corner loop where the loop would cross them (not owned).
+    std::vector<CCompoundCurve*> m_vecObstacles;
+    // A carpet head treats this curve's corners; the second switch also treats corners turning
+    // the other way.
+    bool m_bCarpetCorners = false;
+    bool m_bCarpetBothTurns = false;
+
+    // Splits the closed tool path in m_vecBlocks (run tables and corner marks applied) into
+    // pieces that stop short of every cut-in corner, each followed by a back-cut from the corner,
+    // into m_vecSubCurves. An open curve or an empty block list leaves no pieces. Always 1.
+    int SplitForAvoidOverCut();
+    // Deletes the pieces of the last split and empties the list.
+    void FreeSubCurves();
+    // A speed factor for a short segment at a corner of angleDegrees; no step of the system calls
+    // it. Always 1.
+    static int SetShortSegmentSpeedFactor(CuttingPointStruct* record, double angleDegrees, double length,
+                                          double unused, double divisor, double lengthLimit, double scale,
+                                          double base);
+    // The cutting points of a carpet head from the tool path in m_vecBlocks: corner loops along
+    // the outer bisector at the sharp corners, overcuts at the ends of a closed curve. toolSize is
+    // the blade's size (mm); bothTurns treats corners turning against the positive sense too.
+    void BuildCarpetCuttingPoints(double toolSize, bool bothTurns);
+    // The first crossing of the curve's chain with the line, as IntersectSegment finds it; false
+    // for a missing curve or line.
+    static bool IntersectObstacle(CCompoundCurve* curve, CEntity* line, double& x, double& y);
 
     // Text record, HPGL and DXF output.
 

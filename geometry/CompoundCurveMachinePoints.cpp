@@ -217,27 +217,6 @@ void InsertHeightMapPoints(CCompoundCurve& curve) {
     }
 }
 
-// Drops every record that repeats the one before it: same position, angle and code.
-void RemoveRepeatedRecords(CCuttingPointArray& points) {
-    if (points.GetSize() <= 1) {
-        return;
-    }
-    const std::vector<CuttingPointStruct*> records = TakeRecords(points);
-    points.Add(records[0]);
-    for (std::size_t i = 1; i < records.size(); ++i) {
-        const CuttingPointStruct* before = records[i - 1];
-        CuttingPointStruct* record = records[i];
-        const bool repeats = record->pDot != nullptr && record->pDot->IsEqual(before->pDot) &&
-                             std::fabs(record->dAngle - before->dAngle) < kSameAngle &&
-                             record->nType == before->nType;
-        if (repeats) {
-            delete record;
-        } else {
-            points.Add(record);
-        }
-    }
-}
-
 void AppendInt(std::string& out, long long value) {
     char buffer[24];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -370,6 +349,33 @@ void RemoveNearDuplicates(CDotArray& chain) {
     chain.Append(kept);
 }
 
+void RemoveRepeatedRecords(CCuttingPointArray& points) {
+    if (points.GetSize() <= 1) {
+        return;
+    }
+    // Each record is compared with the one before it in the list as it was, so a run of repeats
+    // is compared link by link; the repeats are deleted only after the walk, since a deleted
+    // record may be the next one's predecessor.
+    const std::vector<CuttingPointStruct*> records = TakeRecords(points);
+    std::vector<CuttingPointStruct*> repeated;
+    points.Add(records[0]);
+    for (std::size_t i = 1; i < records.size(); ++i) {
+        const CuttingPointStruct* before = records[i - 1];
+        CuttingPointStruct* record = records[i];
+        const bool repeats = record->pDot != nullptr && record->pDot->IsEqual(before->pDot) &&
+                             std::fabs(record->dAngle - before->dAngle) < kSameAngle &&
+                             record->nType == before->nType;
+        if (repeats) {
+            repeated.push_back(record);
+        } else {
+            points.Add(record);
+        }
+    }
+    for (CuttingPointStruct* record : repeated) {
+        delete record;
+    }
+}
+
 }  // namespace blade_points
 
 void CCompoundCurve::ClearPrintPositions() {
@@ -494,7 +500,7 @@ int CCompoundCurve::BuildMachinePoints(int head) {
     if (settings.m_bHeightMapOn != 0) {
         InsertHeightMapPoints(*this);
     }
-    RemoveRepeatedRecords(m_aCuttingPoints);
+    blade_points::RemoveRepeatedRecords(m_aCuttingPoints);
     if (kind == kToolVCut && m_bInclined == 0) {
         const std::size_t keep = m_vecBlocks.size() / 2 + 1;
         while (m_vecBlocks.size() > keep) {

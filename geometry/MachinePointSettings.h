@@ -36,6 +36,19 @@ struct MachinePointSettings {
     double m_dRoundRadius = 0.0;
     // The switch of the main height map: the cut follows the measured surface.
     int m_bHeightMapOn = 0;
+    // "UserData": overcut avoidance at cut-in corners: how far before the corner a cut stops (mm),
+    // the back-cuts after all other pieces instead of after their own, and pieces of a "POT" head
+    // run backwards.
+    double m_dAvoidOvercutDis = 0.0;
+    bool m_bAvoidOverCutType = false;
+    int m_bReversePotDirection = 0;
+    // "UserData": carpet corners: the treated-corner limit (degrees), the corner angle below which
+    // loop steps slow down (degrees) and the speed factor at a hairpin. "InfillData": the carpet
+    // blade's size (mm).
+    double m_dLargeAngle = 0.0;
+    double m_dAngle4RationOneLarge = 0.0;
+    double m_dMinimalVel4Large = 0.0;
+    double m_dCutterradius = 0.0;
 };
 
 using MachinePointSettingsReader = std::function<MachinePointSettings()>;

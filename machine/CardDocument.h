@@ -1,4 +1,11 @@
 #pragma once
+#include <vector>
+
+#include "platform/mfc/Mfc.h"
+
+class CCompoundCurve;
+class CCurveGroup;
+
 // The document as the motion card sees it. The card's worker routines run jobs of the one
 // document; the card lies below the document, so the document implements this interface and the
 // card holds it. Each worker routine answers 0 while the card holds no document, else runs its job
@@ -10,6 +17,23 @@ public:
     // The loaded G-code program's path as the job's curves (a worker thread of the card runs it;
     // the document changes its lists under its view-drawing lock). Always 1.
     virtual int ConvertGCodePath() = 0;
+
+    // --- The document jobs of a cutting run's steps ---------------------------------------------
+    // The curve group (page) that a run cuts; null when the document has none.
+    virtual CCurveGroup* GetCurrentCurveGroup() = 0;
+    // The document's current curve list: the curves that the direction rule of the cut order
+    // visits (the document keeps owning them).
+    virtual std::vector<CCompoundCurve*> GetCurrentCurves() = 0;
+    // The curve type list: the names that a curve's type name is compared with.
+    virtual int GetCurveTypeCount() = 0;
+    virtual CString GetCurveTypeName(int index) = 0;
+    // The inner/outer recognition over the curves (their outer flags); quick: the coarse test.
+    virtual void RecognizeInnerOuter(const std::vector<CCompoundCurve*>& curves, bool quick) = 0;
+    // True when the curve is an outer contour.
+    virtual bool IsOuterContour(CCompoundCurve* curve) = 0;
+    // True while the document holds part records of an array or sheet job that are not laid out
+    // yet: the job's frame is not final, so a frame trace waits.
+    virtual bool HasPendingPartRecords() = 0;
 
 protected:
     CCardDocument() = default;

@@ -83,4 +83,19 @@ void SendWindowCommand(void* window, int command) {
         g_windowCommandHook(window, command);
 }
 
+namespace {
+BlowOffHook g_blowOffHook;
+}  // namespace
+
+BlowOffHook SetBlowOffHook(BlowOffHook hook) {
+    BlowOffHook previous = std::move(g_blowOffHook);
+    g_blowOffHook = std::move(hook);
+    return previous;
+}
+
+void NotifyBlowOffStarted() {
+    if (g_blowOffHook)
+        g_blowOffHook();
+}
+
 }  // namespace ruviri

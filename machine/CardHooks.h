@@ -64,4 +64,10 @@ using WindowCommandHook = std::function<void(void* window, int command)>;
 WindowCommandHook SetWindowCommandHook(WindowCommandHook hook);
 void SendWindowCommand(void* window, int command);
 
+// The end of a run switched the blow-off on: the main window's panel shows it. Installs the hook
+// and returns the previous one; an empty hook does nothing.
+using BlowOffHook = std::function<void()>;
+BlowOffHook SetBlowOffHook(BlowOffHook hook);
+void NotifyBlowOffStarted();
+
 }  // namespace ruviri

@@ -46,10 +46,10 @@ void ShowSendRefused() {
     ruviri::ShowStatusLine(GetLangText(kTextSendRefused).GetString());
 }
 
-bool IsRunning(int card) {
+bool IsRunning(int card, short crd = 1) {
     short run = 0;
     long segment = 0;
-    CardCrdStatus(Card(card), 1, &run, &segment, 0);
+    CardCrdStatus(Card(card), crd, &run, &segment, 0);
     return run == 1;
 }
 
@@ -74,22 +74,22 @@ int CNewMotionCard::ToolIndex(int head) const {
 
 // --- Buffer room and the deferred start ------------------------------------------------------------
 
-int CNewMotionCard::GetCrdSpace(int card) {
+int CNewMotionCard::GetCrdSpace(int card, short crd) {
     long space = 0;
-    if (CardCrdSpace(Card(card), 1, &space, 0) != 0)
+    if (CardCrdSpace(Card(card), crd, &space, 0) != 0)
         return 0;
     return static_cast<int>(space);
 }
 
-int CNewMotionCard::StartCrdOnce(int card) {
+int CNewMotionCard::StartCrdOnce(int card, short crd) {
     const int c = CardIndex(card);
     if (m_bCrdStarted[c])
         return 0;
-    const long room = GetCrdSpace(card);
+    const long room = GetCrdSpace(card, crd);
     if ((g_bEarlyCrdStart && room > kRoomToSend) || (!g_bEarlyCrdStart && room == kEmptyBuffer))
-        CardCrdDataEx(Card(card), 1, nullptr, 0);
-    GetCrdSpace(card);
-    if (CardCrdStart(Card(card), 1, 0) == 0) {
+        CardCrdDataEx(Card(card), crd, nullptr, 0);
+    GetCrdSpace(card, crd);
+    if (CardCrdStart(Card(card), static_cast<short>(1 << (crd - 1)), 0) == 0) {
         m_bCrdStarted[c] = 1;
         SetStatusLamps(1);
         return 0;
@@ -138,7 +138,7 @@ int CNewMotionCard::WrapKnifeAngle() {
 
 // --- Look-ahead set-up ------------------------------------------------------------------------------
 
-void CNewMotionCard::SetupLookAhead(int card, int headKind) {
+void CNewMotionCard::SetupLookAhead(int card, int headKind, short crdNumber) {
     const MachineParameters& p = m_Para;
     const short c = Card(card);
     const int lastAxis = p.m_iport4paperUp ? 4 : 8;
@@ -172,7 +172,7 @@ void CNewMotionCard::SetupLookAhead(int card, int headKind) {
     crd.maxAcceleration = 100.0;
     crd.evenTime = 10;
     crd.setOrigin = 1;
-    CardSetCrdPrm(c, 1, &crd);
+    CardSetCrdPrm(c, crdNumber, &crd);
 
     GtsLookAheadParameters lookAhead;
     lookAhead.segmentCount = 200;
@@ -185,9 +185,9 @@ void CNewMotionCard::SetupLookAhead(int card, int headKind) {
     lookAhead.axisRelation[2] = 3;
     GtsAxisLimitMode limitMode;
     limitMode.value[3] = 3;
-    CardSetupLookAheadCrd(c, 1, 0);
-    CardSetAxisLimitModeLa(c, 1, &limitMode);
-    CardInitLookAheadEx(c, 1, &lookAhead, 0, 0, nullptr);
+    CardSetupLookAheadCrd(c, crdNumber, 0);
+    CardSetAxisLimitModeLa(c, crdNumber, &limitMode);
+    CardInitLookAheadEx(c, crdNumber, &lookAhead, 0, 0, nullptr);
 
     m_iCrdDimension = dimension;
     m_iLiftAxisOfCrd = lift;
@@ -201,19 +201,19 @@ void CNewMotionCard::SetupLookAhead(int card, int headKind) {
 
 // --- Sending ---------------------------------------------------------------------------------------
 
-void CNewMotionCard::SetSegmentNumber(int card, long number) {
+void CNewMotionCard::SetSegmentNumber(int card, long number, short crd) {
     long& current = m_lSegmentCounter[CardIndex(card)];
     if (number != current) {
-        CardSetUserSegNumEx(Card(card), 1, number, 0);
+        CardSetUserSegNumEx(Card(card), crd, number, 0);
         current = number;
     }
 }
 
-int CNewMotionCard::WaitForRoom(int card) {
+int CNewMotionCard::WaitForRoom(int card, short crd) {
     const int c = CardIndex(card);
     for (;;) {
         long space = 0;
-        CardCrdSpace(Card(card), 1, &space, 0);
+        CardCrdSpace(Card(card), crd, &space, 0);
         if (space > kRoomToSend)
             return 1;
         if (!g_bCardRunning[c] || !PollRunMessagesOf(card))
@@ -223,13 +223,14 @@ int CNewMotionCard::WaitForRoom(int card) {
     }
 }
 
-int CNewMotionCard::StartWhenFilled(int card) {
-    if (!m_bCrdStarted[CardIndex(card)] && GetCrdSpace(card) < kRoomBeforeStart && StartCrdOnce(card) != 0)
+int CNewMotionCard::StartWhenFilled(int card, short crd) {
+    if (!m_bCrdStarted[CardIndex(card)] && GetCrdSpace(card, crd) < kRoomBeforeStart &&
+        StartCrdOnce(card, crd) != 0)
         return 0;
     return 1;
 }
 
-int CNewMotionCard::SendWithRetry(int card, const std::function<short()>& send) {
+int CNewMotionCard::SendWithRetry(int card, const std::function<short()>& send, short crd) {
     const int c = CardIndex(card);
     for (;;) {
         const short result = send();
@@ -241,7 +242,7 @@ int CNewMotionCard::SendWithRetry(int card, const std::function<short()>& send) 
         }
         if (!g_bCardRunning[c])
             return 0;
-        if (!m_bCrdStarted[c] && StartCrdOnce(card) != 0)
+        if (!m_bCrdStarted[c] && StartCrdOnce(card, crd) != 0)
             return 0;
         if (!PollRunMessagesOf(card))
             return 0;
@@ -252,7 +253,7 @@ int CNewMotionCard::SendWithRetry(int card, const std::function<short()>& send) 
 
 int CNewMotionCard::SendMoveSegments(int card, int headKind, int moveFlags, const CPoint3D& target,
                                      long segmentNumber, int moveKind, void* /*stopContext*/, int toolDown,
-                                     const SegmentSpeed* speed) {
+                                     const SegmentSpeed* speed, short crd) {
     const MachineParameters& p = m_Para;
     CPoint3D point = target;
     const bool twinSecondHead = headKind == 1 && (p.m_bisS3 || p.m_bisS3_T);
@@ -318,18 +319,21 @@ int CNewMotionCard::SendMoveSegments(int card, int headKind, int moveFlags, cons
     if (moveKind == 1 || moveKind == 5 || moveKind == 7)
         endVelocity = velocity / 5.0;
 
-    if (!WaitForRoom(card))
+    if (!WaitForRoom(card, crd))
         return 0;
-    SetSegmentNumber(card, segmentNumber);
+    SetSegmentNumber(card, segmentNumber, crd);
     const short c = Card(card);
     const bool plane = m_iCrdDimension == 2;
-    const int result = SendWithRetry(card, [&]() -> short {
-        return plane ? CardLnXY(c, 1, x, y, velocity, acceleration, endVelocity, 0)
-                     : CardLnXYZ(c, 1, x, y, z, velocity, acceleration, endVelocity, 0);
-    });
+    const int result = SendWithRetry(
+        card,
+        [&]() -> short {
+            return plane ? CardLnXY(c, crd, x, y, velocity, acceleration, endVelocity, 0)
+                         : CardLnXYZ(c, crd, x, y, z, velocity, acceleration, endVelocity, 0);
+        },
+        crd);
     if (!result)
         return 0;
-    if (!StartWhenFilled(card))
+    if (!StartWhenFilled(card, crd))
         return 0;
     m_pLastPoint = std::make_unique<CPoint3D>(point.m_dX, point.m_dY, point.m_dZ);
     return 1;
@@ -395,15 +399,15 @@ int CNewMotionCard::SendArcSegment(int card, int headKind, const CPoint3D& start
 
 // --- Start and the end-of-run waits ----------------------------------------------------------------
 
-void CNewMotionCard::StartCrdAndWait(int card) {
+void CNewMotionCard::StartCrdAndWait(int card, short crd) {
     const int c = CardIndex(card);
     const short cn = Card(card);
     if (!PollRunMessagesOf(card))
         return;
     long space = 0;
-    CardCrdSpace(cn, 1, &space, 0);
-    CardCrdDataEx(cn, 1, nullptr, 0);
-    if (CardCrdStart(cn, 1, 0) != 0) {
+    CardCrdSpace(cn, crd, &space, 0);
+    CardCrdDataEx(cn, crd, nullptr, 0);
+    if (CardCrdStart(cn, static_cast<short>(1 << (crd - 1)), 0) != 0) {
         ShowStartFailed();
         return;
     }
@@ -415,7 +419,7 @@ void CNewMotionCard::StartCrdAndWait(int card) {
             break;
         }
         UpdatePositions();
-        if (!IsRunning(card) && !g_bCardPaused[c])
+        if (!IsRunning(card, crd) && !g_bCardPaused[c])
             break;
     }
     ClearAxisStatus(card);

@@ -343,6 +343,5 @@ int CNewMotionCard::MoveHeadByOffset(int head, double dx, double& x, double dy, 
 }
 
 int CNewMotionCard::PathPreparationWorker() {
-    // The machine path preparation of the job steps runs here once it exists.
-    return 0;
+    return PrepareMachinePaths() ? 1 : 0;
 }

@@ -37,6 +37,13 @@ void LinkMachinePointSettings(const CNewMotionCard* card) {
         settings.m_dEndCompensate_tape = para.m_dEndCompensate_tape;
         settings.m_bRoundCurves = para.m_bRoundCurves;
         settings.m_dRoundRadius = para.m_dRoundRadius;
+        settings.m_dAvoidOvercutDis = para.m_dAvoidOvercutDis;
+        settings.m_bAvoidOverCutType = para.m_bAvoidOverCutType;
+        settings.m_bReversePotDirection = para.m_bReversePotDirection;
+        settings.m_dLargeAngle = para.m_dLargeAngle;
+        settings.m_dAngle4RationOneLarge = para.m_dAngle4RationOneLarge;
+        settings.m_dMinimalVel4Large = para.m_dMinimalVel4Large;
+        settings.m_dCutterradius = para.m_dCutterradius;
         const CHeightMap* map = g_pHeightMap[0];
         settings.m_bHeightMapOn = map != nullptr ? map->m_Para.m_bStartHeightMap : 0;
         return settings;

@@ -11,6 +11,7 @@
 
 #include "geometry/Box3D.h"
 #include "geometry/Point3D.h"
+#include "geometry/PointSegment.h"
 #include "machine/CardDocument.h"
 #include "machine/CutterInfo.h"
 #include "machine/MachineParameters.h"
@@ -20,6 +21,7 @@
 #include "platform/win/Thread.h"
 
 class CCompoundCurve;
+class CMachinePathPasses;
 typedef struct _modbus modbus_t;
 
 // Outputs of a card's general output word; a bit of 0 is an output that is on.
@@ -236,9 +238,10 @@ public:
     int m_bPaperStackReady = 0;
 
     // --- Buffer room, deferred start, two-axis heads, knife angle ------------------------------
-    int GetCrdSpace(int card);
+    // crd: the coordinate system (1 unless named) in these and the look-ahead stream's calls.
+    int GetCrdSpace(int card, short crd = 1);
     // 0 when the coordinate system runs or already ran, 1 when its start failed (text 637).
-    int StartCrdOnce(int card);
+    int StartCrdOnce(int card, short crd = 1);
     bool IsTwoAxisHead(int head) const;
     int WrapKnifeAngle();
 
@@ -247,11 +250,12 @@ public:
     struct SegmentSpeed {
         double speed = 0.0;
     };
-    void SetupLookAhead(int card, int headKind);
+    void SetupLookAhead(int card, int headKind, short crd = 1);
     // One straight segment from the last sent point to the target (mm); 1 sent or not needed, 0
     // the run must end.
     int SendMoveSegments(int card, int headKind, int moveFlags, const CPoint3D& target, long segmentNumber,
-                         int moveKind, void* stopContext, int toolDown, const SegmentSpeed* speed);
+                         int moveKind, void* stopContext, int toolDown, const SegmentSpeed* speed,
+                         short crd = 1);
     // One arc through the look-ahead buffer from the start point over the middle point to the end
     // point (mm, the reference point's coordinates); a start equal to the end is a full circle.
     // 1 sent, 0 the run must end.
@@ -265,7 +269,7 @@ public:
     long m_lSegmentCounter[2]{};
 
     // --- Coordinate-system start and wait --------------------------------------------------------
-    void StartCrdAndWait(int card);
+    void StartCrdAndWait(int card, short crd = 1);
     void WaitCrdDone(int card);
     // The run bodies of the cutting thread.
     int RunCuttingJob(int card, void* parameter);
@@ -488,7 +492,7 @@ public:
     void SetPendingCommand(int code, const CPoint3D& target);
     bool StartHomingThreads();
     int MoveHeadByOffset(int head, double dx, double& x, double dy, double& y);
-    // Runs the machine path preparation of the job; 0 until that preparation exists.
+    // The body of the path preparation's worker thread: 1 when every list was prepared.
     int PathPreparationWorker();
     // Which axis a jog (codes 0 to 13 and 35 to 42) moves and a homing code (14 to 27) homes; 0 none.
     static int CommandAxis(int code);
@@ -644,6 +648,47 @@ public:
                           int mapIndex);
     int MeasureRowWhileMoving(int row, int countX, bool forward, int mapIndex);
 
+    // --- Job steps: curve lists, extents and frame trace, cut order, machine paths, end of run ---
+    // The per-head curve lists of a run (not owning): 0 to 2 heads 1 to 3, 3 the registration
+    // marks, 4 left empty, 5 the second beam of head 2 on dual-beam machines.
+    static constexpr int kJobListCount = 6;
+    std::vector<CCompoundCurve*> m_arrJobCurves[kJobListCount];
+    // The job rectangle, mm (x and y bounds used).
+    CBox3D m_JobBox;
+    // The page (curve page number) that the run cuts.
+    int m_iCurrentPage = 1;
+    // Settings without a key in the parameter file: registration marks are also cut by a head,
+    // the inner-contour value such a mark takes, dual-beam punch holes are attached to outlines.
+    int m_bCutMarks = 0;
+    int m_iMarkContour = 0;
+    int m_bAttachPunchHoles = 0;
+    // Set by a run that keeps the suction on at its end.
+    unsigned char m_bKeepFanOn = 0;
+    // The machine path preparation's shared flags, polled without a lock by the cutting run.
+    std::atomic<int> m_bFirstPathReady{0};
+    std::atomic<int> m_bPathsComplete{0};
+    std::atomic<int> m_bPreparationEnded{0};
+    // The path passes the preparation calls; null: the passes of the curve and tool-path code.
+    CMachinePathPasses* m_pPathPasses = nullptr;
+
+    bool CheckJobHasCurves();
+    bool CollectJobCurves(bool allBeams);
+    bool RemoveCurvesOutOfBounds();
+    bool RemoveDuplicateCurves();
+    bool AttachPunchHoles();
+    bool ComputeJobExtents(bool& frameTraced);
+    bool CheckJobExtents();
+    void TraceJobFrame(CBox3D rect);
+    bool ClearPointList(std::vector<PointSegment*>& list);
+    bool NotifyRunStage(int stage, int value);
+    void AutoOrderCurves();
+    bool PrepareMachinePaths();
+    bool ParkAfterJob();
+    bool FinishJob(short card, bool keepCurves);
+    void ResetJobCurves(bool keepCurves);
+    // The list index whose head settings apply to list k (list 5 takes head 2's).
+    static int JobListHead(int list) { return list > 4 ? list - 4 : list; }
+
     // Program folder + "/KRVParameters/VazovEduz.ini".
     CString GetParameterFilePath();
     CString GetParameterFileName();
@@ -686,13 +731,13 @@ private:
     // A table output of machine type 4, on the module or on card 1.
     void SwitchTableOutput(int port, bool on);
     // The send-and-retry rule of the buffered commands: 1 sent, 0 the run must end.
-    int SendWithRetry(int card, const std::function<short()>& send);
+    int SendWithRetry(int card, const std::function<short()>& send, short crd = 1);
     // After a segment was queued: starts the system once the buffer holds enough; 0 on a failed start.
-    int StartWhenFilled(int card);
+    int StartWhenFilled(int card, short crd = 1);
     // Waits until the buffer has more than 200 free places; 0 when the run must end meanwhile.
-    int WaitForRoom(int card);
+    int WaitForRoom(int card, short crd = 1);
     // Sets the user segment number of the segments sent from now on, when it changes.
-    void SetSegmentNumber(int card, long number);
+    void SetSegmentNumber(int card, long number, short crd = 1);
     // The axis's direction sign (+1 or -1).
     int AxisSign(int axis) const;
     // The pulses per mm of X (1 when not set).

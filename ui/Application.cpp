@@ -7,9 +7,12 @@
 #include "app/CardJogHook.h"
 #include "app/RuviRIApp.h"
 #include "base/LangTable.h"
+#include "base/Log.h"
 #include "controls/ProgressDlgSink.h"
 #include "dialogs/AboutDlg.h"
+#include "dialogs/DlgExtendLength.h"
 #include "dialogs/FileOptMsgbox.h"
+#include "dialogs/WindowOpener.h"
 #include "machine/GeometrySettingsLink.h"
 #include "machine/NewMotionCard.h"
 #include "toolpath/ToolPathSettings.h"
@@ -31,6 +34,8 @@ void InitApplicationProcess(QApplication& app) {
     InstallProgressDialog();
     // The document's one-line prompts open the prompt dialog.
     InstallFileOptPrompt();
+    InstallExtendLengthDialog();
+    InstallWindowOpener();
     // The picture-size query reads TIF files with the vision TIFF reader, the program's one TIFF reader.
     CPicSizeReader::SetTifSizeReader(&GetTiffPictureSize);
     // Messages of the tool-path builders on worker threads are shown on this thread, without
@@ -45,6 +50,9 @@ void InitApplicationProcess(QApplication& app) {
 }
 
 CNewMotionCard& InitMachineCard() {
+    // The log's path is fixed before the card object exists, so it outlives the card, whose
+    // closing at the end of the process writes to the log.
+    ruviri::LogFilePath();
     static CNewMotionCard card;
     if (g_pMotionCard != &card) {
         card.m_Para.Load(card.GetParameterFilePath());

@@ -1,10 +1,373 @@
 #include "ui/MainFrame.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QSaveFile>
+#include <QScreen>
+#include <QStatusBar>
+#include <QVBoxLayout>
+#include <cstring>
+
+#include "app/RuviRIDoc.h"
+#include "base/LangTable.h"
+#include "base/Log.h"
+#include "base/ProgramFolder.h"
+#include "machine/CopyDataTarget.h"
+#include "view/MotionCardLink.h"
 #include "view/RuviRIView.h"
+#include "view/StatusPanes.h"
+
+namespace {
+
+// A status pane of a fixed width that may shrink when the window is narrower than all panes,
+// as the panes of a status bar are cut at the window's edge rather than widening the window.
+class CStatusPane : public QLabel {
+public:
+    CStatusPane(const QString& text, int width, QWidget* parent) : QLabel(text, parent), m_iWidth(width) {
+        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    }
+    QSize sizeHint() const override { return {m_iWidth, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {16, QLabel::minimumSizeHint().height()}; }
+
+private:
+    int m_iWidth;
+};
+
+class CProgressPane : public QProgressBar {
+public:
+    CProgressPane(int width, QWidget* parent) : QProgressBar(parent), m_iWidth(width) {
+        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    }
+    QSize sizeHint() const override { return {m_iWidth, QProgressBar::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {16, QProgressBar::minimumSizeHint().height()}; }
+
+private:
+    int m_iWidth;
+};
+
+struct PaneSpec {
+    const char* text;
+    int width;
+};
+constexpr PaneSpec kPanes[4] = {
+    {"mouse pos", 500}, {"depth info", 480}, {"size info", 360}, {"cut time", 250}};
+constexpr int kProgressPaneWidth = 500;
+// The dock layout file's version; a file of another version gives the default docking.
+constexpr int kDockLayoutVersion = 1;
+
+QDockWidget* MakePane(const char* id, QMainWindow* frame, const char* hostId) {
+    auto* pane = new QDockWidget(QString::fromUtf8("面板"), frame);
+    pane->setObjectName(id);
+    pane->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                      QDockWidget::DockWidgetFloatable);
+    pane->setAllowedAreas(Qt::AllDockWidgetAreas);
+    // The panel of the pane comes with the panels' own windows; its host stands in the pane.
+    auto* host = new QWidget(pane);
+    host->setObjectName(hostId);
+    new QVBoxLayout(host);
+    pane->setWidget(host);
+    return pane;
+}
+
+}  // namespace
+
+std::string DockLayoutFilePath() {
+    return ruviri::ProgramFolder() + "/KRVParameters/DockLayout.dat";
+}
 
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle("RuviRI");
     m_pView = new CRuviRIView(this);
     setCentralWidget(m_pView);
+    CreateStatusBar();
+    CreatePanes();
+    // The main menu of the view; items stay enabled unless code disables them.
+    connect(m_pView, &CRuviRIView::CommandRequested, this, [this](unsigned id) { OnCommand(id); });
+    m_pMainMenu = &m_pView->m_menuMain;
+    for (QAction* popup : m_pMainMenu->actions())
+        menuBar()->addAction(popup);
+    if (ruviri::ViewMachineParameters().m_iMachineType == 0)
+        for (QAction* action : m_pMainMenu->findChildren<QAction*>())
+            if (action->data().toUInt() == 33080)
+                action->setEnabled(false);
     resize(1280, 800);
+    DefaultDocking();
+    RestoreDockLayout();
+    SetMainWindowLink(this);
+    SetViewFrameLink(this);
+    InstallCardPanelHooks();
+}
+
+void CMainFrame::InstallCardPanelHooks() {
+    ruviri::CardPanelHooks hooks;
+    hooks.isFrameStopped = [this] { return m_bStopped.load(); };
+    hooks.setFrameStopped = [this](bool stopped) { m_bStopped = stopped; };
+    // Queued: the calls may come from a run's thread, and the command is posted.
+    hooks.postBottomPanelCommand = [this](int command) {
+        QMetaObject::invokeMethod(
+            this, [this, command] { emit BottomPanelCommand(command); }, Qt::QueuedConnection);
+    };
+    hooks.showBottomPanelStopped = [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { emit BottomPanelStopped(); }, Qt::AutoConnection);
+    };
+    hooks.raiseSmallTable = [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { emit SmallTableRaise(); }, Qt::AutoConnection);
+    };
+    hooks.lowerSmallTable = [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { emit SmallTableLower(); }, Qt::AutoConnection);
+    };
+    hooks.enableFeedButton = [this](bool enabled) {
+        QMetaObject::invokeMethod(
+            this, [this, enabled] { emit FeedButtonEnabled(enabled); }, Qt::AutoConnection);
+    };
+    m_previousPanelHooks = ruviri::SetCardPanelHooks(std::move(hooks));
+}
+
+CMainFrame::~CMainFrame() {
+    ruviri::SetCardPanelHooks(std::move(m_previousPanelHooks));
+    if (GetMainWindowLink() == this)
+        SetMainWindowLink(nullptr);
+    if (GetViewFrameLink() == this)
+        SetViewFrameLink(nullptr);
+    // The view reads the frame's services while it goes: delete it first.
+    delete m_pView;
+    m_pView = nullptr;
+}
+
+void CMainFrame::CreateStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QString::number(kStatusBarId));
+    bar->setSizeGripEnabled(false);
+    static const QFont font = [] {
+        QFont f("Times New Roman");
+        f.setPixelSize(18);
+        f.setWeight(QFont::Normal);
+        return f;
+    }();
+    bar->setFont(font);
+    bar->setAutoFillBackground(true);
+    QPalette palette = bar->palette();
+    palette.setColor(QPalette::Window, QColor(200, 200, 230));
+    bar->setPalette(palette);
+    for (int i = 0; i < 4; ++i) {
+        auto* pane = new CStatusPane(kPanes[i].text, kPanes[i].width, bar);
+        pane->setObjectName(QString::number(kFirstStatusPaneId + i));
+        pane->setAutoFillBackground(true);
+        QPalette panePalette = pane->palette();
+        panePalette.setColor(QPalette::Window, QColor(100, 100, 200));
+        panePalette.setColor(QPalette::WindowText, Qt::white);
+        pane->setPalette(panePalette);
+        bar->addWidget(pane);
+    }
+    auto* progress = new CProgressPane(kProgressPaneWidth, bar);
+    progress->setObjectName(QString::number(kFirstStatusPaneId + kProgressPane));
+    progress->setRange(0, 100);
+    progress->setValue(0);
+    progress->setTextVisible(true);
+    progress->setFormat("%p%");
+    bar->addWidget(progress);
+}
+
+void CMainFrame::CreatePanes() {
+    m_wndTopPane = MakePane("124", this, "257");
+    m_wndInfoPane = MakePane("123", this, "477");
+    m_wndToolPane = MakePane("125", this, "455");
+    // The information panel's page selector, filled by the view when the pages change.
+    m_pPageSelector = new QComboBox(m_wndInfoPane->widget());
+    m_pPageSelector->setObjectName("PageSelector");
+    m_wndInfoPane->widget()->layout()->addWidget(m_pPageSelector);
+    static_cast<QVBoxLayout*>(m_wndInfoPane->widget()->layout())->addStretch();
+}
+
+void CMainFrame::DefaultDocking() {
+    addDockWidget(Qt::TopDockWidgetArea, m_wndTopPane);
+    addDockWidget(Qt::LeftDockWidgetArea, m_wndToolPane);
+    addDockWidget(Qt::RightDockWidgetArea, m_wndInfoPane);
+    for (QDockWidget* pane : {m_wndTopPane, m_wndToolPane, m_wndInfoPane}) {
+        pane->setFloating(false);
+        pane->show();
+    }
+    resizeDocks({m_wndTopPane}, {92}, Qt::Vertical);
+    resizeDocks({m_wndInfoPane, m_wndToolPane}, {480, 35}, Qt::Horizontal);
+}
+
+bool CMainFrame::SaveDockLayout() const {
+    QSaveFile file(QString::fromStdString(DockLayoutFilePath()));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(saveState(kDockLayoutVersion));
+    return file.commit();
+}
+
+bool CMainFrame::RestoreDockLayout() {
+    const QString path = QString::fromStdString(DockLayoutFilePath());
+    QFile file(path);
+    if (!file.exists()) {
+        WriteLog((" No dock layout file " + path.toStdString() + ": the default docking is used").c_str());
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        WriteLog(
+            (" The dock layout file " + path.toStdString() + " cannot be read: the default docking is used")
+                .c_str());
+        return false;
+    }
+    const QByteArray state = file.readAll();
+    if (!restoreState(state, kDockLayoutVersion)) {
+        DefaultDocking();
+        WriteLog((" The dock layout file " + path.toStdString() +
+                  " is not a dock layout: the default docking is used")
+                     .c_str());
+        return false;
+    }
+    return true;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (m_bFullScreen)
+        LeaveFullScreen();
+    if (!SaveDockLayout())
+        WriteLog(" The dock layout could not be saved");
+    QMainWindow::closeEvent(event);
+}
+
+// --- Full screen ---------------------------------------------------------------------------------
+
+void CMainFrame::EnterFullScreen() {
+    if (m_bFullScreen)
+        return;
+    for (QDockWidget* pane : {m_wndTopPane, m_wndInfoPane, m_wndToolPane})
+        pane->hide();
+    statusBar()->hide();
+    menuBar()->hide();
+    m_bWasMaximized = isMaximized();
+    m_rcSavedWindow = geometry();
+    showFullScreen();
+    m_bFullScreen = true;
+}
+
+void CMainFrame::LeaveFullScreen() {
+    if (!m_bFullScreen)
+        return;
+    statusBar()->show();
+    showNormal();
+    setGeometry(m_rcSavedWindow);
+    if (m_bWasMaximized)
+        showMaximized();
+    for (QDockWidget* pane : {m_wndTopPane, m_wndInfoPane, m_wndToolPane})
+        pane->show();
+    menuBar()->show();
+    m_bFullScreen = false;
+}
+
+void CMainFrame::ToggleFullScreen() {
+    if (m_bFullScreen)
+        LeaveFullScreen();
+    else
+        EnterFullScreen();
+}
+
+// --- Commands and messages -----------------------------------------------------------------------
+
+bool CMainFrame::OnCommand(unsigned id) {
+    if (m_pView != nullptr && m_pView->OnCommand(id))
+        return true;
+    if (m_documentCommands && m_documentCommands(id))
+        return true;
+    if (OnFrameCommand(id))
+        return true;
+    return m_appCommands && m_appCommands(id);
+}
+
+bool CMainFrame::SendCommand(CommandTarget target, UINT id) {
+    // The panels take their commands once they exist.
+    return target == CommandTarget::MainFrame && OnCommand(id);
+}
+
+// Esc: the application then sends command 33361 to the frame.
+void CMainFrame::CancelOperation() {
+    LeaveFullScreen();
+}
+
+bool CMainFrame::OnFrameCommand(unsigned id) {
+    switch (id) {
+        case 881:
+            AfxMessageBox("捕捉开关，等待完善", MB_OK);
+            return true;
+        case 883:
+            AfxMessageBox("网格辅助线开关，等待完善", MB_OK);
+            return true;
+        case 32814:
+        case 882:
+            return true;
+        case kStatusBarId:
+            statusBar()->setVisible(!statusBar()->isVisible());
+            return true;
+        default:
+            return false;
+    }
+}
+
+int CMainFrame::OnShowTextMessage(CString* text) {
+    if (text == nullptr)
+        return 0;
+    QMessageBox::information(this, windowTitle(), QString::fromUtf8(text->GetString()));
+    delete text;
+    return 0;
+}
+
+void CMainFrame::PostText(const CString& text) {
+    auto* copy = new CString(text);
+    QMetaObject::invokeMethod(
+        this, [this, copy] { OnShowTextMessage(copy); }, Qt::QueuedConnection);
+}
+
+BOOL CMainFrame::OnCopyData(const QByteArray& block) {
+    if (block.isEmpty())
+        return FALSE;
+    // The block comes from an outside program: it must hold the int at byte 24.
+    constexpr int kBlockSize = 28;
+    if (block.size() < kBlockSize) {
+        CString line;
+        line.Format(" A data block of %d bytes was refused: %d bytes are needed",
+                    static_cast<int>(block.size()), kBlockSize);
+        WriteLog(line.GetString());
+        return FALSE;
+    }
+    double x = 0.0, y = 0.0;
+    std::int32_t state = 0;
+    std::memcpy(&x, block.constData(), sizeof x);
+    std::memcpy(&y, block.constData() + 8, sizeof y);
+    std::memcpy(&state, block.constData() + 24, sizeof state);
+    g_dCopyDataTarget[0] = x;
+    g_dCopyDataTarget[1] = y;
+    g_nCopyDataState = state;
+    return TRUE;
+}
+
+void CMainFrame::LayoutPanesForNewJob() {
+    for (QDockWidget* pane : {m_wndTopPane, m_wndInfoPane, m_wndToolPane})
+        pane->show();
+}
+
+void CMainFrame::RefillPageSelector(const std::vector<CString>& names) {
+    m_pPageSelector->clear();
+    for (const CString& name : names)
+        m_pPageSelector->addItem(QString::fromUtf8(name.GetString()));
+    if (!names.empty())
+        m_pPageSelector->setCurrentIndex(0);
+}
+
+void CMainFrame::ApplyPanelLanguageTexts() {
+    // The panels relabel themselves once they exist; the frame's own title stays the program name.
 }

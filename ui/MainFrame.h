@@ -1,16 +1,138 @@
 #pragma once
+// The main window: the main view in its centre, three docking panes for the operator panels
+// (top, right, left), a five-pane status bar, a full-screen mode and the entry points through
+// which other threads and outside programs hand it texts and data. It is the document's main
+// window link and the view's frame services.
+#include <QByteArray>
 #include <QMainWindow>
+#include <QRect>
+#include <atomic>
+#include <functional>
+#include <vector>
+
+#include "app/MainWindowLink.h"
+#include "app/RuviRIApp.h"
+#include "machine/CardHooks.h"
+#include "view/ViewFrameLink.h"
 
 class CRuviRIView;
+class QDockWidget;
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QMenuBar;
 
-// The main window: it holds the main drawing view in its centre.
-class CMainFrame : public QMainWindow {
+// The dock layout file beside the parameter files.
+std::string DockLayoutFilePath();
+
+class CMainFrame : public QMainWindow, public IMainWindowLink, public IViewFrameLink, public ICommandSink {
     Q_OBJECT
 public:
     explicit CMainFrame(QWidget* parent = nullptr);
+    ~CMainFrame() override;
 
     CRuviRIView* View() const { return m_pView; }
 
+    // Full-screen mode: the view alone over the whole screen, and back to the saved rectangle.
+    void EnterFullScreen();
+    void LeaveFullScreen();
+    void ToggleFullScreen() override;
+    bool IsFullScreen() const { return m_bFullScreen; }
+
+    // Commands routed view, document, frame, application; true when one of them handled it.
+    bool OnCommand(unsigned id);
+    // The frame's own commands.
+    bool OnFrameCommand(unsigned id);
+    // Messages 1226, 1228 and 1230: accepted, nothing done.
+    int OnReservedMessage(unsigned) { return 1; }
+    // Message 3025: shows the heap text in an information box and deletes it; null shows nothing.
+    int OnShowTextMessage(CString* text);
+    // WM_COPYDATA: a block of an outside program; TRUE when its values were taken.
+    BOOL OnCopyData(const QByteArray& block);
+    // Where the document's commands go and the application's; the start-up sets them.
+    void SetDocumentCommandHandler(std::function<bool(unsigned)> handler) {
+        m_documentCommands = std::move(handler);
+    }
+    void SetApplicationCommandHandler(std::function<bool(unsigned)> handler) {
+        m_appCommands = std::move(handler);
+    }
+
+    // Saves the dock layout to the layout file; restores it, or the default docking when the
+    // file is missing or unusable (then one log line).
+    bool SaveDockLayout() const;
+    bool RestoreDockLayout();
+
+    // ICommandSink: the keyboard router's commands for the frame, Esc and F11.
+    bool SendCommand(CommandTarget target, UINT id) override;
+    void CancelOperation() override;
+
+    // IMainWindowLink
+    void RefreshLayerPanel() override {}
+    void RefreshFileTree() override {}
+    void RefreshGCodePanel() override {}
+    void PostText(const CString& text) override;
+    void LayoutPanesForNewJob() override;
+
+    // IViewFrameLink
+    void RefillPageSelector(const std::vector<CString>& names) override;
+    void ApplyPanelLanguageTexts() override;
+    void SetPanelsDocument(CRuviRIDoc* document) override { m_pDocument = document; }
+    NudgeSettings GetNudgeSettings() const override { return m_nudge; }
+    std::vector<GCodePathSegment> GetGCodeProgram() const override { return m_vecGCodeProgram; }
+    int GetExecutingSegment() const override { return m_iExecutingSegment; }
+    bool IsTransferPanelOpened() const override { return m_bTransferPanelOpened; }
+
+    // What the panels fill in until they exist: the nudge settings, the loaded G-code program
+    // and the segment being executed.
+    void SetNudgeSettings(const NudgeSettings& nudge) { m_nudge = nudge; }
+    void SetGCodeProgram(std::vector<GCodePathSegment> program, int executing) {
+        m_vecGCodeProgram = std::move(program);
+        m_iExecutingSegment = executing;
+    }
+    QComboBox* PageSelector() const { return m_pPageSelector; }
+    QMenu* MainMenu() const { return m_pMainMenu; }
+
+    QDockWidget* m_wndTopPane = nullptr;
+    QDockWidget* m_wndInfoPane = nullptr;
+    QDockWidget* m_wndToolPane = nullptr;
+
+    // Set while no job runs: the machine's start and pause buttons read it, its stop button sets
+    // it, the bottom control panel clears it when it starts a job.
+    std::atomic<bool> m_bStopped{true};
+
+signals:
+    // What the machine's push buttons and the material feed ask of the panels; the panels
+    // connect to these when they are made. A command (1545 start/pause, 1549 return to origin)
+    // arrives posted, as a posted WM_COMMAND would.
+    void BottomPanelCommand(int command);
+    void BottomPanelStopped();
+    void SmallTableRaise();
+    void SmallTableLower();
+    void FeedButtonEnabled(bool enabled);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    void CreateStatusBar();
+    void CreatePanes();
+    // Points the card's push-button and feed links at this frame and its panels.
+    void InstallCardPanelHooks();
+    void DefaultDocking();
+
     CRuviRIView* m_pView = nullptr;
+    QRect m_rcSavedWindow;
+    bool m_bFullScreen = false;
+    bool m_bWasMaximized = false;
+    QMenu* m_pMainMenu = nullptr;
+    QComboBox* m_pPageSelector = nullptr;
+    CRuviRIDoc* m_pDocument = nullptr;
+    NudgeSettings m_nudge;
+    std::vector<GCodePathSegment> m_vecGCodeProgram;
+    int m_iExecutingSegment = 0;
+    bool m_bTransferPanelOpened = false;
+    std::function<bool(unsigned)> m_documentCommands;
+    std::function<bool(unsigned)> m_appCommands;
+    // The card's panel links of before this frame, given back when it goes.
+    ruviri::CardPanelHooks m_previousPanelHooks;
 };

@@ -1,8 +1,9 @@
 #include <QApplication>
 
 #include "app/AppKeyFilter.h"
-#include "app/BasicViewLink.h"
 #include "app/RuviRIApp.h"
+#include "app/RuviRIDoc.h"
+#include "app/SingleInstance.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "ui/Application.h"
@@ -15,22 +16,23 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ruviri::InitApplicationProcess(app);
     ruviri::InitMachineCard();
-    // The language texts of the current setting are loaded before the first window, so every
-    // window has its captions; the main view takes this over when it exists.
-    ruviri::LoadLanguageTexts(g_iLanguage);
-    WriteLog(GetLangText(1280));
 
+    // The main view opens the card and loads the language texts of the setting.
     CMainFrame frame;
-    // The document reaches this frame's view through a basic link until the view takes its requests.
-    CBasicViewLink view([&frame] { return CSize(frame.View()->width(), frame.View()->height()); },
-                        [&frame] { frame.View()->update(); });
     CRuviRIApp theApp;
     DocumentTemplate documentTemplate;
-    documentTemplate.createFrame = [&view](CRuviRIDoc&) { return &view; };
+    documentTemplate.createFrame = [&frame](CRuviRIDoc&) -> CDocViewLink* { return frame.View(); };
     documentTemplate.showMaximized = [&frame] { frame.showMaximized(); };
     documentTemplate.closeMainWindow = [&frame] { frame.close(); };
     if (!theApp.InitInstance(documentTemplate)) {
         return 1;
+    }
+    CRuviRIDoc* document = theApp.GetDocument();
+    frame.SetDocumentCommandHandler([document](unsigned id) { return document->OnCmdMsg(id) != FALSE; });
+    frame.SetApplicationCommandHandler([&theApp](unsigned id) { return theApp.OnCmdMsg(id) != FALSE; });
+    theApp.SetCommandSink(&frame);
+    if (CSingleInstance* instance = theApp.GetSingleInstance()) {
+        instance->SetCopyDataHandler([&frame](const QByteArray& block) { frame.OnCopyData(block); });
     }
     CAppKeyFilter keyFilter(theApp);
     ruviri::InstallCardJogHook(theApp);

@@ -1,30 +1,753 @@
+// The main view's state: construction and destruction with the process-wide services it brings
+// up, the view transform and the window-to-world conversion, the initial update, the keys before
+// dispatch, the view commands, the size handler and the custom messages.
 #include "view/RuviRIView.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 
-#include "view/GLFormat.h"
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMetaObject>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QStatusBar>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
 
-CRuviRIView::CRuviRIView(QWidget* parent) : QOpenGLWidget(parent) {
-    // Set per view as well as by default, so a view made before the default is installed still gets it.
-    setFormat(ruviri::CompatibilityGLFormat());
+#include "app/DocDisplayState.h"
+#include "app/RuviRIDoc.h"
+#include "base/LangTable.h"
+#include "base/Log.h"
+#include "base/ProgramFolder.h"
+#include "controls/DlgShowStatus.h"
+#include "machine/CardHooks.h"
+#include "machine/HeightMap.h"
+#include "machine/NewMotionCard.h"
+#include "view/MotionCardLink.h"
+#include "view/StatusPanes.h"
+#include "view/ViewFrameLink.h"
+
+IMPLEMENT_DYNAMIC(CRuviRIView, CDocViewLink)
+
+CString g_strExeFolder;
+int g_iUnit = 0;
+double g_dDrawColor[3] = {1.0, 1.0, 1.0};
+CDlgShowStatus* g_pDlgShowStatus = nullptr;
+ICameraWindow* g_pDialogCamera = nullptr;
+QObject* g_pDlgReverseCapture = nullptr;
+IViewOverlayWindow* g_pRealtimeDisplay[2] = {nullptr, nullptr};
+
+namespace {
+
+ViewWindowHooks s_windowHooks;
+
+// The rotation step list of keys A and D.
+constexpr double kRotateSteps[] = {1, 3, 5, 10, 15, 30, 45, 90};
+constexpr int kRotateStepCount = 8;
+
+int RotateStepIndex(double step) {
+    for (int i = 0; i < kRotateStepCount; ++i)
+        if (kRotateSteps[i] == step)
+            return i;
+    return -1;
 }
 
-void CRuviRIView::SetBackgroundColor(const QColor& color) {
-    m_background = color;
+// Column-major 4 x 4 matrices as OpenGL keeps them.
+using Matrix = std::array<double, 16>;
+
+Matrix Identity() {
+    Matrix m{};
+    m[0] = m[5] = m[10] = m[15] = 1.0;
+    return m;
+}
+
+Matrix Multiply(const Matrix& a, const Matrix& b) {
+    Matrix r{};
+    for (int col = 0; col < 4; ++col)
+        for (int row = 0; row < 4; ++row) {
+            double sum = 0.0;
+            for (int k = 0; k < 4; ++k)
+                sum += a[k * 4 + row] * b[col * 4 + k];
+            r[col * 4 + row] = sum;
+        }
+    return r;
+}
+
+Matrix Rotation(double degrees, int axis) {
+    Matrix m = Identity();
+    const double a = degrees * M_PI / 180.0;
+    const double c = std::cos(a);
+    const double s = std::sin(a);
+    const int i = (axis + 1) % 3;
+    const int j = (axis + 2) % 3;
+    m[i * 4 + i] = c;
+    m[j * 4 + j] = c;
+    m[i * 4 + j] = s;
+    m[j * 4 + i] = -s;
+    return m;
+}
+
+}  // namespace
+
+void SetViewWindowHooks(ViewWindowHooks hooks) {
+    s_windowHooks = std::move(hooks);
+}
+
+CRuviRIView::CRuviRIView(QWidget* parent) : CGLEnabledView(parent), m_dlgProgress(nullptr) {
+    // Step 1: the context menus; their items come from the menu texts of the view's commands.
+    m_menuPopup.addMenu(QStringLiteral("208"));
+    m_menuOrigin.addMenu(QStringLiteral("226"));
+    // Step 3: the program folder.
+    g_strExeFolder = ruviri::ProgramFolder().c_str();
+    // Step 4: the card object; the program's start-up normally made it with its parameters.
+    if (g_pMotionCard == nullptr) {
+        m_pOwnCard = std::make_unique<CNewMotionCard>();
+        m_pOwnCard->m_Para.Load(m_pOwnCard->GetParameterFilePath());
+        g_pMotionCard = m_pOwnCard.get();
+        ruviri::SetViewMotionCard(g_pMotionCard);
+    }
+    g_pRealtimeDisplay[0] = g_pRealtimeDisplay[1] = nullptr;
+    m_bBusy = 0;
+    // Step 5.
+    // The program's exit goes through the card's exit hook, which a test replaces.
+    if (g_pMotionCard->OpenCards() != 1) {
+        AfxMessageBox("控制卡无法打开// Card cannot open", MB_OK);
+        ruviri::EndProgram(0);
+    }
+    const MachineParameters& para = Params();
+    // Step 6.
+    BuildMainMenu();
+    // Step 7.
+    g_iLanguage = para.m_iLanguage;
+    g_iUnit = para.m_unit;
+    // Step 8: the language file of the setting (with the English fallback of the language table).
+    ruviri::LoadLanguageTexts(g_iLanguage);
+    WriteLog(GetLangText(1280).GetString());
+    // Step 9: commands that the machine type does not have.
+    auto disable = [this](unsigned id) {
+        for (QAction* action : m_menuPopup.findChildren<QAction*>())
+            if (action->data().toUInt() == id)
+                action->setEnabled(false);
+    };
+    if (para.m_iMachineType == 0) {
+        for (unsigned id : {33040u, 33065u, 33129u, 33083u, 33085u})
+            disable(id);
+    } else if (para.m_iMachineType == 1) {
+        disable(33172);
+    }
+    // Step 10: the two height maps.
+    for (int k = 0; k < 2; ++k) {
+        if (g_pHeightMap[k] != nullptr)
+            continue;
+        g_pHeightMap[k] = new CHeightMap;
+        g_pHeightMap[k]->LoadFile(k == 0);
+        if (g_pHeightMap[k]->m_Para.m_ixCount < 2 || g_pHeightMap[k]->m_Para.m_iyCount < 2) {
+            CString line;
+            line.Format("height map %d: a count below 2 (%d x %d) gives an empty map", k,
+                        g_pHeightMap[k]->m_Para.m_ixCount, g_pHeightMap[k]->m_Para.m_iyCount);
+            WriteLog(line.GetString());
+            g_pHeightMap[k]->Resize(0, 0);
+        } else {
+            g_pHeightMap[k]->BuildGridFromRecord();
+        }
+    }
+    // Step 11: the cutter colours by the tool type each cutter carries.
+    for (int k = 0; k < 4; ++k) {
+        const int tool = para.m_iCurrentTool[k];
+        m_aCutterColor[k] = tool >= 0 && tool < kToolCount ? para.m_color_assign[tool] : 0xFFFFFF;
+    }
+    // Step 12: the camera window and the reverse-cut capture, when their subsystem is installed.
+    if (g_pDialogCamera == nullptr && s_windowHooks.createCameraWindow) {
+        g_pDialogCamera = s_windowHooks.createCameraWindow();
+        if (g_pDialogCamera != nullptr)
+            g_pDialogCamera->Hide();
+    }
+    if (g_pDlgReverseCapture == nullptr && s_windowHooks.createReverseCutCapture)
+        g_pDlgReverseCapture = s_windowHooks.createReverseCutCapture(this);
+    // Step 13.
+    switch (para.m_bOriginPosition) {
+        case 1:
+            m_fRotZ = 90.0f;
+            break;
+        case 2:
+            m_fRotZ = 180.0f;
+            break;
+        case 3:
+            m_fRotZ = 270.0f;
+            break;
+        default:
+            break;
+    }
+    // Step 14.
+    BuildOriginMenus();
+
+    m_dlgProgress.SetProgressSource([] { return static_cast<int>(g_dProgress[0].m_dValue.load() * 100.0); });
+    m_dlgProgress.SetTickFunction([this] { update(); });
+    m_dlgProgress.SetCancelFunction([] { g_bCancelOperation = 1; });
+    m_timer1.setInterval(100);
+    m_timer2.setInterval(100);
+    connect(&m_timer1, &QTimer::timeout, this, [this] { OnTimer(1); });
+    connect(&m_timer2, &QTimer::timeout, this, [this] { OnTimer(2); });
+    setMouseTracking(true);
+}
+
+void CRuviRIView::BuildOriginMenus() {
+    QMenu* origin = m_menuOrigin.actions().value(0) ? m_menuOrigin.actions().value(0)->menu() : nullptr;
+    QMenu* popup = m_menuPopup.actions().value(0) ? m_menuPopup.actions().value(0)->menu() : nullptr;
+    const int count = Params().m_iExtralOriginSize;
+    for (int k = 0; k < count; ++k) {
+        const int n = k + 2;
+        CString text;
+        text.Format("#%d", n);
+        if (origin != nullptr) {
+            origin->addAction(QString::fromUtf8((GetLangText(679) + text).GetString()))->setData(52001 + k);
+            origin->addAction(QString::fromUtf8((GetLangText(681) + text).GetString()))->setData(51001 + k);
+        }
+        text.Format(" #%d", n);
+        if (popup != nullptr)
+            popup->addAction(QString::fromUtf8((GetLangText(680) + text).GetString()))->setData(50001 + k);
+    }
+}
+
+CRuviRIView::~CRuviRIView() {
+    WriteLog(GetLangText(1281).GetString());
+    delete m_pTextDlg;
+    m_pTextDlg = nullptr;
+    if (g_pDialogCamera != nullptr) {
+        g_pDialogCamera->StopCapture();
+        delete g_pDialogCamera;
+        g_pDialogCamera = nullptr;
+    }
+    delete g_pDlgShowStatus;
+    g_pDlgShowStatus = nullptr;
+    delete g_pDlgReverseCapture;
+    g_pDlgReverseCapture = nullptr;
+    if (g_pMotionCard != nullptr)
+        g_pMotionCard->SaveParameters();
+    if (m_pOwnCard) {
+        if (g_pMotionCard == m_pOwnCard.get()) {
+            g_pMotionCard = nullptr;
+            ruviri::SetViewMotionCard(nullptr);
+        }
+        m_pOwnCard.reset();
+    }
+    for (CHeightMap*& map : g_pHeightMap) {
+        delete map;
+        map = nullptr;
+    }
+    for (IViewOverlayWindow*& display : g_pRealtimeDisplay) {
+        delete display;
+        display = nullptr;
+    }
+    delete m_pRotateCenter;
+    m_pRotateCenter = nullptr;
+    delete m_pEntityUnderConstruction;
+    m_pEntityUnderConstruction = nullptr;
+    // The curves outlive the view in the document: they must not point at its record any more.
+    if (CRuviRIDoc* document = GetDocument()) {
+        for (int i = 0; i < document->m_arrCurves.GetSize(); ++i)
+            if (document->m_arrCurves[i] != nullptr && document->m_arrCurves[i]->m_pView == &m_drawContext)
+                document->m_arrCurves[i]->m_pView = nullptr;
+        document->RemoveView(this);
+    }
+    g_LangTable.Clear();
+    if (m_hGLContext != nullptr)
+        OnDestroy();
+}
+
+const MachineParameters& CRuviRIView::Params() const {
+    return ruviri::ViewMachineParameters();
+}
+
+CRuviRIDoc* CRuviRIView::GetDocument() const {
+    return static_cast<CRuviRIDoc*>(CView::GetDocument());
+}
+
+// --- Document link -------------------------------------------------------------------------------
+
+CSize CRuviRIView::GetClientSize() const {
+    return CSize(m_iClientWidth, m_iClientHeight);
+}
+
+void CRuviRIView::SetZoomAndPan(double zoom, double panX, double panY) {
+    m_dScale = zoom;
+    m_fZoom = static_cast<float>(zoom);
+    m_fPanX = static_cast<float>(panX);
+    m_fPanY = static_cast<float>(panY);
     update();
 }
 
-void CRuviRIView::initializeGL() {
-    glEnable(GL_DEPTH_TEST);
-    glClearDepth(1.0);
+void CRuviRIView::PostBusy(bool busy) {
+    QMetaObject::invokeMethod(
+        this, [this, busy] { busy ? OnProgressBegin() : OnProgressEnd(); }, Qt::QueuedConnection);
 }
 
-void CRuviRIView::resizeGL(int width, int height) {
+void CRuviRIView::PostRefillPageList() {
+    QMetaObject::invokeMethod(
+        this, [this] { OnPagesChanged(); }, Qt::QueuedConnection);
+}
+
+void CRuviRIView::SetStatusPaneText(int pane, const CString& text) {
+    ::SetStatusPaneText(FindStatusBar(), pane, QString::fromUtf8(text.GetString()));
+}
+
+int CRuviRIView::GetInteractionState() const {
+    return m_iInteractionState;
+}
+
+void CRuviRIView::SetInteractionState(int state) {
+    m_iInteractionState = state;
+}
+
+void CRuviRIView::ResetEditModes() {
+    m_anEditModes[0] = 1;
+    m_anEditModes[1] = 0;
+    m_anEditModes[2] = 0;
+    m_anEditModes[3] = 6;
+}
+
+bool CRuviRIView::IsCurveMovingMode() const {
+    const IViewFrameLink* frame = GetViewFrameLink();
+    return frame != nullptr && frame->GetNudgeSettings().m_bEnabled;
+}
+
+double CRuviRIView::GetMoveStep() const {
+    const IViewFrameLink* frame = GetViewFrameLink();
+    return frame != nullptr ? frame->GetNudgeSettings().m_dMoveStep : 1.0;
+}
+
+double CRuviRIView::GetRotationStep() const {
+    const IViewFrameLink* frame = GetViewFrameLink();
+    return frame != nullptr ? frame->GetNudgeSettings().m_dRotateStep : 1.0;
+}
+
+void CRuviRIView::MoveSelection(double dx, double dy) {
+    MoveSelectedCurves(dx, dy);
+}
+
+void CRuviRIView::RotateSelection(double degrees) {
+    RotateSelectedCurves(degrees);
+}
+
+void CRuviRIView::MoveSelectedCurves(double dx, double dy) {
+    CRuviRIDoc* document = GetDocument();
+    if (m_bBusy || document == nullptr)
+        return;
+    for (int i = 0; i < document->m_arrSelObjects.GetSize(); ++i)
+        if (CCompoundCurve* curve = document->m_arrSelObjects[i])
+            curve->Move(dx, dy, 0.0);
+    update();
+}
+
+void CRuviRIView::RotateSelectedCurves(double degrees) {
+    CRuviRIDoc* document = GetDocument();
+    if (m_bBusy || document == nullptr || document->m_arrSelObjects.GetSize() == 0)
+        return;
+    CBox3D box = document->GetListExtents(document->m_arrSelObjects);
+    CDot centre((box.m_dMinX + box.m_dMaxX) / 2.0, (box.m_dMinY + box.m_dMaxY) / 2.0, 0.0);
+    for (int i = 0; i < document->m_arrSelObjects.GetSize(); ++i)
+        if (CCompoundCurve* curve = document->m_arrSelObjects[i])
+            curve->Rotate(&centre, degrees);
+    update();
+}
+
+// --- View transform ------------------------------------------------------------------------------
+
+void CRuviRIView::ApplyViewTransform() const {
+    glScalef(m_fZoom, m_fZoom, m_fZoom);
+    glTranslatef(m_fPanX, m_fPanY, 0.0f);
+    glRotatef(m_fRotX, 1.0f, 0.0f, 0.0f);
+    glRotatef(m_fRotY, 0.0f, 1.0f, 0.0f);
+    glRotatef(m_fRotZ, 0.0f, 0.0f, 1.0f);
+}
+
+void CRuviRIView::SetViewRotation(float x, float y, float z) {
+    m_fRotX = x;
+    m_fRotY = y;
+    m_fRotZ = z;
+    update();
+}
+
+void CRuviRIView::NormalizeAngle(float& angle) {
+    while (angle < 0.0f)
+        angle += 360.0f;
+    while (angle > 360.0f)
+        angle -= 360.0f;
+}
+
+// The matrices that the frame uses, computed as OpenGL composes them (in single precision for the
+// transform's values, as the frame passes them), so the conversion needs no current context.
+void CRuviRIView::ScreenToWorld(double x, double y, double z, double* wx, double* wy, double* wz) {
+    Matrix model = Identity();
+    Matrix scale = Identity();
+    scale[0] = scale[5] = scale[10] = m_fZoom;
+    model = Multiply(model, scale);
+    Matrix pan = Identity();
+    pan[12] = m_fPanX;
+    pan[13] = m_fPanY;
+    model = Multiply(model, pan);
+    model = Multiply(model, Rotation(m_fRotX, 0));
+    model = Multiply(model, Rotation(m_fRotY, 1));
+    model = Multiply(model, Rotation(m_fRotZ, 2));
+    const double w = std::max(m_iClientWidth, 1);
+    const double h = std::max(m_iClientHeight, 1);
+    Matrix projection = Identity();
+    projection[0] = 2.0 / w;
+    projection[5] = 2.0 / h;
+    projection[10] = -2.0 / 20000.0;
+    projection[12] = -1.0;
+    projection[13] = -1.0;
+    std::copy(model.begin(), model.end(), m_adModelView);
+    std::copy(projection.begin(), projection.end(), m_adProjection);
+    m_aViewport[0] = 0;
+    m_aViewport[1] = 0;
+    m_aViewport[2] = m_iClientWidth;
+    m_aViewport[3] = m_iClientHeight;
+    const int windowX = static_cast<int>(x);
+    const int windowY = static_cast<int>(m_iClientHeight - y);
+    gluUnProject(windowX, windowY, z, m_adModelView, m_adProjection, m_aViewport, wx, wy, wz);
+}
+
+void CRuviRIView::WorldToScreen(double wx, double wy, double wz, double* x, double* y) {
+    double dummyX = 0.0, dummyY = 0.0, dummyZ = 0.0;
+    ScreenToWorld(0, 0, 0, &dummyX, &dummyY, &dummyZ);  // refreshes the matrices
+    double sx = 0.0, sy = 0.0, sz = 0.0;
+    gluProject(wx, wy, wz, m_adModelView, m_adProjection, m_aViewport, &sx, &sy, &sz);
+    *x = sx;
+    *y = m_iClientHeight - sy;
+}
+
+void CRuviRIView::UpdateVisibleRect() {
+    double x0 = 0.0, y0 = 0.0, z0 = 0.0, x1 = 0.0, y1 = 0.0, z1 = 0.0;
+    ScreenToWorld(0, 0, 0, &x0, &y0, &z0);
+    ScreenToWorld(m_iClientWidth, m_iClientHeight, 0, &x1, &y1, &z1);
+    m_rcVisible.m_dMinX = std::min(x0, x1);
+    m_rcVisible.m_dMaxX = std::max(x0, x1);
+    m_rcVisible.m_dMinY = std::min(y0, y1);
+    m_rcVisible.m_dMaxY = std::max(y0, y1);
+    m_rcVisible.m_dMinZ = 0.0;
+    m_rcVisible.m_dMaxZ = 0.0;
+}
+
+int CRuviRIView::HoverCurveAt(CDot* point, double tolerance) {
+    CRuviRIDoc* document = GetDocument();
+    if (document == nullptr)
+        return -1;
+    for (int i = 0; i < document->m_arrCurves.GetSize(); ++i)
+        if (document->m_arrCurves[i] != nullptr)
+            document->m_arrCurves[i]->m_bSelected = 0;
+    for (int i = 0; i < document->m_arrCurves.GetSize(); ++i) {
+        CCompoundCurve* curve = document->m_arrCurves[i];
+        if (curve != nullptr && curve->HitTest(point, tolerance)) {
+            curve->m_bSelected = 1;
+            return i;
+        }
+    }
+    return -1;
+}
+
+void CRuviRIView::FitCurves() {
+    if (CRuviRIDoc* document = GetDocument())
+        document->ZoomToDrawing();
+    m_fRotX = 0.0f;
+    m_fRotY = 0.0f;
+    update();
+}
+
+void CRuviRIView::OnFitTable() {
+    if (CRuviRIDoc* document = GetDocument())
+        document->ZoomToTable();
+    m_fRotX = 0.0f;
+    m_fRotY = 0.0f;
+    update();
+}
+
+QStatusBar* CRuviRIView::FindStatusBar() {
+    if (m_pStatusBar.isNull())
+        m_pStatusBar = FindMainStatusBar(this);
+    return m_pStatusBar.data();
+}
+
+void CRuviRIView::MoveHeadTo(int operation, double value, BOOL forward, double speed, CPoint3D point) {
+    CNewMotionCard* card = g_pMotionCard;
+    if (card == nullptr || !card->IsReady())
+        return;
+    card->m_dPendingDistance = forward ? value : -value;
+    card->m_dPendingSpeedScale = speed;
+    card->SetPendingCommand(operation, point);
+    card->m_bBusy = 1;
+    std::thread([card] { card->RunPendingCommand(); }).detach();
+}
+
+// --- Initial update, keys, commands --------------------------------------------------------------
+
+void CRuviRIView::OnInitialUpdate() {
+    m_fZoom = 10.0f;
+    m_fPanX = m_fPanY = 0.0f;
+    m_fRotX = m_fRotY = 0.0f;
+    m_dScale = 10.0;
+    m_dOffsetX = m_dOffsetY = 0.0;
+    double x = 0.0, y = 0.0, z = 0.0;
+    ScreenToWorld(0, 0, 0, &x, &y, &z);
+    if (QStatusBar* bar = FindStatusBar())
+        ::SetStatusPaneText(bar, 1, QString::fromUtf8(GetLangText(684).GetString()));
+    OnFitTable();
+    if (CRuviRIDoc* document = GetDocument()) {
+        if (g_pMotionCard != nullptr)
+            g_pMotionCard->m_pDoc = document;
+        if (IViewFrameLink* frame = GetViewFrameLink())
+            frame->SetPanelsDocument(document);
+    }
+    if (g_pMotionCard != nullptr)
+        g_pMotionCard->SetStatusLamps(0);
+    ApplyLanguageTexts();
+    m_timer2.start();
+    m_bInitialUpdateDone = true;
+}
+
+void CRuviRIView::keyPressEvent(QKeyEvent* event) {
+    if (PreTranslateKey(event->key(), event->modifiers())) {
+        event->accept();
+        return;
+    }
+    CGLEnabledView::keyPressEvent(event);
+}
+
+void CRuviRIView::showEvent(QShowEvent* event) {
+    CGLEnabledView::showEvent(event);
+    // The initial update follows the first size, so the table fit sees the client area.
+    if (!m_bInitialUpdateDone && GetDocument() != nullptr)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_bInitialUpdateDone)
+                    OnInitialUpdate();
+            },
+            Qt::QueuedConnection);
+}
+
+bool CRuviRIView::PreTranslateKey(int key, Qt::KeyboardModifiers modifiers) {
+    if (key == Qt::Key_Delete) {
+        emit CommandRequested(32828);
+        return true;
+    }
+    const int mode = g_iEditMode;
+    if ((key == Qt::Key_A || key == Qt::Key_D) && (mode == 1 || mode == 3)) {
+        const int index = RotateStepIndex(m_dRotateStep);
+        if (index >= 0) {
+            const int next = key == Qt::Key_A ? (index + kRotateStepCount - 1) % kRotateStepCount
+                                              : (index + 1) % kRotateStepCount;
+            m_dRotateStep = kRotateSteps[next];
+        }
+        return false;
+    }
+    const IViewFrameLink* frame = GetViewFrameLink();
+    if (g_pMotionCard == nullptr || frame == nullptr)
+        return false;
+    const NudgeSettings nudge = frame->GetNudgeSettings();
+    if (!nudge.m_bEnabled)
+        return false;
+    const bool shift = modifiers & Qt::ShiftModifier;
+    const double move = shift ? nudge.m_dLargeMoveStep : nudge.m_dMoveStep;
+    const double rotate = shift ? nudge.m_dLargeRotateStep : nudge.m_dRotateStep;
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    switch (key) {
+        case Qt::Key_Left:
+            ctrl ? RotateSelectedCurves(rotate) : MoveSelectedCurves(-move, 0.0);
+            return true;
+        case Qt::Key_Right:
+            ctrl ? RotateSelectedCurves(-rotate) : MoveSelectedCurves(move, 0.0);
+            return true;
+        case Qt::Key_Up:
+            MoveSelectedCurves(0.0, move);
+            return true;
+        case Qt::Key_Down:
+            MoveSelectedCurves(0.0, -move);
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool CRuviRIView::OnCommand(unsigned id) {
+    switch (id) {
+        case 32774:
+            m_iViewMode = m_iViewMode == 1 ? 0 : 1;
+            return true;
+        case 32775:
+            m_iViewMode = m_iViewMode == 3 ? 0 : 3;
+            return true;
+        case 32776:
+            m_iViewMode = m_iViewMode == 2 ? 0 : 2;
+            return true;
+        case 32777:
+            FitCurves();
+            return true;
+        case 33011:
+            OnFitTable();
+            return true;
+        case 32785:
+        case 32979:
+            m_iViewMode = 0;
+            return true;
+        case 32829:
+            m_bZoomWindow = 1;
+            m_iViewMode = 0;
+            return true;
+        case 32791:
+            m_bShowAxes = m_bShowAxes == 0 ? 1 : 0;
+            update();
+            return true;
+        case 32787:
+            return true;
+        case 57607:
+        case 57608:
+            OnFilePrint(false);
+            return true;
+        case 57609:
+            OnFilePrint(true);
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool CRuviRIView::IsCommandChecked(unsigned id) const {
+    switch (id) {
+        case 32774:
+            return m_iViewMode == 1;
+        case 32775:
+            return m_iViewMode == 3;
+        default:
+            return false;
+    }
+}
+
+bool CRuviRIView::IsCommandEnabled(unsigned id) const {
+    return id != 32776;
+}
+
+void CRuviRIView::OnFilePrint(bool preview) {
+    // The page shows the view's current frame, scaled to the page with its proportions.
+    const QImage frame = grabFramebuffer();
+    auto paint = [frame](QPrinter* printer) {
+        QPainter painter(printer);
+        const QRect page = painter.viewport();
+        QSize size = frame.size();
+        size.scale(page.size(), Qt::KeepAspectRatio);
+        painter.setViewport(page.x(), page.y(), size.width(), size.height());
+        painter.setWindow(frame.rect());
+        painter.drawImage(0, 0, frame);
+    };
+    QPrinter printer;
+    if (preview) {
+        QPrintPreviewDialog dialog(&printer, this);
+        connect(&dialog, &QPrintPreviewDialog::paintRequested, this, paint);
+        dialog.exec();
+        return;
+    }
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted)
+        paint(&printer);
+}
+
+// --- Size, timers and custom messages ------------------------------------------------------------
+
+void CRuviRIView::OnSize(int width, int height) {
+    CGLEnabledView::OnSize(width, height);
+    m_iClientWidth = width;
+    m_iClientHeight = height;
     glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, width, 0, height, -10000, 10000);
+    glMatrixMode(GL_MODELVIEW);
+    if (g_aiDisplayFlags[12] == 0) {
+        m_timer1.start();
+        g_aiDisplayFlags[12] = 1;
+    }
 }
 
-void CRuviRIView::paintGL() {
-    glClearColor(static_cast<GLfloat>(m_background.redF()), static_cast<GLfloat>(m_background.greenF()),
-                 static_cast<GLfloat>(m_background.blueF()), 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+void CRuviRIView::OnTimer(int id) {
+    // Timer 2 polls the machine's push buttons. The work of timer 1 (job clock, alarms) and of
+    // the wheel's timer comes with the view's timer handler.
+    if (id == 2 && g_pMotionCard != nullptr)
+        g_pMotionCard->PollPanelButtons();
+}
+
+bool CRuviRIView::IsCutterShown(int cutter) const {
+    // Layer groups of an import and the router mark have no show flag of their own.
+    if (cutter < 0 || cutter >= kCutterCount)
+        return true;
+    return m_abCutterVisible[cutter] != 0;
+}
+
+void CRuviRIView::DiscardEntityUnderConstruction() {
+    delete m_pEntityUnderConstruction;
+    m_pEntityUnderConstruction = nullptr;
+    update();
+}
+
+int CRuviRIView::OnProgressBegin() {
+    m_bBusy = 1;
+    m_dlgProgress.exec();
+    return 1;
+}
+
+int CRuviRIView::OnProgressEnd() {
+    m_dlgProgress.done(QDialog::Accepted);
+    m_bBusy = 0;
+    update();
+    return 1;
+}
+
+int CRuviRIView::OnPagesChanged() {
+    CRuviRIDoc* document = GetDocument();
+    IViewFrameLink* frame = GetViewFrameLink();
+    std::vector<CString> names;
+    const int count = document != nullptr ? static_cast<int>(document->m_arrPages.size()) : 0;
+    for (int i = 1; i <= count; ++i) {
+        CString name;
+        name.Format("Page%d", i);
+        names.push_back(name);
+    }
+    if (count == 0) {
+        if (frame != nullptr)
+            frame->RefillPageSelector({});
+        return 0;
+    }
+    document->SetCurrentPage(0, -1);
+    if (frame != nullptr)
+        frame->RefillPageSelector(names);
+    update();
+    return 1;
+}
+
+int CRuviRIView::OnRestartCamera() {
+    if (g_pDialogCamera != nullptr) {
+        delete g_pDialogCamera;
+        g_pDialogCamera = nullptr;
+    }
+    if (s_windowHooks.createCameraWindow)
+        g_pDialogCamera = s_windowHooks.createCameraWindow();
+    if (g_pDialogCamera != nullptr)
+        g_pDialogCamera->StartPreview();
+    return 1;
+}
+
+int CRuviRIView::HitRectCorner(double x, double y, const CRect& rect, double tolerance) {
+    const double corners[4][2] = {{static_cast<double>(rect.left), static_cast<double>(rect.bottom)},
+                                  {static_cast<double>(rect.left), static_cast<double>(rect.top)},
+                                  {static_cast<double>(rect.right), static_cast<double>(rect.top)},
+                                  {static_cast<double>(rect.right), static_cast<double>(rect.bottom)}};
+    for (int i = 0; i < 4; ++i)
+        if (std::hypot(x - corners[i][0], y - corners[i][1]) < tolerance)
+            return i;
+    return -1;
 }

@@ -1,22 +1,324 @@
 #pragma once
+// The main view: the one OpenGL view of the document. It draws the machine table and the job in a
+// fixed order, fits the table or the curves into the window, converts window points to machine
+// millimetres and shows the progress of long document operations. It is the document's view link
+// (what the document asks of its view) and the curves' drawing context.
+//
+// The process-wide services that the view brings up: the motion card object is made by the
+// program's start-up (or by the view when there is none yet), and the view opens the card; the
+// language texts, the two height maps and the hooks of the windows of later subsystems.
 #include <QColor>
-#include <QOpenGLWidget>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <vector>
 
-// The main drawing view. For now it only owns the OpenGL context and clears it to the
-// view background; the drawing of the job lands on it later.
-class CRuviRIView : public QOpenGLWidget {
-    Q_OBJECT
+#include <opencv2/core.hpp>
+
+#include "app/DocViewLink.h"
+#include "controls/DlgProgressBar.h"
+#include "geometry/Box3D.h"
+#include "geometry/CurveDrawContext.h"
+#include "geometry/Dot.h"
+#include "geometry/Point3D.h"
+#include "machine/MachineParameters.h"
+#include "platform/mfc/Time.h"
+#include "view/GLEnabledView.h"
+#include "view/PlainCurveBatch.h"
+
+class CRuviRIDoc;
+class CNewMotionCard;
+class CDlgShowStatus;
+class CHeightMap;
+class CEntity;
+class QStatusBar;
+
+// The program folder as the view and the later subsystems name it.
+extern CString g_strExeFolder;
+// The unit setting mirrored from the machine parameters.
+extern int g_iUnit;
+// The colour of rubber bands and of untouched G-code moves (red, green, blue, 0..1).
+extern double g_dDrawColor[3];
+// The status overlay; made by the operations that show it, deleted by the view.
+extern CDlgShowStatus* g_pDlgShowStatus;
+
+// The windows of later subsystems that the view makes, drives or deletes are reached through one
+// narrow hook each: the subsystem installs a factory at start-up; until then the pointer stays
+// null and the step that uses it is skipped.
+class IViewOverlayWindow {
 public:
-    explicit CRuviRIView(QWidget* parent = nullptr);
+    virtual ~IViewOverlayWindow() = default;
+    // Draws the window's overlay in the view's scene; true when it drew (its display flag set).
+    virtual void DrawOverlay() = 0;
+};
+class ICameraWindow {
+public:
+    virtual ~ICameraWindow() = default;
+    virtual void StopCapture() = 0;
+    virtual void Hide() = 0;
+    // Presses the "Preview" button (1560), shows and activates the window.
+    virtual void StartPreview() = 0;
+};
+struct ViewWindowHooks {
+    std::function<ICameraWindow*()> createCameraWindow;
+    std::function<QObject*(QWidget* parent)> createReverseCutCapture;
+};
+void SetViewWindowHooks(ViewWindowHooks hooks);
+extern ICameraWindow* g_pDialogCamera;
+extern QObject* g_pDlgReverseCapture;
+// The two real-time display windows (null until their subsystem makes them).
+extern IViewOverlayWindow* g_pRealtimeDisplay[2];
 
-    void SetBackgroundColor(const QColor& color);
-    QColor BackgroundColor() const { return m_background; }
+// The destination becomes the source mirrored about its horizontal axis (textures run bottom-up).
+void FlipImageVertically(const cv::Mat& source, cv::Mat& destination);
+// Where the distance tool's label stands for the segment (x1, y1)-(x2, y2): 8 mm from the
+// midpoint along the normal that does not point downwards.
+void DistanceLabelPosition(double x1, double y1, double x2, double y2, double* lx, double* ly);
 
-protected:
-    void initializeGL() override;
-    void resizeGL(int width, int height) override;
-    void paintGL() override;
+// The bitmap font of the area tools' labels.
+class CGLRasterFont {
+public:
+    CGLRasterFont();
+    ~CGLRasterFont() = default;
+    bool CreateNamedFont(const char* face, int height);
+    void ReleaseFont();
+    // Draws the text's glyphs at the raster position (x, y) in the current colour; an empty text
+    // or no font draws nothing. Returns the number of glyphs drawn.
+    int DrawText2D(const char* text, double x, double y);
+    bool HasFont() const { return m_bHasFont; }
 
 private:
-    QColor m_background = Qt::white;
+    bool m_bHasFont = false;
+    CString m_strFace;
+    int m_iHeight = 0;
+};
+
+class CRuviRIView : public CGLEnabledView, public CDocViewLink, public CGLTextPrinter {
+    Q_OBJECT
+    DECLARE_DYNAMIC(CRuviRIView)
+
+public:
+    explicit CRuviRIView(QWidget* parent = nullptr);
+    ~CRuviRIView() override;
+
+    static CRuntimeClass* GetThisClass() { return RUNTIME_CLASS(CRuviRIView); }
+    CRuviRIDoc* GetDocument() const;
+
+    // --- Document link ------------------------------------------------------------------------
+    CSize GetClientSize() const override;
+    float GetRotation() const override { return m_fRotZ; }
+    void SetZoomAndPan(double zoom, double panX, double panY) override;
+    double GetZoom() const override { return m_dScale; }
+    double GetPanX() const override { return m_fPanX; }
+    double GetPanY() const override { return m_fPanY; }
+    void Redraw() override { update(); }
+    void PostBusy(bool busy) override;
+    void PostRefillPageList() override;
+    void SetStatusPaneText(int pane, const CString& text) override;
+    int GetInteractionState() const override;
+    void SetInteractionState(int state) override;
+    void ResetEditModes() override;
+    void AngleOperation(double) override {}
+    bool IsCurveMovingMode() const override;
+    double GetMoveStep() const override;
+    double GetRotationStep() const override;
+    void MoveSelection(double dx, double dy) override;
+    void RotateSelection(double degrees) override;
+    bool IsSecondLockSet() const override { return false; }
+    // Whether the curves of a cutter are shown and selectable; other layer numbers always are.
+    bool IsCutterShown(int cutter) const override;
+    // The end of free drawing deletes the entity that was being drawn.
+    void DiscardEntityUnderConstruction() override;
+
+    // --- Small public operations -----------------------------------------------------------------
+    void SetViewRotation(float x, float y, float z);
+    static void NormalizeAngle(float& angle);
+    void ScreenToWorld(double x, double y, double z, double* wx, double* wy, double* wz);
+    // The window point of a world point under the view transform (lower-left pixel origin
+    // flipped to the top-left window origin), the inverse of ScreenToWorld.
+    void WorldToScreen(double wx, double wy, double wz, double* x, double* y);
+    void UpdateVisibleRect();
+    int HoverCurveAt(CDot* point, double tolerance);
+    void FitCurves();
+    void OnFitTable();
+    void ToggleRotateMode() { m_iViewMode = m_iViewMode == 2 ? 0 : 2; }
+    QStatusBar* FindStatusBar();
+    void MoveHeadTo(int operation, double value, BOOL forward, double speed, CPoint3D point);
+    // The selection moves of the nudge keys; nothing while a background edit runs.
+    void MoveSelectedCurves(double dx, double dy);
+    void RotateSelectedCurves(double degrees);
+
+    // Initial update: zoom, matrices, status bar, table fit, document hand-over, lamps, texts,
+    // timer 2.
+    void OnInitialUpdate();
+    // The keys before dispatch (key-down only); true when the key was consumed.
+    bool PreTranslateKey(int key, Qt::KeyboardModifiers modifiers);
+    // The view's commands; true when the identifier is one of them.
+    bool OnCommand(unsigned id);
+    // Whether a command of the view is checked or enabled (the update handlers).
+    bool IsCommandChecked(unsigned id) const;
+    bool IsCommandEnabled(unsigned id) const;
+    // Relabels the main window and the view's menus from the language table.
+    void ApplyLanguageTexts();
+
+signals:
+    // A menu item of the view's menus was chosen; the frame routes the command.
+    void CommandRequested(unsigned id);
+
+public:
+    // Custom messages, as their handlers.
+    int OnProgressBegin();  // 0x485
+    int OnProgressEnd();    // 0x486
+    int OnPagesChanged();   // 0x487
+    int OnRestartCamera();  // 0x488
+    int OnMessage460() { return 0; }
+
+    // --- Drawing services ------------------------------------------------------------------------
+    void BuildFontLists();
+    void PrintGLString(const char* text);
+    void PrintGLString(const CString& text) override { PrintGLString(text.GetString()); }
+    int LoadBackgroundTexture(int source);
+    void DrawDocumentEntities(GLenum mode);
+    void RenderForPick();
+    void DrawGCodePrograms();
+    void DrawArrowHead(float x1, float y1, float x2, float y2);
+    void DrawOrigins();
+    void DrawRubberBand();
+    void DrawTransformFrame();
+    void DrawAreaTools();
+    void DrawGCodePath();
+    void DrawMoveVector();
+    void DrawVacuumZones();
+    void DrawTableOutline();
+    void DrawFeedArrow();
+    void DrawToolPosition();
+    void DrawHeadTracks();
+    void DrawStopPoint();
+    void DrawEncoderTrace();
+    void DrawProfileTrace();
+    void DrawSpeedTrace();
+    // The view transform: scale, pan, rotations about x, y and z.
+    void ApplyViewTransform() const;
+    // The marker size that keeps its size on screen: client width / zoom / 80.
+    float ScreenConstantSize() const;
+
+    static int HitRectCorner(double x, double y, const CRect& rect, double tolerance);
+
+    // Printing of the view's current frame, scaled to the page (commands 57607 to 57609).
+    void OnFilePrint(bool preview);
+
+    // Whether the entity pass draws plain curves together (on unless a test compares both roads).
+    void SetBatchPlainCurves(bool on) { m_bBatchPlainCurves = on; }
+    std::size_t BatchedCurveCount() const { return m_plainCurves.CurveCount(); }
+
+    // A recording of the drawing steps of the last frame, for tests that check the order.
+    void SetFrameRecording(bool on) { m_bRecordFrame = on; }
+    const std::vector<const char*>& RecordedFrame() const { return m_vecFrameSteps; }
+    // The fill of the curves' drawing context; the view refills it before every entity pass.
+    CurveDrawContext& DrawContext() { return m_drawContext; }
+
+    // Fields, in declaration order.
+    CPoint m_ptDown, m_ptLast, m_ptMove;
+    double m_dRotateStep = 90.0;
+    CDot* m_pRotateCenter = nullptr;  // owned
+    CDlgProgressBar m_dlgProgress;
+    unsigned char m_bBusy = 0;
+    int m_iHoverCurve = -1;
+    float m_fZoom = 1.0f;
+    float m_fRotX = 0.0f;
+    float m_fRotY = 0.0f;
+    float m_fRotZ = 0.0f;
+    double m_dScale = 1.0;
+    double m_dOffsetX = 0.0;
+    double m_dOffsetY = 0.0;
+    float m_fPanX = 0.0f;
+    float m_fPanY = 0.0f;
+    int m_bZoomWindow = 0;
+    int m_aViewport[4] = {};
+    double m_adModelView[16] = {};
+    double m_adProjection[16] = {};
+    QPointer<QStatusBar> m_pStatusBar;
+    CTime m_timeNow;
+    CBox3D m_rcVisible;
+    int m_iViewMode = 0;
+    int m_bShowAxes = 1;
+    int m_bShowTable = 1;
+    Qt::CursorShape m_hCursor = Qt::ArrowCursor;
+    QMenu m_menuMain;
+    QMenu m_menuOrigin;
+    QMenu m_menuPopup;
+    QMenu m_menu432, m_menu433, m_menu443, m_menu490, m_menu584;
+    CRect m_rcMarker;
+    unsigned char m_bCornerDrag = 0;
+    int m_iCorner = -1;
+    int m_iClientWidth = 0;
+    int m_iClientHeight = 0;
+    CString m_strBackImage;
+    cv::Mat m_matBackImage;
+    unsigned char m_bReloadTexture = 0;
+    unsigned char m_bTextureFromImage = 0;
+    unsigned char m_bShowBackImage = 0;
+    GLuint m_uBackTexture = 0;
+    float m_fBackImageW = 0.0f;
+    float m_fBackImageH = 0.0f;
+    GLuint m_uFontListBase = 0;
+    int m_bRubberBand = 0;
+    CDot m_dotBandStart;
+    CDot m_dotBandEnd;
+    QObject* m_pTextDlg = nullptr;                 // the text input dialog, owned; null until its subsystem
+    IViewOverlayWindow* m_pTextPreview = nullptr;  // that dialog's preview, when it has one
+    double m_dDragDX = 0.0;
+    double m_dDragDY = 0.0;
+    unsigned char m_bWheelIdle = 1;
+    std::vector<CCompoundCurve*> m_vecAreaParts;
+    CCompoundCurve* m_pAreaCurve = nullptr;
+    CPoint3D m_ptMark1;
+    CPoint3D m_ptMark2;
+    int m_aCutterColor[4] = {};
+    unsigned char m_abCutterVisible[kCutterCount] = {1, 1, 1, 1, 1};
+    // The entity that free drawing (interaction state 1) builds, owned; null outside it.
+    CEntity* m_pEntityUnderConstruction = nullptr;
+
+    static constexpr int kProgressBeginMessage = 0x485;
+    static constexpr int kProgressEndMessage = 0x486;
+    static constexpr int kPagesChangedMessage = 0x487;
+
+protected:
+    void InitGLState() override;
+    void RenderGL() override;
+    void GetPixelFormatChoice(int& colorChoice, int& depthChoice, int& doubleBuffer) override;
+    void OnSize(int width, int height) override;
+    void OnDestroy() override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void Record(const char* step) {
+        if (m_bRecordFrame)
+            m_vecFrameSteps.push_back(step);
+    }
+    void FillDrawContext();
+    void FreeReleasedLists();
+    void DrawFrameProgress();
+    void DrawBackgroundPicture();
+    void DrawMarker(double x, double y, float d);
+    static void ColorFromCutter(int color);
+    void BuildOriginMenus();
+    void BuildMainMenu();
+    void OnTimer(int id);
+    const MachineParameters& Params() const;
+
+    std::unique_ptr<CNewMotionCard> m_pOwnCard;  // when the view had to make the card itself
+    CurveDrawContext m_drawContext;
+    PlainCurveBatch m_plainCurves;
+    bool m_bBatchPlainCurves = true;
+    QTimer m_timer1;
+    QTimer m_timer2;
+    bool m_bInitialUpdateDone = false;
+    bool m_bRecordFrame = false;
+    std::vector<const char*> m_vecFrameSteps;
+    int m_iInteractionState = 0;
+    int m_anEditModes[4] = {1, 0, 0, 6};
 };

@@ -289,10 +289,9 @@ void CMyObjCommand::Run(bool execute) {
             for (std::size_t i = 0; i < count; ++i) {
                 const double dx = sign * m_infos[i].offset.m_dX;
                 const double dy = sign * m_infos[i].offset.m_dY;
+                // The curve's own move carries its reference box along: shifting it again here
+                // would leave the group's box off by the offset for the next alignment.
                 m_objects[i]->Move(dx, dy, 0.0);
-                if (CCompoundCurve* curve = AsCurve(m_objects[i])) {
-                    curve->m_boxOriginal.Offset(dx, dy, 0.0);
-                }
                 RefreshBox(m_objects[i]);
             }
             break;

@@ -13,6 +13,7 @@
 
 #include "app/DrawingImport.h"
 #include "app/FileChooser.h"
+#include "app/FileCommands.h"
 #include "app/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "geometry/Arc.h"
@@ -681,10 +682,7 @@ TEST_F(DrawingImport, SaveOpenSaveOpen) {
     ASSERT_EQ(original.size(), 5u);
     const std::string path = (m_folder / "x.krv").string();
     CString chosen = path.c_str();
-    SetFileChooser([&](const FileChooserRequest&, CString& out) {
-        out = chosen;
-        return true;
-    });
+    SetFileChooser([&](const FileChooserRequest&) { return std::optional<CString>(chosen); });
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         m_doc.OnFileSave();
@@ -764,15 +762,14 @@ TEST_F(DrawingImport, FolderImport) {
 TEST_F(DrawingImport, OpenCommandThroughTheDialogAndTheOutsidePicker) {
     const std::string path = Write("picked.dxf", dxftest::File(dxftest::Line(0, 0, 10, 0)));
     std::vector<FileChooserRequest> asked;
-    SetFileChooser([&](const FileChooserRequest& request, CString& out) {
+    SetFileChooser([&](const FileChooserRequest& request) {
         asked.push_back(request);
-        out = path.c_str();
-        return true;
+        return std::optional<CString>(CString(path.c_str()));
     });
     m_doc.OnFileOpen();
     m_doc.WaitForImportWorker();
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].kind, FileChooserRequest::kOpen);
+    EXPECT_EQ(asked[0].mode, FileChooserMode::Open);
     EXPECT_EQ(Live().size(), 1u);
     EXPECT_EQ(m_doc.m_strFileName, "picked.dxf");
     EXPECT_TRUE(

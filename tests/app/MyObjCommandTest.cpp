@@ -225,8 +225,8 @@ const std::vector<KindCase>& Cases() {
          [](const Curves& c) { return Same(c, [](EntityInfo& i) { i.offset = CVector2D(5, 0); }); },
          [](const Curves& c, const CMyObjCommand&) {
              EXPECT_DOUBLE_EQ(c[0]->m_aVertices[0]->m_dX, 5.0);
-             // The curve's own move and the command's both shift the reference box of a grouped curve.
-             EXPECT_DOUBLE_EQ(c[0]->m_boxOriginal.m_dMinX, 10.0);
+             // The reference box moves with the curve, once.
+             EXPECT_DOUBLE_EQ(c[0]->m_boxOriginal.m_dMinX, 5.0);
          }},
         {"mirror x at x = 20", OBJ_MIRROR, OneSquare,
          [](const Curves& c) {

@@ -151,13 +151,22 @@ TEST_F(SealPartSmallDialogs, BridgeEscapeHidesWithoutWritingAndLaterShowingsKeep
     record.m_dSealBridgeWidth = 3;
     dialog.show();
     EXPECT_EQ(Edit(dialog, 1383)->text(), "7");
-    // A refused value writes nothing and keeps the window.
+    // A refused value keeps the window; the width before it is taken and saved, the distance
+    // after it and the layout are not.
+    record.m_bSealBridgeShape = 2;
+    Edit(dialog, 1383)->setText("6");
     Edit(dialog, 1384)->setText("x");
+    Edit(dialog, 1385)->setText("40");
+    dialog.findChild<QComboBox*>("1577")->setCurrentIndex(0);
     ClickOk(dialog);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(record.m_dSealBridgeWidth, 3.0);
-    EXPECT_FALSE(fs::exists(ParaFile()));
+    EXPECT_EQ(record.m_dSealBridgeWidth, 6.0);
+    EXPECT_NE(record.m_dSealBridgeDistance2Middle, 40.0);
+    EXPECT_EQ(record.m_bSealBridgeShape, 2);
+    CSealPartPara read;
+    ASSERT_EQ(LoadSealPartPara(read, ParaFile().c_str()), SealPartFileState::Loaded);
+    EXPECT_EQ(read.m_dSealBridgeWidth, 6.0);
 }
 
 // Pictures for a person to look at: build/tests/screenshots/seal_*.png.

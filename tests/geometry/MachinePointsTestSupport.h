@@ -47,7 +47,8 @@ protected:
     ArcSlowdownBands bands;
 };
 
-inline void LoadBlocks(CCompoundCurve& curve, const Points& path, bool closed) {
+// One block of code 1 per point, nothing else prepared.
+inline void LoadPath(CCompoundCurve& curve, const Points& path, bool closed) {
     for (PointSegment* block : curve.m_vecBlocks) {
         delete block;
     }
@@ -56,6 +57,10 @@ inline void LoadBlocks(CCompoundCurve& curve, const Points& path, bool closed) {
         curve.m_vecBlocks.push_back(new PointSegment(CPoint3D(x, y, 0.0), 1));
     }
     curve.m_bClosed = closed ? 1 : 0;
+}
+
+inline void LoadBlocks(CCompoundCurve& curve, const Points& path, bool closed) {
+    LoadPath(curve, path, closed);
     curve.MarkBlockCorners();
 }
 

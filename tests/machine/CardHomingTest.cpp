@@ -263,4 +263,26 @@ TEST_P(Gantry, TheGantryHomingSquaresXWithTheSideTheGapChooses) {
 
 INSTANTIATE_TEST_SUITE_P(BothSides, Gantry, ::testing::Values(2.0, -2.0));
 
+TEST_F(Homing, AGantrySearchThatFindsNoSwitchLeavesYUnhomed) {
+    auto& p = card.m_Para;
+    p.m_bIsGearMachine = 1;
+    p.m_combox_XHome_Port = 10;
+    p.m_combox_ASwitch_port = 3;
+    p.m_combox_A1Switch_port = 4;
+    p.m_dGap4XAxis = 2.0;
+    // Both switches lie beyond the search's reach (the second reads on above 500 m).
+    ruviri::gts::BoxSensor second;
+    second.number = 10;
+    second.ranges = {{2, -1e9, 5e8}};
+    sim.AddBoxSensor(second);
+    sim.SetHomeSwitch(2, 5e8, 6e8);
+    // The axis comes to rest at its travel end, well before the search target.
+    sim.SetHardwareLimits(2, -200000.0, 200000.0);
+    EXPECT_EQ(card.HomeAxis2(), 0);
+    EXPECT_EQ(card.m_bAxisHomed[1], 0);
+    EXPECT_FALSE(IsAxisMoving(1, 2));
+    // Not refused before the search: it ran and came to rest without a switch.
+    EXPECT_TRUE(boxes.empty());
+}
+
 }  // namespace

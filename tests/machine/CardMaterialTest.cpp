@@ -242,7 +242,8 @@ TEST_F(Material, TheLoaderWaitsForTheFeedToEnd) {
     EXPECT_FALSE(GeneralOn(kSuction));
 }
 
-// --- Material feed -------------------------------------------------------------------------------------------
+// --- Material feed
+// -------------------------------------------------------------------------------------------
 
 TEST_F(Material, FeedByOutputPulseUsesTheDefaultPulseTimeBelowTwo) {
     MachineParameters& p = card.m_Para;
@@ -310,7 +311,8 @@ TEST_F(Material, TheFeedThatKeepsThePositionLeavesTheAxisCoordinate) {
     EXPECT_EQ(Switches({11}), (Strings{"+11", "-11"}));
 }
 
-// --- Paper stack ---------------------------------------------------------------------------------------------------
+// --- Paper stack
+// ---------------------------------------------------------------------------------------------------
 
 class PaperStack : public Material {
 protected:
@@ -359,6 +361,12 @@ TEST_F(PaperStack, TheAxisSearchMovesUpToTheSensorThenByTheOffset) {
     EXPECT_FALSE(card.PositionPaperStack());
 }
 
+TEST_F(PaperStack, ASearchThatNeverMeetsTheSensorFindsNoStackTop) {
+    HeightSensorAt(1500.0);
+    EXPECT_FALSE(card.PositionPaperStack());
+    EXPECT_EQ(card.m_bPaperStackReady, 0);
+}
+
 TEST_F(PaperStack, TheOutputSearchFromAboveGoesDownPastTheSensorAndUpAgain) {
     MachineParameters& p = card.m_Para;
     p.m_bSpecialMachine = 1;
@@ -402,7 +410,8 @@ TEST_F(PaperStack, TheOffsetPulseAndTheLimits) {
     // Height active and the stack free below: the search from above, then the down pulse.
     sim.ClearJournal();
     sim.SetInput(InputBank::General, 12, false);
-    sim.Schedule(sim.Now() + 100'000, [](ruviri::gts::SimCard& c) { c.SetInput(InputBank::General, 12, true); });
+    sim.Schedule(sim.Now() + 100'000,
+                 [](ruviri::gts::SimCard& c) { c.SetInput(InputBank::General, 12, true); });
     EXPECT_TRUE(card.PositionPaperStack());
     EXPECT_EQ(Switches({13, 14}), (Strings{"+13", "-13", "+14", "-14"}));
 
@@ -448,7 +457,8 @@ TEST_F(PaperStack, TheFollowerRaisesAfterASheetCountGivenByTheThickness) {
     EXPECT_TRUE(card.FollowPaperStack());
 }
 
-// --- The axis-1 feed with the clamp --------------------------------------------------------------------------------------
+// --- The axis-1 feed with the clamp
+// --------------------------------------------------------------------------------------
 
 class ClampFeed : public Material {
 protected:

@@ -15,11 +15,16 @@ namespace {
 // record live: a change made after start-up is what they see next.
 TEST(MachineCard, LoadsTheParameterFileAndLinksTheLayersToItsLiveRecord) {
     ruviri::test::CopyDefaultData();
+    // The window tests of this program may have made the card already; the language is mirrored
+    // by the first call only.
+    const bool first = g_pMotionCard == nullptr;
     g_iLanguage = 0;
     CNewMotionCard& card = ruviri::InitMachineCard();
     EXPECT_EQ(g_pMotionCard, &card);
     EXPECT_NE(card.m_Para.m_iFileWriteOKVar, 0) << "the shipped parameter file did not load";
-    EXPECT_EQ(g_iLanguage, card.m_Para.m_iLanguage);
+    if (first) {
+        EXPECT_EQ(g_iLanguage, card.m_Para.m_iLanguage);
+    }
 
     card.m_Para.m_dFittingError = 0.125;
     EXPECT_DOUBLE_EQ(ReadCurveSettings().m_dFittingError, 0.125);

@@ -8,7 +8,10 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
+#include "machine/NewMotionCard.h"
+#include "tests/support/TestSupport.h"
 #include "ui/Application.h"
 #include "ui/MainFrame.h"
 #include "view/RuviRIView.h"
@@ -16,6 +19,16 @@
 namespace {
 
 TEST(MainFrameTest, ShowsTitleAndClearsTheViewToItsBackground) {
+    // The view's background is the machine parameter, a Windows colour value.
+    ruviri::test::CopyDefaultData();
+    std::filesystem::create_directories(ruviri::test::ProgramFolder() / "Lang");
+    std::filesystem::copy_file(std::filesystem::path(RUVIRI_LANG_DIR) / "ENGLISH.txt",
+                               ruviri::test::ProgramFolder() / "Lang" / "ENGLISH.txt",
+                               std::filesystem::copy_options::overwrite_existing);
+    CNewMotionCard& card = ruviri::InitMachineCard();
+    const int saved = card.m_Para.m_color_bg;
+    card.m_Para.m_color_bg = RGB(10, 200, 30);
+    card.SaveParameters();
     CMainFrame frame;
     frame.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
@@ -27,7 +40,6 @@ TEST(MainFrameTest, ShowsTitleAndClearsTheViewToItsBackground) {
     EXPECT_NE(view->context()->format().profile(), QSurfaceFormat::CoreProfile)
         << "immediate-mode drawing needs a compatibility context";
 
-    view->SetBackgroundColor(QColor(10, 200, 30));
     const QImage image = view->grabFramebuffer();
     ASSERT_FALSE(image.isNull());
     const QColor pixel = image.pixelColor(image.width() / 2, image.height() / 2);
@@ -35,6 +47,8 @@ TEST(MainFrameTest, ShowsTitleAndClearsTheViewToItsBackground) {
     EXPECT_NEAR(pixel.green(), 200, 1);
     EXPECT_NEAR(pixel.blue(), 30, 1);
     frame.close();
+    card.m_Para.m_color_bg = saved;
+    card.SaveParameters();
 }
 
 TEST(MainFrameTest, NumbersStayInTheCLocale) {

@@ -1,0 +1,111 @@
+// Commands whose own work is short and that hand the rest to another part: the cut-at-point
+// state that the view continues, the contour analysis, the circle fit behind its dialog, the
+// windows of other layers (through the window opener the main frame registers) and the log and
+// shortcut files, which open in the desktop's viewer.
+#include "app/DocCommands.h"
+#include "app/DocViewLink.h"
+#include "app/MainWindowLink.h"
+#include "app/RuviRIDoc.h"
+#include "base/LangTable.h"
+
+namespace {
+
+constexpr int kTextCutDotLog = 1269;
+constexpr int kTextCutDotStatus = 1270;
+constexpr int kTextContourLog = 27;
+constexpr int kStatusPaneMessage = 1;
+
+// The file under the program folder in the desktop's viewer. Whether it opened is not reported:
+// a missing file or viewer leaves the command silent.
+void OpenProgramFile(const char* relative) {
+    if (IWindowOpener* opener = GetWindowOpener()) {
+        opener->OpenWithDesktop(CRuviRIDoc::GetProgramFolder() + relative);
+    }
+}
+
+}  // namespace
+
+void CRuviRIDoc::OnCutDot() {
+    LogCommandText(kTextCutDotLog);
+    if (GetEditState() != kEditStateNone) {
+        return;
+    }
+    CCompoundCurve* curve = nullptr;
+    if (!m_arrSelKind.IsEmpty() && m_arrSelKind[0] == ENTITY_COMPOUND_CURVE) {
+        curve = static_cast<CCompoundCurve*>(GetEntityByKind(ENTITY_COMPOUND_CURVE, m_arrSelIndex[0]));
+    }
+    if (curve == nullptr) {
+        RefuseCommand(kChooseOneCurve);
+        return;
+    }
+    SetEditState(kEditStateCutAtPoint);
+    g_nEditKind = kEditStateCutAtPoint;
+    curve->ResetStart();
+    curve->m_bCurveSelected = 1;
+    curve->m_bCutMark = 1;
+    m_pCutCurve = curve;
+    if (CDocViewLink* view = FindMainView()) {
+        view->SetStatusPaneText(kStatusPaneMessage, GetLangText(kTextCutDotStatus));
+    }
+    RefreshViews();
+}
+
+void CRuviRIDoc::OnContour() {
+    std::vector<CCompoundCurve*> curves;
+    for (CCompoundCurve* curve : GetSelectedCurves()) {
+        if (curve->m_aVertices.GetSize() > 0 && curve->m_bUsed == 0) {
+            curves.push_back(curve);
+        }
+    }
+    LogCommandText(kTextContourLog);
+    BuildContourTree(curves, false, MachineParams().m_bRecoInoutPrecisely == 0, false);
+    ClearSelection();
+}
+
+void CRuviRIDoc::OnCircleFit() {
+    if (!SelectionHasCurve()) {
+        SelectAll();
+        if (!SelectionHasCurve()) {
+            return;
+        }
+    }
+    IWindowOpener* opener = GetWindowOpener();
+    if (opener == nullptr || opener->RunCircleFitDialog() != IDOK) {
+        return;
+    }
+    FitCircleChains(MachineParams().m_iCircleFitDir != 0);
+}
+
+void CRuviRIDoc::OnPainter() {
+    IWindowOpener* opener = GetWindowOpener();
+    if (opener == nullptr) {
+        return;
+    }
+    // The frame keeps the one window once it exists; later uses only show it again.
+    if (!opener->HasPainterWindow() && !opener->CreatePainterWindow()) {
+        return;
+    }
+    opener->ShowPainterWindow();
+}
+
+void CRuviRIDoc::OnLargeMachine() {
+    if (IWindowOpener* opener = GetWindowOpener()) {
+        opener->RunLargeMachineSettings();
+    }
+}
+
+void CRuviRIDoc::OnPlot() {
+    if (IWindowOpener* opener = GetWindowOpener()) {
+        opener->ShowPlotSettings();
+    }
+}
+
+void CRuviRIDoc::OnCheckLogFile() {
+    OpenProgramFile("/Log/krv.log");
+}
+
+void CRuviRIDoc::OnShortcutHelp() {
+    OpenProgramFile("/Log/shortcut.txt");
+}
+
+void CRuviRIDoc::OnEmptyCommand() {}

@@ -1,0 +1,1327 @@
+// The main window on the simulated machine: its status bar and docks, the main view's table and
+// job drawing, the view transform, long work, full screen, texts and data blocks, and bad input.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/DocDisplayState.h"
+#include "app/RuviRIApp.h"
+#include "app/RuviRIDoc.h"
+#include "app/SingleInstance.h"
+#include "base/LangTable.h"
+#include "controls/DlgShowStatus.h"
+#include "geometry/MachinePosition.h"
+#include "machine/CardHooks.h"
+#include "machine/CopyDataTarget.h"
+#include "machine/HeightMap.h"
+#include "machine/NewMotionCard.h"
+#include "machine/RunFlags.h"
+#include "platform/gts/SimCard.h"
+#include "platform/mfc/MessageBox.h"
+#include "tests/support/TestSupport.h"
+#include "ui/Application.h"
+#include "ui/MainFrame.h"
+#include "view/RuviRIView.h"
+#include "view/StatusPanes.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kTableOriginX = 100.0;
+constexpr double kTableOriginY = 100.0;
+const QColor kBlack(0, 0, 0);
+const QColor kWhite(255, 255, 255);
+const QColor kYellow(255, 255, 0);
+const QColor kCyan(0, 255, 255);
+const QColor kGreen(0, 255, 0);
+const QColor kBlue(0, 0, 255);
+const QColor kRed(255, 0, 0);
+const QColor kMagenta(255, 0, 255);
+
+bool Matches(const QColor& a, const QColor& b, int tolerance = 60) {
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// Whether a pixel within the radius of the window point (top-left origin) has the colour.
+bool ColourNear(const QImage& image, double x, double y, const QColor& colour, int radius = 2) {
+    const int cx = static_cast<int>(std::lround(x));
+    const int cy = static_cast<int>(std::lround(y));
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const int px = cx + dx, py = cy + dy;
+            if (px >= 0 && py >= 0 && px < image.width() && py < image.height() &&
+                Matches(image.pixelColor(px, py), colour))
+                return true;
+        }
+    return false;
+}
+
+std::string SaveScreenshot(const QImage& image, const std::string& name) {
+    const fs::path folder = fs::path(RUVIRI_SCREENSHOT_DIR);
+    fs::create_directories(folder);
+    const fs::path path = folder / (name + ".png");
+    image.save(QString::fromStdString(path.string()));
+    return path.string();
+}
+
+// A closed square compound curve on a cutter, ready to draw.
+CCompoundCurve* SquareCurve(double x, double y, double side, int cutter) {
+    auto* curve = new CCompoundCurve;
+    const double points[5][2] = {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}, {x, y}};
+    for (const auto& p : points)
+        curve->m_aVertices.Add(new CDot(p[0], p[1], 0));
+    curve->TestClosed();
+    curve->GetBoundingRect(true);
+    curve->m_bCCW = curve->IsCounterClockwiseOrOpen() ? 1 : 0;
+    curve->BuildAreaPath();
+    curve->UpdateDirectionMarks();
+    curve->BuildDrawBuffers();
+    curve->m_nLayer = cutter;
+    curve->m_bOuter = 1;
+    curve->m_bReady = 1;
+    return curve;
+}
+
+class MainWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ruviri::test::CopyDefaultData();
+        const fs::path lang = ruviri::test::ProgramFolder() / "Lang";
+        fs::create_directories(lang);
+        for (const char* name : {"ENGLISH.txt", "OTHER.txt"})
+            fs::copy_file(fs::path(RUVIRI_LANG_DIR) / name, lang / name,
+                          fs::copy_options::overwrite_existing);
+    }
+
+    void SetUp() override {
+        fs::remove(DockLayoutFilePath());
+        CNewMotionCard& card = ruviri::InitMachineCard();
+        m_savedPara = card.m_Para;
+        MachineParameters& para = card.m_Para;
+        para.m_color_bg = 0;
+        para.m_bOriginPosition = 0;
+        para.m_dTableOriginX = kTableOriginX;
+        para.m_dTableOriginY = kTableOriginY;
+        para.m_iExtralOriginSize = 0;
+        para.m_iLanguage = 1;
+        para.m_iMachineType = 0;
+        para.m_bSetStopPt = 0;
+        para.m_bDisplayMachinedPts = 0;
+        para.m_bAjustArcAcc = 0;
+        para.m_bDisplayArea = 0;
+        for (int head = 0; head < kCutterCount; ++head) {
+            para.m_iCurrentTool[head] = 0;
+            para.m_dDisToLightX[head] = 0;
+            para.m_dDisToLightY[head] = 0;
+        }
+        para.m_color_assign[0] = RGB(255, 0, 255);
+        // Opening the card reloads the parameter file.
+        card.SaveParameters();
+        g_ptMachinePos = CPoint3D(-500, -500, 0);
+        for (auto& flag : g_aiDisplayFlags)
+            flag = 0;
+        g_iEditMode = 0;
+        g_bDocReady = 1;
+        ruviri::SetMessageBoxHandler([this](const char* text, UINT, UINT) {
+            m_messages.emplace_back(text);
+            return IDOK;
+        });
+    }
+
+    void TearDown() override {
+        m_frame.reset();
+        m_document.reset();
+        ruviri::SetMessageBoxHandler({});
+        CNewMotionCard& card = ruviri::InitMachineCard();
+        card.m_Para = m_savedPara;
+        card.SaveParameters();
+    }
+
+    // The frame with the document on its view, shown at 1280 x 800 and through its initial update.
+    CMainFrame& ShowFrame() {
+        m_document = std::make_unique<CRuviRIDoc>();
+        m_frame = std::make_unique<CMainFrame>();
+        m_document->AddView(m_frame->View());
+        m_frame->resize(1280, 800);
+        m_frame->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+        QTest::qWait(50);
+        return *m_frame;
+    }
+
+    CRuviRIView& View() { return *m_frame->View(); }
+
+    QImage Grab() {
+        View().update();
+        return View().grabFramebuffer();
+    }
+
+    // Zoom and pan that put the world point in the middle of the client at the view's rotation:
+    // the window point is zoom * (pan + R p).
+    void CentreOn(double x, double y, double zoom) {
+        const double a = View().m_fRotZ * M_PI / 180.0;
+        const double rx = x * std::cos(a) - y * std::sin(a);
+        const double ry = x * std::sin(a) + y * std::cos(a);
+        const CSize client = View().GetClientSize();
+        View().SetZoomAndPan(zoom, client.cx / 2.0 / zoom - rx, client.cy / 2.0 / zoom - ry);
+    }
+
+    QPointF Screen(double x, double y) {
+        double sx = 0, sy = 0;
+        View().WorldToScreen(x, y, 0, &sx, &sy);
+        return {sx, sy};
+    }
+
+    MachineParameters m_savedPara;
+    std::unique_ptr<CRuviRIDoc> m_document;
+    std::unique_ptr<CMainFrame> m_frame;
+    std::vector<std::string> m_messages;
+};
+
+// --- Start-up ------------------------------------------------------------------------------------
+
+TEST_F(MainWindow, StartsWithFivePanesAndThreeDocks) {
+    CMainFrame& frame = ShowFrame();
+    EXPECT_EQ(frame.size(), QSize(1280, 800));
+    SaveScreenshot(frame.grab().toImage(), "main_window_start");
+
+    QStatusBar* bar = frame.statusBar();
+    EXPECT_EQ(bar->objectName(), "59393");
+    const char* texts[4] = {"mouse pos", "Ready", "size info", "cut time"};
+    for (int pane = 0; pane < 4; ++pane) {
+        auto* label = bar->findChild<QLabel*>(QString::number(129 + pane));
+        ASSERT_NE(label, nullptr) << pane;
+        EXPECT_TRUE(label->isVisible()) << pane;
+        EXPECT_EQ(label->text(), texts[pane]) << pane;
+        const QImage image = label->grab().toImage();
+        EXPECT_TRUE(Matches(image.pixelColor(1, 1), QColor(100, 100, 200), 2)) << pane;
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::white));
+    }
+    auto* progress = bar->findChild<QProgressBar*>("133");
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_EQ(progress->minimum(), 0);
+    EXPECT_EQ(progress->maximum(), 100);
+    EXPECT_EQ(progress->text(), "0%");
+
+    EXPECT_EQ(frame.dockWidgetArea(frame.m_wndTopPane), Qt::TopDockWidgetArea);
+    EXPECT_EQ(frame.dockWidgetArea(frame.m_wndInfoPane), Qt::RightDockWidgetArea);
+    EXPECT_EQ(frame.dockWidgetArea(frame.m_wndToolPane), Qt::LeftDockWidgetArea);
+    for (QDockWidget* pane : {frame.m_wndTopPane, frame.m_wndInfoPane, frame.m_wndToolPane}) {
+        EXPECT_TRUE(pane->isVisible());
+        EXPECT_EQ(pane->windowTitle(), QString::fromUtf8("面板"));
+    }
+    const QRect view = View().geometry();
+    EXPECT_LE(frame.m_wndTopPane->geometry().bottom(), view.top());
+    EXPECT_GE(frame.m_wndInfoPane->geometry().left(), view.right());
+    EXPECT_LE(frame.m_wndToolPane->geometry().right(), view.left());
+    EXPECT_EQ(frame.windowTitle(), "RuviRI");
+}
+
+TEST_F(MainWindow, SecondLanguageShowsItsTextsInTheStatusBarAndTitle) {
+    ruviri::InitMachineCard().m_Para.m_iLanguage = 2;
+    ruviri::InitMachineCard().SaveParameters();
+    CMainFrame& frame = ShowFrame();
+    SaveScreenshot(frame.grab().toImage(), "main_window_start_language2");
+    EXPECT_EQ(frame.windowTitle(), QString::fromUtf8("RuviRI 切割系统"));
+    EXPECT_EQ(StatusPaneText(frame.statusBar(), 1), QString::fromUtf8("就绪"));
+    ruviri::LoadLanguageTexts(1);
+}
+
+TEST_F(MainWindow, MachineTypeZeroGreysTheHeightMapCommand) {
+    CMainFrame& frame = ShowFrame();
+    bool found = false;
+    for (QAction* action : frame.MainMenu()->findChildren<QAction*>())
+        if (action->data().toUInt() == 33080) {
+            found = true;
+            EXPECT_FALSE(action->isEnabled());
+        }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(MainWindow, CardOpenFailureShowsItsMessageAndEndsWithCodeZero) {
+    std::vector<int> exits;
+    const auto hook = ruviri::SetProgramExitHook([&exits](int code) { exits.push_back(code); });
+    {
+        CRuviRIView view;  // the simulated card opens
+        EXPECT_TRUE(exits.empty());
+        EXPECT_TRUE(m_messages.empty());
+    }
+    ruviri::gts::SimCard::Current().SetCardPresent(false);
+    {
+        CRuviRIView view;
+        EXPECT_EQ(exits, std::vector<int>{0});
+        ASSERT_FALSE(m_messages.empty());
+        EXPECT_EQ(m_messages.back(), "控制卡无法打开// Card cannot open");
+    }
+    ruviri::gts::SimCard::Current().SetCardPresent(true);
+    ruviri::SetProgramExitHook(hook);
+}
+
+// --- The table and the job -----------------------------------------------------------------------
+
+TEST_F(MainWindow, FittingTheTableShowsOutlineAndOrigins) {
+    ShowFrame();
+    ASSERT_TRUE(View().OnCommand(33011));
+    const QImage image = Grab();
+    SaveScreenshot(image, "main_view_table");
+    const MachineParameters& para = ruviri::InitMachineCard().m_Para;
+    const double X = para.m_dTableSizeX, Y = para.m_dTableSizeY;
+    // The table edges: green along each side.
+    for (const auto& [ax, ay, bx, by] :
+         std::vector<std::array<double, 4>>{{0, 0, X, 0}, {X, 0, X, Y}, {X, Y, 0, Y}, {0, Y, 0, 0}}) {
+        // The table fit of the document may leave an edge outside the client: check what is inside.
+        int green = 0, inside = 0;
+        for (int k = 1; k < 20; ++k) {
+            const QPointF p = Screen(ax + (bx - ax) * k / 20.0, ay + (by - ay) * k / 20.0);
+            if (p.x() < 2 || p.y() < 2 || p.x() > image.width() - 3 || p.y() > image.height() - 3)
+                continue;
+            ++inside;
+            green += ColourNear(image, p.x(), p.y(), kGreen, 1) ? 1 : 0;
+        }
+        EXPECT_GE(green, inside / 2) << ax << "," << ay << " to " << bx << "," << by;
+    }
+    const QPointF machine = Screen(0, 0);
+    EXPECT_TRUE(ColourNear(image, machine.x(), machine.y(), kYellow));
+    const QPointF origin = Screen(kTableOriginX, kTableOriginY);
+    EXPECT_TRUE(ColourNear(image, origin.x(), origin.y(), kWhite));
+    // The axis cross: 50 pixels yellow to the right, cyan upwards, whatever the zoom.
+    EXPECT_TRUE(ColourNear(image, origin.x() + 30, origin.y(), kYellow, 1));
+    EXPECT_TRUE(ColourNear(image, origin.x(), origin.y() - 30, kCyan, 1));
+    EXPECT_FALSE(ColourNear(image, origin.x() + 60, origin.y(), kYellow, 1));
+}
+
+TEST_F(MainWindow, JobIsDrawnInItsColoursAndSelectionsStandOut) {
+    ShowFrame();
+    auto* line = new CLine(200, 300, 1200, 300);
+    line->BuildPointArray();
+    m_document->m_arrLines.Add(line);
+    auto* selected = new CLine(200, 500, 1200, 500);
+    selected->BuildPointArray();
+    selected->m_bSelected = 1;
+    m_document->m_arrLines.Add(selected);
+    auto* arc = new CArc(1800, 400, 0, 200, 0, 180);
+    arc->BuildPointArray();
+    m_document->m_arrArcs.Add(arc);
+    CCompoundCurve* square = SquareCurve(300, 800, 500, 0);
+    CCompoundCurve* chosen = SquareCurve(1200, 800, 500, 0);
+    chosen->m_bSelected = 1;
+    m_document->m_arrCurves.Add(square);
+    m_document->m_arrCurves.Add(chosen);
+    m_document->RebuildPages();
+    View().OnCommand(33011);
+    const QImage image = Grab();
+    SaveScreenshot(image, "main_view_job");
+
+    const QPointF onLine = Screen(700, 300);
+    EXPECT_TRUE(ColourNear(image, onLine.x(), onLine.y(), kWhite, 1));
+    const QPointF onSelected = Screen(700, 500);
+    EXPECT_TRUE(ColourNear(image, onSelected.x(), onSelected.y(), kBlue, 1));
+    EXPECT_FALSE(ColourNear(image, onSelected.x(), onSelected.y(), kWhite, 1));
+    const QPointF arcTop = Screen(1800, 600);
+    EXPECT_TRUE(ColourNear(image, arcTop.x(), arcTop.y(), kWhite, 1));
+    const QPointF squareEdge = Screen(550, 800);
+    EXPECT_TRUE(ColourNear(image, squareEdge.x(), squareEdge.y(), kMagenta, 1));
+
+    // The selected curve's bottom edge: runs of its colour alternate with the background.
+    const QPointF from = Screen(1250, 800);
+    const QPointF to = Screen(1650, 800);
+    const int row = static_cast<int>(std::lround(from.y()));
+    int curveRuns = 0, gaps = 0;
+    bool inCurve = false;
+    for (int x = static_cast<int>(from.x()); x <= static_cast<int>(to.x()); ++x) {
+        bool curvePixel = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            curvePixel = curvePixel || Matches(image.pixelColor(x, row + dy), kMagenta);
+        if (curvePixel && !inCurve)
+            ++curveRuns;
+        if (!curvePixel && inCurve)
+            ++gaps;
+        inCurve = curvePixel;
+    }
+    EXPECT_GE(curveRuns, 5);
+    EXPECT_GE(gaps, 5);
+}
+
+TEST_F(MainWindow, FrameDrawsItsLayersInOrder) {
+    ShowFrame();
+    m_document->m_arrCurves.Add(SquareCurve(100, 100, 100, 0));
+    m_document->RebuildPages();
+    View().SetFrameRecording(true);
+    Grab();
+    const std::vector<const char*>& steps = View().RecordedFrame();
+    auto at = [&](const char* name) {
+        for (std::size_t i = 0; i < steps.size(); ++i)
+            if (std::strcmp(steps[i], name) == 0)
+                return static_cast<int>(i);
+        return -1;
+    };
+    const char* order[] = {"origins",  "progress",       "table outline",
+                           "entities", "gcode programs", "tool position"};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+        EXPECT_GE(at(order[i]), 0) << order[i];
+        EXPECT_LT(at(order[i]), at(order[i + 1])) << order[i] << " before " << order[i + 1];
+    }
+    // The entity pass waits for a freshly read job.
+    g_bDocReady = 0;
+    Grab();
+    EXPECT_EQ(at("entities"), -1);
+    g_bDocReady = 1;
+    View().SetFrameRecording(false);
+}
+
+// --- View transform ------------------------------------------------------------------------------
+
+TEST_F(MainWindow, WorldPointsComeBackAtTheirPixelForEveryOriginCorner) {
+    ShowFrame();
+    for (float rotation : {0.0f, 90.0f, 180.0f, 270.0f}) {
+        View().SetViewRotation(0, 0, rotation);
+        View().OnFitTable();
+        CentreOn(500, 300, View().GetZoom());
+        g_ptMachinePos = CPoint3D(600, 400, 0);
+        const QPointF p = Screen(600, 400);
+        double wx = 0, wy = 0, wz = 0;
+        View().ScreenToWorld(p.x(), p.y(), 0, &wx, &wy, &wz);
+        const double pixel = 1.0 / View().GetZoom();
+        EXPECT_NEAR(wx, 600, 1.5 * pixel) << rotation;
+        EXPECT_NEAR(wy, 400, 1.5 * pixel) << rotation;
+        // The tool-position cross is drawn there.
+        const QImage image = Grab();
+        EXPECT_TRUE(ColourNear(image, p.x(), p.y(), kWhite, 1)) << rotation;
+        SaveScreenshot(image, "main_view_rotation_" + std::to_string(static_cast<int>(rotation)));
+    }
+}
+
+TEST(MainViewAngles, NormalizeAngle) {
+    struct Case {
+        float in, out;
+    };
+    for (const Case& c : {Case{-30, 330}, Case{725, 5}, Case{360, 360}, Case{0, 0}, Case{-720, 0}}) {
+        float angle = c.in;
+        CRuviRIView::NormalizeAngle(angle);
+        EXPECT_FLOAT_EQ(angle, c.out) << c.in;
+    }
+}
+
+TEST_F(MainWindow, OriginMenusHoldOneItemPerFurtherOrigin) {
+    for (int count : {0, 3}) {
+        MachineParameters& para = ruviri::InitMachineCard().m_Para;
+        para.m_iExtralOriginSize = count;
+        para.m_OriginCoords.SetSize(count);
+        ruviri::InitMachineCard().SaveParameters();
+        CRuviRIView view;
+        std::vector<unsigned> ids;
+        for (QAction* action : view.m_menuOrigin.findChildren<QAction*>())
+            if (action->data().toUInt() != 0)
+                ids.push_back(action->data().toUInt());
+        for (QAction* action : view.m_menuPopup.findChildren<QAction*>())
+            if (action->data().toUInt() >= 50001 && action->data().toUInt() < 51000)
+                ids.push_back(action->data().toUInt());
+        std::sort(ids.begin(), ids.end());
+        std::vector<unsigned> expected;
+        for (unsigned base : {50001u, 51001u, 52001u})
+            for (int k = 0; k < count; ++k)
+                expected.push_back(base + k);
+        EXPECT_EQ(ids, expected) << count;
+    }
+}
+
+TEST_F(MainWindow, KeysAAndDStepTheRotationStep) {
+    CRuviRIView view;
+    g_iEditMode = 1;
+    struct Case {
+        double from;
+        int key;
+        double to;
+    };
+    for (const Case& c : {Case{1, Qt::Key_A, 90}, Case{90, Qt::Key_D, 1}, Case{10, Qt::Key_A, 5},
+                          Case{10, Qt::Key_D, 15}, Case{7, Qt::Key_A, 7}, Case{7, Qt::Key_D, 7}}) {
+        view.m_dRotateStep = c.from;
+        view.PreTranslateKey(c.key, Qt::NoModifier);
+        EXPECT_DOUBLE_EQ(view.m_dRotateStep, c.to) << c.from;
+    }
+    g_iEditMode = 0;
+    view.m_dRotateStep = 1;
+    view.PreTranslateKey(Qt::Key_A, Qt::NoModifier);
+    EXPECT_DOUBLE_EQ(view.m_dRotateStep, 1) << "only in edit modes 1 and 3";
+}
+
+TEST(MainViewCorners, HitRectCorner) {
+    const CRect rect(10, 20, 110, 220);
+    EXPECT_EQ(CRuviRIView::HitRectCorner(10, 220, rect, 3), 0);
+    EXPECT_EQ(CRuviRIView::HitRectCorner(11, 21, rect, 3), 1);
+    EXPECT_EQ(CRuviRIView::HitRectCorner(110, 20, rect, 3), 2);
+    EXPECT_EQ(CRuviRIView::HitRectCorner(109, 219, rect, 3), 3);
+    EXPECT_EQ(CRuviRIView::HitRectCorner(13, 220, rect, 3), -1) << "exactly at the tolerance is no hit";
+    EXPECT_EQ(CRuviRIView::HitRectCorner(60, 120, rect, 3), -1);
+    const CRect flat(10, 20, 10, 20);
+    EXPECT_EQ(CRuviRIView::HitRectCorner(10, 20, flat, 3), 0);
+}
+
+TEST(MainViewImages, FlipImageVertically) {
+    cv::Mat source(3, 2, CV_8UC3);
+    for (int r = 0; r < 3; ++r)
+        source.row(r).setTo(cv::Scalar(r, r, r));
+    cv::Mat flipped;
+    FlipImageVertically(source, flipped);
+    cv::Mat expected;
+    cv::flip(source, expected, 0);
+    EXPECT_EQ(cv::norm(flipped, expected), 0.0);
+    cv::Mat one(1, 4, CV_8UC1, cv::Scalar(7));
+    FlipImageVertically(one, flipped);
+    EXPECT_EQ(cv::norm(flipped, one), 0.0);
+    FlipImageVertically(cv::Mat(), flipped);
+    EXPECT_TRUE(flipped.empty());
+}
+
+// --- Long work -----------------------------------------------------------------------------------
+
+TEST_F(MainWindow, LongWorkShowsTheProgressDialogAndThePane) {
+    CMainFrame& frame = ShowFrame();
+    m_document->m_arrCurves.Add(SquareCurve(100, 100, 100, 0));
+    m_document->RebuildPages();
+    g_dProgress[0].m_dValue = 0.0;
+    g_dProgress[0].m_bDone = 0;
+    bool dialogSeen = false;
+    int lowest = 1000, highest = -1;
+    QTimer sampler;
+    sampler.setInterval(10);
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        if (View().m_dlgProgress.isVisible())
+            dialogSeen = true;
+        const int value = StatusProgress(frame.statusBar());
+        if (View().m_bBusy) {
+            lowest = std::min(lowest, value);
+            highest = std::max(highest, value);
+        }
+    });
+    sampler.start();
+    std::atomic<bool> finished{false};
+    std::thread worker([&] {
+        View().PostBusy(true);
+        for (int step = 0; step <= 20; ++step) {
+            g_dProgress[0].m_dValue = step / 20.0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        View().PostBusy(false);
+        View().PostRefillPageList();
+        finished = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(finished.load(), 10000);
+    worker.join();
+    QTest::qWait(100);
+    sampler.stop();
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_FALSE(View().m_dlgProgress.isVisible());
+    EXPECT_EQ(View().m_bBusy, 0);
+    EXPECT_LE(lowest, 10);
+    EXPECT_EQ(highest, 100);
+    ASSERT_EQ(frame.PageSelector()->count(), 1);
+    EXPECT_EQ(frame.PageSelector()->itemText(0), "Page1");
+    EXPECT_EQ(frame.PageSelector()->currentIndex(), 0);
+    g_dProgress[0].m_dValue = 0.0;
+}
+
+TEST_F(MainWindow, PagesChangedWithoutPagesLeavesTheSelectorEmpty) {
+    CMainFrame& frame = ShowFrame();
+    frame.PageSelector()->addItem("old");
+    m_document->DeleteContents();
+    m_document->m_arrPages.clear();
+    EXPECT_EQ(View().OnPagesChanged(), 0);
+    EXPECT_EQ(frame.PageSelector()->count(), 0);
+}
+
+TEST_F(MainWindow, StatusOverlayShowsAndHidesItsText) {
+    CMainFrame& frame = ShowFrame();
+    g_pDlgShowStatus = new CDlgShowStatus(&frame);
+    g_pDlgShowStatus->ShowStatusText("Homing");
+    EXPECT_TRUE(g_pDlgShowStatus->isVisible());
+    EXPECT_EQ(g_pDlgShowStatus->StatusText(), "Homing");
+    g_pDlgShowStatus->ShowStatusText("");
+    EXPECT_FALSE(g_pDlgShowStatus->isVisible());
+    EXPECT_EQ(g_pDlgShowStatus->StatusText(), "");
+    // The view deletes it with itself.
+}
+
+// --- Frame cases ---------------------------------------------------------------------------------
+
+TEST_F(MainWindow, FullScreenEntersOnceAndRestoresTheRectangle) {
+    CMainFrame& frame = ShowFrame();
+    frame.move(40, 30);
+    QTest::qWait(50);
+    const QRect before = frame.geometry();
+    frame.EnterFullScreen();
+    QTest::qWait(50);
+    EXPECT_TRUE(frame.IsFullScreen());
+    EXPECT_FALSE(frame.statusBar()->isVisible());
+    EXPECT_FALSE(frame.m_wndTopPane->isVisible());
+    const QRect full = frame.geometry();
+    frame.EnterFullScreen();
+    QTest::qWait(50);
+    EXPECT_EQ(frame.geometry(), full);
+    EXPECT_TRUE(frame.IsFullScreen());
+    frame.LeaveFullScreen();
+    QTest::qWait(100);
+    EXPECT_FALSE(frame.IsFullScreen());
+    EXPECT_EQ(frame.geometry(), before);
+    EXPECT_TRUE(frame.statusBar()->isVisible());
+    EXPECT_TRUE(frame.m_wndInfoPane->isVisible());
+    frame.LeaveFullScreen();
+    EXPECT_EQ(frame.geometry(), before);
+}
+
+// F11 and Esc reach full screen through the application's key handling.
+TEST_F(MainWindow, KeysF11AndEscapeToggleAndLeaveFullScreen) {
+    CMainFrame& frame = ShowFrame();
+    CRuviRIApp app;
+    app.SetCommandSink(&frame);
+    KeyMessage key;
+    key.nVirtKey = VK_F11;
+    app.PreTranslateMessage(key);
+    QTest::qWait(50);
+    EXPECT_TRUE(frame.IsFullScreen());
+    app.PreTranslateMessage(key);
+    QTest::qWait(50);
+    EXPECT_FALSE(frame.IsFullScreen());
+    app.PreTranslateMessage(key);
+    QTest::qWait(50);
+    key.nVirtKey = VK_ESCAPE;
+    app.PreTranslateMessage(key);
+    QTest::qWait(50);
+    EXPECT_FALSE(frame.IsFullScreen());
+    app.SetCommandSink(nullptr);
+}
+
+TEST_F(MainWindow, PlaceholderCommandsAndTextMessages) {
+    CMainFrame& frame = ShowFrame();
+    EXPECT_TRUE(frame.OnCommand(881));
+    EXPECT_TRUE(frame.OnCommand(883));
+    ASSERT_EQ(m_messages.size(), 2u);
+    EXPECT_EQ(m_messages[0], "捕捉开关，等待完善");
+    EXPECT_EQ(m_messages[1], "网格辅助线开关，等待完善");
+    EXPECT_TRUE(frame.OnCommand(32814));
+    EXPECT_TRUE(frame.OnCommand(882));
+    EXPECT_EQ(m_messages.size(), 2u);
+    EXPECT_EQ(frame.OnShowTextMessage(nullptr), 0);
+    EXPECT_EQ(frame.OnReservedMessage(1226), 1);
+}
+
+TEST_F(MainWindow, DataBlocksOfOutsideProgramsAreChecked) {
+    CMainFrame& frame = ShowFrame();
+    g_dCopyDataTarget[0] = 1.0;
+    g_dCopyDataTarget[1] = 2.0;
+    g_nCopyDataState = 5;
+    EXPECT_FALSE(frame.OnCopyData(QByteArray()));
+    EXPECT_FALSE(frame.OnCopyData(QByteArray(8, '\x01'))) << "too short for the state at byte 24";
+    EXPECT_DOUBLE_EQ(g_dCopyDataTarget[0], 1.0);
+    EXPECT_EQ(g_nCopyDataState, 5);
+    QByteArray block(28, '\0');
+    const double x = 123.5, y = -7.25;
+    const std::int32_t state = -1;
+    std::memcpy(block.data(), &x, 8);
+    std::memcpy(block.data() + 8, &y, 8);
+    std::memcpy(block.data() + 24, &state, 4);
+    EXPECT_TRUE(frame.OnCopyData(block));
+    EXPECT_DOUBLE_EQ(g_dCopyDataTarget[0], 123.5);
+    EXPECT_DOUBLE_EQ(g_dCopyDataTarget[1], -7.25);
+    EXPECT_EQ(g_nCopyDataState, -1);
+
+    // The same block through the single-instance channel.
+    CSingleInstance instance([] {});
+    instance.Acquire(0);
+    std::vector<QByteArray> received;
+    instance.SetCopyDataHandler([&](const QByteArray& data) { received.push_back(data); });
+    ASSERT_TRUE(CSingleInstance::SendCopyData(instance.ServerName(), block));
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), std::size_t(1), 3000);
+    EXPECT_EQ(received[0], block);
+}
+
+TEST_F(MainWindow, DockLayoutIsKeptAndABadFileGivesTheDefault) {
+    {
+        CMainFrame& frame = ShowFrame();
+        EXPECT_FALSE(fs::exists(DockLayoutFilePath())) << "missing file: default docking";
+        frame.removeDockWidget(frame.m_wndToolPane);
+        frame.addDockWidget(Qt::RightDockWidgetArea, frame.m_wndToolPane);
+        frame.m_wndToolPane->show();
+        frame.close();
+        EXPECT_TRUE(fs::exists(DockLayoutFilePath()));
+        m_frame.reset();
+        m_document.reset();
+    }
+    {
+        CMainFrame& frame = ShowFrame();
+        EXPECT_EQ(frame.dockWidgetArea(frame.m_wndToolPane), Qt::RightDockWidgetArea);
+        m_frame.reset();
+        m_document.reset();
+    }
+    std::ofstream(DockLayoutFilePath(), std::ios::binary | std::ios::trunc) << "not a layout";
+    CMainFrame& frame = ShowFrame();
+    EXPECT_EQ(frame.dockWidgetArea(frame.m_wndToolPane), Qt::LeftDockWidgetArea);
+    EXPECT_EQ(frame.dockWidgetArea(frame.m_wndTopPane), Qt::TopDockWidgetArea);
+}
+
+// --- Overlays and machine drawing ----------------------------------------------------------------
+
+TEST_F(MainWindow, OverlaysKeepTheirSizeOnScreenAtTwoZooms) {
+    ShowFrame();
+    for (double factor : {1.0, 3.0}) {
+        View().OnFitTable();
+        CentreOn(0, 0, View().GetZoom() * factor);
+        const QImage image = Grab();
+        SaveScreenshot(image, "main_view_overlays_zoom" + std::to_string(static_cast<int>(factor)));
+        const QPointF origin = Screen(0, 0);
+        // The axis indicator: 100 pixels of yellow x axis, 100 of cyan y axis.
+        EXPECT_TRUE(ColourNear(image, origin.x() + 80, origin.y(), kYellow, 1)) << factor;
+        EXPECT_FALSE(ColourNear(image, origin.x() + 115, origin.y(), kYellow, 1)) << factor;
+        // (The table's left edge runs over the y axis, so count its cyan between the stipple.)
+        int cyan = 0;
+        for (int k = 5; k < 100; ++k)
+            cyan += ColourNear(image, origin.x(), origin.y() - k, kCyan, 1) ? 1 : 0;
+        EXPECT_GE(cyan, 20) << factor;
+        EXPECT_FALSE(ColourNear(image, origin.x(), origin.y() - 115, kCyan, 1)) << factor;
+        // The table origin's cross: 50 pixels.
+        const QPointF table = Screen(kTableOriginX, kTableOriginY);
+        EXPECT_TRUE(ColourNear(image, table.x() + 40, table.y(), kYellow, 1)) << factor;
+        EXPECT_FALSE(ColourNear(image, table.x() + 60, table.y(), kYellow, 1)) << factor;
+    }
+}
+
+TEST(MainViewOverlays, DistanceLabelIsNeverBelowItsSegment) {
+    struct Case {
+        double x1, y1, x2, y2, lx, ly;
+    };
+    for (const Case& c : {Case{0, 0, 100, 0, 50, 8}, Case{100, 0, 0, 0, 50, 8}, Case{0, 0, 0, 100, 8, 50},
+                          Case{0, 100, 0, 0, -8, 50}}) {
+        double lx = 0, ly = 0;
+        DistanceLabelPosition(c.x1, c.y1, c.x2, c.y2, &lx, &ly);
+        EXPECT_NEAR(lx, c.lx, 1e-9);
+        EXPECT_NEAR(ly, c.ly, 1e-9);
+        EXPECT_GE(ly, (c.y1 + c.y2) / 2);
+    }
+}
+
+TEST_F(MainWindow, GCodeProgramOfOneSegmentDrawsNoLine) {
+    CMainFrame& frame = ShowFrame();
+    View().OnFitTable();
+    GCodePathSegment segment;
+    segment.m_ptStart = CPoint3D(500, 500, 0);
+    segment.m_ptEnd = CPoint3D(1500, 500, 0);
+    frame.SetGCodeProgram({segment}, 0);
+    QImage image = Grab();
+    const QPointF middle = Screen(1000, 500);
+    EXPECT_FALSE(ColourNear(image, middle.x(), middle.y(), kWhite, 1));
+    EXPECT_FALSE(ColourNear(image, Screen(1500, 500).x(), Screen(1500, 500).y(), kRed, 2));
+    GCodePathSegment second = segment;
+    second.m_ptStart = segment.m_ptEnd;
+    second.m_ptEnd = CPoint3D(1500, 1000, 0);
+    frame.SetGCodeProgram({segment, second}, 0);
+    image = Grab();
+    EXPECT_FALSE(ColourNear(image, middle.x(), middle.y(), kWhite, 1)) << "segment 0 is never drawn";
+    const QPointF onSecond = Screen(1500, 750);
+    EXPECT_TRUE(ColourNear(image, onSecond.x(), onSecond.y(), kWhite, 1));
+    EXPECT_TRUE(ColourNear(image, Screen(1500, 500).x(), Screen(1500, 500).y(), kRed, 2))
+        << "the first position";
+    frame.SetGCodeProgram({}, 0);
+}
+
+TEST_F(MainWindow, ToolPositionMarkerAndItsPaneText) {
+    CMainFrame& frame = ShowFrame();
+    View().OnFitTable();
+    g_ptMachinePos = CPoint3D(800, 600, 3);
+    g_aiDisplayFlags[0] = 1;
+    QImage image = Grab();
+    const QPointF p = Screen(800, 600);
+    const float d = View().ScreenConstantSize() * static_cast<float>(View().GetZoom());
+    EXPECT_TRUE(ColourNear(image, p.x() + d, p.y(), kRed, 1));
+    EXPECT_TRUE(ColourNear(image, p.x() + 2 * d, p.y(), kWhite, 1));
+    EXPECT_EQ(StatusPaneText(frame.statusBar(), 0), "Position X:800.00 Y:600.00 Z:3.00");
+    // The marker keeps its size on screen when zoomed.
+    CentreOn(800, 600, View().GetZoom() * 2);
+    image = Grab();
+    const QPointF q = Screen(800, 600);
+    EXPECT_TRUE(ColourNear(image, q.x() + d, q.y(), kRed, 1));
+    g_aiDisplayFlags[0] = 0;
+}
+
+// --- Bad input -----------------------------------------------------------------------------------
+
+TEST_F(MainWindow, BackgroundPictureThatIsMissingOrNotAPictureStaysHidden) {
+    ShowFrame();
+    View().makeCurrent();
+    View().m_strBackImage = (ruviri::test::ProgramFolder() / "no-such-picture.png").c_str();
+    EXPECT_EQ(View().LoadBackgroundTexture(0), 0);
+    EXPECT_EQ(View().m_bShowBackImage, 0);
+    const fs::path fake = ruviri::test::ProgramFolder() / "fake.png";
+    std::ofstream(fake) << "this is text";
+    View().m_strBackImage = fake.c_str();
+    EXPECT_EQ(View().LoadBackgroundTexture(0), 0);
+    EXPECT_EQ(View().m_bShowBackImage, 0);
+    // A picture loads and covers the table as one textured quad.
+    const fs::path good = ruviri::test::ProgramFolder() / "back.png";
+    QImage picture(40, 30, QImage::Format_RGB888);
+    picture.fill(QColor(0, 0, 200));
+    picture.save(QString::fromStdString(good.string()));
+    View().m_strBackImage = good.c_str();
+    EXPECT_EQ(View().LoadBackgroundTexture(0), 1);
+    EXPECT_EQ(View().m_bShowBackImage, 1);
+    EXPECT_FLOAT_EQ(View().m_fBackImageW, 40.0f);
+    View().doneCurrent();
+    View().m_bShowBackImage = 0;
+    // The frame retries while the reload stays armed, and the missing file leaves it armed.
+    View().m_strBackImage = (ruviri::test::ProgramFolder() / "no-such-picture.png").c_str();
+    View().m_bReloadTexture = 1;
+    Grab();
+    EXPECT_EQ(View().m_bReloadTexture, 1);
+    View().m_bReloadTexture = 0;
+}
+
+TEST_F(MainWindow, HeightMapWithACountOfOneIsAnEmptyMap) {
+    CHeightMapPara para;
+    para.m_ixCount = 1;
+    para.m_iyCount = 5;
+    para.m_dHeights.assign(1, std::vector<double>(5, 2.0));
+    para.Save(HeightMapFilePath(true));
+    {
+        CRuviRIView view;
+        ASSERT_NE(g_pHeightMap[0], nullptr);
+        EXPECT_EQ(g_pHeightMap[0]->GetCountX(), 0);
+        EXPECT_DOUBLE_EQ(g_pHeightMap[0]->InterpolateZ(10, 10), 0.0);
+    }
+    EXPECT_EQ(g_pHeightMap[0], nullptr) << "the view deletes the maps";
+    fs::remove(HeightMapFilePath(true).GetString());
+}
+
+}  // namespace
+
+namespace {
+
+std::unique_ptr<PointSegment> Block(double x, double y, bool plunge = false) {
+    auto block = std::make_unique<PointSegment>(CPoint3D(x, y, 0), 0);
+    block->SetZOnly(plunge);
+    return block;
+}
+
+TEST_F(MainWindow, GCodeProgramRecordsShowStartDirectionAndPath) {
+    ShowFrame();
+    View().OnFitTable();
+    CentreOn(1000, 800, View().GetZoom());
+    GCodeProgramRecord record;
+    record.m_vecBlocks.push_back(Block(600, 800));
+    record.m_vecBlocks.push_back(Block(1400, 800));
+    record.m_vecBlocks.push_back(Block(1400, 1100));
+    {
+        CSemaphoreLock lock(&g_csGCodeLock);
+        m_document->m_arrGCodePrograms.push_back(std::move(record));
+    }
+    QImage image = Grab();
+    SaveScreenshot(image, "main_view_gcode_program");
+    const QPointF start = Screen(600, 800);
+    EXPECT_TRUE(ColourNear(image, start.x(), start.y(), kBlue, 3));
+    const QPointF onPath = Screen(800, 800);
+    EXPECT_TRUE(ColourNear(image, onPath.x(), onPath.y(), kGreen, 1));
+    const QPointF middle = Screen(1000, 800);
+    EXPECT_TRUE(ColourNear(image, middle.x(), middle.y(), kRed, 2)) << "the direction mark";
+    const QPointF up = Screen(1400, 950);
+    EXPECT_TRUE(ColourNear(image, up.x(), up.y(), kGreen, 1));
+    // An inactive record is not drawn.
+    m_document->m_arrGCodePrograms.front().m_bActive = false;
+    image = Grab();
+    EXPECT_FALSE(ColourNear(image, onPath.x(), onPath.y(), kGreen, 1));
+    m_document->m_arrGCodePrograms.clear();
+}
+
+TEST_F(MainWindow, SeveralPagesShowTheirBordersAndThePageText) {
+    ShowFrame();
+    View().OnFitTable();
+    m_document->RebuildPages();
+    View().SetFrameRecording(true);
+    Grab();
+    auto has = [&](const char* name) {
+        for (const char* step : View().RecordedFrame())
+            if (std::strcmp(step, name) == 0)
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(has("page text")) << "one page";
+    for (double x : {300.0, 900.0, 1500.0})
+        m_document->m_arrCurves.Add(SquareCurve(x, 400, 200, 0));
+    m_document->RebuildPages();
+    for (int k = 1; k < 3; ++k) {
+        auto* page = new CCurveGroup;
+        page->m_curves.Add(m_document->m_arrPages[0]->m_curves[k]);
+        m_document->m_arrPages.push_back(page);
+    }
+    m_document->m_arrPages[0]->m_curves.SetSize(1);
+    m_document->m_nCurPage = 1;
+    const QImage image = Grab();
+    SaveScreenshot(image, "main_view_pages");
+    EXPECT_TRUE(has("page text"));
+    // Borders at the right extents of the first two pages, none after the last.
+    for (double x : {500.0, 1100.0}) {
+        const QPointF p = Screen(x, 1000);
+        int cyan = 0;
+        for (int k = -20; k <= 20; ++k)
+            cyan += ColourNear(image, p.x(), p.y() + k, kCyan, 1) ? 1 : 0;
+        EXPECT_GE(cyan, 10) << x;
+    }
+    const QPointF last = Screen(1700, 1000);
+    EXPECT_FALSE(ColourNear(image, last.x(), last.y(), kCyan, 2));
+    View().SetFrameRecording(false);
+}
+
+}  // namespace
+
+namespace {
+
+// What a drawing call sends to OpenGL, in feedback mode with an identity modelview and a
+// projection wide enough that nothing is clipped.
+struct FeedbackRecord {
+    struct Vertex {
+        float x, y;
+        float r, g, b;
+    };
+    std::vector<Vertex> points;
+    std::vector<std::pair<Vertex, Vertex>> lines;
+    std::vector<std::vector<Vertex>> polygons;
+    int bitmaps = 0;
+};
+
+FeedbackRecord Capture(CRuviRIView& view, const std::function<void()>& draw) {
+    view.makeCurrent();
+    std::vector<GLfloat> buffer(1 << 22);
+    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR, buffer.data());
+    glRenderMode(GL_FEEDBACK);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(-10000, 10000, -10000, 10000, -10000, 10000);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    draw();
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    const int count = glRenderMode(GL_RENDER);
+    view.doneCurrent();
+    FeedbackRecord record;
+    // Window coordinates of the wide ortho back to world units.
+    const CSize client = view.GetClientSize();
+    auto vertex = [&](int& i) {
+        FeedbackRecord::Vertex v{};
+        v.x = static_cast<float>((buffer[i] / client.cx * 2 - 1) * 10000);
+        v.y = static_cast<float>((buffer[i + 1] / client.cy * 2 - 1) * 10000);
+        v.r = buffer[i + 3];
+        v.g = buffer[i + 4];
+        v.b = buffer[i + 5];
+        i += 7;
+        return v;
+    };
+    for (int i = 0; i < count;) {
+        const int token = static_cast<int>(buffer[i++]);
+        if (token == GL_POINT_TOKEN) {
+            record.points.push_back(vertex(i));
+        } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+            const auto a = vertex(i);
+            const auto b = vertex(i);
+            record.lines.emplace_back(a, b);
+        } else if (token == GL_POLYGON_TOKEN) {
+            const int n = static_cast<int>(buffer[i++]);
+            std::vector<FeedbackRecord::Vertex> polygon;
+            for (int k = 0; k < n; ++k)
+                polygon.push_back(vertex(i));
+            record.polygons.push_back(polygon);
+        } else if (token == GL_BITMAP_TOKEN || token == GL_DRAW_PIXEL_TOKEN || token == GL_COPY_PIXEL_TOKEN) {
+            vertex(i);
+            ++record.bitmaps;
+        } else if (token == GL_PASS_THROUGH_TOKEN) {
+            ++i;
+        } else {
+            ADD_FAILURE() << "unknown feedback token " << token;
+            break;
+        }
+    }
+    return record;
+}
+
+// Sets a dot's place (dots are not copied).
+void Place(CDot& dot, double x, double y) {
+    dot.m_dX = x;
+    dot.m_dY = y;
+    dot.m_dZ = 0;
+}
+
+// The move vector's arrow head is 20 pixels long at every zoom; a vector below 2 mm shows only
+// its base point.
+TEST_F(MainWindow, MoveVectorKeepsItsArrowSizeOnScreen) {
+    ShowFrame();
+    CCompoundCurve* curve = SquareCurve(100, 100, 50, 0);
+    m_document->m_arrCurves.Add(curve);
+    m_document->m_arrSelObjects.Add(curve);
+    m_document->m_bShowMoveVector = 1;
+    Place(m_document->m_ptMoveBase, 100, 100);
+    for (double zoom : {0.5, 4.0}) {
+        View().SetZoomAndPan(zoom, 0, 0);
+        Place(m_document->m_ptMoveCurrent, 300, 100);
+        const FeedbackRecord record = Capture(View(), [&] { View().DrawMoveVector(); });
+        ASSERT_EQ(record.points.size(), 1u) << zoom;
+        ASSERT_EQ(record.lines.size(), 3u) << zoom;
+        for (int wing = 1; wing <= 2; ++wing) {
+            const auto& [tip, end] = record.lines[wing];
+            EXPECT_NEAR(tip.x, 300, 0.5) << zoom;
+            EXPECT_NEAR((300 - end.x) * zoom, 20, 0.5) << zoom;
+            EXPECT_NEAR(std::fabs(end.y - 100) * zoom, 10, 0.5) << zoom;
+        }
+        Place(m_document->m_ptMoveCurrent, 101.9, 100);
+        const FeedbackRecord shortMove = Capture(View(), [&] { View().DrawMoveVector(); });
+        EXPECT_EQ(shortMove.points.size(), 1u) << zoom;
+        EXPECT_TRUE(shortMove.lines.empty()) << zoom;
+    }
+    m_document->m_arrSelObjects.RemoveAll();
+    m_document->m_bShowMoveVector = 0;
+}
+
+// The rubber band draws only while the view holds the mouse and no navigation drag runs; its size
+// goes to pane 3.
+TEST_F(MainWindow, RubberBandShowsItsSizeOnlyWhileTheViewHoldsTheMouse) {
+    CMainFrame& frame = ShowFrame();
+    CRuviRIView& view = View();
+    view.m_bRubberBand = 1;
+    Place(view.m_dotBandStart, 10, 10);
+    Place(view.m_dotBandEnd, 4, 30);
+    EXPECT_TRUE(Capture(view, [&] { view.DrawRubberBand(); }).lines.empty()) << "no mouse capture";
+    view.grabMouse();
+    view.m_iViewMode = 3;
+    EXPECT_TRUE(Capture(view, [&] { view.DrawRubberBand(); }).lines.empty()) << "a pan drag runs";
+    view.m_iViewMode = 0;
+    EXPECT_EQ(Capture(view, [&] { view.DrawRubberBand(); }).lines.size(), 4u);
+    EXPECT_EQ(StatusPaneText(frame.statusBar(), 3), "X:6.00-Y:20.00");
+    view.releaseMouse();
+    view.m_bRubberBand = 0;
+}
+
+TEST_F(MainWindow, VacuumZonesLimitTheirCountAndSpaceTheirGrid) {
+    ShowFrame();
+    MachineParameters& para = ruviri::InitMachineCard().m_Para;
+    const MachineParameters saved = para;
+    para.m_bMultiArea_router = 0;
+    para.m_bIsAirAreaDivisionMode = 1;
+    para.m_bDisplayArea = 1;
+    para.m_iFrontAreaNum = 6;
+    para.m_iBackAreaNum = 0;
+    para.m_dTableSizeX = 600;
+    para.m_dTableSizeY = 1200;
+    para.m_iArea_nPort.SetSize(6);
+    FeedbackRecord record = Capture(View(), [&] { View().DrawVacuumZones(); });
+    // Four front zones of 600 x 300 over the whole width: 10 columns and 5 rows 60 apart each.
+    ASSERT_EQ(record.points.size(), 4u * 10 * 5);
+    float maxX = 0;
+    for (const auto& p : record.points) {
+        EXPECT_NEAR(std::fmod(p.x + 0.5f, 60.0f), 0.5f, 1.0f);
+        maxX = std::max(maxX, p.x);
+    }
+    EXPECT_NEAR(maxX, 540, 1);
+    // With back zones the front ones take half the width; a back zone's grid is the plain form.
+    para.m_iBackAreaNum = 1;
+    record = Capture(View(), [&] { View().DrawVacuumZones(); });
+    EXPECT_EQ(record.points.size(), 4u * (300 / 66 + 1) * (300 / 66 + 1) + (300 / 66) * (1200 / 66));
+    para = saved;
+}
+
+TEST_F(MainWindow, FeedArrowOnlyForAFeedToolOnTheFirstThreeHeads) {
+    ShowFrame();
+    MachineParameters& para = ruviri::InitMachineCard().m_Para;
+    para.m_iCurrentTool[3] = 6;
+    EXPECT_TRUE(Capture(View(), [&] { View().DrawFeedArrow(); }).lines.empty());
+    para.m_iCurrentTool[1] = 6;
+    para.m_iDirectonnofBoard = 0;
+    const FeedbackRecord record = Capture(View(), [&] { View().DrawFeedArrow(); });
+    ASSERT_EQ(record.lines.size(), 1u);
+    EXPECT_NEAR(record.lines[0].second.x, 300, 1);
+    EXPECT_NEAR(record.lines[0].second.y, -100, 1);
+    ASSERT_EQ(record.polygons.size(), 2u);
+    // The tips stand 50 beyond the ends, pointing outwards.
+    float tipX = -1e9f;
+    for (const auto& v : record.polygons[1])
+        tipX = std::max(tipX, v.x);
+    EXPECT_NEAR(tipX, 350, 1);
+    para.m_iCurrentTool[1] = 0;
+    para.m_iCurrentTool[3] = 0;
+    // Coincident points draw no arrowhead.
+    EXPECT_TRUE(Capture(View(), [&] { View().DrawArrowHead(5, 5, 5, 5); }).polygons.empty());
+}
+
+TEST_F(MainWindow, ToolPositionAddsTheHeadOffsetsButTheTextShowsThePosition) {
+    CMainFrame& frame = ShowFrame();
+    MachineParameters& para = ruviri::InitMachineCard().m_Para;
+    CNewMotionCard& card = ruviri::InitMachineCard();
+    para.m_iCurrentTool[2] = 7;
+    para.m_dDisToLightX[2] = 10;
+    para.m_dDisToLightY[2] = 20;
+    para.m_deccentricDis_X_router = 1;
+    para.m_deccentricDis_Y_router = 2;
+    card.SetCurrentHead(2);
+    g_ptMachinePos = CPoint3D(100, 200, 0);
+    g_aiDisplayFlags[0] = 1;
+    const FeedbackRecord record = Capture(View(), [&] { View().DrawToolPosition(); });
+    // The white cross crosses at the marker's centre.
+    ASSERT_EQ(record.lines.size(), 4u + 2u);
+    const auto& vertical = record.lines[4];
+    EXPECT_NEAR(vertical.first.x, 111, 0.5);
+    const auto& horizontal = record.lines[5];
+    EXPECT_NEAR(horizontal.first.y, 222, 0.5);
+    EXPECT_EQ(StatusPaneText(frame.statusBar(), 0), "Position X:100.00 Y:200.00 Z:0.00");
+    card.SetCurrentHead(0);
+    para.m_iCurrentTool[2] = 0;
+    g_aiDisplayFlags[0] = 0;
+}
+
+TEST_F(MainWindow, TracesAndTextsThatDrawNothing) {
+    ShowFrame();
+    CNewMotionCard& card = ruviri::InitMachineCard();
+    {
+        std::lock_guard<std::mutex> lock(card.m_hProfileTraceMutex);
+        g_vecProfileTrace.clear();
+        g_vecProfileTrace.push_back({CPoint3D(10, 10, 3), {}});
+    }
+    EXPECT_TRUE(Capture(View(), [&] { View().DrawSpeedTrace(); }).lines.empty()) << "one point";
+    {
+        std::lock_guard<std::mutex> lock(card.m_hProfileTraceMutex);
+        g_vecProfileTrace.push_back({CPoint3D(20, 10, 3), {}});
+    }
+    const FeedbackRecord record = Capture(View(), [&] { View().DrawSpeedTrace(); });
+    ASSERT_EQ(record.lines.size(), 1u);
+    EXPECT_NEAR(record.lines[0].first.x, 20, 0.5);
+    EXPECT_NEAR(std::fabs(record.lines[0].first.y - record.lines[0].second.y), 6, 0.5);
+    {
+        std::lock_guard<std::mutex> lock(card.m_hProfileTraceMutex);
+        g_vecProfileTrace.clear();
+    }
+    CGLRasterFont font;
+    View().makeCurrent();
+    EXPECT_EQ(font.DrawText2D("", 0, 0), 0);
+    EXPECT_EQ(font.DrawText2D("12.5", 0, 0), 4);
+    View().doneCurrent();
+}
+
+}  // namespace
+
+namespace {
+
+// The plain curves drawn together give the same picture as each curve drawing itself; curves with
+// more than their chain (selected, a fill, a run mark) still draw themselves.
+TEST_F(MainWindow, BatchedPlainCurvesLookTheSameAsCurvesDrawnOneByOne) {
+    ShowFrame();
+    MachineParameters& para = ruviri::InitMachineCard().m_Para;
+    para.m_color_assign[1] = RGB(0, 200, 255);
+    for (int k = 0; k < 12; ++k) {
+        CCompoundCurve* curve = SquareCurve(150 + (k % 6) * 380, 200 + (k / 6) * 600, 250, k % 5);
+        if (k == 3)
+            curve->m_bSelected = 1;
+        if (k == 7)
+            curve->m_iRunMark = 1;
+        if (k == 9)
+            curve->m_nLayer = -1;
+        m_document->m_arrCurves.Add(curve);
+    }
+    auto* open = new CCompoundCurve;
+    for (const auto& [x, y] : std::vector<std::pair<double, double>>{{100, 1500}, {900, 1450}, {1700, 1550}})
+        open->m_aVertices.Add(new CDot(x, y, 0));
+    open->GetBoundingRect(true);
+    open->BuildDrawBuffers();
+    open->m_nLayer = 0;
+    open->m_bReady = 1;
+    m_document->m_arrCurves.Add(open);
+    m_document->RebuildPages();
+    View().OnFitTable();
+    CentreOn(1250, 800, View().GetZoom());
+    View().SetBatchPlainCurves(true);
+    const QImage batched = Grab();
+    EXPECT_EQ(View().BatchedCurveCount(), 11u) << "the selected and the run-marked curve draw themselves";
+    View().SetBatchPlainCurves(false);
+    const QImage single = Grab();
+    EXPECT_EQ(View().BatchedCurveCount(), 0u);
+    View().SetBatchPlainCurves(true);
+    SaveScreenshot(batched, "main_view_batched");
+    SaveScreenshot(single, "main_view_one_by_one");
+    ASSERT_EQ(batched.size(), single.size());
+    int different = 0;
+    for (int y = 0; y < batched.height(); ++y)
+        for (int x = 0; x < batched.width(); ++x)
+            different += batched.pixel(x, y) != single.pixel(x, y) ? 1 : 0;
+    EXPECT_EQ(different, 0);
+}
+
+// The pick pass keeps one name per entity kind and, under it, each entity's own name, while the
+// render pass draws the plain curves together; an empty list pushes no name.
+TEST_F(MainWindow, PickPassNamesEveryEntityWhileRenderingBatches) {
+    ShowFrame();
+    for (int k = 0; k < 2; ++k) {
+        auto* line = new CLine(200, 300 + 200 * k, 1200, 300 + 200 * k);
+        line->BuildPointArray();
+        line->m_nPickName = k;
+        m_document->m_arrLines.Add(line);
+    }
+    for (int k = 0; k < 3; ++k) {
+        CCompoundCurve* curve = SquareCurve(300 + 500 * k, 900, 300, 0);
+        curve->m_iIndex = k;
+        m_document->m_arrCurves.Add(curve);
+    }
+    m_document->RebuildPages();
+    View().OnFitTable();
+    Grab();
+    EXPECT_EQ(View().BatchedCurveCount(), 3u);
+
+    View().makeCurrent();
+    std::vector<GLuint> buffer(4096);
+    glSelectBuffer(static_cast<GLsizei>(buffer.size()), buffer.data());
+    glRenderMode(GL_SELECT);
+    glInitNames();
+    View().RenderForPick();
+    const int hits = glRenderMode(GL_RENDER);
+    View().doneCurrent();
+    std::vector<std::vector<GLuint>> stacks;
+    for (int h = 0, i = 0; h < hits; ++h) {
+        const GLuint count = buffer[i];
+        stacks.emplace_back(buffer.begin() + i + 3, buffer.begin() + i + 3 + count);
+        i += 3 + static_cast<int>(count);
+    }
+    auto has = [&](std::vector<GLuint> stack) {
+        return std::find(stacks.begin(), stacks.end(), stack) != stacks.end();
+    };
+    for (GLuint k = 0; k < 2; ++k)
+        EXPECT_TRUE(has({0xFFFFFFFFu, 1, k})) << "line " << k;
+    for (GLuint k = 0; k < 3; ++k)
+        EXPECT_TRUE(has({0xFFFFFFFFu, 6, k})) << "curve " << k;
+    for (const auto& stack : stacks)
+        EXPECT_TRUE(stack.size() < 2 || stack[1] == 1 || stack[1] == 6) << "no name for an empty list";
+}
+
+TEST_F(MainWindow, ViewCommandsSwitchModesAndTheirMarks) {
+    ShowFrame();
+    CRuviRIView& view = View();
+    struct Case {
+        unsigned command;
+        int mode;
+    };
+    for (const Case& c : {Case{32774, 1}, Case{32775, 3}, Case{32776, 2}}) {
+        view.m_iViewMode = 0;
+        EXPECT_TRUE(view.OnCommand(c.command));
+        EXPECT_EQ(view.m_iViewMode, c.mode) << c.command;
+        EXPECT_TRUE(view.OnCommand(c.command));
+        EXPECT_EQ(view.m_iViewMode, 0) << c.command << " a second time switches it off";
+    }
+    view.m_iViewMode = 1;
+    EXPECT_TRUE(view.IsCommandChecked(32774));
+    EXPECT_FALSE(view.IsCommandChecked(32775));
+    view.m_iViewMode = 3;
+    EXPECT_TRUE(view.IsCommandChecked(32775));
+    for (int mode : {0, 1, 2, 3}) {
+        view.m_iViewMode = mode;
+        EXPECT_FALSE(view.IsCommandEnabled(32776)) << mode;
+    }
+    view.OnCommand(32829);
+    EXPECT_EQ(view.m_bZoomWindow, 1);
+    EXPECT_EQ(view.m_iViewMode, 0);
+    view.OnCommand(32791);
+    EXPECT_EQ(view.m_bShowAxes, 0);
+    view.OnCommand(32791);
+    EXPECT_EQ(view.m_bShowAxes, 1);
+    EXPECT_FALSE(view.OnCommand(12345));
+}
+
+TEST_F(MainWindow, OriginCornerTwoTurnsTheViewAndTheInitialUpdateKeepsIt) {
+    ruviri::InitMachineCard().m_Para.m_bOriginPosition = 2;
+    ruviri::InitMachineCard().SaveParameters();
+    ShowFrame();
+    EXPECT_FLOAT_EQ(View().m_fRotZ, 180.0f);
+    EXPECT_FLOAT_EQ(View().m_fRotX, 0.0f);
+    EXPECT_EQ(View().GetRotation(), 180.0f);
+}
+
+TEST_F(MainWindow, FirstSizeStartsTimerOneOnce) {
+    g_aiDisplayFlags[12] = 0;
+    CMainFrame& frame = ShowFrame();
+    EXPECT_EQ(g_aiDisplayFlags[12], 1);
+    frame.resize(1000, 700);
+    QTest::qWait(50);
+    EXPECT_EQ(g_aiDisplayFlags[12], 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The machine's push buttons, polled by the view's timer 2, reach the frame and its panels.
+TEST_F(MainWindow, PushButtonsReachTheFrameThroughTheViewsTimer) {
+    CMainFrame& frame = ShowFrame();
+    MachineParameters& para = ruviri::InitMachineCard().m_Para;
+    para.m_combox_StartB_port = 3;
+    para.m_combox_StopB_port = 4;
+    auto& sim = ruviri::gts::SimCard::Current();
+    QSignalSpy commands(&frame, &CMainFrame::BottomPanelCommand);
+    QSignalSpy stopped(&frame, &CMainFrame::BottomPanelStopped);
+
+    ASSERT_TRUE(frame.m_bStopped);
+    sim.SetInput(ruviri::gts::InputBank::General, 3, true);
+    QTRY_COMPARE_WITH_TIMEOUT(commands.count(), 1, 3000);
+    EXPECT_EQ(commands.at(0).at(0).toInt(), 1545) << "start while stopped: the start/pause button";
+    sim.SetInput(ruviri::gts::InputBank::General, 3, false);
+
+    frame.m_bStopped = false;
+    sim.SetInput(ruviri::gts::InputBank::General, 4, true);
+    QTRY_COMPARE_WITH_TIMEOUT(stopped.count(), 1, 3000);
+    EXPECT_TRUE(frame.m_bStopped) << "the stop button sets the frame's stopped flag";
+    sim.SetInput(ruviri::gts::InputBank::General, 4, false);
+    QTest::qWait(250);
+    g_bStopRequest = 0;
+    para.m_combox_StartB_port = 0;
+    para.m_combox_StopB_port = 0;
+
+    // The frame gives the card's links back when it goes.
+    m_frame.reset();
+    EXPECT_FALSE(ruviri::GetCardPanelHooks().isFrameStopped);
+}
+
+TEST_F(MainWindow, DocumentCommandsSeeTheCuttersShownAndEndFreeDrawing) {
+    ShowFrame();
+    CRuviRIView& view = View();
+    CDocViewLink& link = view;
+    view.m_abCutterVisible[2] = 0;
+    EXPECT_TRUE(link.IsCutterShown(0));
+    EXPECT_FALSE(link.IsCutterShown(2));
+    EXPECT_TRUE(link.IsCutterShown(99)) << "the router mark has no show flag";
+    EXPECT_TRUE(link.IsCutterShown(100)) << "nor has a layer group";
+    EXPECT_TRUE(link.IsCutterShown(-1));
+    view.m_abCutterVisible[2] = 1;
+
+    view.m_pEntityUnderConstruction = new CLine(0, 0, 10, 10);
+    link.DiscardEntityUnderConstruction();
+    EXPECT_EQ(view.m_pEntityUnderConstruction, nullptr);
+    link.DiscardEntityUnderConstruction();  // nothing under construction: nothing happens
+}
+
+}  // namespace
