@@ -106,7 +106,7 @@ CDialogTopCamera_Picture::CDialogTopCamera_Picture(QWidget* parent) : QDialog(pa
     for (const auto& b : buttons) {
         auto* button = new QPushButton(this);
         button->setObjectName(b.id);
-        button->setGeometry(10 + (column % 6) * 108, 640 + (column / 6) * 36, 100, 30);
+        button->setGeometry(10 + (column % 4) * 162, 560 + (column / 4) * 36, 156, 30);
         connect(button, &QPushButton::clicked, this, b.action);
         ++column;
     }

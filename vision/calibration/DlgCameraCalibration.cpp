@@ -52,7 +52,7 @@ CDlgCameraCalibration::CDlgCameraCalibration(int mode, CImageTrace* trace, ICame
     setObjectName("478");
     setWindowTitle(LangOr(2500, "Camera calibration"));
     setStyleSheet(kBackground);
-    resize(860, 600);
+    resize(900, 600);
     m_staticGL = new CStaticGL(this);
     m_staticGL->setObjectName("1679");
     m_staticGL->setGeometry(10, 10, 700, 580);
@@ -86,7 +86,7 @@ CDlgCameraCalibration::CDlgCameraCalibration(int mode, CImageTrace* trace, ICame
     };
     int y = 20;
     for (const auto& b : buttons) {
-        QPushButton* button = AddButton(this, b.id, LangOr(b.text, b.fallback), QRect(725, y, 120, 32));
+        QPushButton* button = AddButton(this, b.id, LangOr(b.text, b.fallback), QRect(720, y, 170, 32));
         if (b.action != nullptr)
             connect(button, &QPushButton::clicked, this, b.action);
         y += 44;
@@ -95,7 +95,7 @@ CDlgCameraCalibration::CDlgCameraCalibration(int mode, CImageTrace* trace, ICame
     // The extraction button has no action and stays hidden.
     findChild<QPushButton*>("1930")->setEnabled(false);
     findChild<QPushButton*>("1930")->hide();
-    QPushButton* ok = AddButton(this, "1", LangOr(2507, "确定/退出"), QRect(725, 548, 120, 32));
+    QPushButton* ok = AddButton(this, "1", LangOr(2507, "确定/退出"), QRect(720, 548, 170, 32));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     if (m_iMode == 1)
         for (const char* id : {"1795", "1793", "1929", "1930"}) {
