@@ -639,4 +639,37 @@ TEST_F(TopCameraDialogsTest, RecognitionSettingSaveWritesBothFilesOkOnlyTheCamer
     EXPECT_EQ(std::string(dialog.m_strImagePath.GetString()), (m_folder / "Files" / "11111.jpg").string());
 }
 
+TEST_F(TopCameraDialogsTest, RecognitionSettingCalibrateShowsTheSmallTemplateCentre) {
+    cv::Mat picture(400, 600, CV_8UC3, cv::Scalar(235, 235, 235));
+    const cv::Point centre(320, 210);
+    cv::rectangle(picture, cv::Rect(centre.x - 38, centre.y - 4, 76, 8), cv::Scalar(20, 20, 20), cv::FILLED);
+    cv::rectangle(picture, cv::Rect(centre.x - 4, centre.y - 38, 8, 76), cv::Scalar(20, 20, 20), cv::FILLED);
+    StoreCrossTemplate(picture, centre);
+    PictureRecognitionParameters para;
+    SetRecognitionDefaults(para);
+    para.m_iTemplateCount_small = 1;
+    para.m_strTemplateName_small.Add("gridcross");
+    para.m_iTemplate_min_score = 60;
+    para.m_iTemplate_max_overlap = 30;
+    para.m_iTemplate_Start_angle = -10;
+    para.m_iTemplate_End_angle = 20;
+    SavePictureRecognitionPara(para, CDialogCameraRecoSetting::RecognitionParaFile());
+    // The test picture, with the cross moved.
+    cv::Mat test(480, 640, CV_8UC3, cv::Scalar(235, 235, 235));
+    picture(cv::Rect(220, 110, 200, 200)).copyTo(test(cv::Rect(300, 150, 200, 200)));
+    const std::string path = (m_folder / "Files" / "11111.jpg").string();
+    cv::imwrite(path, test);
+    CameraData record;
+    CDialogCameraRecoSetting dialog(&record);
+    dialog.m_strImagePath = path.c_str();
+    boxes.clear();
+    dialog.findChild<QPushButton*>("1079")->click();
+    ASSERT_EQ(boxes.size(), 1u);
+    double x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(boxes[0].c_str(), "x:%lf---y:%lf", &x, &y), 2) << boxes[0];
+    // The cross's centre lies at (400, 250) in the test picture (its bars' pixel centres at -0.5).
+    EXPECT_NEAR(x, 399.5, 1.0);
+    EXPECT_NEAR(y, 249.5, 1.0);
+}
+
 }  // namespace
