@@ -271,10 +271,10 @@ CDlgCalibrationPrompt::CDlgCalibrationPrompt(int mode, bool dualDisplay, QWidget
     setStyleSheet(kBackground);
     resize(450, 98);
     QFont font("Arial");
-    font.setPixelSize(20);
+    font.setPixelSize(17);
     font.setWeight(QFont::Bold);
-    QPushButton* running = AddButton(this, "1834", LangOr(554, "标定切割中"), QRect(8, 8, 200, 50));
-    QPushButton* finished = AddButton(this, "1833", LangOr(555, "切割完成"), QRect(216, 8, 160, 50));
+    QPushButton* running = AddButton(this, "1834", LangOr(554, "标定切割中"), QRect(8, 8, 236, 50));
+    QPushButton* finished = AddButton(this, "1833", LangOr(555, "切割完成"), QRect(250, 8, 130, 50));
     running->setFont(font);
     finished->setFont(font);
     running->setStyleSheet("background: rgb(255, 0, 0); color: white;");
@@ -288,10 +288,10 @@ CDlgCalibrationPrompt::CDlgCalibrationPrompt(int mode, bool dualDisplay, QWidget
     connect(m_pKeyboard, &QCheckBox::clicked, this, &CDlgCalibrationPrompt::OnKeyboardLayout);
     m_pDisplay1 = new QRadioButton("#1", this);
     m_pDisplay1->setObjectName("1054");
-    m_pDisplay1->setGeometry(384, 12, 60, 22);
+    m_pDisplay1->setGeometry(388, 12, 56, 22);
     m_pDisplay2 = new QRadioButton("#2", this);
     m_pDisplay2->setObjectName("1056");
-    m_pDisplay2->setGeometry(384, 40, 60, 22);
+    m_pDisplay2->setGeometry(388, 40, 56, 22);
     connect(m_pDisplay1, &QRadioButton::clicked, this, [this] { OnDisplay(0); });
     connect(m_pDisplay2, &QRadioButton::clicked, this, [this] { OnDisplay(1); });
     if (m_bDualDisplay) {
