@@ -42,8 +42,7 @@ CShapeTemplate& TopCameraShapeTemplate() {
 namespace {
 
 QString LangOr(int number, const char* fallback) {
-    const CString text = GetLangText(number);
-    return text.IsEmpty() ? QString::fromUtf8(fallback) : QString::fromUtf8(text.GetString());
+    return CalibrationLangText(number, fallback);
 }
 
 CString RecognitionParaPath() {

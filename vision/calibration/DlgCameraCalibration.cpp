@@ -25,11 +25,15 @@ TopCameraHooks& GetTopCameraHooks() {
     return hooks;
 }
 
+QString CalibrationLangText(int number, const char* fallback) {
+    const CString text = GetLangText(number);
+    return text.IsEmpty() ? QString::fromUtf8(fallback) : QString::fromUtf8(text.GetString());
+}
+
 namespace {
 
 QString LangOr(int number, const char* fallback) {
-    const CString text = GetLangText(number);
-    return text.IsEmpty() ? QString::fromUtf8(fallback) : QString::fromUtf8(text.GetString());
+    return CalibrationLangText(number, fallback);
 }
 
 constexpr const char* kBackground =

@@ -17,6 +17,9 @@ class QPushButton;
 class QCheckBox;
 class QRadioButton;
 
+// A language text, or the fallback when the loaded language file has none at that number.
+QString CalibrationLangText(int number, const char* fallback);
+
 // The parent of the calibration panel: the three requests the panel sends (the parent's handler
 // has finished when the call returns). 0x47C runs the grid calibration on the panel's lists,
 // 0x47D takes a picture, 0x47E finds the marks and fills the panel's found points.
