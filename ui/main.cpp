@@ -10,6 +10,7 @@
 #include "ui/MainFrame.h"
 #include "view/GLFormat.h"
 #include "view/RuviRIView.h"
+#include "vision/calibration/TopCameraHooks.h"
 #include "vision/camera/CameraDialogInstall.h"
 
 int main(int argc, char** argv) {
@@ -32,6 +33,14 @@ int main(int argc, char** argv) {
     frame.SetDocumentCommandHandler([document](unsigned id) { return document->OnCmdMsg(id) != FALSE; });
     frame.SetApplicationCommandHandler([&theApp](unsigned id) { return theApp.OnCmdMsg(id) != FALSE; });
     theApp.SetCommandSink(&frame);
+    // The top camera's calibration selects the job and starts the cut through the command routing.
+    TopCameraHooks& topCamera = GetTopCameraHooks();
+    topCamera.sendMainWindowCommand = [&theApp](unsigned id) {
+        theApp.SendCommand(CommandTarget::MainFrame, id);
+    };
+    topCamera.sendBottomPanelCommand = [&theApp](unsigned id) {
+        theApp.SendCommand(CommandTarget::BottomPanel, id);
+    };
     if (CSingleInstance* instance = theApp.GetSingleInstance()) {
         instance->SetCopyDataHandler([&frame](const QByteArray& block) { frame.OnCopyData(block); });
     }
