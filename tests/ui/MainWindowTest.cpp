@@ -432,8 +432,9 @@ TEST_F(MainWindow, OriginMenusHoldOneItemPerFurtherOrigin) {
         ruviri::InitMachineCard().SaveParameters();
         CRuviRIView view;
         std::vector<unsigned> ids;
+        // The menu's own items carry their commands too: only the generated ones count here.
         for (QAction* action : view.m_menuOrigin.findChildren<QAction*>())
-            if (action->data().toUInt() != 0)
+            if (action->data().toUInt() > 51000)
                 ids.push_back(action->data().toUInt());
         for (QAction* action : view.m_menuPopup.findChildren<QAction*>())
             if (action->data().toUInt() >= 50001 && action->data().toUInt() < 51000)
