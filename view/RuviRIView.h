@@ -351,6 +351,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    // The menu bar's title keys that are accelerators too run the accelerator.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Record(const char* step) {

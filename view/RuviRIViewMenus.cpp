@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
+#include <QShortcutEvent>
 #include <QWidget>
 #include <algorithm>
 #include <vector>
@@ -304,7 +305,23 @@ void CRuviRIView::RegisterAccelerators() {
         shortcut->setContext(Qt::ApplicationShortcut);
         const unsigned command = accelerator.command;
         connect(shortcut, &QShortcut::activated, this, [this, command] { emit CommandRequested(command); });
+        // A key that a menu-bar title also claims (Alt+P of "Parameter(&P)") reaches one of the two
+        // as ambiguous; either way the accelerator's command runs, once.
+        connect(shortcut, &QShortcut::activatedAmbiguously, this,
+                [this, command] { emit CommandRequested(command); });
     }
+}
+
+bool CRuviRIView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Shortcut && qobject_cast<QMenuBar*>(watched) != nullptr) {
+        const QKeySequence key = static_cast<QShortcutEvent*>(event)->key();
+        for (const Accelerator& accelerator : Accelerators())
+            if (QKeySequence(accelerator.key) == key) {
+                emit CommandRequested(accelerator.command);
+                return true;
+            }
+    }
+    return CGLEnabledView::eventFilter(watched, event);
 }
 
 void CRuviRIView::InstallMainMenu() {
@@ -312,6 +329,7 @@ void CRuviRIView::InstallMainMenu() {
     if (frame == nullptr || frame == static_cast<QWidget*>(this))
         return;
     QMenuBar* bar = frame->menuBar();
+    bar->installEventFilter(this);
     bar->clear();
     for (QAction* popup : m_menuMain.actions())
         bar->addAction(popup);
