@@ -566,6 +566,13 @@ TEST_F(MainViewInteraction, WheelZoomsAboutTheCursorAndBack) {
     QTest::qWait(250);
     EXPECT_EQ(view.m_bWheelIdle, 1);
 
+    // The document's pan keeps the zoom the wheel left.
+    const QPoint at = view.mapToGlobal(cursor);
+    view.OnMouseWheel(0, 120, CPoint(at.x(), at.y()));
+    const float wheeled = view.m_fZoom;
+    m_document->PanView(10, 0);
+    EXPECT_EQ(view.m_fZoom, wheeled);
+
     // A free rotation zooms without moving the pan.
     view.SetViewRotation(0, 0, 45);
     const float panX = view.m_fPanX, panY = view.m_fPanY, zoom = view.m_fZoom;
@@ -705,6 +712,16 @@ TEST_F(MainViewInteraction, StatusTextsFollowTheMouseInTheDisplayUnit) {
     view.OnCommand(33296);
     EXPECT_EQ(g_iDisplayUnit, 0);
     EXPECT_EQ(ruviri::InitMachineCard().m_Para.m_unit, 0);
+
+    // An entry whose curve is gone: a release passes over it, the next move drops it.
+    m_document->m_arrSelKind.Add(6);
+    m_document->m_arrSelIndex.Add(99);
+    view.OnLButtonDown(kMouseLeft, pixel(300, 300));
+    view.OnLButtonUp(kMouseShift, pixel(300, 300));
+    EXPECT_EQ(Kinds(*m_document), (std::vector<int>{6, 6}));
+    EXPECT_TRUE(Pane(2).startsWith("1/"));
+    view.OnMouseMove(0, pixel(300, 300));
+    EXPECT_EQ(Indices(*m_document), std::vector<int>{0});
 
     // Nothing selected: the welcome text and an empty size.
     Click(QPointF(5, 5));
