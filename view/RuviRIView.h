@@ -350,6 +350,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    // A double click is no press of its own.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     // The menu bar's title keys that are accelerators too run the accelerator.
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -139,6 +139,10 @@ void CRuviRIView::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
 }
 
+void CRuviRIView::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
+}
+
 void CRuviRIView::wheelEvent(QWheelEvent* event) {
     const int steps = event->angleDelta().y();
     if (steps == 0) {
