@@ -10,6 +10,7 @@
 #include "ui/MainFrame.h"
 #include "view/GLFormat.h"
 #include "view/RuviRIView.h"
+#include "vision/camera/CameraDialogInstall.h"
 
 int main(int argc, char** argv) {
     ruviri::InstallDefaultGLFormat();
@@ -34,9 +35,12 @@ int main(int argc, char** argv) {
     if (CSingleInstance* instance = theApp.GetSingleInstance()) {
         instance->SetCopyDataHandler([&frame](const QByteArray& block) { frame.OnCopyData(block); });
     }
+    // The one camera window of the main view: created hidden, shown by the runs and the operator.
+    InstallCameraDialog();
     CAppKeyFilter keyFilter(theApp);
     ruviri::InstallCardJogHook(theApp);
     const int result = app.exec();
+    UninstallCameraDialog();
     theApp.ExitInstance();
     return result;
 }
