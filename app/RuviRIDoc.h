@@ -539,6 +539,11 @@ public:
     CDot m_ptPasteAnchor;
     CDot m_ptClipboardOrigin;
     CDot m_ptDragStart;
+    // The drag that the view starts on a selected curve: the click point the drag commands test
+    // (with the pick tolerance g_dPickTolerance), the last point reached and the drag flag.
+    CDot m_dotClickPoint;
+    CDot m_dotMoveLast;
+    unsigned char m_bDragFlag = 0;
     CCompoundCurveArray m_arrSelObjects;
     CDragMoveHelper m_DragMove{this};
     CBox3D m_rcSelection;
