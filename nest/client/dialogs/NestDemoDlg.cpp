@@ -86,6 +86,8 @@ void NestDemoDlg::CreateControls() {
         list->setRootIsDecorated(false);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setGeometry(place);
+        // The columns come with the list's rows; until then no placeholder header shows.
+        list->setHeaderHidden(true);
         return list;
     };
     auto addCheck = [this](int id, const char* caption, const QRect& place) {
