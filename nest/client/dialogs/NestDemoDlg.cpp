@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeWidget>
 
 #include <cmath>
@@ -275,6 +276,29 @@ void NestDemoDlg::BuildNestTask() {
     if (!m_pMatList->empty()) {
         ShowSheetPreview(m_pMatList->front());
     }
+}
+
+NestDemoDlg* NestDemoDlg::RunNestCommand(NestDemoDlg* dialog, CurveGroups& partGroups,
+                                         CurveGroups& sheetGroups) {
+    if (dialog == nullptr) {
+        dialog = new NestDemoDlg(nullptr);
+        dialog->SetRunningState(1);
+        CString tempTaskFile;
+        dialog->GetTempTaskFile(tempTaskFile);
+    }
+    dialog->ClearTask();
+    dialog->SetPartCurveGroups(partGroups);
+    dialog->SetMatCurveGroups(sheetGroups);
+    dialog->BuildNestTask();
+    if (const QScreen* screen = dialog->screen()) {
+        QRect frame = dialog->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        dialog->move(frame.topLeft());
+    }
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    return dialog;
 }
 
 GeomItemListPtr NestDemoDlg::BuildSheetOutline(double length, double width) {

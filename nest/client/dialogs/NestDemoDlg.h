@@ -69,6 +69,14 @@ public:
     using DefaultCurveNamer = std::function<CString(const CCompoundCurve*)>;
     void SetDefaultCurveNamer(DefaultCurveNamer namer) { m_defaultCurveName = std::move(namer); }
 
+    // What the document's nesting command does with the groups it collected: on first use (a
+    // null dialog) creates the dialog without a parent, sets drawing mode and makes the temporary
+    // task folder; then every time ClearTask, SetPartCurveGroups, SetMatCurveGroups and
+    // BuildNestTask, and centres, shows and activates it. Returns the dialog, which the caller
+    // keeps (and deletes) for the document's lifetime.
+    static NestDemoDlg* RunNestCommand(NestDemoDlg* dialog, CurveGroups& partGroups,
+                                       CurveGroups& sheetGroups);
+
     // The sheet outline of length (x) by width (y), as its four lines.
     static ZavaDivedevuz::GeomItemListPtr BuildSheetOutline(double length, double width);
 

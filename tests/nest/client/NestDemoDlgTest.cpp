@@ -239,6 +239,21 @@ TEST_F(NestDemoDlgTest, TheTempTaskFolderIsCreatedOnFirstUse) {
     EXPECT_FALSE(std::filesystem::exists(path.str()));
 }
 
+TEST_F(NestDemoDlgTest, TheNestCommandCreatesTheDialogOnceAndRebuildsItEveryTime) {
+    NestDemoDlg::CurveGroups parts = {{Square(0, 0, 10, "P")}};
+    NestDemoDlg::CurveGroups sheets;
+    std::unique_ptr<NestDemoDlg> opened(NestDemoDlg::RunNestCommand(nullptr, parts, sheets));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->m_bDrawingMode, 1);
+    EXPECT_TRUE(opened->isVisible());
+    EXPECT_TRUE(parts.empty());
+    EXPECT_TRUE(std::filesystem::is_directory(ruviri::test::ProgramFolder() / "Files" / "NestingFileTemp"));
+    ASSERT_EQ(opened->m_pNestPartList->size(), 1u);
+    parts = {{curves.back().get()}, {Square(20, 0, 10, "Q")}};
+    EXPECT_EQ(NestDemoDlg::RunNestCommand(opened.get(), parts, sheets), opened.get());
+    EXPECT_EQ(opened->m_pNestPartList->size(), 2u);
+}
+
 TEST(NextPartColor, TheCycleStartsAtOrangeAndWraps) {
     int index = -1;
     EXPECT_EQ(NextPartColor(index), 0x007FFFu);
