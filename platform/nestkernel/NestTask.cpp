@@ -1,6 +1,5 @@
 #include "platform/nestkernel/NestTask.h"
 
-#include <algorithm>
 #include <atomic>
 
 namespace ZavaDivedevuz {
@@ -26,36 +25,6 @@ GeomItemListPtr Part::GetGeomItems(bool outlineOnly) const {
         }
     }
     return all;
-}
-
-NestPartPtr NestPartList::GetNestPartByID(std::int64_t id) const {
-    const auto it =
-        std::find_if(begin(), end(), [id](const NestPartPtr& p) { return p && p->GetID() == id; });
-    return it == end() ? NestPartPtr() : *it;
-}
-
-bool NestPartList::DelNestPartByID(std::int64_t id) {
-    const auto it =
-        std::find_if(begin(), end(), [id](const NestPartPtr& p) { return p && p->GetID() == id; });
-    if (it == end()) {
-        return false;
-    }
-    erase(it);
-    return true;
-}
-
-MatPtr MatList::GetMatByID(std::int64_t id) const {
-    const auto it = std::find_if(begin(), end(), [id](const MatPtr& m) { return m && m->GetID() == id; });
-    return it == end() ? MatPtr() : *it;
-}
-
-bool MatList::DelMatByID(std::int64_t id) {
-    const auto it = std::find_if(begin(), end(), [id](const MatPtr& m) { return m && m->GetID() == id; });
-    if (it == end()) {
-        return false;
-    }
-    erase(it);
-    return true;
 }
 
 }  // namespace ZavaDivedevuz

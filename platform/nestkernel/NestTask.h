@@ -3,6 +3,7 @@
 // object carries a 64-bit ID that is unique in the process, never reused and handed out in
 // creation order (copies get a new one); the dialogs key their maps and list rows by it. The
 // objects are held through std::shared_ptr; geometry lists keep the kernel's boost pointers.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,6 +25,26 @@ public:
 
 private:
     std::int64_t m_iID;
+};
+
+// An ordered list of data objects, itself a data object, with lookup and removal by ID.
+template <class T>
+class NPDataList : public NPDataBase, public std::vector<std::shared_ptr<T>> {
+protected:
+    std::shared_ptr<T> FindByID(std::int64_t id) const {
+        const auto it =
+            std::find_if(this->begin(), this->end(), [id](const auto& p) { return p && p->GetID() == id; });
+        return it == this->end() ? std::shared_ptr<T>() : *it;
+    }
+    bool EraseByID(std::int64_t id) {
+        const auto it =
+            std::find_if(this->begin(), this->end(), [id](const auto& p) { return p && p->GetID() == id; });
+        if (it == this->end()) {
+            return false;
+        }
+        this->erase(it);
+        return true;
+    }
 };
 
 // Extra geometry of a part that is not cut outline (drawn in red by the previews).
@@ -119,12 +140,12 @@ private:
 };
 using NestPartPtr = std::shared_ptr<NestPart>;
 
-class NestPartList : public NPDataBase, public std::vector<NestPartPtr> {
+class NestPartList : public NPDataList<NestPart> {
 public:
     // The nest part with that ID (its own, not its part's), or null.
-    NestPartPtr GetNestPartByID(std::int64_t id) const;
+    NestPartPtr GetNestPartByID(std::int64_t id) const { return FindByID(id); }
     // False when no nest part has that ID.
-    bool DelNestPartByID(std::int64_t id);
+    bool DelNestPartByID(std::int64_t id) { return EraseByID(id); }
 };
 using NestPartListPtr = std::shared_ptr<NestPartList>;
 
@@ -180,10 +201,10 @@ private:
 };
 using PolyMatPtr = std::shared_ptr<PolyMat>;
 
-class MatList : public NPDataBase, public std::vector<MatPtr> {
+class MatList : public NPDataList<Mat> {
 public:
-    MatPtr GetMatByID(std::int64_t id) const;
-    bool DelMatByID(std::int64_t id);
+    MatPtr GetMatByID(std::int64_t id) const { return FindByID(id); }
+    bool DelMatByID(std::int64_t id) { return EraseByID(id); }
 };
 using MatListPtr = std::shared_ptr<MatList>;
 

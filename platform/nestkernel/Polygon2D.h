@@ -41,6 +41,8 @@ private:
     std::vector<Point2D> m_points;
 };
 using Polygon2DPtr = std::shared_ptr<Polygon2D>;
+// The sheet dialog reads a polygon sheet's box through this name.
+using Path2D = Polygon2D;
 
 class Poly2DList : public std::vector<Polygon2DPtr> {
 public:
