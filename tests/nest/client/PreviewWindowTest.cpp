@@ -129,6 +129,8 @@ TEST(ViewWndBase, TheWheelZoomsInAwayFromTheUserAndOutTowards) {
     view.ZoomView(-120, CPoint(centre.x(), centre.y()));
     view.ZoomView(-120, CPoint(centre.x(), centre.y()));
     EXPECT_NEAR(view.GetViewPort()->GetScale(), start * 1.25, start * 1e-12);
+    view.ZoomView(0, CPoint(centre.x(), centre.y()));
+    EXPECT_NEAR(view.GetViewPort()->GetScale(), start * 1.25, start * 1e-12) << "a zero delta is no turn";
     // The world point under the cursor stays where it is.
     double x = 0, y = 0;
     view.GetViewPort()->PixelToWorld(50, 50, x, y);
