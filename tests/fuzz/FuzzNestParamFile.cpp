@@ -16,9 +16,9 @@ bool Same(const ZavaDivedevuz::NestParam& a, const ZavaDivedevuz::NestParam& b) 
     return SameValue(a.GetMatLeftMargin(), b.GetMatLeftMargin()) &&
            SameValue(a.GetMatRightMargin(), b.GetMatRightMargin()) &&
            SameValue(a.GetMatTopMargin(), b.GetMatTopMargin()) &&
-           SameValue(a.GetMatBottomMargin(), b.GetMatBottomMargin()) && SameValue(a.GetMatMargin(), b.GetMatMargin()) &&
-           SameValue(a.GetPartDis(), b.GetPartDis()) && SameValue(a.GetConTol(), b.GetConTol()) &&
-           SameValue(a.GetPartRotStep(), b.GetPartRotStep()) &&
+           SameValue(a.GetMatBottomMargin(), b.GetMatBottomMargin()) &&
+           SameValue(a.GetMatMargin(), b.GetMatMargin()) && SameValue(a.GetPartDis(), b.GetPartDis()) &&
+           SameValue(a.GetConTol(), b.GetConTol()) && SameValue(a.GetPartRotStep(), b.GetPartRotStep()) &&
            a.GetNestDirection_StartCorner() == b.GetNestDirection_StartCorner() &&
            a.GetNestAlgorithmOption() == b.GetNestAlgorithmOption() && a.IsPartInPart() == b.IsPartInPart() &&
            a.IsPaveSamePartTogether() == b.IsPaveSamePartTogether() &&
@@ -50,7 +50,8 @@ RUVIRI_FUZZ_TARGET(nest_param_file) {
     WriteNestParamFile(copy, second, secondOptions);
     ZavaDivedevuz::NestParam third;
     NestTaskOptions thirdOptions;
-    if (!ReadNestParamFile(copy, third, thirdOptions) || !Same(second, third) || !Same(secondOptions, thirdOptions)) {
+    if (!ReadNestParamFile(copy, third, thirdOptions) || !Same(second, third) ||
+        !Same(secondOptions, thirdOptions)) {
         std::abort();
     }
 }
