@@ -35,7 +35,8 @@ public:
 class Rect2D {
 public:
     Rect2D() = default;
-    Rect2D(double xMin, double yMin, double xMax, double yMax)
+    // The kernel's order: x from, x to, y from, y to.
+    Rect2D(double xMin, double xMax, double yMin, double yMax)
         : m_xMin(xMin), m_yMin(yMin), m_xMax(xMax), m_yMax(yMax) {}
 
     bool IsEmpty() const { return m_xMin > m_xMax || m_yMin > m_yMax; }
@@ -44,6 +45,10 @@ public:
     double GetYMin() const { return m_yMin; }
     double GetXMax() const { return m_xMax; }
     double GetYMax() const { return m_yMax; }
+    void SetXMin(double x) { m_xMin = x; }
+    void SetYMin(double y) { m_yMin = y; }
+    void SetXMax(double x) { m_xMax = x; }
+    void SetYMax(double y) { m_yMax = y; }
     double GetWidth() const { return IsEmpty() ? 0.0 : m_xMax - m_xMin; }
     double GetHeight() const { return IsEmpty() ? 0.0 : m_yMax - m_yMin; }
     double GetCenterPtX() const { return (m_xMin + m_xMax) / 2.0; }

@@ -20,8 +20,24 @@
 
 #include "platform/nestkernel/GeomItem.h"
 #include "platform/nestkernel/ImpData.h"
+#include "platform/nestkernel/NestTask.h"
+#include "platform/nestkernel/Polygon2D.h"
 
 namespace ZavaDivedevuz {
+
+// The answer of a check: 0 when it passed.
+class KernelResult {
+public:
+    static constexpr int kOk = 0;
+    static constexpr int kNoItems = 1;       // nothing to check
+    static constexpr int kOpenBoundary = 2;  // an item end meets no other item end
+
+    explicit KernelResult(int code = kOk) : m_iErrorCode(code) {}
+    int GetErrorCode() const { return m_iErrorCode; }
+
+private:
+    int m_iErrorCode;
+};
 
 class NestFacade {
 public:
@@ -40,6 +56,25 @@ public:
     // The items as LINE and ARC entities of an R2000 (version 0) or R12 (1) file; true when written.
     static bool GeomItems2DxfDwg(const GeomItemList& items, const std::string& path, int versionType,
                                  int flag);
+
+    // The chord tolerance (mm, greatest distance of a chord from its arc) at which closed chains
+    // flatten their arcs into polygons.
+    static constexpr double kPolyChordTolerance = 0.01;
+
+    // 0 exactly when the part's items chain into closed loops: every item end meets an end of
+    // another item of the loop within tolerance (either end, so reversed items and arcs of either
+    // sweep chain), and an item whose own ends meet, a full circle among them, is a loop by
+    // itself. An empty list gives kNoItems, an end left open kOpenBoundary.
+    static KernelResult CheckClosedBoundary(const PartPtr& part, double tolerance);
+    static KernelResult CheckClosedBoundary(const GeomItemList& items, double tolerance);
+    // The closed chains as polygons. Chains start at the first unused item in list order and
+    // keep its direction, the next item being the nearest free end within tolerance; vertices are
+    // the item ends in chain order (the closing vertex not repeated), arcs flattened at
+    // kPolyChordTolerance. Open chains are left out; empty when none closes.
+    static Poly2DListPtr BuildPolyListFromLineArc(const GeomItemList& items, double tolerance);
+    // The layer keeps nothing between calls, so there is nothing to release; safe to call any
+    // number of times, and the layer stays usable afterwards.
+    static void UnloadNestKernel();
 
     static constexpr const char* kDwgMessage = "DWG drawings cannot be read here; save the drawing as DXF";
 };
