@@ -341,6 +341,11 @@ TEST_F(TemplateManageTest, EditLoadsPictureOutlineAndContoursAndImportAddsSolidC
     EXPECT_EQ(view.m_shapes[1]->m_bSelected, 0);
     EXPECT_FALSE(view.m_shapes[1]->m_bDashed);
 
+    // The view shows the picture one pixel to one unit for the picture of the window.
+    view.m_fZoom = 1.0f;
+    view.m_fOffsetX = 0.0f;
+    view.m_fOffsetY = 0.0f;
+    view.update();
     Wait(200);
     const fs::path folder(RUVIRI_SCREENSHOT_DIR);
     fs::create_directories(folder);

@@ -112,8 +112,10 @@ CDlgTemplateManage::~CDlgTemplateManage() = default;
 
 bool CDlgTemplateManage::Create() {
     const MachineParameters& machine = ruviri::ViewMachineParameters();
+    // Before the window is shown the control has no size of its own yet: its minimum stands in.
+    const QSize client = m_staticPicture->size().expandedTo(m_staticPicture->minimumSize());
     m_staticPicture->InitOpenGL(
-        this, CRect(0, 0, m_staticPicture->width(), m_staticPicture->height()),
+        this, CRect(0, 0, client.width(), client.height()),
         CRect(0, 0, static_cast<int>(machine.m_dTableSizeX), static_cast<int>(machine.m_dTableSizeY)),
         CRect());
     if (m_pImageTrace) {
