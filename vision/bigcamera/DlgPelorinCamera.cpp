@@ -224,7 +224,8 @@ bool CDlgPelorinCamera::SaveParameters() {
     if (SaveBigCameraPara(p, path))
         return true;
     CString message;
-    message.Format(GetLangText(kSaveFailedText).GetString(), path.GetString());
+    message.Format(Text(kSaveFailedText, "Cannot save the big-camera settings to %s.").toUtf8().constData(),
+                   path.GetString());
     WriteLog(message.GetString());
     AfxMessageBox(message.GetString(), MB_OK);
     return false;

@@ -27,6 +27,27 @@ bool HoldsPicture(const CShapeTemplate& t) {
     return t.m_hoImage.GetKind() == HObject::Kind::Image && t.m_hoImage.CountObj() > 0;
 }
 
+// The language text, or the English one while no language file is loaded.
+CString Lang(int line) {
+    const CString text = GetLangText(line);
+    if (!text.IsEmpty())
+        return text;
+    switch (line) {
+        case kTemplateNameEmptyText:
+            return "The template name is empty or is \".\" or \"..\".";
+        case kTemplateNameTooLongText:
+            return "The template name is longer than 240 bytes.";
+        case kTemplateNameCharacterText:
+            return "The template name may not hold \"/\", \"\\\" or control characters.";
+        case kTemplateFolderOutsideText:
+            return "The template folder %s is not a folder of the template store.";
+        case kTemplateModelFailedText:
+            return "No template model can be made from this outline and picture.";
+        default:
+            return "Cannot write or delete %s.";
+    }
+}
+
 void SetMessage(CString* message, const CString& text) {
     if (message)
         *message = text;
@@ -35,7 +56,7 @@ void SetMessage(CString* message, const CString& text) {
 
 CString WithPath(int line, const CString& path) {
     CString text;
-    text.Format(GetLangText(line).GetString(), path.GetString());
+    text.Format(Lang(line).GetString(), path.GetString());
     return text;
 }
 
@@ -48,17 +69,17 @@ std::vector<CPoint3D> PointsOf(const std::vector<CPoint3D>& points) {
 bool CheckTemplateName(const CString& name, CString* message) {
     const std::string& text = name.str();
     if (text.empty() || text == "." || text == "..") {
-        SetMessage(message, GetLangText(kTemplateNameEmptyText));
+        SetMessage(message, Lang(kTemplateNameEmptyText));
         return false;
     }
     if (text.size() > kMaxNameBytes) {
-        SetMessage(message, GetLangText(kTemplateNameTooLongText));
+        SetMessage(message, Lang(kTemplateNameTooLongText));
         return false;
     }
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F) {
-            SetMessage(message, GetLangText(kTemplateNameCharacterText));
+            SetMessage(message, Lang(kTemplateNameCharacterText));
             return false;
         }
     }
@@ -109,7 +130,7 @@ bool MakeTemplateModel(CShapeTemplate& t, const std::vector<CPoint3D>& outline,
                        CString* message) {
     std::lock_guard<std::recursive_mutex> lock(t.m_mutex);
     if (!HoldsPicture(t) || outline.size() < 3) {
-        SetMessage(message, GetLangText(kTemplateModelFailedText));
+        SetMessage(message, Lang(kTemplateModelFailedText));
         return false;
     }
     const double h = static_cast<double>(t.m_nHeight);
@@ -141,7 +162,7 @@ bool MakeTemplateModel(CShapeTemplate& t, const std::vector<CPoint3D>& outline,
         t.m_htModelID = model;
     } catch (const HException& error) {
         WriteLog(("MakeTemplateModel: " + error.ProcName() + ": " + error.ErrorMessage()).c_str());
-        SetMessage(message, GetLangText(kTemplateModelFailedText));
+        SetMessage(message, Lang(kTemplateModelFailedText));
         return false;
     }
     t.ClearCutCurves();
