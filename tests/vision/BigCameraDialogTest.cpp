@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -292,7 +293,10 @@ TEST_F(BigCameraDialogTest, OpenStartsAndEmbedsTheVisionModuleCloseOnlyHidesIt) 
     Wait(200);
     const fs::path folder(RUVIRI_SCREENSHOT_DIR);
     fs::create_directories(folder);
-    m_host->grab().save(QString::fromStdString((folder / "big_camera_embedded.png").string()), "PNG");
+    // The embedded window is not a Qt widget of ours: the screen's pixels show it.
+    QGuiApplication::primaryScreen()
+        ->grabWindow(m_host->winId())
+        .save(QString::fromStdString((folder / "big_camera_embedded.png").string()), "PNG");
 
     Press(Dlg::IDC_CLOSE_VISION);
     EXPECT_FALSE(dlg.m_pVisionContainer->isVisible());
