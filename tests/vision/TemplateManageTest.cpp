@@ -361,4 +361,34 @@ TEST_F(TemplateManageTest, EditLoadsPictureOutlineAndContoursAndImportAddsSolidC
     EXPECT_EQ(view.GetImagePath().str(), Home() + "/data/T1/T1.jpg");
 }
 
+TEST_F(TemplateManageTest, NewNeedsAPictureAndKeepsTheOneBefore) {
+    g_shapeTemplateManager.m_hoImage.Clear();
+    m_tracer.SetImageFromMat(cv::Mat());
+    Dlg& dlg = Open(0);
+    Press(Dlg::IDC_NEW_TEMPLATE);
+    EXPECT_EQ(State(), "Idle");  // no picture anywhere: nothing happens
+    // A picture the template object kept from an earlier template serves.
+    g_shapeTemplateManager.SetImageFromMat(CrossPicture());
+    Press(Dlg::IDC_NEW_TEMPLATE);
+    EXPECT_EQ(State(), "Making");
+    EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8(GetLangText(881).GetString()));
+    EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(TemplateManageTest, ReloadedParametersChangeTheNamesNotTheTicks) {
+    Dlg& dlg = Open(0);
+    PictureRecognitionParameters other;
+    other.m_iTemplateCount = 5;  // more than the list holds: only the names there are
+    other.m_strTemplateName.Add(CString("T1"));
+    dlg.ReloadParameters(&other);
+    ASSERT_EQ(dlg.m_nChosenCount, 1);
+    EXPECT_EQ(dlg.m_arrChosenNames[0], CString("T1"));
+    EXPECT_EQ(Item("T1")->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(Item("T2")->checkState(0), Qt::Checked);
+    // OK stores the ticks into the new record.
+    Press(Dlg::IDC_OK);
+    ASSERT_EQ(other.m_iTemplateCount, 1);
+    EXPECT_EQ(other.m_strTemplateName[0], CString("T2"));
+}
+
 }  // namespace
