@@ -98,7 +98,6 @@ CDlgTemplateManage::CDlgTemplateManage(PictureRecognitionParameters* para, int l
     connect(m_pOk, &QPushButton::clicked, this, [this] { OnOK(); });
     layout->addWidget(m_pOk, 2, 1);
     connect(m_listTemplates, &QTreeWidget::itemClicked, this, [this] { OnNMClickTemplateList(); });
-    connect(m_staticPicture, &CStaticGL::MakeTemplate, this, [this] { OnBnClickedNewTemplate(); });
 
     m_pfnChooseImportFile = [](QWidget* owner) {
         return QFileDialog::getOpenFileName(owner, QString(), QString(), "Template cut file(*.abc)");
