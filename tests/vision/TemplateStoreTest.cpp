@@ -300,6 +300,19 @@ TEST_F(TemplateStoreTest, DeleteNeverLeavesTheStore) {
     EXPECT_FALSE(fs::exists(Home() + "/outside/Link.shm"));
 }
 
+TEST_F(TemplateStoreTest, AFileThatCannotBeReplacedIsReported) {
+    CShapeTemplate maker;
+    maker.SetImageFromMat(CrossPicture());
+    ASSERT_TRUE(MakeTemplateModel(maker, Pentagon(), {}, 0, 360, nullptr));
+    // A folder in the picture's place: the new picture cannot be renamed over it.
+    fs::create_directories(Home() + "/data/T4/T4.jpg");
+    CString message;
+    std::vector<CString> written;
+    EXPECT_FALSE(WriteTemplateFiles(maker, "T4", &message, &written));
+    EXPECT_NE(message.str().find("T4.jpg"), std::string::npos) << message.str();
+    EXPECT_EQ(written.size(), 2u);  // ".shm" and ".tif" before it
+}
+
 // The two operators the store adds to the vision layer.
 TEST(TemplateRegionOperators, PolygonFilledAndItsOutline) {
     HObject region;

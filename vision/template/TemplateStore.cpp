@@ -1,5 +1,7 @@
 #include "vision/template/TemplateStore.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -206,9 +208,14 @@ bool WriteTemplateFiles(CShapeTemplate& t, const CString& name, CString* message
             fs::remove(fs::path(full.str()), error);
             continue;
         }
+        // Every writer renames a new file over the old one, so a write that took place leaves a new
+        // inode; the old file still standing means the write failed.
+        struct stat before {};
+        const bool existed = ::stat(full.GetString(), &before) == 0;
         t.SetName(relative + step.extension);
         step.write(&t);
-        if (!FileExists(full)) {
+        struct stat after {};
+        if (::stat(full.GetString(), &after) != 0 || (existed && after.st_ino == before.st_ino)) {
             SetMessage(message, WithPath(kTemplateWriteFailedText, full));
             return false;
         }
