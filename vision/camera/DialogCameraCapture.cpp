@@ -56,8 +56,9 @@ void CDialogCamera::WakeCapture() {
 
 void CDialogCamera::StartCaptureThread() {
     JoinCaptureThread();
-    // The thread sets the flags itself; they are set here too, so a "Preview" right after
-    // finds the thread alive.
+    // The flags are set here, before the thread runs, and not again by the thread: a pause asked
+    // right after the start (a barcode read stops the grabbing to use the frame buffer) would be
+    // undone by a late start of the thread, which would then grab into the buffer being used.
     g_bCaptureRun = 1;
     g_bGrabFrames = 1;
     m_grabThread = std::thread([this] { GrabThreadProc(); });
@@ -81,8 +82,6 @@ void CDialogCamera::WaitUntilNotBusy() {
 }
 
 void CDialogCamera::GrabThreadProc() {
-    g_bCaptureRun = 1;
-    g_bGrabFrames = 1;
     while (g_bCaptureRun) {
         if (g_bGrabFrames) {
             {
