@@ -16,8 +16,10 @@
 #include "platform/mfc/MessageBox.h"
 #include "tests/support/TestSupport.h"
 #include "view/StaticGL.h"
+#include "vision/calibration/TopCameraHooks.h"
 #include "vision/halcon/ShapeTemplate.h"
 #include "vision/recognition/ImageTrace.h"
+#include "vision/recognition/dialogs/DlgImageProcessPara.h"
 #include "vision/template/DlgTemplateManage.h"
 #include "vision/template/TemplateStore.h"
 
@@ -389,6 +391,33 @@ TEST_F(TemplateManageTest, ReloadedParametersChangeTheNamesNotTheTicks) {
     Press(Dlg::IDC_OK);
     ASSERT_EQ(other.m_iTemplateCount, 1);
     EXPECT_EQ(other.m_strTemplateName[0], CString("T2"));
+}
+
+TEST_F(TemplateManageTest, TheInstallServesBothKindsOfOpener) {
+    const TopCameraHooks saved = GetTopCameraHooks();
+    const auto savedOpener = g_pfnOpenTemplateManage;
+    InstallTemplateManageDialog();
+    ASSERT_TRUE(GetTopCameraHooks().createTemplateManager);
+    ASSERT_TRUE(g_pfnOpenTemplateManage);
+    QWidget owner;
+    QWidget* made = GetTopCameraHooks().createTemplateManager(&m_para, &m_tracer, &owner);
+    auto* dialog = qobject_cast<CDlgTemplateManage*>(made);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->m_iListMode, 0);
+    EXPECT_EQ(dialog->parentWidget(), &owner);
+    EXPECT_EQ(dialog->m_listTemplates->topLevelItemCount(), 3);
+    delete made;  // the opener's to destroy
+
+    // The image-processing opener: one window at a time, the opener's shapes copied in.
+    CStaticGL source;
+    source.m_shapes.push_back(Curve({{1, 2, 0}, {3, 4, 0}}));
+    g_pfnOpenTemplateManage(m_para, &m_tracer, &source, &owner);
+    g_pfnOpenTemplateManage(m_para, &m_tracer, &source, &owner);
+    const auto open = owner.findChildren<CDlgTemplateManage*>();
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_EQ(open.front()->m_staticPicture->m_shapes.size(), 1u);
+    GetTopCameraHooks() = saved;
+    g_pfnOpenTemplateManage = savedOpener;
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/mfc/MessageBox.h"
 #include "view/MotionCardLink.h"
 #include "view/StaticGL.h"
+#include "vision/calibration/TopCameraHooks.h"
 #include "vision/halcon/FolderFiles.h"
 #include "vision/halcon/ShapeTemplate.h"
 #include "vision/recognition/ImageTrace.h"
@@ -535,5 +536,15 @@ void InstallTemplateManageDialog() {
         if (view)
             dialog->m_staticPicture->AddPolylinesFrom(view);
         s_open = dialog;
+    };
+    // The top-camera dialogs create it themselves and own it; the camera recognition setting dialog
+    // works on the small template list.
+    GetTopCameraHooks().createTemplateManager = [](PictureRecognitionParameters* para, CImageTrace* tracer,
+                                                   QWidget* parent) -> QWidget* {
+        const int listMode = parent != nullptr && parent->inherits("CDialogCameraRecoSetting") ? 1 : 0;
+        auto* dialog = new CDlgTemplateManage(para, listMode, parent);
+        dialog->SetImageTrace(tracer);
+        dialog->Create();
+        return dialog;
     };
 }

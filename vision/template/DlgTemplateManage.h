@@ -103,6 +103,8 @@ private:
     void FinishEditLoad(const CString& name, const CStringArray& files, class CProgressDlg* progress);
 };
 
-// Routes the template manager button of the image-processing dialogs to this window: one window at a
-// time (an earlier one is closed first), list mode 0, the opener's picture shapes copied in.
+// Routes the template manager buttons to this window: of the image-processing dialogs (one window
+// at a time, an earlier one closed first, list mode 0, the opener's picture shapes copied in) and of
+// the top-camera dialogs (created for the opener, which shows and destroys it; list mode 1 for the
+// camera recognition setting dialog, else 0).
 void InstallTemplateManageDialog();
