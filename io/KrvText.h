@@ -38,6 +38,13 @@ public:
     void SetDirection(int direction) { m_nDirection = direction; }
     // An integer: a start distance with a fraction reaches the entity truncated.
     void SetStartDistance(int distance) { m_dStartDistance = distance; }
+    // The text input dialog's layout values. The font size is the character height and the line
+    // distance the offset from the guide curve, so they set those members; width and spacing are
+    // the operator's millimetres, kept apart from the factors the outlines are drawn with.
+    void SetFontSize(double size) { m_dHeight = size; }
+    void SetCharWidth(double width) { m_dCharWidth = width; }
+    void SetCharSpacing(double spacing) { m_dCharSpacing = spacing; }
+    void SetLineDistance(double distance) { m_dOffset = distance; }
 
     // m_bFontLoaded becomes the result of loading m_strFontFile.
     void LoadFont();
@@ -63,8 +70,10 @@ public:
     int m_nDirection = 0;     // on a curve: 1 left of the direction of travel, 0 right
     double m_dOffset = 0.0;   // from the guide curve, along its normal
     double m_dStartDistance = 0.0;
-    CString m_strRefusal;      // why a text was last refused; empty while none was
-    CString m_strRefusedFont;  // the font file that drew too much, not used again
+    double m_dCharWidth = 0.0;    // character width entered in the text dialog, mm
+    double m_dCharSpacing = 0.0;  // character spacing entered in the text dialog, mm
+    CString m_strRefusal;         // why a text was last refused; empty while none was
+    CString m_strRefusedFont;     // the font file that drew too much, not used again
 
 private:
     void Refuse(const CString& message, std::vector<CPolyline*>& outlines);

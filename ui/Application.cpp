@@ -24,6 +24,7 @@
 #include "vision/calibration/DlgCirFit.h"
 #include "vision/recognition/TiffReader.h"
 #include "vision/recognition/dialogs/ImageProcessInstall.h"
+#include "vision/template/DlgTemplateManage.h"
 
 namespace ruviri {
 
@@ -53,6 +54,8 @@ void InitApplicationProcess(QApplication& app) {
     InstallAboutBox();
     // A picture opened as a job goes to the image-processing dialog.
     InstallImageProcessDialog();
+    // The template manager buttons of the image-processing dialogs open the template window.
+    InstallTemplateManageDialog();
 }
 
 CNewMotionCard& InitMachineCard() {

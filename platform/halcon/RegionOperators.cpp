@@ -228,6 +228,77 @@ void gen_rectangle1(HObject* rectangle, const HTuple& row1, const HTuple& column
     *rectangle = HObject::FromRegions({region});
 }
 
+void gen_region_polygon_filled(HObject* region, const HTuple& rows, const HTuple& columns) {
+    const char* name = "gen_region_polygon_filled";
+    if (rows.Length() != columns.Length())
+        throw HException(name, "rows and columns differ in length");
+    if (rows.Length() < 1)
+        throw HException(name, "no points");
+    const long limit = 1L << 24;
+    std::vector<cv::Point> points;
+    for (Hlong i = 0; i < rows.Length(); ++i) {
+        const double row = rows[i].D(), column = columns[i].D();
+        if (!std::isfinite(row) || !std::isfinite(column) || std::abs(row) > limit ||
+            std::abs(column) > limit)
+            throw HException(name, "point out of range");
+        points.emplace_back(int(std::lround(column)), int(std::lround(row)));
+    }
+    const cv::Rect box = cv::boundingRect(points);
+    if (double(box.width) * box.height > double(1 << 28))
+        throw HException(name, "polygon too large");
+    cv::Mat mask = cv::Mat::zeros(box.height, box.width, CV_8UC1);
+    std::vector<cv::Point> shifted;
+    for (const cv::Point& p : points)
+        shifted.emplace_back(p.x - box.x, p.y - box.y);
+    cv::fillPoly(mask, std::vector<std::vector<cv::Point>>{shifted}, cv::Scalar(255), cv::LINE_8);
+    // fillPoly leaves out some pixels of edges it takes as right or lower borders; the outline's own
+    // pixels belong to the region.
+    cv::polylines(mask, std::vector<std::vector<cv::Point>>{shifted}, true, cv::Scalar(255), 1, cv::LINE_8);
+    *region = HObject::FromRegions({RegionFromMask(mask, box.tl())});
+}
+
+void GetRegionPolygon(const HObject& region, const HTuple& tolerance, HTuple* rows, HTuple* columns) {
+    const char* name = "GetRegionPolygon";
+    const double limit = RequireReal(tolerance, name, "the tolerance");
+    if (!(limit >= 0))
+        throw HException(name, "negative tolerance");
+    const std::vector<HRegion>& regions = RequireRegions(region, name);
+    if (regions.size() != 1)
+        throw HException(name, "exactly one region expected");
+    rows->Clear();
+    columns->Clear();
+    if (regions.front().IsEmpty())
+        return;
+    std::vector<HRegion> parts = ConnectedParts(regions.front());
+    const auto largest = std::max_element(
+        parts.begin(), parts.end(), [](const HRegion& a, const HRegion& b) { return a.Area() < b.Area(); });
+    cv::Point origin;
+    cv::Mat mask = MaskFromRegion(*largest, 1, &origin);
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(mask, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
+    if (contours.empty())
+        return;
+    const std::vector<cv::Point>& outline = contours.front();
+    std::vector<cv::Point> simplified;
+    if (outline.size() > 2)
+        cv::approxPolyDP(outline, simplified, limit, true);
+    else
+        simplified = outline;
+    if (simplified.empty())
+        return;
+    // Start at the top-left point, so the same region always gives the same polygon.
+    const auto topLeft = [](const cv::Point& a, const cv::Point& b) {
+        return a.y != b.y ? a.y < b.y : a.x < b.x;
+    };
+    std::rotate(simplified.begin(), std::min_element(simplified.begin(), simplified.end(), topLeft),
+                simplified.end());
+    simplified.push_back(simplified.front());
+    for (const cv::Point& p : simplified) {
+        rows->Append(static_cast<Hlong>(p.y + origin.y));
+        columns->Append(static_cast<Hlong>(p.x + origin.x));
+    }
+}
+
 void Threshold(const HObject& image, HObject* region, const HTuple& minGray, const HTuple& maxGray) {
     std::vector<HRegion> out;
     ThresholdAll(image, minGray, maxGray, "Threshold", &out);

@@ -11,6 +11,15 @@ namespace ruviri::halcon {
 // nearest integer); an empty region when row2 < row1 or column2 < column1.
 void gen_rectangle1(HObject* rectangle, const HTuple& row1, const HTuple& column1, const HTuple& row2,
                     const HTuple& column2);
+// The filled polygon through the points (rows[i], columns[i]), taken in order and closed from the last
+// back to the first: every pixel whose centre lies inside or on the outline. Values are rounded to the
+// nearest integer; rows and columns of different length, or fewer than one point, throw.
+void gen_region_polygon_filled(HObject* region, const HTuple& rows, const HTuple& columns);
+// The outline of the region's largest 8-connected part as a polygon through border pixel centres,
+// simplified so that no border pixel lies farther than tolerance (>= 0) from it (Douglas–Peucker),
+// running from its top-left pixel and closed: the first point is repeated as the last. An empty
+// region gives empty tuples; anything but exactly one region throws.
+void GetRegionPolygon(const HObject& region, const HTuple& tolerance, HTuple* rows, HTuple* columns);
 // One region per image: the pixels of its domain with minGray ≤ grey ≤ maxGray, on the first channel
 // (red, for a colour image: a colour mark is thresholded on its red channel).
 void Threshold(const HObject& image, HObject* region, const HTuple& minGray, const HTuple& maxGray);

@@ -318,3 +318,37 @@ TEST_F(KrvTextTest, TextThatDrawsTooMuchIsNotMade) {
     EXPECT_FALSE(text->m_strRefusal.IsEmpty());
     EXPECT_EQ(boxes.texts.size(), 1u);
 }
+
+// The text input dialog hands its six values over as entered; only the start distance is a whole
+// number, truncated toward zero by the caller's conversion.
+TEST(KrvTextLayoutSetters, StoreTheDialogValues) {
+    struct Entered {
+        double fontSize, charWidth, charSpacing;
+        int direction;
+        double lineDistance, startDistance;
+        double expectedStart;
+    };
+    const Entered rows[] = {
+        {12.8, 3.5, 1.25, 1, 4.75, 12.8, 12.0},
+        {5.0, 0.0, 0.0, 0, -2.5, -3.9, -3.0},
+        {0.1, 7.125, 2.0, 1, 0.0, 0.99, 0.0},
+    };
+    for (const Entered& row : rows) {
+        CKrvText text;
+        text.SetFontSize(row.fontSize);
+        text.SetCharWidth(row.charWidth);
+        text.SetCharSpacing(row.charSpacing);
+        text.SetDirection(row.direction);
+        text.SetLineDistance(row.lineDistance);
+        text.SetStartDistance(static_cast<int>(row.startDistance));
+        EXPECT_EQ(text.m_dHeight, row.fontSize);
+        EXPECT_EQ(text.m_dCharWidth, row.charWidth);
+        EXPECT_EQ(text.m_dCharSpacing, row.charSpacing);
+        EXPECT_EQ(text.m_nDirection, row.direction);
+        EXPECT_EQ(text.m_dOffset, row.lineDistance);
+        EXPECT_EQ(text.m_dStartDistance, row.expectedStart);
+        // The factors the outlines are drawn with are not the operator's millimetres.
+        EXPECT_EQ(text.m_dWidthFactor, 1.0);
+        EXPECT_EQ(text.m_dSpacing, 1.0);
+    }
+}
