@@ -1157,7 +1157,11 @@ TEST_F(MainViewInteraction, EachKeyRunsItsCommandOnce) {
         documentCommands.clear();
         viewCommands.clear();
         QTest::keyClick(frame.windowHandle(), c.key, c.modifiers);
-        QTest::qWait(10);
+        // Shortcuts and routed keys arrive through the event loop: wait for the first command
+        // (a loaded machine can take a while), then a little more for a second one that must
+        // not come.
+        QTest::qWaitFor([&] { return !viewCommands.isEmpty() || !documentCommands.empty(); }, 2000);
+        QTest::qWait(20);
         EXPECT_EQ(viewCommands.size(), c.accelerator ? 1 : 0) << c.command;
         if (c.accelerator && !viewCommands.isEmpty()) {
             EXPECT_EQ(viewCommands.at(0).at(0).toUInt(), c.command);
