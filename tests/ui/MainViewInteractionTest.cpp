@@ -1160,7 +1160,7 @@ TEST_F(MainViewInteraction, EachKeyRunsItsCommandOnce) {
         // Shortcuts and routed keys arrive through the event loop: wait for the first command
         // (a loaded machine can take a while), then a little more for a second one that must
         // not come.
-        QTest::qWaitFor([&] { return !viewCommands.isEmpty() || !documentCommands.empty(); }, 2000);
+        (void)QTest::qWaitFor([&] { return !viewCommands.isEmpty() || !documentCommands.empty(); }, 2000);
         QTest::qWait(20);
         EXPECT_EQ(viewCommands.size(), c.accelerator ? 1 : 0) << c.command;
         if (c.accelerator && !viewCommands.isEmpty()) {
