@@ -11,7 +11,9 @@
 #include "controls/ProgressDlgSink.h"
 #include "dialogs/AboutDlg.h"
 #include "dialogs/FileOptMsgbox.h"
+#include "machine/CardHooks.h"
 #include "machine/GeometrySettingsLink.h"
+#include "machine/MaterialInfo.h"
 #include "machine/NewMotionCard.h"
 #include "toolpath/ToolPathSettings.h"
 #include "ui/MessageBoxQt.h"
@@ -51,6 +53,12 @@ CNewMotionCard& InitMachineCard() {
     ruviri::LogFilePath();
     static CNewMotionCard card;
     if (g_pMotionCard != &card) {
+        // The parameter load reads the material library directly after the parameter file.
+        ruviri::CardLibraryLoaders loaders = ruviri::GetCardLibraryLoaders();
+        loaders.loadMaterialLibrary = [](CNewMotionCard& loaded) {
+            LoadMaterialInfoLib(loaded.m_arrMaterialInfo);
+        };
+        ruviri::SetCardLibraryLoaders(std::move(loaders));
         card.m_Para.Load(card.GetParameterFilePath());
         g_pMotionCard = &card;
         LinkGeometrySettings(&card);
