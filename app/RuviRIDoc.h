@@ -497,6 +497,9 @@ public:
     std::vector<CCompoundCurve*> m_vecSheetParts;
     CImagePreviewLink* m_pImageProcessDlg = nullptr;  // the open image-processing dialog; not owned
     bool m_bBatchLoad = false;
+    // Set by the layer panel while it gives a head's curves of the second tool variant their
+    // head again through the cutter assignment.
+    int m_bSecondTool = 0;
     int m_nCurrentSealPart = 0;
     CString m_strDxfExportPath;
     std::unique_ptr<CDocTraceLink> m_pTraceLink;
