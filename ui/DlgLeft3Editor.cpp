@@ -384,6 +384,9 @@ void CDlgLeft3::OnDeleteMaterial() {
 }
 
 void CDlgLeft3::SaveAsNewMaterial() {
+    // The new material takes the values as the editor shows them, also those typed just before.
+    if (!UpdateData(true))
+        return;
     const PromptAnswer answer = PromptForText(GetLangText(kTextNewMaterialPrompt));
     if (!answer.accepted)
         return;

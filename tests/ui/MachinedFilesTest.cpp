@@ -36,14 +36,8 @@ TEST(MachinedFiles, AgeGroupsByWholeDays) {
         std::chrono::seconds age;
         int group;
     } cases[] = {
-        {hours(0), 0},
-        {days(6) + hours(23), 0},
-        {days(7), 1},
-        {days(29), 1},
-        {days(30), 2},
-        {days(364), 2},
-        {days(365), 3},
-        {days(3000), 3},
+        {hours(0), 0}, {days(6) + hours(23), 0}, {days(7), 1},   {days(29), 1},
+        {days(30), 2}, {days(364), 2},           {days(365), 3}, {days(3000), 3},
     };
     const std::time_t now = 1'700'000'000;
     for (const auto& c : cases) {
@@ -57,7 +51,7 @@ TEST(MachinedFiles, ListsNamesWithADotNewestFirst) {
     WriteAged(folder / "old.dxf", days(40));
     WriteAged(folder / "new.krv", hours(1));
     WriteAged(folder / "middle.plt", days(3));
-    WriteAged(folder / "tsk_1", hours(2));     // no dot: left out
+    WriteAged(folder / "tsk_1", hours(2));        // no dot: left out
     WriteAged(folder / ".hidden.dxf", hours(2));  // begins with a dot: left out
     fs::create_directory(folder / "x.old");       // a folder with a dot is listed like a file
     fs::last_write_time(folder / "x.old",
@@ -75,8 +69,8 @@ TEST(MachinedFiles, ItemExtensionsAndPlainNames) {
         const char* text;
         const char* extension;
     } cases[] = {
-        {"a.DXF", ".dxf"}, {"job.krv", ".krv"}, {"b.ai", ".ai"},   {"c.Ps", ".ps"},   {"tsk_1", ""},
-        {"x.old", ".old"}, {"d.jpeg", ""},      {"noext", ""},    {".nc", ".nc"},    {"ab", ""},
+        {"a.DXF", ".dxf"}, {"job.krv", ".krv"}, {"b.ai", ".ai"}, {"c.Ps", ".ps"}, {"tsk_1", ""},
+        {"x.old", ".old"}, {"d.jpeg", ""},      {"noext", ""},   {".nc", ".nc"},  {"ab", ""},
     };
     for (const auto& c : cases)
         EXPECT_STREQ(ItemExtension(c.text), c.extension) << c.text;
@@ -163,7 +157,8 @@ TEST_F(JobCodes, ACodeNamingNothingResolvesToNothing) {
     // Without a search folder only the machined files are tried.
     ruviri::test::WriteFileBytes(root / "R1.ai", "x");
     EXPECT_EQ(ResolveJobCode("R1", "", root.string()).path, (root / "R1.ai").string());
-    EXPECT_EQ(ResolveJobCode("R1", (search / "gone").string(), root.string()).path, (root / "R1.ai").string());
+    EXPECT_EQ(ResolveJobCode("R1", (search / "gone").string(), root.string()).path,
+              (root / "R1.ai").string());
 }
 
 }  // namespace

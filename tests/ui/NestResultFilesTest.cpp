@@ -26,8 +26,8 @@ TEST(NestResults, NamesAndTheirNumbers) {
         bool listed;
         int secondLast, last;
     } cases[] = {
-        {"KRVNest_1-3-12.dxf", true, 3, 12}, {"B-1-5.plt", true, 1, 5},      {"S 1-2-3.dxf", true, 2, 3},
-        {"A-2-3.JYA", true, 2, 3},           {"sheet.dxf", false, 0, 0},     {"x.txt", false, 0, 0},
+        {"KRVNest_1-3-12.dxf", true, 3, 12}, {"B-1-5.plt", true, 1, 5},         {"S 1-2-3.dxf", true, 2, 3},
+        {"A-2-3.JYA", true, 2, 3},           {"sheet.dxf", false, 0, 0},        {"x.txt", false, 0, 0},
         {"a-b-c.dxf", true, 0, 0},           {"folder\\K-7-8.dxf", true, 7, 8}, {"-4.dxf", true, 0, 4},
     };
     for (const auto& c : cases) {
@@ -72,7 +72,9 @@ TEST(NestResults, PartItemsBecomeCurvesByChainAndCutter) {
     CRuviRIDoc doc;
     const std::vector<NestPartItem> items = {
         // A closed square of lines on cutter 0.
-        Line(0, 0, 10, 0, 0, "outer"), Line(10, 0, 10, 10, 0, "outer"), Line(10, 10, 0, 10, 0, "outer"),
+        Line(0, 0, 10, 0, 0, "outer"),
+        Line(10, 0, 10, 10, 0, "outer"),
+        Line(10, 10, 0, 10, 0, "outer"),
         Line(0, 10, 0, 0, 0, "outer"),
         // A line that does not start where the last one ended: a new curve.
         Line(20, 0, 30, 0, 0, "cut"),
