@@ -115,16 +115,16 @@ void CDlgLeft3::CreateControls() {
     };
     for (const Row& row : rows) {
         if (row.label == -2)
-            AddCheck(1668, row.text, {10, row.y, 60, 10});
+            AddCheck(1668, row.text, {10, row.y, 68, 10});
         else
-            AddStatic(row.label, row.text, {10, row.y, 60, 10});
-        AddEdit(row.edit, {75, row.y - 2, 60, 13});
+            AddStatic(row.label, row.text, {10, row.y, 68, 10});
+        AddEdit(row.edit, {80, row.y - 2, 60, 13});
         if (row.unit >= 0)
-            AddStatic(row.unit, "mminch", {140, row.y, 30, 10});
+            AddStatic(row.unit, "mminch", {145, row.y, 30, 10});
         else
-            AddStatic(-1, "m/min", {140, row.y, 30, 10});
+            AddStatic(-1, "m/min", {145, row.y, 30, 10});
     }
-    AddCheck(1669, "through", {180, 228, 60, 10});
+    AddCheck(1669, "through", {185, 228, 60, 10});
     AddRadio(1054, "outside", {10, 292, 66, 10}, true);
     AddRadio(1056, "on", {78, 292, 66, 10});
     AddRadio(1055, "inside", {146, 292, 66, 10});
@@ -132,10 +132,10 @@ void CDlgLeft3::CreateControls() {
     AddCheck(2037, "Hole at center", {10, 308, 90, 10});
     AddCheck(2045, "reverse direction", {110, 308, 100, 10});
     AddCheck(2038, "cut location point", {10, 322, 120, 10});
-    AddButton(1661, "set", {10, 336, 55, 14});
-    AddCheck(2085, "Update", {70, 338, 45, 10});
-    AddButton(1201, "save", {120, 336, 55, 14});
-    AddButton(1672, "delete", {180, 336, 55, 14});
+    AddButton(1661, "set", {10, 336, 72, 14});
+    AddCheck(2085, "Update", {86, 338, 48, 10});
+    AddButton(1201, "save", {138, 336, 72, 14});
+    AddButton(1672, "delete", {214, 336, 72, 14});
     AddStatic(1664, "", {240, 338, 20, 10})->hide();
     AddStatic(1671, "", {262, 338, 20, 10})->hide();
 
@@ -289,6 +289,10 @@ void CDlgLeft3::OnInitDialog() {
     SetupPunchControls();
     SetTexts();
     ApplyLook();
+    // The edition caption stands in red on the panel colour.
+    QPalette red = edition->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    edition->setPalette(red);
 }
 
 void CDlgLeft3::ApplyCompactLayout() {
