@@ -2,16 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
 
 #include "app/RuviRIDoc.h"
 #include "geometry/Arc.h"
 #include "geometry/Line.h"
 #include "ui/MachinedFiles.h"
-
-namespace fs = std::filesystem;
 
 bool ParseNestResultName(const CString& name, int& secondLast, int& last) {
     std::string text = name.GetString();
@@ -47,21 +43,10 @@ bool ParseNestResultName(const CString& name, int& secondLast, int& last) {
 }
 
 std::vector<NestResultRow> ListNestResults(const std::string& folder) {
-    std::vector<NestResultFileEntry> entries;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
-         !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (name.empty() || name[0] == '.' || name.find('.') == std::string::npos)
-            continue;
-        entries.push_back({CString(name.c_str()), FileWriteTime(it->path())});
-    }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const NestResultFileEntry& a, const NestResultFileEntry& b) {
-                         return a.m_tLastWrite > b.m_tLastWrite;
-                     });
+    // The same listing as the machined files: names with a "." that do not begin with one,
+    // newest first.
     std::vector<NestResultRow> rows;
-    for (const NestResultFileEntry& entry : entries) {
+    for (const MachinedFileRecord& entry : ListMachinedFiles(folder)) {
         NestResultRow row{entry.m_strName, entry.m_tLastWrite, 0, 0};
         if (ParseNestResultName(entry.m_strName, row.m_nSecondLast, row.m_nLast))
             rows.push_back(row);

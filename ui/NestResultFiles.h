@@ -12,11 +12,6 @@
 
 class CRuviRIDoc;
 
-struct NestResultFileEntry {
-    CString m_strName;
-    std::time_t m_tLastWrite = 0;
-};
-
 struct NestResultRow {
     CString m_strName;
     std::time_t m_tLastWrite = 0;
