@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "app/DocViewLink.h"
 #include "app/MainWindowLink.h"
@@ -461,7 +462,8 @@ bool CRuviRIDoc::IsCuttingCurveFile(const CString& path) {
     return false;
 }
 
-bool CRuviRIDoc::LoadCuttingCurves(const CString& path, ruviri::IProgressSink* progress, CString* error) {
+bool CRuviRIDoc::LoadCuttingCurves(const CString& path, ruviri::IProgressSink* progress, CString* error,
+                                   const std::function<void()>& beforeAdopting) {
     CStdioFile file;
     if (!file.Open(path.GetString(), CFile::modeRead | CFile::shareDenyNone)) {
         Report(FillText(kTextCannotOpen, {PathText(path)}), error);
@@ -475,6 +477,9 @@ bool CRuviRIDoc::LoadCuttingCurves(const CString& path, ruviri::IProgressSink* p
         return false;
     }
     file.Close();
+    if (beforeAdopting) {
+        beforeAdopting();
+    }
     if (g_pMotionCard != nullptr) {
         if (header.hasThickness) {
             g_pMotionCard->m_Para.m_dMaterialThickness = header.thickness;
@@ -531,25 +536,44 @@ void CRuviRIDoc::AdoptReadCurves(std::vector<std::unique_ptr<CCompoundCurve>>& s
     RebuildPages();
 }
 
-bool CRuviRIDoc::WriteCuttingCurves(const CString& path, bool withHeader, CString* error) {
+bool CRuviRIDoc::WriteCuttingCurves(const CString& path, bool withHeader, CString* error, int* leftOut) {
     std::vector<CCompoundCurve*> curves;
+    if (leftOut != nullptr) {
+        *leftOut = 0;
+    }
     if (withHeader) {
-        auto addPages = [&](const CString* layer) {
-            for (CCurveGroup* page : m_arrPages) {
-                for (int i = 0; i < page->GetCount(); ++i) {
-                    CCompoundCurve* curve = page->GetAt(i);
-                    if (curve != nullptr && (layer == nullptr || curve->m_strLayer == *layer)) {
+        // The live curves the file is to hold: those of the pages, page by page, each once, then
+        // any that no page holds, so no curve of the job is lost.
+        std::vector<CCompoundCurve*> live;
+        std::unordered_set<CCompoundCurve*> seen;
+        for (CCurveGroup* page : m_arrPages) {
+            for (int i = 0; i < page->GetCount(); ++i) {
+                CCompoundCurve* curve = page->GetAt(i);
+                if (curve != nullptr && curve->m_bUsed == 0 && seen.insert(curve).second) {
+                    live.push_back(curve);
+                }
+            }
+        }
+        for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
+            CCompoundCurve* curve = m_arrCurves[i];
+            if (curve->m_bUsed == 0 && seen.insert(curve).second) {
+                live.push_back(curve);
+            }
+        }
+        if (MachineParams().m_iCurvesByType == 1) {
+            std::unordered_set<CCompoundCurve*> written;
+            for (const LayerRecord* layer : m_arrLayers) {
+                for (CCompoundCurve* curve : live) {
+                    if (curve->m_strLayer == layer->m_strName && written.insert(curve).second) {
                         curves.push_back(curve);
                     }
                 }
             }
-        };
-        if (MachineParams().m_iCurvesByType == 1) {
-            for (const LayerRecord* layer : m_arrLayers) {
-                addPages(&layer->m_strName);
+            if (leftOut != nullptr) {
+                *leftOut = static_cast<int>(live.size() - curves.size());
             }
         } else {
-            addPages(nullptr);
+            curves = live;
         }
     } else {
         for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {

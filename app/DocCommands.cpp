@@ -57,6 +57,11 @@ const std::vector<DocCommandEntry> kCommands = {
     // Names and depths.
     {33337, &Doc::OnCurveName},
     {33338, &Doc::OnModifyDepth},
+    // Files.
+    {32779, &Doc::OnFileOpen},
+    {32992, &Doc::OnFileSave},
+    {32993, &Doc::OnOpenCuttingCurveFile},
+    {33336, &Doc::OnImportFolder},
     // Alignment.
     {33148, &Doc::OnAlignTop},
     {33149, &Doc::OnAlignBottom},

@@ -128,6 +128,10 @@ bool CRuviRIDoc::ExportHPGL(const CString& path, bool write, bool unused, CStrin
 }
 
 int CRuviRIDoc::ExportDXF() {
+    return ExportDXFTo(m_strDxfExportPath);
+}
+
+int CRuviRIDoc::ExportDXFTo(const CString& path) {
     std::vector<CCompoundCurve*> curves;
     for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
         if (m_arrCurves[i]->m_bUsed == 0) {
@@ -137,7 +141,7 @@ int CRuviRIDoc::ExportDXF() {
     std::vector<std::vector<CCompoundCurve*>> groups;
     GroupCurvesForDXF(curves, groups);
     CString error;
-    if (WriteDXF(m_strDxfExportPath.GetString(), groups, &error) == 0) {
+    if (WriteDXF(path.GetString(), groups, &error) == 0) {
         // This runs on the export thread: the main window shows the text on its own thread.
         if (IMainWindowLink* frame = GetMainWindowLink()) {
             frame->PostText(error);

@@ -118,7 +118,8 @@ void CRuviRIDoc::RefreshImportedCurves() {
     }
 }
 
-bool CRuviRIDoc::LoadPlotterFile(const CString& path, bool keepOrder) {
+bool CRuviRIDoc::LoadPlotterFile(const CString& path, bool keepOrder,
+                                 const std::function<void()>& beforeAdding) {
     std::vector<ParsedPolyline> polylines;
     if (!ParseFile(path, 40.0 / ImportUnitFactor(), polylines, nullptr)) {
         return false;
@@ -193,6 +194,9 @@ bool CRuviRIDoc::LoadPlotterFile(const CString& path, bool keepOrder) {
         Tell(kTextNoDrawing, path);
         return false;
     }
+    if (beforeAdding) {
+        beforeAdding();
+    }
     if (!keepOrder && g_pMotionCard != nullptr) {
         MachineParameters& stored = g_pMotionCard->m_Para;
         stored.m_bDonotChangeOriginalPos = options.m_bDonotChangeOriginalPos;
@@ -236,7 +240,8 @@ bool CRuviRIDoc::LoadPlotterFile(const CString& path, bool keepOrder) {
     return true;
 }
 
-bool CRuviRIDoc::ImportTaskFile(const CString& path, int head, int& guard) {
+bool CRuviRIDoc::ImportTaskFile(const CString& path, int head, int& guard,
+                                const std::function<void()>& beforeAdding) {
     std::vector<ParsedPolyline> polylines;
     int reported = 0;
     // The job is cleared only once the file proved readable.
@@ -261,7 +266,9 @@ bool CRuviRIDoc::ImportTaskFile(const CString& path, int head, int& guard) {
         Tell(kTextNoDrawing, path);
         return false;
     }
-    if (guard != -1000) {
+    if (beforeAdding) {
+        beforeAdding();
+    } else if (guard != -1000) {
         DeleteContents();
     }
     guard = reported;

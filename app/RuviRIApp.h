@@ -146,8 +146,11 @@ public:
     int m_bJogMode1 = 1;
     int m_bJogMode2 = 0;
 
-private:
+    // A command to the main frame, the bottom panel or the left panel through the registered
+    // sink; a main-frame command that no sink takes goes to the document.
     void SendCommand(CommandTarget target, UINT id);
+
+private:
     void RouteKeyDown(const KeyMessage& msg);
     bool Holds(KeyCondition condition, const KeyMessage& msg) const;
     void RouteArrowKeys(const KeyMessage& msg);

@@ -87,14 +87,6 @@ void WidenByLive(const Array& array, CBox3D& box) {
     }
 }
 
-template <class Array>
-void NumberEntities(Array& array) {
-    for (INT_PTR i = 0; i < array.GetSize(); ++i) {
-        array[i]->BuildPointArray();
-        array[i]->m_iIndex = static_cast<int>(i);
-    }
-}
-
 }  // namespace
 
 const MachineParameters& CRuviRIDoc::MachineParams() {
@@ -107,6 +99,11 @@ CRuviRIDoc::CRuviRIDoc() {
 }
 
 CRuviRIDoc::~CRuviRIDoc() {
+    // The workers read the job: they end before it goes.
+    WaitForImportWorker();
+    if (m_exportWorker) {
+        m_exportWorker->Join();
+    }
     // What the framework's close would have done: the history first, then everything it names.
     DeleteContents();
     if (g_pMotionCard != nullptr && g_pMotionCard->m_pDoc == this) {
@@ -244,38 +241,6 @@ BOOL CRuviRIDoc::OnNewDocument() {
     }
     RebuildLayersAndNotify();
     return TRUE;
-}
-
-BOOL CRuviRIDoc::OnOpenDocument(const char* pathName) {
-    // A picture is traced in the image-processing dialog instead of being read as a job.
-    if (IsImageFileName(CString(pathName)) && g_pfnShowImageProcess) {
-        return OpenImageFile(CString(pathName)) ? TRUE : FALSE;
-    }
-    if (!CDocument::OnOpenDocument(pathName)) {
-        return FALSE;
-    }
-    ResetJobGlobals();
-    if (CDocViewLink* view = FindMainView()) {
-        view->ResetEditModes();
-    }
-    NumberEntities(m_arrLines);
-    NumberEntities(m_arrArcs);
-    NumberEntities(m_arrEllipses);
-    NumberEntities(m_arrLWPolyLines);
-    NumberEntities(m_arrNurbs);
-    for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
-        CCompoundCurve* curve = m_arrCurves[i];
-        curve->m_iIndex = static_cast<int>(i);
-        curve->TestClosed();
-        curve->UpdateDirectionMarks();
-    }
-    RecomputeExtents();
-    UpdateAllViews(nullptr);
-    return TRUE;
-}
-
-BOOL CRuviRIDoc::OnSaveDocument(const char* pathName) {
-    return CDocument::OnSaveDocument(pathName);
 }
 
 void CRuviRIDoc::Serialize(CArchive& ar) {

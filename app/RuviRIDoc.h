@@ -34,6 +34,7 @@
 #include "machine/MachineParameters.h"
 #include "platform/mfc/Document.h"
 #include "platform/nestkernel/ImpDataList.h"
+#include "platform/win/Thread.h"
 #include "toolpath/PathGroup.h"
 
 class CDocViewLink;
@@ -210,14 +211,21 @@ public:
     static bool IsCuttingCurveFile(const CString& path);
     // Reads the whole file into the document. A file that cannot be opened, has no header line
     // or is cut off before "End" is refused: false, error names the file, nothing changes.
-    bool LoadCuttingCurves(const CString& path, ruviri::IProgressSink* progress, CString* error = nullptr);
+    // beforeAdopting runs once the file was read, before its curves enter the job (the open
+    // empties the job there).
+    bool LoadCuttingCurves(const CString& path, ruviri::IProgressSink* progress, CString* error = nullptr,
+                           const std::function<void()>& beforeAdopting = {});
     // The records of a file the caller opened, from its position on; the file stays open. The
     // same refusals as LoadCuttingCurves.
     bool ReadCuttingCurves(CStdioFile& file, ruviri::IProgressSink* progress, CString* error = nullptr);
     // Writes the job: with the header, the material thickness and manual-order lines and the
     // curves of the pages (by layer when m_iCurvesByType is 1); without it, the curve list in
     // order. Replaces the file only once it is complete; false and error when it cannot.
-    bool WriteCuttingCurves(const CString& path, bool withHeader, CString* error = nullptr);
+    // With the header the pages are written, or the curve list when there is no page; live curves
+    // that no page holds follow. By layer, leftOut counts the live curves whose name matches no
+    // layer record. Deleted curves are never written.
+    bool WriteCuttingCurves(const CString& path, bool withHeader, CString* error = nullptr,
+                            int* leftOut = nullptr);
 
     // HPGL: "IN;", "SP1;", then every live curve's pen moves at 40 units per mm. False, with the
     // message text in error, when the file cannot be written.
@@ -226,6 +234,8 @@ public:
     // DXF export of the live curves to m_strDxfExportPath; runs on a worker thread, posts the
     // message of a failed write to the main window; always 1.
     int ExportDXF();
+    // The same to the path given, which the worker keeps as its own copy.
+    int ExportDXFTo(const CString& path);
     // One group per curve name (unnamed curves become "TEMP_NAME_0"), or the whole list as one
     // group when the heads' tool layers are used.
     void GroupCurvesForDXF(std::vector<CCompoundCurve*>& curves,
@@ -291,14 +301,61 @@ public:
     // accepted it (its report shown in one message box and written to the log), the group
     // chooser confirmed and the file gave geometry; otherwise a message says why and false.
     // keepOrder: every polyline in file order, no groups and no chooser.
-    bool LoadPlotterFile(const CString& path, bool keepOrder);
+    // beforeAdding runs once the file was read and its groups chosen, before its curves enter
+    // the job.
+    bool LoadPlotterFile(const CString& path, bool keepOrder, const std::function<void()>& beforeAdding = {});
     // head -100: no head and no backup; 0 to 2 a head of the camera dialogs. A guard other than
     // -1000 clears the job once the file was read; it then holds the parse result.
-    bool ImportTaskFile(const CString& path, int head, int& guard);
+    // beforeAdding, when given, runs in place of that clearing.
+    bool ImportTaskFile(const CString& path, int head, int& guard,
+                        const std::function<void()>& beforeAdding = {});
     // A time-stamped copy in "Pelorin Files" of the program folder, which keeps the newest 500.
     void BackupTaskFile(const CString& extension, const CString& path);
     // 25.400000000102 for an inch drawing, else 1.
     double ImportUnitFactor() const;
+
+    // --- Opening and importing drawings -------------------------------------------------------
+    // The open command (32779): the file chooser or the outside picker, a copy in "Machined
+    // Files", then OpenDrawingFile.
+    void OnFileOpen();
+    // Replaces the job by the file's drawing, the reader chosen by the last three characters of
+    // the path. The job is emptied only once the file was read; a file that cannot be read leaves
+    // it and says why. True when the drawing was read (or its conversion started).
+    bool OpenDrawingFile(CString path, CString name);
+    // Adds the file's drawing to the job, a DXF or DWG drawing 50 mm right of the job.
+    bool ImportDrawingFile(CString path, CString name);
+    void CopyToMachinedFiles(const CString& name, const CString& path);
+    // Hands the job to the main window's layer panel and refreshes it.
+    void AttachLayerPanel();
+    // Right of the live curves and level with their bottom; the table origin without any.
+    void GetAppendPosition(double& x, double& y);
+    // The G-code file through the document's reader, then the conversion worker; false when the
+    // file cannot be read.
+    bool ImportGCodeFile(const CString& path);
+    // A PDF, Illustrator, EPS or PostScript file to a DXF file in the temporary folder: true with
+    // path naming it; false with the reason in error (empty when there was nothing to convert).
+    bool ConvertPdfToDxf(CString& path, CString* error = nullptr);
+    static CString ReplaceExtension(const CString& path, const CString& extension);
+    // The DXF and DWG import: the drawing read through the kernel, the busy flag, the corner
+    // turn, the filter step, scale, rotation and placement (lower-left corner at x, y), then the
+    // conversion worker. beforeReplace runs once the drawing is known to go in. True when the
+    // worker was started: it then clears m_bBatchLoad itself; otherwise the import did.
+    bool ImportDxfDwg(const CString& path, double x, double y,
+                      const std::function<void()>& beforeReplace = {});
+    // The conversion of m_arrImportData's drawing into curves (the worker's body); 1 when the
+    // list held a drawing.
+    int ConvertKernelDrawing(int unit, CString name, int nameAll);
+    void StartKernelConversion();
+    // Joins the conversion worker of the last import, if any.
+    void WaitForImportWorker();
+    // The open (32993), save (32992) and plot-file open commands, and the save by extension.
+    void OnOpenCuttingCurveFile();
+    void OnFileSave();
+    bool SaveJobByExtension(const CString& path);
+    void OnOpenPlotFile();
+    // The folder import (33336): every DXF, DWG, PLT and TSK file of the folder, one after another.
+    void OnImportFolder();
+    void ImportFolder(const CString& folder);
 
     // --- Document commands -------------------------------------------------------------------
     // The commands bound to their numbers (DocCommands.h holds the table); TRUE when the number is
@@ -482,6 +539,11 @@ public:
     CDot m_ptPasteAnchor;
     CDot m_ptClipboardOrigin;
     CDot m_ptDragStart;
+    // The drag that the view starts on a selected curve: the click point the drag commands test
+    // (with the pick tolerance g_dPickTolerance), the last point reached and the drag flag.
+    CDot m_dotClickPoint;
+    CDot m_dotMoveLast;
+    unsigned char m_bDragFlag = 0;
     CCompoundCurveArray m_arrSelObjects;
     CDragMoveHelper m_DragMove{this};
     CBox3D m_rcSelection;
@@ -496,13 +558,17 @@ public:
     std::vector<CCompoundCurve*> m_vecArrayParts;
     std::vector<CCompoundCurve*> m_vecSheetParts;
     CImagePreviewLink* m_pImageProcessDlg = nullptr;  // the open image-processing dialog; not owned
-    bool m_bBatchLoad = false;
+    // Written by the conversion workers, read by the folder import on the user-interface thread.
+    std::atomic<bool> m_bBatchLoad{false};
     // Set by the layer panel while it gives a head's curves of the second tool variant their
     // head again through the cutter assignment.
     int m_bSecondTool = 0;
     int m_nCurrentSealPart = 0;
     CString m_strDxfExportPath;
     std::unique_ptr<CDocTraceLink> m_pTraceLink;
+    // The drawing conversion and the DXF export workers.
+    std::unique_ptr<ruviri::win::Thread> m_importWorker;
+    std::unique_ptr<ruviri::win::Thread> m_exportWorker;
     // What the main view draws besides the curves: the G-code program records (under
     // g_csGCodeLock) and the two-point move of the moving set m_arrSelObjects. The move frame is
     // m_rcSelection, the paste frame m_rcClipboard.
@@ -529,6 +595,8 @@ private:
     // Takes every curve of the set out of the curve list, the pages, the per-cutter lists, the
     // selection and the work lists, then frees each once. Empties the undo history first.
     void DiscardCurves(const std::vector<CCompoundCurve*>& gone);
+    // The new-document step of an open, with the window's title and the log line.
+    void ReplaceJobFor(const CString& name);
     // Closed test, document pointer, vertex rebuild and index of every curve after an import.
     void RefreshImportedCurves();
     // Appends the curves a reader staged and renumbers, outlines and registers every curve, then

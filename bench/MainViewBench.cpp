@@ -1,5 +1,6 @@
 // The main view's frame on a job of many line segments, beside a bare draw of the same segments
-// from one client-side vertex array in the same context and viewport. Run under xvfb-run with
+// from one client-side vertex array in the same context and viewport, and the view's click pick
+// and box selection on the same job. Run under xvfb-run with
 // Mesa's software renderer; the renderer is printed first, so every number of a run is known to
 // come from it. Arguments: curves, segments per curve.
 #include <benchmark/benchmark.h>
@@ -206,6 +207,27 @@ void BM_BareVertexArrayDraw(benchmark::State& state) {
     Report(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
 }
 
+// A click pick at the client centre: one selection pass over the whole job with a 7 x 7 window.
+void BM_ClickPick(benchmark::State& state) {
+    Job& job = CachedJob(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    job.view->OnFitTable();
+    const CSize client = job.view->GetClientSize();
+    const CPoint centre(client.cx / 2, client.cy / 2);
+    for (auto _ : state)
+        job.view->PickAt(centre, centre);
+    Report(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+}
+
+// A box dragged right and down over most of the client: the geometric inside test of every curve.
+void BM_BoxSelect(benchmark::State& state) {
+    Job& job = CachedJob(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    job.view->OnFitTable();
+    const CSize client = job.view->GetClientSize();
+    for (auto _ : state)
+        job.view->PickAt(CPoint(10, 10), CPoint(client.cx - 10, client.cy - 10));
+    Report(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+}
+
 // The two shapes of 1,000,000 segments, and 100,000 segments of each to show the cost per segment.
 // Registered shape by shape, so each job is built once and every number of a shape comes from the
 // same job.
@@ -216,7 +238,9 @@ void RegisterShapes() {
         {"BM_WholeFrameAfterWheelStep", BM_WholeFrameAfterWheelStep},
         {"BM_WholeFrameAfterPanStep", BM_WholeFrameAfterPanStep},
         {"BM_EntityPass", BM_EntityPass},
-        {"BM_BareVertexArrayDraw", BM_BareVertexArrayDraw}};
+        {"BM_BareVertexArrayDraw", BM_BareVertexArrayDraw},
+        {"BM_ClickPick", BM_ClickPick},
+        {"BM_BoxSelect", BM_BoxSelect}};
     const int shapes[][2] = {{10000, 100}, {100000, 10}, {1000, 100}, {10000, 10}};
     for (const auto& shape : shapes)
         for (const auto& [name, function] : benches)

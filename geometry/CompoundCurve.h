@@ -101,6 +101,8 @@ public:
     CSealPartPara m_sealPartPara;
     // The creasing mode of a curve for a creasing tool: -1, 0 or 1.
     int m_nCreaseMode = 0;
+    // The origin the curve moves with: 1 the table origin, k >= 2 further origin k.
+    int m_iOriginNo = 1;
     // What the document's commands keep on a curve: the compound-curve commands' own selection
     // mark (the base m_bSelected is the drawn one), the start point being chosen, the rough-cut
     // mark, and the path settings the cutter assignment copies in (repeat count, path mode,

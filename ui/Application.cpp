@@ -10,16 +10,20 @@
 #include "base/Log.h"
 #include "controls/ProgressDlgSink.h"
 #include "dialogs/AboutDlg.h"
+#include "dialogs/DlgExtendLength.h"
 #include "dialogs/FileOptMsgbox.h"
+#include "dialogs/WindowOpener.h"
 #include "machine/CardHooks.h"
 #include "machine/GeometrySettingsLink.h"
 #include "machine/MaterialInfo.h"
 #include "machine/NewMotionCard.h"
+#include "platform/mfc/MessageBox.h"
 #include "toolpath/ToolPathSettings.h"
 #include "ui/MessageBoxQt.h"
 #include "view/MotionCardLink.h"
 #include "view/PicSizeReader.h"
 #include "vision/calibration/CameraData.h"
+#include "vision/calibration/DlgCirFit.h"
 #include "vision/recognition/TiffReader.h"
 #include "vision/recognition/dialogs/ImageProcessInstall.h"
 
@@ -34,6 +38,12 @@ void InitApplicationProcess(QApplication& app) {
     InstallProgressDialog();
     // The document's one-line prompts open the prompt dialog.
     InstallFileOptPrompt();
+    InstallExtendLengthDialog();
+    InstallWindowOpener();
+    SetCircleFitWindow([] {
+        int direction = 0;
+        return RunCircleFitDialog(direction, QApplication::activeWindow()) ? IDOK : IDCANCEL;
+    });
     // The picture-size query reads TIF files with the vision TIFF reader, the program's one TIFF reader.
     CPicSizeReader::SetTifSizeReader(&GetTiffPictureSize);
     // Messages of the tool-path builders on worker threads are shown on this thread, without

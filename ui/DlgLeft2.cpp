@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/JobFiles.h"
+#include "app/DrawingImport.h"
 #include "app/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
@@ -253,7 +253,7 @@ void CDlgLeft2::OpenByCode() {
             if (m_pDocument == nullptr)
                 return;
             m_pDocument->m_bBatchLoad = false;
-            OpenDrawingFileByPath(*m_pDocument, CString(code.path.c_str()), code.name);
+            m_pDocument->OpenDrawingFile(CString(code.path.c_str()), code.name);
             SetCode("");
             return;
         case JobCode::Kind::File:
@@ -262,7 +262,7 @@ void CDlgLeft2::OpenByCode() {
             if (Windows().closeCamera)
                 Windows().closeCamera();
             m_pDocument->m_bBatchLoad = false;
-            OpenDrawingFileByPath(*m_pDocument, CString(code.path.c_str()), CString(code.path.c_str()));
+            m_pDocument->OpenDrawingFile(CString(code.path.c_str()), CString(code.path.c_str()));
             SetCode("");
             return;
     }
@@ -335,7 +335,7 @@ void CDlgLeft2::OnOpenItem() {
     if (m_pDocument == nullptr)
         return;
     m_pDocument->m_bBatchLoad = false;
-    OpenDrawingFileByPath(*m_pDocument, path, name);
+    m_pDocument->OpenDrawingFile(path, name);
 }
 
 void CDlgLeft2::OnImportItem() {
@@ -348,7 +348,7 @@ void CDlgLeft2::OnImportItem() {
     if (m_pDocument == nullptr)
         return;
     m_pDocument->m_bBatchLoad = false;
-    ImportDrawingFileByPath(*m_pDocument, path, name);
+    m_pDocument->ImportDrawingFile(path, name);
     RefreshTree();
 }
 

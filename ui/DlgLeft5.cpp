@@ -7,7 +7,8 @@
 #include <cctype>
 #include <filesystem>
 
-#include "app/JobFiles.h"
+#include "app/DrawingImport.h"
+#include "app/FolderFiles.h"
 #include "app/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
@@ -183,7 +184,7 @@ void DlgLeft5::OnBnClickedOutput() {
             return;
         doc->DeleteContents();
         doc->m_bBatchLoad = false;
-        OpenDrawingFileByPath(*doc, CString(path.c_str()), name);
+        doc->OpenDrawingFile(CString(path.c_str()), name);
         return;
     }
 }
@@ -284,9 +285,11 @@ void DlgLeft5::OnBnClickedAll() {
     if (doc == nullptr)
         return;
     for (int row = 0; row < m_pList->GetItemCount(); ++row) {
-        std::vector<NestPartItem> items;
-        if (m_partData && m_partData(row, items))
-            AddCurvesFromPartItems(*doc, items);
+        if (m_pImportedParts && row < static_cast<int>(m_pImportedParts->size())) {
+            const ZavaDivedevuz::ImpDataPtr& part = (*m_pImportedParts)[row];
+            if (part && part->GetImpLineArcItemList())
+                AddCurvesFromPartItems(*doc, *part->GetImpLineArcItemList());
+        }
         UpdateData(true);
         const MachineParameters& para = m_pCard != nullptr ? m_pCard->m_Para : CRuviRIDoc::MachineParams();
         doc->BuildDocContourTree(false, para.m_bRecoInoutPrecisely == 0, false);

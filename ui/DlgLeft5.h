@@ -45,10 +45,9 @@ public:
     CGridListCtrlEx* List() const { return m_pList; }
     QMenu* ContextMenu() const { return m_pMenu; }
 
-    // The imported part data behind "all": the items of the part of a row, false when the row has
-    // none. The nesting kernel's part import sets the source; without one no row has part data.
-    using PartDataSource = std::function<bool(int row, std::vector<NestPartItem>& items)>;
-    void SetPartDataSource(PartDataSource source) { m_partData = std::move(source); }
+    // The imported part data behind "all", entry i for row i; the panel never fills it. A row
+    // without an entry, or whose entry has no line and arc list, gives no curves.
+    void SetImportedParts(ZavaDivedevuz::ImpDataListPtr parts) { m_pImportedParts = std::move(parts); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,5 +68,5 @@ private:
     CGridListCtrlEx* m_pList = nullptr;
     QMenu* m_pMenu = nullptr;
     QFileSystemWatcher m_watcher;
-    PartDataSource m_partData;
+    ZavaDivedevuz::ImpDataListPtr m_pImportedParts;
 };

@@ -385,10 +385,13 @@ void CMainFrame::SetPanelsDocument(CRuviRIDoc* document) {
     m_pLeftInfo->LayerPanel()->FillHeadList();
 }
 
+// The document may ask from a loader's thread: the panels change on their own thread.
 void CMainFrame::RefreshLayerPanel() {
-    m_pLeftInfo->LayerPanel()->RefreshHeadParameters();
+    QMetaObject::invokeMethod(
+        this, [this] { m_pLeftInfo->LayerPanel()->RefreshHeadParameters(); }, Qt::AutoConnection);
 }
 
 void CMainFrame::RefreshFileTree() {
-    m_pLeftInfo->FileTreePanel()->RefreshTree();
+    QMetaObject::invokeMethod(
+        this, [this] { m_pLeftInfo->FileTreePanel()->RefreshTree(); }, Qt::AutoConnection);
 }

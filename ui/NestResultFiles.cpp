@@ -62,7 +62,7 @@ CString FormatResultTime(std::time_t time) {
     return CString(text);
 }
 
-int AddCurvesFromPartItems(CRuviRIDoc& doc, const std::vector<NestPartItem>& items) {
+int AddCurvesFromPartItems(CRuviRIDoc& doc, const ZavaDivedevuz::ImpLineArcItemList& items) {
     constexpr double kToDegrees = 360.0 / 2.0 / 3.141592653589793;
     std::vector<CEntity*> pending;
     int cutter = -1;
@@ -91,14 +91,15 @@ int AddCurvesFromPartItems(CRuviRIDoc& doc, const std::vector<NestPartItem>& ite
         CDot from(start.X(), start.Y(), 0.0);
         return !CDot::IsNear(&from, pending.back()->GetEndDot()) || cutter != previousCutter;
     };
-    for (const NestPartItem& item : items) {
-        if (!item.geometry)
+    for (const ZavaDivedevuz::ImpLineArcItemPtr& item : items) {
+        const ZavaDivedevuz::GeomItemPtr geometry = item ? item->GetGeomItem() : nullptr;
+        if (!geometry)
             continue;
-        cutter = item.cutter;
-        layer = item.layer;
-        if (item.geometry->GetType() == ZavaDivedevuz::GeomItem::kLine) {
-            const ZavaDivedevuz::Point2D start = item.geometry->GetStartPoint();
-            const ZavaDivedevuz::Point2D end = item.geometry->GetEndPoint();
+        cutter = item->GetCutter();
+        layer = item->GetLayerName().c_str();
+        if (geometry->GetType() == ZavaDivedevuz::GeomItem::kLine) {
+            const ZavaDivedevuz::Point2D start = geometry->GetStartPoint();
+            const ZavaDivedevuz::Point2D end = geometry->GetEndPoint();
             if (breaksChain(start))
                 makeCurve();
             pending.push_back(new CLine(start.X(), start.Y(), end.X(), end.Y()));
@@ -106,7 +107,7 @@ int AddCurvesFromPartItems(CRuviRIDoc& doc, const std::vector<NestPartItem>& ite
         } else {
             if (g_bCancelOperation)
                 break;
-            const auto* arc = static_cast<const ZavaDivedevuz::ArcItem*>(item.geometry.get());
+            const auto* arc = static_cast<const ZavaDivedevuz::ArcItem*>(geometry.get());
             if (breaksChain(arc->GetStartPoint()))
                 makeCurve();
             circle = arc->IsCircle();

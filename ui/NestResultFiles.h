@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/mfc/String.h"
-#include "platform/nestkernel/GeomItem.h"
+#include "platform/nestkernel/ImpData.h"
 
 class CRuviRIDoc;
 
@@ -29,14 +29,7 @@ std::vector<NestResultRow> ListNestResults(const std::string& folder);
 // "%Y-%m-%d %H:%M:%S" in local time.
 CString FormatResultTime(std::time_t time);
 
-// One item of an imported part: its line or arc, the cutter of the item and its layer name.
-struct NestPartItem {
-    ZavaDivedevuz::GeomItemPtr geometry;
-    int cutter = -1;
-    CString layer;
-};
-
-// The items as curves of the document: consecutive items of one cutter whose ends meet (within
-// 0.001) make one curve of lines and arcs (z 0), named by the items' layer. Stops at an arc while
-// the cancel flag is set. The number of curves made.
-int AddCurvesFromPartItems(CRuviRIDoc& doc, const std::vector<NestPartItem>& items);
+// The line and arc items of an imported part as curves of the document: consecutive items of one cutter whose
+// ends meet (within 0.001) make one curve of lines and arcs (z 0), named by the items' layer. Stops at an arc
+// while the cancel flag is set. The number of curves made.
+int AddCurvesFromPartItems(CRuviRIDoc& doc, const ZavaDivedevuz::ImpLineArcItemList& items);

@@ -10,6 +10,8 @@
 #include "ui/MainFrame.h"
 #include "view/GLFormat.h"
 #include "view/RuviRIView.h"
+#include "vision/calibration/TopCameraHooks.h"
+#include "vision/camera/CameraDialogInstall.h"
 
 int main(int argc, char** argv) {
     ruviri::InstallDefaultGLFormat();
@@ -31,12 +33,23 @@ int main(int argc, char** argv) {
     frame.SetDocumentCommandHandler([document](unsigned id) { return document->OnCmdMsg(id) != FALSE; });
     frame.SetApplicationCommandHandler([&theApp](unsigned id) { return theApp.OnCmdMsg(id) != FALSE; });
     theApp.SetCommandSink(&frame);
+    // The top camera's calibration selects the job and starts the cut through the command routing.
+    TopCameraHooks& topCamera = GetTopCameraHooks();
+    topCamera.sendMainWindowCommand = [&theApp](unsigned id) {
+        theApp.SendCommand(CommandTarget::MainFrame, id);
+    };
+    topCamera.sendBottomPanelCommand = [&theApp](unsigned id) {
+        theApp.SendCommand(CommandTarget::BottomPanel, id);
+    };
     if (CSingleInstance* instance = theApp.GetSingleInstance()) {
         instance->SetCopyDataHandler([&frame](const QByteArray& block) { frame.OnCopyData(block); });
     }
+    // The one camera window of the main view: created hidden, shown by the runs and the operator.
+    InstallCameraDialog();
     CAppKeyFilter keyFilter(theApp);
     ruviri::InstallCardJogHook(theApp);
     const int result = app.exec();
+    UninstallCameraDialog();
     theApp.ExitInstance();
     return result;
 }

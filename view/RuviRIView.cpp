@@ -27,6 +27,7 @@
 #include "base/ProgramFolder.h"
 #include "controls/DlgShowStatus.h"
 #include "machine/CardHooks.h"
+#include "machine/GlobalFunctions.h"
 #include "machine/HeightMap.h"
 #include "machine/NewMotionCard.h"
 #include "view/MotionCardLink.h"
@@ -36,7 +37,6 @@
 IMPLEMENT_DYNAMIC(CRuviRIView, CDocViewLink)
 
 CString g_strExeFolder;
-int g_iUnit = 0;
 double g_dDrawColor[3] = {1.0, 1.0, 1.0};
 CDlgShowStatus* g_pDlgShowStatus = nullptr;
 ICameraWindow* g_pDialogCamera = nullptr;
@@ -100,9 +100,8 @@ void SetViewWindowHooks(ViewWindowHooks hooks) {
 }
 
 CRuviRIView::CRuviRIView(QWidget* parent) : CGLEnabledView(parent), m_dlgProgress(nullptr) {
-    // Step 1: the context menus; their items come from the menu texts of the view's commands.
-    m_menuPopup.addMenu(QStringLiteral("208"));
-    m_menuOrigin.addMenu(QStringLiteral("226"));
+    // Step 1: the context menus.
+    BuildContextMenus();
     // Step 3: the program folder.
     g_strExeFolder = ruviri::ProgramFolder().c_str();
     // Step 4: the card object; the program's start-up normally made it with its parameters.
@@ -125,7 +124,7 @@ CRuviRIView::CRuviRIView(QWidget* parent) : CGLEnabledView(parent), m_dlgProgres
     BuildMainMenu();
     // Step 7.
     g_iLanguage = para.m_iLanguage;
-    g_iUnit = para.m_unit;
+    g_iDisplayUnit = para.m_unit;
     // Step 8: the language file of the setting (with the English fallback of the language table).
     ruviri::LoadLanguageTexts(g_iLanguage);
     WriteLog(GetLangText(1280).GetString());
@@ -194,25 +193,16 @@ CRuviRIView::CRuviRIView(QWidget* parent) : CGLEnabledView(parent), m_dlgProgres
     m_timer2.setInterval(100);
     connect(&m_timer1, &QTimer::timeout, this, [this] { OnTimer(1); });
     connect(&m_timer2, &QTimer::timeout, this, [this] { OnTimer(2); });
+    m_timer100.setInterval(100);
+    connect(&m_timer100, &QTimer::timeout, this, [this] { OnTimer(100); });
+    RegisterAccelerators();
     setMouseTracking(true);
 }
 
 void CRuviRIView::BuildOriginMenus() {
-    QMenu* origin = m_menuOrigin.actions().value(0) ? m_menuOrigin.actions().value(0)->menu() : nullptr;
-    QMenu* popup = m_menuPopup.actions().value(0) ? m_menuPopup.actions().value(0)->menu() : nullptr;
     const int count = Params().m_iExtralOriginSize;
-    for (int k = 0; k < count; ++k) {
-        const int n = k + 2;
-        CString text;
-        text.Format("#%d", n);
-        if (origin != nullptr) {
-            origin->addAction(QString::fromUtf8((GetLangText(679) + text).GetString()))->setData(52001 + k);
-            origin->addAction(QString::fromUtf8((GetLangText(681) + text).GetString()))->setData(51001 + k);
-        }
-        text.Format(" #%d", n);
-        if (popup != nullptr)
-            popup->addAction(QString::fromUtf8((GetLangText(680) + text).GetString()))->setData(50001 + k);
-    }
+    for (int k = 0; k < count; ++k)
+        AddOriginItems(k + 2, static_cast<unsigned>(k + 1));
 }
 
 CRuviRIView::~CRuviRIView() {
@@ -576,7 +566,43 @@ bool CRuviRIView::PreTranslateKey(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 bool CRuviRIView::OnCommand(unsigned id) {
+    if (OnOriginRangeCommand(id))
+        return true;
     switch (id) {
+        case 33022:
+            OnSetStopPoint();
+            return true;
+        case 33023:
+            OnCancelStopPoint();
+            return true;
+        case 33025:
+            OnMoveHere();
+            return true;
+        case 33027:
+            OnOriginCurrent();
+            return true;
+        case 33178:
+            OnAddOrigin();
+            return true;
+        case 33266:
+            m_bShowBackImage = 0;
+            return true;
+        case 33173:
+            return true;
+        case 33207:
+        case 33208:
+            OnLanguage(id == 33207 ? 1 : 2);
+            return true;
+        case 33291:
+            OnUpdateLanguageFiles();
+            return true;
+        case 33293:
+            OnOpenLanguageWorkbook();
+            return true;
+        case 33296:
+        case 33297:
+            OnUnit(id == 33296 ? 0 : 1);
+            return true;
         case 32774:
             m_iViewMode = m_iViewMode == 1 ? 0 : 1;
             return true;
@@ -675,10 +701,13 @@ void CRuviRIView::OnSize(int width, int height) {
 }
 
 void CRuviRIView::OnTimer(int id) {
-    // Timer 2 polls the machine's push buttons. The work of timer 1 (job clock, alarms) and of
-    // the wheel's timer comes with the view's timer handler.
+    // Timer 2 polls the machine's push buttons. The work of timer 1 (job clock, alarms) comes
+    // with the view's timer handler.
     if (id == 2 && g_pMotionCard != nullptr)
         g_pMotionCard->PollPanelButtons();
+    // Timer 100 runs on from the first wheel turn: the wheel has settled.
+    if (id == 100)
+        m_bWheelIdle = 1;
 }
 
 bool CRuviRIView::IsCutterShown(int cutter) const {

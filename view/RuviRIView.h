@@ -8,6 +8,7 @@
 // program's start-up (or by the view when there is none yet), and the view opens the card; the
 // language texts, the two height maps and the hooks of the windows of later subsystems.
 #include <QColor>
+#include <QCursor>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
@@ -37,8 +38,6 @@ class QStatusBar;
 
 // The program folder as the view and the later subsystems name it.
 extern CString g_strExeFolder;
-// The unit setting mirrored from the machine parameters.
-extern int g_iUnit;
 // The colour of rubber bands and of untouched G-code moves (red, green, blue, 0..1).
 extern double g_dDrawColor[3];
 // The status overlay; made by the operations that show it, deleted by the view.
@@ -60,12 +59,18 @@ public:
     virtual void Hide() = 0;
     // Presses the "Preview" button (1560), shows and activates the window.
     virtual void StartPreview() = 0;
+    // Rewrites the window's captions from the language table.
+    virtual void ApplyLanguageTexts() {}
 };
 struct ViewWindowHooks {
     std::function<ICameraWindow*()> createCameraWindow;
     std::function<QObject*(QWidget* parent)> createReverseCutCapture;
 };
 void SetViewWindowHooks(ViewWindowHooks hooks);
+// Opens a file with the desktop's program for its kind; the previous opener is returned. Tests
+// record the call instead.
+using DocumentOpener = std::function<void(const CString& path)>;
+DocumentOpener SetDocumentOpener(DocumentOpener opener);
 extern ICameraWindow* g_pDialogCamera;
 extern QObject* g_pDlgReverseCapture;
 // The two real-time display windows (null until their subsystem makes them).
@@ -76,6 +81,13 @@ void FlipImageVertically(const cv::Mat& source, cv::Mat& destination);
 // Where the distance tool's label stands for the segment (x1, y1)-(x2, y2): 8 mm from the
 // midpoint along the normal that does not point downwards.
 void DistanceLabelPosition(double x1, double y1, double x2, double y2, double* lx, double* ly);
+
+// The flags of the mouse handlers, as a mouse message carries them.
+inline constexpr unsigned kMouseLeft = 0x0001;
+inline constexpr unsigned kMouseRight = 0x0002;
+inline constexpr unsigned kMouseShift = 0x0004;
+inline constexpr unsigned kMouseCtrl = 0x0008;
+inline constexpr unsigned kMouseMiddle = 0x0010;
 
 // The bitmap font of the area tools' labels.
 class CGLRasterFont {
@@ -110,7 +122,8 @@ public:
     CSize GetClientSize() const override;
     float GetRotation() const override { return m_fRotZ; }
     void SetZoomAndPan(double zoom, double panX, double panY) override;
-    double GetZoom() const override { return m_dScale; }
+    // The scale the frame draws with; the wheel changes it alone.
+    double GetZoom() const override { return m_fZoom; }
     double GetPanX() const override { return m_fPanX; }
     double GetPanY() const override { return m_fPanY; }
     void Redraw() override { update(); }
@@ -160,8 +173,49 @@ public:
     // Whether a command of the view is checked or enabled (the update handlers).
     bool IsCommandChecked(unsigned id) const;
     bool IsCommandEnabled(unsigned id) const;
-    // Relabels the main window and the view's menus from the language table.
+    // Relabels the main window and the view's menus from the language table, removes the items
+    // the machine does not offer, sets the language and unit marks and installs the main menu in
+    // the main window. Every call leaves the same menus.
     void ApplyLanguageTexts();
+
+    // --- Mouse ---------------------------------------------------------------------------------
+    // The handlers with the flags and the client point of their mouse message (the wheel: the
+    // screen point). The Qt events call them.
+    void OnLButtonDown(unsigned flags, CPoint point);
+    void OnLButtonUp(unsigned flags, CPoint point);
+    void OnMouseMove(unsigned flags, CPoint point);
+    void OnRButtonUp(unsigned flags, CPoint point);
+    bool OnMouseWheel(unsigned flags, short delta, CPoint screenPoint);
+    void OnMButtonDown(unsigned flags, CPoint point);
+    void OnMButtonUp(unsigned flags, CPoint point);
+    // The cursor of the navigation mode.
+    void OnSetCursor();
+    // Whether the view holds the mouse capture.
+    bool HasCapture() const;
+
+    // --- Picking -------------------------------------------------------------------------------
+    // A drag towards right and down selects in the box, anything else picks with a selection
+    // pass over the rectangle of the two client points (at least 7 pixels each way).
+    void PickAt(CPoint first, CPoint second);
+    void ProcessPickHits(int hits, const GLuint* buffer);
+    void SelectInBox(CPoint upperLeft, CPoint lowerRight);
+    // Panes 1 and 2 from the selection; on a move the selection first loses curve entries whose
+    // index is out of range. True when the selection holds curves; the box of the selected
+    // ones (min above max when none) goes to box.
+    bool RefreshSelectionPanes(bool onMove, CBox3D* box = nullptr);
+
+    // --- Table commands: stop point, move here, origins, language, unit --------------------------
+    // The origin ranges 50000, 51000 and 52000 (30 numbers each); true when handled.
+    bool OnOriginRangeCommand(unsigned id);
+    void OnSetStopPoint();
+    void OnCancelStopPoint();
+    void OnMoveHere();
+    void OnOriginCurrent();
+    void OnAddOrigin();
+    void OnLanguage(int language);
+    void OnUpdateLanguageFiles();
+    void OnOpenLanguageWorkbook();
+    void OnUnit(int unit);
 
 signals:
     // A menu item of the view's menus was chosen; the frame routes the command.
@@ -245,7 +299,7 @@ public:
     int m_iViewMode = 0;
     int m_bShowAxes = 1;
     int m_bShowTable = 1;
-    Qt::CursorShape m_hCursor = Qt::ArrowCursor;
+    QCursor m_hCursor;
     QMenu m_menuMain;
     QMenu m_menuOrigin;
     QMenu m_menuPopup;
@@ -293,6 +347,14 @@ protected:
     void OnDestroy() override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    // A double click is no press of its own.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    // The menu bar's title keys that are accelerators too run the accelerator.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Record(const char* step) {
@@ -307,8 +369,34 @@ private:
     static void ColorFromCutter(int color);
     void BuildOriginMenus();
     void BuildMainMenu();
+    void BuildContextMenus();
+    void RegisterAccelerators();
+    // Appends an item that sends the command; the origin items of further origin number
+    // origin, as the n-th further origin (the three ranges' commands + n).
+    void AddCommandItem(QMenu& menu, const CString& text, unsigned command);
+    void AddOriginItems(int origin, unsigned number);
+    // Moves the head's tool to the point limited to the table, at the machine's current z.
+    void MoveHeadToTablePoint(double x, double y);
+    // Shows the main menu in the main window's menu bar.
+    void InstallMainMenu();
     void OnTimer(int id);
     const MachineParameters& Params() const;
+    // The world point of a client point at depth 0.
+    CDot WorldPoint(CPoint point);
+    // Shift as the current mouse message carries it, or as the keyboard is now.
+    bool IsShiftHeld() const;
+    // The moving set from the curve entries of the selection, when the projector's layout mode
+    // or the transfer panel uses it.
+    void RebuildMovingSet();
+    // The edit modes' steps; the modes whose steps are not built do nothing.
+    void EditModePress(const CDot& point);
+    // True when the mode ends the move handler there.
+    bool EditModeMove(unsigned flags, const CDot& point);
+    void EditModeRelease(CPoint point, const CDot& world);
+    void EditModeRightRelease(unsigned flags, CPoint screenPoint);
+    void EditModeMiddleRelease(unsigned flags);
+    void EditModeWheel(unsigned flags, short delta);
+    void ShowPopup(QMenu& menu, CPoint screenPoint);
 
     std::unique_ptr<CNewMotionCard> m_pOwnCard;  // when the view had to make the card itself
     CurveDrawContext m_drawContext;
@@ -316,6 +404,10 @@ private:
     bool m_bBatchPlainCurves = true;
     QTimer m_timer1;
     QTimer m_timer2;
+    QTimer m_timer100;
+    // The flags of the mouse message being handled, while one is.
+    bool m_bInMouseMessage = false;
+    unsigned m_uMouseFlags = 0;
     bool m_bInitialUpdateDone = false;
     bool m_bRecordFrame = false;
     std::vector<const char*> m_vecFrameSteps;

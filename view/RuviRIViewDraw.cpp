@@ -348,8 +348,11 @@ void DrawEntityList(Array& list, GLuint name, GLenum mode) {
     if (mode == GL_SELECT && list.GetSize() > 0)
         glPushName(name);
     for (int i = 0; i < list.GetSize(); ++i)
-        if (list[i] != nullptr && !list[i]->m_bHidden)
+        if (list[i] != nullptr && !list[i]->m_bHidden) {
+            // The pick names an entity by its index in its array.
+            list[i]->m_nPickName = i;
             list[i]->Draw(static_cast<int>(mode));
+        }
     if (mode == GL_SELECT && list.GetSize() > 0)
         glPopName();
 }

@@ -1,9 +1,10 @@
 #pragma once
 // What the main view asks of the main window beside its status bar: the information panel's
 // page selector, the panels' relabelling and document, the nudge settings, the loaded G-code
-// program of the G-code queue panel and the transfer-panel flag. The window layer sits above the
-// view, so the view declares these services and the main frame implements and registers them at
-// start-up; without a registered frame the view uses the defaults given here.
+// program of the G-code queue panel, the transfer-panel flag and the projector's layout mode.
+// The window layer sits above the view, so the view declares these services and the main frame
+// implements and registers them at start-up; without a registered frame the view uses the
+// defaults given here.
 #include <vector>
 
 #include "geometry/Point3D.h"
@@ -45,6 +46,8 @@ public:
     virtual int GetExecutingSegment() const = 0;
     // Set once the transfer panel was first opened.
     virtual bool IsTransferPanelOpened() const = 0;
+    // The projector dialog exists and its layout mode ("投影排版模式 ") is checked.
+    virtual bool IsProjectorLayoutMode() const { return false; }
 };
 
 // Registers the frame (null unregisters); the caller keeps ownership.

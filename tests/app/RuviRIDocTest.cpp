@@ -223,7 +223,7 @@ TEST_F(RuviRIDocTest, UndoAfterOpeningAnotherFileDoesNothing) {
 }
 
 TEST_F(RuviRIDocTest, AStoredJobWritesOnlyLiveCurvesOnce) {
-    const std::string path = (ruviri::test::ProgramFolder() / "live.job").string();
+    const std::string path = (ruviri::test::ProgramFolder() / "live.krv").string();
     CCompoundCurve* a = Add(MakeRectangle(0, 0, 10, 10));
     CCompoundCurve* b = Add(MakeRectangle(0, 0, 10, 10));
     m_doc.RebuildPages();
@@ -231,8 +231,8 @@ TEST_F(RuviRIDocTest, AStoredJobWritesOnlyLiveCurvesOnce) {
     b->m_bUsed = 1;
     ASSERT_TRUE(m_doc.OnSaveDocument(path.c_str()));
     const std::string bytes = ruviri::test::ReadFileBytes(path);
-    ASSERT_EQ(bytes.size(), 4u);  // the count 0
-    EXPECT_EQ(bytes, std::string(4, '\0'));
+    EXPECT_EQ(bytes.find("COMPOUNDCURVE_START"), std::string::npos);
+    EXPECT_EQ(bytes.substr(bytes.size() - 4), "End\n");
 
     // Two pages naming one curve store it once.
     b->m_bUsed = 0;
@@ -251,8 +251,10 @@ TEST_F(RuviRIDocTest, OpeningAMissingFileChangesNothing) {
     EXPECT_EQ(m_doc.m_arrCurves.GetSize(), 1);
 }
 
-// A job whose second curve is a back-reference to the first (tag 2: class 1, first curve 2)
-// would hand the document one curve twice, to be freed twice.
+// A job archive whose second curve is a back-reference to the first (tag 2: class 1, first
+// curve 2) would hand the document one curve twice, to be freed twice. The open reads the
+// cutting-curve file, so it refuses the archive outright and keeps the job; the archive step
+// itself refuses the back-reference.
 TEST_F(RuviRIDocTest, AJobThatNamesOneCurveTwiceIsRefused) {
     std::string bytes("\x02\x00\x00\x00\xFF\xFF\x01\x00\x0E\x00", 10);
     bytes += "CCompoundCurve";
@@ -262,14 +264,24 @@ TEST_F(RuviRIDocTest, AJobThatNamesOneCurveTwiceIsRefused) {
     ruviri::test::WriteFileBytes(path, bytes);
     Add(MakeRectangle(0, 0, 10, 10));
     EXPECT_FALSE(m_doc.OnOpenDocument(path.c_str()));
-    EXPECT_EQ(m_doc.m_arrCurves.GetSize(), 0);
+    EXPECT_EQ(m_doc.m_arrCurves.GetSize(), 1);
+
+    auto load = [&](CRuviRIDoc& doc) {
+        CFile file;
+        EXPECT_TRUE(file.Open(path.c_str(), CFile::modeRead));
+        CArchive ar(&file, CArchive::load);
+        doc.Serialize(ar);
+    };
+    CRuviRIDoc twice;
+    EXPECT_ANY_THROW(load(twice));
 
     // The same file with a second curve of its own (tag 0x8001: the class again) loads both.
     bytes.replace(bytes.size() - 2, 2, std::string("\x01\x80", 2));
     ruviri::test::WriteFileBytes(path, bytes);
-    ASSERT_TRUE(m_doc.OnOpenDocument(path.c_str()));
-    ASSERT_EQ(m_doc.m_arrCurves.GetSize(), 2);
-    EXPECT_NE(m_doc.m_arrCurves[0], m_doc.m_arrCurves[1]);
+    CRuviRIDoc both;
+    load(both);
+    ASSERT_EQ(both.m_arrCurves.GetSize(), 2);
+    EXPECT_NE(both.m_arrCurves[0], both.m_arrCurves[1]);
 }
 
 TEST_F(RuviRIDocTest, ZoomToDrawing) {

@@ -18,6 +18,7 @@
 #include "dialogs/AboutDlg.h"
 #include "dialogs/DialogSealPartCostInfo.h"
 #include "dialogs/DialogSealPartLib.h"
+#include "dialogs/DlgExtendLength.h"
 #include "dialogs/DlgSealAddBridgeInfo.h"
 #include "dialogs/FileOptMsgbox.h"
 #include "dialogs/settings/DiglogToolClrSetting.h"
@@ -106,6 +107,7 @@ std::vector<DialogCase> Dialogs() {
              CDlgSealAddBridgeInfo dialog(&record, nullptr);
              dialog.exec();
          }},
+        {"extend_length", [] { CDlgExtendLength().DoModal(); }},
     };
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/JobFiles.h"
+#include "app/DrawingImport.h"
 #include "app/RuviRIDoc.h"
 #include "controls/TreeCtrlEx.h"
 #include "tests/ui/LeftPanelsTestSupport.h"
@@ -22,11 +22,6 @@ using std::chrono::hours;
 
 namespace {
 
-struct Opened {
-    std::string how, path, name;
-    bool operator==(const Opened&) const = default;
-};
-
 class FileTreePanel : public panel_test::PanelFixture {
 protected:
     void SetUp() override {
@@ -34,21 +29,10 @@ protected:
         root = ruviri::test::ProgramFolder() / "Machined Files";
         fs::remove_all(root);
         fs::create_directories(root);
-        DrawingFileReaders readers;
-        readers.open = [this](CRuviRIDoc&, const CString& path, const CString& name) {
-            opened.push_back({"open", path.GetString(), name.GetString()});
-            return true;
-        };
-        readers.import = [this](CRuviRIDoc&, const CString& path, const CString& name) {
-            opened.push_back({"import", path.GetString(), name.GetString()});
-            return true;
-        };
-        previousReaders = SetDrawingFileReaders(readers);
         SetFileTreeWindows({});
     }
     void TearDown() override {
         panel.reset();
-        SetDrawingFileReaders(previousReaders);
         SetFileTreeWindows({});
         g_bDwgExtracting = 0;
         PanelFixture::TearDown();
@@ -90,9 +74,12 @@ protected:
     }
 
     fs::path root;
+    // The job as the last open left it: its name and its number of curves.
+    std::pair<std::string, int> Job() const {
+        return {doc.m_strFileName.GetString(), panel_test::LiveCurves(doc)};
+    }
+
     CRuviRIDoc doc;
-    std::vector<Opened> opened;
-    DrawingFileReaders previousReaders;
     std::unique_ptr<CDlgLeft2> panel;
 };
 
@@ -125,47 +112,37 @@ TEST_F(FileTreePanel, AFileWrittenIntoTheFolderAppearsWithoutARestart) {
 }
 
 TEST_F(FileTreePanel, OpenAndImportReachTheDocument) {
-    panel_test::WriteAged(root / "job.dxf", days(40));
+    panel_test::WriteJobFile(root / "job.krv", 2);
     panel_test::WriteAged(root / "notes.txt", days(1));
+    fs::last_write_time(root / "job.krv",
+                        std::chrono::file_clock::from_sys(std::chrono::system_clock::now() - days(40)));
     Make();
     doc.m_bBatchLoad = true;
-    Select({ItemNamed("job.dxf")});
+    Select({ItemNamed("job.krv")});
     panel->OnOpenItem();
-    const std::string path = (root / "job.dxf").string();
-    ASSERT_EQ(opened, (std::vector<Opened>{{"open", path, "job.dxf"}}));
+    EXPECT_EQ(Job(), (std::pair<std::string, int>{"job.krv", 2}));
     EXPECT_FALSE(doc.m_bBatchLoad);
     // Opening made it a file of today.
+    const std::string path = (root / "job.krv").string();
     EXPECT_LT(WholeDaysBetween(FileWriteTime(path), std::time(nullptr)), 1);
 
-    Select({ItemNamed("job.dxf")});
+    Select({ItemNamed("job.krv")});
     panel->OnImportItem();
-    EXPECT_EQ(opened.back(), (Opened{"import", path, "job.dxf"}));
-    EXPECT_NE(ItemNamed("job.dxf"), nullptr);
-    ASSERT_EQ(Groups()[0].front(), "job.dxf");  // the tree was rebuilt: the file is of today now
+    EXPECT_EQ(Job().second, 4);
+    ASSERT_EQ(Groups()[0].front(), "job.krv");  // the tree was rebuilt: the file is of today now
 
     // Not an accepted extension: nothing happens.
-    opened.clear();
     Select({ItemNamed("notes.txt")});
     panel->OnOpenItem();
     panel->OnImportItem();
-    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(Job().second, 4);
 
     // While a drawing import runs, opening is refused with text 986.
     g_bDwgExtracting = 1;
-    Select({ItemNamed("job.dxf")});
+    Select({ItemNamed("job.krv")});
     panel->OnOpenItem();
-    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(Job().second, 4);
     EXPECT_TRUE(BoxShown(986));
-}
-
-TEST_F(FileTreePanel, WithoutAReaderTheOperatorIsTold) {
-    panel_test::WriteAged(root / "job.dxf", days(1));
-    SetDrawingFileReaders({});
-    Make();
-    Select({ItemNamed("job.dxf")});
-    panel->OnOpenItem();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find((root / "job.dxf").string()), std::string::npos) << boxes[0];
 }
 
 TEST_F(FileTreePanel, DeleteRemovesOnlyTheSelectedFilesWithAnAcceptedExtension) {
@@ -201,16 +178,15 @@ TEST_F(FileTreePanel, ANameLeadingOutOfTheFolderIsRefused) {
     panel->OnDeleteItems(false);
     panel->OnOpenItem();
     EXPECT_TRUE(fs::exists(ruviri::test::ProgramFolder() / "outside.dxf"));
-    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(Job().second, 0);
 }
 
 TEST_F(FileTreePanel, CodesOpenWhatTheyName) {
-    fs::create_directories(root / "GeneralFiles");
-    ruviri::test::WriteFileBytes(root / "GeneralFiles" / "part7.krv", "x");
+    panel_test::WriteJobFile(root / "GeneralFiles" / "part7.krv", 1);
     const fs::path search = ruviri::test::ProgramFolder() / "jobs";
-    fs::create_directories(search / "2024" / "march");
-    ruviri::test::WriteFileBytes(search / "2024" / "march" / "AB12.pdf", "x");
-    ruviri::test::WriteFileBytes(root / "C3.PLT", "x");
+    fs::remove_all(search);
+    panel_test::WriteJobFile(search / "2024" / "march" / "AB12.krv", 2);
+    panel_test::WriteJobFile(root / "C3.krv", 3);
     card.m_Para.m_strOpenFilePath = search.string().c_str();
     int closed = 0;
     FileTreeWindows windows;
@@ -220,26 +196,27 @@ TEST_F(FileTreePanel, CodesOpenWhatTheyName) {
 
     panel->SetCode("KRVPath_part7.krv");
     QTest::keyClick(panel->findChild<QLineEdit*>("1709"), Qt::Key_Return);
-    EXPECT_EQ(opened.back(), (Opened{"open", (root / "GeneralFiles" / "part7.krv").string(), "part7.krv"}));
+    EXPECT_EQ(Job(), (std::pair<std::string, int>{"part7.krv", 1}));
     EXPECT_STREQ(panel->GetCode(), "");
 
-    panel->SetCode(" AB 12 ");
+    // Blanks inside and around the code are dropped; the subfolders are searched.
+    panel->SetCode(" AB 12.krv ");
     panel->OpenByCode();
-    const std::string found = (search / "2024" / "march" / "AB12.pdf").string();
-    EXPECT_EQ(opened.back(), (Opened{"open", found, found}));
+    const std::string found = (search / "2024" / "march" / "AB12.krv").string();
+    EXPECT_EQ(Job(), (std::pair<std::string, int>{found, 2}));
     EXPECT_EQ(closed, 1);
 
-    panel->SetCode("C3");
+    panel->SetCode("C3.krv");
     panel->OpenByCode();
-    EXPECT_EQ(opened.back().path, (root / "C3.PLT").string());
+    EXPECT_EQ(Job(), (std::pair<std::string, int>{(root / "C3.krv").string(), 3}));
 
-    // A code naming nothing changes nothing and stays in the field.
-    const std::size_t count = opened.size();
+    // A code naming nothing changes nothing and stays in the field, without a word.
+    boxes.clear();  // the document without a view said "Can not Locate the View." above
     panel->SetCode("nothing_here");
     panel->OpenByCode();
     panel->SetCode("Morvane_100_50");
     panel->OpenByCode();
-    EXPECT_EQ(opened.size(), count);
+    EXPECT_EQ(Job(), (std::pair<std::string, int>{(root / "C3.krv").string(), 3}));
     EXPECT_STREQ(panel->GetCode(), "Morvane_100_50");
     EXPECT_TRUE(boxes.empty());
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/Prompt.h"
+#include "app/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "machine/GlobalFunctions.h"
 #include "machine/NewMotionCard.h"
@@ -48,6 +49,32 @@ inline QString QText(int number) {
 inline void WriteAged(const fs::path& path, std::chrono::seconds age, const std::string& bytes = "x") {
     ruviri::test::WriteFileBytes(path, bytes);
     fs::last_write_time(path, std::chrono::file_clock::from_sys(std::chrono::system_clock::now() - age));
+}
+
+// A cutting-curve file of count squares side by side.
+inline void WriteJobFile(const fs::path& path, int count) {
+    CRuviRIDoc doc;
+    for (int i = 0; i < count; ++i) {
+        const double x = 20.0 * i;
+        std::vector<CEntity*> lines = {new CLine(x, 0, x + 10, 0), new CLine(x + 10, 0, x + 10, 10),
+                                       new CLine(x + 10, 10, x, 10), new CLine(x, 10, x, 0)};
+        doc.AddCompoundCurve(std::move(lines), -1, 0.0, false, 0.0);
+    }
+    fs::create_directories(path.parent_path());
+    ASSERT_TRUE(doc.WriteCuttingCurves(CString(path.string().c_str()), true));
+}
+
+// A plotter file of one 10 mm square.
+inline void WritePlotFile(const fs::path& path) {
+    ruviri::test::WriteFileBytes(path, "IN;SP1;PU0,0;PD400,0,400,400,0,400,0,0;PU;\n");
+}
+
+// The live compound curves of the document.
+inline int LiveCurves(const CRuviRIDoc& doc) {
+    int count = 0;
+    for (INT_PTR i = 0; i < doc.m_arrCurves.GetSize(); ++i)
+        count += doc.m_arrCurves[i]->m_bUsed == 0 ? 1 : 0;
+    return count;
 }
 
 inline std::string SaveScreenshot(QWidget& widget, const std::string& name) {

@@ -64,13 +64,21 @@ TEST(NestResults, TheFolderListsNewestFirst) {
     EXPECT_EQ(std::string(FormatResultTime(0).GetString()).size(), 19u);
 }
 
-NestPartItem Line(double x1, double y1, double x2, double y2, int cutter, const char* layer) {
-    return {boost::make_shared<LineItem>(Point2D(x1, y1), Point2D(x2, y2)), cutter, layer};
+ZavaDivedevuz::ImpLineArcItemPtr Item(ZavaDivedevuz::GeomItemPtr geometry, int cutter, const char* layer) {
+    auto item = boost::make_shared<ZavaDivedevuz::ImpLineArcItem>(std::move(geometry));
+    item->SetCutCode(cutter);
+    item->SetLayerName(layer);
+    return item;
+}
+
+ZavaDivedevuz::ImpLineArcItemPtr Line(double x1, double y1, double x2, double y2, int cutter,
+                                      const char* layer) {
+    return Item(boost::make_shared<LineItem>(Point2D(x1, y1), Point2D(x2, y2)), cutter, layer);
 }
 
 TEST(NestResults, PartItemsBecomeCurvesByChainAndCutter) {
     CRuviRIDoc doc;
-    const std::vector<NestPartItem> items = {
+    const ZavaDivedevuz::ImpLineArcItemList items = {
         // A closed square of lines on cutter 0.
         Line(0, 0, 10, 0, 0, "outer"),
         Line(10, 0, 10, 10, 0, "outer"),
@@ -81,7 +89,7 @@ TEST(NestResults, PartItemsBecomeCurvesByChainAndCutter) {
         // The same chain going on with another cutter: a new curve.
         Line(30, 0, 30, 5, 1, "cut"),
         // A full circle.
-        {boost::make_shared<ArcItem>(Point2D(50, 50), 5.0, 0.0, 2 * 3.141592653589793), 2, "hole"},
+        Item(boost::make_shared<ArcItem>(Point2D(50, 50), 5.0, 0.0, 2 * 3.141592653589793), 2, "hole"),
     };
     EXPECT_EQ(AddCurvesFromPartItems(doc, items), 4);
     ASSERT_EQ(doc.m_arrCurves.GetSize(), 4);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/JobFiles.h"
+#include "app/DrawingImport.h"
 #include "app/RuviRIDoc.h"
 #include "controls/listCtrl/GridListCtrlEx.h"
 #include "tests/ui/LeftPanelsTestSupport.h"
@@ -27,13 +27,6 @@ protected:
         folder = ruviri::test::ProgramFolder() / "Files" / "NestedResults";
         fs::remove_all(folder);
         fs::create_directories(folder);
-        DrawingFileReaders readers;
-        readers.open = [this](CRuviRIDoc& d, const CString& path, const CString& name) {
-            opened.push_back(std::string(path.GetString()) + "|" + name.GetString());
-            openedWithCurves = d.m_arrCurves.GetSize();
-            return true;
-        };
-        previousReaders = SetDrawingFileReaders(readers);
         previousChooser = SetFolderChooser([this](QWidget*, const QString&, const QString&) {
             return QString::fromStdString(target.string());
         });
@@ -43,7 +36,6 @@ protected:
     }
     void TearDown() override {
         panel.reset();
-        SetDrawingFileReaders(previousReaders);
         SetFolderChooser(previousChooser);
         g_bDwgExtracting = 0;
         PanelFixture::TearDown();
@@ -66,9 +58,6 @@ protected:
 
     fs::path folder, target;
     CRuviRIDoc doc;
-    std::vector<std::string> opened;
-    INT_PTR openedWithCurves = -1;
-    DrawingFileReaders previousReaders;
     FolderChooser previousChooser;
     std::unique_ptr<DlgLeft5> panel;
 };
@@ -108,20 +97,22 @@ TEST_F(NestedResultsPanel, AResultsFolderMadeLaterIsFollowedToo) {
 
 TEST_F(NestedResultsPanel, OpensTheFirstSelectedResultAsTheJob) {
     panel_test::WriteAged(folder / "A-2-3.dxf", minutes(30));
-    panel_test::WriteAged(folder / "B-1-5.jpg", minutes(5));  // not listed
-    panel_test::WriteAged(folder / "C-1-5.plt", minutes(1));
+    panel_test::WritePlotFile(folder / "C-1-5.plt");
     Make();
-    std::vector<CEntity*> line = {new CLine(0, 0, 10, 0)};
-    doc.AddCompoundCurve(std::move(line), -1, 0, false, 0);
-    SelectOnly({1});
-    panel->findChild<QPushButton*>("1971")->click();
-    ASSERT_EQ(opened, (std::vector<std::string>{(folder / "A-2-3.dxf").string() + "|A-2-3.dxf"}));
-    EXPECT_EQ(openedWithCurves, 0);  // the job was emptied first
+    doc.AddCompoundCurve({new CLine(0, 0, 10, 0), new CLine(10, 0, 10, 10)}, -1, 0, false, 0);
+    doc.AddCompoundCurve({new CLine(50, 0, 60, 0), new CLine(60, 0, 60, 10)}, -1, 0, false, 0);
+    ASSERT_EQ(panel->List()->GetItemText(0, 2), "C-1-5.plt");
     // While a drawing import runs the open is refused with text 986.
     g_bDwgExtracting = 1;
+    SelectOnly({0});
     panel->OnMenuOpen();
-    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_EQ(panel_test::LiveCurves(doc), 2);
     EXPECT_TRUE(BoxShown(986));
+    g_bDwgExtracting = 0;
+    // The job is emptied and the result read into it.
+    panel->findChild<QPushButton*>("1971")->click();
+    EXPECT_EQ(panel_test::LiveCurves(doc), 1);
+    EXPECT_STREQ(doc.m_strFileName, "C-1-5.plt");
 }
 
 TEST_F(NestedResultsPanel, DeletesAndCopiesResults) {
@@ -171,23 +162,26 @@ TEST_F(NestedResultsPanel, AllBuildsTheRowsPartsAndEmptiesTheJobFirst) {
     panel_test::WriteAged(folder / "A-1-1.dxf", minutes(2));
     panel_test::WriteAged(folder / "B-1-2.dxf", minutes(1));
     Make();
-    std::vector<CEntity*> line = {new CLine(0, 0, 10, 0)};
-    doc.AddCompoundCurve(std::move(line), -1, 0, false, 0);
+    doc.AddCompoundCurve({new CLine(0, 0, 10, 0), new CLine(10, 0, 10, 10)}, -1, 0, false, 0);
     // With no part data "all" still empties the job.
     panel->OnBnClickedAll();
-    EXPECT_EQ(doc.m_arrCurves.GetSize(), 0);
-    // Row 1 has a part of one line, row 0 none.
-    panel->SetPartDataSource([](int row, std::vector<NestPartItem>& items) {
-        if (row != 1)
-            return false;
-        items.push_back({boost::make_shared<ZavaDivedevuz::LineItem>(ZavaDivedevuz::Point2D(0, 0),
-                                                                     ZavaDivedevuz::Point2D(5, 5)),
-                         0, "L1"});
-        return true;
-    });
+    EXPECT_EQ(panel_test::LiveCurves(doc), 0);
+    // Row 0 has no entry's data, row 1 a part of one line; a third entry has no row.
+    auto parts = boost::make_shared<ZavaDivedevuz::ImpDataList>();
+    parts->push_back(nullptr);
+    auto part = boost::make_shared<ZavaDivedevuz::ImpData>();
+    auto item = boost::make_shared<ZavaDivedevuz::ImpLineArcItem>(boost::make_shared<ZavaDivedevuz::LineItem>(
+        ZavaDivedevuz::Point2D(0, 0), ZavaDivedevuz::Point2D(5, 5)));
+    item->SetLayerName("L1");
+    item->SetCutCode(0);
+    part->GetImpLineArcItemList()->push_back(item);
+    parts->push_back(part);
+    parts->push_back(part);
+    panel->SetImportedParts(parts);
     panel->OnBnClickedAll();
-    ASSERT_EQ(doc.m_arrCurves.GetSize(), 1);
+    ASSERT_EQ(panel_test::LiveCurves(doc), 1);
     EXPECT_STREQ(doc.m_arrCurves[0]->m_strLayer, "L1");
+    EXPECT_EQ(doc.m_arrCurves[0]->m_nLayer, 0);
 }
 
 }  // namespace

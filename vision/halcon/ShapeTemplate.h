@@ -87,6 +87,25 @@ public:
     static bool FindEdgeLineMidpoint(cv::Mat picture, std::vector<double>& midpoints, bool right,
                                      bool bottom);
 
+    // Mark recognition by region features (no template; touch no member, take no lock). Frames are
+    // 8-bit, one or three channels; results are frame pixels (x the column, y the row). r is the
+    // nominal radius (half a square's side, a cross's arm), t the grey threshold, q the tolerance
+    // factor (every feature within [value * q, value / q]; above 1 or not above 0 counts as 0.65),
+    // shape 0 circle, 1 square, 2 cross, bright: marks lighter than the ground. An operator error is
+    // logged once and answers false.
+    // Exactly one mark of plausible size: its smallest enclosing circle's centre and radius.
+    static bool FindSingleMark(cv::Mat frame, int r, int t, double& x, double& y, double& radius, double q,
+                               int shape, bool bright);
+    // Exactly two circular marks: the list emptied and both centres appended (column, row, 0);
+    // radius: that of the last region tested.
+    static bool FindTwoCircleMarks(cv::Mat frame, int r, int t, std::vector<CPoint3D>& centres,
+                                   double& radius, double q, int shape, bool bright);
+    // A point where the edge of a large dark area (grey at most t, a tenth of the picture or more)
+    // crosses the area's middle row (or middle column when no row crossing lies clear of the
+    // border). Several areas: axis false picks by centre column (side 0 leftmost, 1 rightmost),
+    // axis true by centre row (side 2 topmost, 3 bottommost); other combinations find nothing.
+    static bool FindDarkAreaEdgePoint(cv::Mat frame, int t, double& x, double& y, bool axis, int side);
+
 private:
     bool HasModel() const;
     // Reads the ".shm", ".tif" and ".abc" files of the template, each only when the one before was

@@ -1,0 +1,583 @@
+// DXF and DWG drawings into the job: the kernel extracts the drawing, the filter step chooses
+// layers or colours and their cutters, the items are turned, scaled and placed as the machine
+// asks, and a worker thread turns them into compound curves.
+//
+// Nothing of the job changes until the drawing was read, held items and the filter was
+// confirmed: a file that cannot be read, an empty drawing or a cancel leaves the job as it was
+// and, but for the cancel, says why.
+#include <cmath>
+#include <numbers>
+#include <unordered_set>
+
+#include "app/DocDisplayState.h"
+#include "app/DocViewLink.h"
+#include "app/DrawingImport.h"
+#include "app/RuviRIDoc.h"
+#include "app/WaitCursor.h"
+#include "base/LangTable.h"
+#include "base/Log.h"
+#include "geometry/CurveSettings.h"
+#include "machine/GlobalFunctions.h"
+#include "machine/NewMotionCard.h"
+
+std::atomic<int> g_bDwgExtracting{0};
+std::atomic<int> g_bLoadFinished{0};
+
+namespace {
+
+constexpr int kTextImportBusy = 986;
+constexpr int kTextCannotRead = 2290;
+constexpr int kTextEmptyDrawing = 2291;
+constexpr int kTextNothingLeft = 2292;
+constexpr int kTextLeftOut = 2293;
+constexpr int kTextUnnumberedRows = 2294;
+
+constexpr double kInch = 25.400000000102;
+constexpr double kPi = std::numbers::pi;
+constexpr int kRouterTool = 8;
+
+ImportFilterChooser& Chooser() {
+    static ImportFilterChooser chooser;
+    return chooser;
+}
+
+// The language text with each %s replaced in order; the text itself is never a format.
+CString Fill(int textId, std::initializer_list<std::string> values) {
+    std::string text = GetLangText(textId).GetString();
+    size_t from = 0;
+    for (const std::string& value : values) {
+        const size_t at = text.find("%s", from);
+        if (at == std::string::npos) {
+            text += " " + value;
+            from = text.size();
+        } else {
+            text.replace(at, 2, value);
+            from = at + value.size();
+        }
+    }
+    return CString(text.c_str());
+}
+
+void Tell(const CString& text) {
+    WriteLog(text.GetString());
+    AfxMessageBox(text);
+}
+
+void RotateAll(ZavaDivedevuz::GeomItemList& items, double cx, double cy, int quarters) {
+    ZavaDivedevuz::Matrix2D matrix;
+    matrix.SetRotateByPt(cx, cy, quarters * 90.0 * kPi / 180.0);
+    items.Transform(matrix);
+}
+
+// The normalised cutter of an item's cut code, and its router flag.
+int NormalisedCutter(int code, int& router) {
+    router = 0;
+    if ((code >= 5 || code < 0) && code < 100 && code != 99) {
+        code = -1;
+    }
+    if (code == 99) {
+        router = 1;
+        const MachineParameters& para = CRuviRIDoc::MachineParams();
+        for (int head = 0; head < 3; ++head) {
+            if (para.m_iCurrentTool[head] == kRouterTool) {
+                return head;
+            }
+        }
+    }
+    return code;
+}
+
+// A kernel item as a curve segment, scaled; null for another kind. A clockwise arc (negative
+// sweep) becomes a clockwise arc from the item's start through its sweep, so a chain keeps
+// running in the drawing's own direction.
+CEntity* SegmentOf(const ZavaDivedevuz::GeomItem& item, double s) {
+    if (item.GetType() == ZavaDivedevuz::GeomItem::kLine) {
+        const auto p = item.GetStartPoint();
+        const auto q = item.GetEndPoint();
+        return new CLine(p.X() * s, p.Y() * s, q.X() * s, q.Y() * s);
+    }
+    const auto* arc = dynamic_cast<const ZavaDivedevuz::ArcItem*>(&item);
+    if (arc == nullptr) {
+        return nullptr;
+    }
+    const auto c = arc->GetCenterPoint();
+    const double toDegrees = 360.0 / 2.0 / kPi;
+    if (arc->GetSweepAngle() >= 0.0) {
+        return new CArc(c.X() * s, c.Y() * s, 0.0, arc->GetRadius() * s, arc->GetStartAngle() * toDegrees,
+                        (arc->GetStartAngle() + arc->GetSweepAngle()) * toDegrees);
+    }
+    auto* segment = new CArc;
+    const auto p = arc->GetStartPoint();
+    CDot start(p.X() * s, p.Y() * s, 0.0);
+    CDot centre(c.X() * s, c.Y() * s, 0.0);
+    if (segment->SetByStartCenterSweep(&start, &centre, arc->GetSweepAngle() * toDegrees) == 0) {
+        delete segment;
+        return nullptr;
+    }
+    return segment;
+}
+
+// The card's five path settings, which each new curve copies.
+struct PathSettings {
+    double total = 0.0;
+    int fullThickness = 0;
+    double step = 0.0;
+    int lastEnabled = 0;
+    double last = 0.0;
+};
+
+}  // namespace
+
+ImportFilterChooser SetImportFilterChooser(ImportFilterChooser chooser) {
+    ImportFilterChooser previous = std::move(Chooser());
+    Chooser() = std::move(chooser);
+    return previous;
+}
+
+CString FileNameOf(const CString& path) {
+    const std::string text = path.GetString();
+    const size_t slash = text.find_last_of("/\\");
+    return CString(slash == std::string::npos ? text.c_str() : text.substr(slash + 1).c_str());
+}
+
+CString FileTitleOf(const CString& path) {
+    std::string name = FileNameOf(path).GetString();
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos) {
+        name.erase(dot);
+    }
+    return CString(name.c_str());
+}
+
+bool CRuviRIDoc::ImportDxfDwg(const CString& path, double x, double y,
+                              const std::function<void()>& beforeReplace) {
+    CWaitCursor wait;
+    if (g_bDwgExtracting != 0) {
+        AfxMessageBox(GetLangText(kTextImportBusy));
+        m_bBatchLoad = false;
+        return false;
+    }
+    g_bDwgExtracting = 1;
+    std::string message;
+    ZavaDivedevuz::ImpDataPtr data = ExtractDxfDwgDrawing(path.GetString(), &message);
+    const std::string name = FileNameOf(path).GetString();
+    if (!data) {
+        g_bDwgExtracting = 0;
+        wait.End();
+        Tell(Fill(kTextCannotRead, {name, message.empty() ? std::string("not a DXF drawing") : message}));
+        m_bBatchLoad = false;
+        return false;
+    }
+    if (!message.empty()) {
+        Tell(Fill(kTextLeftOut, {name, message}));
+    }
+    if (data->GetItemCount() == 0) {
+        g_bDwgExtracting = 0;
+        wait.End();
+        Tell(Fill(kTextEmptyDrawing, {name}));
+        m_bBatchLoad = false;
+        return false;
+    }
+    const MachineParameters& para = MachineParams();
+    const int corner = para.m_bOriginPosition;
+    const int turn = corner == 1 ? 3 : corner == 2 ? 2 : corner == 3 ? 1 : 0;
+    double turnX = 0.0;
+    double turnY = 0.0;
+    {
+        ZavaDivedevuz::GeomItemListPtr items = data->GetAllGeomItems();
+        const ZavaDivedevuz::Rect2D box = items->GetRectBox();
+        turnX = box.GetCenterPtX();
+        turnY = box.GetCenterPtY();
+        if (turn > 0) {
+            RotateAll(*items, turnX, turnY, turn);
+        }
+    }
+    g_bDwgExtracting = 0;
+    wait.End();
+
+    ImportFilterChoice choice;
+    choice.fileName = FileTitleOf(path);
+    choice.fileUnit = g_iDisplayUnit == 1 ? 1 : 0;
+    if (Chooser()) {
+        if (!Chooser()(*data, FileTitleOf(path), para.m_bCLoseFileDlg == 0, choice)) {
+            m_bImportPending = false;
+            m_bBatchLoad = false;
+            return false;
+        }
+    }
+    m_nFilterSelection = choice.applyFileName ? 1 : 0;
+    m_strFilterText = choice.fileName;
+    m_nUnitMode = choice.fileUnit;
+    std::vector<int> unnumbered;
+    ConvertImportedDrawing(data, choice.rule, m_nImportGroupCount, para.m_bExpandFilebyLayer != 0,
+                           &unnumbered);
+    if (!unnumbered.empty()) {
+        std::string rows;
+        for (int row : unnumbered) {
+            rows += (rows.empty() ? "" : ", ") + std::to_string(row + 1);
+        }
+        Tell(Fill(kTextUnnumberedRows, {rows}));
+    }
+    // The filter works on the items in place: they are turned back, so the turns below start from
+    // the drawing's own orientation.
+    ZavaDivedevuz::GeomItemListPtr items = data->GetAllGeomItems();
+    if (turn > 0) {
+        RotateAll(*items, turnX, turnY, -turn);
+    }
+    if (items->empty()) {
+        Tell(Fill(kTextNothingLeft, {name}));
+        m_bBatchLoad = false;
+        return false;
+    }
+    if (para.m_bEnableScale != 0) {
+        ZavaDivedevuz::Matrix2D scale;
+        scale.SetScale(para.m_dScaleRatio);
+        items->Transform(scale);
+    }
+    const int g = corner == 1 ? -3 : corner == 2 ? -2 : corner == 3 ? -1 : 0;
+    if (para.m_bEnableRotate != 0) {
+        const int k = para.m_iRotateAngle + 1;
+        const int n = k - g == 0 ? 0 : -k - g;
+        const ZavaDivedevuz::Rect2D box = items->GetRectBox();
+        RotateAll(*items, box.GetCenterPtX(), box.GetCenterPtY(), n);
+    } else if (g != 0) {
+        const ZavaDivedevuz::Rect2D box = items->GetRectBox();
+        RotateAll(*items, box.GetCenterPtX(), box.GetCenterPtY(), -g);
+    }
+    if (para.m_bDonotChangeOriginalPos == 0) {
+        const ZavaDivedevuz::Rect2D box = items->GetRectBox();
+        ZavaDivedevuz::Matrix2D move;
+        move.SetTransfer(ZavaDivedevuz::DoublePair(x - box.GetXMin(), y - box.GetYMin()));
+        items->Transform(move);
+    }
+    if (beforeReplace) {
+        beforeReplace();
+    }
+    m_arrImportData->clear();
+    m_arrImportData->push_back(data);
+    StartKernelConversion();
+    return true;
+}
+
+void CRuviRIDoc::StartKernelConversion() {
+    WaitForImportWorker();
+    // The worker owns the rest of the import, the batch-load flag included; the document-idle flag
+    // is cleared before it starts, so a new document waits for it from this moment on.
+    g_bDocOpIdle = 0;
+    const int unit = m_nUnitMode;
+    const CString name = m_strFilterText;
+    const int nameAll = m_nFilterSelection;
+    m_importWorker = std::make_unique<ruviri::win::Thread>(
+        [this, unit, name, nameAll] { ConvertKernelDrawing(unit, name, nameAll); });
+}
+
+void CRuviRIDoc::WaitForImportWorker() {
+    if (m_importWorker) {
+        m_importWorker->Join();
+        m_importWorker.reset();
+    }
+}
+
+int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
+    CDocViewLink* view = FindMainView();
+    const bool batch = m_bBatchLoad;
+    if (view != nullptr && !batch) {
+        view->PostBusy(true);
+    }
+    const double s = unit == 1 ? kInch : 1.0;
+    g_bDocOpIdle = 0;
+    g_bCancelOperation = 0;
+    // The view shows the progress instead of the curves until the conversion has ended.
+    g_bDocReady = 0;
+    g_dProgress[0].m_dValue = 0.0;
+    auto finish = [&](int result) {
+        g_bDocReady = 1;
+        if (view != nullptr && !batch) {
+            view->PostBusy(false);
+        }
+        g_bDocOpIdle = 1;
+        g_bCancelOperation = 0;
+        g_bImporting = 0;
+        g_bLoadFinished = 1;
+        m_bBatchLoad = false;
+        return result;
+    };
+    if (!m_arrImportData || m_arrImportData->empty() || !m_arrImportData->front()) {
+        if (view != nullptr && !batch) {
+            view->PostBusy(false);
+        }
+        g_bDocOpIdle = 1;
+        g_bDocReady = 1;
+        m_bBatchLoad = false;
+        return 0;
+    }
+    const MachineParameters& para = MachineParams();
+    g_bImporting = 1;
+    const ZavaDivedevuz::ImpDataPtr data = m_arrImportData->front();
+    std::unordered_set<CCompoundCurve*> before;
+    for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
+        before.insert(m_arrCurves[i]);
+    }
+
+    // The walks collect the curves apart from the document; the lists change only under the
+    // view-drawing lock, after the walks.
+    struct PendingCurve {
+        std::vector<CEntity*> segments;
+        int cutter = -1;
+        double depth = 0.0;
+        bool circle = false;
+        double radius = 0.0;
+        bool withDepth = true;
+        std::string layer;
+        unsigned long colour = 0;
+        int router = 0;
+    };
+    std::vector<PendingCurve> pending;
+    MachineParameters* card = g_pMotionCard != nullptr ? &g_pMotionCard->m_Para : nullptr;
+    bool cancelled = false;
+    if (ZavaDivedevuz::ImpLineArcItemListPtr loose = data->GetImpLineArcItemList()) {
+        PendingCurve current;
+        int prevCutter = -1;
+        double prevDepth = -1.0;
+        int prevRouter = 0;
+        std::string prevLayer;
+        unsigned long prevColour = 0;
+        auto finishCurve = [&](bool withDepth) {
+            current.cutter = prevCutter;
+            current.depth = prevDepth;
+            current.withDepth = withDepth;
+            current.layer = prevLayer;
+            current.colour = prevColour;
+            current.router = prevRouter;
+            pending.push_back(std::move(current));
+            current = PendingCurve();
+        };
+        const double total = static_cast<double>(loose->size());
+        double counter = -1.0;
+        for (const ZavaDivedevuz::ImpLineArcItemPtr& entry : *loose) {
+            if (g_bCancelOperation != 0) {
+                cancelled = true;
+                break;
+            }
+            counter += 1.0;
+            g_dProgress[0].m_dValue = counter / total;
+            if (!entry || !entry->GetGeomItem()) {
+                continue;
+            }
+            const ZavaDivedevuz::GeomItem& item = *entry->GetGeomItem();
+            int router = 0;
+            const int cutter = NormalisedCutter(entry->GetCutter(), router);
+            const double depth = entry->GetDepth();
+            if (item.GetType() == ZavaDivedevuz::GeomItem::kLine ||
+                item.GetType() == ZavaDivedevuz::GeomItem::kArc) {
+                if (!current.segments.empty()) {
+                    const auto p = item.GetStartPoint();
+                    CDot start(p.X() * s, p.Y() * s, 0.0);
+                    if (!current.segments.back()->GetEndDot()->IsNear(&start) || cutter != prevCutter ||
+                        depth != prevDepth || router != prevRouter) {
+                        finishCurve(true);
+                    }
+                }
+                if (CEntity* segment = SegmentOf(item, s)) {
+                    current.segments.push_back(segment);
+                    if (const auto* arc = dynamic_cast<const ZavaDivedevuz::ArcItem*>(&item)) {
+                        current.circle = arc->IsCircle();
+                        current.radius = arc->GetRadius() * s;
+                    } else {
+                        current.circle = false;
+                    }
+                }
+            }
+            prevCutter = cutter;
+            prevRouter = router;
+            prevLayer = entry->GetLayerName();
+            prevColour = entry->GetColor();
+            prevDepth = depth;
+        }
+        if (!current.segments.empty()) {
+            const bool sameDepth = card != nullptr && prevDepth == card->m_dTotalDepth_general;
+            finishCurve(!sameDepth);
+        }
+    }
+    if (!cancelled) {
+        if (ZavaDivedevuz::ImpPolyDataListPtr loops = data->GetImpPolyDataList()) {
+            const double total = static_cast<double>(loops->size());
+            double counter = -1.0;
+            for (const ZavaDivedevuz::ImpPolyDataPtr& loop : *loops) {
+                if (g_bCancelOperation != 0) {
+                    cancelled = true;
+                    break;
+                }
+                counter += 1.0;
+                g_dProgress[0].m_dValue = counter / total;
+                if (!loop) {
+                    continue;
+                }
+                PendingCurve curve;
+                curve.cutter = NormalisedCutter(loop->GetCutter(), curve.router);
+                curve.depth = loop->GetDepth();
+                curve.layer = loop->GetLayerName();
+                curve.colour = loop->GetColor();
+                for (size_t i = 0; i < loop->size(); ++i) {
+                    if ((*loop)[i]) {
+                        if (CEntity* segment = SegmentOf(*(*loop)[i], s)) {
+                            curve.segments.push_back(segment);
+                        }
+                    }
+                }
+                if (!curve.segments.empty()) {
+                    pending.push_back(std::move(curve));
+                }
+            }
+        }
+    }
+
+    CSemaphoreLock viewLock(&g_csViewDraw);
+    CSemaphoreLock pageLock(&g_csPageData);
+    auto saveSettings = [&]() {
+        PathSettings saved;
+        if (card != nullptr) {
+            saved = {card->m_dTotalDepth_general, card->m_bAllThickness_general, card->m_dStepDepth_general,
+                     card->m_bEnableLastDepth_general, card->m_dLastDepth_general};
+        }
+        return saved;
+    };
+    auto restoreSettings = [&](const PathSettings& saved) {
+        if (card != nullptr) {
+            card->m_dTotalDepth_general = saved.total;
+            card->m_bAllThickness_general = saved.fullThickness;
+            card->m_dStepDepth_general = saved.step;
+            card->m_bEnableLastDepth_general = saved.lastEnabled;
+            card->m_dLastDepth_general = saved.last;
+        }
+    };
+    for (PendingCurve& p : pending) {
+        CCompoundCurve* curve = nullptr;
+        if (p.withDepth) {
+            const PathSettings saved = saveSettings();
+            if (card != nullptr) {
+                card->m_dTotalDepth_general = p.depth;
+                card->m_dStepDepth_general = p.depth;
+                card->m_bAllThickness_general = 0;
+                card->m_bEnableLastDepth_general = 0;
+                card->m_dLastDepth_general = 0.0;
+            }
+            curve = AddCompoundCurve(std::move(p.segments), p.cutter, 0.0, p.circle, p.radius);
+            restoreSettings(saved);
+        } else {
+            curve = AddCompoundCurve(std::move(p.segments), p.cutter, 0.0, p.circle, p.radius);
+        }
+        p.segments.clear();
+        if (curve != nullptr) {
+            curve->m_strLayer = p.layer.c_str();
+            curve->m_iPathParam1 = p.router;
+            curve->m_DxfAttributes.setColor(static_cast<int>(p.colour));
+        }
+    }
+
+    if (cancelled) {
+        // The operator's cancel empties the job, as a new document would.
+        viewLock.Unlock();
+        pageLock.Unlock();
+        DeleteContents();
+        return finish(1);
+    }
+
+    RemoveDuplicateCurves();
+    auto newCurves = [&]() {
+        std::vector<CCompoundCurve*> list;
+        for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
+            if (before.count(m_arrCurves[i]) == 0 && m_arrCurves[i]->m_bUsed == 0) {
+                list.push_back(m_arrCurves[i]);
+            }
+        }
+        return list;
+    };
+    if (para.m_bStitchCurves != 0) {
+        std::vector<CCompoundCurve*> open;
+        for (CCompoundCurve* curve : newCurves()) {
+            if (curve->m_bClosed == 0) {
+                open.push_back(curve);
+            }
+        }
+        StitchCurves(open, para.m_dStitchLen);
+    }
+    RemoveDuplicateCurves();
+    std::vector<CCompoundCurve*> fresh = newCurves();
+    if (nameAll != 0) {
+        for (CCompoundCurve* curve : fresh) {
+            curve->m_strLayer = name;
+        }
+    }
+    if (para.m_bExpandFilebyLayer != 0) {
+        LayOutCurveGroups(m_nImportGroupCount, fresh);
+    }
+    const bool quick = para.m_bRecoInoutPrecisely == 0;
+    if (para.m_bAutoGroup != 0) {
+        if (para.m_bNeglectIntersect != 0) {
+            BuildLooseContourTree(fresh, quick, para.m_bIdentifyInoutIntersect != 0);
+        } else {
+            BuildGroupedContourTree(fresh, quick, para.m_bIdentifyInoutIntersect != 0);
+        }
+    } else {
+        BuildContourTree(fresh, false, quick, false);
+    }
+    if (para.m_bProcessSegments != 0 && !fresh.empty()) {
+        std::unordered_set<CCompoundCurve*> others;
+        for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
+            if (std::find(fresh.begin(), fresh.end(), m_arrCurves[i]) == fresh.end()) {
+                others.insert(m_arrCurves[i]);
+            }
+        }
+        const int combineOnlyLine = para.m_bCombineOnlyLine;
+        if (card != nullptr) {
+            card->m_bCombineOnlyLine = 1;
+        }
+        RebuildCurvesFromSegments(std::vector<CCompoundCurve*>(fresh));
+        if (card != nullptr) {
+            card->m_bCombineOnlyLine = combineOnlyLine;
+        }
+        // The rebuild freed the old curves and appended new ones.
+        fresh.clear();
+        for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
+            if (others.count(m_arrCurves[i]) == 0 && m_arrCurves[i]->m_bUsed == 0) {
+                fresh.push_back(m_arrCurves[i]);
+            }
+        }
+    }
+    const double markRadius = para.m_dLocationPtRadius;
+    for (CCompoundCurve* curve : fresh) {
+        if (curve->m_nLayer == -1 && para.m_bAutoRecognizeMARK != 0) {
+            const CBox3D box = curve->GetBoundingRect(false);
+            if (std::fabs(box.GetHeight() - 2.0 * markRadius) < 0.1 &&
+                std::fabs(box.GetWidth() - 2.0 * markRadius) < 0.1 &&
+                std::fabs(curve->GetLength() - 2.0 * kPi * markRadius) < 0.1) {
+                curve->m_nLayer = 3;
+            }
+        }
+    }
+    for (CCompoundCurve* curve : fresh) {
+        curve->ApplyDirectionRule();
+    }
+    // Every curve of the job in a page: the save writes the pages.
+    bool paged = !m_arrPages.empty();
+    if (paged) {
+        std::unordered_set<CCompoundCurve*> inPages;
+        for (CCurveGroup* page : m_arrPages) {
+            for (int i = 0; i < page->GetCount(); ++i) {
+                inPages.insert(page->GetAt(i));
+            }
+        }
+        for (INT_PTR i = 0; i < m_arrCurves.GetSize() && paged; ++i) {
+            paged = m_arrCurves[i]->m_bUsed != 0 || inPages.count(m_arrCurves[i]) != 0;
+        }
+    }
+    if (!paged) {
+        RebuildPages();
+    }
+    RebuildLayers();
+    SetModifiedFlag();
+    viewLock.Unlock();
+    pageLock.Unlock();
+    return finish(1);
+}

@@ -1,0 +1,73 @@
+#include "dialogs/WindowOpener.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <utility>
+
+#include "platform/mfc/MessageBox.h"
+
+CWindowOpener::CWindowOpener(DesktopOpener openUrl) : m_openUrl(std::move(openUrl)) {
+    if (!m_openUrl) {
+        m_openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    }
+}
+
+CWindowOpener::~CWindowOpener() {
+    // A command after the opener's end must not reach it.
+    if (GetWindowOpener() == this) {
+        SetWindowOpener(nullptr);
+    }
+}
+
+bool CWindowOpener::HasPainterWindow() const {
+    return false;
+}
+
+bool CWindowOpener::CreatePainterWindow() {
+    return false;
+}
+
+void CWindowOpener::ShowPainterWindow() {}
+
+bool CWindowOpener::RunLargeMachineSettings() {
+    return false;
+}
+
+bool CWindowOpener::ShowPlotSettings() {
+    return false;
+}
+
+namespace {
+std::function<int()>& CircleFitWindow() {
+    static std::function<int()> run;
+    return run;
+}
+}  // namespace
+
+int CWindowOpener::RunCircleFitDialog() {
+    const std::function<int()>& run = CircleFitWindow();
+    return run ? run() : IDCANCEL;
+}
+
+bool CWindowOpener::OpenWithDesktop(const CString& path) {
+    const QString file = QString::fromUtf8(path.GetString());
+    if (file.isEmpty() || !QFileInfo(file).isFile()) {
+        return false;
+    }
+    // A file URL, never a command line: the path's characters cannot become arguments or a
+    // second command, and "#" or "?" in a name stay part of it.
+    return m_openUrl(QUrl::fromLocalFile(file));
+}
+
+namespace ruviri {
+
+void InstallWindowOpener() {
+    static CWindowOpener opener;
+    SetWindowOpener(&opener);
+}
+
+void SetCircleFitWindow(std::function<int()> run) {
+    CircleFitWindow() = std::move(run);
+}
+
+}  // namespace ruviri

@@ -1,0 +1,39 @@
+#pragma once
+// The window opener that the document's hand-over commands call: files open in the desktop's
+// viewer through Qt's desktop services; the circle fit dialog lives in a dialog library above
+// this one, so the program hands its runner in at start-up. The inkjet coder, large-machine and
+// plot settings windows are not in the program yet, so those calls answer that nothing opened
+// and the commands change nothing.
+#include <QUrl>
+#include <functional>
+
+#include "app/MainWindowLink.h"
+
+class CWindowOpener : public IWindowOpener {
+public:
+    // Opens a URL in the desktop's viewer; true when a viewer took it.
+    using DesktopOpener = std::function<bool(const QUrl& url)>;
+
+    // Without a desktop opener QDesktopServices::openUrl opens the files.
+    explicit CWindowOpener(DesktopOpener openUrl = {});
+    ~CWindowOpener() override;
+
+    bool HasPainterWindow() const override;
+    bool CreatePainterWindow() override;
+    void ShowPainterWindow() override;
+    bool RunLargeMachineSettings() override;
+    bool ShowPlotSettings() override;
+    int RunCircleFitDialog() override;
+    // A missing file is not handed to the desktop: nothing would open it.
+    bool OpenWithDesktop(const CString& path) override;
+
+private:
+    DesktopOpener m_openUrl;
+};
+
+namespace ruviri {
+// Registers the program's window opener for the document's commands.
+void InstallWindowOpener();
+// The modal circle fit dialog (IDOK or IDCANCEL); without one the circle fit counts as cancelled.
+void SetCircleFitWindow(std::function<int()> run);
+}  // namespace ruviri

@@ -1,0 +1,865 @@
+// Drawings into the job: the conversion of kernel items into compound curves, the DXF and DWG
+// import with its turns and placement, open and import by file kind, the save by extension and
+// the job file's round trip, and the folder import.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <set>
+#include <thread>
+
+#include "app/DrawingImport.h"
+#include "app/FileChooser.h"
+#include "app/FileCommands.h"
+#include "app/RuviRIDoc.h"
+#include "base/LangTable.h"
+#include "geometry/Arc.h"
+#include "machine/GlobalFunctions.h"
+#include "machine/NewMotionCard.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/io/BadInputHarness.h"
+#include "tests/platform/nestkernel/DxfTestFiles.h"
+
+using namespace ZavaDivedevuz;
+using app_test::MessageBoxRecorder;
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr double kPi = std::numbers::pi;
+constexpr double kInch = 25.400000000102;
+
+ImpLineArcItemPtr LooseItem(GeomItem* geom, int code = -1, const std::string& layer = "0",
+                            unsigned long colour = 0) {
+    ImpLineArcItemPtr item(new ImpLineArcItem(GeomItemPtr(geom)));
+    item->SetCutCode(code);
+    item->SetLayerName(layer);
+    item->SetColor(colour);
+    return item;
+}
+
+LineItem* Line(double x1, double y1, double x2, double y2) {
+    return new LineItem(Point2D(x1, y1), Point2D(x2, y2));
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+class DrawingImport : public ::testing::Test {
+protected:
+    DrawingImport() {
+        g_pMotionCard = &m_card;
+        m_card.m_Para.m_dTableSizeX = 2000.0;
+        m_card.m_Para.m_dTableSizeY = 2000.0;
+        m_card.m_Para.m_dTableOriginX = 0.0;
+        m_card.m_Para.m_dTableOriginY = 0.0;
+        m_card.m_Para.m_dMaterialThickness = 3.0;
+        for (int& tool : m_card.m_Para.m_iCurrentTool) {
+            tool = -1;
+        }
+        g_bDwgExtracting = 0;
+        g_iDisplayUnit = 0;
+        ruviri::LoadLanguageTexts(1);
+        m_folder = fs::path(ruviri::test::ProgramFolder()) /
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::create_directories(m_folder);
+    }
+    ~DrawingImport() override {
+        m_doc.WaitForImportWorker();
+        SetImportFilterChooser({});
+        SetFileChooser({});
+        SetGCodePanelLoader({});
+        g_pMotionCard = nullptr;
+        g_LangTable.Clear();
+    }
+
+    // Converts the drawing as the worker does, on this thread.
+    int Convert(const ImpDataPtr& data, int unit = 0, const char* name = "", int nameAll = 0) {
+        m_doc.m_arrImportData->clear();
+        m_doc.m_arrImportData->push_back(data);
+        return m_doc.ConvertKernelDrawing(unit, name, nameAll);
+    }
+
+    std::string Write(const std::string& name, const std::string& bytes) {
+        const fs::path path = m_folder / name;
+        ruviri::test::WriteFileBytes(path, bytes);
+        return path.string();
+    }
+
+    std::vector<CCompoundCurve*> Live() const {
+        std::vector<CCompoundCurve*> curves;
+        for (INT_PTR i = 0; i < m_doc.m_arrCurves.GetSize(); ++i) {
+            if (m_doc.m_arrCurves[i]->m_bUsed == 0) {
+                curves.push_back(m_doc.m_arrCurves[i]);
+            }
+        }
+        return curves;
+    }
+
+    // A job of one known curve far away.
+    CCompoundCurve* Seed() {
+        CCompoundCurve* curve = app_test::MakeRectangle(1500, 1500, 1510, 1510);
+        m_doc.AppendCurve(curve);
+        m_doc.RebuildPages();
+        return curve;
+    }
+
+    bool HoldsOnly(const CCompoundCurve* curve) const {
+        return m_doc.m_arrCurves.GetSize() == 1 && m_doc.m_arrCurves[0] == curve;
+    }
+
+    CNewMotionCard m_card;
+    CRuviRIDoc m_doc;
+    fs::path m_folder;
+};
+
+// ---- conversion ---------------------------------------------------------------------------------
+
+TEST_F(DrawingImport, CutterCodesAndTheRouter) {
+    for (bool routerHead : {true, false}) {
+        SCOPED_TRACE(routerHead ? "head 1 carries tool type 8" : "no head carries tool type 8");
+        m_doc.DeleteContents();
+        m_card.m_Para.m_iCurrentTool[1] = routerHead ? 8 : 0;
+        ImpDataPtr data(new ImpData);
+        const int codes[] = {3, 7, 99, 150};
+        for (int k = 0; k < 4; ++k) {
+            data->GetImpLineArcItemList()->push_back(LooseItem(Line(0, k * 10.0, 5, k * 10.0), codes[k]));
+        }
+        EXPECT_EQ(Convert(data), 1);
+        const auto curves = Live();
+        ASSERT_EQ(curves.size(), 4u);
+        EXPECT_EQ(curves[0]->m_nLayer, 3);
+        EXPECT_EQ(curves[1]->m_nLayer, -1);
+        EXPECT_EQ(curves[2]->m_nLayer, routerHead ? 1 : 99);
+        EXPECT_EQ(curves[2]->m_iPathParam1, 1);
+        EXPECT_EQ(curves[0]->m_iPathParam1, 0);
+        EXPECT_EQ(curves[3]->m_nLayer, 150);
+    }
+}
+
+TEST_F(DrawingImport, LinesJoinAcrossLayersAndSplitByDepth) {
+    ImpDataPtr data(new ImpData);
+    data->GetImpLineArcItemList()->push_back(LooseItem(Line(0, 0, 10, 0), 1500001, "A", 0xFF));
+    data->GetImpLineArcItemList()->push_back(LooseItem(Line(10.0005, 0, 10, 10), 1500001, "B", 0xFF00));
+    Convert(data);
+    auto curves = Live();
+    ASSERT_EQ(curves.size(), 1u);
+    EXPECT_EQ(curves[0]->m_strLayer, "B");
+    EXPECT_EQ(curves[0]->m_DxfAttributes.getColor(), 0xFF00);
+
+    m_doc.DeleteContents();
+    m_card.m_Para.m_dTotalDepth_general = 7.0;
+    m_card.m_Para.m_bAllThickness_general = 1;
+    m_card.m_Para.m_dStepDepth_general = 6.0;
+    m_card.m_Para.m_bEnableLastDepth_general = 1;
+    m_card.m_Para.m_dLastDepth_general = 5.0;
+    m_card.m_Para.m_bCustomizedPathParas = 1;
+    m_card.m_Para.m_dMaterialThickness = 10.0;
+    data.reset(new ImpData);
+    data->GetImpLineArcItemList()->push_back(LooseItem(Line(0, 0, 10, 0), 1500001));
+    data->GetImpLineArcItemList()->push_back(LooseItem(Line(10, 0, 10, 10), 2000001));
+    Convert(data);
+    curves = Live();
+    ASSERT_EQ(curves.size(), 2u);
+    // Each made while the card's main depth held its line's depth.
+    EXPECT_DOUBLE_EQ(curves[0]->m_dSpeed2, 1.5);
+    EXPECT_DOUBLE_EQ(curves[1]->m_dSpeed2, 2.0);
+    EXPECT_DOUBLE_EQ(m_card.m_Para.m_dTotalDepth_general, 7.0);
+    EXPECT_EQ(m_card.m_Para.m_bAllThickness_general, 1);
+    EXPECT_DOUBLE_EQ(m_card.m_Para.m_dStepDepth_general, 6.0);
+    EXPECT_EQ(m_card.m_Para.m_bEnableLastDepth_general, 1);
+    EXPECT_DOUBLE_EQ(m_card.m_Para.m_dLastDepth_general, 5.0);
+}
+
+TEST_F(DrawingImport, InchDrawingsAndLoops) {
+    ImpDataPtr data(new ImpData);
+    data->GetImpLineArcItemList()->push_back(LooseItem(Line(1, 0, 2, 0)));
+    data->GetImpLineArcItemList()->push_back(LooseItem(new ArcItem(Point2D(10, 10), 1.0, 0.0, 2.0 * kPi)));
+    ImpPolyDataPtr loop(new ImpPolyData);
+    for (int k = 0; k < 4; ++k) {
+        // Four lines that do not touch.
+        loop->push_back(GeomItemPtr(Line(20 + k * 3.0, 0, 21 + k * 3.0, 0)));
+    }
+    data->GetImpPolyDataList()->push_back(loop);
+    Convert(data, 1);
+    const auto curves = Live();
+    ASSERT_EQ(curves.size(), 3u);
+    const auto line = app_test::VerticesOf(curves[0]);
+    EXPECT_DOUBLE_EQ(line.front().first, 25.400000000102);
+    EXPECT_DOUBLE_EQ(line.back().first, 50.800000000204);
+    EXPECT_EQ(curves[1]->m_bCircle, 1);
+    EXPECT_DOUBLE_EQ(curves[1]->m_dRadius, kInch);
+    EXPECT_NEAR(curves[2]->GetBoundingRect(false).m_dMinX, 20 * kInch, 1e-6);
+}
+
+TEST_F(DrawingImport, LocationMarks) {
+    m_card.m_Para.m_dLocationPtRadius = 2.0;
+    for (bool recognise : {true, false}) {
+        m_card.m_Para.m_bAutoRecognizeMARK = recognise ? 1 : 0;
+        m_doc.DeleteContents();
+        ImpDataPtr data(new ImpData);
+        data->GetImpLineArcItemList()->push_back(
+            LooseItem(new ArcItem(Point2D(0, 0), 2.015, 0.0, 2.0 * kPi)));
+        data->GetImpLineArcItemList()->push_back(
+            LooseItem(new ArcItem(Point2D(50, 0), 2.025, 0.0, 2.0 * kPi)));
+        Convert(data);
+        const auto curves = Live();
+        ASSERT_EQ(curves.size(), 2u);
+        EXPECT_EQ(curves[0]->m_nLayer, recognise ? 3 : -1);
+        EXPECT_EQ(curves[1]->m_nLayer, -1);
+    }
+}
+
+// A line item that asks for the cancel when its start is read the first time.
+class CancellingLine : public LineItem {
+public:
+    using LineItem::LineItem;
+    Point2D GetStartPoint() const override {
+        g_bCancelOperation = 1;
+        return LineItem::GetStartPoint();
+    }
+};
+
+TEST_F(DrawingImport, CancelEmptiesTheJob) {
+    Seed();
+    ImpDataPtr data(new ImpData);
+    data->GetImpLineArcItemList()->push_back(LooseItem(Line(0, 0, 10, 0)));
+    data->GetImpLineArcItemList()->push_back(LooseItem(new CancellingLine(Point2D(10, 0), Point2D(10, 10))));
+    for (int k = 0; k < 5; ++k) {
+        data->GetImpLineArcItemList()->push_back(LooseItem(Line(100 + k, 0, 100 + k, 10)));
+    }
+    EXPECT_EQ(Convert(data), 1);
+    EXPECT_EQ(m_doc.m_arrCurves.GetSize(), 0);
+    EXPECT_EQ(g_bCancelOperation, 0);
+    EXPECT_EQ(g_bDocOpIdle, 1);
+}
+
+TEST_F(DrawingImport, ClockwiseArcKeepsTheDrawingsSide) {
+    ImpDataPtr data(new ImpData);
+    // From (10, 0) a quarter turn clockwise about the origin to (0, -10).
+    data->GetImpLineArcItemList()->push_back(LooseItem(new ArcItem(Point2D(0, 0), 10.0, 0.0, -kPi / 2.0)));
+    Convert(data);
+    const auto curves = Live();
+    ASSERT_EQ(curves.size(), 1u);
+    const CBox3D box = curves[0]->GetBoundingRect(false);
+    // Only the quarter in x >= 0, y <= 0: the complementary arc would reach x = -10.
+    EXPECT_NEAR(box.m_dMinX, 0.0, 1e-6);
+    EXPECT_NEAR(box.m_dMaxY, 0.0, 1e-6);
+    EXPECT_NEAR(curves[0]->GetLength(), 5.0 * kPi, 0.05);
+    const auto points = app_test::VerticesOf(curves[0]);
+    const auto middle = points[points.size() / 2];
+    EXPECT_NEAR(middle.first, 10.0 * std::cos(kPi / 4.0), 0.1);
+    EXPECT_NEAR(middle.second, -10.0 * std::sin(kPi / 4.0), 0.1);
+}
+
+// ---- import -------------------------------------------------------------------------------------
+
+// An L of 20 x 10 mm: its long leg along x at the bottom.
+const std::string kLShape = dxftest::File(dxftest::LwPolyline(
+    {{{0, 0, 0}}, {{20, 0, 0}}, {{20, 5, 0}}, {{5, 5, 0}}, {{5, 10, 0}}, {{0, 10, 0}}}, true));
+
+// The L's vertices after a turn by quarters (counter-clockwise), with the lower-left corner at (x, y).
+std::set<std::pair<long, long>> TurnedL(int quarters, double x, double y) {
+    const std::vector<std::pair<double, double>> points = {{0, 0}, {20, 0}, {20, 5},
+                                                           {5, 5}, {5, 10}, {0, 10}};
+    std::vector<std::pair<double, double>> turned;
+    const double a = quarters * kPi / 2.0;
+    double minX = 1e9, minY = 1e9;
+    for (const auto& [px, py] : points) {
+        const double tx = std::cos(a) * px - std::sin(a) * py;
+        const double ty = std::sin(a) * px + std::cos(a) * py;
+        turned.emplace_back(tx, ty);
+        minX = std::min(minX, tx);
+        minY = std::min(minY, ty);
+    }
+    std::set<std::pair<long, long>> result;
+    for (const auto& [tx, ty] : turned) {
+        result.insert({std::lround((tx - minX + x) * 1000), std::lround((ty - minY + y) * 1000)});
+    }
+    return result;
+}
+
+std::set<std::pair<long, long>> CornersOf(const GeomItemList& items, double x, double y) {
+    const Rect2D box = items.GetRectBox();
+    std::set<std::pair<long, long>> result;
+    for (const auto& item : items) {
+        const Point2D p = item->GetStartPoint();
+        result.insert({std::lround((p.X() - box.GetXMin() + x) * 1000),
+                       std::lround((p.Y() - box.GetYMin() + y) * 1000)});
+    }
+    return result;
+}
+
+std::set<std::pair<long, long>> CornersOf(const CCompoundCurve* curve) {
+    std::set<std::pair<long, long>> result;
+    for (const auto& [x, y] : app_test::VerticesOf(curve)) {
+        result.insert({std::lround(x * 1000), std::lround(y * 1000)});
+    }
+    return result;
+}
+
+TEST_F(DrawingImport, OriginCornersTurnTheDialogAndTheJobAlike) {
+    const std::string path = Write("l.dxf", kLShape);
+    // Corner: quarters the dialog and the job see.
+    const std::vector<std::pair<int, int>> corners = {{0, 0}, {1, 3}, {2, 2}, {3, 1}};
+    for (const auto& [corner, quarters] : corners) {
+        SCOPED_TRACE(corner);
+        m_doc.DeleteContents();
+        m_card.m_Para.m_bOriginPosition = corner;
+        std::set<std::pair<long, long>> seen;
+        SetImportFilterChooser(
+            [&](ImpData& drawing, const CString& title, bool showDialog, ImportFilterChoice& choice) {
+                EXPECT_EQ(title, "l");
+                EXPECT_TRUE(showDialog);
+                seen = CornersOf(*drawing.GetAllGeomItems(), 0, 0);
+                choice.fileName = title;
+                return true;
+            });
+        ASSERT_TRUE(m_doc.ImportDxfDwg(path.c_str(), 100, 200));
+        m_doc.WaitForImportWorker();
+        EXPECT_EQ(seen, TurnedL(quarters, 0, 0));
+        const auto curves = Live();
+        ASSERT_EQ(curves.size(), 1u);
+        EXPECT_EQ(CornersOf(curves[0]), TurnedL(quarters, 100, 200));
+    }
+}
+
+TEST_F(DrawingImport, RotationSettingWithACorner) {
+    const std::string path = Write("l.dxf", kLShape);
+    m_card.m_Para.m_bOriginPosition = 1;
+    m_card.m_Para.m_bEnableRotate = 1;
+    m_card.m_Para.m_iRotateAngle = 0;
+    ASSERT_TRUE(m_doc.ImportDxfDwg(path.c_str(), 0, 0));
+    m_doc.WaitForImportWorker();
+    const auto curves = Live();
+    ASSERT_EQ(curves.size(), 1u);
+    // k = 1, g = -3, n = 2: half a turn.
+    EXPECT_EQ(CornersOf(curves[0]), TurnedL(2, 0, 0));
+}
+
+TEST_F(DrawingImport, PlacementAndOwnPosition) {
+    const std::string path =
+        Write("square.dxf",
+              dxftest::File(dxftest::LwPolyline({{{300, 400, 0}}, {{310, 400, 0}}, {{310, 410, 0}}}, true)));
+    m_card.m_Para.m_bDonotChangeOriginalPos = 1;
+    Seed();
+    ASSERT_TRUE(m_doc.ImportDrawingFile(path.c_str(), "square.dxf"));
+    m_doc.WaitForImportWorker();
+    auto curves = Live();
+    ASSERT_EQ(curves.size(), 2u);
+    EXPECT_NEAR(curves[1]->GetBoundingRect(false).m_dMinX, 300.0, 1e-9);
+
+    m_card.m_Para.m_bDonotChangeOriginalPos = 0;
+    m_card.m_Para.m_dTableOriginX = 7.0;
+    m_card.m_Para.m_dTableOriginY = 9.0;
+    m_doc.DeleteContents();
+    ASSERT_TRUE(m_doc.ImportDrawingFile(path.c_str(), "square.dxf"));
+    m_doc.WaitForImportWorker();
+    curves = Live();
+    ASSERT_EQ(curves.size(), 1u);
+    EXPECT_NEAR(curves[0]->GetBoundingRect(false).m_dMinX, 57.0, 1e-9);
+    EXPECT_NEAR(curves[0]->GetBoundingRect(false).m_dMinY, 9.0, 1e-9);
+    EXPECT_FALSE(m_doc.m_bBatchLoad);
+}
+
+TEST_F(DrawingImport, BusyDwgAndBracket) {
+    MessageBoxRecorder boxes;
+    const std::string bracket = Write("Bracket.DXF", dxftest::File(dxftest::Line(0, 0, 10, 0)));
+    g_bDwgExtracting = 1;
+    m_doc.m_bBatchLoad = true;
+    EXPECT_FALSE(m_doc.ImportDxfDwg(bracket.c_str(), 0, 0));
+    EXPECT_FALSE(m_doc.m_bBatchLoad);
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_EQ(boxes.Texts()[0], GetLangText(986).GetString());
+    g_bDwgExtracting = 0;
+
+    EXPECT_TRUE(m_doc.ImportDxfDwg(bracket.c_str(), 0, 0));
+    m_doc.WaitForImportWorker();
+    EXPECT_EQ(Live().size(), 1u);
+
+    const std::string dwg = Write("part.dwg", "AC1018 not really");
+    EXPECT_FALSE(m_doc.ImportDxfDwg(dwg.c_str(), 0, 0));
+    ASSERT_EQ(boxes.Texts().size(), 2u);
+    EXPECT_TRUE(Contains(boxes.Texts()[1], NestFacade::kDwgMessage)) << boxes.Texts()[1];
+    EXPECT_EQ(Live().size(), 1u);
+}
+
+TEST_F(DrawingImport, FilterRulesReachTheCurves) {
+    const std::string path = Write(
+        "layers.dxf", dxftest::File(dxftest::Line(0, 0, 10, 0, "CUT") + dxftest::Line(0, 20, 10, 20, "SKIP") +
+                                    dxftest::Line(0, 40, 10, 40, "MARK")));
+    SetImportFilterChooser([](ImpData&, const CString&, bool, ImportFilterChoice& choice) {
+        choice.applyFileName = true;
+        choice.fileName = "job name";
+        choice.rule.filterType = 1;
+        choice.rule.layers = {"CUT", "SKIP", "MARK"};
+        choice.rule.layerCutters = {0, 0, -1};
+        choice.rule.depths = {2.5, 0.0, 5.0};
+        choice.rule.layersDisabled = {"SKIP"};
+        return true;
+    });
+    ASSERT_TRUE(m_doc.ImportDxfDwg(path.c_str(), 0, 0));
+    m_doc.WaitForImportWorker();
+    const auto curves = Live();
+    ASSERT_EQ(curves.size(), 2u);
+    EXPECT_EQ(curves[0]->m_nLayer, 0);
+    // The "N/A" row with a depth gives no cutter, not cutter 999.
+    EXPECT_EQ(curves[1]->m_nLayer, -1);
+    EXPECT_EQ(curves[0]->m_strLayer, "job name");
+    EXPECT_EQ(m_doc.m_nImportGroupCount, 3);
+}
+
+// ---- open ---------------------------------------------------------------------------------------
+
+TEST_F(DrawingImport, GCodeNamesGoToThePanel) {
+    std::vector<std::string> loaded;
+    SetGCodePanelLoader([&](const CString& path) {
+        loaded.push_back(path.GetString());
+        return true;
+    });
+    for (const char* name : {"cut.gcode", "cut.txt", "cut.NC"}) {
+        const std::string path = Write(name, "G0 X0 Y0\n");
+        EXPECT_TRUE(m_doc.OpenDrawingFile(path.c_str(), name)) << name;
+    }
+    EXPECT_EQ(loaded.size(), 3u);
+}
+
+TEST_F(DrawingImport, KrvWithoutHeaderOpensAsDxfAndImportsAsCuttingCurves) {
+    MessageBoxRecorder boxes;
+    const std::string path = Write("drawing.krv", dxftest::File(dxftest::Line(0, 0, 10, 0)));
+    ASSERT_TRUE(m_doc.OpenDrawingFile(path.c_str(), "drawing.krv"));
+    m_doc.WaitForImportWorker();
+    EXPECT_EQ(Live().size(), 1u);
+    EXPECT_EQ(m_doc.m_strFileName, "drawing.krv");
+    EXPECT_FALSE(m_doc.ImportDrawingFile(path.c_str(), "drawing.krv"));
+    EXPECT_EQ(Live().size(), 1u);
+    EXPECT_FALSE(boxes.Texts().empty());
+}
+
+TEST_F(DrawingImport, FailedOpensLeaveTheJob) {
+    MessageBoxRecorder boxes;
+    CCompoundCurve* seed = Seed();
+    const std::string empty =
+        Write("empty.dxf", dxftest::File(dxftest::Text({{0, "POINT"}, {10, "1"}, {20, "1"}})));
+    const std::string good = Write("good.dxf", dxftest::File(dxftest::Line(0, 0, 10, 0)));
+    struct Case {
+        const char* name;
+        std::string path;
+        bool cancel;
+        int text;
+    };
+    const std::vector<Case> cases = {
+        {"missing file", (m_folder / "missing.dxf").string(), false, 702},
+        {"empty drawing", empty, false, 2291},
+        {"cancelled filter", good, true, 0},
+        {"a folder", m_folder.string() + "/", false, 702},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = boxes.Texts().size();
+        SetImportFilterChooser(
+            [&](ImpData&, const CString&, bool, ImportFilterChoice&) { return !c.cancel; });
+        m_doc.m_bBatchLoad = true;
+        EXPECT_FALSE(m_doc.OpenDrawingFile(c.path.c_str(), "x"));
+        m_doc.WaitForImportWorker();
+        EXPECT_TRUE(HoldsOnly(seed));
+        EXPECT_FALSE(m_doc.m_bBatchLoad);
+        if (c.text != 0) {
+            ASSERT_GT(boxes.Texts().size(), before);
+            const std::string expected = GetLangText(c.text).GetString();
+            EXPECT_EQ(boxes.Texts().back().substr(0, 4), c.text == 702 ? expected.substr(0, 4) : "empt");
+        } else {
+            EXPECT_EQ(boxes.Texts().size(), before);
+        }
+    }
+    // The same good file confirmed replaces the job.
+    SetImportFilterChooser({});
+    ASSERT_TRUE(m_doc.OpenDrawingFile(good.c_str(), "good.dxf"));
+    m_doc.WaitForImportWorker();
+    ASSERT_EQ(Live().size(), 1u);
+    EXPECT_NE(Live()[0], seed);
+}
+
+TEST_F(DrawingImport, ReadOnlySourceGivesAWritableStampedCopy) {
+    const std::string path = Write("locked.dxf", dxftest::File(dxftest::Line(0, 0, 1, 0)));
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read, fs::perm_options::replace);
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(48));
+    const auto before = fs::file_time_type::clock::now() - std::chrono::seconds(2);
+    m_doc.CopyToMachinedFiles("locked.dxf", path.c_str());
+    const fs::path copy =
+        fs::path(CRuviRIDoc::GetProgramFolder().GetString()) / "Machined Files" / "locked.dxf";
+    ASSERT_TRUE(fs::exists(copy));
+    EXPECT_NE(fs::status(copy).permissions() & fs::perms::owner_write, fs::perms::none);
+    EXPECT_GE(fs::last_write_time(copy), before);
+    EXPECT_EQ(ruviri::test::ReadFileBytes(copy), ruviri::test::ReadFileBytes(path));
+}
+
+TEST_F(DrawingImport, PdfBesideTheOperatorsDxfLeavesIt) {
+    MessageBoxRecorder boxes;
+    CCompoundCurve* seed = Seed();
+    const std::string dxf = Write("part.dxf", dxftest::File(dxftest::Line(0, 0, 1, 0)));
+    const std::string original = ruviri::test::ReadFileBytes(dxf);
+    const std::string pdf = Write("part.pdf", "%PDF-1.4\n%broken\n");
+    EXPECT_FALSE(m_doc.OpenDrawingFile(pdf.c_str(), "part.pdf"));
+    EXPECT_EQ(ruviri::test::ReadFileBytes(dxf), original);
+    EXPECT_TRUE(HoldsOnly(seed));
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_TRUE(Contains(boxes.Texts()[0], "cannot be read here")) << boxes.Texts()[0];
+
+    CString path = pdf.c_str();
+    CString error;
+    EXPECT_FALSE(m_doc.ConvertPdfToDxf(path, &error));
+    EXPECT_EQ(path, pdf.c_str());
+    // Nothing to convert: no message.
+    CString folder = (m_folder / "scan.pdf").string().c_str();
+    fs::create_directories(folder.GetString());
+    error.Empty();
+    EXPECT_FALSE(m_doc.ConvertPdfToDxf(folder, &error));
+    EXPECT_TRUE(error.IsEmpty());
+}
+
+TEST(ReplaceExtension, OnlyTheLastExtension) {
+    EXPECT_EQ(CRuviRIDoc::ReplaceExtension("/a/part.v2.pdf", "dxf"), "/a/part.v2.dxf");
+    EXPECT_EQ(CRuviRIDoc::ReplaceExtension("/a.b/part", "dxf"), "/a.b/part.dxf");
+    EXPECT_EQ(CRuviRIDoc::ReplaceExtension("part.ps", ".dxf"), "part.dxf");
+    EXPECT_EQ(CRuviRIDoc::ReplaceExtension("part.ps", ""), "part");
+}
+
+// ---- save by extension and the job file's round trip --------------------------------------------
+
+TEST_F(DrawingImport, SaveByExtension) {
+    MessageBoxRecorder boxes;
+    const std::string header =
+        "KRV_Cutting_Curves_File\nMaterialThickness=3.000\nHead1_ManualOrder=0\n"
+        "Head2_ManualOrder=0\nHead3_ManualOrder=0\n";
+    CCompoundCurve* seed = Seed();
+    seed->m_bUsed = 1;
+    const std::string path = (m_folder / "x.krv").string();
+    ASSERT_TRUE(m_doc.SaveJobByExtension(path.c_str()));
+    EXPECT_EQ(ruviri::test::ReadFileBytes(path), header + "End\n");
+
+    seed->m_bUsed = 0;
+    m_card.m_Para.m_iCurvesByType = 1;
+    for (LayerRecord* record : m_doc.m_arrLayers) {
+        delete record;
+    }
+    m_doc.m_arrLayers.clear();
+    ASSERT_TRUE(m_doc.SaveJobByExtension(path.c_str()));
+    EXPECT_EQ(ruviri::test::ReadFileBytes(path), header + "End\n");
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_EQ(boxes.Texts()[0].substr(0, 2), "1 ");
+
+    // An unwritable place keeps the old file and says so.
+    EXPECT_FALSE(m_doc.SaveJobByExtension((m_folder / "no" / "such.krv").string().c_str()));
+    EXPECT_EQ(boxes.Texts().size(), 2u);
+    EXPECT_FALSE(m_doc.SaveJobByExtension((m_folder / "x.doc").string().c_str()));
+    EXPECT_EQ(boxes.Texts().size(), 3u);
+}
+
+TEST_F(DrawingImport, DxfSaveWhileAnExportRuns) {
+    MessageBoxRecorder boxes;
+    Seed();
+    std::atomic<bool> release{false};
+    m_doc.m_exportWorker = std::make_unique<ruviri::win::Thread>([&] {
+        while (!release) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    const std::string path = (m_folder / "busy.dxf").string();
+    EXPECT_FALSE(m_doc.SaveJobByExtension(path.c_str()));
+    EXPECT_FALSE(fs::exists(path));
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_EQ(boxes.Texts()[0], GetLangText(2298).GetString());
+    release = true;
+    m_doc.m_exportWorker->Join();
+    ASSERT_TRUE(m_doc.SaveJobByExtension(path.c_str()));
+    m_doc.m_exportWorker->Join();
+    EXPECT_TRUE(fs::exists(path));
+}
+
+// The job's curves as the round trip must keep them.
+struct CurveRecord {
+    int segments;
+    std::vector<std::pair<double, double>> points;
+    int closed;
+    std::string name;
+    std::vector<double> attributes;
+    // Points within 0.001 mm, the rest exactly.
+    bool operator==(const CurveRecord& o) const {
+        if (segments != o.segments || closed != o.closed || name != o.name || attributes != o.attributes ||
+            points.size() != o.points.size()) {
+            return false;
+        }
+        for (size_t i = 0; i < points.size(); ++i) {
+            if (std::fabs(points[i].first - o.points[i].first) > 0.001 ||
+                std::fabs(points[i].second - o.points[i].second) > 0.001) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+void PrintTo(const CurveRecord& r, std::ostream* os) {
+    *os << "{" << r.segments << " points, closed " << r.closed << ", \"" << r.name << "\", first ";
+    if (!r.points.empty()) {
+        *os << r.points.front().first << "," << r.points.front().second;
+    }
+    *os << ", attributes";
+    for (double a : r.attributes) {
+        *os << " " << a;
+    }
+    *os << "}";
+}
+
+std::vector<CurveRecord> Records(const CRuviRIDoc& doc) {
+    std::vector<CurveRecord> records;
+    for (INT_PTR i = 0; i < doc.m_arrCurves.GetSize(); ++i) {
+        const CCompoundCurve* c = doc.m_arrCurves[i];
+        if (c->m_bUsed != 0) {
+            continue;
+        }
+        CurveRecord r;
+        r.segments = static_cast<int>(c->m_aVertices.GetSize());
+        r.points = app_test::VerticesOf(c);
+        r.closed = c->m_bClosed;
+        r.name = c->m_strLayer.GetString();
+        r.attributes = {double(c->m_nLayer),
+                        double(c->m_iPathParam1),
+                        double(c->m_bInclined),
+                        double(c->m_iAuxA),
+                        c->m_dSpeed1,
+                        c->m_dSpeed2,
+                        c->m_dSpeed3,
+                        c->m_dSpeed4,
+                        double(c->m_iPathParam2),
+                        c->m_dCutterValue,
+                        double(c->m_iPathParam3),
+                        double(c->m_iPathParam4),
+                        double(c->m_iRunMark)};
+        records.push_back(r);
+    }
+    return records;
+}
+
+bool AllInPages(const CRuviRIDoc& doc) {
+    std::set<const CCompoundCurve*> paged;
+    for (CCurveGroup* page : doc.m_arrPages) {
+        for (int i = 0; i < page->GetCount(); ++i) {
+            paged.insert(page->GetAt(i));
+        }
+    }
+    for (INT_PTR i = 0; i < doc.m_arrCurves.GetSize(); ++i) {
+        if (doc.m_arrCurves[i]->m_bUsed == 0 && paged.count(doc.m_arrCurves[i]) == 0) {
+            return false;
+        }
+    }
+    return !doc.m_arrCurves.IsEmpty();
+}
+
+TEST_F(DrawingImport, SaveOpenSaveOpen) {
+    const std::string drawing = dxftest::File(
+        dxftest::Line(0, 0, 50, 0, "straight") +
+        dxftest::Text({{0, "ARC"},
+                       {8, "bend"},
+                       {10, "100"},
+                       {20, "0"},
+                       {30, "0"},
+                       {40, "20"},
+                       {50, "0"},
+                       {51, "135"}}) +
+        dxftest::Text({{0, "CIRCLE"}, {8, "\xE5\x9C\x86"}, {10, "300"}, {20, "300"}, {30, "0"}, {40, "25"}}) +
+        dxftest::LwPolyline({{{200, 0, 0}}, {{260, 0, 0}}, {{260, 60, 0}}, {{200, 60, 0}}}, true, "outer") +
+        dxftest::LwPolyline({{{220, 20, 0}}, {{240, 20, 0}}, {{240, 40, 0}}, {{220, 40, 0}}}, true, "hole"));
+    m_card.m_Para.m_bDonotChangeOriginalPos = 1;
+    ASSERT_TRUE(m_doc.ImportDxfDwg(Write("job.dxf", drawing).c_str(), 0, 0));
+    m_doc.WaitForImportWorker();
+    const std::vector<CurveRecord> original = Records(m_doc);
+    ASSERT_EQ(original.size(), 5u);
+    const std::string path = (m_folder / "x.krv").string();
+    CString chosen = path.c_str();
+    SetFileChooser([&](const FileChooserRequest&) { return std::optional<CString>(chosen); });
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        m_doc.OnFileSave();
+        const std::string bytes = ruviri::test::ReadFileBytes(path);
+        EXPECT_NE(bytes.find("COMPOUNDCURVE_START"), std::string::npos);
+        m_doc.DeleteContents();
+        m_doc.OnOpenCuttingCurveFile();
+        EXPECT_EQ(Records(m_doc), original);
+        EXPECT_TRUE(AllInPages(m_doc));
+    }
+    ASSERT_TRUE(m_doc.OnSaveDocument(path.c_str()));
+    CRuviRIDoc reader;
+    ASSERT_TRUE(reader.OnOpenDocument(path.c_str()));
+    EXPECT_EQ(Records(reader), original);
+    EXPECT_TRUE(AllInPages(reader));
+    // A job whose curves are in no page still saves every one of them.
+    for (CCurveGroup* page : reader.m_arrPages) {
+        delete page;
+    }
+    reader.m_arrPages.clear();
+    reader.m_pCurPage = nullptr;
+    ASSERT_TRUE(reader.OnSaveDocument(path.c_str()));
+    CRuviRIDoc again;
+    ASSERT_TRUE(again.OnOpenDocument(path.c_str()));
+    EXPECT_EQ(Records(again), original);
+}
+
+// ---- folder import ------------------------------------------------------------------------------
+
+TEST_F(DrawingImport, FolderImport) {
+    const std::string square =
+        dxftest::File(dxftest::LwPolyline({{{0, 0, 0}}, {{10, 0, 0}}, {{10, 10, 0}}}, true));
+    const fs::path folder = m_folder / "batch";
+    fs::create_directories(folder / "sub.dxf");
+    ruviri::test::WriteFileBytes(folder / "sub.dxf" / "inner.dxf", square);
+    ruviri::test::WriteFileBytes(folder / "a.dxf", square);
+    ruviri::test::WriteFileBytes(folder / "b.PLT", "IN;SP1;PU0,0;PD400,0,400,400;PU;");
+    ruviri::test::WriteFileBytes(folder / "c.txt", "G0 X0\n");
+    ruviri::test::WriteFileBytes(folder / "drawing", square);
+    ruviri::test::WriteFileBytes(folder / ".hidden.dxf", square);
+    ruviri::test::WriteFileBytes(folder / "d.dxf", square);
+    int filterCalls = 0;
+    SetImportFilterChooser([&](ImpData&, const CString&, bool, ImportFilterChoice&) {
+        // The conversion of the file before has ended.
+        EXPECT_EQ(g_bDocOpIdle, 1);
+        ++filterCalls;
+        return true;
+    });
+    CCompoundCurve* seed = Seed();
+    MessageBoxRecorder boxes;
+    m_doc.ImportFolder(folder.string().c_str());
+    m_doc.WaitForImportWorker();
+    // a.dxf opened (the seed gone), b.PLT, sub.dxf (cannot be opened) and d.dxf imported.
+    EXPECT_EQ(filterCalls, 2);
+    const auto curves = Live();
+    EXPECT_EQ(curves.size(), 3u);
+    (void)seed;
+    for (CCompoundCurve* curve : curves) {
+        EXPECT_LT(curve->GetBoundingRect(false).m_dMinX, 1500.0);
+    }
+    EXPECT_EQ(m_doc.m_strFileName, "a.dxf");
+    EXPECT_FALSE(m_doc.m_bBatchLoad);
+
+    // With notes.txt listed first nothing is opened: both drawings join the job.
+    const fs::path second = m_folder / "second";
+    fs::create_directories(second);
+    ruviri::test::WriteFileBytes(second / "notes.txt", "hello");
+    ruviri::test::WriteFileBytes(second / "x.dxf", square);
+    ruviri::test::WriteFileBytes(second / "y.dxf", square);
+    const size_t before = Live().size();
+    m_doc.ImportFolder(second.string().c_str());
+    m_doc.WaitForImportWorker();
+    EXPECT_EQ(Live().size(), before + 2);
+    EXPECT_EQ(m_doc.m_strFileName, "a.dxf");
+}
+
+TEST_F(DrawingImport, OpenCommandThroughTheDialogAndTheOutsidePicker) {
+    const std::string path = Write("picked.dxf", dxftest::File(dxftest::Line(0, 0, 10, 0)));
+    std::vector<FileChooserRequest> asked;
+    SetFileChooser([&](const FileChooserRequest& request) {
+        asked.push_back(request);
+        return std::optional<CString>(CString(path.c_str()));
+    });
+    m_doc.OnFileOpen();
+    m_doc.WaitForImportWorker();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].mode, FileChooserMode::Open);
+    EXPECT_EQ(Live().size(), 1u);
+    EXPECT_EQ(m_doc.m_strFileName, "picked.dxf");
+    EXPECT_TRUE(
+        fs::exists(fs::path(CRuviRIDoc::GetProgramFolder().GetString()) / "Machined Files" / "picked.dxf"));
+
+    // The outside picker's path: no dialog; the picked file is the picker's copy and goes after
+    // the import.
+    m_card.m_Para.m_bOpenKoreaFile = 1;
+    const std::string copy =
+        Write("copy of picked.dxf", dxftest::File(dxftest::Line(0, 0, 5, 0) + dxftest::Line(0, 9, 5, 9)));
+    ruviri::test::WriteFileBytes(fs::path(CRuviRIDoc::GetProgramFolder().GetString()) / "last_path.txt",
+                                 copy + "\n");
+    m_doc.OnFileOpen();
+    m_doc.WaitForImportWorker();
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(Live().size(), 2u);
+    EXPECT_EQ(m_doc.m_strFileName, "copy of picked.dxf");
+    EXPECT_FALSE(fs::exists(copy));
+    // Nothing picked: nothing happens.
+    m_doc.OnFileOpen();
+    EXPECT_EQ(Live().size(), 2u);
+}
+
+TEST_F(DrawingImport, ListingAndTheOutsideChoosersPath) {
+    const fs::path folder = m_folder / "list";
+    fs::create_directories(folder / "sub");
+    ruviri::test::WriteFileBytes(folder / "a.dxf", "x");
+    ruviri::test::WriteFileBytes(folder / "b", "x");
+    CStringArray list;
+    EXPECT_EQ(ListFilesInFolder(folder.string().c_str(), list), 2);
+    EXPECT_EQ(list.GetSize(), 2);
+
+    const fs::path file = fs::path(CRuviRIDoc::GetProgramFolder().GetString()) / "last_path.txt";
+    ruviri::test::WriteFileBytes(file, "/data/$(rm -rf x); part.dxf\r\nsecond line\n");
+    EXPECT_EQ(ReadLastPath(), "/data/$(rm -rf x); part.dxf");
+    EXPECT_EQ(ReadLastPath(), "");
+    EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(DrawingImport, BadDrawingsThroughTheOpen) {
+    MessageBoxRecorder boxes;
+    CCompoundCurve* seed = Seed();
+    const std::string sample =
+        dxftest::File(dxftest::LwPolyline({{{0, 0, 0}}, {{30, 0, 1}}, {{30, 10, 0}}, {{0, 10, 1}}}, true) +
+                      dxftest::Line(0, 0, 5, 5));
+    std::vector<ruviri::test::BadInputCase<bool>> cases =
+        ruviri::test::StandardBadInputs<bool>(sample, "", {});
+    const std::string selfInsert = dxftest::Block(
+        "S", dxftest::Line(0, 0, 1, 0) +
+                 dxftest::Text({{0, "INSERT"}, {8, "0"}, {2, "S"}, {10, "0"}, {20, "0"}, {30, "0"}}));
+    cases.push_back({"vertex count 2147483647",
+                     dxftest::File(dxftest::Text({{0, "LWPOLYLINE"},
+                                                  {8, "0"},
+                                                  {90, "2147483647"},
+                                                  {70, "0"},
+                                                  {10, "0"},
+                                                  {20, "0"},
+                                                  {10, "1"},
+                                                  {20, "0"},
+                                                  {10, "1"},
+                                                  {20, "1"}})),
+                     {}});
+    cases.push_back(
+        {"self insert",
+         dxftest::File(dxftest::Text({{0, "INSERT"}, {8, "0"}, {2, "S"}, {10, "0"}, {20, "0"}, {30, "0"}}),
+                       selfInsert),
+         {}});
+    cases.push_back({"NaN", dxftest::File(dxftest::Line(0, 0, 5, 0, "0", {{10, "nan"}})), {}});
+    cases.push_back({"1e308", dxftest::File(dxftest::Line(1e308, 0, 5, 0)), {}});
+    int index = 0;
+    ruviri::test::RunBadInputs<bool>(cases, [&](const std::string& bytes) {
+        const std::string path = Write("bad" + std::to_string(index++) + ".dxf", bytes);
+        const bool read = m_doc.OpenDrawingFile(path.c_str(), "bad.dxf");
+        m_doc.WaitForImportWorker();
+        // Refused: the job kept; read: a job of the drawing's curves, the seed gone.
+        if (!read) {
+            EXPECT_TRUE(HoldsOnly(seed));
+        } else {
+            m_doc.DeleteContents();
+            seed = Seed();
+        }
+        EXPECT_FALSE(m_doc.m_bBatchLoad);
+        return read;
+    });
+    // The broken PDF refused, the job kept.
+    const std::string pdf = Write("broken.pdf", "%PDF-1.7\n1 0 obj\n<< /Encrypt 2 0 R >>\n");
+    m_doc.DeleteContents();
+    seed = Seed();
+    EXPECT_FALSE(m_doc.OpenDrawingFile(pdf.c_str(), "broken.pdf"));
+    EXPECT_TRUE(HoldsOnly(seed));
+}
+
+}  // namespace

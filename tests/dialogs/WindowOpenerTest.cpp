@@ -1,0 +1,106 @@
+// The window opener of the hand-over commands: files go to the desktop as file URLs (only files
+// that exist), the windows not in the program answer that nothing opened, and the registration.
+#include <gtest/gtest.h>
+
+#include <QUrl>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dialogs/WindowOpener.h"
+#include "platform/mfc/MessageBox.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RecordingDesktop {
+    bool answer = true;
+    std::vector<QUrl> opened;
+    CWindowOpener::DesktopOpener Opener() {
+        return [this](const QUrl& url) {
+            opened.push_back(url);
+            return answer;
+        };
+    }
+};
+
+fs::path MakeFile(const std::string& name) {
+    const fs::path folder = ruviri::test::ProgramFolder() / "Log";
+    fs::create_directories(folder);
+    const fs::path path = folder / fs::path(name);
+    ruviri::test::WriteFileBytes(path, "text\n");
+    return path;
+}
+
+TEST(WindowOpener, FilesOpenAsFileUrlsWithTheirWholeName) {
+    // Characters that a command line or a URL parsed from text would take apart.
+    for (const char* name : {"krv.log", "short cut #1?.txt", "快捷键;rm -rf.txt", "-x.txt"}) {
+        SCOPED_TRACE(name);
+        for (bool answer : {true, false}) {
+            const fs::path path = MakeFile(name);
+            RecordingDesktop desktop;
+            desktop.answer = answer;
+            CWindowOpener opener(desktop.Opener());
+            EXPECT_EQ(opener.OpenWithDesktop(CString(path.string().c_str())), answer);
+            ASSERT_EQ(desktop.opened.size(), 1u);
+            EXPECT_TRUE(desktop.opened[0].isLocalFile());
+            EXPECT_EQ(desktop.opened[0].toLocalFile().toStdString(), path.string());
+        }
+    }
+}
+
+TEST(WindowOpener, NothingThatIsNotAFileGoesToTheDesktop) {
+    const fs::path folder = ruviri::test::ProgramFolder() / "Log";
+    fs::create_directories(folder);
+    for (const std::string& path : {std::string(), (folder / "missing.txt").string(), folder.string()}) {
+        SCOPED_TRACE(path);
+        RecordingDesktop desktop;
+        CWindowOpener opener(desktop.Opener());
+        EXPECT_FALSE(opener.OpenWithDesktop(CString(path.c_str())));
+        EXPECT_TRUE(desktop.opened.empty());
+    }
+}
+
+TEST(WindowOpener, WindowsNotInTheProgramOpenNothing) {
+    CWindowOpener opener;
+    EXPECT_FALSE(opener.HasPainterWindow());
+    EXPECT_FALSE(opener.CreatePainterWindow());
+    opener.ShowPainterWindow();
+    EXPECT_FALSE(opener.HasPainterWindow());
+    EXPECT_FALSE(opener.RunLargeMachineSettings());
+    EXPECT_FALSE(opener.ShowPlotSettings());
+    EXPECT_EQ(opener.RunCircleFitDialog(), IDCANCEL);
+}
+
+TEST(WindowOpener, TheCircleFitRunsTheWindowHandedInAndPassesItsAnswer) {
+    CWindowOpener opener;
+    int runs = 0;
+    int answer = IDOK;
+    ruviri::SetCircleFitWindow([&] {
+        ++runs;
+        return answer;
+    });
+    EXPECT_EQ(opener.RunCircleFitDialog(), IDOK);
+    answer = IDCANCEL;
+    EXPECT_EQ(opener.RunCircleFitDialog(), IDCANCEL);
+    EXPECT_EQ(runs, 2);
+    ruviri::SetCircleFitWindow({});
+    EXPECT_EQ(opener.RunCircleFitDialog(), IDCANCEL);
+}
+
+TEST(WindowOpener, InstalledAtStartAndUnregisteredWhenItEnds) {
+    IWindowOpener* before = GetWindowOpener();
+    ruviri::InstallWindowOpener();
+    EXPECT_NE(dynamic_cast<CWindowOpener*>(GetWindowOpener()), nullptr);
+    {
+        CWindowOpener local;
+        SetWindowOpener(&local);
+        EXPECT_EQ(GetWindowOpener(), &local);
+    }
+    EXPECT_EQ(GetWindowOpener(), nullptr);
+    SetWindowOpener(before);
+}
+
+}  // namespace

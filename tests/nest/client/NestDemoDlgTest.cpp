@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QPushButton>
+
+#include <filesystem>
+#include <memory>
+#include <numbers>
+#include <set>
+
+#include "base/LangTable.h"
+#include "nest/client/dialogs/NestDemoDlg.h"
+#include "nest/client/dialogs/NestPartColor.h"
+#include "tests/geometry/CompoundCurveTestSupport.h"
+
+namespace {
+
+using namespace ZavaDivedevuz;
+using curve_test::Points;
+
+class NestDemoDlgTest : public curve_test::CurveTest {
+protected:
+    void SetUp() override {
+        CurveTest::SetUp();
+        m_previousHandler = ruviri::SetMessageBoxHandler([this](const char* text, UINT, UINT) {
+            m_messages.emplace_back(text);
+            return IDOK;
+        });
+        para.m_dBinSize_len = 2500;
+        para.m_dBinSize_width = 1250;
+        para.m_iPartTotalSz = 4;
+        para.m_iRotateType = 2;
+        para.m_iMatTotalSz = 3;
+        dialog = std::make_unique<NestDemoDlg>();
+        dialog->SetMachineParametersReader([this] { return para; });
+        dialog->SetRunningState(1);
+    }
+    void TearDown() override {
+        dialog.reset();
+        ruviri::SetMessageBoxHandler(m_previousHandler);
+        CurveTest::TearDown();
+    }
+
+    CCompoundCurve* Square(double x, double y, double side, const char* name = "") {
+        curves.push_back(
+            curve_test::Polygon(Points{{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}}));
+        curves.back()->m_strLayer = name;
+        return curves.back().get();
+    }
+    CCompoundCurve* OpenLine(double x, double y) {
+        curves.push_back(curve_test::Polygon(Points{{x, y}, {x + 10, y}, {x + 10, y + 10}}, false));
+        return curves.back().get();
+    }
+
+    // The document's calling order of every nesting command.
+    void RunNest(NestDemoDlg::CurveGroups&& groups) { RunNest(groups); }
+    void RunNest(NestDemoDlg::CurveGroups& groups) {
+        NestDemoDlg::CurveGroups sheets;
+        dialog->ClearTask();
+        dialog->SetPartCurveGroups(groups);
+        dialog->SetMatCurveGroups(sheets);
+        dialog->BuildNestTask();
+    }
+    std::vector<std::string> PartNames() const {
+        std::vector<std::string> names;
+        for (const NestPartPtr& nestPart : *dialog->m_pNestPartList) {
+            names.push_back(nestPart->GetPart()->GetName());
+        }
+        return names;
+    }
+
+    MachineParameters para;
+    std::unique_ptr<NestDemoDlg> dialog;
+    std::vector<std::unique_ptr<CCompoundCurve>> curves;
+    std::vector<std::string> m_messages;
+    ruviri::MessageBoxHandler m_previousHandler;
+};
+
+TEST_F(NestDemoDlgTest, NoClosedContourGivesNoPartAndTheOneTableSizeSheet) {
+    RunNest({{OpenLine(0, 0)}});
+    EXPECT_TRUE(dialog->m_pNestPartList->empty());
+    EXPECT_TRUE(m_messages.empty()) << "an open group is left out silently";
+    ASSERT_EQ(dialog->m_pMatList->size(), 1u);
+    const MatPtr mat = dialog->m_pMatList->front();
+    EXPECT_EQ(mat->GetName(), "KRV_mat");
+    ASSERT_EQ(mat->GetType(), Mat::kRectMat);
+    const Rect2D& rect = std::static_pointer_cast<RectMat>(mat)->GetMatRect();
+    EXPECT_EQ(rect.GetXMin(), 0);
+    EXPECT_EQ(rect.GetYMin(), 0);
+    EXPECT_EQ(rect.GetXMax(), 2500);
+    EXPECT_EQ(rect.GetYMax(), 1250);
+    EXPECT_EQ(mat->GetMatCount(), 3);
+    EXPECT_EQ(mat->m_iGrade, -1);
+}
+
+TEST_F(NestDemoDlgTest, PartsGetUniqueNamesCountsStylesAndColours) {
+    NestDemoDlg::CurveGroups groups;
+    CCompoundCurve* naOnly = Square(0, 0, 10, "N/A");
+    groups.push_back({naOnly});
+    groups.push_back({Square(20, 0, 10)});
+    groups.push_back({Square(40, 0, 10, "N")});
+    groups.push_back({OpenLine(60, 0)});  // left out
+    groups.push_back({});                 // skipped
+    // An outer contour with a hole: one part of two curves.
+    CCompoundCurve* outer = Square(80, 0, 30, "N");
+    CCompoundCurve* hole = Square(90, 10, 5, "hole");
+    outer->m_iRegion = 2;
+    groups.push_back({outer, hole});
+    RunNest(groups);
+    EXPECT_TRUE(groups.empty());
+    EXPECT_EQ(PartNames(), (std::vector<std::string>{"KRV_Part_1", "KRV_Part_2", "N", "N_5"}));
+    EXPECT_EQ(naOnly->m_strLayer, "KRV_Part_1");
+    EXPECT_EQ(hole->m_strLayer, "N_5") << "every curve of the group takes the part name";
+    const NestPartPtr last = dialog->m_pNestPartList->back();
+    EXPECT_EQ(last->GetNestCount(), 4);
+    EXPECT_EQ(last->GetRotStyle(), 2);
+    EXPECT_EQ(last->GetPriority().GetValue(), 10);
+    EXPECT_EQ(last->m_iGrade, 2);
+    EXPECT_EQ(dialog->m_pNestPartList->front()->m_iGrade, -1);
+    EXPECT_EQ(dialog->m_mapPartItemGroups.at("N_5"), (std::vector<int>{4, 8}));
+    EXPECT_EQ(dialog->m_mapPartColor.at(dialog->m_pNestPartList->front()->GetPart()->GetID()), 0x007FFFu);
+    EXPECT_EQ(dialog->m_mapPartColor.at(last->GetPart()->GetID()), 0xFF7F00u);
+    for (const NestPartPtr& nestPart : *dialog->m_pNestPartList) {
+        EXPECT_EQ(dialog->m_mapNestedCount.at(nestPart->GetPart()->GetID()), 0);
+        EXPECT_TRUE(nestPart->GetPart()->GetAncillaryData());
+    }
+    EXPECT_FALSE(dialog->NoPartNested());
+}
+
+TEST_F(NestDemoDlgTest, ATakenNameGrowsByTheIndexEachTime) {
+    NestDemoDlg::CurveGroups groups;
+    for (int i = 0; i < 4; ++i) {
+        groups.push_back({Square(i * 20.0, 0, 10, "N")});
+    }
+    groups.push_back({Square(100, 0, 10, "N_3")});
+    RunNest(groups);
+    EXPECT_EQ(PartNames(), (std::vector<std::string>{"N", "N_1", "N_2", "N_3", "N_3_4"}));
+}
+
+TEST_F(NestDemoDlgTest, ACircleCurveBecomesExactlyOneFullCircleItem) {
+    curves.push_back(curve_test::Circle(50, 60, 20));
+    CCompoundCurve* circle = curves.back().get();
+    ASSERT_EQ(circle->m_bCircle, 1);
+    RunNest({{circle}});
+    ASSERT_EQ(dialog->m_pNestPartList->size(), 1u);
+    const GeomItemListPtr items = dialog->m_pNestPartList->front()->GetPart()->GetGeomItemList();
+    ASSERT_EQ(items->size(), 1u);
+    const auto* arc = dynamic_cast<const ArcItem*>(items->front().get());
+    ASSERT_NE(arc, nullptr);
+    EXPECT_EQ(arc->GetStartAngle(), 0);
+    EXPECT_EQ(arc->GetSweepAngle(), 6.283185307179586);
+    EXPECT_NEAR(arc->GetCenterPoint().X(), 50, 0.01);
+    EXPECT_NEAR(arc->GetCenterPoint().Y(), 60, 0.01);
+    EXPECT_NEAR(arc->GetRadius(), 20, 0.01);
+}
+
+TEST_F(NestDemoDlgTest, RerunningGivesTheSamePartsAndTheColourCycleGoesOn) {
+    CCompoundCurve* a = Square(0, 0, 10, "A");
+    CCompoundCurve* b = Square(20, 0, 10, "A");
+    CCompoundCurve* c = Square(40, 0, 10);
+    RunNest({{a}, {b}, {c}});
+    const std::vector<std::string> first = PartNames();
+    std::set<std::int64_t> firstIds;
+    for (const NestPartPtr& nestPart : *dialog->m_pNestPartList) {
+        firstIds.insert(nestPart->GetPart()->GetID());
+    }
+    const std::int64_t firstSheet = dialog->m_pMatList->front()->GetID();
+    RunNest({{a}, {b}, {c}});
+    EXPECT_EQ(PartNames(), first);
+    EXPECT_EQ(first, (std::vector<std::string>{"A", "A_1", "KRV_Part_3"}));
+    ASSERT_EQ(dialog->m_pNestPartList->size(), 3u);
+    for (const NestPartPtr& nestPart : *dialog->m_pNestPartList) {
+        EXPECT_EQ(firstIds.count(nestPart->GetPart()->GetID()), 0u) << "a part of the previous build";
+    }
+    EXPECT_EQ(dialog->m_mapPartColor.size(), 3u);
+    EXPECT_EQ(dialog->m_mapNestedCount.size(), 3u);
+    ASSERT_EQ(dialog->m_pMatList->size(), 1u);
+    EXPECT_NE(dialog->m_pMatList->front()->GetID(), firstSheet);
+    // Colours 4 to 6 of the cycle.
+    EXPECT_EQ(dialog->m_mapPartColor.at(dialog->m_pNestPartList->front()->GetPart()->GetID()), 0xFF7F00u);
+    EXPECT_TRUE(dialog->m_vecPartCurveGroups.size() == 3u);
+    dialog->ClearTask();
+    EXPECT_TRUE(dialog->m_pNestPartList->empty());
+    EXPECT_TRUE(dialog->m_pMatList->empty());
+    EXPECT_TRUE(dialog->m_vecPartCurveGroups.empty());
+    EXPECT_TRUE(dialog->NoPartNested());
+}
+
+TEST_F(NestDemoDlgTest, SheetSizes) {
+    para.m_dBinSize_len = para.m_dBinSize_width = 1000;
+    RunNest({});
+    ASSERT_EQ(dialog->m_pMatList->size(), 1u);
+    EXPECT_EQ(dialog->m_pMatList->front()->GetType(), Mat::kRectMat) << "a square is a rectangle";
+    EXPECT_TRUE(m_messages.empty());
+
+    ruviri::LoadLanguageTexts(0);
+    m_messages.clear();
+    para.m_dBinSize_len = para.m_dBinSize_width = 0;
+    RunNest({});
+    EXPECT_TRUE(dialog->m_pMatList->empty());
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0], GetLangText(1102).str());
+    EXPECT_FALSE(m_messages[0].empty());
+}
+
+TEST_F(NestDemoDlgTest, DrawingModeHidesThePartEditingControls) {
+    EXPECT_EQ(dialog->m_bDrawingMode, 1);
+    for (const char* id :
+         {"1014", "2026", "2027", "2028", "1010", "1008", "1013", "1003", "1011", "1012", "1015", "1016"}) {
+        QWidget* control = dialog->findChild<QWidget*>(id);
+        ASSERT_NE(control, nullptr) << id;
+        EXPECT_FALSE(control->isVisibleTo(dialog.get())) << id;
+    }
+    for (const char* id : {"1014", "1003", "1015", "1016", "1013"}) {
+        EXPECT_FALSE(dialog->findChild<QWidget*>(id)->isEnabled()) << id;
+    }
+    for (const char* id :
+         {"1000", "1001", "1005", "1006", "1007", "1009", "1859", "1860", "1002", "1004", "1021", "8022"}) {
+        QWidget* control = dialog->findChild<QWidget*>(id);
+        ASSERT_NE(control, nullptr) << id;
+        EXPECT_TRUE(control->isVisibleTo(dialog.get())) << id;
+    }
+}
+
+TEST_F(NestDemoDlgTest, LanguageTextsReplaceTheCaptions) {
+    ruviri::LoadLanguageTexts(0);
+    dialog->UpdateLanguageTexts();
+    EXPECT_EQ(dialog->findChild<QPushButton*>("1000")->text().toStdString(), GetLangText(749).str());
+    EXPECT_EQ(dialog->findChild<QGroupBox*>("1859")->title().toStdString(), GetLangText(737).str());
+}
+
+TEST_F(NestDemoDlgTest, TheTempTaskFolderIsCreatedOnFirstUse) {
+    const std::filesystem::path folder = ruviri::test::ProgramFolder() / "Files" / "NestingFileTemp";
+    std::filesystem::remove_all(folder);
+    CString path;
+    dialog->GetTempTaskFile(path);
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(path.str(), (folder / "Nesting_temp.xml").string());
+    EXPECT_FALSE(std::filesystem::exists(path.str()));
+}
+
+TEST_F(NestDemoDlgTest, TheNestCommandCreatesTheDialogOnceAndRebuildsItEveryTime) {
+    NestDemoDlg::CurveGroups parts = {{Square(0, 0, 10, "P")}};
+    NestDemoDlg::CurveGroups sheets;
+    std::unique_ptr<NestDemoDlg> opened(NestDemoDlg::RunNestCommand(nullptr, parts, sheets));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->m_bDrawingMode, 1);
+    EXPECT_TRUE(opened->isVisible());
+    EXPECT_TRUE(parts.empty());
+    EXPECT_TRUE(std::filesystem::is_directory(ruviri::test::ProgramFolder() / "Files" / "NestingFileTemp"));
+    ASSERT_EQ(opened->m_pNestPartList->size(), 1u);
+    parts = {{curves.back().get()}, {Square(20, 0, 10, "Q")}};
+    EXPECT_EQ(NestDemoDlg::RunNestCommand(opened.get(), parts, sheets), opened.get());
+    EXPECT_EQ(opened->m_pNestPartList->size(), 2u);
+}
+
+TEST(NextPartColor, TheCycleStartsAtOrangeAndWraps) {
+    int index = -1;
+    EXPECT_EQ(NextPartColor(index), 0x007FFFu);
+    EXPECT_EQ(index, 0);
+    for (int i = 0; i < 8; ++i) {
+        NextPartColor(index);
+    }
+    EXPECT_EQ(NextPartColor(index), 0x32CD9Au);
+    EXPECT_EQ(NextPartColor(index), 0x007FFFu);
+    EXPECT_EQ(index, 0);
+}
+
+}  // namespace

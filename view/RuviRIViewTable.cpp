@@ -1,0 +1,216 @@
+// The main view's commands that act on the machine table rather than on the drawing: the stop
+// point, "move here", the table origin and the further origins with their generated menu items,
+// the background picture, the display language and the display unit.
+#include <QAction>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QUrl>
+#include <algorithm>
+
+#include "app/RuviRIDoc.h"
+#include "base/LangTable.h"
+#include "geometry/MachinePosition.h"
+#include "machine/GlobalFunctions.h"
+#include "machine/NewMotionCard.h"
+#include "view/RuviRIView.h"
+
+namespace {
+
+// Each generated range holds 30 numbers: 50000 assigns to the table origin (#1), 50000 + n,
+// 51000 + n and 52000 + n name further origin n + 1.
+constexpr unsigned kAssignOrigin = 50000;
+constexpr unsigned kDeleteOrigin = 51000;
+constexpr unsigned kMoveOrigin = 52000;
+constexpr unsigned kRangeSize = 30;
+
+DocumentOpener& Opener() {
+    static DocumentOpener opener = [](const CString& path) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromUtf8(path.GetString())));
+    };
+    return opener;
+}
+
+QMenu* FirstPopup(QMenu& menu) {
+    return menu.actions().isEmpty() ? nullptr : menu.actions().first()->menu();
+}
+
+// Removes the popup's last item when it is one of the generated origin items.
+void RemoveLastOriginItem(QMenu* popup) {
+    if (popup == nullptr || popup->actions().isEmpty())
+        return;
+    QAction* last = popup->actions().last();
+    const unsigned id = last->data().toUInt();
+    if (id >= kAssignOrigin && id < kMoveOrigin + kRangeSize) {
+        popup->removeAction(last);
+        delete last;
+    }
+}
+
+// Every compound curve of the origin moves with it; the move is not recorded for undo.
+void MoveCurvesOfOrigin(CRuviRIDoc* document, int origin, double dx, double dy) {
+    if (document == nullptr)
+        return;
+    for (int i = 0; i < document->m_arrCurves.GetSize(); ++i)
+        if (CCompoundCurve* curve = document->m_arrCurves[i];
+            curve != nullptr && curve->m_iOriginNo == origin)
+            curve->Move(dx, dy, 0.0);
+}
+
+}  // namespace
+
+DocumentOpener SetDocumentOpener(DocumentOpener opener) {
+    DocumentOpener previous = std::move(Opener());
+    Opener() = std::move(opener);
+    return previous;
+}
+
+void CRuviRIView::AddOriginItems(int origin, unsigned number) {
+    CString text;
+    text.Format("#%d", origin);
+    if (QMenu* popup = FirstPopup(m_menuOrigin)) {
+        AddCommandItem(*popup, GetLangText(679) + text, kMoveOrigin + number);
+        AddCommandItem(*popup, GetLangText(681) + text, kDeleteOrigin + number);
+    }
+    text.Format(" #%d", origin);
+    if (QMenu* popup = FirstPopup(m_menuPopup))
+        AddCommandItem(*popup, GetLangText(680) + text, kAssignOrigin + number);
+}
+
+void CRuviRIView::MoveHeadToTablePoint(double x, double y) {
+    CNewMotionCard* card = g_pMotionCard;
+    if (card == nullptr)
+        return;
+    const MachineParameters& para = card->m_Para;
+    CPoint3D target(std::clamp(x, 0.0, std::max(para.m_dTableSizeX, 0.0)),
+                    std::clamp(y, 0.0, std::max(para.m_dTableSizeY, 0.0)), g_ptMachinePos.m_dZ);
+    card->ApplyHeadOffset(card->GetCurrentHead(), target, 0);
+    MoveHeadTo(43, 0.0, TRUE, 1.0, target);
+}
+
+bool CRuviRIView::OnOriginRangeCommand(unsigned id) {
+    CRuviRIDoc* document = GetDocument();
+    if (id >= kAssignOrigin && id < kAssignOrigin + kRangeSize) {
+        if (document == nullptr || document->m_arrSelKind.GetSize() == 0)
+            return true;
+        const int origin = static_cast<int>(id - kAssignOrigin) + 1;
+        for (int k = 0; k < document->m_arrSelKind.GetSize(); ++k) {
+            const int index = document->m_arrSelIndex[k];
+            if (document->m_arrSelKind[k] == 6 && index >= 0 && index < document->m_arrCurves.GetSize() &&
+                document->m_arrCurves[index] != nullptr)
+                document->m_arrCurves[index]->m_iOriginNo = origin;
+        }
+        return true;
+    }
+    if (g_pMotionCard == nullptr)
+        return false;
+    MachineParameters& para = g_pMotionCard->m_Para;
+    if (id > kDeleteOrigin && id < kDeleteOrigin + kRangeSize) {
+        const int element = static_cast<int>(id - kDeleteOrigin) - 1;
+        if (element >= para.m_OriginCoords.GetSize())
+            return true;
+        para.m_OriginCoords.RemoveAt(element);
+        para.m_iExtralOriginSize = static_cast<int>(para.m_OriginCoords.GetSize());
+        // The items left describe origins 2 .. count + 1: the last pair and the last station go.
+        RemoveLastOriginItem(FirstPopup(m_menuOrigin));
+        RemoveLastOriginItem(FirstPopup(m_menuOrigin));
+        RemoveLastOriginItem(FirstPopup(m_menuPopup));
+        return true;
+    }
+    if (id > kMoveOrigin && id < kMoveOrigin + kRangeSize) {
+        const int element = static_cast<int>(id - kMoveOrigin) - 1;
+        if (element >= para.m_OriginCoords.GetSize())
+            return true;
+        g_pMotionCard->UpdatePositions();
+        OriginCoord& coord = para.m_OriginCoords[element];
+        const double dx = g_ptMachinePos.m_dX - coord.x;
+        const double dy = g_ptMachinePos.m_dY - coord.y;
+        coord.x = g_ptMachinePos.m_dX;
+        coord.y = g_ptMachinePos.m_dY;
+        MoveCurvesOfOrigin(document, element + 2, dx, dy);
+        update();
+        return true;
+    }
+    return false;
+}
+
+void CRuviRIView::OnSetStopPoint() {
+    if (g_pMotionCard == nullptr)
+        return;
+    g_pMotionCard->m_Para.m_dStopX = m_dotBandStart.m_dX;
+    g_pMotionCard->m_Para.m_dStopY = m_dotBandStart.m_dY;
+    g_pMotionCard->m_Para.m_bSetStopPt = 1;
+    update();
+}
+
+void CRuviRIView::OnCancelStopPoint() {
+    if (g_pMotionCard == nullptr)
+        return;
+    g_pMotionCard->m_Para.m_bSetStopPt = 0;
+    update();
+}
+
+void CRuviRIView::OnMoveHere() {
+    MoveHeadToTablePoint(m_dotBandStart.m_dX, m_dotBandStart.m_dY);
+}
+
+void CRuviRIView::OnOriginCurrent() {
+    if (g_pMotionCard == nullptr)
+        return;
+    g_pMotionCard->UpdatePositions();
+    MachineParameters& para = g_pMotionCard->m_Para;
+    double dx = 0.0, dy = 0.0;
+    if (!para.m_bLockOriginX) {
+        dx = g_ptMachinePos.m_dX - para.m_dTableOriginX;
+        para.m_dTableOriginX = g_ptMachinePos.m_dX;
+    }
+    if (!para.m_bLockOriginY) {
+        dy = g_ptMachinePos.m_dY - para.m_dTableOriginY;
+        para.m_dTableOriginY = g_ptMachinePos.m_dY;
+    }
+    if (dx != 0.0 || dy != 0.0)
+        MoveCurvesOfOrigin(GetDocument(), 1, dx, dy);
+    update();
+}
+
+void CRuviRIView::OnAddOrigin() {
+    if (g_pMotionCard == nullptr)
+        return;
+    g_pMotionCard->UpdatePositions();
+    MachineParameters& para = g_pMotionCard->m_Para;
+    para.m_OriginCoords.Add(OriginCoord{g_ptMachinePos.m_dX, g_ptMachinePos.m_dY});
+    const int count = static_cast<int>(para.m_OriginCoords.GetSize());
+    para.m_iExtralOriginSize = count;
+    AddOriginItems(count + 1, static_cast<unsigned>(count));
+}
+
+void CRuviRIView::OnLanguage(int language) {
+    if (g_iLanguage == language)
+        return;
+    g_iLanguage = language;
+    if (g_pMotionCard != nullptr)
+        g_pMotionCard->m_Para.m_iLanguage = language;
+    ruviri::LoadLanguageTexts(language);
+    ApplyLanguageTexts();
+}
+
+void CRuviRIView::OnUpdateLanguageFiles() {
+    // The conversion reports its own result; the texts are reloaded either way.
+    ConvertLangWorkbook(ruviri::LangWorkbookPath().c_str());
+    ruviri::LoadLanguageTexts(g_iLanguage);
+    ApplyLanguageTexts();
+}
+
+void CRuviRIView::OnOpenLanguageWorkbook() {
+    if (Opener())
+        Opener()(ruviri::LangWorkbookPath().c_str());
+}
+
+void CRuviRIView::OnUnit(int unit) {
+    if (g_iDisplayUnit == unit)
+        return;
+    g_iDisplayUnit = unit;
+    if (g_pMotionCard != nullptr)
+        g_pMotionCard->m_Para.m_unit = unit;
+    ApplyLanguageTexts();
+    AfxMessageBox(GetLangText(949), MB_OK);
+}

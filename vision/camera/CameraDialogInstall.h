@@ -1,0 +1,12 @@
+#pragma once
+// The main view's part in the camera window: create it hidden at start-up, replace it on the
+// restart message, stop its capture and delete it at the end.
+
+// Reads the camera simulation file of the parameter folder (its complaints go to the log),
+// installs the simulated camera's pose source on the program's card and the restart routine, and
+// creates the one camera window (hidden, no parent) into g_pCameraDlg.
+void InstallCameraDialog();
+// Stops the capture and deletes the window; g_pCameraDlg is null afterwards.
+void UninstallCameraDialog();
+// The restart message 1160: a new window replaces the old one, previews and comes to the front.
+void RestartCameraDialog();

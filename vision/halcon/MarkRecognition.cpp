@@ -1,0 +1,228 @@
+// The mark and edge recognitions of the camera's capture loop: thresholding and the shape
+// features of the resulting blobs, no template model.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "base/Log.h"
+#include "platform/halcon/Halcon.h"
+#include "vision/halcon/MatConversion.h"
+#include "vision/halcon/ShapeTemplate.h"
+
+using namespace ruviri::halcon;
+
+namespace {
+
+void LogRecognitionError(const char* where, const HException& error) {
+    const std::string line = std::string(where) + ": " +
+                             (error.ProcName().empty() ? "" : error.ProcName() + ": ") + error.ErrorMessage();
+    WriteLog(line.c_str());
+}
+
+double EffectiveRatio(double q) {
+    return q > 1 || q <= 0 ? 0.65 : q;
+}
+
+// Steps shared by both mark recognitions: stretched grey values, the threshold on the mark's side,
+// the connected candidates. False when the frame holds no image.
+bool MarkCandidates(const cv::Mat& frame, int t, bool bright, HObject& candidates) {
+    const HObject image = MatToHObject(frame);
+    if (image.GetKind() != HObject::Kind::Image || image.CountObj() == 0)
+        return false;
+    HObject scaled, region;
+    ScaleImageMax(image, &scaled);
+    if (bright)
+        FastThreshold(scaled, &region, t, 255, 3);
+    else
+        FastThreshold(scaled, &region, 0, t, 3);
+    Connection(region, &candidates);
+    return true;
+}
+
+Hlong Count(const HObject& objects) {
+    HTuple n;
+    CountObj(objects, &n);
+    return n.L();
+}
+
+// The circle's first selection (area and anisometry) and, among several, outer radius then
+// contour length. The constants 3.14 and 6.28 stand as the recognition has always used them.
+void SelectCircles(const HObject& candidates, HObject& selected, double r, double q, bool second) {
+    SelectShape(candidates, &selected, HTuple{"area", "anisometry"}, "and", HTuple{q * 3.14 * r * r, q},
+                HTuple{3.14 * r * r / q, 1 / q});
+    if (second && Count(selected) > 1) {
+        HObject byRadius;
+        SelectShape(selected, &byRadius, "outer_radius", "and", r * q, r / q);
+        selected = byRadius;
+        if (Count(selected) > 1) {
+            HObject byLength;
+            SelectShape(selected, &byLength, "contlength", "and", q * 2 * 3.14 * r, 6.28 * r / q);
+            selected = byLength;
+        }
+    }
+}
+
+}  // namespace
+
+bool CShapeTemplate::FindSingleMark(cv::Mat frame, int r, int t, double& x, double& y, double& radius,
+                                    double q, int shape, bool bright) {
+    q = EffectiveRatio(q);
+    try {
+        HObject candidates, selected;
+        if (!MarkCandidates(frame, t, bright, candidates))
+            return false;
+        const double rr = r;
+        if (shape == 0) {
+            SelectCircles(candidates, selected, rr, q, true);
+        } else if (shape == 1) {
+            SelectShape(candidates, &selected, HTuple{"area", "anisometry"}, "and",
+                        HTuple{q * 4 * rr * rr, q}, HTuple{4 * rr * rr / q, 1 / q});
+            if (Count(selected) > 1) {
+                HObject byRadius;
+                SelectShape(selected, &byRadius, "inner_radius", "and", rr * q, rr / q);
+                selected = byRadius;
+                if (Count(selected) > 1) {
+                    HObject byLength;
+                    SelectShape(selected, &byLength, "contlength", "and", q * 8 * rr, 8 * rr / q);
+                    selected = byLength;
+                }
+            }
+        } else {
+            SelectShape(candidates, &selected, "outer_radius", "and", q * rr, rr / q);
+            if (Count(selected) > 1) {
+                HObject byArea;
+                SelectShape(selected, &byArea, "area", "and", 0, static_cast<int>(rr * rr));
+                selected = byArea;
+            }
+        }
+        if (Count(selected) != 1)
+            return false;
+        HTuple row, column, circle;
+        SmallestCircle(selected, &row, &column, &circle);
+        if (circle.Length() != 1)
+            return false;
+        radius = circle.D();
+        if (radius > rr / q || radius < rr * q) {
+            radius = 0;
+            return false;
+        }
+        x = column.D();
+        y = row.D();
+        return true;
+    } catch (const HException& error) {
+        LogRecognitionError("CShapeTemplate::FindSingleMark", error);
+        return false;
+    }
+}
+
+bool CShapeTemplate::FindTwoCircleMarks(cv::Mat frame, int r, int t, std::vector<CPoint3D>& centres,
+                                        double& radius, double q, int shape, bool bright) {
+    q = EffectiveRatio(q);
+    try {
+        HObject candidates, selected;
+        if (!MarkCandidates(frame, t, bright, candidates))
+            return false;
+        const double rr = r;
+        SelectCircles(candidates, selected, rr, q, shape == 0);
+        if (Count(selected) != 2)
+            return false;
+        centres.clear();
+        for (Hlong i = 1; i <= 2; ++i) {
+            HObject one;
+            SelectObj(selected, &one, i);
+            HTuple row, column, circle;
+            SmallestCircle(one, &row, &column, &circle);
+            if (circle.Length() != 1)
+                return false;
+            radius = circle.D();
+            if (radius > rr / q || radius < rr * q) {
+                radius = 0;
+                return false;
+            }
+            centres.emplace_back(column.D(), row.D(), 0.0);
+        }
+        return true;
+    } catch (const HException& error) {
+        LogRecognitionError("CShapeTemplate::FindTwoCircleMarks", error);
+        return false;
+    }
+}
+
+bool CShapeTemplate::FindDarkAreaEdgePoint(cv::Mat frame, int t, double& x, double& y, bool axis, int side) {
+    const bool byRow = axis;
+    if (byRow ? side != 2 && side != 3 : side != 0 && side != 1)
+        return false;
+    try {
+        const HObject image = MatToHObject(frame);
+        if (image.GetKind() != HObject::Kind::Image || image.CountObj() == 0)
+            return false;
+        HTuple fullWidth, fullHeight;
+        GetImageSize(image, &fullWidth, &fullHeight);
+        const Hlong w = fullWidth.L() - 2, h = fullHeight.L() - 2;
+        if (w < 1 || h < 1)
+            return false;
+        HObject part, grey, dark, border, contours, large;
+        CropPart(image, &part, 1, 1, w, h);
+        Rgb1ToGray(part, &grey);
+        Threshold(grey, &dark, 0, t);
+        Boundary(dark, &border, "inner");
+        GenContourRegionXld(border, &contours, "border");
+        SelectShapeXld(contours, &large, "area", "and", static_cast<Hlong>(w * h / 10), 999999999);
+        const Hlong count = Count(large);
+        if (count == 0)
+            return false;
+        HObject contour = large;
+        if (count > 1) {
+            HTuple area, rows, columns;
+            AreaCenterXld(large, &area, &rows, &columns);
+            const HTuple& values = byRow ? rows : columns;
+            const bool smallest = side == 0 || side == 2;
+            double extreme = values[0].D();
+            for (Hlong i = 1; i < values.Length(); ++i)
+                extreme = smallest ? std::min(extreme, values[i].D()) : std::max(extreme, values[i].D());
+            HTuple index;
+            TupleFind(values, extreme, &index);
+            SelectObj(large, &contour, index[0].L() + 1);
+        }
+        HTuple row1, column1, row2, column2;
+        SmallestRectangle1Xld(contour, &row1, &column1, &row2, &column2);
+        const double middleRow = (row1.D() + row2.D()) / 2, middleColumn = (column1.D() + column2.D()) / 2;
+
+        std::vector<cv::Point2d> kept;  // (column, row)
+        HTuple rows, columns;
+        IntersectionLineContourXld(contour, middleRow, 0, middleRow, static_cast<double>(w - 1), &rows,
+                                   &columns);
+        for (Hlong i = 0; i < rows.Length(); ++i) {
+            const double c = columns[i].D(), rw = rows[i].D();
+            if (c > 50 && c < w - 50 && rw > 50 && rw < h - 50)
+                kept.emplace_back(c, rw);
+        }
+        if (kept.empty()) {
+            IntersectionLineContourXld(contour, 0, middleColumn, static_cast<double>(h - 1), middleColumn,
+                                       &rows, &columns);
+            for (Hlong i = 0; i < rows.Length(); ++i) {
+                const double c = columns[i].D(), rw = rows[i].D();
+                if (c > 0 && c < w - 1 && rw > 10 && rw < h - 10)
+                    kept.emplace_back(c, rw);
+            }
+        }
+        if (kept.empty())
+            return false;
+        double minC = kept[0].x, maxC = kept[0].x, minR = kept[0].y, maxR = kept[0].y;
+        for (const cv::Point2d& p : kept) {
+            minC = std::min(minC, p.x);
+            maxC = std::max(maxC, p.x);
+            minR = std::min(minR, p.y);
+            maxR = std::max(maxR, p.y);
+        }
+        cv::Point2d point = kept[0];
+        if (maxR - minR <= 5 && maxC - minC <= 5)
+            point = {(maxC + minC) / 2, (maxR + minR) / 2};
+        y = point.y + 1;
+        x = point.x + 1;
+        return true;
+    } catch (const HException& error) {
+        LogRecognitionError("CShapeTemplate::FindDarkAreaEdgePoint", error);
+        return false;
+    }
+}
