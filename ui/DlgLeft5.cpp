@@ -182,7 +182,8 @@ void DlgLeft5::OnBnClickedOutput() {
         std::string path;
         if (doc == nullptr || !ResultPath(name, path))
             return;
-        doc->DeleteContents();
+        // The document's open replaces the job once the file was read, so a result that cannot be
+        // read leaves the job as it was.
         doc->m_bBatchLoad = false;
         doc->OpenDrawingFile(CString(path.c_str()), name);
         return;

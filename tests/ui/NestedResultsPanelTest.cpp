@@ -109,10 +109,16 @@ TEST_F(NestedResultsPanel, OpensTheFirstSelectedResultAsTheJob) {
     EXPECT_EQ(panel_test::LiveCurves(doc), 2);
     EXPECT_TRUE(BoxShown(986));
     g_bDwgExtracting = 0;
-    // The job is emptied and the result read into it.
+    // The result replaces the job.
     panel->findChild<QPushButton*>("1971")->click();
     EXPECT_EQ(panel_test::LiveCurves(doc), 1);
     EXPECT_STREQ(doc.m_strFileName, "C-1-5.plt");
+    // A result that cannot be read leaves the job as it is.
+    ruviri::test::WriteFileBytes(folder / "C-1-5.plt", "not a plot at all");
+    panel->LoadResultList(folder.string());
+    SelectOnly({0});
+    panel->OnMenuOpen();
+    EXPECT_EQ(panel_test::LiveCurves(doc), 1);
 }
 
 TEST_F(NestedResultsPanel, DeletesAndCopiesResults) {
