@@ -45,10 +45,6 @@ FileTreeWindows& Windows() {
     return windows;
 }
 
-QString Lang(int number) {
-    return QString::fromUtf8(GetLangText(number).GetString());
-}
-
 bool HasExtension(const CString& text, const std::vector<const char*>& extensions) {
     const CString extension = ItemExtension(text);
     if (extension.IsEmpty())
@@ -181,19 +177,19 @@ void CDlgLeft2::StartWatcher() {
 }
 
 void CDlgLeft2::SetTexts() {
-    SetDlgItemText(1708, Lang(106));
-    SetDlgItemText(1707, Lang(114));
+    SetDlgItemText(1708, LangQ(106));
+    SetDlgItemText(1707, LangQ(114));
     QTreeWidgetItem* group = m_pTree->GetRootItem();
     for (int i = 0; i < 4 && group != nullptr; ++i) {
-        group->setText(0, Lang(kGroupTexts[i]));
+        group->setText(0, LangQ(kGroupTexts[i]));
         group = m_pTree->GetNextItem(group, CTreeCtrlEx::TVGN_NEXT);
     }
     const QList<QAction*> actions = m_pMenu->actions();
     constexpr int kMenuTexts[3] = {111, 112, 113};
     for (int i = 0; i < 3 && i < actions.size(); ++i)
-        actions[i]->setText(Lang(kMenuTexts[i]));
-    SetDlgItemText(1907, Lang(439));
-    SetDlgItemText(1910, Lang(442));
+        actions[i]->setText(LangQ(kMenuTexts[i]));
+    SetDlgItemText(1907, LangQ(439));
+    SetDlgItemText(1910, LangQ(442));
     SetDlgItemText(2013, "...");
 }
 
@@ -210,7 +206,7 @@ void CDlgLeft2::FillTree(const std::string& folder) {
     m_pTree->clear();
     QTreeWidgetItem* groups[4];
     for (int i = 0; i < 4; ++i) {
-        groups[i] = m_pTree->InsertItem(Lang(kGroupTexts[i]));
+        groups[i] = m_pTree->InsertItem(LangQ(kGroupTexts[i]));
         groups[i]->setIcon(0, QIcon(m_imageList.GetImage(0)));
     }
     const std::time_t now = std::time(nullptr);

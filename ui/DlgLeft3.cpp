@@ -31,10 +31,6 @@ LayerPanelWindows& Windows() {
     return windows;
 }
 
-QString Lang(int number) {
-    return QString::fromUtf8(GetLangText(number).GetString());
-}
-
 // The tool types 0 to 17 as the tool combo box names them.
 constexpr int kToolTexts[18] = {136, 137, 138,  139,  140,  141,  142,  143,  144,
                                 145, 974, 1129, 1030, 1492, 1537, 1538, 1540, 1543};
@@ -222,14 +218,14 @@ void CDlgLeft3::CreateControls() {
 
 void CDlgLeft3::OnInitDialog() {
     // Columns of both lists, check boxes on.
-    m_pHeadList->InsertColumnTrait(0, Lang(150), CGridListCtrlEx::LVCFMT_CENTER, 60);
-    m_pHeadList->InsertColumnTrait(1, Lang(146), CGridListCtrlEx::LVCFMT_CENTER, 100);
-    m_pHeadList->InsertColumnTrait(2, Lang(147), CGridListCtrlEx::LVCFMT_CENTER, 180);
-    m_pHeadList->InsertColumnTrait(3, Lang(1545), CGridListCtrlEx::LVCFMT_CENTER, 180);
-    m_pLayerList->InsertColumnTrait(0, Lang(150), CGridListCtrlEx::LVCFMT_CENTER, 60);
-    m_pLayerList->InsertColumnTrait(1, Lang(146), CGridListCtrlEx::LVCFMT_CENTER, 100);
-    m_pLayerList->InsertColumnTrait(2, Lang(1510), CGridListCtrlEx::LVCFMT_CENTER, 100);
-    m_pLayerList->InsertColumnTrait(3, Lang(148), CGridListCtrlEx::LVCFMT_CENTER, 100);
+    m_pHeadList->InsertColumnTrait(0, LangQ(150), CGridListCtrlEx::LVCFMT_CENTER, 60);
+    m_pHeadList->InsertColumnTrait(1, LangQ(146), CGridListCtrlEx::LVCFMT_CENTER, 100);
+    m_pHeadList->InsertColumnTrait(2, LangQ(147), CGridListCtrlEx::LVCFMT_CENTER, 180);
+    m_pHeadList->InsertColumnTrait(3, LangQ(1545), CGridListCtrlEx::LVCFMT_CENTER, 180);
+    m_pLayerList->InsertColumnTrait(0, LangQ(150), CGridListCtrlEx::LVCFMT_CENTER, 60);
+    m_pLayerList->InsertColumnTrait(1, LangQ(146), CGridListCtrlEx::LVCFMT_CENTER, 100);
+    m_pLayerList->InsertColumnTrait(2, LangQ(1510), CGridListCtrlEx::LVCFMT_CENTER, 100);
+    m_pLayerList->InsertColumnTrait(3, LangQ(148), CGridListCtrlEx::LVCFMT_CENTER, 100);
     for (ImpDataColorListCtrl* list : {m_pHeadList, m_pLayerList})
         list->SetExtendedStyle(list->GetExtendedStyle() | CGridListCtrlEx::LVS_EX_CHECKBOXES |
                                CGridListCtrlEx::LVS_EX_FULLROWSELECT);
@@ -336,9 +332,9 @@ void CDlgLeft3::FillToolCombo() {
     const bool filling = m_bFilling;
     m_bFilling = true;
     m_pToolCombo->clear();
-    m_pToolCombo->addItem(Lang(kNoToolText));
+    m_pToolCombo->addItem(LangQ(kNoToolText));
     for (int type = 0; type < 18; ++type)
-        m_pToolCombo->addItem(Lang(kToolTexts[type]));
+        m_pToolCombo->addItem(LangQ(kToolTexts[type]));
     m_bFilling = filling;
 }
 
@@ -346,12 +342,12 @@ void CDlgLeft3::SetTexts() {
     ApplyControlTexts(this, kTexts);
     const int version = Card().m_Para.m_software_version;
     if (version >= 0 && version < 4)
-        SetDlgItemText(1779, Lang(kEditionTexts[version]));
+        SetDlgItemText(1779, LangQ(kEditionTexts[version]));
     for (int column = 0; column < 4; ++column) {
         static constexpr int kHeadColumns[4] = {150, 146, 147, 1545};
         static constexpr int kLayerColumns[4] = {150, 146, 1510, 148};
-        m_pHeadList->SetColumnHeading(column, Lang(kHeadColumns[column]));
-        m_pLayerList->SetColumnHeading(column, Lang(kLayerColumns[column]));
+        m_pHeadList->SetColumnHeading(column, LangQ(kHeadColumns[column]));
+        m_pLayerList->SetColumnHeading(column, LangQ(kLayerColumns[column]));
     }
     const int selection = m_pToolCombo->currentIndex();
     FillToolCombo();
@@ -387,7 +383,7 @@ void CDlgLeft3::FillHeadList() {
         m_pHeadList->SetCheck(row, m_abHeadEnabled[head] != 0);
         m_pHeadList->SetItemText(row, 1, QString::number(head + 1));
         const int tool = p.m_iCurrentTool[head];
-        m_pHeadList->SetItemText(row, 2, Lang(HeadListToolTextOf(tool)));
+        m_pHeadList->SetItemText(row, 2, LangQ(HeadListToolTextOf(tool)));
         QString cutter;
         if (tool == 0 || tool == 1 || tool == 2 || tool == 5 || tool == 6 || tool == 7) {
             const CCutterInfoList& cutters = Card().m_arrCutterInfo[tool];

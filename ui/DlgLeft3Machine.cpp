@@ -31,10 +31,6 @@ constexpr int kNoPunchHead = 255;
 constexpr int kTextNoExtractSettings = 2426;
 constexpr int kTextNoPicture = 2427;
 
-QString Lang(int number) {
-    return QString::fromUtf8(GetLangText(number).GetString());
-}
-
 void WriteProfileCount(const char* name, int value) {
     const std::unique_ptr<QSettings> profile = OpenPanelProfile();
     profile->beginGroup("CUTTINGMUBER");
@@ -92,7 +88,7 @@ void CDlgLeft3::SetupSpindleControls() {
         ShowSpindleSpeed(SpindleSpeedOf(ratio));
     m_pSlider->SetBitmaps(765, 764);
     m_pSlider->CreateThumb(766, 15, 30);
-    SetDlgItemText(1458, Lang(kTextSpindleSpeed));
+    SetDlgItemText(1458, LangQ(kTextSpindleSpeed));
 }
 
 void CDlgLeft3::OnSliderMoved(int position) {
@@ -117,13 +113,13 @@ void CDlgLeft3::OnPumpModeClicked() {
     p.m_bisCheckLinearBump = m_bPumpMode != 0;
     if (m_bPumpMode) {
         ShowItem(2034, false);
-        SetDlgItemText(1458, Lang(kTextPump));
+        SetDlgItemText(1458, LangQ(kTextPump));
         const int position = static_cast<int>(p.m_LinearBumpRatio * 100);
         SetSliderPosition(position);
         SetDlgItemText(2024, QString::number(position));
     } else {
         ShowItem(2034, true);
-        SetDlgItemText(1458, Lang(kTextSpindleSpeed));
+        SetDlgItemText(1458, LangQ(kTextSpindleSpeed));
         SetSliderPosition(static_cast<int>(p.m_dRouterSpeedRatio * 100));
         ShowSpindleSpeed(SpindleSpeedOf(p.m_dRouterSpeedRatio));
     }
@@ -158,10 +154,10 @@ void CDlgLeft3::SetupPunchControls() {
     m_dPunchDiameter2 = MmToUnit(p.m_diameter4Punch2);
     UpdateData(false);
     if (p.m_bK52080 || p.m_bNewCutter) {
-        SetDlgItemText(2145, Lang(kTextPunchGroup));
-        SetDlgItemText(2146, "1" + Lang(kTextPunchNumber));
-        SetDlgItemText(2147, "2" + Lang(kTextPunchNumber));
-        SetDlgItemText(1490, Lang(kTextPunchButton));
+        SetDlgItemText(2145, LangQ(kTextPunchGroup));
+        SetDlgItemText(2146, "1" + LangQ(kTextPunchNumber));
+        SetDlgItemText(2147, "2" + LangQ(kTextPunchNumber));
+        SetDlgItemText(1490, LangQ(kTextPunchButton));
     } else {
         for (int id : {2145, 2146, 2147, 1383, 1384, 1490})
             ShowItem(id, false);

@@ -27,10 +27,6 @@ constexpr int kTextFolderTitle = 1081;
 constexpr int kTextRefusedName = 2424;
 constexpr int kTextCopyFailed = 2425;
 
-QString Lang(int number) {
-    return QString::fromUtf8(GetLangText(number).GetString());
-}
-
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -90,11 +86,11 @@ DlgLeft5::DlgLeft5(QWidget* parent, CNewMotionCard* card)
 
 void DlgLeft5::SetupColumns() {
     m_pList->InsertColumnTrait(0, QString(), CGridListCtrlEx::LVCFMT_LEFT, 0);
-    m_pList->InsertColumnTrait(1, Lang(162), CGridListCtrlEx::LVCFMT_LEFT, 40);
-    m_pList->InsertColumnTrait(2, Lang(163), CGridListCtrlEx::LVCFMT_LEFT, 140);
-    m_pList->InsertColumnTrait(3, Lang(164), CGridListCtrlEx::LVCFMT_LEFT, 150);
-    m_pList->InsertColumnTrait(4, Lang(165), CGridListCtrlEx::LVCFMT_LEFT, 50, CGridListCtrlEx::Trait::Edit);
-    m_pList->InsertColumnTrait(5, Lang(759), CGridListCtrlEx::LVCFMT_LEFT, 80);
+    m_pList->InsertColumnTrait(1, LangQ(162), CGridListCtrlEx::LVCFMT_LEFT, 40);
+    m_pList->InsertColumnTrait(2, LangQ(163), CGridListCtrlEx::LVCFMT_LEFT, 140);
+    m_pList->InsertColumnTrait(3, LangQ(164), CGridListCtrlEx::LVCFMT_LEFT, 150);
+    m_pList->InsertColumnTrait(4, LangQ(165), CGridListCtrlEx::LVCFMT_LEFT, 50, CGridListCtrlEx::Trait::Edit);
+    m_pList->InsertColumnTrait(5, LangQ(759), CGridListCtrlEx::LVCFMT_LEFT, 80);
 }
 
 void DlgLeft5::StartWatcher() {
@@ -115,18 +111,18 @@ void DlgLeft5::StartWatcher() {
 }
 
 void DlgLeft5::SetTexts() {
-    SetDlgItemText(1970, Lang(160));
-    SetDlgItemText(1971, Lang(161));
-    SetDlgItemText(1489, Lang(155));
-    SetDlgItemText(1972, Lang(1026));
-    SetDlgItemText(1973, Lang(1099));
+    SetDlgItemText(1970, LangQ(160));
+    SetDlgItemText(1971, LangQ(161));
+    SetDlgItemText(1489, LangQ(155));
+    SetDlgItemText(1972, LangQ(1026));
+    SetDlgItemText(1973, LangQ(1099));
     const QList<QAction*> actions = m_pMenu->actions();
     constexpr int kMenuTexts[3] = {111, 1099, 113};
     for (int i = 0; i < 3 && i < actions.size(); ++i)
-        actions[i]->setText(Lang(kMenuTexts[i]));
+        actions[i]->setText(LangQ(kMenuTexts[i]));
     constexpr int kColumns[6] = {0, 162, 163, 164, 165, 759};
     for (int column = 1; column < 6; ++column)
-        m_pList->SetColumnHeading(column, Lang(kColumns[column]));
+        m_pList->SetColumnHeading(column, LangQ(kColumns[column]));
 }
 
 CRuviRIDoc* DlgLeft5::Document() const {
@@ -227,7 +223,7 @@ void DlgLeft5::OnBnClickedDeleteAll() {
 }
 
 void DlgLeft5::OnMenuCopyTo() {
-    const QString chosen = ChooseFolder(this, Lang(kTextFolderTitle));
+    const QString chosen = ChooseFolder(this, LangQ(kTextFolderTitle));
     if (chosen.isEmpty())
         return;
     const fs::path target = chosen.toStdString();
@@ -247,7 +243,7 @@ void DlgLeft5::OnMenuCopyTo() {
 
 void DlgLeft5::OnBnClickedSaveAs() {
     UpdateData(true);
-    const QString chosen = ChooseFolder(this, Lang(kTextFolderTitle));
+    const QString chosen = ChooseFolder(this, LangQ(kTextFolderTitle));
     if (chosen.isEmpty())
         return;
     // Every DXF result with its subfolder, and the subfolders themselves (empty ones too); a file

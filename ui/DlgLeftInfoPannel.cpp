@@ -8,6 +8,7 @@
 #include "ui/DlgLeft2.h"
 #include "ui/DlgLeft3.h"
 #include "ui/DlgLeft5.h"
+#include "ui/LeftPanel.h"
 
 namespace {
 constexpr int kFirstTabText = 83;
@@ -98,7 +99,7 @@ QRect CDlgLeftInfoPannel::PageArea() const {
 
 void CDlgLeftInfoPannel::SetTabTexts() {
     for (int i = 0; i < kTabCount; ++i)
-        m_pTab->setTabText(i, QString::fromUtf8(GetLangText(kFirstTabText + i).GetString()));
+        m_pTab->setTabText(i, LangQ(kFirstTabText + i));
 }
 
 void CDlgLeftInfoPannel::ShowPanelOf(int tab) {

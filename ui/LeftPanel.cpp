@@ -29,6 +29,10 @@ std::unique_ptr<QSettings> OpenPanelProfile() {
                                        QSettings::IniFormat);
 }
 
+QString LangQ(int number) {
+    return QString::fromUtf8(GetLangText(number).GetString());
+}
+
 CString LangTextWith(int number, const CString& value) {
     std::string text = GetLangText(number).GetString();
     const std::size_t at = text.find("%s");

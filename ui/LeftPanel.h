@@ -26,6 +26,9 @@ class QSettings;
 // names the panels give them.
 std::unique_ptr<QSettings> OpenPanelProfile();
 
+// The language text of the number as a window text.
+QString LangQ(int number);
+
 // The language text with its first "%s" replaced by the value (the pattern comes from the
 // language file, so it is never used as a format).
 CString LangTextWith(int number, const CString& value);
