@@ -167,11 +167,16 @@ CDlgLeft2::CDlgLeft2(QWidget* parent, CNewMotionCard* card)
 }
 
 void CDlgLeft2::StartWatcher() {
+    // The open command makes the folder with its first copy; made here already, the watch sees
+    // that first file too.
+    std::error_code error;
+    fs::create_directories(m_szRootFolder, error);
+    if (!fs::is_directory(m_szRootFolder, error)) {
+        WriteLog(("error - The folder " + m_szRootFolder + " cannot be watched").c_str());
+        return;
+    }
     // Notices of the folder arrive on this thread, so a rebuild never meets a tree that the
     // operator is using at that moment, and nothing outlives the panel.
-    std::error_code error;
-    if (!fs::is_directory(m_szRootFolder, error))
-        return;
     m_watcher.addPath(QString::fromStdString(m_szRootFolder));
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] { RefreshTree(); });
 }

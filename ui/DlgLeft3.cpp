@@ -349,6 +349,8 @@ void CDlgLeft3::SetTexts() {
         m_pHeadList->SetColumnHeading(column, LangQ(kHeadColumns[column]));
         m_pLayerList->SetColumnHeading(column, LangQ(kLayerColumns[column]));
     }
+    if (Card().m_Para.m_bK52080 || Card().m_Para.m_bNewCutter)
+        SetPunchTexts();
     const int selection = m_pToolCombo->currentIndex();
     FillToolCombo();
     m_pToolCombo->setCurrentIndex(selection);

@@ -92,6 +92,8 @@ public:
     int SpindleSpeedOf(double ratio) const;
     void ShowSpindleSpeed(int rpm);
     void SetupPunchControls();
+    // The punch controls' texts (shown only on machines with the punch head).
+    void SetPunchTexts();
     void OnPunchDiameterKillFocus(int id);
     void AssignPunchCurves();
     // Counters; safe to call from the cutting thread (the texts change on this panel's thread).

@@ -154,14 +154,18 @@ void CDlgLeft3::SetupPunchControls() {
     m_dPunchDiameter2 = MmToUnit(p.m_diameter4Punch2);
     UpdateData(false);
     if (p.m_bK52080 || p.m_bNewCutter) {
-        SetDlgItemText(2145, LangQ(kTextPunchGroup));
-        SetDlgItemText(2146, "1" + LangQ(kTextPunchNumber));
-        SetDlgItemText(2147, "2" + LangQ(kTextPunchNumber));
-        SetDlgItemText(1490, LangQ(kTextPunchButton));
+        SetPunchTexts();
     } else {
         for (int id : {2145, 2146, 2147, 1383, 1384, 1490})
             ShowItem(id, false);
     }
+}
+
+void CDlgLeft3::SetPunchTexts() {
+    SetDlgItemText(2145, LangQ(kTextPunchGroup));
+    SetDlgItemText(2146, "1" + LangQ(kTextPunchNumber));
+    SetDlgItemText(2147, "2" + LangQ(kTextPunchNumber));
+    SetDlgItemText(1490, LangQ(kTextPunchButton));
 }
 
 void CDlgLeft3::OnPunchDiameterKillFocus(int id) {

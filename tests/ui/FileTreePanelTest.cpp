@@ -111,6 +111,13 @@ TEST_F(FileTreePanel, AFileWrittenIntoTheFolderAppearsWithoutARestart) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return ItemNamed("arrived.dxf") != nullptr; }, 5000));
 }
 
+TEST_F(FileTreePanel, AFolderMadeLaterIsFollowedToo) {
+    fs::remove_all(root);
+    Make();
+    ruviri::test::WriteFileBytes(root / "first.krv", "x");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ItemNamed("first.krv") != nullptr; }, 5000));
+}
+
 TEST_F(FileTreePanel, OpenAndImportReachTheDocument) {
     panel_test::WriteJobFile(root / "job.krv", 2);
     panel_test::WriteAged(root / "notes.txt", days(1));

@@ -164,7 +164,10 @@ protected:
         p.m_color_assign[3] = RGB(0, 0, 255);
         p.m_color_assign[1] = RGB(255, 255, 0);
         card.SaveParameters();
-        ruviri::SetMessageBoxHandler([](const char*, UINT, UINT) { return IDOK; });
+        ruviri::SetMessageBoxHandler([this](const char* text, UINT, UINT) {
+            boxes.emplace_back(text);
+            return IDOK;
+        });
         frame = std::make_unique<CMainFrame>();
         frame->resize(1280, 900);
         frame->show();
@@ -189,6 +192,7 @@ protected:
     MachineParameters saved;
     std::unique_ptr<CMainFrame> frame;
     CDlgLeft3* panel = nullptr;
+    std::vector<std::string> boxes;
 };
 
 TEST_F(LayerPanelInFrame, TheHeadListShowsTheHeadsInTheirOrder) {
@@ -246,6 +250,17 @@ TEST_F(LayerPanelInFrame, TheCheckBoxesEnableTheHeadsInTheParametersAndTheView) 
     panel->HeadList()->SetCheck(1, true);
     EXPECT_TRUE(Para().m_bActive[1]);
     EXPECT_EQ(view->m_abCutterVisible[1], 1);
+}
+
+TEST_F(LayerPanelInFrame, APictureThatCannotBeReadIsNotReportedAsTraced) {
+    const std::string missing = (ruviri::test::ProgramFolder() / "no-such-picture.png").string();
+    panel->TraceImageFile(missing.c_str());
+    ASSERT_NE(panel->GetTracer(), nullptr);
+    boxes.clear();
+    panel->TraceImageInView();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(missing), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0], "done");
 }
 
 TEST_F(LayerPanelInFrame, TheLayerListFollowsTheDocumentsLayers) {
