@@ -560,6 +560,9 @@ public:
     CImagePreviewLink* m_pImageProcessDlg = nullptr;  // the open image-processing dialog; not owned
     // Written by the conversion workers, read by the folder import on the user-interface thread.
     std::atomic<bool> m_bBatchLoad{false};
+    // Set by the layer panel while it gives a head's curves of the second tool variant their
+    // head again through the cutter assignment.
+    int m_bSecondTool = 0;
     int m_nCurrentSealPart = 0;
     CString m_strDxfExportPath;
     std::unique_ptr<CDocTraceLink> m_pTraceLink;

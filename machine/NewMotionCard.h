@@ -15,6 +15,7 @@
 #include "machine/CardDocument.h"
 #include "machine/CutterInfo.h"
 #include "machine/MachineParameters.h"
+#include "machine/MaterialInfo.h"
 #include "machine/MillToolInfo.h"
 #include "machine/MillToolLibParameters.h"
 #include "platform/mfc/Mfc.h"
@@ -86,6 +87,8 @@ public:
     CMillToolInfoList m_arrMillToolInfo[kMillToolTypeCount];
     // The cutter information lists "ToolInfo.lib", one per cutter type, loaded with the parameters.
     CCutterInfoList m_arrCutterInfo[kCutterListCount];
+    // The material library "MaterialInfo.lib", one list per tool type; the layer panel edits it.
+    MaterialInfoList m_arrMaterialInfo[kMaterialListCount];
 
     // --- Axis model -------------------------------------------------------------------------
     // Working copies of the per-axis parameters (index axis - 1), refreshed after every load.
@@ -542,9 +545,9 @@ public:
     // 1 loaded or nothing to do, 0 refused or failed.
     int LoadSheet();
     int LoadSheetSequence(int cupOutput, int tableOutput, int tableRearOutput, int suctionOutput,
-                          double pickPosition, double fastSpeed, int delayBeforeSuction, int delayAfterSuction,
-                          int pushOutput, int delayAfterPush, double carrySpeed, int delayBeforeRelease,
-                          int delayAfterRelease, double dropPosition);
+                          double pickPosition, double fastSpeed, int delayBeforeSuction,
+                          int delayAfterSuction, int pushOutput, int delayAfterPush, double carrySpeed,
+                          int delayBeforeRelease, int delayAfterRelease, double dropPosition);
     bool IsPaperPresent(int input);
     // Distance 0 or less: the default distance; a pulse time below 2: the default pulse time.
     int FeedMaterial(double distance, int pulseTime);
