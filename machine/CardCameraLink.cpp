@@ -23,6 +23,19 @@ bool CNewMotionCard::QueueAxisCommand(int code, double distance, double value, d
     return true;
 }
 
+void CNewMotionCard::RunQueuedCommand() {
+    // The camera window's two jog codes name the axes themselves; the dispatcher's jog codes
+    // count axes from code 0 one by one, so code 2 would be the lift axis there.
+    const int code = m_iPendingCommand;
+    if (code == 0 || code == 2) {
+        const int axis = code == 0 ? 1 : 2;
+        MoveAxisBy(GetAxisCardNo(axis), axis, m_dPendingDistance);
+        m_bBusy = 0;
+        return;
+    }
+    RunPendingCommand();
+}
+
 bool CNewMotionCard::StartQueuedCommand() {
     // The command thread clears the busy flag when it ends; the card joins it when it goes.
     m_workers.push_back(std::make_unique<ruviri::win::Thread>([this] { RunQueuedCommand(); }));

@@ -714,12 +714,13 @@ public:
     std::atomic<double> m_dCameraSpeedFactor{0.0};
     // The camera head's speed in m/min at the factor in force.
     double CameraMoveSpeed() const;
-    // Stores a queued axis command: code (0 moves axis 1 by the distance, 2 axis 2), distance, a
+    // Stores a queued axis command: code (0 moves axis 1 by the distance, 2 axis 2; any other code
+    // is a motion command of the dispatcher), distance, a
     // value, a speed factor, a point and a flag; RunQueuedCommand executes it. StartQueuedCommand
     // runs it on a worker thread of the card. Both refuse (false) while the card is not ready.
     bool QueueAxisCommand(int code, double distance, double value, double factor, const CPoint3D& point,
                           int flag);
-    void RunQueuedCommand() { RunPendingCommand(); }
+    void RunQueuedCommand();
     bool StartQueuedCommand();
     double m_dQueuedValue = 0.0;
     int m_iQueuedFlag = 0;

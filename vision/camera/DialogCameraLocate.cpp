@@ -42,7 +42,8 @@ bool IsZero(double value) {
 
 bool CDialogCamera::IsMirroredCamera() {
     const CNewMotionCard* card = g_pMotionCard;
-    return card != nullptr && card->m_Para.m_iMachineType == 4 && card->m_Para.m_bisSmallMachineNewCamera == 0;
+    return card != nullptr && card->m_Para.m_iMachineType == 4 &&
+           card->m_Para.m_bisSmallMachineNewCamera == 0;
 }
 
 bool CDialogCamera::MoveCameraBy(double dx, double dy, double& x, double& y, bool flip) {

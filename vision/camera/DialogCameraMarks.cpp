@@ -251,7 +251,8 @@ bool CDialogCamera::SearchMarks() {
         CPoint3D point(m_dot.m_dX, m_dot.m_dY, 0.0);
         card->ApplyHeadOffset(kCameraHead, point, 0);
         const auto offTable = [&] {
-            return point.m_dX < 0 || point.m_dY < 0 || point.m_dX > p.m_dTableSizeX || point.m_dY > p.m_dTableSizeY;
+            return point.m_dX < 0 || point.m_dY < 0 || point.m_dX > p.m_dTableSizeX ||
+                   point.m_dY > p.m_dTableSizeY;
         };
         if (offTable()) {
             ReadMachinePosition(m_dot);
@@ -335,7 +336,8 @@ bool CDialogCamera::SearchMarks() {
         } else {
             if (t == 2 && rotationPending) {
                 const double found = CLine::GetDirectionAngle(m_vecFoundMarks[0], m_vecFoundMarks[1]);
-                const double expected = CLine::GetDirectionAngle(m_vecExpectedMarks[0], m_vecExpectedMarks[1]);
+                const double expected =
+                    CLine::GetDirectionAngle(m_vecExpectedMarks[0], m_vecExpectedMarks[1]);
                 rotation = (found - expected) * M_PI / 180.0;
             }
             turned.RotateAbout(&a, rotation);
@@ -404,8 +406,8 @@ bool CDialogCamera::SearchMarks() {
                     CDot previous = b;
                     for (int i = 1; i < count && !found && !stopped; ++i) {
                         const double angle = (theta0 + direction * i * delta) * M_PI / 180.0;
-                        const CDot point(a.m_dX + distance * std::cos(angle), a.m_dY + distance * std::sin(angle),
-                                         0.0);
+                        const CDot point(a.m_dX + distance * std::cos(angle),
+                                         a.m_dY + distance * std::sin(angle), 0.0);
                         double px = 0, py = 0;
                         moveBy(point.m_dX - previous.m_dX, point.m_dY - previous.m_dY, direction > 0, px, py);
                         previous.SetXYZ(point.m_dX, point.m_dY, 0.0);

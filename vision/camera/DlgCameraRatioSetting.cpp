@@ -63,9 +63,10 @@ CDlgCameraRatioSetting::CDlgCameraRatioSetting(CDialogCamera* camera, QWidget* p
     const struct {
         int control, text;
         const char* fallback;
-    } texts[] = {{1859, 1152, "高度1"}, {1860, 1153, "高度2"}, {1861, 1154, "高度值"}, {1862, 1155, "识别值"},
-                 {1863, 1157, "实际尺寸"}, {1987, 1156, "检测"}, {1988, 1156, "检测"}, {1854, 182, "radius"},
-                 {1661, 1158, "设定"}, {1, 228, "OK"}, {2, 229, "Cancel"}};
+    } texts[] = {{1859, 1152, "高度1"},  {1860, 1153, "高度2"},    {1861, 1154, "高度值"},
+                 {1862, 1155, "识别值"}, {1863, 1157, "实际尺寸"}, {1987, 1156, "检测"},
+                 {1988, 1156, "检测"},   {1854, 182, "radius"},    {1661, 1158, "设定"},
+                 {1, 228, "OK"},         {2, 229, "Cancel"}};
     for (const auto& t : texts) {
         QWidget* w = findChild<QWidget*>(QString::number(t.control));
         if (auto* label = qobject_cast<QLabel*>(w))
@@ -138,8 +139,8 @@ void CDlgCameraRatioSetting::OnDetect(int row) {
 
 bool CDlgCameraRatioSetting::OnSet() {
     TakeControls();
-    const bool valid = m_dHeight1 >= 0 && m_dHeight2 >= 0 && m_dValue1 > 0 && m_dValue2 > 0 && m_dRealSize > 0 &&
-                       m_dHeight1 != m_dHeight2;
+    const bool valid = m_dHeight1 >= 0 && m_dHeight2 >= 0 && m_dValue1 > 0 && m_dValue2 > 0 &&
+                       m_dRealSize > 0 && m_dHeight1 != m_dHeight2;
     if (valid && m_pCamera != nullptr) {
         const double r1 = m_dRealSize / m_dValue1;
         const double r2 = m_dRealSize / m_dValue2;

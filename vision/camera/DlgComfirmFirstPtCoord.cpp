@@ -35,8 +35,8 @@ CDlgComfirmFirstPtCoord::CDlgComfirmFirstPtCoord(CDialogCamera* camera, QWidget*
         w->setGeometry(x, y, width, height);
         return w;
     };
-    auto* hint = new QLabel(QString::fromUtf8(
-        "确定已经正常送料，将红光移动到第一个定位点的中心位置，然后点击确定退出当前窗口"));
+    auto* hint = new QLabel(
+        QString::fromUtf8("确定已经正常送料，将红光移动到第一个定位点的中心位置，然后点击确定退出当前窗口"));
     hint->setWordWrap(true);
     place(hint, 1859, 10, 10, 440, 44);
     place(new QGroupBox("原先位置"), 0, 10, 60, 215, 110);
@@ -89,6 +89,7 @@ void CDlgComfirmFirstPtCoord::RefreshPosition() {
     card->ApplyHeadOffset(kCameraHead, point, 0);
     Edit(1385)->setText(QString::asprintf("%.3f", point.m_dX));
     Edit(1386)->setText(QString::asprintf("%.3f", point.m_dY));
+    ++m_nRefreshes;
 }
 
 void CDlgComfirmFirstPtCoord::timerEvent(QTimerEvent* event) {

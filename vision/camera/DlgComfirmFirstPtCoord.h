@@ -15,6 +15,7 @@ public:
     // One tick of timer 1: the live position into edits 1385 and 1386.
     void RefreshPosition();
     int TimerId() const { return m_iTimer; }
+    int RefreshCount() const { return m_nRefreshes; }
 
     void accept() override;
 
@@ -26,6 +27,7 @@ private:
     QLineEdit* Edit(int id) const;
     CDialogCamera* m_pCamera;
     int m_iTimer = 0;
+    int m_nRefreshes = 0;
 };
 
 // The camera window's first-point button "...": runs the dialog modally.
