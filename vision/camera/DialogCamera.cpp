@@ -226,7 +226,8 @@ void CDialogCamera::BuildControls() {
     connect(static_cast<QPushButton*>(Control(1573)), &QPushButton::clicked, this, [this] { OnReached(); });
     connect(static_cast<QPushButton*>(Control(1574)), &QPushButton::clicked, this, [this] { OnDone(); });
     for (int id : {1577, 1492, 1026, 1028})
-        connect(static_cast<QPushButton*>(Control(id)), &QPushButton::clicked, this, [this, id] { OnJogButton(id); });
+        connect(static_cast<QPushButton*>(Control(id)), &QPushButton::clicked, this,
+                [this, id] { OnJogButton(id); });
     connect(m_btnCentre, &QPushButton::clicked, this, [this] { OnCentreButton(); });
     connect(static_cast<QPushButton*>(Control(1780)), &QPushButton::clicked, this,
             [this] { OnBarcodeRestart(); });
