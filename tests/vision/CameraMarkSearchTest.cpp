@@ -123,13 +123,14 @@ struct RunResult {
 
 // Collects, finds and checks the four marks of page 1 with one camera seed.
 RunResult RunJob(MarkRunAccess& test, MarkDocument& doc, const Sheet& sheet, const Settings& settings,
-                 std::uint64_t seed, const std::vector<cv::Point2d>& drawn) {
+                 std::uint64_t seed, const std::vector<cv::Point2d>& drawn, double noise = 0.5) {
     RunResult result;
     Scene scene = MarkScene({});
     for (const cv::Point2d& p : drawn)
         scene.AddMark(ruviri::camsim::MarkShape::Circle, sheet.Map(p.x, p.y), 3.0, {20, 20, 20});
     Camera camera;
     camera.seed = seed;
+    camera.noise = noise;
     CDialogCamera& dlg = test.StartFor(scene, camera, settings);
     result.located = dlg.LocateMarks();
     if (!result.located)
@@ -234,16 +235,18 @@ TEST_F(MarkRegisteredJobRun, DirectModeSpreadOverTenNoiseSeeds) {
     std::vector<double> worst;
     for (std::uint64_t seed = 11; seed <= 20; ++seed) {
         SCOPED_TRACE(seed);
-        const RunResult run = RunJob(*this, doc, sheet, Settings{}, seed, kDrawnMarks);
+        // Noise of 4 grey levels, so that the seeds give different pictures.
+        const RunResult run = RunJob(*this, doc, sheet, Settings{}, seed, kDrawnMarks, 4.0);
         ASSERT_TRUE(run.found);
         worst.push_back(run.worst);
     }
     const double largest = *std::max_element(worst.begin(), worst.end());
+    const double smallest = *std::min_element(worst.begin(), worst.end());
     double mean = 0;
     for (double w : worst)
         mean += w / static_cast<double>(worst.size());
-    std::printf("[ figures  ] direct mode over 10 seeds: worst mark %.4f mm, mean of the worst %.4f mm\n",
-                largest, mean);
+    std::printf("[ figures  ] direct mode over 10 seeds: worst mark %.4f to %.4f mm, mean %.4f mm\n",
+                smallest, largest, mean);
     RecordProperty("direct_spread_worst_mm", std::to_string(largest));
     EXPECT_LT(largest, 0.05);
 }

@@ -57,26 +57,31 @@ bool CDialogCamera::MoveCameraBy(double dx, double dy, double& x, double& y, boo
     return card->MoveHeadBy(kCameraHead, dx, x, dy, y) != 0;
 }
 
-double CDialogCamera::CalcDefaultRatio() {
-    const CNewMotionCard* card = g_pMotionCard;
+namespace {
+
+// Sets the camera speed factor to speed / (V / divisor), V the machining speed of axis 0, in the
+// window and on the card, whose moves of head 3 read it; 0 (the card's full speed) without V.
+double SetCameraSpeedFactor(double& member, double speed, double divisor) {
+    CNewMotionCard* card = g_pMotionCard;
     double factor = 0.0;
     if (card != nullptr && card->m_Para.m_dMachiningSpeed[0] > 0.0)
-        factor = card->m_Para.m_dCameraSpeedRatio / (card->m_Para.m_dMachiningSpeed[0] / 6.0);
-    m_dCameraSpeedFactor = factor;
-    if (CNewMotionCard* writable = g_pMotionCard)
-        writable->m_dCameraSpeedFactor = factor;
+        factor = speed / (card->m_Para.m_dMachiningSpeed[0] / divisor);
+    member = factor;
+    if (card != nullptr)
+        card->m_dCameraSpeedFactor = factor;
     return factor;
 }
 
-double CDialogCamera::CalcRatio(double x) {
+}  // namespace
+
+double CDialogCamera::CalcDefaultRatio() {
     const CNewMotionCard* card = g_pMotionCard;
-    double factor = 0.0;
-    if (card != nullptr && card->m_Para.m_dMachiningSpeed[0] > 0.0)
-        factor = x / (card->m_Para.m_dMachiningSpeed[0] / 3.0);
-    m_dCameraSpeedFactor = factor;
-    if (CNewMotionCard* writable = g_pMotionCard)
-        writable->m_dCameraSpeedFactor = factor;
-    return factor;
+    return SetCameraSpeedFactor(m_dCameraSpeedFactor,
+                                card != nullptr ? card->m_Para.m_dCameraSpeedRatio : 0.0, 6.0);
+}
+
+double CDialogCamera::CalcRatio(double x) {
+    return SetCameraSpeedFactor(m_dCameraSpeedFactor, x, 3.0);
 }
 
 namespace {
@@ -114,19 +119,7 @@ bool CDialogCamera::GetMarkPosition(double& x, double& y) {
     const double ex = OffsetMmX(), ey = OffsetMmY();
     if (std::fabs(ex) > kMaxOffsetMm || std::fabs(ey) > kMaxOffsetMm)
         return false;
-    double cx = 0, cy = 0;
-    if (!ReadMachinePosition(cx, cy))
-        return false;
-    if (IsMirroredCamera()) {
-        x = cx + ex;
-        y = cy - ey;
-    } else {
-        x = cx - ex;
-        y = cy + ey;
-    }
-    m_dot.m_dX = x;
-    m_dot.m_dY = y;
-    return true;
+    return GetMarkPositionNow(x, y);
 }
 
 bool CDialogCamera::ComputeMoveOffsets(double& x, double& y, bool noDirect, bool force) {

@@ -572,38 +572,32 @@ bool CDialogCamera::ApplyMarkTransform(bool lastGroup) {
             end->m_dY = copy.m_dY;
         }
     };
-    CCardDocument* doc = Document();
-    if (CCurveGroup* group = doc != nullptr ? doc->GetCurrentCurveGroup() : nullptr) {
-        for (int i = 0; i < group->GetCount(); ++i) {
+    // A curve's vertices, and with everything its further points and blocks; the ready flag is
+    // clear while it changes.
+    const auto mapCurves = [&](CCurveGroup* group, bool everything) {
+        for (int i = 0; group != nullptr && i < group->GetCount(); ++i) {
             CCompoundCurve* curve = group->GetAt(i);
             if (curve == nullptr)
                 continue;
             curve->m_bReady = 0;
             ForEachVertex(*curve, map);
-            ForEachFurtherPoint(*curve, map);
-            for (PointSegment* block : curve->m_vecBlocks)
-                mapBlock(block);
+            if (everything) {
+                ForEachFurtherPoint(*curve, map);
+                for (PointSegment* block : curve->m_vecBlocks)
+                    mapBlock(block);
+            }
             RefreshCurve(*curve);
             curve->m_bReady = 1;
         }
-    }
-    if (doc != nullptr) {
+    };
+    if (CCardDocument* doc = Document()) {
+        mapCurves(doc->GetCurrentCurveGroup(), true);
         for (const auto& blocks : doc->GetActiveGCodeBlocks())
             for (PointSegment* block : blocks)
                 mapBlock(block);
         const std::vector<CCurveGroup*> groups = doc->GetCurveGroups();
-        if (lastGroup && !groups.empty() && groups.back() != nullptr) {
-            CCurveGroup* last = groups.back();
-            for (int i = 0; i < last->GetCount(); ++i) {
-                CCompoundCurve* curve = last->GetAt(i);
-                if (curve == nullptr)
-                    continue;
-                curve->m_bReady = 0;
-                ForEachVertex(*curve, map);
-                RefreshCurve(*curve);
-                curve->m_bReady = 1;
-            }
-        }
+        if (lastGroup && !groups.empty())
+            mapCurves(groups.back(), false);
     }
     if (CNewMotionCard* card = g_pMotionCard) {
         CBox3D& box = card->m_JobBox;
