@@ -324,6 +324,30 @@ TEST_F(SmallCameraSearch, EachSearchStepFindsItsMark) {
     }
 }
 
+// With the top camera's location the sheet's rotation is known before the second mark: the
+// prediction is turned by it, so a sheet turned by 3 degrees (5 mm at 100 mm) shows the mark at
+// once; without it the same mark needs the arc search.
+TEST_F(SmallCameraSearch, TheTopCamerasRotationTurnsThePrediction) {
+    const struct {
+        bool topCamera;
+        int step;
+    } cases[] = {{true, 1}, {false, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.topCamera);
+        doc.groups.clear();
+        doc.curves.clear();
+        card.m_Para.m_bStartTopCameraLocation = c.topCamera ? 1 : 0;
+        g_dSheetRotationAngle = 3.0 * M_PI / 180.0;
+        CDialogCamera& dlg = StartWith({kFirst, OnArc(3)});
+        bool found = false;
+        RunSearch([&] { found = dlg.SearchMarks(); });
+        ASSERT_TRUE(found) << ::testing::PrintToString(Texts());
+        ASSERT_EQ(dlg.m_vecSearchSteps.size(), 1u);
+        EXPECT_EQ(dlg.m_vecSearchSteps[0].step, c.step);
+        EXPECT_NEAR(dlg.m_vecFoundMarks[1]->m_dY, OnArc(3).y, 0.05);
+    }
+}
+
 TEST_F(SmallCameraSearch, AnAbsentMarkIsAskedOfTheOperator) {
     // "No": the run stops at mark 2.
     {
