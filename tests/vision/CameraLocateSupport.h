@@ -1,7 +1,10 @@
 #pragma once
 // The pieces of the mark locating tests: a document with curve groups and G-code programs as the
 // card sees it, mark curves, and a fixture whose card moves the simulated head camera.
+#include <QApplication>
+#include <QMetaObject>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "geometry/CompoundCurve.h"
@@ -99,6 +102,7 @@ protected:
         InstallCameraPoseSource(&card);
         g_dSheetRotationAngle = 0;
         g_bShowMarkTarget = false;
+        uiThread = std::this_thread::get_id();
         ruviri::SetMessageBoxHandler([this](const char* text, UINT flags, UINT) {
             int answer = IDOK;
             {
@@ -110,10 +114,13 @@ protected:
                 }
             }
             ++boxCount;
+            if (std::this_thread::get_id() != uiThread)
+                ++boxesOffUiThread;
             return answer;
         });
     }
     void TearDown() override {
+        ruviri::SetMessageBoxUiThreadInvoker(nullptr);
         card.m_pDoc = nullptr;
         InstallCameraPoseSource(nullptr);
         CameraDialogFixture::TearDown();
@@ -154,6 +161,8 @@ protected:
     MarkDocument doc;
     std::mutex boxMutex;
     std::atomic<int> boxCount{0};
+    std::atomic<int> boxesOffUiThread{0};
+    std::thread::id uiThread;
 };
 
 }  // namespace locate_test

@@ -411,7 +411,12 @@ TEST_F(FirstMark, NotFoundAsksAndClosingOrNoCancels) {
     EXPECT_FALSE(dlg.SearchMarks());
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{Lang(1237), Lang(403)}));
 
-    // Yes, then the window is closed while the run waits.
+    // Yes, then the window is closed while the run waits. The worker's boxes hop to this thread,
+    // as the application's boxes go to the user-interface thread.
+    ruviri::SetMessageBoxUiThreadInvoker([](const std::function<void()>& task) {
+        ruviri::win::WaitScope waiting;
+        QMetaObject::invokeMethod(qApp, task, Qt::BlockingQueuedConnection);
+    });
     {
         std::lock_guard<std::mutex> lock(boxMutex);
         boxes.clear();
@@ -431,6 +436,7 @@ TEST_F(FirstMark, NotFoundAsksAndClosingOrNoCancels) {
     worker.Join();
     EXPECT_FALSE(found);
     EXPECT_FALSE(dlg.m_bClosed);
+    EXPECT_EQ(boxesOffUiThread.load(), 0);
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{Lang(1237), Lang(403)}));
 }
 

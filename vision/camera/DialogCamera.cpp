@@ -119,6 +119,8 @@ CDialogCamera::~CDialogCamera() {
     }
     delete m_pReverseTransform;
     delete m_pMarkTransform;
+    delete m_pFirstPoint;
+    m_pFirstPoint = nullptr;
     if (g_pCameraDlg == this)
         g_pCameraDlg = nullptr;
 }

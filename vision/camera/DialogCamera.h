@@ -142,7 +142,11 @@ public:
         return m_vecExpectedMarks.empty() ? nullptr : m_vecExpectedMarks.front();
     }
     bool IsCameraOpen() const { return m_bCameraOpen; }
-    void ResetFirstPoint() { m_pFirstPoint = nullptr; }
+    // The window owns the first point (the mark search creates it).
+    void ResetFirstPoint() {
+        delete m_pFirstPoint;
+        m_pFirstPoint = nullptr;
+    }
     void SetCapturePoint(const CPoint3D& point) {
         m_ptCapture.m_dX = point.m_dX;
         m_ptCapture.m_dY = point.m_dY;
