@@ -296,6 +296,8 @@ public:
     void RecognizeInnerOuter(const std::vector<CCompoundCurve*>& curves, bool quick) override;
     bool IsOuterContour(CCompoundCurve* curve) override;
     bool HasPendingPartRecords() override;
+    std::vector<CCurveGroup*> GetCurveGroups() override;
+    std::vector<std::vector<PointSegment*>> GetActiveGCodeBlocks() override;
 
     // Plotter and task files. Nothing enters the job unless the file was read, the reader
     // accepted it (its report shown in one message box and written to the log), the group
