@@ -192,7 +192,7 @@ void BM_WholeImport(benchmark::State& state) {
     }
     g_pMotionCard = nullptr;
 }
-BENCHMARK(BM_WholeImport)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_WholeImport)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The console output, and each run's real time per iteration for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
