@@ -20,6 +20,7 @@
 #include "app/RuviRIDoc.h"
 #include "machine/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
+#include "platform/nestkernel/DxfWriter.h"
 #include "platform/nestkernel/NestFacade.h"
 
 namespace fs = std::filesystem;
@@ -47,41 +48,15 @@ void Cell(int index, double& x, double& y) {
 
 bool WriteDrawing(const std::string& path) {
     DL_Dxf dxf;
-    std::unique_ptr<DL_WriterA> writer(dxf.out(path.c_str(), DL_Codes::AC1015));
+    std::vector<ZavaDivedevuz::DxfLayer> layers;
+    for (int i = 0; i < kLayers; ++i) {
+        layers.push_back({Layer(i), 1 + i});
+    }
+    std::unique_ptr<DL_WriterA> writer = ZavaDivedevuz::BeginDxfEntities(dxf, path, DL_Codes::AC1015, layers);
     if (!writer) {
         return false;
     }
     DL_WriterA& dw = *writer;
-    dxf.writeHeader(dw);
-    dw.sectionEnd();
-    dw.sectionTables();
-    dxf.writeVPort(dw);
-    dw.tableLinetypes(1);
-    dxf.writeLinetype(dw, DL_LinetypeData("CONTINUOUS", "Solid line", 0, 0, 0.0));
-    dw.tableEnd();
-    dw.tableLayers(kLayers + 1);
-    dxf.writeLayer(dw, DL_LayerData("0", 0), DL_Attributes("", 7, 100, "CONTINUOUS", 1.0));
-    for (int i = 0; i < kLayers; ++i) {
-        dxf.writeLayer(dw, DL_LayerData(Layer(i), 0), DL_Attributes("", 1 + i, 100, "CONTINUOUS", 1.0));
-    }
-    dw.tableEnd();
-    dxf.writeStyle(dw, DL_StyleData("Standard", 0, 0.0, 1.0, 0.0, 0, 2.5, "txt", ""));
-    dxf.writeView(dw);
-    dxf.writeUcs(dw);
-    dw.tableAppid(1);
-    dw.tableAppidEntry(0x12);
-    dw.dxfString(2, "ACAD");
-    dw.dxfInt(70, 0);
-    dw.tableEnd();
-    dxf.writeDimStyle(dw, 1.0, 1.0, 1.0, 1.0, 1.0);
-    dxf.writeBlockRecord(dw);
-    dw.tableEnd();
-    dw.sectionEnd();
-    dw.sectionBlocks();
-    dxf.writeBlock(dw, DL_BlockData("*Model_Space", 0, 0.0, 0.0, 0.0));
-    dxf.writeEndBlock(dw, "*Model_Space");
-    dw.sectionEnd();
-    dw.sectionEntities();
     int cell = 0;
     double x = 0.0;
     double y = 0.0;
@@ -111,11 +86,7 @@ bool WriteDrawing(const std::string& path) {
         }
         dxf.writePolylineEnd(dw);
     }
-    dw.sectionEnd();
-    dxf.writeObjects(dw);
-    dxf.writeObjectsEnd(dw);
-    dw.dxfEOF();
-    dw.close();
+    ZavaDivedevuz::EndDxfEntities(dxf, dw, DL_Codes::AC1015);
     return true;
 }
 

@@ -1,6 +1,5 @@
 #include "platform/pdfconv/PdfConverter.h"
 
-#include <dxflib/dl_dxf.h>
 #include <ghostscript/iapi.h>
 #include <ghostscript/ierrors.h>
 #include <mupdf/fitz.h>
@@ -19,6 +18,8 @@
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#include "platform/nestkernel/DxfWriter.h"
 
 namespace ruviri::pdfconv {
 
@@ -445,40 +446,11 @@ bool PostScriptToPdf(const std::string& input, const std::string& pdf, std::stri
 
 bool WriteDxf(const std::vector<Outline>& outlines, const std::string& path) {
     DL_Dxf dxf;
-    std::unique_ptr<DL_WriterA> writer(dxf.out(path.c_str(), DL_Codes::AC1015));
+    std::unique_ptr<DL_WriterA> writer = ZavaDivedevuz::BeginDxfEntities(dxf, path, DL_Codes::AC1015);
     if (!writer) {
         return false;
     }
     DL_WriterA& dw = *writer;
-    dxf.writeHeader(dw);
-    dw.sectionEnd();
-    dw.sectionTables();
-    dxf.writeVPort(dw);
-    dw.tableLinetypes(1);
-    dxf.writeLinetype(dw, DL_LinetypeData("CONTINUOUS", "Solid line", 0, 0, 0.0));
-    dw.tableEnd();
-    dw.tableLayers(1);
-    dxf.writeLayer(dw, DL_LayerData("0", 0), DL_Attributes("0", 7, 100, "CONTINUOUS", 1.0));
-    dw.tableEnd();
-    dxf.writeStyle(dw, DL_StyleData("Standard", 0, 0.0, 1.0, 0.0, 0, 2.5, "txt", ""));
-    dxf.writeView(dw);
-    dxf.writeUcs(dw);
-    dw.tableAppid(1);
-    dw.tableAppidEntry(0x12);
-    dw.dxfString(2, "ACAD");
-    dw.dxfInt(70, 0);
-    dw.tableEnd();
-    dxf.writeDimStyle(dw, 1.0, 1.0, 1.0, 1.0, 1.0);
-    dxf.writeBlockRecord(dw);
-    dw.tableEnd();
-    dw.sectionEnd();
-    dw.sectionBlocks();
-    for (const char* block : {"*Model_Space", "*Paper_Space"}) {
-        dxf.writeBlock(dw, DL_BlockData(block, 0, 0.0, 0.0, 0.0));
-        dxf.writeEndBlock(dw, block);
-    }
-    dw.sectionEnd();
-    dw.sectionEntities();
     for (const Outline& outline : outlines) {
         const DL_Attributes attributes("0", 7, static_cast<int>(outline.rgb), -1, "CONTINUOUS");
         const std::vector<Point>& p = outline.points;
@@ -493,11 +465,7 @@ bool WriteDxf(const std::vector<Outline>& outlines, const std::string& path) {
         }
         dxf.writePolylineEnd(dw);
     }
-    dw.sectionEnd();
-    dxf.writeObjects(dw);
-    dxf.writeObjectsEnd(dw);
-    dw.dxfEOF();
-    dw.close();
+    ZavaDivedevuz::EndDxfEntities(dxf, dw, DL_Codes::AC1015);
     return true;
 }
 
