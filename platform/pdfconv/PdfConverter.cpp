@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +19,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/nestkernel/DxfWriter.h"
@@ -345,10 +348,24 @@ int ReadPdf(const char* path, Collector* collector, char* message, std::size_t m
 
 // ---- Ghostscript ----------------------------------------------------------------------------------
 
+// One Ghostscript run, shared by the caller and the thread that runs it. A PostScript program may
+// loop for ever and Ghostscript cannot be stopped from outside, so the caller waits only up to the
+// time limit; a run left behind deletes its own output when it ends.
 struct GhostscriptRun {
+    std::string input;
+    std::string pdf;
     std::string errors;
+    int result = 0;
     std::chrono::steady_clock::time_point deadline;
+    std::mutex lock;
+    std::condition_variable finished;
+    bool done = false;
+    bool abandoned = false;
 };
+
+std::atomic<bool> g_ghostscriptBusy{false};
+std::atomic<long long> g_postScriptLimitMs{
+    std::chrono::duration_cast<std::chrono::milliseconds>(kPostScriptTimeLimit).count()};
 
 int GSDLLCALL GsNoInput(void*, char*, int) {
     return 0;
@@ -387,24 +404,19 @@ std::string FirstLine(const std::string& text) {
     return line;
 }
 
-// The PostScript or EPS file as a PDF at pdf, through Ghostscript's pdfwrite device in this process.
-bool PostScriptToPdf(const std::string& input, const std::string& pdf, std::string* message) {
-    // Ghostscript allows one instance at a time in a process.
-    static std::mutex lock;
-    std::lock_guard<std::mutex> guard(lock);
-    GhostscriptRun run;
-    run.deadline = std::chrono::steady_clock::now() + kPostScriptTimeLimit;
+void RunGhostscript(GhostscriptRun& run) {
     void* instance = nullptr;
     if (gsapi_new_instance(&instance, &run) < 0 || instance == nullptr) {
-        *message = "the PostScript reader cannot start";
-        return false;
+        run.result = -1;
+        run.errors = "the PostScript reader cannot start";
+        return;
     }
     gsapi_set_stdio_with_handle(instance, GsNoInput, GsDiscard, GsCollectErrors, &run);
     gsapi_set_poll_with_handle(instance, GsPoll, &run);
     gsapi_set_arg_encoding(instance, GS_ARG_ENCODING_UTF8);
     // "%" in the output name would be taken as a page number pattern.
     std::string output;
-    for (char ch : pdf) {
+    for (char ch : run.pdf) {
         output += ch;
         if (ch == '%') {
             output += '%';
@@ -412,7 +424,7 @@ bool PostScriptToPdf(const std::string& input, const std::string& pdf, std::stri
     }
     // An absolute input path never starts with "-", so it cannot be taken as a switch.
     std::error_code code;
-    const std::string absolute = std::filesystem::absolute(input, code).string();
+    const std::string absolute = std::filesystem::absolute(run.input, code).string();
     std::vector<std::string> args = {"ruviri",
                                      "-dSAFER",
                                      "-dBATCH",
@@ -422,7 +434,7 @@ bool PostScriptToPdf(const std::string& input, const std::string& pdf, std::stri
                                      "-sDEVICE=pdfwrite",
                                      "-sOutputFile=" + output,
                                      "-f",
-                                     code ? input : absolute};
+                                     code ? run.input : absolute};
     std::vector<char*> argv;
     for (std::string& arg : args) {
         argv.push_back(arg.data());
@@ -433,8 +445,47 @@ bool PostScriptToPdf(const std::string& input, const std::string& pdf, std::stri
         result = exitResult;
     }
     gsapi_delete_instance(instance);
-    if (result != 0) {
-        const std::string reason = FirstLine(run.errors);
+    run.result = result;
+}
+
+// The PostScript or EPS file as a PDF at pdf, through Ghostscript's pdfwrite device in this
+// process (one run at a time: Ghostscript allows one instance in a process).
+bool PostScriptToPdf(const std::string& input, const std::string& pdf, std::string* message) {
+    bool idle = false;
+    if (!g_ghostscriptBusy.compare_exchange_strong(idle, true)) {
+        *message = "an earlier PostScript file is still being converted";
+        return false;
+    }
+    const std::chrono::milliseconds limit(g_postScriptLimitMs.load());
+    auto run = std::make_shared<GhostscriptRun>();
+    run->input = input;
+    run->pdf = pdf;
+    run->deadline = std::chrono::steady_clock::now() + limit;
+    try {
+        std::thread([run] {
+            RunGhostscript(*run);
+            std::lock_guard<std::mutex> guard(run->lock);
+            run->done = true;
+            if (run->abandoned) {
+                std::remove(run->pdf.c_str());
+            }
+            g_ghostscriptBusy = false;
+            run->finished.notify_all();
+        }).detach();
+    } catch (...) {
+        g_ghostscriptBusy = false;
+        *message = "the PostScript reader cannot start";
+        return false;
+    }
+    std::unique_lock<std::mutex> lock(run->lock);
+    if (!run->finished.wait_for(lock, limit, [&] { return run->done; })) {
+        run->abandoned = true;
+        *message = "the PostScript file did not finish within " +
+                   std::to_string((limit.count() + 999) / 1000) + " s";
+        return false;
+    }
+    if (run->result != 0) {
+        const std::string reason = FirstLine(run->errors);
         *message =
             "the PostScript file cannot be converted" + (reason.empty() ? std::string() : ": " + reason);
         return false;
@@ -554,6 +605,10 @@ int SetOption(int option, const std::string& value) {
         OptionsFile() = value;
     }
     return 0;
+}
+
+void SetPostScriptTimeLimit(std::chrono::milliseconds limit) {
+    g_postScriptLimitMs = limit.count();
 }
 
 bool IsAvailable() {

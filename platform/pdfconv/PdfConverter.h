@@ -13,7 +13,10 @@
 //
 // PostScript and EPS files first become a temporary PDF through Ghostscript's pdfwrite device (in
 // the process, never through a shell). An Illustrator file is read as PDF when its body is a PDF;
-// any other file without a PDF body gets kNoDrawingMessage.
+// any other file without a PDF body gets kNoDrawingMessage. A PostScript program that has not
+// ended within the time limit is refused; it cannot be stopped, so it goes on in the background
+// (and deletes its output when it ends), and PostScript files are refused until it has ended.
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -39,6 +42,9 @@ int SetOption(int option, const std::string& value);
 // failure with its reason in message. Writes nothing on failure.
 int ConvertFile(const std::string& input, const std::string& output, int format, int flag,
                 std::string* message);
+
+// How long a PostScript file may take to become a PDF (60 seconds unless set).
+void SetPostScriptTimeLimit(std::chrono::milliseconds limit);
 
 // True when the converter can convert at all.
 bool IsAvailable();

@@ -3,6 +3,7 @@
 // extraction, so what is checked is what the import sees.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -264,6 +265,31 @@ TEST_F(PdfConversion, BadInputs) {
         }
         return result;
     });
+}
+
+// A PostScript program that never ends is given up after the time limit; it goes on in the
+// background, and PostScript is refused until it has ended. (Last: the program loops until the
+// process ends.)
+TEST_F(PdfConversion, EndlessPostScriptIsGivenUp) {
+    ruviri::pdfconv::SetPostScriptTimeLimit(std::chrono::milliseconds(1000));
+    const std::string loop = PathOf("loop.ps");
+    ruviri::test::WriteFileBytes(loop, "%!PS\n{} loop\n");
+    const auto start = std::chrono::steady_clock::now();
+    const Result result = Convert(loop);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_NE(result.status, 0);
+    EXPECT_EQ(result.message, "the PostScript file did not finish within 1 s");
+    EXPECT_FALSE(result.outputWritten);
+    const std::string ps = PathOf("f.ps");
+    ruviri::test::WriteFileBytes(ps, "%!PS\nnewpath 72 72 moveto 144 72 lineto stroke showpage\n");
+    const Result busy = Convert(ps);
+    EXPECT_NE(busy.status, 0);
+    EXPECT_EQ(busy.message, "an earlier PostScript file is still being converted");
+    // PDF is not held up by it.
+    const std::string pdf = PathOf("f.pdf");
+    ASSERT_TRUE(WritePdf(pdf.c_str(), "", 1, DrawF));
+    EXPECT_EQ(Convert(pdf).status, 0);
+    ruviri::pdfconv::SetPostScriptTimeLimit(std::chrono::seconds(60));
 }
 
 }  // namespace
