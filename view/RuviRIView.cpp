@@ -30,6 +30,7 @@
 #include "machine/GlobalFunctions.h"
 #include "machine/HeightMap.h"
 #include "machine/NewMotionCard.h"
+#include "view/MarkTarget.h"
 #include "view/MotionCardLink.h"
 #include "view/StatusPanes.h"
 #include "view/ViewFrameLink.h"
@@ -100,6 +101,11 @@ void SetViewWindowHooks(ViewWindowHooks hooks) {
 }
 
 CRuviRIView::CRuviRIView(QWidget* parent) : CGLEnabledView(parent), m_dlgProgress(nullptr) {
+    // The camera routines move the mark target from their own threads: the repaint is posted.
+    g_pfnRepaintMarkTarget = [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { update(); }, Qt::QueuedConnection);
+    };
     // Step 1: the context menus.
     BuildContextMenus();
     // Step 3: the program folder.
@@ -206,6 +212,7 @@ void CRuviRIView::BuildOriginMenus() {
 }
 
 CRuviRIView::~CRuviRIView() {
+    g_pfnRepaintMarkTarget = nullptr;
     WriteLog(GetLangText(1281).GetString());
     delete m_pTextDlg;
     m_pTextDlg = nullptr;

@@ -19,6 +19,7 @@
 #include "machine/HeightMap.h"
 #include "view/GLControlSupport.h"
 #include "view/HeightMapDraw.h"
+#include "view/MarkTarget.h"
 #include "view/Ruler/GlyphLists.h"
 #include "view/RuviRIView.h"
 #include "view/StatusPanes.h"
@@ -199,6 +200,11 @@ void CRuviRIView::RenderGL() {
         DrawPointAt(m_ptMark1.m_dX, m_ptMark1.m_dY, 0.0, 20.0f, 1.0f, 1.0f, 1.0f);
     }
     CRuviRIDoc* document = GetDocument();
+    if (g_bShowMarkTarget) {
+        Record("mark target");
+        const CPoint3D target = GetMarkTarget();
+        DrawPointAt(target.m_dX, target.m_dY, 0.0, 20.0f, 1.0f, 1.0f, 1.0f);
+    }
     if (g_aiDisplayFlags[9]) {
         Record("mark2");
         DrawPointAt(m_ptMark2.m_dX, m_ptMark2.m_dY, 0.0, 15.0f, 0.0f, 1.0f, 0.0f);

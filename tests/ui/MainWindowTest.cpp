@@ -41,6 +41,7 @@
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/Application.h"
 #include "ui/MainFrame.h"
+#include "view/MarkTarget.h"
 #include "view/RuviRIView.h"
 #include "view/StatusPanes.h"
 
@@ -748,6 +749,22 @@ TEST_F(MainWindow, GCodeProgramRecordsShowStartDirectionAndPath) {
     image = Grab();
     EXPECT_FALSE(ColourNear(image, onPath.x(), onPath.y(), kGreen, 1));
     m_document->m_arrGCodePrograms.clear();
+}
+
+TEST_F(MainWindow, TheMarkTargetShowsAsAWhitePointWhileItsFlagIsSet) {
+    ShowFrame();
+    View().OnFitTable();
+    const QPointF where = Screen(600, 400);
+    EXPECT_FALSE(ColourNear(Grab(), where.x(), where.y(), kWhite, 2));
+    // The camera routines set the point and the flag on their own thread: the view repaints.
+    std::thread camera([] {
+        SetMarkTarget(CPoint3D(600, 400, 0));
+        ShowMarkTarget(true);
+    });
+    camera.join();
+    EXPECT_TRUE(ColourNear(Grab(), where.x(), where.y(), kWhite, 2));
+    ShowMarkTarget(false);
+    EXPECT_FALSE(ColourNear(Grab(), where.x(), where.y(), kWhite, 2));
 }
 
 TEST_F(MainWindow, SeveralPagesShowTheirBordersAndThePageText) {

@@ -1,26 +1,18 @@
 #pragma once
 // Small pieces of the camera's mark locating and job correction: two plane geometry helpers,
-// the order of mark curves, the sheet's rotation angle and the main view's mark target.
+// the order of mark curves and the sheet's rotation angle; the main view's mark target is the
+// view's (view/MarkTarget.h).
 #include <atomic>
-#include <functional>
 
 #include "geometry/Dot.h"
 #include "geometry/Point3D.h"
+#include "view/MarkTarget.h"
 
 class CCompoundCurve;
 
 // The rotation of the sheet on the table in radians, measured by the three-point alignment and
 // read by the mark search.
 extern std::atomic<double> g_dSheetRotationAngle;
-
-// The main view's mark target: the point the camera heads for and whether the view shows it (as
-// a white point of size 20). The camera routines set both and ask the view to repaint through
-// the hook, which the view fills in; an empty hook only keeps the values.
-extern std::atomic<bool> g_bShowMarkTarget;
-void SetMarkTarget(const CPoint3D& point);
-CPoint3D GetMarkTarget();
-void ShowMarkTarget(bool show);
-extern std::function<void()> g_pfnRepaintMarkTarget;
 
 // The point a + t (b - a) with t = ((p - a).(b - a)) / |b - a|^2, in x and y (z 0); a when a and
 // b coincide.
