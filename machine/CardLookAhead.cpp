@@ -451,11 +451,6 @@ void CNewMotionCard::WaitCrdDone(int card) {
 
 // --- The cutting thread ----------------------------------------------------------------------------
 
-int CNewMotionCard::RunCuttingJob(int /*card*/, void* /*parameter*/) {
-    WriteLog("error - the cutting run is not available");
-    return -1;
-}
-
 int CNewMotionCard::RunBufferedIoJob(int /*card*/, void* /*parameter*/) {
     WriteLog("error - the buffered-I/O run is not available");
     return -1;
