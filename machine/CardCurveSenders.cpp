@@ -743,9 +743,10 @@ int CNewMotionCard::SendToolPath(int card, int head, std::vector<PointSegment*> 
     const int c = CardIndex(card);
     if (head < 0 || head >= kCutterCount)
         return 0;
-    points.erase(std::remove_if(points.begin(), points.end(),
-                                [](const PointSegment* s) { return s == nullptr || s->GetEndPoint() == nullptr; }),
-                 points.end());
+    points.erase(
+        std::remove_if(points.begin(), points.end(),
+                       [](const PointSegment* s) { return s == nullptr || s->GetEndPoint() == nullptr; }),
+        points.end());
     if (points.empty())
         return 1;
     const int tool = ToolIndex(head);
@@ -765,7 +766,8 @@ int CNewMotionCard::SendToolPath(int card, int head, std::vector<PointSegment*> 
     SetRunSegmentNumber(card);
     const long n = m_lSegmentCounter[c];
     CPoint3D here = at(points.front());
-    bool ok = SendMoveSegments(card, head, 0, CPoint3D(here.m_dX, here.m_dY, lift), n, 2, stopContext, 0, nullptr) &&
+    bool ok = SendMoveSegments(card, head, 0, CPoint3D(here.m_dX, here.m_dY, lift), n, 2, stopContext, 0,
+                               nullptr) &&
               SendToolMove(card, head, 0, here, true, 0, stopContext, false, 0);
     for (std::size_t i = 1; ok && i < points.size(); ++i) {
         const PointSegment* block = points[i];
@@ -774,7 +776,8 @@ int CNewMotionCard::SendToolPath(int card, int head, std::vector<PointSegment*> 
             CPoint3D start = here;
             CPoint3D end = target;
             end.m_dZ = here.m_dZ;
-            ok = SendArcSegment(card, head, start, ArcMiddle(start, *block), end, n, arcSpeed, arcAcceleration);
+            ok = SendArcSegment(card, head, start, ArcMiddle(start, *block), end, n, arcSpeed,
+                                arcAcceleration);
             here = end;
         } else {
             ok = SendMoveSegments(card, head, 0, target, n, block->IsRapid() ? 2 : 0, stopContext, 1,
@@ -785,7 +788,8 @@ int CNewMotionCard::SendToolPath(int card, int head, std::vector<PointSegment*> 
             break;
     }
     if (ok && !g_bStopRequest)
-        ok = SendToolMove(card, head, 0, CPoint3D(here.m_dX, here.m_dY, lift), false, 0, stopContext, false, 0);
+        ok = SendToolMove(card, head, 0, CPoint3D(here.m_dX, here.m_dY, lift), false, 0, stopContext, false,
+                          0);
     m_iSendResult[c] = ok ? 1 : 0;
     return ok ? 1 : 0;
 }

@@ -71,7 +71,8 @@ bool CutByToolPath(int tool) {
 // Switches a head's tool outputs on before its curves and off after them, by its tool type.
 class HeadOutputs {
 public:
-    HeadOutputs(CNewMotionCard& card, int cardNumber) : m_card(card), m_p(card.m_Para), m_cardNumber(cardNumber) {}
+    HeadOutputs(CNewMotionCard& card, int cardNumber)
+        : m_card(card), m_p(card.m_Para), m_cardNumber(cardNumber) {}
 
     void On(int list, int tool, int pass) {
         const bool dual = IsDualBeam(m_p);
@@ -154,8 +155,12 @@ private:
 class PageRun {
 public:
     PageRun(CNewMotionCard& card, int cardNumber, void* context)
-        : m_card(card), m_p(card.m_Para), m_cardNumber(cardNumber), m_c(cardNumber == 2 ? 1 : 0),
-          m_context(context), m_outputs(card, cardNumber) {}
+        : m_card(card),
+          m_p(card.m_Para),
+          m_cardNumber(cardNumber),
+          m_c(cardNumber == 2 ? 1 : 0),
+          m_context(context),
+          m_outputs(card, cardNumber) {}
 
     void Run() {
         if (Prepare() && PreparePaths())
@@ -196,7 +201,8 @@ private:
         }
         FilterByCurveType();
         bool traced = false;
-        if (!m_card.RemoveDuplicateCurves() || !m_card.AttachPunchHoles() || !m_card.ComputeJobExtents(traced)) {
+        if (!m_card.RemoveDuplicateCurves() || !m_card.AttachPunchHoles() ||
+            !m_card.ComputeJobExtents(traced)) {
             Stop();
             return false;
         }
@@ -238,9 +244,10 @@ private:
             if (list != kSecondBeamList && m_p.m_iCurrentTool[list] == -1)
                 continue;
             auto& curves = List(list);
-            curves.erase(std::remove_if(curves.begin(), curves.end(),
-                                        [&](const CCompoundCurve* curve) { return curve->m_strLayer != name; }),
-                         curves.end());
+            curves.erase(
+                std::remove_if(curves.begin(), curves.end(),
+                               [&](const CCompoundCurve* curve) { return curve->m_strLayer != name; }),
+                curves.end());
         }
     }
 
@@ -296,7 +303,8 @@ private:
             m_card.m_bFirstPathReady = 0;
             m_card.m_bPreparationEnded = 0;
             m_pathResult = -1;
-            m_card.m_hPathThread = ruviri::win::Thread([this] { m_pathResult = m_card.PathPreparationWorker(); });
+            m_card.m_hPathThread =
+                ruviri::win::Thread([this] { m_pathResult = m_card.PathPreparationWorker(); });
             while (!m_card.m_bFirstPathReady && !g_bStopRequest && !m_card.m_bPreparationEnded)
                 std::this_thread::yield();
             if (!m_card.m_bFirstPathReady && m_card.m_bPreparationEnded && !g_bStopRequest) {
@@ -349,9 +357,9 @@ private:
             }
             for (int pass : {0, 1}) {
                 const auto& curves = List(2);
-                const bool any = std::any_of(curves.begin(), curves.end(), [pass](const CCompoundCurve* curve) {
-                    return curve->m_nKissCutVariant == pass;
-                });
+                const bool any = std::any_of(
+                    curves.begin(), curves.end(),
+                    [pass](const CCompoundCurve* curve) { return curve->m_nKissCutVariant == pass; });
                 if (any && VisitHead(list, pass) == Visit::EndPage)
                     return;
             }
@@ -378,8 +386,8 @@ private:
             g_bCardRunning[m_c] = 1;
             g_bPageCutting = 1;
             m_card.UpdatePositions();
-            m_card.m_pLastPoint = std::make_unique<CPoint3D>(g_ptMachinePos.m_dX, g_ptMachinePos.m_dY,
-                                                             g_ptMachinePos.m_dZ);
+            m_card.m_pLastPoint =
+                std::make_unique<CPoint3D>(g_ptMachinePos.m_dX, g_ptMachinePos.m_dY, g_ptMachinePos.m_dZ);
             AvoidToolSetters(list);
             m_card.SetupLookAhead(m_cardNumber, list);
             if (!SwitchHeadIn(list))
@@ -422,7 +430,10 @@ private:
 
     // The head switches before a head's curves: false ends the page without a stop request.
     bool SwitchHeadIn(int list) {
-        if (g_bStopRequest || !m_card.PrinterHeadDown(false))
+        if (g_bStopRequest)
+            return false;
+        // Only a machine with the printer has its head to raise (the raise fails without one).
+        if (m_p.m_bUsePrinterFun && !m_card.PrinterHeadDown(false))
             return false;
         if (IsTwinMachine(m_p) && !m_p.m_bM83050 && !m_card.SwitchToSecondHead(list == 1))
             return false;
@@ -470,7 +481,9 @@ private:
         if (std::abs(at.m_dX - x1) < 100.0 && x1 != 0.0 && y1 != 0.0 && at.m_dY - y1 < 100.0 &&
             at.m_dY < m_p.m_dTableSizeY - 200.0 && y1 < 0.0)
             m_card.MoveAxis2By(200.0);
-        const int port = list == 0 ? m_p.m_iPunchUpPort : list == 1 ? m_p.m_iPunchDownPort : m_p.m_combo_Cutter3Port;
+        const int port = list == 0   ? m_p.m_iPunchUpPort
+                         : list == 1 ? m_p.m_iPunchDownPort
+                                     : m_p.m_combo_Cutter3Port;
         m_card.SetOutputOn(1, port);
     }
 
@@ -625,7 +638,8 @@ private:
 
 }  // namespace
 
-std::array<int, kSequencedCutterCount> CNewMotionCard::HeadVisitOrder(const int sequence[kSequencedCutterCount]) {
+std::array<int, kSequencedCutterCount> CNewMotionCard::HeadVisitOrder(
+    const int sequence[kSequencedCutterCount]) {
     std::array<int, kSequencedCutterCount> order{};
     for (int b = 0; b < kSequencedCutterCount; ++b)
         order[static_cast<std::size_t>(b)] = sequence[b];

@@ -90,8 +90,9 @@ int CNewMotionCard::MoveDepthAxisBy(int which, double distance) {
     double position = 0.0;
     CardGetPrfPos(1, profile, &position, 1);
     CardSetPos(1, profile, std::lround(position) + n);
-    CardSetVel(1, profile,
-               1000.0 * m_dPendingSpeedScale * p.m_dMachiningSpeed[index] * p.m_dPulseStep[index] / 1000.0 / 60.0);
+    CardSetVel(
+        1, profile,
+        1000.0 * m_dPendingSpeedScale * p.m_dMachiningSpeed[index] * p.m_dPulseStep[index] / 1000.0 / 60.0);
     GtsTrapParameters trap;
     CardGetTrapPrm(1, profile, &trap);
     trap.acceleration = p.m_dManualAcc[index];

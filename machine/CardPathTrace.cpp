@@ -72,13 +72,15 @@ int CNewMotionCard::AnimatePathTrace(int head, CCompoundCurve* curve, CPoint3D& 
             for (int k = 1; k < steps; ++k) {
                 if (m_bRunIdle)
                     return -1;
-                append(CPoint3D(start.m_dX + k * step * dx / length, start.m_dY + k * step * dy / length, 0.0));
+                append(
+                    CPoint3D(start.m_dX + k * step * dx / length, start.m_dY + k * step * dy / length, 0.0));
                 Sleep(static_cast<std::uint32_t>(kStepMs));
             }
         }
         append(CPoint3D(end.m_dX, end.m_dY, 0.0));
         position = CPoint3D(end.m_dX, end.m_dY, position.m_dZ);
-        const auto rest = static_cast<std::uint32_t>(static_cast<std::int64_t>(t) % static_cast<std::int64_t>(kStepMs));
+        const auto rest =
+            static_cast<std::uint32_t>(static_cast<std::int64_t>(t) % static_cast<std::int64_t>(kStepMs));
         if (rest > 0)
             Sleep(rest);
     }

@@ -543,9 +543,9 @@ public:
     // 1 loaded or nothing to do, 0 refused or failed.
     int LoadSheet();
     int LoadSheetSequence(int cupOutput, int tableOutput, int tableRearOutput, int suctionOutput,
-                          double pickPosition, double fastSpeed, int delayBeforeSuction, int delayAfterSuction,
-                          int pushOutput, int delayAfterPush, double carrySpeed, int delayBeforeRelease,
-                          int delayAfterRelease, double dropPosition);
+                          double pickPosition, double fastSpeed, int delayBeforeSuction,
+                          int delayAfterSuction, int pushOutput, int delayAfterPush, double carrySpeed,
+                          int delayBeforeRelease, int delayAfterRelease, double dropPosition);
     bool IsPaperPresent(int input);
     // Distance 0 or less: the default distance; a pulse time below 2: the default pulse time.
     int FeedMaterial(double distance, int pulseTime);

@@ -56,7 +56,7 @@ inline std::unique_ptr<CCompoundCurve> MakeCircle(double cx, double cy, double r
 // curve types, a part list and records of what the runs asked of it.
 class JobDocument : public CCardDocument {
 public:
-    CCurveGroup group;  // page 0
+    CCurveGroup group;                                    // page 0
     std::vector<std::unique_ptr<CCurveGroup>> morePages;  // pages 1, 2, ...
     std::vector<double> pageLengths;
     std::vector<std::unique_ptr<CCompoundCurve>> curves;
@@ -72,6 +72,15 @@ public:
     std::vector<CardPart> parts;
     int runStateResets = 0;
 
+    // Empties the document: no curve, one empty page, nothing recorded.
+    void Clear() {
+        group.RemoveAll();
+        morePages.clear();
+        pageLengths.clear();
+        curves.clear();
+        currentPage = 0;
+        shown.clear();
+    }
     CCompoundCurve* Add(std::unique_ptr<CCompoundCurve> curve) { return AddToPage(0, std::move(curve)); }
     CCompoundCurve* AddToPage(int page, std::unique_ptr<CCompoundCurve> curve) {
         while (page > static_cast<int>(morePages.size()))
@@ -92,7 +101,8 @@ public:
     }
     int GetCurveTypeCount() override { return static_cast<int>(curveTypes.size()); }
     CString GetCurveTypeName(int index) override {
-        return index >= 0 && index < GetCurveTypeCount() ? curveTypes[static_cast<std::size_t>(index)] : CString();
+        return index >= 0 && index < GetCurveTypeCount() ? curveTypes[static_cast<std::size_t>(index)]
+                                                         : CString();
     }
     void RecognizeInnerOuter(const std::vector<CCompoundCurve*>&, bool quick) override {
         ++recognitions;
@@ -104,8 +114,9 @@ public:
     int GetCurrentPageIndex() override { return hasGroup ? currentPage : -1; }
     CCurveGroup* GetPageAt(int index) override { return hasGroup ? PageAt(index) : nullptr; }
     double GetPageLength(int index) override {
-        return index >= 0 && index < static_cast<int>(pageLengths.size()) ? pageLengths[static_cast<std::size_t>(index)]
-                                                                           : 0.0;
+        return index >= 0 && index < static_cast<int>(pageLengths.size())
+                   ? pageLengths[static_cast<std::size_t>(index)]
+                   : 0.0;
     }
     void ShowPage(int page, int from) override {
         shown.emplace_back(page, from);
