@@ -91,7 +91,9 @@ void CNewMotionCard::UpdatePositions() {
                 if (m_iCurrentCurveIndex >= 0 && m_iCurrentCurveIndex < count)
                     SetState(m_RunCurves[m_iCurrentCurveIndex], kStateCut, changed);
                 m_iCurrentCurveIndex = s - 1;
-                if (m_iCurrentCurveIndex + 1 >= 0 && m_iCurrentCurveIndex + 1 < count)
+                // Number 0 is no curve (a new system before its first segment, the park move): the
+                // first curve, cut long ago, is not the next one.
+                if (s > 0 && m_iCurrentCurveIndex + 1 < count)
                     SetState(m_RunCurves[m_iCurrentCurveIndex + 1], kStateNext, changed);
             } else if (m_iCurrentCurveIndex >= 0 && m_iCurrentCurveIndex < count) {
                 SetState(m_RunCurves[m_iCurrentCurveIndex], kStateBeingCut, changed);

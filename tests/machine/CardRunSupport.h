@@ -62,7 +62,9 @@ inline std::vector<Cut> CircleCuts(double cx, double cy, double r, int n) {
     const double closing = chord(n - 1);
     std::vector<Cut> cuts;
     const auto [x0, y0] = at(0);
+    // The run begins on the start point in the closing chord's direction.
     cuts.push_back({CuttingPointStruct::kStart, x0, y0, closing});
+    cuts.push_back({CuttingPointStruct::kSmoothRun, x0, y0, closing});
     for (int b = 1; b < n; ++b) {
         const auto [x, y] = at(b);
         cuts.push_back({CuttingPointStruct::kSmoothRun, x, y, std::fmod(chord(b - 1) + b * step / n, 360.0)});
