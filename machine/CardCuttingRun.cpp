@@ -11,6 +11,7 @@
 #include "base/Log.h"
 #include "geometry/CurveGroup.h"
 #include "machine/CardHooks.h"
+#include "machine/CardJob.h"
 #include "machine/NewMotionCard.h"
 #include "machine/RunFlags.h"
 #include "platform/mfc/MessageBox.h"
@@ -29,12 +30,6 @@ constexpr std::uint32_t kSheetDonePollMs = 100;
 constexpr std::uint32_t kArmPollMs = 10;
 constexpr double kLeastFeedMm = 1.0;
 
-void ShowAndLog(int text) {
-    const CString shown = GetLangText(text);
-    AfxMessageBox(shown, MB_SYSTEMMODAL);
-    WriteLog(CString("error - ") + shown);
-}
-
 std::int64_t Now() {
     return static_cast<std::int64_t>(CTime::GetCurrentTime().GetTime());
 }
@@ -49,9 +44,9 @@ public:
         if (m_doc != nullptr) {
             m_card.UpdatePositions();
             if (m_card.IsBlockedForRun())
-                ShowAndLog(kTextBlocked);
+                ShowAndLogRunError(kTextBlocked);
             else if (m_p.m_bEnableReverseCaptureFun || m_p.m_bStartSearchSideFunction)
-                ShowAndLog(kTextRegistrationFailed);
+                ShowAndLogRunError(kTextRegistrationFailed);
             else
                 Body();
         }
@@ -245,7 +240,7 @@ private:
             list.clear();
         m_card.CollectJobCurves(true);
         if (!m_card.m_arrJobCurves[3].empty()) {
-            ShowAndLog(kTextRegistrationFailed);
+            ShowAndLogRunError(kTextRegistrationFailed);
             Stop();
             return;
         }

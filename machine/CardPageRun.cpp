@@ -49,12 +49,6 @@ constexpr int kSwitchMs = 10;
 constexpr std::uint32_t kReadyPollMs = 100;
 constexpr double kLeastVCutAngle = 15.0;
 
-void ShowAndLog(int text) {
-    const CString shown = GetLangText(text);
-    AfxMessageBox(shown, MB_SYSTEMMODAL);
-    WriteLog(CString("error - ") + shown);
-}
-
 bool IsDualBeam(const MachineParameters& p) {
     return p.m_bK52080 != 0 || p.m_bNewCutter != 0;
 }
@@ -180,7 +174,7 @@ private:
     bool Prepare() {
         m_card.m_bFrameTraced = 0;
         if (m_p.m_bEnableReverseCaptureFun || m_p.m_bStartSearchSideFunction) {
-            ShowAndLog(kTextRegistrationFailed);
+            ShowAndLogRunError(kTextRegistrationFailed);
             Stop();
             return false;
         }
@@ -191,7 +185,7 @@ private:
         if (!m_card.CollectJobCurves(true))
             return false;
         if (!List(kMarkList).empty()) {
-            ShowAndLog(kTextRegistrationFailed);
+            ShowAndLogRunError(kTextRegistrationFailed);
             Stop();
             return false;
         }
@@ -200,6 +194,10 @@ private:
             return false;
         }
         FilterByCurveType();
+        // A curve type without curves on this page has nothing to cut: the page ends, and the job
+        // goes on with the next type.
+        if (m_card.m_iCurveType >= 0 && m_p.m_iCurvesByType == 1 && !AnyCurvesToCut())
+            return false;
         bool traced = false;
         if (!m_card.RemoveDuplicateCurves() || !m_card.AttachPunchHoles() ||
             !m_card.ComputeJobExtents(traced)) {
@@ -251,20 +249,27 @@ private:
         }
     }
 
+    bool AnyCurvesToCut() {
+        for (int list : {0, 1, 2, kSecondBeamList})
+            if (!List(list).empty())
+                return true;
+        return false;
+    }
+
     // A page whose curves need the printing or the tape sender is refused, shown and logged.
     bool NeedsMissingSender() {
         for (int list : {0, 1, 2, kSecondBeamList}) {
             if (List(list).empty())
                 continue;
             if (Tool(list) == kTape) {
-                ShowAndLog(kTextNoTapeSender);
+                ShowAndLogRunError(kTextNoTapeSender);
                 Stop();
                 return true;
             }
             if (m_p.m_bUsePrinterFun) {
                 for (const CCompoundCurve* curve : List(list)) {
                     if (!curve->m_aPrintTexts.empty()) {
-                        ShowAndLog(kTextNoPrintingSender);
+                        ShowAndLogRunError(kTextNoPrintingSender);
                         Stop();
                         return true;
                     }

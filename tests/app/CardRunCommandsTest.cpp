@@ -18,8 +18,8 @@ namespace {
 
 using ruviri::gts::Journal;
 
-constexpr double kParkX = 2000.0;
-constexpr double kParkY = 1000.0;
+using run_test::kParkX;
+using run_test::kParkY;
 
 KeyMessage Key(UINT key) {
     KeyMessage msg;
@@ -32,27 +32,8 @@ class RunCommands : public card_test::MotionFixture {
 protected:
     void SetUp() override {
         MotionFixture::SetUp();
-        for (int& homed : card.m_bAxisHomed)
-            homed = 1;
-        MachineParameters& p = card.m_Para;
-        p.m_MaximalCutterDepthX[0] = 20.0;
-        p.m_dMaterialThickness = 2.0;
-        for (double& up : p.m_dCutterUpHeight)
-            up = 5.0;
-        p.m_iCurrentTool[1] = 10;
-        p.m_bActive[1] = true;
-        const int sequence[] = {2, 1, 3, 4};
-        std::copy(std::begin(sequence), std::end(sequence), p.m_iCutterSequence);
-        for (int head = 0; head < kCutterCount; ++head)
-            p.m_dDisToLightX[head] = p.m_dDisToLightY[head] = 0.0;
-        p.m_bAutoOrderFunction = 0;
-        p.m_bOnlycutOnepage = 1;
-        p.m_bSetStopPt = 1;
-        p.m_dStopX = kParkX;
-        p.m_dStopY = kParkY;
-        sim.SetHardwareLimits(1, -1.0, p.m_dTableSizeX * 1000.0 + 1.0);
-        sim.SetHardwareLimits(2, -1.0, p.m_dTableSizeY * 1000.0 + 1.0);
-        sim.SetHardwareLimits(3, -1.0, 21000.0);
+        run_test::SetUpKnife(card);
+        run_test::SetUpWholeJobMachine(card, sim);
 
         DocumentTemplate documentTemplate;
         documentTemplate.createFrame = [this](CRuviRIDoc&) { return &view; };

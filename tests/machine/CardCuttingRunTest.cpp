@@ -111,6 +111,17 @@ TEST_F(CuttingRun, TheCurveTypesAreCutOneByOneWithTheParkAfterTheLastEnabledOne)
     EXPECT_EQ(Parks(), 1);
 }
 
+TEST_F(CuttingRun, ACurveTypeWithoutCurvesOnThePageIsPassedOver) {
+    card.m_Para.m_bOnlycutOnepage = 1;
+    card.m_Para.m_iCurvesByType = 1;
+    doc.curveTypes = {"A", "D"};
+    doc.curveTypeEnabled = {true, true};
+    AddPunch(1000, 300)->m_strLayer = "A";
+    card.RunCuttingJob(1, nullptr);
+    EXPECT_EQ(PagesCut(), 1);
+    EXPECT_EQ(panels.finished, 1) << "the job was not stopped";
+}
+
 TEST_F(CuttingRun, NestedPagesStartAtTheCurrentPageAndFeedTheNextPagesLength) {
     MachineParameters& p = card.m_Para;
     p.m_bOnlycutOnepage = 0;

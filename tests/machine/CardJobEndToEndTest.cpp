@@ -26,37 +26,23 @@ using ruviri::gts::StopCause;
 constexpr int kPunchOnOff = 6;
 constexpr int kPunchValve = 7;
 constexpr int kZones[] = {9, 10, 11, 12};
-constexpr double kParkX = 2000.0;
-constexpr double kParkY = 1000.0;
+using run_test::kParkX;
+using run_test::kParkY;
 constexpr double kLift = 13000.0;
 
 class WholeJob : public RunFixture {
 protected:
     void SetUp() override {
         RunFixture::SetUp();
+        run_test::SetUpWholeJobMachine(card, sim);
         MachineParameters& p = card.m_Para;
-        p.m_iCurrentTool[0] = 0;   // the knife
-        p.m_iCurrentTool[1] = 10;  // "PUNCH"
-        p.m_bActive[1] = true;
-        const int sequence[] = {2, 1, 3, 4};
-        std::copy(std::begin(sequence), std::end(sequence), p.m_iCutterSequence);
-        for (int head = 0; head < kCutterCount; ++head)
-            p.m_dDisToLightX[head] = p.m_dDisToLightY[head] = 0.0;
         p.m_iPunchOnOffPort = kPunchOnOff;
         p.m_iPunchUpPort = kPunchValve;
-        p.m_bOnlycutOnepage = 1;
-        p.m_bSetStopPt = 1;
-        p.m_dStopX = kParkX;
-        p.m_dStopY = kParkY;
         // Four listed suction zones: two strips on each half of the table.
         p.m_bIsAirAreaDivisionMode = 1;
         p.m_iFrontAreaNum = 2;
         for (int port : kZones)
             p.m_iArea_nPort.Add(port);
-        // The machine's travel: the table, and the knife from its top to just past the pass depth.
-        sim.SetHardwareLimits(1, -1.0, p.m_dTableSizeX * 1000.0 + 1.0);
-        sim.SetHardwareLimits(2, -1.0, p.m_dTableSizeY * 1000.0 + 1.0);
-        sim.SetHardwareLimits(3, -1.0, 21000.0);
     }
 
     void AddJob(bool precomputedKnife = true) {
@@ -199,7 +185,9 @@ TEST_F(WholeJob, TheFirstJobOnTheSimulatedMachine) {
     AddJob();
     const auto wallStart = std::chrono::steady_clock::now();
     Run();
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
     EXPECT_LT(std::chrono::steady_clock::now() - wallStart, std::chrono::seconds(2));
+#endif
     EXPECT_TRUE(boxes.empty());
 
     // Head 2 first, then head 1: the punch curve, the square, the circle.
@@ -375,6 +363,30 @@ TEST_F(WholeJob, TheJobWithTheRealPathPasses) {
     ExpectParked();
 }
 
+// Machine type 4: the paper stack's follower runs beside the job (here it raises the stack once,
+// for the sheets counted before) and ends with it.
+TEST_F(WholeJob, ThePaperStackIsFollowedBesideTheJob) {
+    MachineParameters& p = card.m_Para;
+    p.m_iMachineType = 4;
+    p.m_bOnlycutOnepage = 0;
+    p.m_bNoPaperFeed = 0;
+    p.m_bSmallMachine_roller_material = 1;
+    p.m_dPaperThickness = 1.0;
+    p.m_dPaperHeightEachTime = 1.0;
+    p.m_dPaperUpDownVel = 5.0;
+    card.BuildProfileMap();
+    card.RefreshWorkingTables();
+    card.m_dSheetCount = 5.0;
+    punch = AddCut({{600, 300}, {650, 300}}, false,
+                   {{CuttingPointStruct::kPunch, 600, 300, 0}, {CuttingPointStruct::kPunch, 650, 300, 0}}, 1);
+    Run();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(journal.SegmentsWithUserNumber(1).empty());
+    EXPECT_EQ(card.m_dSheetCount.load(), 0.0) << "the follower raised the stack";
+    EXPECT_FALSE(card.m_hPaperStackThread.Joinable());
+    EXPECT_EQ(card.m_bJobRunning.load(), 0);
+}
+
 // One knife head: the second curve's path is made only after the card has run out of segments.
 // The card stops where its buffer ran empty, keeps running state and goes on by itself.
 TEST_F(WholeJob, ThePathOfALaterCurveMayComeAfterTheCardRanEmpty) {
@@ -392,15 +404,20 @@ TEST_F(WholeJob, ThePathOfALaterCurveMayComeAfterTheCardRanEmpty) {
         ruviri::gts::SimCard* sim = nullptr;
         std::int64_t underrun = -1;
         int runningAtUnderrun = -1;
+        int crdRunAtUnderrun = -1;
         bool BuildToolPath(const ToolPathRequest& r, std::vector<PointSegment*>& p) override {
-            for (int ms = 0; ms < 30000 && underrun < 0; ++ms) {
+            for (int ms = 0; ms < 30000 && underrun < 0; ms += 5) {
                 for (const auto& stop : sim->JournalCopy().stops)
                     if (stop.system && stop.cause == StopCause::Underrun)
                         underrun = stop.time;
                 if (underrun < 0)
-                    Sleep(1);
+                    Sleep(5);
             }
             runningAtUnderrun = g_bCardRunning[0];
+            short run = 0;
+            long executed = 0;
+            CardCrdStatus(1, 1, &run, &executed, 0);
+            crdRunAtUnderrun = run;
             Sleep(500);
             return RecordingPasses::BuildToolPath(r, p);
         }
@@ -410,6 +427,7 @@ TEST_F(WholeJob, ThePathOfALaterCurveMayComeAfterTheCardRanEmpty) {
     Run();
     ASSERT_GE(holding.underrun, 0) << "the card did not run empty";
     EXPECT_EQ(holding.runningAtUnderrun, 1);
+    EXPECT_EQ(holding.crdRunAtUnderrun, 1) << "the card keeps run state 1";
     EXPECT_TRUE(boxes.empty());
 
     const auto segments = Fifo0();

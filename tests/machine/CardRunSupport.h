@@ -5,6 +5,7 @@
 // precomputed cutting points, and a cutting thread started the way the run commands start it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <memory>
@@ -74,6 +75,43 @@ inline std::vector<Cut> CircleCuts(double cx, double cy, double r, int n) {
     return cuts;
 }
 
+// A homed card whose knife (head 1) cuts at 20 mm and travels at 13 mm between its curves: pass
+// depth 20 mm, material 2 mm, the tools' up height 5 mm; no automatic cut order.
+inline void SetUpKnife(CNewMotionCard& card) {
+    for (int& homed : card.m_bAxisHomed)
+        homed = 1;
+    MachineParameters& p = card.m_Para;
+    p.m_MaximalCutterDepthX[0] = 20.0;
+    p.m_dMaterialThickness = 2.0;
+    for (double& up : p.m_dCutterUpHeight)
+        up = 5.0;
+    p.m_bAutoOrderFunction = 0;
+}
+
+inline constexpr double kParkX = 2000.0;
+inline constexpr double kParkY = 1000.0;
+
+// The machine of the whole job: the knife of head 1 and the punch of head 2 in the cutter
+// sequence 2, 1, 3, 4 without head offsets, one page cut once, the park point (2000, 1000), and
+// the machine's travel: the table, and the knife from its top to just past the pass depth.
+inline void SetUpWholeJobMachine(CNewMotionCard& card, ruviri::gts::SimCard& sim) {
+    MachineParameters& p = card.m_Para;
+    p.m_iCurrentTool[0] = 0;
+    p.m_iCurrentTool[1] = 10;
+    p.m_bActive[1] = true;
+    const int sequence[] = {2, 1, 3, 4};
+    std::copy(std::begin(sequence), std::end(sequence), p.m_iCutterSequence);
+    for (int head = 0; head < kCutterCount; ++head)
+        p.m_dDisToLightX[head] = p.m_dDisToLightY[head] = 0.0;
+    p.m_bOnlycutOnepage = 1;
+    p.m_bSetStopPt = 1;
+    p.m_dStopX = kParkX;
+    p.m_dStopY = kParkY;
+    sim.SetHardwareLimits(1, -1.0, p.m_dTableSizeX * 1000.0 + 1.0);
+    sim.SetHardwareLimits(2, -1.0, p.m_dTableSizeY * 1000.0 + 1.0);
+    sim.SetHardwareLimits(3, -1.0, 21000.0);
+}
+
 // The operator hooks as a recorder.
 struct Panels {
     int current = 0;
@@ -99,16 +137,8 @@ protected:
         for (int n = 0; n < 2400; ++n)
             texts.emplace_back(card_test::Text(n).c_str());
         g_LangTable.SetTexts(std::move(texts));
-        for (int& homed : card.m_bAxisHomed)
-            homed = 1;
-        MachineParameters& p = card.m_Para;
-        // The knife cuts at 20 mm and travels at 13 mm between its curves.
-        p.m_MaximalCutterDepthX[0] = 20.0;
-        p.m_dMaterialThickness = 2.0;
-        for (double& up : p.m_dCutterUpHeight)
-            up = 5.0;
-        p.m_bAutoOrderFunction = 0;
-        p.m_bUseDualBump = 1;
+        SetUpKnife(card);
+        card.m_Para.m_bUseDualBump = 1;
         card.m_pDoc = &doc;
         card.m_pPathPasses = &passes;
         previousHooks = ruviri::SetCardOperatorHooks(panels.Hooks());
