@@ -768,8 +768,9 @@ public:
     void RestoreProjectorParameters();
 
 private:
-    // The head that the current motion uses (0 to 4).
-    int m_iCurrentHead = 0;
+    // The head that the current motion uses (0 to 4). The cutting thread switches it while the
+    // paper stack's follower and the view read it in their position read-back.
+    std::atomic<int> m_iCurrentHead{0};
     // LoadParameters ran: the destructor saves the set and closes the cards only then, so that an
     // object that never loaded cannot overwrite the file with an empty set.
     bool m_bParametersLoaded = false;
