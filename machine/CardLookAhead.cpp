@@ -196,7 +196,7 @@ void CNewMotionCard::SetupLookAhead(int card, int headKind, short crdNumber) {
     m_pLastPoint.reset();
     m_iLookAheadHeadKind = headKind;
     UpdatePositions();
-    m_pLastPoint = std::make_unique<CPoint3D>(g_ptMachinePos.m_dX, g_ptMachinePos.m_dY, g_ptMachinePos.m_dZ);
+    m_pLastPoint = std::make_unique<CPoint3D>(ReadMachinePosition());
 }
 
 // --- Sending ---------------------------------------------------------------------------------------

@@ -12,7 +12,6 @@
 #include "base/Log.h"
 #include "geometry/CompoundCurve.h"
 #include "geometry/CurveGroup.h"
-#include "geometry/MachinePosition.h"
 #include "machine/CardCalls.h"
 #include "machine/CardHooks.h"
 #include "machine/CardJob.h"
@@ -391,8 +390,7 @@ private:
             g_bCardRunning[m_c] = 1;
             g_bPageCutting = 1;
             m_card.UpdatePositions();
-            m_card.m_pLastPoint =
-                std::make_unique<CPoint3D>(g_ptMachinePos.m_dX, g_ptMachinePos.m_dY, g_ptMachinePos.m_dZ);
+            m_card.m_pLastPoint = std::make_unique<CPoint3D>(m_card.ReadMachinePosition());
             AvoidToolSetters(list);
             m_card.SetupLookAhead(m_cardNumber, list);
             if (!SwitchHeadIn(list))
@@ -466,7 +464,8 @@ private:
             return;
         auto headPoint = [&]() {
             m_card.UpdatePositions();
-            CPoint3D point(g_ptMachinePos.m_dX, g_ptMachinePos.m_dY, 0.0);
+            CPoint3D point = m_card.ReadMachinePosition();
+            point.m_dZ = 0.0;
             m_card.ApplyHeadOffset(list, point, 0);
             return point;
         };

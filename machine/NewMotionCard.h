@@ -231,6 +231,9 @@ public:
     // Publishes the machine position, marks the run curves cut, being cut and next, follows the
     // cut area with the suction zones and samples the real-time traces.
     void UpdatePositions();
+    // The published position as one copy; the position read-back publishes it under the same lock.
+    CPoint3D ReadMachinePosition();
+    std::mutex m_hPositionMutex;
     // The real-time traces: encoder entries beside the profile dots, under m_hProfileTraceMutex.
     // The head tracks (one list of point lists per head) under m_hTrackMutex.
     std::vector<std::vector<CPoint3D>> m_vecHeadTracks[kCutterCount];
