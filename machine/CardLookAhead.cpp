@@ -7,7 +7,6 @@
 
 #include "base/LangTable.h"
 #include "base/Log.h"
-#include "geometry/MachinePosition.h"
 #include "machine/CardCalls.h"
 #include "machine/CardHooks.h"
 #include "machine/CardPoll.h"
