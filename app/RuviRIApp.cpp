@@ -125,6 +125,10 @@ void CRuviRIApp::SendCommand(CommandTarget target, UINT id) {
     if (target == CommandTarget::MainFrame && !OnCmdMsg(id) && m_documentCommands) {
         m_documentCommands(id);
     }
+    // Without a bottom panel that takes them, its run commands reach the card.
+    if (target == CommandTarget::BottomPanel && m_cardCommands) {
+        m_cardCommands(id);
+    }
 }
 
 int CRuviRIApp::MachineType() const {

@@ -9,6 +9,7 @@
 #include "app/JogHook.h"
 #include "platform/mfc/Types.h"
 
+class CCardCommands;
 class CDocViewLink;
 class CRuviRIDoc;
 class CSingleInstance;
@@ -131,6 +132,11 @@ public:
     void SetDocumentCommandHandler(std::function<bool(UINT id)> handler) {
         m_documentCommands = std::move(handler);
     }
+    // Where bottom-panel commands go when no sink takes them: InitInstance points it at the card
+    // commands (the run commands 1545 and 1544) when a card object exists.
+    void SetCardCommandHandler(std::function<bool(UINT id)> handler) { m_cardCommands = std::move(handler); }
+    // The card commands that InitInstance made, or null.
+    CCardCommands* GetCardCommands() const { return m_pCardCommands.get(); }
     // The view link that the shell gave, for the keys that act on the view; may be null.
     void SetViewLink(CDocViewLink* view) { m_pViewLink = view; }
     // The single-instance channel, through which outside programs also hand data blocks to the
@@ -164,4 +170,6 @@ private:
     IJogHook* m_pJogHook = nullptr;
     CDocViewLink* m_pViewLink = nullptr;
     std::function<bool(UINT id)> m_documentCommands;
+    std::unique_ptr<CCardCommands> m_pCardCommands;
+    std::function<bool(UINT id)> m_cardCommands;
 };

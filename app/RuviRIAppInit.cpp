@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 
+#include "app/CardCommands.h"
 #include "app/DocViewLink.h"
 #include "app/RuviRIApp.h"
 #include "app/RuviRIDoc.h"
@@ -10,6 +11,9 @@ CRuviRIApp::CRuviRIApp() = default;
 
 CRuviRIApp::~CRuviRIApp() {
     ExitInstance();
+    // A running job reads the document: it ends before the document goes.
+    m_cardCommands = nullptr;
+    m_pCardCommands.reset();
     m_pDocument.reset();
 }
 
@@ -36,6 +40,11 @@ BOOL CRuviRIApp::InitInstance(const DocumentTemplate& documentTemplate) {
     // The card's worker routines reach the document from the view's first update on.
     if (g_pMotionCard != nullptr) {
         g_pMotionCard->m_pDoc = document;
+        // The bottom panel's run commands start and stop the document's job until the panel takes
+        // them itself.
+        m_pCardCommands = std::make_unique<CCardCommands>(*g_pMotionCard);
+        CCardCommands* commands = m_pCardCommands.get();
+        SetCardCommandHandler([commands](UINT id) { return commands->OnCommand(id); });
     }
     if (!document->OnNewDocument()) {
         return FALSE;

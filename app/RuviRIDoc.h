@@ -298,6 +298,16 @@ public:
     bool HasPendingPartRecords() override;
     std::vector<CCurveGroup*> GetCurveGroups() override;
     std::vector<std::vector<PointSegment*>> GetActiveGCodeBlocks() override;
+    // The pages, curve types and milling steps (the part list) as the cutting run reads them.
+    int GetPageCount() override;
+    int GetCurrentPageIndex() override;
+    CCurveGroup* GetPageAt(int index) override;
+    double GetPageLength(int index) override;
+    void ShowPage(int page, int from) override;
+    bool IsCurveTypeEnabled(int index) override;
+    int GetPartCount() override;
+    bool GetPart(int index, CardPart& part) override;
+    void ResetRunState() override;
 
     // Plotter and task files. Nothing enters the job unless the file was read, the reader
     // accepted it (its report shown in one message box and written to the log), the group

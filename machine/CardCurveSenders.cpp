@@ -2,6 +2,7 @@
 // 1: the knife curve with its tangential angle, the point-tool runs (punch, rotary punch, second
 // kiss-cut) and the V-cut run. Every segment of a curve carries the curve's user segment number,
 // its position in the run curve list plus one, so that the read-back knows which curve is cut.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -150,8 +151,9 @@ int CNewMotionCard::SendKnifeCurve(int card, int head, int mirrored, CCompoundCu
     // Taken off on every way out, a failed pass included: a later pass or run keeps the points.
     AngleShift angleShift(points, shift);
 
-    SegmentSpeed curveSpeed{curve->m_dSpeed1};
-    const SegmentSpeed* speed = curve->m_dSpeed1 > 0.0 ? &curveSpeed : nullptr;
+    // The curve's own cutting speed, when it has one, in place of the head's.
+    SegmentSpeed curveSpeed{curve->m_dCutterValue};
+    const SegmentSpeed* speed = curve->m_dCutterValue > 0.0 ? &curveSpeed : nullptr;
     bool follow = false;
     bool firstValveStroke = true;
     double speedRatio = 1.0;
@@ -559,8 +561,9 @@ int CNewMotionCard::RunVCutCurve(int card, int head, int mirrored, CCompoundCurv
         }
     }
 
-    SegmentSpeed curveSpeed{curve->m_dSpeed1};
-    const SegmentSpeed* speed = curve->m_dSpeed1 > 0.0 ? &curveSpeed : nullptr;
+    // The curve's own cutting speed, when it has one, in place of the head's.
+    SegmentSpeed curveSpeed{curve->m_dCutterValue};
+    const SegmentSpeed* speed = curve->m_dCutterValue > 0.0 ? &curveSpeed : nullptr;
     bool smoothPending = false;
     double prevAngle = points.GetSize() > 0 ? points[0]->dAngle : 0.0;
     const CuttingPointStruct* prev = nullptr;
@@ -705,4 +708,88 @@ int CNewMotionCard::RunVCutCurve(int card, int head, int mirrored, CCompoundCurv
             return 1;
     }
     return 1;
+}
+
+// --- The tool path sender ---------------------------------------------------------------------------
+
+namespace {
+
+// The point on the arc of the block halfway from start to its end (the arc's centre is absolute).
+CPoint3D ArcMiddle(const CPoint3D& start, const PointSegment& block) {
+    const CPoint3D& centre = *block.GetCenterPoint();
+    const CPoint3D& end = *block.GetEndPoint();
+    const double r = block.GetRadius();
+    const double a0 = std::atan2(start.m_dY - centre.m_dY, start.m_dX - centre.m_dX);
+    const double a1 = std::atan2(end.m_dY - centre.m_dY, end.m_dX - centre.m_dX);
+    double sweep = a1 - a0;
+    const double turn = 2.0 * std::numbers::pi;
+    // Counter-clockwise sweeps are positive; an arc back to its start is a full turn.
+    if (block.IsClockwise()) {
+        while (sweep >= 0.0)
+            sweep -= turn;
+    } else {
+        while (sweep <= 0.0)
+            sweep += turn;
+    }
+    const double middle = a0 + sweep / 2.0;
+    return CPoint3D(centre.m_dX + r * std::cos(middle), centre.m_dY + r * std::sin(middle), start.m_dZ);
+}
+
+}  // namespace
+
+int CNewMotionCard::SendToolPath(int card, int head, std::vector<PointSegment*> points, CCompoundCurve* curve,
+                                 void* stopContext, int /*flag*/) {
+    const MachineParameters& p = m_Para;
+    const int c = CardIndex(card);
+    if (head < 0 || head >= kCutterCount)
+        return 0;
+    points.erase(
+        std::remove_if(points.begin(), points.end(),
+                       [](const PointSegment* s) { return s == nullptr || s->GetEndPoint() == nullptr; }),
+        points.end());
+    if (points.empty())
+        return 1;
+    const int tool = ToolIndex(head);
+    // The points' depths count from the material's top; the lift height is the tool's up height
+    // above it.
+    const double top = p.m_MaximalCutterDepthX[head] + p.m_CutterDepthAdd[head] - p.m_dMaterialThickness;
+    const double lift = top - p.m_dCutterUpHeight[tool];
+    auto at = [&](const PointSegment* s) {
+        const CPoint3D* e = s->GetEndPoint();
+        return CPoint3D(e->m_dX, e->m_dY, top + e->m_dZ);
+    };
+    SegmentSpeed curveSpeed{curve != nullptr ? curve->m_dCutterValue : 0.0};
+    const SegmentSpeed* speed = curveSpeed.speed > 0.0 ? &curveSpeed : nullptr;
+    const double arcSpeed = speed != nullptr ? speed->speed : p.m_dCuttingSpeedX[head];
+    const double arcAcceleration = p.m_dCUttingAcc[tool] > 0.0 ? p.m_dCUttingAcc[tool] : p.m_dPublicAcc;
+
+    SetRunSegmentNumber(card);
+    const long n = m_lSegmentCounter[c];
+    CPoint3D here = at(points.front());
+    bool ok = SendMoveSegments(card, head, 0, CPoint3D(here.m_dX, here.m_dY, lift), n, 2, stopContext, 0,
+                               nullptr) &&
+              SendToolMove(card, head, 0, here, true, 0, stopContext, false, 0);
+    for (std::size_t i = 1; ok && i < points.size(); ++i) {
+        const PointSegment* block = points[i];
+        const CPoint3D target = at(block);
+        if (block->IsArc() && block->GetCenterPoint() != nullptr && block->GetRadius() > 0.0) {
+            CPoint3D start = here;
+            CPoint3D end = target;
+            end.m_dZ = here.m_dZ;
+            ok = SendArcSegment(card, head, start, ArcMiddle(start, *block), end, n, arcSpeed,
+                                arcAcceleration);
+            here = end;
+        } else {
+            ok = SendMoveSegments(card, head, 0, target, n, block->IsRapid() ? 2 : 0, stopContext, 1,
+                                  block->IsRapid() ? nullptr : speed);
+            here = target;
+        }
+        if (!ok || !PollRunMessagesOf(card) || g_bStopRequest)
+            break;
+    }
+    if (ok && !g_bStopRequest)
+        ok = SendToolMove(card, head, 0, CPoint3D(here.m_dX, here.m_dY, lift), false, 0, stopContext, false,
+                          0);
+    m_iSendResult[c] = ok ? 1 : 0;
+    return ok ? 1 : 0;
 }

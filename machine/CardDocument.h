@@ -7,6 +7,17 @@ class CCompoundCurve;
 class CCurveGroup;
 class PointSegment;
 
+// One part of a part-list job (one milling step of the document) as a cutting run reads it.
+struct CardPart {
+    // The part's tool path in cutting order; the document keeps owning the points.
+    std::vector<PointSegment*> points;
+    double speed = 0.0;  // m/min
+    // The mill tool that cuts it: its type 0 to 3 and its name.
+    int toolIndex = 0;
+    CString toolName;
+    bool enabled = false;
+};
+
 // The document as the motion card sees it. The card's worker routines run jobs of the one
 // document; the card lies below the document, so the document implements this interface and the
 // card holds it. Each worker routine answers 0 while the card holds no document, else runs its job
@@ -41,6 +52,25 @@ public:
     virtual std::vector<CCurveGroup*> GetCurveGroups() { return {}; }
     // The block lists of the G-code programs that are in use (the document keeps owning them).
     virtual std::vector<std::vector<PointSegment*>> GetActiveGCodeBlocks() { return {}; }
+    // --- The document jobs of the cutting run ---------------------------------------------------
+    // The pages (curve groups): how many, the index of the current one (-1 none), the curves of
+    // page index (null outside), and its length along the feed direction, mm (0 outside).
+    virtual int GetPageCount() = 0;
+    virtual int GetCurrentPageIndex() = 0;
+    virtual CCurveGroup* GetPageAt(int index) = 0;
+    virtual double GetPageLength(int index) = 0;
+    // Makes page `page` current; with from 0 or more the drawing moves along the feed direction by
+    // the lengths of the pages between, so the page lies where page `from` lay. Nothing happens
+    // when page equals from or lies outside.
+    virtual void ShowPage(int page, int from) = 0;
+    // Whether curves of the curve type are cut by a run that cuts type by type.
+    virtual bool IsCurveTypeEnabled(int index) = 0;
+    // The part list of a part-list job: how many parts, and part index (false outside).
+    virtual int GetPartCount() = 0;
+    virtual bool GetPart(int index, CardPart& part) = 0;
+    // Forgets the progress of the last run (the curves' run marks), so that a run that goes on
+    // cutting by itself starts afresh on the first page.
+    virtual void ResetRunState() = 0;
 
 protected:
     CCardDocument() = default;

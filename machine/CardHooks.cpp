@@ -61,6 +61,25 @@ void ShowStatusLine(const std::string& text) {
         g_operatorHooks.showStatusLine(text);
 }
 
+void SetCutCount(int count) {
+    if (g_operatorHooks.setCutCount)
+        g_operatorHooks.setCutCount(count);
+}
+
+void AddCutCountToTotal() {
+    if (g_operatorHooks.addCutCountToTotal)
+        g_operatorHooks.addCutCountToTotal();
+}
+
+int GetRepeatCount() {
+    return g_operatorHooks.getRepeatCount ? g_operatorHooks.getRepeatCount() : 1;
+}
+
+void NotifyJobFinished() {
+    if (g_operatorHooks.notifyJobFinished)
+        g_operatorHooks.notifyJobFinished();
+}
+
 CardPanelHooks SetCardPanelHooks(CardPanelHooks hooks) {
     return std::exchange(g_panelHooks, std::move(hooks));
 }

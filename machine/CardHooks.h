@@ -28,17 +28,28 @@ const CardLibraryLoaders& GetCardLibraryLoaders();
 // What the motion routines tell the main window and the view: a main-window command (1494 the
 // run goes on after a panel pause, 1495 a panel pause, 1496 a panel stop, 1545 the run is
 // paused), the run state of the view (1 running, 2 paused) and the bottom panel's status line.
-// Unset members do nothing.
+// The cutting runs also set the left panel's current cut count (the panel keeps it under
+// "CUTTINGMUBER", "CURRENT") and add it to the total cut count ("CUTTINGMUBER", "TOTAL"), read
+// the job options panel's repeat count and tell the main frame that a job finished.
+// Unset members do nothing; an unset repeat count reads as 1.
 struct CardOperatorHooks {
     std::function<void(int command)> sendMainWindowCommand;
     std::function<void(int state)> setViewRunState;
     std::function<void(const std::string& text)> showStatusLine;
+    std::function<void(int count)> setCutCount;
+    std::function<void()> addCutCountToTotal;
+    std::function<int()> getRepeatCount;
+    std::function<void()> notifyJobFinished;
 };
 // Installs the hooks and returns the previous ones; call while no motion runs.
 CardOperatorHooks SetCardOperatorHooks(CardOperatorHooks hooks);
 void SendMainWindowCommand(int command);
 void SetViewRunState(int state);
 void ShowStatusLine(const std::string& text);
+void SetCutCount(int count);
+void AddCutCountToTotal();
+int GetRepeatCount();
+void NotifyJobFinished();
 
 // What the machine's push buttons and the material feed tell the main frame and its panels: the
 // frame's stopped flag (read and set), a command posted to the bottom control panel (1545 its

@@ -11,3 +11,6 @@ inline std::atomic<int>& g_bFrameTraceRequest = g_iRunFlags[16];
 extern std::atomic<int> g_bParkAtOrigin;
 // The job reset leaves the curves' state values as they are.
 extern std::atomic<int> g_bKeepCurveState;
+
+// Shows the language text in a system-modal message box and writes it to the log after "error - ".
+void ShowAndLogRunError(int text);

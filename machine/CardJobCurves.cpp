@@ -286,6 +286,11 @@ void CNewMotionCard::TraceJobFrame(CBox3D rect) {
     StartCrdAndWait(1);
 }
 
+void ShowAndLogRunError(int text) {
+    const CString shown = GetLangText(text);
+    ReportJobError(shown, shown);
+}
+
 bool CNewMotionCard::ClearPointList(std::vector<PointSegment*>& list) {
     for (PointSegment* point : list)
         delete point;

@@ -96,7 +96,8 @@ public:
         const int previous = m_card.GetCurrentHead();
         m_card.SetCurrentHead(CNewMotionCard::JobListHead(m_list));
         m_card.UpdatePositions();
-        const CPoint3D here(g_ptMachinePos.m_dX, g_ptMachinePos.m_dY, 0.0);
+        const CPoint3D published = m_card.ReadMachinePosition();
+        const CPoint3D here(published.m_dX, published.m_dY, 0.0);
         m_card.SetCurrentHead(previous);
         return here;
     }

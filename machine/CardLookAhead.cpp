@@ -7,7 +7,6 @@
 
 #include "base/LangTable.h"
 #include "base/Log.h"
-#include "geometry/MachinePosition.h"
 #include "machine/CardCalls.h"
 #include "machine/CardHooks.h"
 #include "machine/CardPoll.h"
@@ -196,7 +195,7 @@ void CNewMotionCard::SetupLookAhead(int card, int headKind, short crdNumber) {
     m_pLastPoint.reset();
     m_iLookAheadHeadKind = headKind;
     UpdatePositions();
-    m_pLastPoint = std::make_unique<CPoint3D>(g_ptMachinePos.m_dX, g_ptMachinePos.m_dY, g_ptMachinePos.m_dZ);
+    m_pLastPoint = std::make_unique<CPoint3D>(ReadMachinePosition());
 }
 
 // --- Sending ---------------------------------------------------------------------------------------
@@ -450,11 +449,6 @@ void CNewMotionCard::WaitCrdDone(int card) {
 }
 
 // --- The cutting thread ----------------------------------------------------------------------------
-
-int CNewMotionCard::RunCuttingJob(int /*card*/, void* /*parameter*/) {
-    WriteLog("error - the cutting run is not available");
-    return -1;
-}
 
 int CNewMotionCard::RunBufferedIoJob(int /*card*/, void* /*parameter*/) {
     WriteLog("error - the buffered-I/O run is not available");

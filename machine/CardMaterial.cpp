@@ -581,7 +581,7 @@ bool CNewMotionCard::FollowPaperStack() {
     if (p.m_bNoPaperFeed)
         return true;
     for (;;) {
-        if (g_bStopRequest || m_hCuttingThread == 0 || g_dwCutThreadId[0] == 0)
+        if (g_bStopRequest || !m_bJobRunning || m_hCuttingThread == 0 || g_dwCutThreadId[0] == 0)
             return false;
         // One raise every few sheets: a raise's height in sheets of the set thickness (5 mm
         // counts for a raise height of 0, which then raises by nothing).

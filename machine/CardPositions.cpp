@@ -49,6 +49,11 @@ void SetState(CCompoundCurve* curve, int state, std::vector<CCompoundCurve*>& ch
 
 }  // namespace
 
+CPoint3D CNewMotionCard::ReadMachinePosition() {
+    std::lock_guard<std::mutex> lock(m_hPositionMutex);
+    return g_ptMachinePos;
+}
+
 void CNewMotionCard::UpdatePositions() {
     const MachineParameters& p = m_Para;
     auto axisMm = [this](int axis) {
@@ -58,13 +63,15 @@ void CNewMotionCard::UpdatePositions() {
         return k != 0.0 ? pulses / k * AxisSign(axis) : 0.0;
     };
 
-    // 1. The position.
+    // 1. The position, read first and published at once: the cutting thread and a worker beside
+    // it (the paper stack's follower) both publish it.
+    CPoint3D position = ReadMachinePosition();
     if (p.m_iMachineType == 3) {
-        g_ptMachinePos.m_dX = MmToUnit(axisMm(1));
-        g_ptMachinePos.m_dY = MmToUnit(axisMm(2));
+        position.m_dX = MmToUnit(axisMm(1));
+        position.m_dY = MmToUnit(axisMm(2));
     } else {
-        g_ptMachinePos.m_dX = axisMm(1);
-        g_ptMachinePos.m_dY = axisMm(2);
+        position.m_dX = axisMm(1);
+        position.m_dY = axisMm(2);
         const int head = GetCurrentHead();
         int lift = 0;
         if (p.m_bIsGearMachine)
@@ -75,7 +82,11 @@ void CNewMotionCard::UpdatePositions() {
             lift = p.m_iMachineType == 4 ? 3 : 5;
         else if (head == 2)
             lift = p.m_iMachineType == 4 ? 3 : 7;
-        g_ptMachinePos.m_dZ = lift > 0 && m_nAxisProfile[lift] > 0 ? axisMm(lift) : 0.0;
+        position.m_dZ = lift > 0 && m_nAxisProfile[lift] > 0 ? axisMm(lift) : 0.0;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_hPositionMutex);
+        g_ptMachinePos = position;
     }
 
     // 2. Progress of the run curves.
@@ -91,7 +102,9 @@ void CNewMotionCard::UpdatePositions() {
                 if (m_iCurrentCurveIndex >= 0 && m_iCurrentCurveIndex < count)
                     SetState(m_RunCurves[m_iCurrentCurveIndex], kStateCut, changed);
                 m_iCurrentCurveIndex = s - 1;
-                if (m_iCurrentCurveIndex + 1 >= 0 && m_iCurrentCurveIndex + 1 < count)
+                // Number 0 is no curve (a new system before its first segment, the park move): the
+                // first curve, cut long ago, is not the next one.
+                if (s > 0 && m_iCurrentCurveIndex + 1 < count)
                     SetState(m_RunCurves[m_iCurrentCurveIndex + 1], kStateNext, changed);
             } else if (m_iCurrentCurveIndex >= 0 && m_iCurrentCurveIndex < count) {
                 SetState(m_RunCurves[m_iCurrentCurveIndex], kStateBeingCut, changed);

@@ -83,7 +83,8 @@ void CNewMotionCard::WatchPause(int card, int text) {
 
 void CNewMotionCard::WatchSafetyInputs(int card) {
     const MachineParameters& p = m_Para;
-    const int head = m_iCurrentHead >= 0 && m_iCurrentHead < kCutterCount ? m_iCurrentHead : 0;
+    const int current = m_iCurrentHead;
+    const int head = current >= 0 && current < kCutterCount ? current : 0;
     const int toolKind = p.m_iCurrentTool[head];
 
     // Collision, pressure and pot inputs: one action per trip, again only after a release.

@@ -2,6 +2,7 @@
 // The motion card object: the one object through which the program drives its
 // motion cards. It holds the machine parameter set as its first member and owns
 // the parameter file's path and the backup and restore of the parameter folder.
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -233,6 +234,9 @@ public:
     // Publishes the machine position, marks the run curves cut, being cut and next, follows the
     // cut area with the suction zones and samples the real-time traces.
     void UpdatePositions();
+    // The published position as one copy; the position read-back publishes it under the same lock.
+    CPoint3D ReadMachinePosition();
+    std::mutex m_hPositionMutex;
     // The real-time traces: encoder entries beside the profile dots, under m_hProfileTraceMutex.
     // The head tracks (one list of point lists per head) under m_hTrackMutex.
     std::vector<std::vector<CPoint3D>> m_vecHeadTracks[kCutterCount];
@@ -692,6 +696,69 @@ public:
     // The list index whose head settings apply to list k (list 5 takes head 2's).
     static int JobListHead(int list) { return list > 4 ? list - 4 : list; }
 
+    // --- The runs of a job: page run, part run, depth correction, path trace ---------------------
+    // The cutting run (RunCuttingJob) calls the page run once for each page, repeat, origin copy
+    // and curve type, and the part run once for each part of a part-list job. Both answer -1; a
+    // stop or a failure is seen in g_bStopRequest, which they keep set past their end.
+    int RunCuttingPage(int card, void* context);
+    int RunPartCut(int card, void* context);
+    // Starts a relative move of depth axis 4 (which 1) or 6 (which 2) by distance mm during a run
+    // without waiting: 1 started, 0 no run or less than one pulse.
+    int MoveDepthAxisBy(int which, double distance);
+    // Cuts a tool path (the points of router, kiss-cut and pen curves, or of a part) with the
+    // head: a travel at the lift height, the tool down, the points as segments at their own depth
+    // below the material's top, the tool up; every segment carries the curve's user segment
+    // number. 1 sent, 0 a segment was refused or the run must end.
+    int SendToolPath(int card, int head, std::vector<PointSegment*> points, CCompoundCurve* curve,
+                     void* context, int flag);
+    // Draws the curve's path (its cutting points, else its vertices) into a new track of the head
+    // at the machine's speeds, taking the time the motion would take; the position goes in as the
+    // tool's and comes out as the path's end. Ends early when m_bRunIdle is set. Always -1.
+    int AnimatePathTrace(int head, CCompoundCurve* curve, CPoint3D& position);
+    // The heads in cutting order (1-based numbers, 0 after the last) by the cutter sequence.
+    static std::array<int, kSequencedCutterCount> HeadVisitOrder(const int sequence[kSequencedCutterCount]);
+    // The depth increments of a curve's passes in sending order, from the curve's total depth,
+    // step depth and final-pass depth (mm).
+    static std::vector<double> DepthPassIncrements(double total, double step, double last);
+    // The card object's blocking flags: a motion command of the dispatcher, a tool-setting
+    // measurement, a home-all or a manual operation runs. Any of them refuses a cutting run.
+    bool IsBlockedForRun();
+
+    // The progress of the cutting run. The job flags and the repeat counters are read by the
+    // panels; the other fields are set before each call of the page run or the part run.
+    std::atomic<int> m_bJobRunning{0};
+    std::atomic<int> m_bJobDone{0};
+    std::atomic<std::int64_t> m_dJobStartTime{0};  // seconds, as CTime holds them
+    std::atomic<std::int64_t> m_dJobEndTime{0};
+    std::atomic<int> m_bShowRepeat{0};
+    std::atomic<int> m_iRepeatIndex{1};
+    std::atomic<int> m_iRepeatCount{1};
+    int m_bLastRepeat = 1;
+    // The origin copy 1 to m_iExtralOriginSize + 1 and the page index being cut.
+    int m_iCurOrigin = 1;
+    int m_iCurPage = 0;
+    // The curve type cut (-1 all) and whether it is the last enabled one.
+    int m_iCurveType = -1;
+    int m_bLastCurveType = 1;
+    // The part of a part-list job cut (-1 after the run) and whether it is the last one.
+    int m_iPartIndex = -1;
+    int m_bLastPart = 0;
+    // Small material is cut once, without feeding.
+    int m_bSmallMaterial = 0;
+    // The page run traced the job's frame instead of cutting.
+    int m_bFrameTraced = 0;
+    // The beam (0, 1) and the pass of the two-pass head 3 (0, 1) being cut.
+    int m_iCurrentBeam = 0;
+    int m_iHeadPass = 0;
+    // Set while a tool-setting or mill-tool measurement owns the machine.
+    std::atomic<int> m_bToolSettingBusy{0};
+    // Set when the operator stopped an idle pass (the path trace ends at its next step).
+    std::atomic<int> m_bRunIdle{0};
+    // The path preparation's worker of a page with one head, and the paper stack's follower of a
+    // job on machine type 4; each is joined by the run that started it.
+    ruviri::win::Thread m_hPathThread;
+    ruviri::win::Thread m_hPaperStackThread;
+
     // Program folder + "/KRVParameters/VazovEduz.ini".
     CString GetParameterFilePath();
     CString GetParameterFileName();
@@ -733,8 +800,9 @@ public:
     }
 
 private:
-    // The head that the current motion uses (0 to 4).
-    int m_iCurrentHead = 0;
+    // The head that the current motion uses (0 to 4). The cutting thread switches it while the
+    // paper stack's follower and the view read it in their position read-back.
+    std::atomic<int> m_iCurrentHead{0};
     // LoadParameters ran: the destructor saves the set and closes the cards only then, so that an
     // object that never loaded cannot overwrite the file with an empty set.
     bool m_bParametersLoaded = false;

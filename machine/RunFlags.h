@@ -18,6 +18,9 @@ inline std::atomic<int>* const g_bCardRunning = &g_iRunFlags[0];
 inline std::atomic<int>* const g_bCardPaused = &g_iRunFlags[2];
 inline std::atomic<int>& g_bStopRequest = g_iRunFlags[4];
 inline std::atomic<int>& g_bEarlyCrdStart = g_iRunFlags[5];
+// The control panel's try-out button runs the job with every tool raised above the material; the
+// cutting run clears it at its end.
+inline std::atomic<int>& g_bTryoutRun = g_iRunFlags[13];
 
 // A motion command of the card runs somewhere in the program.
 extern std::atomic<int> g_bCardBusy;
@@ -47,6 +50,10 @@ extern std::atomic<int> g_bBufferedIoRun;
 extern std::atomic<int> g_iRunDisplayState;
 // Set while the head alignment dialog is open: the jog takes its fine speeds.
 extern std::atomic<int> g_bFineJog;
+// Set while the page run sends a head's curves.
+extern std::atomic<int> g_bPageCutting;
+// Set while the home-all workers home the machine.
+extern std::atomic<int> g_bHomingAll;
 
 // The cutting thread's procedure: the buffered-I/O run when its flag is set, else the cutting
 // run, both on the one card object with card 1. Returns what the run returns.

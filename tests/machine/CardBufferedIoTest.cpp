@@ -28,8 +28,9 @@ protected:
         card.m_Para.m_iPrinterIntrigerPort = 6;
         card.SetupLookAhead(1, 0);
         g_bCardRunning[0] = 1;
-        previous = ruviri::SetCardOperatorHooks(
-            {nullptr, nullptr, [&](const std::string& t) { lines.push_back(t); }});
+        ruviri::CardOperatorHooks hooks;
+        hooks.showStatusLine = [&](const std::string& t) { lines.push_back(t); };
+        previous = ruviri::SetCardOperatorHooks(hooks);
         sim.ClearJournal();
     }
     void TearDown() override {

@@ -113,6 +113,27 @@ TEST_F(CurveSenders, ASquareIsCutWithTheKnifeAlongEachSide) {
     EXPECT_NEAR(sim.ProfilePosition(2), 10000, 10);
 }
 
+// The curve's depth does not set its speed: the curve's own cutting speed does, when it has one.
+TEST_F(CurveSenders, TheCuttingLinesRunAtTheCurvesOwnSpeedOrTheHeads) {
+    for (const double own : {0.0, 12.0}) {
+        SCOPED_TRACE(own);
+        Start(0);
+        curve->m_dSpeed1 = 2.0;  // the total depth
+        curve->m_dCutterValue = own;
+        Points({{1, 10, 10, 0}, {2, 110, 10, 0}});
+        ASSERT_EQ(card.SendCurvePass(1, 0, curve.get(), 15, nullptr), 1);
+        const double expected =
+            card_units::SpeedToPulsesPerMs(own > 0.0 ? own : card.m_Para.m_dCuttingSpeedX[0], 1000);
+        bool found = false;
+        for (const auto& line : Calls(GtsCall::LnXYZ))
+            if (line[3] == 15000 && line[1] == 110000) {
+                EXPECT_DOUBLE_EQ(line[4], expected);
+                found = true;
+            }
+        EXPECT_TRUE(found);
+    }
+}
+
 TEST_F(CurveSenders, TheKnifeTurnsTheShortWay) {
     struct Case {
         const char* name;

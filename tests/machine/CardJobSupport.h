@@ -52,39 +52,98 @@ inline std::unique_ptr<CCompoundCurve> MakeCircle(double cx, double cy, double r
     return MakeCurve(points, true, layer);
 }
 
-// The document as the card's job steps see it: one curve group, owning its curves.
+// The document as the card's job steps see it: page 0 and further pages, owning their curves,
+// curve types, a part list and records of what the runs asked of it.
 class JobDocument : public CCardDocument {
 public:
-    CCurveGroup group;
+    CCurveGroup group;                                    // page 0
+    std::vector<std::unique_ptr<CCurveGroup>> morePages;  // pages 1, 2, ...
+    std::vector<double> pageLengths;
     std::vector<std::unique_ptr<CCompoundCurve>> curves;
     bool hasGroup = true;
     bool pendingParts = false;
     int recognitions = 0;
     bool lastQuick = false;
+    int currentPage = 0;
+    // (page, from) of every ShowPage.
+    std::vector<std::pair<int, int>> shown;
+    std::vector<CString> curveTypes;
+    std::vector<bool> curveTypeEnabled;
+    std::vector<CardPart> parts;
+    int runStateResets = 0;
 
-    CCompoundCurve* Add(std::unique_ptr<CCompoundCurve> curve) {
+    // Empties the document: no curve, one empty page, nothing recorded.
+    void Clear() {
+        group.RemoveAll();
+        morePages.clear();
+        pageLengths.clear();
+        curves.clear();
+        currentPage = 0;
+        shown.clear();
+    }
+    CCompoundCurve* Add(std::unique_ptr<CCompoundCurve> curve) { return AddToPage(0, std::move(curve)); }
+    CCompoundCurve* AddToPage(int page, std::unique_ptr<CCompoundCurve> curve) {
+        while (page > static_cast<int>(morePages.size()))
+            morePages.push_back(std::make_unique<CCurveGroup>());
         CCompoundCurve* raw = curve.get();
-        group.m_curves.Add(raw);
+        PageAt(page)->m_curves.Add(raw);
         curves.push_back(std::move(curve));
         return raw;
     }
 
     int ConvertGCodePath() override { return 1; }
-    CCurveGroup* GetCurrentCurveGroup() override { return hasGroup ? &group : nullptr; }
+    CCurveGroup* GetCurrentCurveGroup() override { return hasGroup ? PageAt(currentPage) : nullptr; }
     std::vector<CCompoundCurve*> GetCurrentCurves() override {
         std::vector<CCompoundCurve*> all;
         for (auto& curve : curves)
             all.push_back(curve.get());
         return all;
     }
-    int GetCurveTypeCount() override { return 0; }
-    CString GetCurveTypeName(int) override { return CString(); }
+    int GetCurveTypeCount() override { return static_cast<int>(curveTypes.size()); }
+    CString GetCurveTypeName(int index) override {
+        return index >= 0 && index < GetCurveTypeCount() ? curveTypes[static_cast<std::size_t>(index)]
+                                                         : CString();
+    }
     void RecognizeInnerOuter(const std::vector<CCompoundCurve*>&, bool quick) override {
         ++recognitions;
         lastQuick = quick;
     }
     bool IsOuterContour(CCompoundCurve* curve) override { return curve->m_bOuter != 0; }
     bool HasPendingPartRecords() override { return pendingParts; }
+    int GetPageCount() override { return hasGroup ? 1 + static_cast<int>(morePages.size()) : 0; }
+    int GetCurrentPageIndex() override { return hasGroup ? currentPage : -1; }
+    CCurveGroup* GetPageAt(int index) override { return hasGroup ? PageAt(index) : nullptr; }
+    double GetPageLength(int index) override {
+        return index >= 0 && index < static_cast<int>(pageLengths.size())
+                   ? pageLengths[static_cast<std::size_t>(index)]
+                   : 0.0;
+    }
+    void ShowPage(int page, int from) override {
+        shown.emplace_back(page, from);
+        if (page != from && page >= 0 && page < GetPageCount())
+            currentPage = page;
+    }
+    bool IsCurveTypeEnabled(int index) override {
+        return index >= 0 && index < static_cast<int>(curveTypeEnabled.size()) &&
+               curveTypeEnabled[static_cast<std::size_t>(index)];
+    }
+    int GetPartCount() override { return static_cast<int>(parts.size()); }
+    bool GetPart(int index, CardPart& part) override {
+        if (index < 0 || index >= GetPartCount())
+            return false;
+        part = parts[static_cast<std::size_t>(index)];
+        return true;
+    }
+    void ResetRunState() override { ++runStateResets; }
+
+private:
+    CCurveGroup* PageAt(int index) {
+        if (index == 0)
+            return &group;
+        if (index < 0 || index > static_cast<int>(morePages.size()))
+            return nullptr;
+        return morePages[static_cast<std::size_t>(index - 1)].get();
+    }
 };
 
 // Path passes that record the builder's requests and the passes run, and make one machine point

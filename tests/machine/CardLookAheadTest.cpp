@@ -253,8 +253,9 @@ TEST_F(LookAhead, ACuttingMoveWithoutACuttingSpeedStillMoves) {
 
 TEST_F(LookAhead, ARefusedSegmentShowsText647) {
     std::vector<std::string> lines;
-    const auto previous =
-        ruviri::SetCardOperatorHooks({nullptr, nullptr, [&](const std::string& t) { lines.push_back(t); }});
+    ruviri::CardOperatorHooks hooks;
+    hooks.showStatusLine = [&](const std::string& t) { lines.push_back(t); };
+    const auto previous = ruviri::SetCardOperatorHooks(hooks);
     card.SetupLookAhead(1, 0);
     sim.ScriptResult(GtsCall::LnXYZ, 1, 7);
     EXPECT_EQ(card.SendMoveSegments(1, 0, 0, CPoint3D(10, 0, 0), 1, 0, nullptr, 0, nullptr), 0);
@@ -392,10 +393,12 @@ TEST_F(LookAhead, TheCuttingThreadChoosesItsRun) {
     EXPECT_EQ(static_cast<long>(CuttingThreadProc(nullptr)),
               static_cast<long>(static_cast<unsigned long>(-1)));
     EXPECT_EQ(LogCount("buffered-I/O run is not available"), 1);
-    EXPECT_EQ(LogCount("cutting run is not available"), 0);
+    EXPECT_EQ(LogCount(Text(654)), 0);
+    // The cutting run without a document goes straight to its end: the job-finished line.
     g_bBufferedIoRun = 0;
-    CuttingThreadProc(nullptr);
-    EXPECT_EQ(LogCount("cutting run is not available"), 1);
+    EXPECT_EQ(static_cast<long>(CuttingThreadProc(nullptr)),
+              static_cast<long>(static_cast<unsigned long>(-1)));
+    EXPECT_EQ(LogCount(Text(654)), 1);
 }
 
 }  // namespace

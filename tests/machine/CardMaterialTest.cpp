@@ -443,6 +443,7 @@ TEST_F(PaperStack, TheFollowerRaisesAfterASheetCountGivenByTheThickness) {
         card.m_dSheetCount = c.sheets;
         g_bStopRequest = 0;
         card.m_hCuttingThread = 1;
+        card.m_bJobRunning = 1;
         g_dwCutThreadId[0] = thread;
         CNewMotionCard* target = &card;
         // The job ends after one round of checks.

@@ -378,8 +378,9 @@ TEST_F(Poll, AFailedRestartAfterALargeMoveDoesNotRestart) {
 
 TEST_F(Poll, APanelPauseIsHandedToTheMainWindow) {
     std::vector<int> commands;
-    const auto previous =
-        ruviri::SetCardOperatorHooks({[&](int c) { commands.push_back(c); }, nullptr, nullptr});
+    ruviri::CardOperatorHooks hooks;
+    hooks.sendMainWindowCommand = [&](int c) { commands.push_back(c); };
+    const auto previous = ruviri::SetCardOperatorHooks(hooks);
     g_bPanelPauseMode = 1;
     ruviri::win::PostThreadMessage(thread, kMsgPause);
     PostAt(sim.Now() + 100'000, kMsgResume);

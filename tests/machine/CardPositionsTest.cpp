@@ -81,6 +81,19 @@ TEST_F(Positions, CurvesAreMarkedCutBeingCutAndNext) {
     EXPECT_EQ(card.m_iCurrentCurveIndex, 5);
 }
 
+TEST_F(Positions, NumberZeroCutsTheRunningCurveAndMakesNoCurveNext) {
+    // A head's last curve runs, then the next system (the next head, the park move) reads 0.
+    SetSegment(2);
+    card.UpdatePositions();
+    SetSegment(0);
+    card.UpdatePositions();
+    EXPECT_EQ(card.m_iCurrentCurveIndex, -1);
+    EXPECT_EQ(States(), (std::vector<int>{-1, 3, 2, -1, -1, -1}));
+    SetSegment(4);
+    card.UpdatePositions();
+    EXPECT_EQ(States(), (std::vector<int>{-1, 3, 2, -1, 2, -1}));
+}
+
 TEST_F(Positions, ARunMarksItsCurvesAsTheCardReachesThem) {
     card.m_Para.m_iCurrentTool[0] = -1;
     card.SetupLookAhead(1, 0);

@@ -1,0 +1,459 @@
+// The first whole job on the simulated machine: a punch curve for head 2 and a square and a circle
+// for the knife of head 1, started through the cutting thread's procedure, checked through what
+// the machine did; the same job paused and resumed, stopped, and cut with the real path passes;
+// and a knife job whose second path comes only after the card has run empty.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include "machine/CardCalls.h"
+#include "machine/GeometrySettingsLink.h"
+#include "tests/machine/CardRunSupport.h"
+
+namespace {
+
+using card_test::Text;
+using run_test::RunFixture;
+using ruviri::gts::Journal;
+using ruviri::gts::OutputKind;
+using ruviri::gts::SegmentEvent;
+using ruviri::gts::StopCause;
+
+constexpr int kPunchOnOff = 6;
+constexpr int kPunchValve = 7;
+constexpr int kZones[] = {9, 10, 11, 12};
+using run_test::kParkX;
+using run_test::kParkY;
+constexpr double kLift = 13000.0;
+
+class WholeJob : public RunFixture {
+protected:
+    void SetUp() override {
+        RunFixture::SetUp();
+        run_test::SetUpWholeJobMachine(card, sim);
+        MachineParameters& p = card.m_Para;
+        p.m_iPunchOnOffPort = kPunchOnOff;
+        p.m_iPunchUpPort = kPunchValve;
+        // Four listed suction zones: two strips on each half of the table.
+        p.m_bIsAirAreaDivisionMode = 1;
+        p.m_iFrontAreaNum = 2;
+        for (int port : kZones)
+            p.m_iArea_nPort.Add(port);
+    }
+
+    void AddJob(bool precomputedKnife = true) {
+        punch =
+            AddCut({{600, 300}, {650, 300}}, false,
+                   {{CuttingPointStruct::kPunch, 600, 300, 0}, {CuttingPointStruct::kPunch, 650, 300, 0}}, 1);
+        square = AddSquare(100, 100, 100, 0);
+        job_test::Points chords;
+        for (int i = 0; i < 36; ++i) {
+            const double a = 2.0 * std::numbers::pi * i / 36;
+            chords.emplace_back(400 + 75 * std::cos(a), 200 + 75 * std::sin(a));
+        }
+        circle = AddCut(chords, true, run_test::CircleCuts(400, 200, 75, 36), 0);
+        if (!precomputedKnife) {
+            for (CCompoundCurve* curve : {square, circle}) {
+                curve->ClearCuttingPoints();
+                curve->m_job.m_bPrecomputed = 0;
+            }
+        }
+    }
+
+    // Runs the job; the callback may schedule events on the cutting thread before it starts.
+    void Run(const std::function<void(ruviri::win::ThreadId)>& schedule = {}) {
+        card.m_hCuttingThread = 1;
+        std::atomic<bool> go{false};
+        ruviri::win::Thread cutting([this, &go] {
+            while (!go)
+                std::this_thread::yield();
+            g_dwCutThreadId[0] = ruviri::win::CurrentThreadId();
+            CuttingThreadProc(nullptr);
+            g_dwCutThreadId[0] = 0;
+            card.m_hCuttingThread = 0;
+        });
+        if (schedule)
+            schedule(cutting.Id());
+        go = true;
+        cutting.Join();
+        journal = sim.JournalCopy();
+    }
+
+    void PostAt(ruviri::win::ThreadId thread, std::int64_t us, unsigned message) {
+        sim.Schedule(us, [thread, message](ruviri::gts::SimCard&) {
+            ruviri::win::PostThreadMessage(thread, message);
+        });
+    }
+
+    std::vector<SegmentEvent> Fifo0() const {
+        std::vector<SegmentEvent> found;
+        for (const auto& s : journal.segments)
+            if (s.crd == 1 && s.fifo == 0)
+                found.push_back(s);
+        return found;
+    }
+    std::vector<long> UserNumbersInOrder() const {
+        std::vector<long> numbers;
+        for (const auto& s : Fifo0())
+            if (s.userSegment > 0 &&
+                std::find(numbers.begin(), numbers.end(), s.userSegment) == numbers.end())
+                numbers.push_back(s.userSegment);
+        return numbers;
+    }
+    static bool IsOn(long word, int output) { return (word & (1L << (output - 1))) == 0; }
+    std::int64_t FirstSegmentStart() const {
+        const auto segments = Fifo0();
+        return segments.empty() ? -1 : segments.front().startTime;
+    }
+    std::int64_t End() const {
+        std::int64_t end = 0;
+        for (const auto& s : journal.segments)
+            end = std::max(end, s.endTime);
+        return end;
+    }
+
+    // Every trajectory sample lies within the machine's travel, and no limit stopped anything.
+    void ExpectWithinTravel() const {
+        const MachineParameters& p = card.m_Para;
+        const double high[] = {p.m_dTableSizeX * 1000.0, p.m_dTableSizeY * 1000.0, 20000.0};
+        for (int k = 0; k < 3; ++k)
+            for (const auto& sample : journal.trajectory[static_cast<std::size_t>(k)]) {
+                ASSERT_GE(sample.position, -0.5) << "profile " << k + 1 << " at " << sample.time;
+                ASSERT_LE(sample.position, high[k] + 0.5) << "profile " << k + 1 << " at " << sample.time;
+            }
+        for (const auto& stop : journal.stops) {
+            EXPECT_NE(stop.cause, StopCause::HardwareLimit);
+            EXPECT_NE(stop.cause, StopCause::SoftLimit);
+        }
+    }
+
+    // The knife is below its lift height only while the square or the circle is cut: from the
+    // first to the last of the curve's segments (the dwells of the tool moves and the turns at the
+    // lifted corners lie between its segments).
+    void ExpectToolDownOnlyOnTheCurves() const {
+        std::vector<std::pair<std::int64_t, std::int64_t>> spans;
+        for (const long number : {2L, 3L}) {
+            std::int64_t from = -1;
+            std::int64_t to = -1;
+            for (const auto& s : journal.SegmentsWithUserNumber(number)) {
+                if (s.crd != 1 || s.fifo != 0)
+                    continue;
+                from = from < 0 ? s.startTime : std::min(from, s.startTime);
+                to = std::max(to, s.endTime);
+            }
+            spans.emplace_back(from, to);
+        }
+        auto inside = [&](std::int64_t t) {
+            for (const auto& [from, to] : spans)
+                if (from <= t && t <= to)
+                    return true;
+            return false;
+        };
+        int down = 0;
+        for (const auto& sample : journal.trajectory[2]) {
+            if (sample.position <= kLift + 0.5)
+                continue;
+            ++down;
+            ASSERT_TRUE(inside(sample.time)) << "Z " << sample.position << " at " << sample.time;
+        }
+        EXPECT_GT(down, 0);
+    }
+
+    // At rest, Z at 0 and X and Y at the park point.
+    void ExpectParked() const {
+        for (int k = 0; k < 4; ++k) {
+            const auto& samples = journal.trajectory[static_cast<std::size_t>(k)];
+            ASSERT_FALSE(samples.empty());
+            EXPECT_NEAR(samples.back().velocity, 0.0, 1e-9) << "profile " << k + 1;
+        }
+        EXPECT_NEAR(sim.ProfilePosition(1), kParkX * 1000.0, 1.0);
+        EXPECT_NEAR(sim.ProfilePosition(2), kParkY * 1000.0, 1.0);
+        EXPECT_NEAR(sim.ProfilePosition(3), 0.0, 1.0);
+    }
+
+    CCompoundCurve* punch = nullptr;
+    CCompoundCurve* square = nullptr;
+    CCompoundCurve* circle = nullptr;
+    Journal journal;
+};
+
+TEST_F(WholeJob, TheFirstJobOnTheSimulatedMachine) {
+    AddJob();
+    const auto wallStart = std::chrono::steady_clock::now();
+    Run();
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(std::chrono::steady_clock::now() - wallStart, std::chrono::seconds(2));
+#endif
+    EXPECT_TRUE(boxes.empty());
+
+    // Head 2 first, then head 1: the punch curve, the square, the circle.
+    EXPECT_EQ(UserNumbersInOrder(), (std::vector<long>{1, 2, 3}));
+    for (const auto& s : journal.SegmentsWithUserNumber(1))
+        EXPECT_GE(s.end[0], 599999.0);
+
+    // The square's cutting lines at the pass depth, the knife turned at the lifted corners.
+    const short knife = card.m_nAxisProfile[4];
+    std::vector<std::array<double, 3>> lines;
+    for (const auto& s : journal.SegmentsWithUserNumber(2))
+        if (s.fifo == 0 && std::abs(s.start[2] - 20000.0) < 1.0 && std::abs(s.end[2] - 20000.0) < 1.0)
+            lines.push_back({s.end[0], s.end[1], journal.PositionAt(knife, (s.startTime + s.endTime) / 2)});
+    const double ends[4][3] = {
+        {200000, 100000, 0}, {200000, 200000, 9000}, {100000, 200000, 18000}, {100000, 100000, 27000}};
+    ASSERT_EQ(lines.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(lines[static_cast<std::size_t>(i)][0], ends[i][0], 1.0) << i;
+        EXPECT_NEAR(lines[static_cast<std::size_t>(i)][1], ends[i][1], 1.0) << i;
+        EXPECT_NEAR(lines[static_cast<std::size_t>(i)][2], ends[i][2], 1.0) << i;
+    }
+
+    // One valve stroke per punch point, each after the travel to its point and before the next
+    // segment.
+    std::vector<std::int64_t> strokes;
+    for (const auto& e : journal.outputs)
+        if (e.kind == OutputKind::General && !IsOn(e.before, kPunchValve) && IsOn(e.after, kPunchValve))
+            strokes.push_back(e.time);
+    ASSERT_EQ(strokes.size(), 2u);
+    const auto segments = Fifo0();
+    for (std::size_t k = 0; k < 2; ++k) {
+        const SegmentEvent* before = nullptr;
+        const SegmentEvent* after = nullptr;
+        for (const auto& s : segments) {
+            if (s.endTime <= strokes[k])
+                before = &s;
+            else if (after == nullptr && s.startTime >= strokes[k])
+                after = &s;
+        }
+        ASSERT_NE(before, nullptr);
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(before->userSegment, 1);
+        EXPECT_NEAR(before->end[0], k == 0 ? 600000.0 : 650000.0, 1.0) << k;
+        EXPECT_LT(before->endTime, strokes[k]);
+        for (const auto& s : segments)
+            EXPECT_FALSE(s.startTime < strokes[k] && strokes[k] < s.endTime)
+                << "the stroke runs between segments";
+    }
+    EXPECT_EQ(punch->m_iRunMark, 3);
+    EXPECT_EQ(square->m_iRunMark, 3);
+    EXPECT_EQ(circle->m_iRunMark, 3);
+
+    // The suction zones of the job rectangle (100, 100)-(650, 300) were on before the first segment:
+    // the front strip from x 0 to 1250 only.
+    const std::int64_t first = FirstSegmentStart();
+    long word = 0xFFFF;
+    for (const auto& e : journal.outputs)
+        if (e.kind == OutputKind::General && e.time <= first)
+            word = e.after;
+    EXPECT_TRUE(IsOn(word, kZones[0]));
+    for (int z = 1; z < 4; ++z)
+        EXPECT_FALSE(IsOn(word, kZones[z])) << z;
+    EXPECT_NEAR(card.m_JobBox.m_dMinX, 100.0, 1e-6);
+    EXPECT_NEAR(card.m_JobBox.m_dMaxX, 650.0, 1e-6);
+    EXPECT_NEAR(card.m_JobBox.m_dMinY, 100.0, 1e-6);
+    EXPECT_NEAR(card.m_JobBox.m_dMaxY, 300.0, 1e-6);
+
+    // The park move ends the job at the stop point; every output is off.
+    ASSERT_FALSE(segments.empty());
+    EXPECT_NEAR(segments.back().end[0], kParkX * 1000.0, 1.0);
+    EXPECT_NEAR(segments.back().end[1], kParkY * 1000.0, 1.0);
+    for (int output : {kPunchOnOff, kPunchValve, kZones[0], kZones[1], kZones[2], kZones[3]})
+        EXPECT_FALSE(IsOn(sim.OutputWord(), output)) << output;
+    EXPECT_EQ(panels.total, 1);
+    EXPECT_EQ(card.m_bJobRunning.load(), 0);
+    EXPECT_EQ(card.m_bJobDone.load(), 1);
+    EXPECT_NEAR(card.GetAxisPos(4), 85.0, 0.1);
+
+    ExpectWithinTravel();
+    ExpectToolDownOnlyOnTheCurves();
+    ExpectParked();
+}
+
+TEST_F(WholeJob, APausedJobGoesOnWhereItStopped) {
+    AddJob();
+    const std::int64_t start = sim.Now();
+    Run();
+    const std::vector<SegmentEvent> uninterrupted = Fifo0();
+    const std::int64_t duration = End() - start;
+
+    // The same job again from the same place.
+    NewDocument();
+    AddJob();
+    sim.SetPhysicalPosition(1, 0.0);
+    sim.SetPhysicalPosition(2, 0.0);
+    sim.ClearJournal();
+    const std::int64_t t0 = sim.Now();
+    answers = {IDYES};
+    Run([&](ruviri::win::ThreadId cutting) {
+        PostAt(cutting, t0 + 1'000'000, kMsgPause);
+        PostAt(cutting, t0 + 3'000'000, kMsgResume);
+    });
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0].text, Text(677));
+    const std::vector<SegmentEvent> paused = Fifo0();
+    ASSERT_EQ(paused.size(), uninterrupted.size());
+    for (std::size_t i = 0; i < paused.size(); ++i) {
+        EXPECT_EQ(paused[i].userSegment, uninterrupted[i].userSegment) << i;
+        for (int a = 0; a < 3; ++a)
+            EXPECT_NEAR(paused[i].end[static_cast<std::size_t>(a)],
+                        uninterrupted[i].end[static_cast<std::size_t>(a)], 1.0)
+                << i;
+    }
+    EXPECT_GE(End() - t0, duration + 2'000'000);
+    ExpectWithinTravel();
+    ExpectToolDownOnlyOnTheCurves();
+    ExpectParked();
+}
+
+TEST_F(WholeJob, AStoppedJobSwitchesTheOutputsOffAndDoesNotPark) {
+    AddJob();
+    const std::int64_t t0 = sim.Now();
+    Run([&](ruviri::win::ThreadId cutting) { PostAt(cutting, t0 + 1'000'000, kMsgStop); });
+    // The gantry was on its way to the punch when the stop came (the segment did not complete);
+    // it stands there since, away from the park point.
+    const auto& x = journal.trajectory[0];
+    ASSERT_FALSE(x.empty());
+    EXPECT_GT(x.back().position, 100000.0);
+    EXPECT_LT(x.back().position, 600000.0);
+    for (const auto& sample : x) {
+        if (sample.time > t0 + 1'500'000) {
+            EXPECT_NEAR(sample.position, x.back().position, 0.5);
+        }
+    }
+    ASSERT_FALSE(journal.stops.empty());
+    EXPECT_LE(journal.stops.front().time, t0 + 1'010'000);
+    for (const auto& s : Fifo0()) {
+        EXPECT_LE(s.startTime, t0 + 1'000'000);
+        EXPECT_FALSE(std::abs(s.end[0] - kParkX * 1000.0) < 1.0 &&
+                     std::abs(s.end[1] - kParkY * 1000.0) < 1.0);
+    }
+    EXPECT_FALSE(IsOn(sim.OutputWord(), kPunchOnOff));
+    EXPECT_FALSE(IsOn(sim.OutputWord(), kPunchValve));
+    EXPECT_EQ(panels.finished, 0);
+    EXPECT_EQ(card.m_bJobRunning.load(), 0);
+    ExpectWithinTravel();
+}
+
+// The same road with the real path passes: the knife's points are made from the curves.
+TEST_F(WholeJob, TheJobWithTheRealPathPasses) {
+    card.m_pPathPasses = nullptr;
+    LinkGeometrySettings(&card);
+    AddJob(false);
+    Run();
+    LinkGeometrySettings(nullptr);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(UserNumbersInOrder(), (std::vector<long>{1, 2, 3}));
+    // The square's cutting lines run on its sides at the pass depth.
+    int lines = 0;
+    for (const auto& s : journal.SegmentsWithUserNumber(2)) {
+        if (s.fifo != 0 || std::abs(s.start[2] - 20000.0) > 1.0 || std::abs(s.end[2] - 20000.0) > 1.0)
+            continue;
+        ++lines;
+        const bool onSide = std::abs(s.end[0] - 100000.0) < 2.0 || std::abs(s.end[0] - 200000.0) < 2.0 ||
+                            std::abs(s.end[1] - 100000.0) < 2.0 || std::abs(s.end[1] - 200000.0) < 2.0;
+        EXPECT_TRUE(onSide) << s.end[0] << " " << s.end[1];
+    }
+    EXPECT_GE(lines, 4);
+    EXPECT_EQ(square->m_iRunMark, 3);
+    EXPECT_EQ(circle->m_iRunMark, 3);
+    ExpectWithinTravel();
+    ExpectToolDownOnlyOnTheCurves();
+    ExpectParked();
+}
+
+// Machine type 4: the paper stack's follower runs beside the job (here it raises the stack once,
+// for the sheets counted before) and ends with it.
+TEST_F(WholeJob, ThePaperStackIsFollowedBesideTheJob) {
+    MachineParameters& p = card.m_Para;
+    p.m_iMachineType = 4;
+    p.m_bOnlycutOnepage = 0;
+    p.m_bNoPaperFeed = 0;
+    p.m_bSmallMachine_roller_material = 1;
+    p.m_dPaperThickness = 1.0;
+    p.m_dPaperHeightEachTime = 1.0;
+    p.m_dPaperUpDownVel = 5.0;
+    card.BuildProfileMap();
+    card.RefreshWorkingTables();
+    card.m_dSheetCount = 5.0;
+    punch = AddCut({{600, 300}, {650, 300}}, false,
+                   {{CuttingPointStruct::kPunch, 600, 300, 0}, {CuttingPointStruct::kPunch, 650, 300, 0}}, 1);
+    Run();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(journal.SegmentsWithUserNumber(1).empty());
+    EXPECT_EQ(card.m_dSheetCount.load(), 0.0) << "the follower raised the stack";
+    EXPECT_FALSE(card.m_hPaperStackThread.Joinable());
+    EXPECT_EQ(card.m_bJobRunning.load(), 0);
+}
+
+// One knife head: the second curve's path is made only after the card has run out of segments.
+// The card stops where its buffer ran empty, keeps running state and goes on by itself.
+TEST_F(WholeJob, ThePathOfALaterCurveMayComeAfterTheCardRanEmpty) {
+    card.m_Para.m_iCurrentTool[1] = -1;
+    card.m_Para.m_bActive[1] = false;
+    std::vector<run_test::Cut> cuts{{CuttingPointStruct::kStart, 100, 100, 0}};
+    for (int i = 1; i < 1000; ++i)
+        cuts.push_back({CuttingPointStruct::kVertex, 100 + 0.5 * i, 100, 0});
+    cuts.push_back({CuttingPointStruct::kEnd, 600, 100, 0});
+    CCompoundCurve* first = AddCut({{100, 100}, {600, 100}}, false, cuts, 0);
+    CCompoundCurve* second = AddSquare(800, 300, 100, 0);
+    second->m_job.m_bPrecomputed = 0;
+
+    struct HoldingPasses : job_test::RecordingPasses {
+        ruviri::gts::SimCard* sim = nullptr;
+        std::int64_t underrun = -1;
+        int runningAtUnderrun = -1;
+        int crdRunAtUnderrun = -1;
+        bool BuildToolPath(const ToolPathRequest& r, std::vector<PointSegment*>& p) override {
+            for (int ms = 0; ms < 30000 && underrun < 0; ms += 5) {
+                for (const auto& stop : sim->JournalCopy().stops)
+                    if (stop.system && stop.cause == StopCause::Underrun)
+                        underrun = stop.time;
+                if (underrun < 0)
+                    Sleep(5);
+            }
+            runningAtUnderrun = g_bCardRunning[0];
+            short run = 0;
+            long executed = 0;
+            CardCrdStatus(1, 1, &run, &executed, 0);
+            crdRunAtUnderrun = run;
+            Sleep(500);
+            return RecordingPasses::BuildToolPath(r, p);
+        }
+    } holding;
+    holding.sim = &sim;
+    card.m_pPathPasses = &holding;
+    Run();
+    ASSERT_GE(holding.underrun, 0) << "the card did not run empty";
+    EXPECT_EQ(holding.runningAtUnderrun, 1);
+    EXPECT_EQ(holding.crdRunAtUnderrun, 1) << "the card keeps run state 1";
+    EXPECT_TRUE(boxes.empty());
+
+    const auto segments = Fifo0();
+    std::size_t firstCurve = 0;
+    std::size_t beforeUnderrun = 0;
+    for (const auto& s : segments) {
+        if (s.userSegment != 1)
+            continue;
+        ++firstCurve;
+        beforeUnderrun += s.endTime <= holding.underrun ? 1 : 0;
+    }
+    // The look-ahead queue kept the last 200 segments of the first curve.
+    EXPECT_EQ(beforeUnderrun + 200, firstCurve);
+    // Nothing moved during the wait for the second path; then the rest of the first curve ran.
+    for (const auto& s : segments)
+        EXPECT_FALSE(s.startTime > holding.underrun && s.startTime < holding.underrun + 500'000);
+    EXPECT_FALSE(journal.SegmentsWithUserNumber(2).empty());
+    std::vector<long> sequence;
+    for (const auto& s : segments)
+        if (s.userSegment == 1 || s.userSegment == 2)
+            sequence.push_back(s.sequence);
+    for (std::size_t i = 1; i < sequence.size(); ++i)
+        EXPECT_EQ(sequence[i], sequence[i - 1] + 1) << "each segment once";
+    EXPECT_EQ(first->m_iRunMark, 3);
+    EXPECT_EQ(second->m_iRunMark, 3);
+    ExpectWithinTravel();
+}
+
+}  // namespace
