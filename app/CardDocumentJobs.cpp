@@ -59,6 +59,8 @@ std::vector<std::vector<PointSegment*>> CRuviRIDoc::GetActiveGCodeBlocks() {
         lists.push_back(std::move(blocks));
     }
     return lists;
+}
+
 int CRuviRIDoc::GetPageCount() {
     return static_cast<int>(m_arrPages.size());
 }
