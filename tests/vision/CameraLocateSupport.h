@@ -85,6 +85,18 @@ public:
         }
         return lists;
     }
+    // The cutting run's jobs: the mark tests do not cut.
+    int GetPageCount() override { return static_cast<int>(groups.size()); }
+    int GetCurrentPageIndex() override { return groups.empty() ? -1 : current; }
+    CCurveGroup* GetPageAt(int index) override {
+        return index >= 0 && index < GetPageCount() ? groups[static_cast<std::size_t>(index)].get() : nullptr;
+    }
+    double GetPageLength(int) override { return 0.0; }
+    void ShowPage(int, int) override {}
+    bool IsCurveTypeEnabled(int) override { return true; }
+    int GetPartCount() override { return 0; }
+    bool GetPart(int, CardPart&) override { return false; }
+    void ResetRunState() override {}
 };
 
 // The camera window on a card that moves the simulated head camera, a mark document on the card,
