@@ -15,11 +15,13 @@
 #include "dialogs/WindowOpener.h"
 #include "machine/GeometrySettingsLink.h"
 #include "machine/NewMotionCard.h"
+#include "nest/client/dialogs/NestDemoDlg.h"
 #include "platform/mfc/MessageBox.h"
 #include "toolpath/ToolPathSettings.h"
 #include "ui/MessageBoxQt.h"
 #include "view/MotionCardLink.h"
 #include "view/PicSizeReader.h"
+#include "view/ViewFrameLink.h"
 #include "vision/calibration/CameraData.h"
 #include "vision/calibration/DlgCirFit.h"
 #include "vision/recognition/TiffReader.h"
@@ -42,6 +44,17 @@ void InitApplicationProcess(QApplication& app) {
     SetCircleFitWindow([] {
         int direction = 0;
         return RunCircleFitDialog(direction, QApplication::activeWindow()) ? IDOK : IDCANCEL;
+    });
+    // The document's Nest command opens the nesting task dialog; the view relabels it.
+    SetNestTaskWindow(
+        [](QObject* dialog, IWindowOpener::CurveGroups& parts, IWindowOpener::CurveGroups& sheets) {
+            return static_cast<QObject*>(
+                NestDemoDlg::RunNestCommand(qobject_cast<NestDemoDlg*>(dialog), parts, sheets));
+        });
+    SetNestDialogRelabeler([](QObject* dialog) {
+        if (auto* nest = qobject_cast<NestDemoDlg*>(dialog)) {
+            nest->UpdateLanguageTexts();
+        }
     });
     // The picture-size query reads TIF files with the vision TIFF reader, the program's one TIFF reader.
     CPicSizeReader::SetTifSizeReader(&GetTiffPictureSize);

@@ -377,7 +377,6 @@ void CRuviRIView::ApplyLanguageTexts() {
         frame->ApplyPanelLanguageTexts();
     if (g_pDialogCamera != nullptr)
         g_pDialogCamera->ApplyLanguageTexts();
-    // The nesting task dialog relabels itself when it offers the call.
-    if (CRuviRIDoc* document = GetDocument(); document != nullptr && document->m_pNestDemoDlg != nullptr)
-        QMetaObject::invokeMethod(document->m_pNestDemoDlg, "ApplyLanguageTexts");
+    if (CRuviRIDoc* document = GetDocument(); document != nullptr)
+        RelabelNestDialog(document->m_pNestDemoDlg);
 }
