@@ -13,6 +13,8 @@ packages=(
   libpolyclipping-dev libboost-dev libboost-filesystem-dev libopencv-dev
   libzbar-dev libqrencode-dev libtinyxml-dev libdxflib-dev libpotrace-dev
   libnest2d-dev libmodbus-dev libxlsxwriter-dev libfreexl-dev libsodium-dev
+  # the X11 window lookup of the application shell (plain xcb)
+  libxcb1-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # windows and OpenGL views under a virtual display

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <clocale>
+#include <cstdint>
 #include <utility>
 
 #include "app/CardJogHook.h"
@@ -14,9 +15,11 @@
 #include "dialogs/FileOptMsgbox.h"
 #include "dialogs/WindowOpener.h"
 #include "machine/GeometrySettingsLink.h"
+#include "machine/GlobalFunctions.h"
 #include "machine/NewMotionCard.h"
 #include "nest/client/dialogs/NestDemoDlg.h"
 #include "platform/mfc/MessageBox.h"
+#include "platform/x11/WindowOfProcess.h"
 #include "toolpath/ToolPathSettings.h"
 #include "ui/MessageBoxQt.h"
 #include "view/MotionCardLink.h"
@@ -29,6 +32,21 @@
 #include "vision/template/DlgTemplateManage.h"
 
 namespace ruviri {
+
+void InstallWindowOfProcessFinder() {
+    const QString platform = QGuiApplication::platformName();
+    if (platform != "xcb") {
+        // Offscreen or another display system: outside programs' windows cannot be embedded.
+        SetWindowOfProcessFinder({});
+        WriteLog(
+            ("Windows of outside programs are not found on the platform \"" + platform.toStdString() + "\"")
+                .c_str());
+        return;
+    }
+    SetWindowOfProcessFinder([](int processId) {
+        return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(x11::FindWindowOfProcess(processId)));
+    });
+}
 
 void InitApplicationProcess(QApplication& app) {
     std::setlocale(LC_NUMERIC, "C");
@@ -69,6 +87,8 @@ void InitApplicationProcess(QApplication& app) {
     InstallImageProcessDialog();
     // The template manager buttons of the image-processing dialogs open the template window.
     InstallTemplateManageDialog();
+    // The big camera's outside vision module is found by its process's window.
+    InstallWindowOfProcessFinder();
 }
 
 CNewMotionCard& InitMachineCard() {
