@@ -2,6 +2,8 @@
 // and given _NET_WM_PID, stand in for an outside program's. A window of the test's own stands in
 // for the root, so that a client list set on it disturbs no other program on the display.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -85,6 +87,54 @@ TEST_F(WindowOfProcess, FindsTheMappedTopLevelWindowOfThisProcessOnTheDisplay) {
     EXPECT_EQ(FindWindowOfProcess(m_pid), 0u);
     xcb_destroy_window(m_connection, window);
     Sync();
+}
+
+// A child process opens a window of its own on its own connection, names its process id on it,
+// reports the window through a pipe and waits until it is killed.
+TEST_F(WindowOfProcess, FindsTheWindowOfAnotherProcessAndNothingOnceItEnded) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        const xcb_window_t window = xcb_generate_id(connection);
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 10, 10, 60, 40, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        const char* name = "_NET_WM_PID";
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+        const uint32_t pid = static_cast<uint32_t>(getpid());
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom->atom, XCB_ATOM_CARDINAL, 32, 1,
+                            &pid);
+        xcb_map_window(connection, window);
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        const ssize_t written = write(fds[1], &window, sizeof window);
+        close(fds[1]);
+        if (written == sizeof window) {
+            pause();
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    xcb_window_t window = 0;
+    const ssize_t got = read(fds[0], &window, sizeof window);
+    close(fds[0]);
+    ASSERT_EQ(got, static_cast<ssize_t>(sizeof window));
+    EXPECT_EQ(FindWindowOfProcess(static_cast<int>(child)), window);
+    EXPECT_EQ(FindWindowOfProcess(m_pid), 0u);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    // The server destroys the windows of a closed connection once it has seen it close.
+    uint32_t after = window;
+    for (int attempt = 0; attempt < 200 && after != 0; ++attempt) {
+        usleep(10000);
+        after = FindWindowOfProcess(static_cast<int>(child));
+    }
+    EXPECT_EQ(after, 0u);
 }
 
 TEST_F(WindowOfProcess, OnlyAVisibleWindowWithoutOwnerAndWithTheProcessIdCounts) {
