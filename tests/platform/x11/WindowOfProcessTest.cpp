@@ -189,15 +189,20 @@ TEST_F(WindowOfProcess, AWindowManagersClientListIsAskedInItsOrder) {
     EXPECT_EQ(FindUnderFakeRoot(m_pid), notListed);
 }
 
-TEST_F(WindowOfProcess, NoProcessIdAndNoDisplayFindNothing) {
+TEST_F(WindowOfProcess, NoProcessIdFindsNothing) {
     MakeWindow(m_screen->root, m_pid, true);
+    MakeWindow(m_fakeRoot, m_pid, true);
     for (int pid : {0, -1}) {
         EXPECT_EQ(FindWindowOfProcess(pid), 0u);
         EXPECT_EQ(FindUnderFakeRoot(pid), 0u);
     }
-    EXPECT_EQ(FindWindowOfProcessUnder(nullptr, m_fakeRoot, m_pid), 0u);
-    EXPECT_EQ(FindWindowOfProcess(m_pid, ":64999"), 0u);
-    EXPECT_EQ(FindWindowOfProcess(m_pid, "not a display name"), 0u);
+}
+
+// Needs no display: these must answer 0 without one too.
+TEST(WindowOfProcessWithoutServer, ADisplayThatCannotBeOpenedFindsNothing) {
+    EXPECT_EQ(FindWindowOfProcessUnder(nullptr, 1, static_cast<int>(getpid())), 0u);
+    EXPECT_EQ(FindWindowOfProcess(static_cast<int>(getpid()), ":64999"), 0u);
+    EXPECT_EQ(FindWindowOfProcess(static_cast<int>(getpid()), "not a display name"), 0u);
 }
 
 }  // namespace
