@@ -39,3 +39,22 @@ bool CRuviRIDoc::IsOuterContour(CCompoundCurve* curve) {
 bool CRuviRIDoc::HasPendingPartRecords() {
     return !m_vecArrayParts.empty() || !m_vecSheetParts.empty();
 }
+
+std::vector<CCurveGroup*> CRuviRIDoc::GetCurveGroups() {
+    return m_arrPages;
+}
+
+std::vector<std::vector<PointSegment*>> CRuviRIDoc::GetActiveGCodeBlocks() {
+    std::vector<std::vector<PointSegment*>> lists;
+    CSemaphoreLock lock(&g_csGCodeLock);
+    for (GCodeProgramRecord& program : m_arrGCodePrograms) {
+        if (!program.m_bActive)
+            continue;
+        std::vector<PointSegment*> blocks;
+        blocks.reserve(program.m_vecBlocks.size());
+        for (const auto& block : program.m_vecBlocks)
+            blocks.push_back(block.get());
+        lists.push_back(std::move(blocks));
+    }
+    return lists;
+}

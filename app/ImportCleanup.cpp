@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <unordered_set>
+#include <vector>
 
 #include "app/Prompt.h"
 #include "app/RuviRIDoc.h"
@@ -116,17 +117,46 @@ void CRuviRIDoc::DiscardCurves(const std::vector<CCompoundCurve*>& curves) {
 void CRuviRIDoc::RemoveDuplicateCurves() {
     CSemaphoreLock viewLock(&g_csViewDraw);
     const INT_PTR count = m_arrCurves.GetSize();
-    for (INT_PTR a = count - 1; a >= 0; --a) {
-        CCompoundCurve* later = m_arrCurves[a];
-        if (later->m_bUsed != 0) {
-            continue;
+    // A curve goes when an earlier live curve is the same. Marking a curve never changes what an
+    // earlier one is compared with, so only the curves whose extents start within the sameness
+    // tolerance in x are compared: the live curves sorted by their left edge (a drawing of many
+    // curves would otherwise take a comparison for every pair).
+    constexpr double kBoxTolerance = 0.001;
+    std::vector<INT_PTR> byLeft;
+    byLeft.reserve(static_cast<size_t>(count));
+    for (INT_PTR i = 0; i < count; ++i) {
+        // A curve already marked deleted goes too, so it cannot stand for the one kept. Extents
+        // that are not numbers are the same as nothing.
+        if (m_arrCurves[i]->m_bUsed == 0 && !std::isnan(m_arrCurves[i]->m_box.m_dMinX)) {
+            byLeft.push_back(i);
         }
-        for (INT_PTR j = a - 1; j >= 0; --j) {
-            // A curve already marked deleted goes too, so it cannot stand for the one kept.
-            if (m_arrCurves[j]->m_bUsed == 0 && later->IsSameCurve(m_arrCurves[j])) {
-                later->m_bUsed = 1;
-                break;
+    }
+    auto left = [&](INT_PTR i) { return m_arrCurves[i]->m_box.m_dMinX; };
+    std::sort(byLeft.begin(), byLeft.end(), [&](INT_PTR a, INT_PTR b) { return left(a) < left(b); });
+    std::vector<char> same(static_cast<size_t>(count), 0);
+    for (size_t k = 0; k < byLeft.size(); ++k) {
+        const INT_PTR a = byLeft[k];
+        CCompoundCurve* later = m_arrCurves[a];
+        const double x = left(a);
+        auto check = [&](size_t n) {
+            const INT_PTR j = byLeft[n];
+            if (j < a && later->IsSameCurve(m_arrCurves[j])) {
+                same[static_cast<size_t>(a)] = 1;
+                return true;
             }
+            return false;
+        };
+        bool found = false;
+        for (size_t n = k; n-- > 0 && !found && x - left(byLeft[n]) < kBoxTolerance;) {
+            found = check(n);
+        }
+        for (size_t n = k + 1; n < byLeft.size() && !found && left(byLeft[n]) - x < kBoxTolerance; ++n) {
+            found = check(n);
+        }
+    }
+    for (INT_PTR i = 0; i < count; ++i) {
+        if (same[static_cast<size_t>(i)] != 0) {
+            m_arrCurves[i]->m_bUsed = 1;
         }
     }
     std::vector<CCompoundCurve*> gone;

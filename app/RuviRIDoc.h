@@ -296,6 +296,8 @@ public:
     void RecognizeInnerOuter(const std::vector<CCompoundCurve*>& curves, bool quick) override;
     bool IsOuterContour(CCompoundCurve* curve) override;
     bool HasPendingPartRecords() override;
+    std::vector<CCurveGroup*> GetCurveGroups() override;
+    std::vector<std::vector<PointSegment*>> GetActiveGCodeBlocks() override;
 
     // Plotter and task files. Nothing enters the job unless the file was read, the reader
     // accepted it (its report shown in one message box and written to the log), the group
@@ -564,6 +566,9 @@ public:
     CImagePreviewLink* m_pImageProcessDlg = nullptr;  // the open image-processing dialog; not owned
     // Written by the conversion workers, read by the folder import on the user-interface thread.
     std::atomic<bool> m_bBatchLoad{false};
+    // Set by the layer panel while it gives a head's curves of the second tool variant their
+    // head again through the cutter assignment.
+    int m_bSecondTool = 0;
     int m_nCurrentSealPart = 0;
     CString m_strDxfExportPath;
     std::unique_ptr<CDocTraceLink> m_pTraceLink;

@@ -74,6 +74,20 @@ public:
     int GetTag() const { return m_nTag; }
     double GetEndX() const { return m_dEndX; }
     double GetEndY() const { return m_dEndY; }
+    // The plane copy is the block's saved end point: a correction of the job maps the end point
+    // and puts the drawn x and y back from here afterwards.
+    void SaveEndPoint() {
+        if (m_pEndPoint != nullptr) {
+            m_dEndX = m_pEndPoint->m_dX;
+            m_dEndY = m_pEndPoint->m_dY;
+        }
+    }
+    void RestoreEndPoint() {
+        if (m_pEndPoint != nullptr) {
+            m_pEndPoint->m_dX = m_dEndX;
+            m_pEndPoint->m_dY = m_dEndY;
+        }
+    }
 
     // Inches to millimetres, once: end point, and for arcs the centre and the radius, times
     // 25.4. Feed, spindle speed and the plane copy of the end point are left alone.

@@ -5,6 +5,7 @@
 
 class CCompoundCurve;
 class CCurveGroup;
+class PointSegment;
 
 // The document as the motion card sees it. The card's worker routines run jobs of the one
 // document; the card lies below the document, so the document implements this interface and the
@@ -34,6 +35,12 @@ public:
     // True while the document holds part records of an array or sheet job that are not laid out
     // yet: the job's frame is not final, so a frame trace waits.
     virtual bool HasPendingPartRecords() = 0;
+
+    // --- What the camera's mark correction reaches of the document ------------------------------
+    // The document's curve groups (pages) in order; the document keeps owning them.
+    virtual std::vector<CCurveGroup*> GetCurveGroups() { return {}; }
+    // The block lists of the G-code programs that are in use (the document keeps owning them).
+    virtual std::vector<std::vector<PointSegment*>> GetActiveGCodeBlocks() { return {}; }
 
 protected:
     CCardDocument() = default;

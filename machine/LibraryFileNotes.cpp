@@ -98,6 +98,17 @@ void NoteLibraryFileNotReadWhole(const std::string& path, const std::string& wha
     Tell(text);
 }
 
+void NoteLibraryFileKeptAsFound(const std::string& path, const std::string& whatLeftOut) {
+    {
+        std::lock_guard lock(g_notesMutex);
+        g_toKeepAsFound.insert(path);
+    }
+    WriteLog(("error - The file " + path + " could not be read whole: " + whatLeftOut +
+              ". What it gave is in use; " + "the file as found is kept as " + FileName(path) +
+              ".bak before it is next saved.")
+                 .c_str());
+}
+
 bool KeepLibraryFileAsFound(const std::string& path) {
     {
         std::lock_guard lock(g_notesMutex);

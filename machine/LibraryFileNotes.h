@@ -17,6 +17,8 @@ void NoteLibraryFileMissing(const std::string& path);
 void NoteLibraryFileLoaded(const std::string& path);
 // whatLeftOut: one of the texts of LibraryFileText, already in the operator's language.
 void NoteLibraryFileNotReadWhole(const std::string& path, const std::string& whatLeftOut);
+// The same without a message: a log line only, and the file as found is kept before the next save.
+void NoteLibraryFileKeptAsFound(const std::string& path, const std::string& whatLeftOut);
 // Copies the file as found to path + ".bak" when a load noted it as not read whole and no copy
 // has been made since. False when that copy was needed and could not be made.
 bool KeepLibraryFileAsFound(const std::string& path);

@@ -15,6 +15,7 @@
 #include "machine/CardDocument.h"
 #include "machine/CutterInfo.h"
 #include "machine/MachineParameters.h"
+#include "machine/MaterialInfo.h"
 #include "machine/MillToolInfo.h"
 #include "machine/MillToolLibParameters.h"
 #include "platform/mfc/Mfc.h"
@@ -86,6 +87,8 @@ public:
     CMillToolInfoList m_arrMillToolInfo[kMillToolTypeCount];
     // The cutter information lists "ToolInfo.lib", one per cutter type, loaded with the parameters.
     CCutterInfoList m_arrCutterInfo[kCutterListCount];
+    // The material library "MaterialInfo.lib", one list per tool type; the layer panel edits it.
+    MaterialInfoList m_arrMaterialInfo[kMaterialListCount];
 
     // --- Axis model -------------------------------------------------------------------------
     // Working copies of the per-axis parameters (index axis - 1), refreshed after every load.
@@ -542,9 +545,9 @@ public:
     // 1 loaded or nothing to do, 0 refused or failed.
     int LoadSheet();
     int LoadSheetSequence(int cupOutput, int tableOutput, int tableRearOutput, int suctionOutput,
-                          double pickPosition, double fastSpeed, int delayBeforeSuction, int delayAfterSuction,
-                          int pushOutput, int delayAfterPush, double carrySpeed, int delayBeforeRelease,
-                          int delayAfterRelease, double dropPosition);
+                          double pickPosition, double fastSpeed, int delayBeforeSuction,
+                          int delayAfterSuction, int pushOutput, int delayAfterPush, double carrySpeed,
+                          int delayBeforeRelease, int delayAfterRelease, double dropPosition);
     bool IsPaperPresent(int input);
     // Distance 0 or less: the default distance; a pulse time below 2: the default pulse time.
     int FeedMaterial(double distance, int pulseTime);
@@ -702,6 +705,32 @@ public:
     void RestoreMachineParameters();
     void BackupProjectorParameters();
     void RestoreProjectorParameters();
+
+    // --- What the head camera's locating routines use of the card (CardCameraLink.cpp) ----------
+    // The run counters: the number the mark curves of the current pass carry, and the 1-based page
+    // of the document that the run cuts (the page the job steps read).
+    int m_iRunGroupNumber = 0;
+    int GetRunGroupNumber() const { return m_iRunGroupNumber; }
+    int GetRunPageNumber() const { return m_iCurrentPage; }
+    // The speed factor of the camera head's moves, written by the camera window: head 3 moves at
+    // the factor times axis 0's machining speed; a factor below 0.001 counts as 1.
+    std::atomic<double> m_dCameraSpeedFactor{0.0};
+    // The camera head's speed in m/min at the factor in force.
+    double CameraMoveSpeed() const;
+    // Stores a queued axis command: code (0 moves axis 1 by the distance, 2 axis 2; any other code
+    // is a motion command of the dispatcher), distance, a
+    // value, a speed factor, a point and a flag; RunQueuedCommand executes it. StartQueuedCommand
+    // runs it on a worker thread of the card. Both refuse (false) while the card is not ready.
+    bool QueueAxisCommand(int code, double distance, double value, double factor, const CPoint3D& point,
+                          int flag);
+    void RunQueuedCommand();
+    bool StartQueuedCommand();
+    double m_dQueuedValue = 0.0;
+    int m_iQueuedFlag = 0;
+    // Moves head 3 by (dx, dy) from where it stands; the places receive the target.
+    int MoveHeadBy(int head, double dx, double& x, double dy, double& y) {
+        return MoveHeadByOffset(head, dx, x, dy, y);
+    }
 
 private:
     // The head that the current motion uses (0 to 4).

@@ -13,7 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 programs=(test_io test_platform_mfc test_platform_clipperx test_platform_nestkernel test_platform_halcon test_base
           test_machine test_partition test_slic3r test_toolpath test_app test_vision
-          test_platform_excel test_fuzz_regressions test_collide_aabb test_nest_client)
+          test_platform_excel test_fuzz_regressions test_collide_aabb test_nest_client test_platform_pdfconv)
 # Every test program made with "MAIN gl" belongs here.
 gl_programs=(test_geometry test_view test_ui)
 # The suites of the OpenGL programs that need no context, as gtest filters, for the leak check:

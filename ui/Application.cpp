@@ -14,8 +14,10 @@
 #include "dialogs/DlgExtendLength.h"
 #include "dialogs/FileOptMsgbox.h"
 #include "dialogs/WindowOpener.h"
+#include "machine/CardHooks.h"
 #include "machine/GeometrySettingsLink.h"
 #include "machine/GlobalFunctions.h"
+#include "machine/MaterialInfo.h"
 #include "machine/NewMotionCard.h"
 #include "nest/client/dialogs/NestDemoDlg.h"
 #include "platform/mfc/MessageBox.h"
@@ -97,6 +99,12 @@ CNewMotionCard& InitMachineCard() {
     ruviri::LogFilePath();
     static CNewMotionCard card;
     if (g_pMotionCard != &card) {
+        // The parameter load reads the material library directly after the parameter file.
+        ruviri::CardLibraryLoaders loaders = ruviri::GetCardLibraryLoaders();
+        loaders.loadMaterialLibrary = [](CNewMotionCard& loaded) {
+            LoadMaterialInfoLib(loaded.m_arrMaterialInfo);
+        };
+        ruviri::SetCardLibraryLoaders(std::move(loaders));
         card.m_Para.Load(card.GetParameterFilePath());
         g_pMotionCard = &card;
         LinkGeometrySettings(&card);

@@ -20,6 +20,9 @@
 #include "base/Log.h"
 #include "base/ProgramFolder.h"
 #include "machine/CopyDataTarget.h"
+#include "ui/DlgLeft2.h"
+#include "ui/DlgLeft3.h"
+#include "ui/DlgLeftInfoPannel.h"
 #include "view/MotionCardLink.h"
 #include "view/RuviRIView.h"
 #include "view/StatusPanes.h"
@@ -183,11 +186,14 @@ void CMainFrame::CreatePanes() {
     m_wndTopPane = MakePane("124", this, "257");
     m_wndInfoPane = MakePane("123", this, "477");
     m_wndToolPane = MakePane("125", this, "455");
-    // The information panel's page selector, filled by the view when the pages change.
+    // The job panels' tab host, and the information panel's page selector, filled by the view
+    // when the pages change.
+    auto* infoLayout = static_cast<QVBoxLayout*>(m_wndInfoPane->widget()->layout());
+    m_pLeftInfo = new CDlgLeftInfoPannel(this, m_wndInfoPane->widget());
+    infoLayout->addWidget(m_pLeftInfo, 1);
     m_pPageSelector = new QComboBox(m_wndInfoPane->widget());
     m_pPageSelector->setObjectName("PageSelector");
-    m_wndInfoPane->widget()->layout()->addWidget(m_pPageSelector);
-    static_cast<QVBoxLayout*>(m_wndInfoPane->widget()->layout())->addStretch();
+    infoLayout->addWidget(m_pPageSelector);
 }
 
 void CMainFrame::DefaultDocking() {
@@ -376,5 +382,23 @@ void CMainFrame::RefillPageSelector(const std::vector<CString>& names) {
 }
 
 void CMainFrame::ApplyPanelLanguageTexts() {
-    // The panels relabel themselves once they exist; the frame's own title stays the program name.
+    // The frame's own title stays the program name.
+    m_pLeftInfo->RelabelPanels();
+}
+
+void CMainFrame::SetPanelsDocument(CRuviRIDoc* document) {
+    m_pDocument = document;
+    m_pLeftInfo->SetDocument(document);
+    m_pLeftInfo->LayerPanel()->FillHeadList();
+}
+
+// The document may ask from a loader's thread: the panels change on their own thread.
+void CMainFrame::RefreshLayerPanel() {
+    QMetaObject::invokeMethod(
+        this, [this] { m_pLeftInfo->LayerPanel()->RefreshHeadParameters(); }, Qt::AutoConnection);
+}
+
+void CMainFrame::RefreshFileTree() {
+    QMetaObject::invokeMethod(
+        this, [this] { m_pLeftInfo->FileTreePanel()->RefreshTree(); }, Qt::AutoConnection);
 }

@@ -15,6 +15,7 @@
 #include "machine/CardHooks.h"
 #include "view/ViewFrameLink.h"
 
+class CDlgLeftInfoPannel;
 class CRuviRIDoc;
 class CRuviRIView;
 class QDockWidget;
@@ -74,8 +75,8 @@ public:
     void CancelOperation() override;
 
     // IMainWindowLink
-    void RefreshLayerPanel() override {}
-    void RefreshFileTree() override {}
+    void RefreshLayerPanel() override;
+    void RefreshFileTree() override;
     void RefreshGCodePanel() override {}
     void PostText(const CString& text) override;
     void LayoutPanesForNewJob() override;
@@ -83,7 +84,7 @@ public:
     // IViewFrameLink
     void RefillPageSelector(const std::vector<CString>& names) override;
     void ApplyPanelLanguageTexts() override;
-    void SetPanelsDocument(CRuviRIDoc* document) override { m_pDocument = document; }
+    void SetPanelsDocument(CRuviRIDoc* document) override;
     NudgeSettings GetNudgeSettings() const override { return m_nudge; }
     std::vector<GCodePathSegment> GetGCodeProgram() const override { return m_vecGCodeProgram; }
     int GetExecutingSegment() const override { return m_iExecutingSegment; }
@@ -97,6 +98,8 @@ public:
         m_iExecutingSegment = executing;
     }
     QComboBox* PageSelector() const { return m_pPageSelector; }
+    // The tab host of the job panels in the job pane.
+    CDlgLeftInfoPannel* LeftInfoPanel() const { return m_pLeftInfo; }
     QMenu* MainMenu() const { return m_pMainMenu; }
 
     QDockWidget* m_wndTopPane = nullptr;
@@ -133,6 +136,7 @@ private:
     bool m_bWasMaximized = false;
     QMenu* m_pMainMenu = nullptr;
     QComboBox* m_pPageSelector = nullptr;
+    CDlgLeftInfoPannel* m_pLeftInfo = nullptr;
     CRuviRIDoc* m_pDocument = nullptr;
     NudgeSettings m_nudge;
     std::vector<GCodePathSegment> m_vecGCodeProgram;

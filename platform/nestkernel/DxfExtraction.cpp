@@ -9,12 +9,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <numbers>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "platform/mfc/TextCodec.h"
@@ -403,7 +405,39 @@ public:
     }
 
 private:
-    static std::string Decode(const std::string& bytes) { return ruviri::DecodeOutsideText(bytes); }
+    // Names in the file's bytes (UTF-8, else GBK), with DXF's escapes "\U+XXXX" for characters
+    // outside the file's code page turned into the characters.
+    static std::string Decode(const std::string& bytes) {
+        const std::string text = ruviri::DecodeOutsideText(bytes);
+        if (text.find("\\U+") == std::string::npos) {
+            return text;
+        }
+        std::string out;
+        for (size_t i = 0; i < text.size(); ++i) {
+            unsigned long code = 0;
+            if (text.compare(i, 3, "\\U+") == 0 && i + 7 <= text.size() &&
+                std::all_of(text.begin() + i + 3, text.begin() + i + 7,
+                            [](unsigned char ch) { return std::isxdigit(ch) != 0; })) {
+                code = std::stoul(text.substr(i + 3, 4), nullptr, 16);
+            }
+            if (code == 0 || (code >= 0xD800 && code <= 0xDFFF)) {
+                out += text[i];
+                continue;
+            }
+            if (code < 0x80) {
+                out += static_cast<char>(code);
+            } else if (code < 0x800) {
+                out += static_cast<char>(0xC0 | (code >> 6));
+                out += static_cast<char>(0x80 | (code & 0x3F));
+            } else {
+                out += static_cast<char>(0xE0 | (code >> 12));
+                out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+                out += static_cast<char>(0x80 | (code & 0x3F));
+            }
+            i += 6;
+        }
+        return out;
+    }
 
     Entity Begin(Entity::Kind kind) {
         if (kind != Entity::kSpline) {

@@ -1,5 +1,7 @@
 #include "platform/nestkernel/NestFacade.h"
 
+#include "platform/nestkernel/DxfWriter.h"
+
 #include <dxflib/dl_dxf.h>
 
 #include <cmath>
@@ -25,42 +27,11 @@ bool NestFacade::GeomItems2DxfDwg(const GeomItemList& items, const std::string& 
     (void)flag;
     DL_Dxf dxf;
     const DL_Codes::version version = versionType == 1 ? DL_Codes::AC1009 : DL_Codes::AC1015;
-    std::unique_ptr<DL_WriterA> writer(dxf.out(path.c_str(), version));
+    std::unique_ptr<DL_WriterA> writer = BeginDxfEntities(dxf, path, version);
     if (!writer) {
         return false;
     }
     DL_WriterA& dw = *writer;
-    dxf.writeHeader(dw);
-    dw.sectionEnd();
-    dw.sectionTables();
-    dxf.writeVPort(dw);
-    dw.tableLinetypes(1);
-    dxf.writeLinetype(dw, DL_LinetypeData("CONTINUOUS", "Solid line", 0, 0, 0.0));
-    dw.tableEnd();
-    dw.tableLayers(1);
-    dxf.writeLayer(dw, DL_LayerData("0", 0), DL_Attributes("", 7, 100, "CONTINUOUS", 1.0));
-    dw.tableEnd();
-    dxf.writeStyle(dw, DL_StyleData("Standard", 0, 0.0, 1.0, 0.0, 0, 2.5, "txt", ""));
-    dxf.writeView(dw);
-    dxf.writeUcs(dw);
-    dw.tableAppid(1);
-    dw.tableAppidEntry(0x12);
-    dw.dxfString(2, "ACAD");
-    dw.dxfInt(70, 0);
-    dw.tableEnd();
-    dxf.writeDimStyle(dw, 1.0, 1.0, 1.0, 1.0, 1.0);
-    if (version == DL_Codes::AC1015) {
-        dxf.writeBlockRecord(dw);
-        dw.tableEnd();
-    }
-    dw.sectionEnd();
-    dw.sectionBlocks();
-    for (const char* block : {"*Model_Space", "*Paper_Space"}) {
-        dxf.writeBlock(dw, DL_BlockData(block, 0, 0.0, 0.0, 0.0));
-        dxf.writeEndBlock(dw, block);
-    }
-    dw.sectionEnd();
-    dw.sectionEntities();
     const DL_Attributes attributes("0", 256, -1, "BYLAYER", 1.0);
     for (const GeomItemPtr& item : items) {
         if (!item) {
@@ -91,13 +62,7 @@ bool NestFacade::GeomItems2DxfDwg(const GeomItemList& items, const std::string& 
         dxf.writeArc(dw, DL_ArcData(c.X(), c.Y(), 0.0, arc->GetRadius(), from * toDegrees, to * toDegrees),
                      attributes);
     }
-    dw.sectionEnd();
-    if (version == DL_Codes::AC1015) {
-        dxf.writeObjects(dw);
-        dxf.writeObjectsEnd(dw);
-    }
-    dw.dxfEOF();
-    dw.close();
+    EndDxfEntities(dxf, dw, version);
     return true;
 }
 

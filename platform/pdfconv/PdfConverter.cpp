@@ -1,10 +1,38 @@
 #include "platform/pdfconv/PdfConverter.h"
 
+#include <ghostscript/iapi.h>
+#include <ghostscript/ierrors.h>
+#include <mupdf/fitz.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/nestkernel/DxfWriter.h"
 
 namespace ruviri::pdfconv {
 
 namespace {
+
+constexpr double kPointToMm = 25.4 / 72.0;
+// Flattening never splits one Bezier into more pieces than this, whatever its size.
+constexpr int kMaxBezierPieces = 4096;
+// Ghostscript may run a PostScript program for at most this long.
+constexpr auto kPostScriptTimeLimit = std::chrono::seconds(60);
 
 std::mutex& OptionLock() {
     static std::mutex lock;
@@ -16,9 +44,562 @@ std::string& OptionsFile() {
     return file;
 }
 
+struct Point {
+    double x;
+    double y;
+};
+
+// One subpath as it goes into the DXF: millimetres, y up.
+struct Outline {
+    std::vector<Point> points;
+    bool closed = false;
+    std::uint32_t rgb = 0;  // 0x00RRGGBB
+};
+
+// What the device collects. It lives outside every fz_try block, and the device and path walker
+// callbacks only reach it through a pointer; none of them lets a C++ exception reach MuPDF.
+struct Collector {
+    std::vector<Outline> outlines;
+    std::size_t points = 0;
+    bool overflow = false;
+    bool failed = false;
+    // Placement of the current page: x0 and y1 of its bounds (points) and its x offset (mm).
+    double pageX0 = 0.0;
+    double pageY1 = 0.0;
+    double offset = 0.0;
+    // The path being walked.
+    fz_matrix ctm = fz_identity;
+    std::uint32_t rgb = 0;
+    Point current{0.0, 0.0};
+    Point start{0.0, 0.0};
+    bool open = false;  // outlines.back() takes further segments
+    // The outlines of the last filled path, so that its stroke is not taken a second time.
+    std::size_t lastFillBegin = 0;
+    std::size_t lastFillEnd = 0;
+    bool lastWasFill = false;
+
+    Point ToMm(float x, float y) const {
+        const fz_point p = fz_transform_point(fz_make_point(x, y), ctm);
+        return Point{(p.x - pageX0) * kPointToMm + offset, (pageY1 - p.y) * kPointToMm};
+    }
+
+    void Add(const Point& p) {
+        if (overflow) {
+            return;
+        }
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+            return;
+        }
+        if (!open) {
+            outlines.push_back(Outline{{current}, false, rgb});
+            open = true;
+            ++points;
+        }
+        Outline& outline = outlines.back();
+        const Point& last = outline.points.back();
+        if (last.x == p.x && last.y == p.y) {
+            return;
+        }
+        if (points >= kMaxPoints) {
+            overflow = true;
+            return;
+        }
+        outline.points.push_back(p);
+        ++points;
+        current = p;
+    }
+
+    void MoveTo(const Point& p) {
+        open = false;
+        current = p;
+        start = p;
+    }
+
+    void Close() {
+        if (open) {
+            outlines.back().closed = true;
+        }
+        open = false;
+        current = start;
+    }
+
+    // Chords of the cubic from the current point whose distance from the curve stays within the
+    // tolerance: uniform steps, n from the bound on the second derivative.
+    void Cubic(const Point& p1, const Point& p2, const Point& p3) {
+        const Point p0 = current;
+        const double d1 = std::hypot(p0.x - 2 * p1.x + p2.x, p0.y - 2 * p1.y + p2.y);
+        const double d2 = std::hypot(p1.x - 2 * p2.x + p3.x, p1.y - 2 * p2.y + p3.y);
+        const double bound = std::sqrt(0.75 * std::max(d1, d2) / kChordTolerance);
+        const int n =
+            std::isfinite(bound) ? std::clamp(static_cast<int>(std::ceil(bound)), 1, kMaxBezierPieces) : 1;
+        for (int i = 1; i <= n; ++i) {
+            const double t = static_cast<double>(i) / n;
+            const double u = 1.0 - t;
+            const double a = u * u * u;
+            const double b = 3 * u * u * t;
+            const double c = 3 * u * t * t;
+            const double d = t * t * t;
+            Add(Point{a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y});
+        }
+    }
+};
+
+// ---- the path walker -----------------------------------------------------------------------------
+
+Collector* Of(void* arg) {
+    return static_cast<Collector*>(arg);
+}
+
+template <typename Step>
+void Guarded(void* arg, Step step) noexcept {
+    Collector* c = Of(arg);
+    if (c->failed) {
+        return;
+    }
+    try {
+        step(*c);
+    } catch (...) {
+        c->failed = true;
+    }
+}
+
+void WalkMoveTo(fz_context*, void* arg, float x, float y) {
+    Guarded(arg, [&](Collector& c) { c.MoveTo(c.ToMm(x, y)); });
+}
+
+void WalkLineTo(fz_context*, void* arg, float x, float y) {
+    Guarded(arg, [&](Collector& c) { c.Add(c.ToMm(x, y)); });
+}
+
+void WalkCurveTo(fz_context*, void* arg, float x1, float y1, float x2, float y2, float x3, float y3) {
+    Guarded(arg, [&](Collector& c) { c.Cubic(c.ToMm(x1, y1), c.ToMm(x2, y2), c.ToMm(x3, y3)); });
+}
+
+void WalkClose(fz_context*, void* arg) {
+    Guarded(arg, [&](Collector& c) { c.Close(); });
+}
+
+// Quadratic, "v" and "y" curves and rectangles are simulated by MuPDF through the four above.
+const fz_path_walker kWalker = {WalkMoveTo, WalkLineTo, WalkCurveTo, WalkClose,
+                                nullptr,    nullptr,    nullptr,     nullptr};
+
+// ---- the device ----------------------------------------------------------------------------------
+
+struct CollectDevice {
+    fz_device super;
+    Collector* collector;
+};
+
+// The colour as 0x00RRGGBB; black when it cannot be converted.
+std::uint32_t ToRgb(fz_context* ctx, fz_colorspace* colorspace, const float* color, fz_color_params params) {
+    float rgb[3] = {0.0f, 0.0f, 0.0f};
+    if (colorspace != nullptr && color != nullptr) {
+        fz_try(ctx) {
+            fz_convert_color(ctx, colorspace, color, fz_device_rgb(ctx), rgb, nullptr, params);
+        }
+        fz_catch(ctx) {
+            rgb[0] = rgb[1] = rgb[2] = 0.0f;
+        }
+    }
+    std::uint32_t value = 0;
+    for (float channel : rgb) {
+        const float clamped = std::clamp(channel, 0.0f, 1.0f);
+        value = (value << 8) | static_cast<std::uint32_t>(std::lround(clamped * 255.0f));
+    }
+    return value;
+}
+
+bool SameOutlines(const Collector& c, std::size_t a, std::size_t b, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const Outline& x = c.outlines[a + i];
+        const Outline& y = c.outlines[b + i];
+        if (x.closed != y.closed || x.points.size() != y.points.size()) {
+            return false;
+        }
+        for (std::size_t k = 0; k < x.points.size(); ++k) {
+            if (x.points[k].x != y.points[k].x || x.points[k].y != y.points[k].y) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Walks the path into the collector. Nothing in here throws into MuPDF: fz_walk_path only calls
+// the guarded walker.
+void Collect(fz_context* ctx, Collector* c, const fz_path* path, fz_matrix ctm, std::uint32_t rgb,
+             bool fill) {
+    if (c->failed || c->overflow) {
+        return;
+    }
+    c->ctm = ctm;
+    c->rgb = rgb;
+    c->open = false;
+    const std::size_t begin = c->outlines.size();
+    fz_walk_path(ctx, path, &kWalker, c);
+    c->open = false;
+    const std::size_t end = c->outlines.size();
+    if (!fill && c->lastWasFill && end - begin == c->lastFillEnd - c->lastFillBegin &&
+        c->lastFillEnd == begin && SameOutlines(*c, c->lastFillBegin, begin, end - begin)) {
+        // The stroke of the path just filled: taken once, in the stroke colour.
+        for (std::size_t i = begin; i < end; ++i) {
+            c->points -= c->outlines[i].points.size();
+        }
+        c->outlines.resize(begin);
+        for (std::size_t i = c->lastFillBegin; i < c->lastFillEnd; ++i) {
+            c->outlines[i].rgb = rgb;
+        }
+        c->lastWasFill = false;
+        return;
+    }
+    c->lastWasFill = fill;
+    c->lastFillBegin = begin;
+    c->lastFillEnd = end;
+}
+
+void DeviceFillPath(fz_context* ctx, fz_device* dev, const fz_path* path, int, fz_matrix ctm,
+                    fz_colorspace* colorspace, const float* color, float, fz_color_params params) {
+    Collector* c = reinterpret_cast<CollectDevice*>(dev)->collector;
+    const std::uint32_t rgb = ToRgb(ctx, colorspace, color, params);
+    Collect(ctx, c, path, ctm, rgb, true);
+}
+
+void DeviceStrokePath(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state*,
+                      fz_matrix ctm, fz_colorspace* colorspace, const float* color, float,
+                      fz_color_params params) {
+    Collector* c = reinterpret_cast<CollectDevice*>(dev)->collector;
+    const std::uint32_t rgb = ToRgb(ctx, colorspace, color, params);
+    Collect(ctx, c, path, ctm, rgb, false);
+}
+
+fz_device* NewCollectDevice(fz_context* ctx, Collector* collector) {
+    CollectDevice* dev = fz_new_derived_device(ctx, CollectDevice);
+    dev->super.fill_path = DeviceFillPath;
+    dev->super.stroke_path = DeviceStrokePath;
+    dev->collector = collector;
+    return &dev->super;
+}
+
+void BeginPage(Collector* c, fz_rect bounds) {
+    c->pageX0 = bounds.x0;
+    c->pageY1 = bounds.y1;
+    c->lastWasFill = false;
+}
+
+void EndPage(Collector* c, fz_rect bounds) {
+    c->offset += (bounds.x1 - bounds.x0) * kPointToMm + kPageGap;
+}
+
+void IgnoreMessage(void*, const char*) {}
+
+enum ReadResult { kRead = 0, kNeedsPassword = 1, kReadFailed = 2 };
+
+// Every page of the PDF into the collector. Only plain C objects live in this function, so the
+// longjmp of an error leaves nothing undestroyed.
+int ReadPdf(const char* path, Collector* collector, char* message, std::size_t messageSize) {
+    fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    if (ctx == nullptr) {
+        std::snprintf(message, messageSize, "%s", "the PDF reader cannot start");
+        return kReadFailed;
+    }
+    fz_set_warning_callback(ctx, IgnoreMessage, nullptr);
+    fz_set_error_callback(ctx, IgnoreMessage, nullptr);
+    fz_stream* volatile stream = nullptr;
+    fz_document* volatile doc = nullptr;
+    fz_page* volatile page = nullptr;
+    fz_device* volatile dev = nullptr;
+    volatile int result = kRead;
+    fz_try(ctx) {
+        fz_register_document_handlers(ctx);
+        stream = fz_open_file(ctx, path);
+        doc = fz_open_document_with_stream(ctx, "application/pdf", stream);
+        if (fz_needs_password(ctx, doc)) {
+            result = kNeedsPassword;
+        } else {
+            const int count = fz_count_pages(ctx, doc);
+            for (int i = 0; i < count && !collector->overflow && !collector->failed; ++i) {
+                page = fz_load_page(ctx, doc, i);
+                const fz_rect bounds = fz_bound_page(ctx, page);
+                BeginPage(collector, bounds);
+                dev = NewCollectDevice(ctx, collector);
+                fz_run_page_contents(ctx, page, dev, fz_identity, nullptr);
+                fz_close_device(ctx, dev);
+                fz_drop_device(ctx, dev);
+                dev = nullptr;
+                fz_drop_page(ctx, page);
+                page = nullptr;
+                EndPage(collector, bounds);
+            }
+        }
+    }
+    fz_always(ctx) {
+        fz_drop_device(ctx, dev);
+        fz_drop_page(ctx, page);
+        fz_drop_document(ctx, doc);
+        fz_drop_stream(ctx, stream);
+    }
+    fz_catch(ctx) {
+        std::snprintf(message, messageSize, "%s", fz_caught_message(ctx));
+        result = kReadFailed;
+    }
+    fz_drop_context(ctx);
+    return result;
+}
+
+// ---- Ghostscript ----------------------------------------------------------------------------------
+
+// One Ghostscript run, shared by the caller and the thread that runs it. A PostScript program may
+// loop for ever and Ghostscript cannot be stopped from outside, so the caller waits only up to the
+// time limit; a run left behind deletes its own output when it ends.
+struct GhostscriptRun {
+    std::string input;
+    std::string pdf;
+    std::string errors;
+    int result = 0;
+    std::chrono::steady_clock::time_point deadline;
+    std::mutex lock;
+    std::condition_variable finished;
+    bool done = false;
+    bool abandoned = false;
+};
+
+std::atomic<bool> g_ghostscriptBusy{false};
+std::atomic<long long> g_postScriptLimitMs{
+    std::chrono::duration_cast<std::chrono::milliseconds>(kPostScriptTimeLimit).count()};
+
+int GSDLLCALL GsNoInput(void*, char*, int) {
+    return 0;
+}
+
+int GSDLLCALL GsDiscard(void*, const char*, int len) {
+    return len;
+}
+
+int GSDLLCALL GsCollectErrors(void* handle, const char* text, int len) {
+    auto* run = static_cast<GhostscriptRun*>(handle);
+    try {
+        if (run->errors.size() < 2000 && len > 0) {
+            run->errors.append(text, static_cast<std::size_t>(len));
+        }
+    } catch (...) {
+    }
+    return len;
+}
+
+int GSDLLCALL GsPoll(void* handle) {
+    return std::chrono::steady_clock::now() > static_cast<GhostscriptRun*>(handle)->deadline ? -1 : 0;
+}
+
+std::string FirstLine(const std::string& text) {
+    std::string line;
+    for (char ch : text) {
+        if (ch == '\n' || ch == '\r') {
+            if (!line.empty()) {
+                break;
+            }
+            continue;
+        }
+        line += ch;
+    }
+    return line;
+}
+
+void RunGhostscript(GhostscriptRun& run) {
+    void* instance = nullptr;
+    if (gsapi_new_instance(&instance, &run) < 0 || instance == nullptr) {
+        run.result = -1;
+        run.errors = "the PostScript reader cannot start";
+        return;
+    }
+    gsapi_set_stdio_with_handle(instance, GsNoInput, GsDiscard, GsCollectErrors, &run);
+    gsapi_set_poll_with_handle(instance, GsPoll, &run);
+    gsapi_set_arg_encoding(instance, GS_ARG_ENCODING_UTF8);
+    // "%" in the output name would be taken as a page number pattern.
+    std::string output;
+    for (char ch : run.pdf) {
+        output += ch;
+        if (ch == '%') {
+            output += '%';
+        }
+    }
+    // An absolute input path never starts with "-", so it cannot be taken as a switch.
+    std::error_code code;
+    const std::string absolute = std::filesystem::absolute(run.input, code).string();
+    std::vector<std::string> args = {"ruviri",
+                                     "-dSAFER",
+                                     "-dBATCH",
+                                     "-dNOPAUSE",
+                                     "-dQUIET",
+                                     "-dEPSCrop",
+                                     "-sDEVICE=pdfwrite",
+                                     "-sOutputFile=" + output,
+                                     "-f",
+                                     code ? run.input : absolute};
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    int result = gsapi_init_with_args(instance, static_cast<int>(argv.size()), argv.data());
+    const int exitResult = gsapi_exit(instance);
+    if (result == 0 || result == gs_error_Quit) {
+        result = exitResult;
+    }
+    gsapi_delete_instance(instance);
+    run.result = result;
+}
+
+// The PostScript or EPS file as a PDF at pdf, through Ghostscript's pdfwrite device in this
+// process (one run at a time: Ghostscript allows one instance in a process).
+bool PostScriptToPdf(const std::string& input, const std::string& pdf, std::string* message) {
+    bool idle = false;
+    if (!g_ghostscriptBusy.compare_exchange_strong(idle, true)) {
+        *message = "an earlier PostScript file is still being converted";
+        return false;
+    }
+    const std::chrono::milliseconds limit(g_postScriptLimitMs.load());
+    auto run = std::make_shared<GhostscriptRun>();
+    run->input = input;
+    run->pdf = pdf;
+    run->deadline = std::chrono::steady_clock::now() + limit;
+    try {
+        std::thread([run] {
+            RunGhostscript(*run);
+            std::lock_guard<std::mutex> guard(run->lock);
+            run->done = true;
+            if (run->abandoned) {
+                std::remove(run->pdf.c_str());
+            }
+            g_ghostscriptBusy = false;
+            run->finished.notify_all();
+        }).detach();
+    } catch (...) {
+        g_ghostscriptBusy = false;
+        *message = "the PostScript reader cannot start";
+        return false;
+    }
+    std::unique_lock<std::mutex> lock(run->lock);
+    if (!run->finished.wait_for(lock, limit, [&] { return run->done; })) {
+        run->abandoned = true;
+        *message = "the PostScript file did not finish within " +
+                   std::to_string((limit.count() + 999) / 1000) + " s";
+        return false;
+    }
+    if (run->result != 0) {
+        const std::string reason = FirstLine(run->errors);
+        *message =
+            "the PostScript file cannot be converted" + (reason.empty() ? std::string() : ": " + reason);
+        return false;
+    }
+    return true;
+}
+
+// ---- the DXF ---------------------------------------------------------------------------------------
+
+bool WriteDxf(const std::vector<Outline>& outlines, const std::string& path) {
+    DL_Dxf dxf;
+    std::unique_ptr<DL_WriterA> writer = ZavaDivedevuz::BeginDxfEntities(dxf, path, DL_Codes::AC1015);
+    if (!writer) {
+        return false;
+    }
+    DL_WriterA& dw = *writer;
+    for (const Outline& outline : outlines) {
+        const DL_Attributes attributes("0", 7, static_cast<int>(outline.rgb), -1, "CONTINUOUS");
+        const std::vector<Point>& p = outline.points;
+        if (p.size() == 2) {
+            dxf.writeLine(dw, DL_LineData(p[0].x, p[0].y, 0.0, p[1].x, p[1].y, 0.0), attributes);
+            continue;
+        }
+        dxf.writePolyline(dw, DL_PolylineData(static_cast<int>(p.size()), 0, 0, outline.closed ? 1 : 0),
+                          attributes);
+        for (const Point& v : p) {
+            dxf.writeVertex(dw, DL_VertexData(v.x, v.y, 0.0, 0.0));
+        }
+        dxf.writePolylineEnd(dw);
+    }
+    ZavaDivedevuz::EndDxfEntities(dxf, dw, DL_Codes::AC1015);
+    return true;
+}
+
+// Outlines that the DXF can hold: the closing vertex of a closed outline is its first, and an
+// outline needs two distinct points.
+void Tidy(std::vector<Outline>& outlines) {
+    std::vector<Outline> kept;
+    kept.reserve(outlines.size());
+    for (Outline& outline : outlines) {
+        std::vector<Point>& p = outline.points;
+        if (outline.closed && p.size() > 1 && p.front().x == p.back().x && p.front().y == p.back().y) {
+            p.pop_back();
+        }
+        if (p.size() < 2) {
+            continue;
+        }
+        if (p.size() == 2) {
+            outline.closed = false;
+        }
+        kept.push_back(std::move(outline));
+    }
+    outlines.swap(kept);
+}
+
+enum class Body { kPdf, kPostScript, kOther };
+
+std::string UpperExtension(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char ch) { return std::toupper(ch); });
+    return ext;
+}
+
+// A PDF body has its header within the first 1024 bytes (readers allow leading bytes); a
+// PostScript body starts with "%!" or the binary header of a DOS EPS file.
+Body BodyOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char head[1024] = {};
+    in.read(head, sizeof head);
+    const std::string text(head, static_cast<std::size_t>(in.gcount()));
+    if (text.find("%PDF-") != std::string::npos) {
+        return Body::kPdf;
+    }
+    if (text.rfind("%!", 0) == 0 || text.rfind("\xC5\xD0\xD3\xC6", 0) == 0) {
+        return Body::kPostScript;
+    }
+    const std::string ext = UpperExtension(path);
+    if (ext == ".PDF") {
+        return Body::kPdf;  // MuPDF names what it cannot read
+    }
+    if (ext == ".PS" || ext == ".EPS") {
+        return Body::kPostScript;
+    }
+    return Body::kOther;
+}
+
+std::string TemporaryPdf() {
+    std::error_code code;
+    std::filesystem::path folder = std::filesystem::temp_directory_path(code);
+    if (code) {
+        folder = "/tmp";
+    }
+    std::string pattern = (folder / "ruviri-ps-XXXXXX.pdf").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    const int fd = mkstemps(buffer.data(), 4);
+    if (fd < 0) {
+        return std::string();
+    }
+    close(fd);
+    return std::string(buffer.data());
+}
+
+int Fail(std::string* message, const std::string& text) {
+    if (message != nullptr) {
+        *message = text;
+    }
+    return -1;
+}
+
 }  // namespace
 
 int SetOption(int option, const std::string& value) {
+    // The options file belonged to the former converter; MuPDF needs none, so it is only kept.
     if (option == kOptionOptionsFile) {
         std::lock_guard<std::mutex> guard(OptionLock());
         OptionsFile() = value;
@@ -26,20 +607,67 @@ int SetOption(int option, const std::string& value) {
     return 0;
 }
 
+void SetPostScriptTimeLimit(std::chrono::milliseconds limit) {
+    g_postScriptLimitMs = limit.count();
+}
+
 bool IsAvailable() {
-    return false;
+    return true;
 }
 
 int ConvertFile(const std::string& input, const std::string& output, int format, int flag,
                 std::string* message) {
-    (void)input;
-    (void)output;
-    (void)format;
     (void)flag;
-    if (message != nullptr) {
-        *message = kUnavailableMessage;
+    if (format != kFormatDxf) {
+        return Fail(message, "only DXF output is supported");
     }
-    return -1;
+    std::string pdf = input;
+    std::string temporary;
+    switch (BodyOf(input)) {
+        case Body::kPdf:
+            break;
+        case Body::kPostScript: {
+            temporary = TemporaryPdf();
+            if (temporary.empty()) {
+                return Fail(message, "no file can be made in the temporary folder");
+            }
+            std::string reason;
+            if (!PostScriptToPdf(input, temporary, &reason)) {
+                std::remove(temporary.c_str());
+                return Fail(message, reason);
+            }
+            pdf = temporary;
+            break;
+        }
+        case Body::kOther:
+            return Fail(message, kNoDrawingMessage);
+    }
+    Collector collector;
+    char reason[512] = {};
+    const int read = ReadPdf(pdf.c_str(), &collector, reason, sizeof reason);
+    if (!temporary.empty()) {
+        std::remove(temporary.c_str());
+    }
+    if (read == kNeedsPassword) {
+        return Fail(message, kPasswordMessage);
+    }
+    if (read != kRead) {
+        return Fail(message, std::string("the PDF file cannot be read: ") + reason);
+    }
+    if (collector.failed) {
+        return Fail(message, "the PDF file's drawing does not fit in memory");
+    }
+    if (collector.overflow) {
+        return Fail(message, "the PDF file holds more than " + std::to_string(kMaxPoints) + " points");
+    }
+    Tidy(collector.outlines);
+    if (collector.outlines.empty()) {
+        return Fail(message, kNoDrawingMessage);
+    }
+    if (!WriteDxf(collector.outlines, output)) {
+        return Fail(message, "the converted drawing cannot be written");
+    }
+    return 0;
 }
 
 }  // namespace ruviri::pdfconv

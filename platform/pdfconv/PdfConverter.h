@@ -2,9 +2,22 @@
 // The PDF-to-vector converter as the document reaches it: one entry point sets an option, the
 // other converts a PDF, Illustrator, EPS or PostScript file into a DXF file at a given path.
 //
-// The converter runs over a PDF library (MuPDF, with Ghostscript for PostScript). Neither library
-// is installed on this platform yet, so every conversion is refused with kUnavailableMessage and
-// writes nothing; the document shows the message and leaves the job as it was.
+// PDF goes through MuPDF. Every page's filled and stroked paths are collected in the page's own
+// coordinates; clip paths, text, images, shadings and annotations are left out, and a path that is
+// both filled and stroked is taken once. MuPDF's page space runs y downwards, so y is flipped back
+// (the drawing is not mirrored). Points become millimetres (25.4 / 72), Bezier segments are
+// flattened at a chord tolerance of kChordTolerance, and each page after the first is placed
+// kPageGap to the right of the previous page. The DXF holds LINE and LWPOLYLINE entities on layer
+// "0", each with its stroke colour (the fill colour for a path that is only filled) as a true
+// colour.
+//
+// PostScript and EPS files first become a temporary PDF through Ghostscript's pdfwrite device (in
+// the process, never through a shell). An Illustrator file is read as PDF when its body is a PDF;
+// any other file without a PDF body gets kNoDrawingMessage. A PostScript program that has not
+// ended within the time limit is refused; it cannot be stopped, so it goes on in the background
+// (and deletes its output when it ends), and PostScript files are refused until it has ended.
+#include <chrono>
+#include <cstddef>
 #include <string>
 
 namespace ruviri::pdfconv {
@@ -13,9 +26,14 @@ namespace ruviri::pdfconv {
 constexpr int kOptionOptionsFile = 6;
 constexpr int kFormatDxf = 9;
 
-constexpr const char* kUnavailableMessage =
-    "PDF, Illustrator, EPS and PostScript drawings cannot be read here: no PDF library is installed; "
-    "save the drawing as DXF";
+constexpr double kChordTolerance = 0.01;
+constexpr double kPageGap = 10.0;
+// Points kept over the whole document; a larger drawing is refused rather than exhausting memory.
+constexpr std::size_t kMaxPoints = 5000000;
+
+constexpr const char* kNoDrawingMessage = "no vector drawing found";
+constexpr const char* kPasswordMessage =
+    "the PDF file is protected by a password; save it without a password and open it again";
 
 // Sets a converter option; the result is not used.
 int SetOption(int option, const std::string& value);
@@ -24,6 +42,9 @@ int SetOption(int option, const std::string& value);
 // failure with its reason in message. Writes nothing on failure.
 int ConvertFile(const std::string& input, const std::string& output, int format, int flag,
                 std::string* message);
+
+// How long a PostScript file may take to become a PDF (60 seconds unless set).
+void SetPostScriptTimeLimit(std::chrono::milliseconds limit);
 
 // True when the converter can convert at all.
 bool IsAvailable();

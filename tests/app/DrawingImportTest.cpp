@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -19,9 +20,11 @@
 #include "geometry/Arc.h"
 #include "machine/GlobalFunctions.h"
 #include "machine/NewMotionCard.h"
+#include "platform/pdfconv/PdfConverter.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/io/BadInputHarness.h"
 #include "tests/platform/nestkernel/DxfTestFiles.h"
+#include "tests/platform/pdfconv/PdfTestFiles.h"
 
 using namespace ZavaDivedevuz;
 using app_test::MessageBoxRecorder;
@@ -503,17 +506,51 @@ TEST_F(DrawingImport, PdfBesideTheOperatorsDxfLeavesIt) {
     CCompoundCurve* seed = Seed();
     const std::string dxf = Write("part.dxf", dxftest::File(dxftest::Line(0, 0, 1, 0)));
     const std::string original = ruviri::test::ReadFileBytes(dxf);
-    const std::string pdf = Write("part.pdf", "%PDF-1.4\n%broken\n");
-    EXPECT_FALSE(m_doc.OpenDrawingFile(pdf.c_str(), "part.pdf"));
+    const std::string pdf = (m_folder / "part.pdf").string();
+    ASSERT_TRUE(pdftest::WritePdf(pdf.c_str(), "", 1, pdftest::DrawF));
+    const auto temporaries = [] {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(fs::temp_directory_path())) {
+            if (entry.path().filename().string().rfind("ruviri-pdf-", 0) == 0) {
+                names.insert(entry.path().string());
+            }
+        }
+        return names;
+    };
+    const std::set<std::string> before = temporaries();
+    EXPECT_TRUE(m_doc.OpenDrawingFile(pdf.c_str(), "part.pdf"));
+    m_doc.WaitForImportWorker();
+    for (const std::string& text : boxes.Texts()) {
+        EXPECT_FALSE(Contains(text, "PDF")) << text;
+    }
     EXPECT_EQ(ruviri::test::ReadFileBytes(dxf), original);
-    EXPECT_TRUE(HoldsOnly(seed));
-    ASSERT_EQ(boxes.Texts().size(), 1u);
-    EXPECT_TRUE(Contains(boxes.Texts()[0], "cannot be read here")) << boxes.Texts()[0];
+    // The "F" replaced the job; the converted DXF is gone again.
+    const auto curves = Live();
+    ASSERT_FALSE(curves.empty());
+    EXPECT_EQ(std::find(curves.begin(), curves.end(), seed), curves.end());
+    EXPECT_EQ(temporaries(), before);
 
-    CString path = pdf.c_str();
+    // Refused conversions name their reason and leave the job.
+    m_doc.DeleteContents();
+    seed = Seed();
+    const std::string locked = (m_folder / "locked.pdf").string();
+    ASSERT_TRUE(pdftest::WritePdf(locked.c_str(), "encrypt=aes-256,user-password=a,owner-password=b", 1,
+                                  pdftest::DrawF));
+    const std::string broken = Write("broken.pdf", "%PDF-1.4\n%broken\n");
+    const std::pair<std::string, std::string> refusals[] = {{locked, ruviri::pdfconv::kPasswordMessage},
+                                                            {broken, "the PDF file cannot be read"}};
+    for (const auto& [path, reason] : refusals) {
+        SCOPED_TRACE(path);
+        const size_t shown = boxes.Texts().size();
+        EXPECT_FALSE(m_doc.OpenDrawingFile(path.c_str(), "x.pdf"));
+        EXPECT_TRUE(HoldsOnly(seed));
+        EXPECT_FALSE(m_doc.m_bBatchLoad);
+        ASSERT_EQ(boxes.Texts().size(), shown + 1);
+        EXPECT_TRUE(Contains(boxes.Texts().back(), reason)) << boxes.Texts().back();
+    }
+    EXPECT_EQ(temporaries(), before);
+
     CString error;
-    EXPECT_FALSE(m_doc.ConvertPdfToDxf(path, &error));
-    EXPECT_EQ(path, pdf.c_str());
     // Nothing to convert: no message.
     CString folder = (m_folder / "scan.pdf").string().c_str();
     fs::create_directories(folder.GetString());

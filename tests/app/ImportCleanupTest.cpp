@@ -2,6 +2,8 @@
 // chaining and the G-code path conversion.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <atomic>
 #include <cmath>
 #include <sstream>
@@ -138,6 +140,41 @@ TEST_F(ImportCleanup, ACurveMarkedDeletedDoesNotStandForItsLiveTwin) {
     m_doc.RemoveDuplicateCurves();
     ASSERT_EQ(m_doc.m_arrCurves.GetSize(), 1);
     EXPECT_EQ(m_doc.m_arrCurves[0], live);
+}
+
+// Many curves on few places, some deleted before: what goes is what a comparison of every pair
+// keeps, the first of each live set of equal curves.
+TEST_F(ImportCleanup, DuplicatesAmongManyCurvesMatchTheComparisonOfEveryPair) {
+    std::vector<CCompoundCurve*> curves;
+    for (int i = 0; i < 400; ++i) {
+        const int place = (i * 37) % 23;
+        // Left edges 0.0004 apart on neighbouring places: within the sameness tolerance.
+        const double x = (place / 3) * 0.0004 + (place % 3) * 15.0;
+        CCompoundCurve* curve = (i % 3 == 0) ? MakeCircle(x + 5, 5, 5) : MakeRectangle(x, 0, x + 10, 10);
+        Add(curve);
+        curve->m_bUsed = (i % 11 == 0) ? 1 : 0;
+        curves.push_back(curve);
+    }
+    std::set<CCompoundCurve*> expected;
+    for (size_t a = 0; a < curves.size(); ++a) {
+        if (curves[a]->m_bUsed != 0) {
+            continue;
+        }
+        bool same = false;
+        for (size_t j = 0; j < a && !same; ++j) {
+            same = curves[j]->m_bUsed == 0 && curves[a]->IsSameCurve(curves[j]);
+        }
+        if (!same) {
+            expected.insert(curves[a]);
+        }
+    }
+    ASSERT_LT(expected.size(), 100u);
+    m_doc.RemoveDuplicateCurves();
+    std::set<CCompoundCurve*> kept;
+    for (INT_PTR i = 0; i < m_doc.m_arrCurves.GetSize(); ++i) {
+        kept.insert(m_doc.m_arrCurves[i]);
+    }
+    EXPECT_EQ(kept, expected);
 }
 
 TEST_F(ImportCleanup, UndoAfterRemovalReadsNoFreedCurve) {

@@ -4,6 +4,7 @@
 
 #include "base/LangTable.h"
 #include "geometry/CurveSettings.h"
+#include "machine/CardHooks.h"
 #include "machine/NewMotionCard.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Application.h"
@@ -46,6 +47,27 @@ TEST(MachineCard, LoadsTheParameterFileAndLinksTheLayersToItsLiveRecord) {
     loaded.Load(cameraFile.c_str());
     EXPECT_EQ(card.m_Para.m_bCLoseFileDlg, 1);
     EXPECT_EQ(card.m_Para.m_bContinue2Cut, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The card's parameter load reads the material library through the loader the shell installs.
+TEST(MachineCard, TheParameterLoadReadsTheMaterialLibrary) {
+    ruviri::test::CopyDefaultData();
+    ruviri::InitMachineCard();
+    const ruviri::CardLibraryLoaders& loaders = ruviri::GetCardLibraryLoaders();
+    ASSERT_TRUE(static_cast<bool>(loaders.loadMaterialLibrary));
+    ruviri::test::WriteFileBytes(ruviri::test::ProgramFolder() / "KRVParameters" / "MaterialInfo.lib",
+                                 "FILESTART\nMATERIALINFOBEGIN\nName:felt_3.0000\nm_dToolIndex:7\n"
+                                 "m_dMaterialThick:3.000000\nMATERIALINFOEND\n\nFILEEND\n");
+    CNewMotionCard fresh;
+    loaders.loadMaterialLibrary(fresh);
+    ASSERT_EQ(fresh.m_arrMaterialInfo[7].GetSize(), 2);
+    EXPECT_STREQ(fresh.m_arrMaterialInfo[7][0].m_strName, "felt_3.0000");
+    EXPECT_STREQ(fresh.m_arrMaterialInfo[7][1].m_strName, kMaterialClosingName);
+    EXPECT_EQ(fresh.m_arrMaterialInfo[0].GetSize(), 1);
 }
 
 }  // namespace

@@ -314,6 +314,56 @@ TEST_F(MainWindow, WorldPointsComeBackAtTheirPixelForEveryOriginCorner) {
     }
 }
 
+// A DXF drawing written by python3-ezdxf (a line, a half arc, a circle and a closed slot with two
+// bulges) opened through the document and fitted with the fit command: its curves are drawn at the
+// pixels that the view transform gives for the file's coordinates, placed as the open places a
+// drawing: the lower left corner of its extents, (-5, 0), at the table origin.
+TEST_F(MainWindow, OpenedDxfDrawingIsFittedAndDrawnAtItsFileCoordinates) {
+    ShowFrame();
+    const std::string path = ruviri::test::FixturePath("platform/nestkernel/data/ezdxf-r2000.dxf").string();
+    ASSERT_TRUE(m_document->OpenDrawingFile(path.c_str(), "ezdxf-r2000.dxf"));
+    for (int wait = 0; wait < 500 && g_bDocOpIdle == 0; ++wait)
+        QTest::qWait(10);
+    m_document->WaitForImportWorker();
+    ASSERT_TRUE(View().OnCommand(32777));
+    QTest::qWait(20);
+    const QImage image = Grab();
+    SaveScreenshot(image, "main_view_dxf_fitted");
+    const QColor background(0, 0, 0);
+    const double dx = kTableOriginX + 5.0, dy = kTableOriginY;
+    auto drawn = [&](double x, double y) {
+        const QPointF p = Screen(x + dx, y + dy);
+        const int cx = static_cast<int>(std::lround(p.x())), cy = static_cast<int>(std::lround(p.y()));
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const int px = cx + dx, py = cy + dy;
+                if (px >= 0 && py >= 0 && px < image.width() && py < image.height() &&
+                    !Matches(image.pixelColor(px, py), background, 40))
+                    return true;
+            }
+        return false;
+    };
+    // The fit shows the whole drawing, from (-5, 0) to (120, 70), inside the client.
+    for (const auto& [x, y] : std::vector<std::pair<double, double>>{{-5, 0}, {120, 70}}) {
+        const QPointF p = Screen(x + dx, y + dy);
+        EXPECT_GE(p.x(), 0);
+        EXPECT_GE(p.y(), 0);
+        EXPECT_LT(p.x(), image.width());
+        EXPECT_LT(p.y(), image.height());
+    }
+    const double pixel = 1.0 / View().GetZoom();
+    EXPECT_GT(125.0 / pixel, image.width() / 3.0) << "the fit leaves the drawing small";
+    // On the line, the arc's rightmost point, the circle's top, the slot's straight edges and the
+    // outer points of its two bulges.
+    const std::vector<std::pair<double, double>> onCurves = {{50, 0},  {120, 20}, {50, 30}, {50, 10},
+                                                             {15, 60}, {15, 70},  {35, 65}, {-5, 65}};
+    for (const auto& [x, y] : onCurves)
+        EXPECT_TRUE(drawn(x, y)) << x << "," << y;
+    // Empty places between them stay background.
+    for (const auto& [x, y] : std::vector<std::pair<double, double>>{{75, 40}, {50, 20}, {15, 65}, {100, 20}})
+        EXPECT_FALSE(drawn(x, y)) << x << "," << y;
+}
+
 TEST(MainViewAngles, NormalizeAngle) {
     struct Case {
         float in, out;

@@ -10,6 +10,8 @@
 #include "platform/camsim/Simulation.h"
 #include "vision/camera/CameraPoseSource.h"
 #include "vision/camera/DialogCamera.h"
+#include "vision/camera/DlgCameraRatioSetting.h"
+#include "vision/camera/DlgComfirmFirstPtCoord.h"
 
 void InstallCameraDialog() {
     // The cameras of this machine are the simulated ones of the parameter folder's simulation
@@ -21,6 +23,8 @@ void InstallCameraDialog() {
         WriteLog(message.c_str());
     InstallCameraPoseSource(g_pMotionCard);
     g_pfnRestartCameraDialog = [] { RestartCameraDialog(); };
+    g_pfnCreateCameraRatioDialog = CreateCameraRatioDialog;
+    g_pfnRunFirstPointDialog = RunFirstPointDialog;
     if (g_pCameraDlg == nullptr) {
         g_pCameraDlg = new CDialogCamera;
         g_pCameraDlg->hide();

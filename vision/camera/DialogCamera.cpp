@@ -119,6 +119,8 @@ CDialogCamera::~CDialogCamera() {
     }
     delete m_pReverseTransform;
     delete m_pMarkTransform;
+    delete m_pFirstPoint;
+    m_pFirstPoint = nullptr;
     if (g_pCameraDlg == this)
         g_pCameraDlg = nullptr;
 }
@@ -223,10 +225,12 @@ void CDialogCamera::BuildControls() {
 
     connect(m_btnPreview, &QPushButton::clicked, this, [this] { OnPreview(); });
     connect(static_cast<QPushButton*>(Control(1572)), &QPushButton::clicked, this, [this] { OnStop(); });
-    connect(static_cast<QPushButton*>(Control(1573)), &QPushButton::clicked, this,
-            [this] { m_bReached = true; });
-    connect(static_cast<QPushButton*>(Control(1574)), &QPushButton::clicked, this,
-            [this] { m_bDone = true; });
+    connect(static_cast<QPushButton*>(Control(1573)), &QPushButton::clicked, this, [this] { OnReached(); });
+    connect(static_cast<QPushButton*>(Control(1574)), &QPushButton::clicked, this, [this] { OnDone(); });
+    for (int id : {1577, 1492, 1026, 1028})
+        connect(static_cast<QPushButton*>(Control(id)), &QPushButton::clicked, this,
+                [this, id] { OnJogButton(id); });
+    connect(m_btnCentre, &QPushButton::clicked, this, [this] { OnCentreButton(); });
     connect(static_cast<QPushButton*>(Control(1780)), &QPushButton::clicked, this,
             [this] { OnBarcodeRestart(); });
     connect(static_cast<QPushButton*>(Control(2106)), &QPushButton::clicked, this,

@@ -142,7 +142,11 @@ public:
         return m_vecExpectedMarks.empty() ? nullptr : m_vecExpectedMarks.front();
     }
     bool IsCameraOpen() const { return m_bCameraOpen; }
-    void ResetFirstPoint() { m_pFirstPoint = nullptr; }
+    // The window owns the first point (the mark search creates it).
+    void ResetFirstPoint() {
+        delete m_pFirstPoint;
+        m_pFirstPoint = nullptr;
+    }
     void SetCapturePoint(const CPoint3D& point) {
         m_ptCapture.m_dX = point.m_dX;
         m_ptCapture.m_dY = point.m_dY;
@@ -213,6 +217,55 @@ public:
     };
     void PublishCaptureSettings();
     CaptureSettings CaptureSettingsCopy() const;
+
+    // --- Centring and mark positions (DialogCameraLocate.cpp) ---------------------------------
+    // Both picture axes point the other way (machine type 4 without the new camera).
+    static bool IsMirroredCamera();
+    // Moves head 3 by (dx, dy) (sign flipped on a mirrored camera when flip is set) and waits for
+    // the end and the settle time; x and y receive the target.
+    bool MoveCameraBy(double dx, double dy, double& x, double& y, bool flip);
+    // The camera speed factor at the default speed, and at x / (V / 3) (0.5 slow, 5 fast).
+    double CalcDefaultRatio();
+    double CalcRatio(double x);
+    bool GetMarkPosition(double& x, double& y);
+    bool ComputeMoveOffsets(double& x, double& y, bool noDirect, bool force);
+    bool CenterOnMarkAt(double searchX, double searchY, double& x, double& y, bool firstStep);
+    // The mark position rule on the offsets as they stand, without the checks; into m_dot too.
+    bool GetMarkPositionNow(double& x, double& y);
+    // The picture offsets in millimetres as the members stand now.
+    double OffsetMmX() const { return m_dOffsetX.load() * m_dRatio.load(); }
+    double OffsetMmY() const { return m_dOffsetY.load() * m_dRatio.load(); }
+
+    // --- Jog, centre, "Reached", "Done" and the three-point alignment ------------------------
+    void JogMachine(int axisCode, double distance, bool positive, double value);
+    // A jog button (1577, 1492, 1026, 1028) by the picture's rotation index.
+    void OnJogButton(int button);
+    // Button 1578: the camera head to where the machine stands.
+    void OnCentreButton();
+    void OnReached();
+    void OnDone();
+    // The lists and their dots are the routine's own; dot is mapped in place.
+    bool AlignByThreePoints(std::vector<CDot*> expected, std::vector<CDot*> measured, CDot& dot);
+
+    // --- Mark locating for the cutting runs and job correction (DialogCameraMarks.cpp) -------
+    bool LocateMarks();
+    bool SearchMarks();
+    bool FitMarkTransform(bool testMode);
+    bool ApplyMarkTransform(bool lastGroup);
+    bool TransformMarkPoint(CDot& dot);
+    bool SaveJobOriginals();
+    bool RestoreJobOriginals();
+    void RestorePoint(CDot& dot);
+    // How the search found each mark after the first, for the log and the tests: the step
+    // (0 "Done", 1 at the predicted place, 2 diamond, 3 where it stands, 4 arc forward, 5 arc
+    // backward, 6 "Done" after the question), the diamond position or arc move (1-based) and the
+    // mark number shown to the operator.
+    struct MarkSearchStep {
+        int mark = 0;
+        int step = 0;
+        int move = 0;
+    };
+    std::vector<MarkSearchStep> m_vecSearchSteps;
 
     // The control of a number, or null.
     QWidget* Control(int id) const;

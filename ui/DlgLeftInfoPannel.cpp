@@ -1,0 +1,173 @@
+#include "ui/DlgLeftInfoPannel.h"
+
+#include <QResizeEvent>
+#include <QTabBar>
+
+#include "base/LangTable.h"
+#include "machine/NewMotionCard.h"
+#include "ui/DlgLeft2.h"
+#include "ui/DlgLeft3.h"
+#include "ui/DlgLeft5.h"
+#include "ui/LeftPanel.h"
+
+namespace {
+constexpr int kFirstTabText = 83;
+constexpr int kTabBarHeight = 25;
+}  // namespace
+
+CDlgLeftInfoPannel::CDlgLeftInfoPannel(CMainFrame* frame, QWidget* parent, CNewMotionCard* card)
+    : QWidget(parent), m_pFrame(frame), m_pCard(card != nullptr ? card : g_pMotionCard) {
+    setObjectName(QString::number(kTemplate));
+    // A tab bar over the page area rather than a tab widget: the page that a disabled tab leaves
+    // shown must stay shown, which a tab widget would hide.
+    m_pTab = new QTabBar(this);
+    m_pTab->setObjectName(QString::number(kTabControl));
+    m_pTab->setExpanding(false);
+    m_pTab->setDrawBase(true);
+    for (int i = 0; i < kTabCount; ++i)
+        m_pTab->addTab(QString());
+
+    m_pLayerPanel = new CDlgLeft3(this, m_pCard);
+    m_pLayerPanel->SetMainFrame(frame);
+    m_apPanels[kLayerTab] = m_pLayerPanel;
+    m_relabel[kLayerTab] = [this] { m_pLayerPanel->SetTexts(); };
+    m_pFileTreePanel = new CDlgLeft2(this, m_pCard);
+    m_pFileTreePanel->SetMainFrame(frame);
+    m_apPanels[kFileTreeTab] = m_pFileTreePanel;
+    m_relabel[kFileTreeTab] = [this] { m_pFileTreePanel->SetTexts(); };
+    // The file page's tracer commands work on the layer panel's tracer.
+    connect(m_pFileTreePanel, &CDlgLeft2::TraceCommand, this, [this](int command) {
+        if (command == CDlgLeft2::kCommandTraceInView)
+            m_pLayerPanel->TraceImageInView();
+        else if (command == CDlgLeft2::kCommandExtractSettings)
+            m_pLayerPanel->ShowExtractSettings();
+    });
+    m_pNestedResultsPanel = new DlgLeft5(this, m_pCard);
+    m_pNestedResultsPanel->SetMainFrame(frame);
+    m_apPanels[kNestedResultsTab] = m_pNestedResultsPanel;
+    m_relabel[kNestedResultsTab] = [this] { m_pNestedResultsPanel->SetTexts(); };
+
+    SetTabTexts();
+    m_pTab->setCurrentIndex(kLayerTab);
+    ShowPanelOf(kLayerTab);
+    connect(m_pTab, &QTabBar::currentChanged, this, [this] { OnSelchangeTab(); });
+
+    m_machinePanelKind = m_pCard != nullptr ? ChooseMachinePanel(m_pCard->m_Para) : MachinePanelKind::None;
+    m_pPreviousServices = SetPanelServices(this);
+}
+
+CDlgLeftInfoPannel::~CDlgLeftInfoPannel() {
+    if (GetPanelServices() == this)
+        SetPanelServices(m_pPreviousServices);
+}
+
+CDlgLeftInfoPannel::MachinePanelKind CDlgLeftInfoPannel::ChooseMachinePanel(const MachineParameters& para) {
+    if (para.m_bIsGearMachine)
+        return MachinePanelKind::Engraving;
+    if (para.m_iMachineType == 4 && !para.m_bNoPaperFeed)
+        return MachinePanelKind::Small;
+    return MachinePanelKind::None;
+}
+
+void CDlgLeftInfoPannel::SetMachinePanel(QWidget* panel) {
+    m_pMachinePanel = panel;
+    if (panel == nullptr)
+        return;
+    panel->setParent(this);
+    const QRect page = PageArea();
+    panel->setGeometry(page.left(), page.top() + kMachinePanelOffset, page.width(), page.height());
+    panel->show();
+}
+
+void CDlgLeftInfoPannel::RegisterPanel(int tab, QWidget* panel, std::function<void()> relabel) {
+    if (tab < 0 || tab >= kTabCount || panel == nullptr)
+        return;
+    panel->setParent(this);
+    m_apPanels[tab] = panel;
+    m_relabel[tab] = std::move(relabel);
+    panel->setGeometry(PageArea());
+    panel->setVisible(m_pTab->currentIndex() == tab);
+}
+
+QWidget* CDlgLeftInfoPannel::Panel(int tab) const {
+    return tab >= 0 && tab < kTabCount ? m_apPanels[tab] : nullptr;
+}
+
+QRect CDlgLeftInfoPannel::PageArea() const {
+    return rect().adjusted(1, kTabBarHeight, -1, -1);
+}
+
+void CDlgLeftInfoPannel::SetTabTexts() {
+    for (int i = 0; i < kTabCount; ++i)
+        m_pTab->setTabText(i, LangQ(kFirstTabText + i));
+}
+
+void CDlgLeftInfoPannel::ShowPanelOf(int tab) {
+    if (tab == kGCodeTab && (m_pCard == nullptr || !m_pCard->m_Para.m_bChcekUseGcodeDlg))
+        return;  // the panel shown before stays shown
+    const QRect page = PageArea();
+    for (int i : {kLayerTab, kJobOptionsTab, kFileTreeTab, kGCodeTab, kNestedResultsTab}) {
+        if (m_apPanels[i] == nullptr)
+            continue;
+        m_apPanels[i]->setGeometry(page);
+        m_apPanels[i]->setVisible(i == tab);
+    }
+}
+
+void CDlgLeftInfoPannel::PlacePanels() {
+    m_pTab->setGeometry(0, 0, width(), kTabBarHeight);
+    const QRect page = PageArea();
+    for (QWidget* panel : m_apPanels)
+        if (panel != nullptr)
+            panel->setGeometry(page);
+    if (m_pMachinePanel != nullptr)
+        m_pMachinePanel->setGeometry(page.left(), page.top() + kMachinePanelOffset, page.width(),
+                                     page.height());
+}
+
+void CDlgLeftInfoPannel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    PlacePanels();
+}
+
+void CDlgLeftInfoPannel::OnSelchangeTab() {
+    ShowPanelOf(m_pTab->currentIndex());
+}
+
+void CDlgLeftInfoPannel::RelabelPanels() {
+    SetTabTexts();
+    ShowPanelOf(m_pTab->currentIndex());
+    for (int i : {kJobOptionsTab, kFileTreeTab, kLayerTab, kGCodeTab, kNestedResultsTab})
+        if (m_relabel[i])
+            m_relabel[i]();
+}
+
+void CDlgLeftInfoPannel::SetDocument(CRuviRIDoc* document) {
+    m_pLayerPanel->SetDocument(document);
+    m_pFileTreePanel->SetDocument(document);
+    m_pNestedResultsPanel->SetDocument(document);
+}
+
+void CDlgLeftInfoPannel::LoadFromParameters() {
+    m_pLayerPanel->RefreshHeadParameters();
+}
+
+void CDlgLeftInfoPannel::RefreshHeadList() {
+    m_pLayerPanel->FillHeadList();
+}
+
+void CDlgLeftInfoPannel::RefreshHeadButtons() {
+    emit HeadButtonsRefreshRequested();
+}
+
+int CDlgLeftInfoPannel::GetCurrentHead() const {
+    return m_pCard != nullptr ? m_pCard->GetCurrentHead() : 0;
+}
+
+int CDlgLeftInfoPannel::GetSelectedHead() const {
+    return GetCurrentHead();
+}
+
+void CDlgLeftInfoPannel::ShowSpindleSpeed(int rpm) {
+    m_pLayerPanel->ShowSpindleSpeed(rpm);
+}
