@@ -88,6 +88,8 @@ const std::vector<DocCommandEntry> kCommands = {
     // Replacements.
     {33339, &Doc::OnDotLine},
     // Hand-over commands.
+    {33269, &Doc::OnNestTask},
+    {33270, &Doc::OnNestTask},
     {33283, &Doc::OnContour},
     {33340, &Doc::OnCutDot},
     {33341, &Doc::OnCheckLogFile},

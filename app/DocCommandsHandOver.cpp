@@ -2,6 +2,8 @@
 // state that the view continues, the contour analysis, the circle fit behind its dialog, the
 // windows of other layers (through the window opener the main frame registers) and the log and
 // shortcut files, which open in the desktop's viewer.
+#include <QObject>
+
 #include "app/DocCommands.h"
 #include "app/DocViewLink.h"
 #include "app/MainWindowLink.h"
@@ -13,6 +15,7 @@ namespace {
 constexpr int kTextCutDotLog = 1269;
 constexpr int kTextCutDotStatus = 1270;
 constexpr int kTextContourLog = 27;
+constexpr int kTextNestLog = 67;
 constexpr int kStatusPaneMessage = 1;
 
 // The file under the program folder in the desktop's viewer. Whether it opened is not reported:
@@ -97,6 +100,22 @@ void CRuviRIDoc::OnLargeMachine() {
 void CRuviRIDoc::OnPlot() {
     if (IWindowOpener* opener = GetWindowOpener()) {
         opener->ShowPlotSettings();
+    }
+}
+
+void CRuviRIDoc::OnNestTask() {
+    LogCommandText(kTextNestLog);
+    IWindowOpener* opener = GetWindowOpener();
+    if (opener == nullptr) {
+        return;
+    }
+    IWindowOpener::CurveGroups partGroups;
+    IWindowOpener::CurveGroups sheetGroups;
+    CollectUnselectedPartGroups(partGroups);
+    CollectSelectedPartGroups(sheetGroups);
+    // Created once, then rebuilt on every command: the dialog keeps its settings meanwhile.
+    if (QObject* dialog = opener->RunNestTaskDialog(m_pNestDemoDlg, partGroups, sheetGroups)) {
+        m_pNestDemoDlg = dialog;
     }
 }
 

@@ -2,7 +2,12 @@
 // What the document asks of the main window: the panels it refreshes and the texts that worker
 // threads show. The main frame of the window layer implements it and registers itself at
 // start-up; until then, and in tests without one, every call does nothing.
+#include <vector>
+
 #include "platform/mfc/String.h"
+
+class CCompoundCurve;
+class QObject;
 
 class IMainWindowLink {
 public:
@@ -47,6 +52,13 @@ public:
     // Opens a file in the desktop's viewer for its type (never through a shell command line);
     // false when nothing opened it.
     virtual bool OpenWithDesktop(const CString& path) = 0;
+    // The modeless nesting task dialog on the document's part and sheet groups, which it takes
+    // over (the sources are left empty). dialog is the one an earlier call answered, or null on
+    // first use; the answer is the dialog now shown, which the document keeps and deletes, or null
+    // when none opened.
+    using CurveGroups = std::vector<std::vector<CCompoundCurve*>>;
+    virtual QObject* RunNestTaskDialog(QObject* dialog, CurveGroups& partGroups,
+                                       CurveGroups& sheetGroups) = 0;
 };
 
 // Registers the opener (null unregisters); the caller keeps ownership.

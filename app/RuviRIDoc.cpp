@@ -2,6 +2,7 @@
 #include "app/DocTraceLink.h"
 
 #include <QCoreApplication>
+#include <QObject>
 #include <QThread>
 #include <algorithm>
 #include <cmath>
@@ -104,6 +105,9 @@ CRuviRIDoc::~CRuviRIDoc() {
     if (m_exportWorker) {
         m_exportWorker->Join();
     }
+    // The nesting dialog holds curves of the job: it goes first.
+    delete m_pNestDemoDlg;
+    m_pNestDemoDlg = nullptr;
     // What the framework's close would have done: the history first, then everything it names.
     DeleteContents();
     if (g_pMotionCard != nullptr && g_pMotionCard->m_pDoc == this) {

@@ -480,6 +480,10 @@ public:
     void OnPlot();
     void OnCheckLogFile();
     void OnShortcutHelp();
+    // The nesting task dialog (33270, and 33269): logs text 67 and hands the unselected parts'
+    // groups and the selected parts' groups (the sheets) to the window opener's dialog, which
+    // the document keeps in m_pNestDemoDlg from then on.
+    void OnNestTask();
     void OnEmptyCommand();
     // Head preparation before the cutter assignment.
     void MarkCreaseLines(const std::vector<CCompoundCurve*>& curves);

@@ -42,6 +42,11 @@ std::function<int()>& CircleFitWindow() {
     static std::function<int()> run;
     return run;
 }
+
+ruviri::NestTaskWindow& NestTaskWindowRunner() {
+    static ruviri::NestTaskWindow run;
+    return run;
+}
 }  // namespace
 
 int CWindowOpener::RunCircleFitDialog() {
@@ -59,6 +64,12 @@ bool CWindowOpener::OpenWithDesktop(const CString& path) {
     return m_openUrl(QUrl::fromLocalFile(file));
 }
 
+QObject* CWindowOpener::RunNestTaskDialog(QObject* dialog, CurveGroups& partGroups,
+                                          CurveGroups& sheetGroups) {
+    const ruviri::NestTaskWindow& run = NestTaskWindowRunner();
+    return run ? run(dialog, partGroups, sheetGroups) : nullptr;
+}
+
 namespace ruviri {
 
 void InstallWindowOpener() {
@@ -68,6 +79,10 @@ void InstallWindowOpener() {
 
 void SetCircleFitWindow(std::function<int()> run) {
     CircleFitWindow() = std::move(run);
+}
+
+void SetNestTaskWindow(NestTaskWindow run) {
+    NestTaskWindowRunner() = std::move(run);
 }
 
 }  // namespace ruviri

@@ -1,9 +1,9 @@
 #pragma once
 // The window opener that the document's hand-over commands call: files open in the desktop's
-// viewer through Qt's desktop services; the circle fit dialog lives in a dialog library above
-// this one, so the program hands its runner in at start-up. The inkjet coder, large-machine and
-// plot settings windows are not in the program yet, so those calls answer that nothing opened
-// and the commands change nothing.
+// viewer through Qt's desktop services; the circle fit and nesting task dialogs live in dialog
+// libraries above this one, so the program hands their runners in at start-up. The inkjet coder,
+// large-machine and plot settings windows are not in the program yet, so those calls answer that nothing
+// opened and the commands change nothing.
 #include <QUrl>
 #include <functional>
 
@@ -26,6 +26,8 @@ public:
     int RunCircleFitDialog() override;
     // A missing file is not handed to the desktop: nothing would open it.
     bool OpenWithDesktop(const CString& path) override;
+    // Without a nesting window handed in nothing opens (null) and the groups stay with the caller.
+    QObject* RunNestTaskDialog(QObject* dialog, CurveGroups& partGroups, CurveGroups& sheetGroups) override;
 
 private:
     DesktopOpener m_openUrl;
@@ -36,4 +38,8 @@ namespace ruviri {
 void InstallWindowOpener();
 // The modal circle fit dialog (IDOK or IDCANCEL); without one the circle fit counts as cancelled.
 void SetCircleFitWindow(std::function<int()> run);
+// The nesting task dialog, as IWindowOpener::RunNestTaskDialog; without one no dialog opens.
+using NestTaskWindow = std::function<QObject*(QObject* dialog, IWindowOpener::CurveGroups& partGroups,
+                                              IWindowOpener::CurveGroups& sheetGroups)>;
+void SetNestTaskWindow(NestTaskWindow run);
 }  // namespace ruviri

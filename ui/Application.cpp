@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <clocale>
+#include <cstdint>
 #include <utility>
 
 #include "app/CardJogHook.h"
@@ -15,13 +16,17 @@
 #include "dialogs/WindowOpener.h"
 #include "machine/CardHooks.h"
 #include "machine/GeometrySettingsLink.h"
+#include "machine/GlobalFunctions.h"
 #include "machine/MaterialInfo.h"
 #include "machine/NewMotionCard.h"
+#include "nest/client/dialogs/NestDemoDlg.h"
 #include "platform/mfc/MessageBox.h"
+#include "platform/x11/WindowOfProcess.h"
 #include "toolpath/ToolPathSettings.h"
 #include "ui/MessageBoxQt.h"
 #include "view/MotionCardLink.h"
 #include "view/PicSizeReader.h"
+#include "view/ViewFrameLink.h"
 #include "vision/calibration/CameraData.h"
 #include "vision/calibration/DlgCirFit.h"
 #include "vision/recognition/TiffReader.h"
@@ -29,6 +34,21 @@
 #include "vision/template/DlgTemplateManage.h"
 
 namespace ruviri {
+
+void InstallWindowOfProcessFinder() {
+    const QString platform = QGuiApplication::platformName();
+    if (platform != "xcb") {
+        // Offscreen or another display system: outside programs' windows cannot be embedded.
+        SetWindowOfProcessFinder({});
+        WriteLog(
+            ("Windows of outside programs are not found on the platform \"" + platform.toStdString() + "\"")
+                .c_str());
+        return;
+    }
+    SetWindowOfProcessFinder([](int processId) {
+        return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(x11::FindWindowOfProcess(processId)));
+    });
+}
 
 void InitApplicationProcess(QApplication& app) {
     std::setlocale(LC_NUMERIC, "C");
@@ -45,6 +65,17 @@ void InitApplicationProcess(QApplication& app) {
         int direction = 0;
         return RunCircleFitDialog(direction, QApplication::activeWindow()) ? IDOK : IDCANCEL;
     });
+    // The document's Nest command opens the nesting task dialog; the view relabels it.
+    SetNestTaskWindow(
+        [](QObject* dialog, IWindowOpener::CurveGroups& parts, IWindowOpener::CurveGroups& sheets) {
+            return static_cast<QObject*>(
+                NestDemoDlg::RunNestCommand(qobject_cast<NestDemoDlg*>(dialog), parts, sheets));
+        });
+    SetNestDialogRelabeler([](QObject* dialog) {
+        if (auto* nest = qobject_cast<NestDemoDlg*>(dialog)) {
+            nest->UpdateLanguageTexts();
+        }
+    });
     // The picture-size query reads TIF files with the vision TIFF reader, the program's one TIFF reader.
     CPicSizeReader::SetTifSizeReader(&GetTiffPictureSize);
     // Messages of the tool-path builders on worker threads are shown on this thread, without
@@ -58,6 +89,8 @@ void InitApplicationProcess(QApplication& app) {
     InstallImageProcessDialog();
     // The template manager buttons of the image-processing dialogs open the template window.
     InstallTemplateManageDialog();
+    // The big camera's outside vision module is found by its process's window.
+    InstallWindowOfProcessFinder();
 }
 
 CNewMotionCard& InitMachineCard() {

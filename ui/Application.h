@@ -13,6 +13,10 @@ namespace ruviri {
 // user-interface thread.
 void InitApplicationProcess(QApplication& app);
 
+// Fills FindWindowOfProcess with the X server's lookup when the windows are on X11 (the xcb
+// platform); on any other platform it finds nothing, and one log line says so.
+void InstallWindowOfProcessFinder();
+
 // The machine's parameter set lives in the motion card object. The shell creates that object,
 // loads the parameter file of the program folder into it and points the layers below at its
 // live record (the curve settings, the arc slow-down, the view controls, the language setting);

@@ -26,6 +26,7 @@
 #include "view/MotionCardLink.h"
 #include "view/RuviRIView.h"
 #include "view/StatusPanes.h"
+#include "vision/bigcamera/DlgPelorinCamera.h"
 
 namespace {
 
@@ -318,6 +319,12 @@ bool CMainFrame::OnFrameCommand(unsigned id) {
             return true;
         case kStatusBarId:
             statusBar()->setVisible(!statusBar()->isVisible());
+            return true;
+        case kBigCameraCommand:
+            if (m_openBigCamera)
+                m_openBigCamera(m_pView != nullptr ? m_pView->GetDocument() : nullptr, m_pView, this);
+            else
+                OpenBigCameraDialog(m_pView != nullptr ? m_pView->GetDocument() : nullptr, m_pView, this);
             return true;
         default:
             return false;

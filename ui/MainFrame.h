@@ -16,6 +16,7 @@
 #include "view/ViewFrameLink.h"
 
 class CDlgLeftInfoPannel;
+class CRuviRIDoc;
 class CRuviRIView;
 class QDockWidget;
 class QComboBox;
@@ -57,6 +58,12 @@ public:
     void SetApplicationCommandHandler(std::function<bool(unsigned)> handler) {
         m_appCommands = std::move(handler);
     }
+
+    // The "Parameter" menu's big-camera item (caption text 1347): opens the big-camera window on
+    // the document over the main view. The opener is OpenBigCameraDialog unless one is set.
+    static constexpr unsigned kBigCameraCommand = 33362;
+    using BigCameraOpener = std::function<void(CRuviRIDoc* doc, QWidget* mainView, QWidget* frame)>;
+    void SetBigCameraOpener(BigCameraOpener opener) { m_openBigCamera = std::move(opener); }
 
     // Saves the dock layout to the layout file; restores it, or the default docking when the
     // file is missing or unusable (then one log line).
@@ -137,6 +144,7 @@ private:
     bool m_bTransferPanelOpened = false;
     std::function<bool(unsigned)> m_documentCommands;
     std::function<bool(unsigned)> m_appCommands;
+    BigCameraOpener m_openBigCamera;
     // The card's panel links of before this frame, given back when it goes.
     ruviri::CardPanelHooks m_previousPanelHooks;
 };

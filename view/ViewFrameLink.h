@@ -5,12 +5,14 @@
 // The window layer sits above the view, so the view declares these services and the main frame
 // implements and registers them at start-up; without a registered frame the view uses the
 // defaults given here.
+#include <functional>
 #include <vector>
 
 #include "geometry/Point3D.h"
 #include "platform/mfc/String.h"
 
 class CRuviRIDoc;
+class QObject;
 
 // Keyboard nudging of the selected curves.
 struct NudgeSettings {
@@ -53,3 +55,10 @@ public:
 // Registers the frame (null unregisters); the caller keeps ownership.
 void SetViewFrameLink(IViewFrameLink* link);
 IViewFrameLink* GetViewFrameLink();
+
+// Relabels the document's nesting task dialog when the language changes; its dialog library sits
+// above the view, so the program installs it at start-up. Without one the dialog keeps its texts.
+using NestDialogRelabeler = std::function<void(QObject* dialog)>;
+void SetNestDialogRelabeler(NestDialogRelabeler relabel);
+// Calls the installed relabeler on the dialog; nothing for a null dialog.
+void RelabelNestDialog(QObject* dialog);

@@ -2,12 +2,17 @@
 // commands (cut at a point, contour, circle fit, the windows of other layers, the two files).
 #include <gtest/gtest.h>
 
+#include <QObject>
+#include <QPointer>
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 #include <string>
 
 #include "app/MainWindowLink.h"
+#include "base/Log.h"
 #include "tests/app/DocCommandTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using app_test::DocCommandTest;
 using app_test::MakeCurve;
@@ -400,6 +405,19 @@ public:
         m_opened.emplace_back(path.GetString());
         return false;
     }
+    // Records what the nesting dialog would take over, takes it (as the dialog does) and answers
+    // with a dialog of its own making on first use.
+    QObject* RunNestTaskDialog(QObject* dialog, CurveGroups& partGroups, CurveGroups& sheetGroups) override {
+        m_nestDialogsPassed.push_back(dialog);
+        m_nestParts.push_back(partGroups);
+        m_nestSheets.push_back(sheetGroups);
+        partGroups.clear();
+        sheetGroups.clear();
+        if (!m_bNestOpens) {
+            return nullptr;
+        }
+        return dialog != nullptr ? dialog : new QObject;
+    }
 
     bool m_bPainter = false;
     int m_nCreated = 0;
@@ -410,7 +428,26 @@ public:
     int m_nCircleFitAnswer = IDOK;
     std::function<void()> m_onCircleFit;
     std::vector<std::string> m_opened;
+    bool m_bNestOpens = true;
+    std::vector<QObject*> m_nestDialogsPassed;
+    std::vector<CurveGroups> m_nestParts;
+    std::vector<CurveGroups> m_nestSheets;
 };
+
+std::size_t CountOf(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
+
+std::size_t LoggedTimes(int textId) {
+    const std::string log = std::filesystem::exists(ruviri::LogFilePath())
+                                ? ruviri::test::ReadFileBytes(ruviri::LogFilePath())
+                                : "";
+    return CountOf(log, GetLangText(textId).GetString());
+}
 
 TEST_F(DocReplaceCommandsTest, CutAtPointNeedsACompoundCurveFirst) {
     Add(MakeRectangle(0, 0, 10, 10));
@@ -544,7 +581,76 @@ TEST_F(DocReplaceCommandsTest, WindowsOfOtherLayers) {
     Run(33342);
     Run(33341);
     Run(33360);
+    Run(33270);
+    EXPECT_EQ(m_doc.m_pNestDemoDlg, nullptr);
     EXPECT_TRUE(m_boxes.Texts().empty());
+}
+
+TEST_F(DocReplaceCommandsTest, NestHandsTheUnselectedPartsAndTheSelectedSheetsToOneKeptDialog) {
+    FakeOpener opener;
+    // A plate with a hole and a deleted hole, a disc, a deleted part and a selected sheet.
+    CCompoundCurve* plate = Add(MakeRectangle(0, 0, 100, 100));
+    CCompoundCurve* hole = Add(MakeRectangle(10, 10, 20, 20));
+    CCompoundCurve* deletedHole = Add(MakeRectangle(30, 30, 40, 40));
+    CCompoundCurve* disc = Add(MakeCircle(200, 50, 20));
+    CCompoundCurve* deleted = Add(MakeRectangle(300, 0, 350, 50));
+    CCompoundCurve* sheet = Add(MakeRectangle(-500, -500, -100, -100));
+    for (CCompoundCurve* outer : {plate, disc, deleted, sheet}) {
+        outer->m_bOuter = 1;
+    }
+    for (CCompoundCurve* inner : {hole, deletedHole}) {
+        inner->m_bOuter = 0;
+        inner->m_pParent = plate;
+        plate->m_aHoles.push_back(inner);
+    }
+    deletedHole->m_bUsed = 1;
+    deleted->m_bUsed = 1;
+    SelectCurve(5);
+    const FakeOpener::CurveGroups parts{{plate, hole}, {disc}};
+    const FakeOpener::CurveGroups sheets{{sheet}};
+
+    const std::size_t logged = LoggedTimes(67);
+    for (UINT id : {33270u, 33269u, 33270u}) {
+        Run(id);
+    }
+    EXPECT_EQ(LoggedTimes(67), logged + 3);
+    ASSERT_EQ(opener.m_nestDialogsPassed.size(), 3u);
+    // Created on first use, then the same dialog every time.
+    EXPECT_EQ(opener.m_nestDialogsPassed[0], nullptr);
+    ASSERT_NE(m_doc.m_pNestDemoDlg, nullptr);
+    EXPECT_EQ(opener.m_nestDialogsPassed[1], m_doc.m_pNestDemoDlg);
+    EXPECT_EQ(opener.m_nestDialogsPassed[2], m_doc.m_pNestDemoDlg);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(opener.m_nestParts[i], parts);
+        EXPECT_EQ(opener.m_nestSheets[i], sheets);
+    }
+    // A dialog that does not open leaves the kept one.
+    QObject* kept = m_doc.m_pNestDemoDlg;
+    opener.m_bNestOpens = false;
+    Run(33270);
+    EXPECT_EQ(m_doc.m_pNestDemoDlg, kept);
+    EXPECT_TRUE(m_boxes.Texts().empty());
+}
+
+TEST_F(DocReplaceCommandsTest, NestWithoutClosedPartsStillOpensTheDialog) {
+    FakeOpener opener;
+    Add(MakeCurve({{0, 0}, {10, 0}, {10, 10}}))->m_bOuter = 1;
+    Run(33270);
+    ASSERT_EQ(opener.m_nestParts.size(), 1u);
+    EXPECT_TRUE(opener.m_nestParts[0].empty());
+    EXPECT_TRUE(opener.m_nestSheets[0].empty());
+    EXPECT_NE(m_doc.m_pNestDemoDlg, nullptr);
+}
+
+TEST(DocNestDialog, TheDocumentDeletesItsNestingDialogWhenItEnds) {
+    QPointer<QObject> dialog;
+    {
+        CRuviRIDoc doc;
+        doc.m_pNestDemoDlg = new QObject;
+        dialog = doc.m_pNestDemoDlg;
+    }
+    EXPECT_TRUE(dialog.isNull());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // that exist), the windows not in the program answer that nothing opened, and the registration.
 #include <gtest/gtest.h>
 
+#include <QObject>
 #include <QUrl>
 #include <filesystem>
 #include <string>
@@ -72,6 +73,39 @@ TEST(WindowOpener, WindowsNotInTheProgramOpenNothing) {
     EXPECT_FALSE(opener.RunLargeMachineSettings());
     EXPECT_FALSE(opener.ShowPlotSettings());
     EXPECT_EQ(opener.RunCircleFitDialog(), IDCANCEL);
+    IWindowOpener::CurveGroups parts(2);
+    IWindowOpener::CurveGroups sheets(1);
+    EXPECT_EQ(opener.RunNestTaskDialog(nullptr, parts, sheets), nullptr);
+    EXPECT_EQ(parts.size(), 2u);
+    EXPECT_EQ(sheets.size(), 1u);
+}
+
+TEST(WindowOpener, TheNestingTaskRunsTheWindowHandedInWithTheDocumentsDialogAndGroups) {
+    CWindowOpener opener;
+    QObject first;
+    std::vector<QObject*> passed;
+    std::vector<std::size_t> partCounts;
+    std::vector<std::size_t> sheetCounts;
+    ruviri::SetNestTaskWindow(
+        [&](QObject* dialog, IWindowOpener::CurveGroups& parts, IWindowOpener::CurveGroups& sheets) {
+            passed.push_back(dialog);
+            partCounts.push_back(parts.size());
+            sheetCounts.push_back(sheets.size());
+            parts.clear();
+            sheets.clear();
+            return dialog != nullptr ? dialog : &first;
+        });
+    IWindowOpener::CurveGroups parts(3);
+    IWindowOpener::CurveGroups sheets(1);
+    EXPECT_EQ(opener.RunNestTaskDialog(nullptr, parts, sheets), &first);
+    EXPECT_TRUE(parts.empty());
+    EXPECT_TRUE(sheets.empty());
+    EXPECT_EQ(opener.RunNestTaskDialog(&first, parts, sheets), &first);
+    EXPECT_EQ(passed, (std::vector<QObject*>{nullptr, &first}));
+    EXPECT_EQ(partCounts, (std::vector<std::size_t>{3, 0}));
+    EXPECT_EQ(sheetCounts, (std::vector<std::size_t>{1, 0}));
+    ruviri::SetNestTaskWindow({});
+    EXPECT_EQ(opener.RunNestTaskDialog(&first, parts, sheets), nullptr);
 }
 
 TEST(WindowOpener, TheCircleFitRunsTheWindowHandedInAndPassesItsAnswer) {

@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QApplication>
 #include <QImage>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 #include <QTest>
+#include <QWidget>
+#include <QWindow>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
+#include "machine/GlobalFunctions.h"
 #include "machine/NewMotionCard.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Application.h"
@@ -49,6 +53,26 @@ TEST(MainFrameTest, ShowsTitleAndClearsTheViewToItsBackground) {
     frame.close();
     card.m_Para.m_color_bg = saved;
     card.SaveParameters();
+}
+
+TEST(MainFrameTest, OutsideProgramsWindowsAreFoundOnTheXDisplay) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    SetWindowOfProcessFinder({});
+    ruviri::InstallWindowOfProcessFinder();
+    QWidget window;
+    window.resize(120, 80);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // Qt names the process on its top-level windows; the first visible one is the answer.
+    const HWND found = FindWindowOfProcess(static_cast<int>(getpid()));
+    ASSERT_NE(found, nullptr);
+    bool ours = false;
+    for (QWindow* topLevel : QGuiApplication::topLevelWindows())
+        ours = ours || (topLevel->isVisible() && reinterpret_cast<HWND>(topLevel->winId()) == found);
+    EXPECT_TRUE(ours);
+    // A process without windows (the number is above Linux's largest process id).
+    EXPECT_EQ(FindWindowOfProcess(4194305), nullptr);
+    SetWindowOfProcessFinder({});
 }
 
 TEST(MainFrameTest, NumbersStayInTheCLocale) {

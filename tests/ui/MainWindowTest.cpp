@@ -2,6 +2,7 @@
 // job drawing, the view transform, long work, full screen, texts and data blocks, and bad input.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
@@ -35,6 +36,7 @@
 #include "machine/HeightMap.h"
 #include "machine/NewMotionCard.h"
 #include "machine/RunFlags.h"
+#include "nest/client/dialogs/NestDemoDlg.h"
 #include "platform/gts/SimCard.h"
 #include "platform/mfc/MessageBox.h"
 #include "tests/support/TestSupport.h"
@@ -106,6 +108,58 @@ TEST_F(MainWindow, MachineTypeZeroGreysTheHeightMapCommand) {
             EXPECT_FALSE(action->isEnabled());
         }
     EXPECT_TRUE(found);
+}
+
+TEST_F(MainWindow, BigCameraItemOfTheParameterMenuOpensTheBigCameraWindow) {
+    CMainFrame& frame = ShowFrame();
+    int opened = 0;
+    frame.SetBigCameraOpener([&](CRuviRIDoc* doc, QWidget* mainView, QWidget* parent) {
+        ++opened;
+        EXPECT_EQ(doc, m_document.get());
+        EXPECT_EQ(mainView, frame.View());
+        EXPECT_EQ(parent, &frame);
+    });
+    QAction* item = nullptr;
+    for (QAction* action : frame.MainMenu()->findChildren<QAction*>())
+        if (action->data().toUInt() == CMainFrame::kBigCameraCommand)
+            item = action;
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), QString::fromUtf8(GetLangText(1347).GetString()));
+    EXPECT_TRUE(item->isVisible());
+    EXPECT_TRUE(item->isEnabled());
+    item->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(opened, 1);
+}
+
+TEST_F(MainWindow, NestCommandOpensOneNestingDialogThatTheLanguageSwitchRelabels) {
+    CMainFrame& frame = ShowFrame();
+    ruviri::InitApplicationProcess(*qApp);
+    frame.SetDocumentCommandHandler([this](unsigned id) { return m_document->OnCmdMsg(id) != FALSE; });
+    m_document->m_arrCurves.Add(SquareCurve(0, 0, 50, 0));
+    m_document->m_arrCurves.Add(SquareCurve(100, 0, 30, 0));
+    ASSERT_TRUE(frame.OnCommand(33270));
+    auto* dialog = qobject_cast<NestDemoDlg*>(m_document->m_pNestDemoDlg);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->parent(), nullptr);
+    ASSERT_NE(dialog->m_pNestPartList, nullptr);
+    EXPECT_EQ(dialog->m_pNestPartList->size(), 2u);
+    ASSERT_TRUE(frame.OnCommand(33269));
+    EXPECT_EQ(m_document->m_pNestDemoDlg, dialog);
+    EXPECT_EQ(dialog->m_pNestPartList->size(), 2u);
+
+    const auto captions = [dialog] {
+        std::vector<QString> texts;
+        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+            texts.push_back(button->text());
+        return texts;
+    };
+    const std::vector<QString> english = captions();
+    ASSERT_TRUE(frame.OnCommand(33208));
+    EXPECT_NE(captions(), english);
+    ASSERT_TRUE(frame.OnCommand(33207));
+    EXPECT_EQ(captions(), english);
 }
 
 TEST_F(MainWindow, CardOpenFailureShowsItsMessageAndEndsWithCodeZero) {
