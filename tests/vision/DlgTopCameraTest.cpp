@@ -321,7 +321,8 @@ TEST_F(DlgTopCameraTest, CameraFaultsLeaveTheDialogUsable) {
     dialog.m_staticPicture->m_matImage = cv::Mat(10, 10, CV_8UC3, cv::Scalar(1, 2, 3));
     dialog.OnTakePicture();
     ASSERT_TRUE(WaitFor([&] { return dialog.m_bPictureRequested == 0; }));
-    EXPECT_TRUE(dialog.m_matImage.empty() || dialog.m_matImage.rows <= 4000);
+    EXPECT_TRUE(dialog.m_matImage.empty());
+    EXPECT_EQ(dialog.m_staticPicture->m_matImage.size(), cv::Size(10, 10));
     camera->ClearFaults();
 
     // A camera that never reports the download: the request stays pending, the dialog responds.

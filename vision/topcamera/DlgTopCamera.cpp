@@ -33,6 +33,7 @@
 #include "vision/recognition/ImageTrace.h"
 #include "vision/recognition/ProcessParaSets.h"
 #include "vision/recognition/dialogs/DlgImageProParaSelect.h"
+#include "vision/topcamera/TopCameraPicture.h"
 
 DlgTopCameraHooks& GetDlgTopCameraHooks() {
     static DlgTopCameraHooks hooks;
@@ -48,17 +49,8 @@ CString RecognitionParaPath() {
     return GetProgramFolder() + CString(g_strParameterFolder) + CString("PictureRecognitionPara.ini");
 }
 
-// A picture read in colour; empty (logged) when the file is missing, cut short or no picture.
 cv::Mat ReadColour(const std::string& path) {
-    cv::Mat image;
-    try {
-        image = cv::imread(path, cv::IMREAD_COLOR);
-    } catch (const cv::Exception& e) {
-        WriteLog((std::string("large-format vision: cannot read ") + path + ": " + e.what()).c_str());
-    }
-    if (image.empty())
-        WriteLog(("large-format vision: not a picture: " + path).c_str());
-    return image;
+    return ReadTopCameraPicture(path);
 }
 
 std::string PictureName(int number) {
