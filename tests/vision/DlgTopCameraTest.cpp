@@ -247,6 +247,16 @@ TEST_F(DlgTopCameraTest, ChildDialogsAreMadeOnceAndNotWithoutTracer) {
         calibration.m_vecFoundPoints.push_back(new CPoint3D(1, 1, 0));
         EXPECT_EQ(dialog.WM_TOPCAM_ZONE_CALIBRATE(), 0);
         EXPECT_TRUE(Saw("failed,number is not matching\nfind 1, input 0"));
+
+        // The automatic search replaces the found points and leaves the extraction mode.
+        const std::string picture = (m_folder / "Files" / "grid.jpg").string();
+        cv::imwrite(picture, cv::Mat(400, 600, CV_8UC3, cv::Scalar(200, 200, 200)));
+        calibration.m_staticGL->SetImagePath(CString(picture.c_str()));
+        dialog.m_recogPara.m_iExtractMode = 2;
+        EXPECT_EQ(dialog.WM_TOPCAM_AUTO_CALIBRATE(), 1);
+        EXPECT_EQ(dialog.m_recogPara.m_iExtractMode, 2);
+        EXPECT_TRUE(calibration.m_vecFoundPoints.empty());
+        EXPECT_FALSE(dialog.m_bBusy);
     }
     card.m_pDoc = nullptr;
 }
@@ -342,6 +352,8 @@ TEST_F(DlgTopCameraTest, SaveConfigRefusesAnEmptyCropBox) {
     dialog.m_matImage = cv::Mat(4000, 6000, CV_8UC3, cv::Scalar(5, 6, 7));
     dialog.m_staticPicture->m_rcRegion = CRect(100, 500, 100, 200);
     EXPECT_FALSE(dialog.SaveConfig("set1"));
+    EXPECT_STRNE(GetLangText(2620).GetString(), "");
+    EXPECT_TRUE(Saw(GetLangText(2620).GetString()));
     EXPECT_FALSE(std::filesystem::exists(m_folder / "Files" / "ProcessPara" / "set1"));
     EXPECT_FALSE(dialog.SaveConfig("N/A"));
     dialog.m_staticPicture->m_rcRegion = CRect(100, 1100, 1100, 100);

@@ -27,6 +27,7 @@
 #include "platform/mfc/MessageBox.h"
 #include "view/StaticGL.h"
 #include "vision/calibration/EosCtrl.h"
+#include "vision/calibration/TopCameraHooks.h"
 #include "vision/calibration/ZoneCalibration.h"
 #include "vision/halcon/FolderFiles.h"
 #include "vision/halcon/ShapeTemplate.h"
@@ -41,6 +42,11 @@ DlgTopCameraHooks& GetDlgTopCameraHooks() {
 }
 
 namespace {
+
+constexpr int kCropBoxEmptyText = 2620;
+constexpr int kCropBoxOutsideText = 2621;
+constexpr int kPictureNotReadText = 2622;
+constexpr int kPictureNotWrittenText = 2623;
 
 constexpr const char* kImageFilter =
     "Supported Types (*.jpg *.png *.gif *.bmp);;Tiff (*.tiff *.tif);;All Files (*)";
@@ -489,14 +495,19 @@ bool CDlgTopCamera::SaveImageFile(const std::string& name) {
     } catch (const cv::Exception& e) {
         WriteLog((std::string("large-format vision: cannot write ") + path + ": " + e.what()).c_str());
     }
-    AfxMessageBox(("Cannot write " + path).c_str(), MB_OK);
+    CString text;
+    text.Format(GetLangText(kPictureNotWrittenText).GetString(), path.c_str());
+    AfxMessageBox(text, MB_OK);
     return false;
 }
 
 void CDlgTopCamera::OnOpenImage() {
     const QString file = QFileDialog::getOpenFileName(this, "Opening Image...", QString(), kImageFilter);
-    if (!file.isEmpty() && !OpenImageFile(file.toStdString()))
-        AfxMessageBox(("Cannot read the picture " + file.toStdString()).c_str(), MB_OK);
+    if (!file.isEmpty() && !OpenImageFile(file.toStdString())) {
+        CString text;
+        text.Format(GetLangText(kPictureNotReadText).GetString(), file.toStdString().c_str());
+        AfxMessageBox(text, MB_OK);
+    }
 }
 
 void CDlgTopCamera::OnSaveImage() {
@@ -619,7 +630,8 @@ void CDlgTopCamera::OnSkeletonSettings() {
 void CDlgTopCamera::OnTemplateManage() {
     delete m_pDlgTemplateManage;
     m_pDlgTemplateManage = nullptr;
-    const DlgTopCameraHooks& hooks = GetDlgTopCameraHooks();
+    // The template management dialog's own start-up install fills the top-camera hook.
+    const TopCameraHooks& hooks = GetTopCameraHooks();
     if (!m_pImageTrace || !hooks.createTemplateManager)
         return;
     m_pImageTrace->SetImageFromMat(m_matImage);
@@ -654,7 +666,7 @@ bool CDlgTopCamera::SaveConfig(const std::string& name) {
     const int width = static_cast<int>(m_recogPara.m_dCrop_width);
     const int height = static_cast<int>(m_recogPara.m_dCrop_height);
     if (width <= 0 || height <= 0) {
-        AfxMessageBox("The crop box has no width or height: nothing saved.", MB_OK);
+        AfxMessageBox(GetLangText(kCropBoxEmptyText), MB_OK);
         return false;
     }
     cv::Mat thumbnail;
@@ -663,7 +675,7 @@ bool CDlgTopCamera::SaveConfig(const std::string& name) {
         const cv::Rect crop =
             cv::Rect(left, top, width, height) & cv::Rect(0, 0, m_matImage.cols, m_matImage.rows);
         if (crop.empty()) {
-            AfxMessageBox("The crop box lies outside the picture: nothing saved.", MB_OK);
+            AfxMessageBox(GetLangText(kCropBoxOutsideText), MB_OK);
             return false;
         }
         cv::resize(m_matImage(crop), thumbnail, cv::Size(std::max(1, crop.width * 512 / crop.height), 512), 0,

@@ -33,7 +33,7 @@ constexpr int kTopCameraPictureNumber = 42470211;
 constexpr int kTopCameraTestPictureNumber = 11111;
 
 // What the dialog reaches outside the vision library; filled at start-up. Empty: the setting is
-// off (0), nothing is closed, no window is made.
+// off (0), nothing is closed.
 struct DlgTopCameraHooks {
     // The card object's mark-placement setting (non-zero: vision-placed cut) and camera rotation
     // setting (1: the live view turned by 90 degrees).
@@ -41,9 +41,6 @@ struct DlgTopCameraHooks {
     std::function<int()> cameraRotation;
     // Destroys and forgets the document's open calibration prompt, when there is one.
     std::function<void()> closeCalibrationPrompt;
-    // The template management dialog (list mode 0) on the record, with the tracer.
-    std::function<QWidget*(PictureRecognitionParameters* para, CImageTrace* trace, QWidget* parent)>
-        createTemplateManager;
 };
 DlgTopCameraHooks& GetDlgTopCameraHooks();
 
