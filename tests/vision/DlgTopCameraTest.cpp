@@ -23,6 +23,7 @@
 #include "tests/machine/DefaultMachineParameters.h"
 #include "view/StaticGL.h"
 #include "vision/calibration/EosCtrl.h"
+#include "vision/calibration/ZoneCalibration.h"
 #include "vision/recognition/ImageTrace.h"
 #include "vision/topcamera/DlgTopCamera.h"
 
@@ -361,4 +362,27 @@ TEST_F(DlgTopCameraTest, SaveConfigRefusesAnEmptyCropBox) {
     const cv::Mat thumbnail = cv::imread((m_folder / "Files" / "ProcessPara" / "set1" / "set1.jpg").string());
     EXPECT_EQ(thumbnail.rows, 512);
     EXPECT_EQ(thumbnail.cols, 512);
+}
+
+TEST_F(DlgTopCameraTest, AdjustShowsTheTableAreaAndADamagedCalibrationFileMapsNothing) {
+    Simulation::Instance().SetNoTopCamera(true);
+    // Three columns announced, one zone block given.
+    std::ofstream(m_folder / "KRVParameters" / "CaliPara.cal")
+        << "FILESTART\nm_dstart_x:0\nm_dstart_y:0\nm_dsize_x:100\nm_dsize_y:100\nm_icount_x:3\nm_icount_y:3\n"
+           "CALIDZONEBEGIN\nCALIDZONEEND\nFILEEND\n";
+    const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    std::copy(std::begin(identity), std::end(identity), card.m_Para.m_dHomographyData_topCamera);
+    card.m_Para.m_dTableSizeX = 2460;
+    card.m_Para.m_dTableSizeY = 1550;
+    CDlgTopCamera dialog;
+    CPoint3D out;
+    EXPECT_FALSE(PixelToMachine(dialog.m_caliPara, out, 50, 50));
+
+    dialog.m_matImage = cv::Mat(4000, 6000, CV_8UC3, cv::Scalar(9, 8, 7));
+    dialog.OnAdjust();
+    EXPECT_EQ(dialog.m_staticPicture->m_matImage.size(), cv::Size(2500, 1600));
+    EXPECT_EQ(dialog.m_matImage.size(), cv::Size(6000, 4000));
+    card.m_Para.m_dTableSizeX = 9000;
+    dialog.OnAdjust();
+    EXPECT_EQ(dialog.m_staticPicture->m_matImage.size(), cv::Size(6000, 1600));
 }
