@@ -19,11 +19,13 @@
 #include "machine/NewMotionCard.h"
 #include "platform/camsim/SimCamera.h"
 #include "platform/camsim/Simulation.h"
+#include "platform/halcon/Halcon.h"
 #include "platform/mfc/MessageBox.h"
 #include "tests/machine/DefaultMachineParameters.h"
 #include "view/StaticGL.h"
 #include "vision/calibration/EosCtrl.h"
 #include "vision/calibration/ZoneCalibration.h"
+#include "vision/halcon/ShapeTemplate.h"
 #include "vision/recognition/ImageTrace.h"
 #include "vision/topcamera/DlgTopCamera.h"
 
@@ -385,4 +387,106 @@ TEST_F(DlgTopCameraTest, AdjustShowsTheTableAreaAndADamagedCalibrationFileMapsNo
     card.m_Para.m_dTableSizeX = 9000;
     dialog.OnAdjust();
     EXPECT_EQ(dialog.m_staticPicture->m_matImage.size(), cv::Size(6000, 1600));
+}
+
+namespace {
+
+// A cross template cut from a camera picture: the region around the cross and its two bars as
+// cut lines through its centre (picture rows).
+void StoreGridCrossTemplate(const cv::Mat& frame, cv::Point2d centre) {
+    cv::Mat grey;
+    cv::cvtColor(frame, grey, cv::COLOR_BGR2GRAY);
+    const int half = 110;
+    const cv::Rect box(static_cast<int>(centre.x) - half, static_cast<int>(centre.y) - half, 2 * half,
+                       2 * half);
+    const cv::Point2d local = centre - cv::Point2d(box.x, box.y);
+    CShapeTemplate maker;
+    maker.SetImageFromMat(grey(box).clone());
+    ruviri::halcon::HObject reduced;
+    ruviri::halcon::gen_rectangle1(&maker.m_hoRegion, 8, 8, 2 * half - 8, 2 * half - 8);
+    ruviri::halcon::ReduceDomain(maker.m_hoImage, maker.m_hoRegion, &reduced);
+    ruviri::halcon::create_shape_model(reduced, "auto", -0.2, 0.4, "auto", "auto", "use_polarity", "auto",
+                                       "auto", &maker.m_htModelID);
+    auto line = [](cv::Point2d a, cv::Point2d b) {
+        auto* curve = new CPolyline();
+        curve->AddVertexXYZ(a.x, a.y, 0);
+        curve->AddVertexXYZ(b.x, b.y, 0);
+        return curve;
+    };
+    maker.m_vecCutCurves.push_back(line(local - cv::Point2d(60, 0), local + cv::Point2d(60, 0)));
+    maker.m_vecCutCurves.push_back(line(local - cv::Point2d(0, 60), local + cv::Point2d(0, 60)));
+    ASSERT_TRUE(maker.CreateTemplateFolder("gridcross"));
+    for (const char* ending : {"shm", "tif", "jpg", "abc"}) {
+        maker.SetName(CString((std::string("/data/gridcross/gridcross.") + ending).c_str()));
+        if (std::string(ending) == "shm")
+            WriteHalconShapeModel(&maker);
+        else if (std::string(ending) == "tif")
+            WriteHalconRegion(&maker);
+        else if (std::string(ending) == "jpg")
+            WriteHalconImage(&maker);
+        else
+            WriteTemplateCurves(&maker);
+    }
+}
+
+}  // namespace
+
+// The calibration road through the dialog: a picture of the printed grid, the automatic search
+// of its crosses, the zone computation, and the mapping checked against the camera's truth.
+TEST_F(DlgTopCameraTest, CalibratesTheZonesFromAPhotographedGrid) {
+    auto camera = TopCamera();
+    CRuviRIDoc doc;
+    card.m_pDoc = &doc;
+    {
+        CDlgTopCamera dialog;
+        ASSERT_TRUE(WaitFor([&] { return dialog.m_bLiveView == 1; }));
+        const cv::Ptr<ruviri::camsim::PixelMap> truth = DeviceConfig::TopCamera().top.View({6000, 4000});
+        const cv::Point2d templatePixel(std::round(truth->ToPixel({1000, 550}).x),
+                                        std::round(truth->ToPixel({1000, 550}).y));
+        Scene single;
+        single.tableColor = {235, 235, 235};
+        single.AddMark(MarkShape::Cross, truth->ToTable(templatePixel), 40, {20, 20, 20}, -1, false, 4);
+        Simulation::Instance().SetScene(single);
+        dialog.OnTakePicture();
+        ASSERT_TRUE(WaitFor([&] { return !dialog.m_matImage.empty() && dialog.m_bPictureRequested == 0; }));
+        StoreGridCrossTemplate(dialog.m_matImage, templatePixel);
+        TopCamera();  // the grid scene again
+        dialog.m_recogPara.m_iTemplateCount = 1;
+        dialog.m_recogPara.m_strTemplateName.RemoveAll();
+        dialog.m_recogPara.m_strTemplateName.Add("gridcross");
+        dialog.m_recogPara.m_iTemplate_min_score = 60;
+        dialog.m_recogPara.m_iTemplate_max_overlap = 30;
+        dialog.m_recogPara.m_iTemplate_Start_angle = -10;
+        dialog.m_recogPara.m_iTemplate_End_angle = 20;
+
+        dialog.OnCalibrationManage();
+        ASSERT_NE(dialog.m_pDlgCalibration, nullptr);
+        CDlgCameraCalibration& calibration = *dialog.m_pDlgCalibration;
+        ASSERT_EQ(dialog.WM_TOPCAM_CALIB_PICTURE(), 1);
+        ASSERT_TRUE(WaitFor([&] { return dialog.m_bLiveView == 1; }));
+        EXPECT_TRUE(std::filesystem::exists(m_folder / "Files" / "11111.jpg"));
+        ASSERT_EQ(dialog.WM_TOPCAM_AUTO_CALIBRATE(), 1);
+        ASSERT_EQ(calibration.m_vecFoundPoints.size(), 20u);
+        calibration.ClearGridDots();
+        for (int c = 0; c < 5; ++c)
+            for (int r = 0; r < 4; ++r)
+                calibration.m_vecGridDots.push_back(new CDot(800.0 + 100 * c, 450.0 + 100 * r, 0));
+        calibration.m_nGridCols = 5;
+        calibration.m_nGridRows = 4;
+        ASSERT_EQ(dialog.WM_TOPCAM_ZONE_CALIBRATE(), 1);
+        EXPECT_TRUE(Saw("success!"));
+
+        double worst = 0;
+        for (int c = 0; c < 5; ++c)
+            for (int r = 0; r < 4; ++r) {
+                const cv::Point2d mm(800.0 + 100 * c, 450.0 + 100 * r);
+                const cv::Point2d px = truth->ToPixel(mm);
+                CPoint3D out;
+                ASSERT_TRUE(PixelToMachine(dialog.m_caliPara, out, px.x, 4000 - px.y));
+                worst = std::max(worst, std::hypot(out.m_dX - mm.x, out.m_dY - mm.y));
+            }
+        std::printf("largest mark error through the search: %.3f mm\n", worst);
+        EXPECT_LT(worst, 0.05);
+    }
+    card.m_pDoc = nullptr;
 }
