@@ -24,6 +24,7 @@
 #include "tests/machine/DefaultMachineParameters.h"
 #include "view/StaticGL.h"
 #include "vision/calibration/EosCtrl.h"
+#include "vision/calibration/TopCameraHooks.h"
 #include "vision/calibration/ZoneCalibration.h"
 #include "vision/halcon/ShapeTemplate.h"
 #include "vision/recognition/ImageTrace.h"
@@ -175,6 +176,12 @@ TEST_F(DlgTopCameraTest, OpensWithoutCameraOnDefaultsAndSetsItsControls) {
             QApplication::sendEvent(dialog.m_sliderThreshold, &press);
             EXPECT_TRUE(dialog.isVisible());
         }
+        const int threshold = dialog.m_sliderThreshold->value();
+        for (int key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(dialog.m_sliderThreshold, &press);
+        }
+        EXPECT_EQ(dialog.m_sliderThreshold->value(), threshold);
         dialog.m_iMode = 2;
         // Dragged from the lower right to the upper left: the record still gets a positive box.
         dialog.m_staticPicture->m_rcRegion = CRect(3700, 1300, 1800, 2700);
@@ -187,6 +194,38 @@ TEST_F(DlgTopCameraTest, OpensWithoutCameraOnDefaultsAndSetsItsControls) {
     EXPECT_EQ(saved.m_dCrop_top, 2700);
     EXPECT_EQ(saved.m_dCrop_width, 1900);
     EXPECT_EQ(saved.m_dCrop_height, 1400);
+    card.m_pDoc = nullptr;
+}
+
+TEST_F(DlgTopCameraTest, DestructionDeletesTheChildrenInOrder) {
+    Simulation::Instance().SetNoTopCamera(true);
+    CRuviRIDoc doc;
+    card.m_pDoc = &doc;
+    GetTopCameraHooks().createTemplateManager = [](PictureRecognitionParameters*, CImageTrace*,
+                                                   QWidget* parent) { return new QWidget(parent); };
+    std::vector<std::string> order;
+    {
+        CDlgTopCamera dialog;
+        dialog.OnEdgeSettings();
+        dialog.OnTemplateSettings();
+        dialog.OnSkeletonSettings();
+        dialog.OnTemplateManage();
+        dialog.OnCalibrationManage();
+        const std::pair<QObject*, const char*> children[] = {
+            {dialog.m_pDlgSkeletonPara, "skeleton"},
+            {dialog.m_pDlgCalibration, "calibration"},
+            {dialog.m_pDlgTemplateSetting, "template setting"},
+            {dialog.m_pDlgTemplateManage, "template manage"},
+            {dialog.m_pDlgEdgePara, "edge"}};
+        for (const auto& [child, name] : children) {
+            ASSERT_NE(child, nullptr) << name;
+            QObject::connect(child, &QObject::destroyed, [&order, name = name] { order.emplace_back(name); });
+        }
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"edge", "template manage", "template setting", "calibration",
+                                               "skeleton"}));
+    EXPECT_TRUE(std::filesystem::exists(m_folder / "KRVParameters" / "PictureRecognitionPara.ini"));
+    GetTopCameraHooks() = TopCameraHooks{};
     card.m_pDoc = nullptr;
 }
 

@@ -710,6 +710,14 @@ void CDlgTopCamera::OnChangeConfig() {
 // --- Keys ----------------------------------------------------------------------------------------
 
 bool CDlgTopCamera::eventFilter(QObject* watched, QEvent* event) {
+    // The wheel and the mouse over the dialog give the picture control the keyboard, so its
+    // zoom and keys work without a click first.
+    if (event->type() == QEvent::Wheel || event->type() == QEvent::MouseMove) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget != nullptr && (widget == this || isAncestorOf(widget)) && !m_staticPicture->hasFocus())
+            m_staticPicture->setFocus();
+        return QDialog::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return QDialog::eventFilter(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);
