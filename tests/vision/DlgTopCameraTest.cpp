@@ -288,7 +288,7 @@ TEST_F(DlgTopCameraTest, ChildDialogsAreMadeOnceAndNotWithoutTracer) {
         // A count mismatch names both counts.
         calibration.m_vecFoundPoints.push_back(new CPoint3D(1, 1, 0));
         EXPECT_EQ(dialog.WM_TOPCAM_ZONE_CALIBRATE(), 0);
-        EXPECT_TRUE(Saw("failed,number is not matching\nfind 1, input 0"));
+        EXPECT_TRUE(Saw("failed,number is not matchingfind 1, input 0"));
 
         // The automatic search replaces the found points and leaves the extraction mode.
         const std::string picture = (m_folder / "Files" / "grid.jpg").string();

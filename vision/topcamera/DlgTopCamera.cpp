@@ -570,7 +570,7 @@ int CDlgTopCamera::WM_TOPCAM_ZONE_CALIBRATE() {
         m_pDlgCalibration->m_vecFoundPoints, m_pDlgCalibration->m_vecGridDots, m_pDlgCalibration->m_nGridCols,
         m_pDlgCalibration->m_nGridRows, m_caliPara, m_dPerspective, message, detail);
     if (result != ZoneCalibrationResult::Success) {
-        AfxMessageBox((detail.empty() ? message : message + "\n" + detail).c_str(), MB_OK);
+        AfxMessageBox((message + detail).c_str(), MB_OK);
         RefreshControls();
         return 0;
     }
