@@ -164,9 +164,16 @@ TEST_F(DlgTopCameraTest, OpensWithoutCameraOnDefaultsAndSetsItsControls) {
         dialog.m_matImage = cv::Mat(4000, 6000, CV_8UC3, cv::Scalar(200, 220, 240));
         cv::rectangle(dialog.m_matImage, cv::Rect(2000, 1500, 1500, 900), cv::Scalar(30, 30, 30), 40);
         dialog.ShowImage();
-        dialog.m_staticPicture->m_rcRegion = CRect(1800, 2700, 3700, 1300);
+        dialog.m_iMode = 1;
+        dialog.UpdateData(false);
+        dialog.EnableModeButtons();
         dialog.show();
-        Settle(400);
+        Settle(300);
+        // The control takes its region from the record once its context exists; the operator's
+        // box comes after that.
+        dialog.m_staticPicture->m_rcRegion = CRect(1800, 2700, 3700, 1300);
+        dialog.m_staticPicture->update();
+        Settle(300);
         std::filesystem::create_directories(RUVIRI_SCREENSHOT_DIR);
         dialog.grab().save(QString::fromUtf8(RUVIRI_SCREENSHOT_DIR) + "/large_format_vision.png");
 
