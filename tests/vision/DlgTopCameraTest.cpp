@@ -267,6 +267,16 @@ TEST_F(DlgTopCameraTest, ChildDialogsAreMadeOnceAndNotWithoutTracer) {
     card.m_pDoc = &doc;
     {
         CDlgTopCamera dialog;
+        // Every button on an empty picture and without a camera.
+        EXPECT_EQ(dialog.WM_TOPCAM_CALIB_PICTURE(), 1);
+        EXPECT_TRUE(Saw("FAIL"));
+        dialog.OnTakePicture();
+        EXPECT_EQ(dialog.m_bPictureRequested, 0);
+        dialog.OnStartVideo();
+        dialog.OnStopVideo();
+        dialog.m_staticPicture->m_rcRegion = CRect(0, 100, 100, 0);
+        EXPECT_TRUE(dialog.SaveConfig("empty"));
+        EXPECT_FALSE(std::filesystem::exists(m_folder / "Files" / "ProcessPara" / "empty" / "empty.jpg"));
         dialog.OnCalibrationManage();
         auto* first = dialog.m_pDlgCalibration;
         ASSERT_NE(first, nullptr);
