@@ -4,6 +4,8 @@
 // and a knife job whose second path comes only after the card has run empty.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -131,12 +133,12 @@ protected:
         }
     }
 
-    // The knife is below its lift height only while the square or the circle is cut: from the
-    // first to the last of the curve's segments (the dwells of the tool moves and the turns at the
-    // lifted corners lie between its segments).
-    void ExpectToolDownOnlyOnTheCurves() const {
+    // The knife is below its lift height only while a knife curve is cut (by default the square
+    // and the circle): from the first to the last of the curve's segments (the dwells of the tool
+    // moves and the turns at the lifted corners lie between its segments).
+    void ExpectToolDownOnlyOnTheCurves(std::initializer_list<long> numbers = {2L, 3L}) const {
         std::vector<std::pair<std::int64_t, std::int64_t>> spans;
-        for (const long number : {2L, 3L}) {
+        for (const long number : numbers) {
             std::int64_t from = -1;
             std::int64_t to = -1;
             for (const auto& s : journal.SegmentsWithUserNumber(number)) {
@@ -360,6 +362,48 @@ TEST_F(WholeJob, TheJobWithTheRealPathPasses) {
     EXPECT_EQ(circle->m_iRunMark, 3);
     ExpectWithinTravel();
     ExpectToolDownOnlyOnTheCurves();
+    ExpectParked();
+}
+
+// Overcut avoidance on the main road: one closed L-shaped curve on the knife head is cut as three
+// curves, the run up to 5 mm before the cut-in corner, the back-cut from the corner and the rest.
+TEST_F(WholeJob, AnLShapeIsCutInThreePiecesWhenOvercutsAreAvoided) {
+    card.m_pPathPasses = nullptr;
+    card.m_Para.m_bAvoidOverCut = 1;
+    card.m_Para.m_dAvoidOvercutDis = 5.0;
+    card.m_Para.m_bAvoidOverCutType = false;
+    LinkGeometrySettings(&card);
+    CCompoundCurve* shape = AddCut({{0, 0}, {100, 0}, {100, 50}, {50, 50}, {50, 100}, {0, 100}}, true, {}, 0);
+    shape->ClearCuttingPoints();
+    shape->m_job.m_bPrecomputed = 0;
+    Run();
+    LinkGeometrySettings(nullptr);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(UserNumbersInOrder(), (std::vector<long>{1, 2, 3}));
+    // The ends of each piece's cutting lines at the pass depth, in mm.
+    auto cutEnds = [&](long piece) {
+        std::vector<std::pair<double, double>> ends;
+        for (const auto& s : journal.SegmentsWithUserNumber(piece))
+            if (s.fifo == 0 && std::abs(s.start[2] - 20000.0) < 1.0 && std::abs(s.end[2] - 20000.0) < 1.0)
+                ends.emplace_back(s.end[0] / 1000.0, s.end[1] / 1000.0);
+        return ends;
+    };
+    auto expectEnds = [&](long piece, const std::vector<std::pair<double, double>>& expected) {
+        const auto ends = cutEnds(piece);
+        ASSERT_EQ(ends.size(), expected.size()) << "piece " << piece;
+        for (std::size_t i = 0; i < ends.size(); ++i) {
+            EXPECT_NEAR(ends[i].first, expected[i].first, 0.01) << "piece " << piece << " line " << i;
+            EXPECT_NEAR(ends[i].second, expected[i].second, 0.01) << "piece " << piece << " line " << i;
+        }
+    };
+    expectEnds(1, {{100, 0}, {100, 50}, {55, 50}});
+    expectEnds(2, {{55, 50}});
+    expectEnds(3, {{50, 100}, {0, 100}, {0, 0}});
+    // No cutting line reaches the cut-in corner from the first piece's side.
+    for (const auto& end : cutEnds(1))
+        EXPECT_FALSE(std::abs(end.first - 50.0) < 0.01 && std::abs(end.second - 50.0) < 0.01);
+    ExpectWithinTravel();
+    ExpectToolDownOnlyOnTheCurves({1L, 2L, 3L});
     ExpectParked();
 }
 
