@@ -337,8 +337,18 @@ int CNewMotionCard::MoveHeadByOffset(int head, double dx, double& x, double dy, 
     UpdatePositions();
     x = g_ptMachinePos.m_dX + dx;
     y = g_ptMachinePos.m_dY + dy;
+    // The read-back is where the axes stand, and the move to a point adds the head's offset to
+    // its target: the target is taken back by that offset, so the axes move by the step itself
+    // (adding the offset here as well moved a head with an offset by the step plus twice it).
     CPoint3D target(x, y, 0.0);
-    ApplyHeadOffset(head, target, 0);
+    const MachineParameters& p = m_Para;
+    const bool twinSecondHead = head == 1 && (p.m_bisS3 || p.m_bisS3_T);
+    if (!twinSecondHead && m_iLiftAxisOfCrd != 13) {
+        CPoint3D offset(0.0, 0.0, 0.0);
+        ApplyHeadOffset(head, offset, 0);
+        target.m_dX -= offset.m_dX;
+        target.m_dY -= offset.m_dY;
+    }
     MoveToPoint(1, head, 0, target, 2);
     return 1;
 }

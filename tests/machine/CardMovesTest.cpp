@@ -130,6 +130,24 @@ TEST_F(Moves, MoveToPointEndsThereAndWaitsForTheCamera) {
     EXPECT_GT(again.back().startTime, before);
 }
 
+TEST_F(Moves, AHeadWithAnOffsetIsMovedByExactlyTheGivenStep) {
+    // The camera head sits 100 mm and 50 mm off the reference point: a step of (10, 5) moves the
+    // axes by (10, 5), whatever the offset.
+    card.m_Para.m_dDisToLightX[3] = 100.0;
+    card.m_Para.m_dDisToLightY[3] = 50.0;
+    ASSERT_EQ(card.MoveToPoint(1, 4, 0, CPoint3D(300, 200, 0), 2), 1);
+    const double startX = sim.ProfilePosition(1);
+    const double startY = sim.ProfilePosition(2);
+    double x = 0.0;
+    double y = 0.0;
+    EXPECT_EQ(card.MoveHeadByOffset(3, 10.0, x, 5.0, y), 1);
+    EXPECT_NEAR(sim.ProfilePosition(1) - startX, 10000, 1);
+    EXPECT_NEAR(sim.ProfilePosition(2) - startY, 5000, 1);
+    // The answers are the positions read before the step plus the step.
+    EXPECT_NEAR(x, startX / 1000.0 + 10.0, 0.01);
+    EXPECT_NEAR(y, startY / 1000.0 + 5.0, 0.01);
+}
+
 TEST_F(Moves, ALatchedFaultMakesTheStatusUnclear) {
     EXPECT_EQ(card.AxesStatusClear(1), 1);
     sim.SetServoAlarm(3, true);
