@@ -297,6 +297,17 @@ public:
     bool IsOuterContour(CCompoundCurve* curve) override;
     bool HasPendingPartRecords() override;
 
+    // --- Feed pages ------------------------------------------------------------------------------
+    // Divides the job along x into pages of the length (mm) and rebuilds the pages and the curve
+    // list from them: a curve crossing a boundary is cut there (the original is destroyed), or,
+    // with m_bNotCutPolyinPage, whole parts are packed into pages. A job that fits into one page
+    // stays as it is. Runs on a worker thread, under the view-drawing and page locks; the undo
+    // history is emptied before any curve is destroyed.
+    void SplitJobIntoPages(double pageLength) override;
+    // Whole top-level parts with everything inside them, packed greedily by their left edge.
+    // A part wider than the page stops it with text 1049 and changes nothing.
+    void DistributeCurvesToPages(double pageLength);
+
     // Plotter and task files. Nothing enters the job unless the file was read, the reader
     // accepted it (its report shown in one message box and written to the log), the group
     // chooser confirmed and the file gave geometry; otherwise a message says why and false.
@@ -589,6 +600,9 @@ public:
     void ClearPathGroups();
 
 private:
+    // Refills the curve list page by page (each curve marked as on a page) and sets each page's
+    // feed length: to the next page's left edge, the last page its own width; never negative.
+    void RefillCurvesFromPages();
     // Takes every curve of the set out of the curve list, the pages, the per-cutter lists, the
     // selection and the work lists, then frees each once. Empties the undo history first.
     void DiscardCurves(const std::vector<CCompoundCurve*>& gone);

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <vector>
 
 #include "platform/mfc/Mfc.h"
@@ -35,8 +36,26 @@ public:
     // yet: the job's frame is not final, so a frame trace waits.
     virtual bool HasPendingPartRecords() = 0;
 
+    // --- The document jobs of the card's editing workers -------------------------------------
+    // Page splitting of the job at the page length (mm). A document without pages does nothing.
+    virtual void SplitJobIntoPages(double /*pageLength*/) {}
+
 protected:
     CCardDocument() = default;
     CCardDocument(const CCardDocument&) = default;
     CCardDocument& operator=(const CCardDocument&) = default;
 };
+
+// Set while a page split runs: a second split does not start meanwhile.
+inline std::atomic<bool> g_bSplitPagesRunning{false};
+
+// The body of the card's page-split worker: 0 while a split runs or without a document, else the
+// split at the page length and 1.
+inline int RunSplitPagesTask(CCardDocument* document, double pageLength) {
+    if (document == nullptr || g_bSplitPagesRunning.exchange(true)) {
+        return 0;
+    }
+    document->SplitJobIntoPages(pageLength);
+    g_bSplitPagesRunning = false;
+    return 1;
+}
