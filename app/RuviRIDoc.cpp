@@ -104,6 +104,7 @@ CRuviRIDoc::~CRuviRIDoc() {
     if (m_exportWorker) {
         m_exportWorker->Join();
     }
+    WaitForOperationWorker();
     // What the framework's close would have done: the history first, then everything it names.
     DeleteContents();
     if (g_pMotionCard != nullptr && g_pMotionCard->m_pDoc == this) {

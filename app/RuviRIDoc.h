@@ -297,6 +297,49 @@ public:
     bool IsOuterContour(CCompoundCurve* curve) override;
     bool HasPendingPartRecords() override;
 
+    // --- Background operations of the card's editing workers -----------------------------------
+    // Each reads the operation members that its starter filled (m_dOpArg1, m_dOpArg2, m_dPasteX,
+    // m_dPasteY, m_nMirrorMode, the array members) and posts the wait indicator to the main view
+    // where the count asks for it. The results are read by no caller.
+    // The selected compound curves copied into the clipboard (the mirrored copy flipped in y about
+    // the copied box's centre); 0 when no curve is selected or an interactive operation runs.
+    int CopySelectionToClipboard() override;
+    int CopySelectionMirrored() override;
+    // Copies of the clipboard appended to the job (moved to the paste point from 200 curves on),
+    // the only curves left selectable, their group entries renamed to the new positions.
+    int PasteClipboard() override;
+    // The dragged set moved from the drag start to the release point (m_dOpArg1, m_dOpArg2) as one
+    // undoable move, kept on the table.
+    int FinishDragMove() override;
+    // One undoable command over m_arrSelObjects: move by (m_dOpArg1, m_dOpArg2), rotate by
+    // m_dOpArg1 degrees about the selection's centre, scale by m_dOpArg1, mirror in m_nMirrorMode.
+    int MoveSelection() override;
+    int RotateSelection() override;
+    int ScaleSelection() override;
+    int MirrorSelection() override;
+    // Copies of m_arrArraySource in m_nArrayRows x m_dArrayCols cells (plain or staggered), or the
+    // grid of cell lines at the table origin; 0 for a 1 x 1 array of copies.
+    int MakeArrayCopies() override;
+    // Starts the operation on the document's operation worker (the one before it is waited for
+    // first). For a move, rotation, paste or drag finish the idle flag is cleared here, on the
+    // caller's thread, so the view skips the curves before the worker rewrites them.
+    void StartBackgroundOperation(int (CRuviRIDoc::*operation)());
+    void WaitForOperationWorker();
+    // The nesting client view's parts are built on the user-interface thread; 0.
+    int BuildNestPartsInBackground() override;
+    // The scribing run's preparation; does nothing, 0.
+    int PrepareScribing(int value, double minY, double maxY);
+    // The array parameters of MakeArrayCopies: pitches in the display unit, gaps in mm.
+    int m_nArrayRows = 1;
+    double m_dArrayCols = 1.0;
+    double m_dArrayPitchX = 0.0;
+    double m_dArrayPitchY = 0.0;
+    double m_dArrayGapX = 0.0;
+    double m_dArrayGapY = 0.0;
+    int m_bArrayNoGap = 0;
+    int m_bArrayStagger = 0;
+    int m_bArrayGridLines = 0;
+
     // --- Feed pages ------------------------------------------------------------------------------
     // Divides the job along x into pages of the length (mm) and rebuilds the pages and the curve
     // list from them: a curve crossing a boundary is cut there (the original is destroyed), or,
@@ -577,6 +620,8 @@ public:
     // The drawing conversion and the DXF export workers.
     std::unique_ptr<ruviri::win::Thread> m_importWorker;
     std::unique_ptr<ruviri::win::Thread> m_exportWorker;
+    // The worker of the large selection edits; joined before the document goes.
+    std::unique_ptr<ruviri::win::Thread> m_operationWorker;
     // What the main view draws besides the curves: the G-code program records (under
     // g_csGCodeLock) and the two-point move of the moving set m_arrSelObjects. The move frame is
     // m_rcSelection, the paste frame m_rcClipboard.
@@ -600,6 +645,11 @@ public:
     void ClearPathGroups();
 
 private:
+    // Messages 1157 (busy) or 1158 (done) posted to the main view, when there is one.
+    void PostWaitIndicator(bool busy);
+    void ClearClipboard();
+    int CopySelectionInto(bool mirrored);
+    int RunSelectionTransform(int kind);
     // Refills the curve list page by page (each curve marked as on a page) and sets each page's
     // feed length: to the next page's left edge, the last page its own width; never negative.
     void RefillCurvesFromPages();
