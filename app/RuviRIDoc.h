@@ -62,6 +62,10 @@ extern volatile unsigned char g_bDocOpIdle;
 // between their steps when it is set. Worker threads read it while the user-interface thread
 // writes it.
 extern std::atomic<int> g_bCancelOperation;
+// The array and sheet jobs' progress (0 to 1) and idle flag (0 while a job fills), written by the
+// job's worker and read by the view.
+extern std::atomic<double> g_dNestProgress;
+extern std::atomic<unsigned char> g_bNestIdle;
 // Set whenever the layer list changes; the layer panel refills itself and clears it.
 extern volatile int g_bCurveTypesChanged;
 
@@ -339,6 +343,28 @@ public:
     int m_bArrayNoGap = 0;
     int m_bArrayStagger = 0;
     int m_bArrayGridLines = 0;
+
+    // --- Array nesting ------------------------------------------------------------------------
+    // Pairing mode of the array and sheet jobs: 1 turned pair (rotation only), 2 staggered pair
+    // (cross only), 3 the best of both (both or neither).
+    static int PairingMode();
+    // The steps of the group's array (mm, truncated to four decimals); may turn the group into a
+    // pair group (the part, then as many copies) with its box. 0 when no step could be measured.
+    int FindArrayPitch(std::vector<CCompoundCurve*>& group, CBox3D& box, int mode, double& stepX,
+                       double& stepY, unsigned char& pairFlag, double& extraX, double& extraY);
+    // Copies of the group in the sheet's cells (count 0: every cell), then the group's curves
+    // leave the job and are freed, the group is emptied, the job renumbered and its page rebuilt.
+    void FillArray(std::vector<CCompoundCurve*>& group, const CBox3D& box, unsigned char pairFlag, int count,
+                   double sheetLength, double sheetWidth, double stepX, double stepY, double extraX,
+                   double extraY, double originX, double originY);
+    // The array job on m_vecArrayParts; nothing for an empty list.
+    void ArrayParts() override;
+    // The empty marker file "a.io" ("a.oi" with outputOnce) in the folder; false when it cannot
+    // be written.
+    static bool WriteNestMarkerFile(const CString& folder, bool outputOnce);
+    // Deletes every file inside the folder and empties its sub-folders, which stay. Nothing
+    // outside the folder is touched: an empty path or the root is left alone. Always true.
+    static bool DeleteFolderFiles(const CString& folder);
 
     // --- Feed pages ------------------------------------------------------------------------------
     // Divides the job along x into pages of the length (mm) and rebuilds the pages and the curve
@@ -645,6 +671,10 @@ public:
     void ClearPathGroups();
 
 private:
+    // The pair group: the part's curves followed by copies turned by 180 degrees about the origin
+    // when asked and moved by (dx, dy); the box becomes the pair's. Dropping frees the copies.
+    void BuildPairGroup(std::vector<CCompoundCurve*>& group, CBox3D& box, double dx, double dy, bool turned);
+    void DropPairGroup(std::vector<CCompoundCurve*>& group, CBox3D& box, size_t partCount);
     // Messages 1157 (busy) or 1158 (done) posted to the main view, when there is one.
     void PostWaitIndicator(bool busy);
     void ClearClipboard();
