@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ArrayLayout.h"
 #include "app/CollisionMove.h"
 #include "app/DocDisplayState.h"
 #include "app/DragMoveHelper.h"
@@ -69,6 +70,8 @@ extern std::atomic<unsigned char> g_bNestIdle;
 // Set whenever the layer list changes; the layer panel refills itself and clears it.
 extern volatile int g_bCurveTypesChanged;
 
+// Runs the array layout dialog over the selected curves; filled by the dialogs library.
+extern std::function<void(CRuviRIDoc&, const std::vector<CCompoundCurve*>&)> g_pfnRunLayoutSetting;
 // Shows the image-processing dialog for a picture file; filled by the window layer.
 extern std::function<bool(CRuviRIDoc&, const CString&)> g_pfnShowImageProcess;
 // A JPG, TIF, PNG or BMP file name (any case).
@@ -343,6 +346,19 @@ public:
     int m_bArrayNoGap = 0;
     int m_bArrayStagger = 0;
     int m_bArrayGridLines = 0;
+
+    // --- Array layout command ---------------------------------------------------------------
+    // Command 33284: groups the selected curves (undoable, two or more), runs the layout dialog
+    // over them and clears the selection; nothing without a selected compound curve.
+    void OnArray();
+    // The group command's step: one undoable group record, and the curves' common box as each
+    // one's group box. Nothing for fewer than two curves.
+    void GroupSelectedCurves(const std::vector<CCompoundCurve*>& curves);
+    // The copies of the layout dialog's OK: every cell but the first gets a moved copy of every
+    // curve, the copies of a cell grouped and linked as their sources are among themselves. Not
+    // recorded for undo. The number of copies; 0 for one column and one row.
+    int MakeArrayLayout(const std::vector<CCompoundCurve*>& curves, ArrayLayoutParams params,
+                        ruviri::IProgressSink* progress);
 
     // --- Array nesting ------------------------------------------------------------------------
     // Pairing mode of the array and sheet jobs: 1 turned pair (rotation only), 2 staggered pair
