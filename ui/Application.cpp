@@ -11,6 +11,7 @@
 #include "controls/ProgressDlgSink.h"
 #include "dialogs/AboutDlg.h"
 #include "dialogs/DlgExtendLength.h"
+#include "dialogs/DlgLayoutSetting.h"
 #include "dialogs/FileOptMsgbox.h"
 #include "dialogs/WindowOpener.h"
 #include "machine/GeometrySettingsLink.h"
@@ -38,6 +39,7 @@ void InitApplicationProcess(QApplication& app) {
     // The document's one-line prompts open the prompt dialog.
     InstallFileOptPrompt();
     InstallExtendLengthDialog();
+    InstallLayoutSettingDialog();
     InstallWindowOpener();
     SetCircleFitWindow([] {
         int direction = 0;
