@@ -18,7 +18,7 @@
 
 CSemaphore g_csPageData;
 CSemaphore g_csViewDraw;
-volatile unsigned char g_bDocOpIdle = 1;
+std::atomic<unsigned char> g_bDocOpIdle{1};
 std::atomic<int> g_bCancelOperation{0};
 volatile int g_bCurveTypesChanged = 0;
 

@@ -58,7 +58,7 @@ extern CSemaphore g_csPageData;
 // deletes them.
 extern CSemaphore g_csViewDraw;
 // 0 while a long editing operation or the page splitting runs on a worker thread.
-extern volatile unsigned char g_bDocOpIdle;
+extern std::atomic<unsigned char> g_bDocOpIdle;
 // Set by the progress dialog's cancel button; long operations clear it when they start and stop
 // between their steps when it is set. Worker threads read it while the user-interface thread
 // writes it.
