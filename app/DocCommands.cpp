@@ -42,6 +42,7 @@ const std::vector<DocCommandEntry> kCommands = {
     {33021, &Doc::OnPair},
     {33095, &Doc::OnInOutReverse},
     {33119, &Doc::OnGroup},
+    {33284, &Doc::OnArray},
     {33121, &Doc::OnUngroup},
     // Cutters and line attributes.
     {33039, &Doc::OnAssignHead1},

@@ -145,20 +145,7 @@ void CRuviRIDoc::OnGroup() {
         return;
     }
     LogCommandText(kTextGroup);
-    std::vector<int> members;
-    for (CCompoundCurve* curve : curves) {
-        members.push_back(curve->m_iIndex);
-    }
-    std::vector<CEntity*> objects(curves.begin(), curves.end());
-    std::vector<EntityInfo> infos(curves.size());
-    for (EntityInfo& info : infos) {
-        info.groupMembers = members;
-    }
-    RecordChange(OBJ_GROUP, std::move(objects), std::move(infos));
-    const CBox3D box = GetCurvesExtents(curves);
-    for (CCompoundCurve* curve : curves) {
-        curve->m_boxOriginal.Set(box.m_dMinX, box.m_dMaxX, box.m_dMinY, box.m_dMaxY, 0.0, 0.0);
-    }
+    GroupSelectedCurves(curves);
     g_nEditKind = 14;
     RefreshViews();
 }

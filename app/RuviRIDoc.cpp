@@ -19,7 +19,7 @@
 
 CSemaphore g_csPageData;
 CSemaphore g_csViewDraw;
-volatile unsigned char g_bDocOpIdle = 1;
+std::atomic<unsigned char> g_bDocOpIdle{1};
 std::atomic<int> g_bCancelOperation{0};
 volatile int g_bCurveTypesChanged = 0;
 
@@ -105,6 +105,7 @@ CRuviRIDoc::~CRuviRIDoc() {
     if (m_exportWorker) {
         m_exportWorker->Join();
     }
+    WaitForOperationWorker();
     // The nesting dialog holds curves of the job: it goes first.
     delete m_pNestDemoDlg;
     m_pNestDemoDlg = nullptr;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ArrayLayout.h"
 #include "app/CollisionMove.h"
 #include "app/DocDisplayState.h"
 #include "app/DragMoveHelper.h"
@@ -57,14 +58,20 @@ extern CSemaphore g_csPageData;
 // deletes them.
 extern CSemaphore g_csViewDraw;
 // 0 while a long editing operation or the page splitting runs on a worker thread.
-extern volatile unsigned char g_bDocOpIdle;
+extern std::atomic<unsigned char> g_bDocOpIdle;
 // Set by the progress dialog's cancel button; long operations clear it when they start and stop
 // between their steps when it is set. Worker threads read it while the user-interface thread
 // writes it.
 extern std::atomic<int> g_bCancelOperation;
+// The array and sheet jobs' progress (0 to 1) and idle flag (0 while a job fills), written by the
+// job's worker and read by the view.
+extern std::atomic<double> g_dNestProgress;
+extern std::atomic<unsigned char> g_bNestIdle;
 // Set whenever the layer list changes; the layer panel refills itself and clears it.
 extern volatile int g_bCurveTypesChanged;
 
+// Runs the array layout dialog over the selected curves; filled by the dialogs library.
+extern std::function<void(CRuviRIDoc&, const std::vector<CCompoundCurve*>&)> g_pfnRunLayoutSetting;
 // Shows the image-processing dialog for a picture file; filled by the window layer.
 extern std::function<bool(CRuviRIDoc&, const CString&)> g_pfnShowImageProcess;
 // A JPG, TIF, PNG or BMP file name (any case).
@@ -308,6 +315,95 @@ public:
     int GetPartCount() override;
     bool GetPart(int index, CardPart& part) override;
     void ResetRunState() override;
+
+    // --- Background operations of the card's editing workers -----------------------------------
+    // Each reads the operation members that its starter filled (m_dOpArg1, m_dOpArg2, m_dPasteX,
+    // m_dPasteY, m_nMirrorMode, the array members) and posts the wait indicator to the main view
+    // where the count asks for it. The results are read by no caller.
+    // The selected compound curves copied into the clipboard (the mirrored copy flipped in y about
+    // the copied box's centre); 0 when no curve is selected or an interactive operation runs.
+    int CopySelectionToClipboard() override;
+    int CopySelectionMirrored() override;
+    // Copies of the clipboard appended to the job (moved to the paste point from 200 curves on),
+    // the only curves left selectable, their group entries renamed to the new positions.
+    int PasteClipboard() override;
+    // The dragged set moved from the drag start to the release point (m_dOpArg1, m_dOpArg2) as one
+    // undoable move, kept on the table.
+    int FinishDragMove() override;
+    // One undoable command over m_arrSelObjects: move by (m_dOpArg1, m_dOpArg2), rotate by
+    // m_dOpArg1 degrees about the selection's centre, scale by m_dOpArg1, mirror in m_nMirrorMode.
+    int MoveSelection() override;
+    int RotateSelection() override;
+    int ScaleSelection() override;
+    int MirrorSelection() override;
+    // Copies of m_arrArraySource in m_nArrayRows x m_dArrayCols cells (plain or staggered), or the
+    // grid of cell lines at the table origin; 0 for a 1 x 1 array of copies.
+    int MakeArrayCopies() override;
+    // Starts the operation on the document's operation worker (the one before it is waited for
+    // first). For a move, rotation, paste or drag finish the idle flag is cleared here, on the
+    // caller's thread, so the view skips the curves before the worker rewrites them.
+    void StartBackgroundOperation(int (CRuviRIDoc::*operation)());
+    void WaitForOperationWorker();
+    // The nesting client view's parts are built on the user-interface thread; 0.
+    int BuildNestPartsInBackground() override;
+    // The scribing run's preparation; does nothing, 0.
+    int PrepareScribing(int value, double minY, double maxY);
+    // The array parameters of MakeArrayCopies: pitches in the display unit, gaps in mm.
+    int m_nArrayRows = 1;
+    double m_dArrayCols = 1.0;
+    double m_dArrayPitchX = 0.0;
+    double m_dArrayPitchY = 0.0;
+    double m_dArrayGapX = 0.0;
+    double m_dArrayGapY = 0.0;
+    int m_bArrayNoGap = 0;
+    int m_bArrayStagger = 0;
+    int m_bArrayGridLines = 0;
+
+    // --- Array layout command ---------------------------------------------------------------
+    // Command 33284: groups the selected curves (undoable, two or more), runs the layout dialog
+    // over them and clears the selection; nothing without a selected compound curve.
+    void OnArray();
+    // The group command's step: one undoable group record, and the curves' common box as each
+    // one's group box. Nothing for fewer than two curves.
+    void GroupSelectedCurves(const std::vector<CCompoundCurve*>& curves);
+    // The copies of the layout dialog's OK: every cell but the first gets a moved copy of every
+    // curve, the copies of a cell grouped and linked as their sources are among themselves. Not
+    // recorded for undo. The number of copies; 0 for one column and one row.
+    int MakeArrayLayout(const std::vector<CCompoundCurve*>& curves, ArrayLayoutParams params,
+                        ruviri::IProgressSink* progress);
+
+    // --- Array nesting ------------------------------------------------------------------------
+    // Pairing mode of the array and sheet jobs: 1 turned pair (rotation only), 2 staggered pair
+    // (cross only), 3 the best of both (both or neither).
+    static int PairingMode();
+    // The steps of the group's array (mm, truncated to four decimals); may turn the group into a
+    // pair group (the part, then as many copies) with its box. 0 when no step could be measured.
+    int FindArrayPitch(std::vector<CCompoundCurve*>& group, CBox3D& box, int mode, double& stepX,
+                       double& stepY, unsigned char& pairFlag, double& extraX, double& extraY);
+    // Copies of the group in the sheet's cells (count 0: every cell), then the group's curves
+    // leave the job and are freed, the group is emptied, the job renumbered and its page rebuilt.
+    void FillArray(std::vector<CCompoundCurve*>& group, const CBox3D& box, unsigned char pairFlag, int count,
+                   double sheetLength, double sheetWidth, double stepX, double stepY, double extraX,
+                   double extraY, double originX, double originY);
+    // The array job on m_vecArrayParts; nothing for an empty list.
+    void ArrayParts() override;
+    // The empty marker file "a.io" ("a.oi" with outputOnce) in the folder; false when it cannot
+    // be written.
+    static bool WriteNestMarkerFile(const CString& folder, bool outputOnce);
+    // Deletes every file inside the folder and empties its sub-folders, which stay. Nothing
+    // outside the folder is touched: an empty path or the root is left alone. Always true.
+    static bool DeleteFolderFiles(const CString& folder);
+
+    // --- Feed pages ------------------------------------------------------------------------------
+    // Divides the job along x into pages of the length (mm) and rebuilds the pages and the curve
+    // list from them: a curve crossing a boundary is cut there (the original is destroyed), or,
+    // with m_bNotCutPolyinPage, whole parts are packed into pages. A job that fits into one page
+    // stays as it is. Runs on a worker thread, under the view-drawing and page locks; the undo
+    // history is emptied before any curve is destroyed.
+    void SplitJobIntoPages(double pageLength) override;
+    // Whole top-level parts with everything inside them, packed greedily by their left edge.
+    // A part wider than the page stops it with text 1049 and changes nothing.
+    void DistributeCurvesToPages(double pageLength);
 
     // Plotter and task files. Nothing enters the job unless the file was read, the reader
     // accepted it (its report shown in one message box and written to the log), the group
@@ -585,6 +681,8 @@ public:
     // The drawing conversion and the DXF export workers.
     std::unique_ptr<ruviri::win::Thread> m_importWorker;
     std::unique_ptr<ruviri::win::Thread> m_exportWorker;
+    // The worker of the large selection edits; joined before the document goes.
+    std::unique_ptr<ruviri::win::Thread> m_operationWorker;
     // What the main view draws besides the curves: the G-code program records (under
     // g_csGCodeLock) and the two-point move of the moving set m_arrSelObjects. The move frame is
     // m_rcSelection, the paste frame m_rcClipboard.
@@ -608,6 +706,18 @@ public:
     void ClearPathGroups();
 
 private:
+    // The pair group: the part's curves followed by copies turned by 180 degrees about the origin
+    // when asked and moved by (dx, dy); the box becomes the pair's. Dropping frees the copies.
+    void BuildPairGroup(std::vector<CCompoundCurve*>& group, CBox3D& box, double dx, double dy, bool turned);
+    void DropPairGroup(std::vector<CCompoundCurve*>& group, CBox3D& box, size_t partCount);
+    // Messages 1157 (busy) or 1158 (done) posted to the main view, when there is one.
+    void PostWaitIndicator(bool busy);
+    void ClearClipboard();
+    int CopySelectionInto(bool mirrored);
+    int RunSelectionTransform(int kind);
+    // Refills the curve list page by page (each curve marked as on a page) and sets each page's
+    // feed length: to the next page's left edge, the last page its own width; never negative.
+    void RefillCurvesFromPages();
     // Takes every curve of the set out of the curve list, the pages, the per-cutter lists, the
     // selection and the work lists, then frees each once. Empties the undo history first.
     void DiscardCurves(const std::vector<CCompoundCurve*>& gone);

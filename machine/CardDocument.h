@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <vector>
 
 #include "platform/mfc/Mfc.h"
@@ -71,9 +72,51 @@ public:
     // Forgets the progress of the last run (the curves' run marks), so that a run that goes on
     // cutting by itself starts afresh on the first page.
     virtual void ResetRunState() = 0;
+    // --- The document jobs of the card's editing workers -------------------------------------
+    // Page splitting of the job at the page length (mm). A document without pages does nothing.
+    virtual void SplitJobIntoPages(double /*pageLength*/) {}
+    // The large edits of the selection, in the order of the card's task routines; each reads the
+    // parameters its starter stored in the document. A document without them answers 0.
+    virtual int CopySelectionToClipboard() { return 0; }
+    virtual int CopySelectionMirrored() { return 0; }
+    virtual int PasteClipboard() { return 0; }
+    virtual int FinishDragMove() { return 0; }
+    virtual int MoveSelection() { return 0; }
+    virtual int RotateSelection() { return 0; }
+    virtual int ScaleSelection() { return 0; }
+    virtual int MirrorSelection() { return 0; }
+    virtual int MakeArrayCopies() { return 0; }
+    virtual int BuildNestPartsInBackground() { return 0; }
+    // The array job and the sheet job on the document's part lists.
+    virtual void ArrayParts() {}
+    virtual void NestPartsOnSheets() {}
 
 protected:
     CCardDocument() = default;
     CCardDocument(const CCardDocument&) = default;
     CCardDocument& operator=(const CCardDocument&) = default;
 };
+
+// Set while a page split runs: a second split does not start meanwhile.
+inline std::atomic<bool> g_bSplitPagesRunning{false};
+
+// The body of the card's page-split worker: 0 while a split runs or without a document, else the
+// split at the page length and 1.
+inline int RunSplitPagesTask(CCardDocument* document, double pageLength) {
+    if (document == nullptr || g_bSplitPagesRunning.exchange(true)) {
+        return 0;
+    }
+    document->SplitJobIntoPages(pageLength);
+    g_bSplitPagesRunning = false;
+    return 1;
+}
+
+// The body of a card's editing worker: 0 without a document, else the document job and 1.
+template <typename Job>
+int RunDocumentTask(CCardDocument* document, Job job) {
+    if (document == nullptr) {
+        return 0;
+    }
+    (document->*job)();
+    return 1;
+}

@@ -12,6 +12,7 @@
 #include "controls/ProgressDlgSink.h"
 #include "dialogs/AboutDlg.h"
 #include "dialogs/DlgExtendLength.h"
+#include "dialogs/DlgLayoutSetting.h"
 #include "dialogs/FileOptMsgbox.h"
 #include "dialogs/WindowOpener.h"
 #include "machine/CardHooks.h"
@@ -60,6 +61,7 @@ void InitApplicationProcess(QApplication& app) {
     // The document's one-line prompts open the prompt dialog.
     InstallFileOptPrompt();
     InstallExtendLengthDialog();
+    InstallLayoutSettingDialog();
     InstallWindowOpener();
     SetCircleFitWindow([] {
         int direction = 0;

@@ -1,0 +1,97 @@
+// The array layout dialog: its texts, the totals that follow the entries, and OK making the
+// copies through the array command with the part size of the first curve's group box.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <string>
+#include <vector>
+
+#include "app/RuviRIDoc.h"
+#include "dialogs/DlgLayoutSetting.h"
+#include "machine/NewMotionCard.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/dialogs/DialogTestSupport.h"
+#include "tests/dialogs/SettingsTestSupport.h"
+
+namespace {
+
+using settings_test::Click;
+using settings_test::Shown;
+using settings_test::Text;
+using settings_test::Type;
+
+class DlgLayoutSettingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings_test::LoadNumberedTexts();
+        g_pMotionCard = &m_card;
+        m_card.m_pDoc = &m_doc;
+        ruviri::InstallLayoutSettingDialog();
+    }
+    void TearDown() override {
+        g_pfnRunLayoutSetting = nullptr;
+        m_card.m_pDoc = nullptr;
+        g_pMotionCard = nullptr;
+        g_LangTable.Clear();
+    }
+
+    CCompoundCurve* AddSelected(CCompoundCurve* curve) {
+        curve->m_iIndex = m_doc.AppendCurve(curve);
+        curve->m_bSelected = 1;
+        m_doc.m_arrSelKind.Add(ENTITY_COMPOUND_CURVE);
+        m_doc.m_arrSelIndex.Add(curve->m_iIndex);
+        return curve;
+    }
+
+    CNewMotionCard m_card;
+    CRuviRIDoc m_doc;
+};
+
+TEST_F(DlgLayoutSettingTest, TextsAndTotalsFollowTheEntries) {
+    CCompoundCurve* curve = app_test::MakeRectangle(0, 0, 10, 5);
+    curve->m_boxOriginal.Set(0, 10, 0, 5, 0, 0);
+    std::vector<std::string> texts;
+    QString totalX;
+    QString totalY;
+    bool spacingYEnabled = true;
+    dialog_test::WhenOpen([&](QDialog& open) {
+        texts = {open.windowTitle().toStdString(), open.findChild<QLabel*>("1862")->text().toStdString(),
+                 open.findChild<QLabel*>("1861")->text().toStdString(),
+                 open.findChild<QCheckBox*>("1979")->text().toStdString()};
+        Type(open, 1384, "3");
+        emit open.findChild<QLineEdit*>("1384")->editingFinished();
+        totalX = Shown(open, 1388);
+        Type(open, 1385, "2");
+        emit open.findChild<QLineEdit*>("1385")->editingFinished();
+        totalY = Shown(open, 1389);
+        Click(open, 1183);
+        spacingYEnabled = open.findChild<QLineEdit*>("1387")->isEnabled();
+        Click(open, IDCANCEL);
+    });
+    CDlgLayoutSetting dialog({curve});
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(texts, (std::vector<std::string>{Text(375), Text(377), Text(1146), Text(927)}));
+    // Two gaps of 10 + 20 and the part: 70; one row gap of 5 + 20 and the part: 30.
+    EXPECT_EQ(totalX.toStdString(), "70");
+    EXPECT_EQ(totalY.toStdString(), "30");
+    EXPECT_FALSE(spacingYEnabled);
+    delete curve;
+}
+
+TEST_F(DlgLayoutSettingTest, OkMakesTheCopiesOfTheArrayCommand) {
+    AddSelected(app_test::MakeRectangle(0, 0, 10, 5));
+    dialog_test::WhenOpen([&](QDialog& open) {
+        Type(open, 1384, "2");
+        Type(open, 1386, "20");
+        Click(open, IDOK);
+    });
+    m_doc.OnCmdMsg(33284);
+    // An ungrouped curve's group box follows its own box, 10 x 5: the copy moves by 10 + 20.
+    ASSERT_EQ(m_doc.m_arrCurves.GetSize(), 2);
+    EXPECT_NEAR(m_doc.m_arrCurves[1]->GetBoundingRect(true).m_dMinX, 30.0, 1e-9);
+    EXPECT_EQ(m_doc.m_arrSelKind.GetSize(), 0);
+}
+
+}  // namespace
