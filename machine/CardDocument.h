@@ -53,25 +53,25 @@ public:
     virtual std::vector<CCurveGroup*> GetCurveGroups() { return {}; }
     // The block lists of the G-code programs that are in use (the document keeps owning them).
     virtual std::vector<std::vector<PointSegment*>> GetActiveGCodeBlocks() { return {}; }
-    // --- The document jobs of the cutting run ---------------------------------------------------
+    // --- The document jobs of the cutting run (a document without pages or parts cuts nothing) ---
     // The pages (curve groups): how many, the index of the current one (-1 none), the curves of
     // page index (null outside), and its length along the feed direction, mm (0 outside).
-    virtual int GetPageCount() = 0;
-    virtual int GetCurrentPageIndex() = 0;
-    virtual CCurveGroup* GetPageAt(int index) = 0;
-    virtual double GetPageLength(int index) = 0;
+    virtual int GetPageCount() { return 0; }
+    virtual int GetCurrentPageIndex() { return -1; }
+    virtual CCurveGroup* GetPageAt(int /*index*/) { return nullptr; }
+    virtual double GetPageLength(int /*index*/) { return 0.0; }
     // Makes page `page` current; with from 0 or more the drawing moves along the feed direction by
     // the lengths of the pages between, so the page lies where page `from` lay. Nothing happens
     // when page equals from or lies outside.
-    virtual void ShowPage(int page, int from) = 0;
+    virtual void ShowPage(int /*page*/, int /*from*/) {}
     // Whether curves of the curve type are cut by a run that cuts type by type.
-    virtual bool IsCurveTypeEnabled(int index) = 0;
+    virtual bool IsCurveTypeEnabled(int /*index*/) { return true; }
     // The part list of a part-list job: how many parts, and part index (false outside).
-    virtual int GetPartCount() = 0;
-    virtual bool GetPart(int index, CardPart& part) = 0;
+    virtual int GetPartCount() { return 0; }
+    virtual bool GetPart(int /*index*/, CardPart& /*part*/) { return false; }
     // Forgets the progress of the last run (the curves' run marks), so that a run that goes on
     // cutting by itself starts afresh on the first page.
-    virtual void ResetRunState() = 0;
+    virtual void ResetRunState() {}
     // --- The document jobs of the card's editing workers -------------------------------------
     // Page splitting of the job at the page length (mm). A document without pages does nothing.
     virtual void SplitJobIntoPages(double /*pageLength*/) {}
