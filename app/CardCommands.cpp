@@ -23,13 +23,15 @@ CCardCommands::~CCardCommands() {
 bool CCardCommands::OnCommand(UINT id) {
     switch (id) {
         case kStartCommand:
-            // The pause of a running job belongs to the bottom panel.
             if (!IsJobRunning())
                 StartJob();
+            else if (g_bCardPaused[0])
+                ResumeJob();
+            else
+                m_card.PauseCutting();
             return true;
         case kStopCommand:
-            if (IsJobRunning())
-                StopJob();
+            StopJob();
             return true;
         default:
             return false;
@@ -61,8 +63,11 @@ void CCardCommands::StartJob() {
 }
 
 void CCardCommands::StopJob() {
-    g_bStopRequest = 1;
+    m_card.StopCutting();
+}
+
+void CCardCommands::ResumeJob() {
     const ruviri::win::ThreadId id = g_dwCutThreadId[0];
     if (id != 0)
-        ruviri::win::PostThreadMessage(id, kMsgStop);
+        ruviri::win::PostThreadMessage(id, kMsgResume);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The run commands of the bottom control panel while no panel takes them: the start/pause command
 // (1545, F5) starts the current job of the card's document on the cutting thread when no job runs,
-// and the stop command (1544, F12) asks the running job to stop. The cutting run itself still
-// refuses a job while the card is busy with another operation.
+// pauses it while it runs and resumes it while it is paused; the stop command (1544, F12) is the
+// card's stop. The cutting run itself still refuses a job while the card is busy with another
+// operation.
 #include "platform/mfc/Mfc.h"
 #include "platform/win/Thread.h"
 
@@ -28,6 +29,7 @@ public:
 private:
     void StartJob();
     void StopJob();
+    void ResumeJob();
 
     CNewMotionCard& m_card;
     ruviri::win::Thread m_thread;

@@ -591,6 +591,18 @@ public:
     unsigned char m_bPanelLatch[7]{};
     // The cutting thread's handle slot (0 none); the run start fills it, the stops clear it.
     std::atomic<std::uintptr_t> m_hCuttingThread{0};
+    // The operator's pause of the running job (or of the manual operation), from the user-interface
+    // thread: the flags are set and the owning thread is posted the pause.
+    void PauseCutting();
+    // The operator's stop: the running job or manual operation is told to end; with neither, a
+    // home-all in progress is stopped on the spot.
+    void StopCutting();
+    // Multiplies the current profile velocity of a moving axis of card 1 by the factor.
+    void ScaleAxisVelocity(int axis, double factor);
+    // A pause asked the running manual operation to stop.
+    std::atomic<int> m_bManualOpStop{0};
+    // Per coordinate system: a stop ended the home-all.
+    std::atomic<int> m_bHomingStopped[2]{};
 
     // --- Tool magazine, tool-length measurement and mill tool change --------------------------------
     // The outcome of the last magazine opening, written by the opening's own thread and polled by

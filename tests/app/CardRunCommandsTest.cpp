@@ -132,6 +132,28 @@ TEST_F(RunCommands, F12StopsTheRunningJob) {
     EXPECT_EQ(card.m_bJobDone.load(), 1);
 }
 
+TEST_F(RunCommands, F5PausesTheRunningJobAndF5AgainResumesIt) {
+    answers = {IDYES};
+    const std::int64_t t0 = sim.Now();
+    CRuviRIApp* router = &app;
+    sim.Schedule(t0 + 1'000'000,
+                 [router](ruviri::gts::SimCard&) { router->PreTranslateMessage(Key(VK_F5)); });
+    sim.Schedule(t0 + 3'000'000,
+                 [router](ruviri::gts::SimCard&) { router->PreTranslateMessage(Key(VK_F5)); });
+    app.PreTranslateMessage(Key(VK_F5));
+    WaitForTheJob();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, card_test::Text(677));
+    EXPECT_EQ(LogCount(card_test::Text(1287)), 1);
+    EXPECT_EQ(LogCount(card_test::Text(1288)), 1);
+    // The job went on to its end and parked.
+    EXPECT_FALSE(journal.SegmentsWithUserNumber(2).empty());
+    EXPECT_NEAR(sim.ProfilePosition(1), kParkX * 1000.0, 1.0);
+    EXPECT_NEAR(sim.ProfilePosition(2), kParkY * 1000.0, 1.0);
+    EXPECT_EQ(g_bCardPaused[0], 0);
+    EXPECT_EQ(card.m_hCuttingThread.load(), 0u);
+}
+
 TEST_F(RunCommands, ABottomPanelThatTakesTheCommandsKeepsThemFromTheCard) {
     struct Sink : ICommandSink {
         bool SendCommand(CommandTarget, UINT) override { return true; }
