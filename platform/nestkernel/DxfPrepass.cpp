@@ -198,6 +198,17 @@ private:
                 }
             }
         }
+        // dxflib reads these counts wherever the entity stands, also in a section of another or a
+        // damaged name, and sizes its buffers by them: they are checked in every section.
+        if (kind == "LWPOLYLINE") {
+            Clamp(record, 90, 10);
+        } else if (kind == "SPLINE") {
+            Clamp(record, 72, 40);
+            Clamp(record, 73, 10);
+            Clamp(record, 74, 11);
+        } else if (kind == "LEADER") {
+            Clamp(record, 76, 10);
+        }
         const bool drawingSection = m_section == "ENTITIES" || m_section == "BLOCKS";
         if (!drawingSection || IsStructureRecord(kind)) {
             if (kind == "ENDSEC") {
@@ -215,15 +226,6 @@ private:
             if (kind == "SEQEND") {
                 return;
             }
-        }
-        if (kind == "LWPOLYLINE") {
-            Clamp(record, 90, 10);
-        } else if (kind == "SPLINE") {
-            Clamp(record, 72, 40);
-            Clamp(record, 73, 10);
-            Clamp(record, 74, 11);
-        } else if (kind == "LEADER") {
-            Clamp(record, 76, 10);
         }
         if (ReadKinds().count(kind) != 0) {
             for (const Pair& pair : record) {
