@@ -967,7 +967,9 @@ private:
         const double ratio = e.ratio;
         const Vec3 minor{minorDir.x * ratio, minorDir.y * ratio, minorDir.z * ratio};
         const double a = std::sqrt(major.x * major.x + major.y * major.y + major.z * major.z);
-        if (!(a > 0.0) || !(ratio > 0.0)) {
+        // A DXF ellipse's minor axis is at most its major one; anything else is not an ellipse.
+        if (!(a > 0.0) || !(ratio > 0.0) || !(ratio <= 1.0 + 1e-9) || !std::isfinite(e.angle1) ||
+            !std::isfinite(e.angle2)) {
             return true;
         }
         double t0 = e.angle1;
@@ -977,9 +979,14 @@ private:
             t0 = 0.0;
             t1 = kTwoPi;
         } else {
-            while (t1 <= t0) {
-                t1 += kTwoPi;
+            // The sweep from the start parameter, counter-clockwise, in (0, 2 pi]: reduced, not
+            // stepped, since a huge parameter would not move by adding 2 pi.
+            double sweep = std::fmod(t1 - t0, kTwoPi);
+            if (!(sweep > 0.0)) {
+                sweep += kTwoPi;
             }
+            t0 = std::fmod(t0, kTwoPi);
+            t1 = t0 + sweep;
         }
         auto eval = [&](double t) {
             const double c = std::cos(t);
