@@ -667,7 +667,8 @@ bool CNewMotionCard::SendDepthPasses(int card, int list, CCompoundCurve* curve, 
     const double deepest =
         secondBeam && list == 1 ? p.m_MaximalCutterDepth_S3T_3 : p.m_MaximalCutterDepthX[list];
     double z = deepest + add - p.m_dMaterialThickness;
-    const std::vector<double> passes = DepthPassIncrements(curve->m_dSpeed1, curve->m_dSpeed2, curve->m_dSpeed3);
+    const std::vector<double> passes =
+        DepthPassIncrements(curve->m_dSpeed1, curve->m_dSpeed2, curve->m_dSpeed3);
     for (std::size_t k = 0; k < passes.size(); ++k) {
         z += passes[k];
         m_bFirstPass = firstCurve && k == 0 ? 1 : 0;
