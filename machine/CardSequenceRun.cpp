@@ -76,7 +76,10 @@ private:
     // The steps before the cutting: false ends the run (m_bRunAborted set where the operator was
     // not told by the step itself).
     bool Prepare() {
-        if (!m_card.CheckJobHasCurves() || !m_card.CollectJobCurves(false) || !m_card.RemoveDuplicateCurves())
+        // Curves off the table are dropped where the machine is set not to cut them: the extents
+        // check then leaves them out of the job rectangle, so they must not be cut either.
+        if (!m_card.CheckJobHasCurves() || !m_card.CollectJobCurves(false) ||
+            !m_card.RemoveCurvesOutOfBounds() || !m_card.RemoveDuplicateCurves())
             return false;
         if (!m_card.m_arrJobCurves[kMarkList].empty()) {
             ShowAndLogRunError(kTextRegistrationFailed);
