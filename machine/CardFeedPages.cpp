@@ -5,6 +5,7 @@
 #include "base/Log.h"
 #include "geometry/CurveGroup.h"
 #include "machine/CardHooks.h"
+#include "machine/CardJob.h"
 #include "machine/NewMotionCard.h"
 #include "machine/RunFlags.h"
 #include "platform/mfc/MessageBox.h"
@@ -13,6 +14,8 @@ namespace {
 
 constexpr int kTextRunAllPages = 1296;
 constexpr const char* kFeedPrompt = "feeding the material";
+constexpr int kTextCuttingThreadExists = 653;
+constexpr int kTextBlocked = 1247;
 
 // While the run owns the machine its thread stands for card 1's cutting thread: the operator's
 // pause and stop reach its waits, and no job is started beside it.
@@ -21,7 +24,10 @@ public:
     CuttingThreadSlot() : m_id(ruviri::win::CurrentThreadId()) {
         ruviri::win::ThreadId none = 0;
         m_taken = g_dwCutThreadId[0].compare_exchange_strong(none, m_id);
+        m_owned = m_taken || none == m_id;
     }
+    // False when another thread runs a job on card 1.
+    bool Owned() const { return m_owned; }
     ~CuttingThreadSlot() {
         ruviri::win::ThreadId mine = m_id;
         if (m_taken)
@@ -33,6 +39,7 @@ public:
 private:
     ruviri::win::ThreadId m_id;
     bool m_taken = false;
+    bool m_owned = false;
 };
 
 }  // namespace
@@ -41,8 +48,17 @@ int CNewMotionCard::RunJobOnSheets(void* /*parameter*/) {
     CCardDocument* doc = m_pDoc;
     if (doc == nullptr || doc->GetPageCount() < 1)
         return 0;
-    WriteLog(GetLangText(kTextRunAllPages));
+    // Two runs must never stream to one coordinate system.
     const CuttingThreadSlot slot;
+    if (!slot.Owned()) {
+        ShowAndLogRunError(kTextCuttingThreadExists);
+        return 0;
+    }
+    if (IsBlockedForRun()) {
+        ShowAndLogRunError(kTextBlocked);
+        return 0;
+    }
+    WriteLog(GetLangText(kTextRunAllPages));
     // A run that starts is neither stopped nor aborted: a stop of an earlier job must not end it.
     m_bRunIdle = 0;
     m_bRunAborted = 0;

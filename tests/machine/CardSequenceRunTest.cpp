@@ -430,6 +430,35 @@ TEST_F(SequenceRun, WithoutADocumentOrPagesThePageRunEndsWith0) {
     EXPECT_EQ(LogCount(Text(1296)), 0);
 }
 
+TEST_F(SequenceRun, ThePageRunIsRefusedWhileAnotherRunOwnsTheMachine) {
+    AddSquares({0});
+    PanelSelects(0);
+    struct Case {
+        const char* name;
+        ruviri::win::ThreadId cuttingThread;
+        int homingAll;
+        int text;
+    };
+    const Case cases[] = {{"a cutting thread", 12345, 0, 653}, {"a home-all", 0, 1, 1247}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        g_dwCutThreadId[0] = c.cuttingThread;
+        g_bHomingAll = c.homingAll;
+        RecordingCard& target = Recorder();
+        target.cuts.clear();
+        EXPECT_EQ(RunPagesOnWorker(target), 0);
+        EXPECT_TRUE(target.cuts.empty());
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, Text(c.text));
+        EXPECT_EQ(LogCount("error - " + Text(c.text)), 1);
+        EXPECT_EQ(g_dwCutThreadId[0], c.cuttingThread);
+        std::filesystem::remove(ruviri::LogFilePath());
+    }
+    g_dwCutThreadId[0] = 0;
+    g_bHomingAll = 0;
+}
+
 // On the simulated card: two pages cut one after the other with the feed prompt between them,
 // and the operator's stop during the first page, which ends the whole run.
 TEST_F(SequenceRun, TwoPagesAreCutOnTheCardWithTheFeedPromptBetween) {
@@ -448,6 +477,33 @@ TEST_F(SequenceRun, TwoPagesAreCutOnTheCardWithTheFeedPromptBetween) {
     EXPECT_EQ(card.m_bRunAborted, 0);
     EXPECT_EQ(g_dwCutThreadId[0], 0u);
     EXPECT_EQ(g_bCardRunning[0], 0);
+}
+
+TEST_F(SequenceRun, TheOperatorsPauseReachesThePageRunAndTheRunGoesOn) {
+    AddSquare(100, 100, 100, 0, 0);
+    AddSquare(400, 100, 100, 0, 1);
+    PanelSelects(0);
+    const std::int64_t pauseAt = sim.Now() + 3'000'000;
+    const std::int64_t resumeAt = pauseAt + 3'000'000;
+    CNewMotionCard* target = &card;
+    sim.Schedule(pauseAt, [target](ruviri::gts::SimCard&) { target->PauseCutting(); });
+    sim.Schedule(resumeAt, [](ruviri::gts::SimCard&) {
+        ruviri::win::PostThreadMessage(g_dwCutThreadId[0], kMsgResume);
+    });
+    answers = {IDYES, IDOK};
+    EXPECT_EQ(RunPagesOnWorker(card), 1);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, Text(677));
+    EXPECT_EQ(boxes[1].text, kFeedPrompt);
+    std::size_t lines = 0;
+    for (const auto& s : Fifo0Segments()) {
+        EXPECT_FALSE(s.startTime > pauseAt + 100'000 && s.startTime < resumeAt)
+            << "a segment ran while paused";
+        lines += std::abs(s.start[2] - 20000.0) < 1.0 && std::abs(s.end[2] - 20000.0) < 1.0 ? 1 : 0;
+    }
+    EXPECT_EQ(lines, 8u);
+    EXPECT_EQ(card.m_bRunAborted, 0);
+    EXPECT_EQ(g_bCardPaused[0], 0);
 }
 
 TEST_F(SequenceRun, TheOperatorsStopReachesThePageRunAndEndsIt) {
