@@ -80,6 +80,15 @@ void NotifyJobFinished() {
         g_operatorHooks.notifyJobFinished();
 }
 
+int GetSelectedPage() {
+    return g_operatorHooks.getSelectedPage ? g_operatorHooks.getSelectedPage() : -1;
+}
+
+void ResetPageSelection() {
+    if (g_operatorHooks.resetPageSelection)
+        g_operatorHooks.resetPageSelection();
+}
+
 CardPanelHooks SetCardPanelHooks(CardPanelHooks hooks) {
     return std::exchange(g_panelHooks, std::move(hooks));
 }

@@ -40,6 +40,10 @@ struct CardOperatorHooks {
     std::function<void()> addCutCountToTotal;
     std::function<int()> getRepeatCount;
     std::function<void()> notifyJobFinished;
+    // The page run across the pages: the left panel's selected page (unset: -1, the document's
+    // current page stands for it) and its selection put back to the first entry.
+    std::function<int()> getSelectedPage;
+    std::function<void()> resetPageSelection;
 };
 // Installs the hooks and returns the previous ones; call while no motion runs.
 CardOperatorHooks SetCardOperatorHooks(CardOperatorHooks hooks);
@@ -50,6 +54,8 @@ void SetCutCount(int count);
 void AddCutCountToTotal();
 int GetRepeatCount();
 void NotifyJobFinished();
+int GetSelectedPage();
+void ResetPageSelection();
 
 // What the machine's push buttons and the material feed tell the main frame and its panels: the
 // frame's stopped flag (read and set), a command posted to the bottom control panel (1545 its
