@@ -2,8 +2,10 @@
 // The links of the card object to the layers above it, filled in at start-up.
 #include <functional>
 #include <string>
+#include <vector>
 
 class CNewMotionCard;
+class PointSegment;
 
 namespace ruviri {
 
@@ -40,6 +42,13 @@ struct CardOperatorHooks {
     std::function<void()> addCutCountToTotal;
     std::function<int()> getRepeatCount;
     std::function<void()> notifyJobFinished;
+    // The G-code program run: the main window's program as its block pointers (the blocks stay
+    // the window's), the program's size in X and Y (mm), and the bottom panel's start button
+    // back to idle when the run ends. Unset: no program.
+    std::function<std::vector<PointSegment*>()> getGCodeBlocks;
+    std::function<double()> getGCodeSizeX;
+    std::function<double()> getGCodeSizeY;
+    std::function<void()> setBottomPanelIdle;
 };
 // Installs the hooks and returns the previous ones; call while no motion runs.
 CardOperatorHooks SetCardOperatorHooks(CardOperatorHooks hooks);
@@ -50,6 +59,10 @@ void SetCutCount(int count);
 void AddCutCountToTotal();
 int GetRepeatCount();
 void NotifyJobFinished();
+std::vector<PointSegment*> GetGCodeBlocks();
+double GetGCodeSizeX();
+double GetGCodeSizeY();
+void SetBottomPanelIdle();
 
 // What the machine's push buttons and the material feed tell the main frame and its panels: the
 // frame's stopped flag (read and set), a command posted to the bottom control panel (1545 its
