@@ -58,9 +58,10 @@ bool IsHead(int head) {
 
 // The blocks that can be sent: a block without an end point is nothing to move to.
 std::vector<PointSegment*> UsableBlocks(std::vector<PointSegment*> blocks) {
-    blocks.erase(std::remove_if(blocks.begin(), blocks.end(),
-                                [](const PointSegment* b) { return b == nullptr || b->GetEndPoint() == nullptr; }),
-                 blocks.end());
+    blocks.erase(
+        std::remove_if(blocks.begin(), blocks.end(),
+                       [](const PointSegment* b) { return b == nullptr || b->GetEndPoint() == nullptr; }),
+        blocks.end());
     return blocks;
 }
 
@@ -213,7 +214,9 @@ int CNewMotionCard::SendGCodeBlocks(int card, int head, std::vector<PointSegment
     // Program Z grows upwards from the material's top, machine Z downwards from the raised head.
     auto machineZ = [&](double z) { return zBase - z - thickness; };
     const bool vacuumBuffered = p.m_bIsGearMachine && !p.m_bEnableOilPort;
-    auto vacuum = [&](bool on) { return !vacuumBuffered || BufferOutput(card, p.m_iVacuum_Port, on, 0) != 0; };
+    auto vacuum = [&](bool on) {
+        return !vacuumBuffered || BufferOutput(card, p.m_iVacuum_Port, on, 0) != 0;
+    };
 
     if (p.m_bStartOnce && !vacuum(false))
         return fail();
@@ -248,23 +251,28 @@ int CNewMotionCard::SendGCodeBlocks(int card, int head, std::vector<PointSegment
             if (block->IsArc() && centre != nullptr) {
                 const CPoint3D target(end.m_dX + ox, end.m_dY + oy, machineZ(end.m_dZ));
                 const CPoint3D middle(centre->m_dX + ox, centre->m_dY + oy, zBase - centre->m_dZ);
-                const bool full = std::hypot(end.m_dX - previous.m_dX, end.m_dY - previous.m_dY) < kFullCircleMm;
-                sent = SendGCodeArc(card, head, 0, target, middle, block->GetRadius(), block->IsClockwise(), full,
-                                    block->GetPlane(), kind, feed, spindle, 0, stopContext, crd) != 0;
+                const bool full =
+                    std::hypot(end.m_dX - previous.m_dX, end.m_dY - previous.m_dY) < kFullCircleMm;
+                sent = SendGCodeArc(card, head, 0, target, middle, block->GetRadius(), block->IsClockwise(),
+                                    full, block->GetPlane(), kind, feed, spindle, 0, stopContext, crd) != 0;
             } else {
                 feed = block->GetFeed();
                 spindle = block->GetSpindleSpeed();
                 CPoint3D target(end.m_dX + ox, end.m_dY + oy, machineZ(end.m_dZ));
                 if (kind == 0 || kind == 1) {
                     target.m_dSpeedRatio = end.m_dSpeedRatio;
-                    sent = SendGCodeLine(card, head, 0, target, kind, false, feed, spindle, 0, stopContext, crd) != 0;
+                    sent = SendGCodeLine(card, head, 0, target, kind, false, feed, spindle, 0, stopContext,
+                                         crd) != 0;
                 } else if (kind == 2) {
                     CPoint3D above = target;
                     above.m_dZ -= up;
-                    sent = SendGCodeLine(card, head, 0, above, kind, false, feed, spindle, 0, stopContext, crd) &&
-                           SendGCodeLine(card, head, 0, target, kind, true, feed, spindle, 0, stopContext, crd);
+                    sent =
+                        SendGCodeLine(card, head, 0, above, kind, false, feed, spindle, 0, stopContext,
+                                      crd) &&
+                        SendGCodeLine(card, head, 0, target, kind, true, feed, spindle, 0, stopContext, crd);
                 } else {
-                    sent = SendGCodeLine(card, head, 0, target, kind, true, feed, spindle, 0, stopContext, crd) != 0;
+                    sent = SendGCodeLine(card, head, 0, target, kind, true, feed, spindle, 0, stopContext,
+                                         crd) != 0;
                 }
             }
         }
@@ -284,8 +292,8 @@ int CNewMotionCard::SendGCodeBlocks(int card, int head, std::vector<PointSegment
 
 // --- The blocks of a curve -----------------------------------------------------------------------
 
-int CNewMotionCard::SendGCodeCurve(int card, int head, std::vector<PointSegment*> blocks, CCompoundCurve* curve,
-                                   void* stopContext, bool secondCutter, short crd) {
+int CNewMotionCard::SendGCodeCurve(int card, int head, std::vector<PointSegment*> blocks,
+                                   CCompoundCurve* curve, void* stopContext, bool secondCutter, short crd) {
     const MachineParameters& p = m_Para;
     blocks = UsableBlocks(std::move(blocks));
     if (blocks.empty() || !IsHead(head))
@@ -305,10 +313,12 @@ int CNewMotionCard::SendGCodeCurve(int card, int head, std::vector<PointSegment*
         depthAdd -= 1.5 * (p.m_dMaterialThickness + upHeight);
     // The height map's compensation is added where every lift target is clamped and converted
     // (ClampLiftTarget), once for each point sent; adding it here as well would count it twice.
-    const double zDown = (secondVariant ? p.m_MaximalCutterDepth_S3T_3 : p.m_MaximalCutterDepthX[head]) + depthAdd;
+    const double zDown =
+        (secondVariant ? p.m_MaximalCutterDepth_S3T_3 : p.m_MaximalCutterDepthX[head]) + depthAdd;
     // The approach height stays where it is whichever depth addition applies.
-    const double lift = secondVariant ? upHeight + p.m_dMaterialThickness
-                                      : upHeight + p.m_dMaterialThickness + (depthAdd - p.m_CutterDepthAdd[head]);
+    const double lift = secondVariant
+                            ? upHeight + p.m_dMaterialThickness
+                            : upHeight + p.m_dMaterialThickness + (depthAdd - p.m_CutterDepthAdd[head]);
     const double approach = zDown - lift;
 
     SegmentSpeed curveSpeed{curve != nullptr ? curve->m_dCutterValue : 0.0};
@@ -334,13 +344,14 @@ int CNewMotionCard::SendGCodeCurve(int card, int head, std::vector<PointSegment*
         bool ok = true;
         if (i == 0) {
             if (m_bFirstPass)
-                ok = move(CPoint3D(x, y, 0.0), kTravel, nullptr, 0) && toolMove(CPoint3D(x, y, approach), true);
+                ok = move(CPoint3D(x, y, 0.0), kTravel, nullptr, 0) &&
+                     toolMove(CPoint3D(x, y, approach), true);
             else
                 ok = move(CPoint3D(x, y, approach), kTravel, speed, 0);
             ok = ok && toolMove(down, true);
         } else if (block->IsRapid()) {
-            ok = toolMove(CPoint3D(px, py, approach), false) && move(CPoint3D(x, y, approach), kTravel, speed, 0) &&
-                 toolMove(down, true);
+            ok = toolMove(CPoint3D(px, py, approach), false) &&
+                 move(CPoint3D(x, y, approach), kTravel, speed, 0) && toolMove(down, true);
         } else {
             CPoint3D target = down;
             target.m_dSpeedRatio = end.m_dSpeedRatio;
@@ -369,7 +380,8 @@ namespace {
 
 // The speed of a program move, m/min: the head's own speeds for programs when chosen, else the
 // program's feed (mm/min, so feed / 60 mm/s).
-double ProgramMoveSpeed(const MachineParameters& p, int head, int tool, int kind, bool fast, double feedRate) {
+double ProgramMoveSpeed(const MachineParameters& p, int head, int tool, int kind, bool fast,
+                        double feedRate) {
     auto headSpeed = [&]() {
         switch (kind) {
             case 0:
@@ -394,7 +406,8 @@ double ProgramMoveSpeed(const MachineParameters& p, int head, int tool, int kind
 }  // namespace
 
 int CNewMotionCard::SendGCodeLine(int card, int head, int extra, const CPoint3D& point, int kind, bool fast,
-                                  double feedRate, double /*spindle*/, int fifo, void* /*stopContext*/, short crd) {
+                                  double feedRate, double /*spindle*/, int fifo, void* /*stopContext*/,
+                                  short crd) {
     const MachineParameters& p = m_Para;
     const int h = IsHead(head) ? head : 0;
     const int tool = ToolIndex(h);
@@ -413,7 +426,8 @@ int CNewMotionCard::SendGCodeLine(int card, int head, int extra, const CPoint3D&
     const long z = std::lround(target.m_dZ * m_dAxisPulsePerMm[lift - 1] * AxisSign(lift));
 
     const double factor = point.m_dSpeedRatio > 0.0 ? point.m_dSpeedRatio : 1.0;
-    double velocity = card_units::SpeedToPulsesPerMs(ProgramMoveSpeed(p, h, tool, kind, fast, feedRate), PulsesPerMmX());
+    double velocity =
+        card_units::SpeedToPulsesPerMs(ProgramMoveSpeed(p, h, tool, kind, fast, feedRate), PulsesPerMmX());
     double acc = kind == 0 ? p.m_dCUtterAcc[tool] : p.m_dCUttingAcc[tool];
     if (acc <= 0.0)
         acc = p.m_dPublicAcc;
@@ -445,7 +459,8 @@ int CNewMotionCard::SendGCodeLine(int card, int head, int extra, const CPoint3D&
 
 int CNewMotionCard::SendGCodeArc(int card, int head, int extra, const CPoint3D& end, const CPoint3D& centre,
                                  double radius, bool clockwise, bool centreForm, int arcMode, int kind,
-                                 double feedRate, double /*spindle*/, int fifo, void* /*stopContext*/, short crd) {
+                                 double feedRate, double /*spindle*/, int fifo, void* /*stopContext*/,
+                                 short crd) {
     const MachineParameters& p = m_Para;
     if (arcMode != 0)
         return 1;
@@ -502,8 +517,8 @@ int CNewMotionCard::SendGCodeArc(int card, int head, int extra, const CPoint3D& 
             [&]() -> short {
                 return centreForm ? CardArcXYCEx(cn, crd, x, y, xCentre, yCentre, direction, velocity,
                                                  acceleration, endVelocity, f)
-                                  : CardArcXYREx(cn, crd, x, y, signedRadius, direction, velocity, acceleration,
-                                                 endVelocity, f);
+                                  : CardArcXYREx(cn, crd, x, y, signedRadius, direction, velocity,
+                                                 acceleration, endVelocity, f);
             },
             crd))
         return 0;

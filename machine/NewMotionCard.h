@@ -296,14 +296,14 @@ public:
     // One straight program move to the point (mm, the reference point's coordinates). kind: 0
     // rapid, 1 feed, 2 Z rising, 3 Z falling; the speed is the feed rate (mm/min) unless the
     // head's speeds are chosen for programs; the spindle speed is not used. 1 sent, 0 refused.
-    int SendGCodeLine(int card, int head, int extra, const CPoint3D& point, int kind, bool fast, double feedRate,
-                      double spindle, int fifo, void* stopContext, short crd = 1);
+    int SendGCodeLine(int card, int head, int extra, const CPoint3D& point, int kind, bool fast,
+                      double feedRate, double spindle, int fifo, void* stopContext, short crd = 1);
     // One arc in the XY plane from the last sent point to the end about the centre: by the centre
     // when centreForm is set (a full circle), else by the radius. An arc of another plane (arcMode
     // not 0) is not sent and counts as sent.
-    int SendGCodeArc(int card, int head, int extra, const CPoint3D& end, const CPoint3D& centre, double radius,
-                     bool clockwise, bool centreForm, int arcMode, int kind, double feedRate, double spindle,
-                     int fifo, void* stopContext, short crd = 1);
+    int SendGCodeArc(int card, int head, int extra, const CPoint3D& end, const CPoint3D& centre,
+                     double radius, bool clockwise, bool centreForm, int arcMode, int kind, double feedRate,
+                     double spindle, int fifo, void* stopContext, short crd = 1);
 
     // --- Single-axis moves, stops, move to a point ----------------------------------------------
     int MoveAxisBy(int card, int axis, double distance);

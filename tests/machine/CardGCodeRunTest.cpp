@@ -65,8 +65,15 @@ protected:
         g_bBufferedIoRun = 1;
     }
 
+    void TearDown() override {
+        // The runs' numbered texts are no use to the suites after this one.
+        g_LangTable.SetTexts({});
+        RunFixture::TearDown();
+    }
+
     PointSegment* Add(const Move& m) {
-        auto block = std::make_unique<PointSegment>(CPoint3D(m.x, m.y, m.z), static_cast<int>(program.size()) - 1);
+        auto block =
+            std::make_unique<PointSegment>(CPoint3D(m.x, m.y, m.z), static_cast<int>(program.size()) - 1);
         block->SetFeed(m.feed);
         block->SetRapid(m.rapid);
         block->SetZOnly(m.zOnly);
@@ -309,7 +316,9 @@ TEST_F(GCodeRun, StoppingARouterJobShowsTheRunFailure) {
     constexpr int kBlocks = 4200;
     StartAtTableOrigin();
     AddLongProgram(kBlocks);
-    Run([this] { sim.Schedule(sim.Now() + 2'500'000, [this](ruviri::gts::SimCard&) { card.StopCutting(); }); });
+    Run([this] {
+        sim.Schedule(sim.Now() + 2'500'000, [this](ruviri::gts::SimCard&) { card.StopCutting(); });
+    });
     EXPECT_EQ(BoxCount(1055), 1);
     EXPECT_EQ(LogCount("error - " + Text(1055)), 1);
     // Stopped part way: the later blocks never ran, no park move, the spindle off.
@@ -322,6 +331,35 @@ TEST_F(GCodeRun, StoppingARouterJobShowsTheRunFailure) {
     ASSERT_FALSE(spindle.empty());
     EXPECT_FALSE(spindle.back().second);
     ExpectThreadEnded();
+}
+
+TEST_F(GCodeRun, AJobStoppedBeforeItsStartIsNotStartedAfterwards) {
+    StartAtTableOrigin();
+    AddZigZag(40);
+    // The stop comes while the spindle runs up: the first block is already in the buffer when
+    // the sender sees it.
+    Run([this] { sim.Schedule(sim.Now() + 500'000, [this](ruviri::gts::SimCard&) { card.StopCutting(); }); });
+    EXPECT_EQ(BoxCount(1055), 1);
+    EXPECT_TRUE(Fifo0Segments().empty());
+    EXPECT_NEAR(sim.ProfilePosition(1), kOriginX * kPulsesPerMm, 0.5);
+    EXPECT_NEAR(sim.ProfilePosition(2), kOriginY * kPulsesPerMm, 0.5);
+    ExpectThreadEnded();
+}
+
+TEST_F(GCodeRun, AnInchProgramRunsInMillimetres) {
+    StartAtTableOrigin();
+    Add({0, 0, 0});
+    Add({0, 0, 0});
+    Add({1, 0.5, -0.04});
+    for (const auto& block : program)
+        block->SetMetric(false);
+    Run();
+    const auto segments = ProgramSegments();
+    ASSERT_EQ(segments.size(), 1u);
+    EXPECT_NEAR(segments[0].end[0], (25.4 + kOriginX) * kPulsesPerMm, 0.5);
+    EXPECT_NEAR(segments[0].end[1], (12.7 + kOriginY) * kPulsesPerMm, 0.5);
+    // depth 8 + addition 2 + 1.016 - thickness 3
+    EXPECT_NEAR(segments[0].end[2], 8.016 * kPulsesPerMm, 0.5);
 }
 
 TEST_F(GCodeRun, StoppingACurvesBlocksShowsNothing) {
@@ -351,8 +389,8 @@ TEST_F(GCodeRun, AnOutlineRequestTracesTheProgramsRectangleAndComesBack) {
     const double y0 = kOriginY * kPulsesPerMm;
     const double x1 = (kOriginX + sizeX) * kPulsesPerMm;
     const double y1 = (kOriginY + sizeY) * kPulsesPerMm;
-    const std::vector<std::pair<double, double>> expected = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0},
-                                                             {700'000, 400'000}};
+    const std::vector<std::pair<double, double>> expected = {{x0, y0}, {x1, y0}, {x1, y1},
+                                                             {x0, y1}, {x0, y0}, {700'000, 400'000}};
     const auto segments = Fifo0Segments();
     ASSERT_EQ(segments.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -364,6 +402,22 @@ TEST_F(GCodeRun, AnOutlineRequestTracesTheProgramsRectangleAndComesBack) {
         EXPECT_NE(move.profile, 3);
     EXPECT_NEAR(sim.ProfilePosition(3), 0.0, 0.5);
     EXPECT_EQ(OutputsSwitchedOn(), 0);
+    ExpectThreadEnded();
+}
+
+TEST_F(GCodeRun, AStoppedOutlineStaysWhereItStopped) {
+    AddZigZag(5);
+    ASSERT_EQ(card.MoveToPoint(1, 4, 0, CPoint3D(700, 400, 0), 2), 1);
+    sim.ClearJournal();
+    g_bFrameTraceRequest = 1;
+    Run([this] {
+        sim.Schedule(sim.Now() + 2'000'000, [this](ruviri::gts::SimCard&) { card.StopCutting(); });
+    });
+    // Stopped on its way to the rectangle: no move back to where the trace began.
+    EXPECT_LT(sim.ProfilePosition(1), 690'000.0);
+    EXPECT_GT(sim.ProfilePosition(1), kOriginX * kPulsesPerMm);
+    EXPECT_GT(std::hypot(sim.ProfilePosition(1) - 700'000.0, sim.ProfilePosition(2) - 400'000.0), 1000.0);
+    EXPECT_TRUE(boxes.empty());
     ExpectThreadEnded();
 }
 
