@@ -403,6 +403,13 @@ double ProgramMoveSpeed(const MachineParameters& p, int head, int tool, int kind
     return feedRate / 1000.0;
 }
 
+// The acceleration of a program move, m/s^2: the tool's travel or cutting acceleration, else the
+// machine's common one.
+double ProgramMoveAcceleration(const MachineParameters& p, int tool, int kind) {
+    const double acc = kind == 0 ? p.m_dCUtterAcc[tool] : p.m_dCUttingAcc[tool];
+    return acc > 0.0 ? acc : p.m_dPublicAcc;
+}
+
 }  // namespace
 
 int CNewMotionCard::SendGCodeLine(int card, int head, int extra, const CPoint3D& point, int kind, bool fast,
@@ -428,10 +435,8 @@ int CNewMotionCard::SendGCodeLine(int card, int head, int extra, const CPoint3D&
     const double factor = point.m_dSpeedRatio > 0.0 ? point.m_dSpeedRatio : 1.0;
     double velocity =
         card_units::SpeedToPulsesPerMs(ProgramMoveSpeed(p, h, tool, kind, fast, feedRate), PulsesPerMmX());
-    double acc = kind == 0 ? p.m_dCUtterAcc[tool] : p.m_dCUttingAcc[tool];
-    if (acc <= 0.0)
-        acc = p.m_dPublicAcc;
-    double acceleration = card_units::AccelerationToPulsesPerMs2(acc, PulsesPerMmX());
+    double acceleration =
+        card_units::AccelerationToPulsesPerMs2(ProgramMoveAcceleration(p, tool, kind), PulsesPerMmX());
     if (p.m_bAjustArcVel)
         velocity *= factor;
     if (p.m_bAjustArcAcc)
@@ -487,10 +492,8 @@ int CNewMotionCard::SendGCodeArc(int card, int head, int extra, const CPoint3D& 
 
     const double velocity =
         card_units::SpeedToPulsesPerMs(ProgramMoveSpeed(p, h, tool, kind, false, feedRate), PulsesPerMmX());
-    double acc = kind == 0 ? p.m_dCUtterAcc[tool] : p.m_dCUttingAcc[tool];
-    if (acc <= 0.0)
-        acc = p.m_dPublicAcc;
-    const double acceleration = card_units::AccelerationToPulsesPerMs2(acc, PulsesPerMmX());
+    const double acceleration =
+        card_units::AccelerationToPulsesPerMs2(ProgramMoveAcceleration(p, tool, kind), PulsesPerMmX());
     const double endVelocity = std::min(velocity, 10.0 * PulsesPerMmX() / 1000.0);
 
     // By the radius, the card takes the shorter arc for a positive radius and the longer for a
