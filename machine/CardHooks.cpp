@@ -89,6 +89,23 @@ void ResetPageSelection() {
         g_operatorHooks.resetPageSelection();
 }
 
+std::vector<PointSegment*> GetGCodeBlocks() {
+    return g_operatorHooks.getGCodeBlocks ? g_operatorHooks.getGCodeBlocks() : std::vector<PointSegment*>{};
+}
+
+double GetGCodeSizeX() {
+    return g_operatorHooks.getGCodeSizeX ? g_operatorHooks.getGCodeSizeX() : 0.0;
+}
+
+double GetGCodeSizeY() {
+    return g_operatorHooks.getGCodeSizeY ? g_operatorHooks.getGCodeSizeY() : 0.0;
+}
+
+void SetBottomPanelIdle() {
+    if (g_operatorHooks.setBottomPanelIdle)
+        g_operatorHooks.setBottomPanelIdle();
+}
+
 CardPanelHooks SetCardPanelHooks(CardPanelHooks hooks) {
     return std::exchange(g_panelHooks, std::move(hooks));
 }

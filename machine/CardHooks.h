@@ -2,8 +2,10 @@
 // The links of the card object to the layers above it, filled in at start-up.
 #include <functional>
 #include <string>
+#include <vector>
 
 class CNewMotionCard;
+class PointSegment;
 
 namespace ruviri {
 
@@ -44,6 +46,13 @@ struct CardOperatorHooks {
     // current page stands for it) and its selection put back to the first entry.
     std::function<int()> getSelectedPage;
     std::function<void()> resetPageSelection;
+    // The G-code program run: the main window's program as its block pointers (the blocks stay
+    // the window's), the program's size in X and Y (mm), and the bottom panel's start button
+    // back to idle when the run ends. Unset: no program.
+    std::function<std::vector<PointSegment*>()> getGCodeBlocks;
+    std::function<double()> getGCodeSizeX;
+    std::function<double()> getGCodeSizeY;
+    std::function<void()> setBottomPanelIdle;
 };
 // Installs the hooks and returns the previous ones; call while no motion runs.
 CardOperatorHooks SetCardOperatorHooks(CardOperatorHooks hooks);
@@ -56,6 +65,10 @@ int GetRepeatCount();
 void NotifyJobFinished();
 int GetSelectedPage();
 void ResetPageSelection();
+std::vector<PointSegment*> GetGCodeBlocks();
+double GetGCodeSizeX();
+double GetGCodeSizeY();
+void SetBottomPanelIdle();
 
 // What the machine's push buttons and the material feed tell the main frame and its panels: the
 // frame's stopped flag (read and set), a command posted to the bottom control panel (1545 its

@@ -450,11 +450,6 @@ void CNewMotionCard::WaitCrdDone(int card) {
 
 // --- The cutting thread ----------------------------------------------------------------------------
 
-int CNewMotionCard::RunBufferedIoJob(int /*card*/, void* /*parameter*/) {
-    WriteLog("error - the buffered-I/O run is not available");
-    return -1;
-}
-
 unsigned long CuttingThreadProc(void* parameter) {
     if (g_pMotionCard == nullptr)
         return static_cast<unsigned long>(-1);

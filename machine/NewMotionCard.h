@@ -282,6 +282,29 @@ public:
     int RunCuttingJob(int card, void* parameter);
     int RunBufferedIoJob(int card, void* parameter);
 
+    // --- G-code program runs --------------------------------------------------------------------
+    // The router program's blocks from the second on (the first is the program's start) at the
+    // table origin, program Z mapped to machine Z as depth + depth addition - z - thickness; the
+    // list is the caller's copy, the blocks are converted to mm in place. 0 empty, 1 sent, -1
+    // failed or stopped (text 1055 shown and logged).
+    int SendGCodeBlocks(int card, int head, std::vector<PointSegment*> blocks, void* stopContext,
+                        bool secondCutter, short crd = 1);
+    // The blocks a curve carries, with the lift-axis tool moves between them: 0 empty or a block
+    // refused (no message), 1 sent or ended by the operator.
+    int SendGCodeCurve(int card, int head, std::vector<PointSegment*> blocks, CCompoundCurve* curve,
+                       void* stopContext, bool secondCutter, short crd = 1);
+    // One straight program move to the point (mm, the reference point's coordinates). kind: 0
+    // rapid, 1 feed, 2 Z rising, 3 Z falling; the speed is the feed rate (mm/min) unless the
+    // head's speeds are chosen for programs; the spindle speed is not used. 1 sent, 0 refused.
+    int SendGCodeLine(int card, int head, int extra, const CPoint3D& point, int kind, bool fast,
+                      double feedRate, double spindle, int fifo, void* stopContext, short crd = 1);
+    // One arc in the XY plane from the last sent point to the end about the centre: by the centre
+    // when centreForm is set (a full circle), else by the radius. An arc of another plane (arcMode
+    // not 0) is not sent and counts as sent.
+    int SendGCodeArc(int card, int head, int extra, const CPoint3D& end, const CPoint3D& centre,
+                     double radius, bool clockwise, bool centreForm, int arcMode, int kind, double feedRate,
+                     double spindle, int fifo, void* stopContext, short crd = 1);
+
     // --- Single-axis moves, stops, move to a point ----------------------------------------------
     int MoveAxisBy(int card, int axis, double distance);
     int MoveAxisTo(int card, int axis, double position);

@@ -392,7 +392,8 @@ TEST_F(LookAhead, TheCuttingThreadChoosesItsRun) {
     g_bBufferedIoRun = 1;
     EXPECT_EQ(static_cast<long>(CuttingThreadProc(nullptr)),
               static_cast<long>(static_cast<unsigned long>(-1)));
-    EXPECT_EQ(LogCount("buffered-I/O run is not available"), 1);
+    // The buffered-I/O run without a program: text 656.
+    EXPECT_EQ(LogCount("error - " + Text(656)), 1);
     EXPECT_EQ(LogCount(Text(654)), 0);
     // The cutting run without a document goes straight to its end: the job-finished line.
     g_bBufferedIoRun = 0;

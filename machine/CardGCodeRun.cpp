@@ -1,0 +1,533 @@
+// The G-code program runs: the body of the cutting thread for a program of the main window (the
+// outline of its area, or the program on a router head with the spindle on), the router block
+// sender, the sender of the blocks a curve carries, and the straight and arc program moves on the
+// look-ahead stream.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+#include "base/LangTable.h"
+#include "base/Log.h"
+#include "geometry/CompoundCurve.h"
+#include "machine/CardCalls.h"
+#include "machine/CardHooks.h"
+#include "machine/CardJob.h"
+#include "machine/CardPoll.h"
+#include "machine/CardUnits.h"
+#include "machine/NewMotionCard.h"
+#include "machine/RunFlags.h"
+#include "platform/mfc/MessageBox.h"
+#include "platform/mfc/Time.h"
+
+namespace {
+
+constexpr int kTextHeadNotRouter = 655;
+constexpr int kTextNoProgram = 656;
+constexpr int kTextRunFailed = 1055;
+constexpr int kRouterTool = 7;
+constexpr int kReferenceHead = 4;
+constexpr int kSwitchWaitMs = 10;
+constexpr int kTravel = 2;
+// A program point this close to the previous one closes a full circle.
+constexpr double kFullCircleMm = 0.0001;
+constexpr double kSamePointMm = 0.01;
+// The first sent block runs at a fraction of its feed: it is the approach from wherever the head
+// stood, and a plunge among it slower still.
+constexpr double kFirstBlockFeedDivisor = 100.0;
+constexpr double kFirstPlungeFeedDivisor = 3.0;
+
+int CardIndex(int card) {
+    return card == 2 ? 1 : 0;
+}
+
+std::int64_t Now() {
+    return static_cast<std::int64_t>(CTime::GetCurrentTime().GetTime());
+}
+
+void ShowAndLog(int number) {
+    const CString text = GetLangText(number);
+    AfxMessageBox(text, MB_SYSTEMMODAL);
+    WriteLog(CString("error - ") + text);
+}
+
+bool IsHead(int head) {
+    return head >= 0 && head < kCutterCount;
+}
+
+// The blocks that can be sent: a block without an end point is nothing to move to.
+std::vector<PointSegment*> UsableBlocks(std::vector<PointSegment*> blocks) {
+    blocks.erase(
+        std::remove_if(blocks.begin(), blocks.end(),
+                       [](const PointSegment* b) { return b == nullptr || b->GetEndPoint() == nullptr; }),
+        blocks.end());
+    return blocks;
+}
+
+// The sweep in radians from a to b about c, clockwise or counter-clockwise, in (0, 2 pi].
+double ArcSweep(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, bool clockwise) {
+    constexpr double kTurn = 2.0 * std::numbers::pi;
+    const double from = std::atan2(a.m_dY - c.m_dY, a.m_dX - c.m_dX);
+    const double to = std::atan2(b.m_dY - c.m_dY, b.m_dX - c.m_dX);
+    double sweep = clockwise ? from - to : to - from;
+    while (sweep <= 0.0)
+        sweep += kTurn;
+    while (sweep > kTurn)
+        sweep -= kTurn;
+    return sweep;
+}
+
+}  // namespace
+
+// --- The cutting thread's body for a program ---------------------------------------------------------
+
+int CNewMotionCard::RunBufferedIoJob(int card, void* parameter) {
+    const MachineParameters& p = m_Para;
+    const int c = CardIndex(card);
+    const short crd = static_cast<short>(card);
+    m_bKeepFanOn = 0;
+    bool outlineTraced = false;
+
+    const std::vector<PointSegment*> program = UsableBlocks(ruviri::GetGCodeBlocks());
+    if (program.empty()) {
+        ShowAndLog(kTextNoProgram);
+    } else {
+        // In mm before the corner speeds are taken: the bend radii are compared with mm settings.
+        for (PointSegment* block : program)
+            block->ToMillimetre();
+        std::vector<PointSegment*> blocks = program;
+        const int runHead = GetCurrentHead();
+        const double cuttingSpeed = IsHead(runHead) ? p.m_dCuttingSpeedX[runHead] : 0.0;
+        {
+            CCompoundCurve corners;
+            corners.SetArcSpeedFactors(blocks, cuttingSpeed, p.m_dArcSpeed[kRouterTool]);
+        }
+        m_JobBox.Set(p.m_dTableOriginX, p.m_dTableOriginX + ruviri::GetGCodeSizeX(), p.m_dTableOriginY,
+                     p.m_dTableOriginY + ruviri::GetGCodeSizeY(), 0.0, 0.0);
+
+        if (g_bFrameTraceRequest) {
+            g_bFrameTraceRequest = 0;
+            UpdatePositions();
+            const CPoint3D before = ReadMachinePosition();
+            SetupLookAhead(card, kReferenceHead, crd);
+            SetCurrentHead(kReferenceHead);
+            const CBox3D& box = m_JobBox;
+            const CPoint3D corners[] = {{box.m_dMinX, box.m_dMinY, 0.0},
+                                        {box.m_dMaxX, box.m_dMinY, 0.0},
+                                        {box.m_dMaxX, box.m_dMaxY, 0.0},
+                                        {box.m_dMinX, box.m_dMaxY, 0.0},
+                                        {box.m_dMinX, box.m_dMinY, 0.0}};
+            bool sent = true;
+            for (const CPoint3D& corner : corners) {
+                if (!SendMoveSegments(card, kReferenceHead, 0, corner, 0, 0, parameter, 0, nullptr, crd)) {
+                    sent = false;
+                    break;
+                }
+            }
+            if (sent)
+                StartCrdAndWait(card, crd);
+            // The operator's stop ends the trace where it is: no move back after it.
+            if (sent && !g_bStopRequest)
+                MoveToPoint(card, kReferenceHead, 0, CPoint3D(before.m_dX, before.m_dY, 0.0), kTravel);
+            outlineTraced = true;
+        } else if (!IsHead(runHead) || p.m_iCurrentTool[runHead] != kRouterTool) {
+            // Refused before anything is switched: the suction stays as it was.
+            ShowAndLog(kTextHeadNotRouter);
+        } else {
+            StartSuction();
+            if (!p.m_bUseDualBump)
+                OutputOffWait(1, p.m_iFanchuiCylinderPort, kSwitchWaitMs);
+            g_bCardRunning[c] = 1;
+            g_bCardPaused[c] = 0;
+            g_bStopRequest = 0;
+
+            ToolOn(card, p.m_iSpindlePort);
+            m_dJobStartTime = Now();
+            m_bJobRunning = 1;
+            m_bJobDone = 0;
+            SetupLookAhead(card, runHead, crd);
+            const bool secondCutter =
+                p.m_iMachineType == 3 && HeadUseCodeIs2Or3(runHead) && p.m_iCurrentExtra[runHead];
+            SendGCodeBlocks(card, runHead, blocks, parameter, secondCutter, crd);
+
+            // A stopped program is not started afterwards: the stream holds what was sent before
+            // the stop. A failed start has shown its own text (637).
+            const bool startFailed = !g_bStopRequest && !m_bCrdStarted[c] && StartCrdOnce(card, crd) != 0;
+            if (!startFailed && !g_bStopRequest) {
+                WaitCrdDone(card);
+                RaiseHead1();
+                if (p.m_iMachineType != 3)
+                    RaiseHead2();
+                RaiseHead3();
+                if (crd == 2) {
+                    RaiseHead2();
+                    RaiseHead4();
+                }
+                SetStatusLamps(0);
+                if (p.m_bStartOnce && p.m_bIsGearMachine && !p.m_bEnableOilPort)
+                    BufferOutput(card, p.m_iVacuum_Port, true, 0);
+                ToolOff(card, p.m_iSpindlePort, kSwitchWaitMs);
+            }
+            if (!startFailed && g_bCardRunning[c] && !g_bStopRequest)
+                ParkAfterJob();
+        }
+    }
+
+    // The end of the thread, whatever happened before.
+    FinishJob(static_cast<short>(card), outlineTraced);
+    if (c == 0)
+        m_hCuttingThread = 0;
+    g_dwCutThreadId[c] = 0;
+    ruviri::SetBottomPanelIdle();
+    m_dJobEndTime = Now();
+    m_bJobRunning = 0;
+    m_bJobDone = 1;
+    return -1;
+}
+
+// --- The router block sender ---------------------------------------------------------------------
+
+int CNewMotionCard::SendGCodeBlocks(int card, int head, std::vector<PointSegment*> blocks, void* stopContext,
+                                    bool secondCutter, short crd) {
+    const MachineParameters& p = m_Para;
+    blocks = UsableBlocks(std::move(blocks));
+    if (blocks.empty())
+        return 0;
+    auto fail = [&]() {
+        if (card == 1)
+            PollRunMessages();
+        ShowAndLog(kTextRunFailed);
+        return -1;
+    };
+    if (!IsHead(head))
+        return fail();
+
+    const double depthAdd = p.m_iMachineType == 3 && secondCutter && (head == 0 || head == 1)
+                                ? p.m_CutterDepthAdd_X[head]
+                                : p.m_CutterDepthAdd[head];
+    const double zBase = p.m_MaximalCutterDepthX[head] + depthAdd;
+    const double up = p.m_dCutterUpHeight[ToolIndex(head)];
+    const double thickness = p.m_dMaterialThickness;
+    const double ox = p.m_dTableOriginX;
+    const double oy = p.m_dTableOriginY;
+    // Program Z grows upwards from the material's top, machine Z downwards from the raised head.
+    auto machineZ = [&](double z) { return zBase - z - thickness; };
+    const bool vacuumBuffered = p.m_bIsGearMachine && !p.m_bEnableOilPort;
+    auto vacuum = [&](bool on) {
+        return !vacuumBuffered || BufferOutput(card, p.m_iVacuum_Port, on, 0) != 0;
+    };
+
+    if (p.m_bStartOnce && !vacuum(false))
+        return fail();
+
+    blocks.front()->ToMillimetre();
+    CPoint3D previous = *blocks.front()->GetEndPoint();
+    double feed = 0.0;
+    double spindle = 0.0;
+    for (std::size_t i = 1; i < blocks.size(); ++i) {
+        PointSegment* block = blocks[i];
+        block->ToMillimetre();
+        const CPoint3D& end = *block->GetEndPoint();
+        // The view follows the program block by block.
+        SetSegmentNumber(card, static_cast<long>(i), crd);
+        bool sent = true;
+        if (i == 1) {
+            feed = block->GetFeed() / kFirstBlockFeedDivisor;
+            if (block->IsZOnly())
+                feed /= kFirstPlungeFeedDivisor;
+            spindle = block->GetSpindleSpeed();
+            sent = SendGCodeLine(card, head, 0, CPoint3D(end.m_dX + ox, end.m_dY + oy, 0.0), 0, true, feed,
+                                 spindle, 0, stopContext, crd) != 0;
+        } else {
+            int kind = block->IsRapid() ? 0 : 1;
+            if (block->IsZOnly()) {
+                // The hold-down follows the tool: off while it rises, on while it plunges.
+                kind = end.m_dZ > previous.m_dZ ? 2 : 3;
+                if (!p.m_bStartOnce && !vacuum(kind == 3))
+                    return fail();
+            }
+            const CPoint3D* centre = block->GetCenterPoint();
+            if (block->IsArc() && centre != nullptr) {
+                const CPoint3D target(end.m_dX + ox, end.m_dY + oy, machineZ(end.m_dZ));
+                const CPoint3D middle(centre->m_dX + ox, centre->m_dY + oy, zBase - centre->m_dZ);
+                const bool full =
+                    std::hypot(end.m_dX - previous.m_dX, end.m_dY - previous.m_dY) < kFullCircleMm;
+                sent = SendGCodeArc(card, head, 0, target, middle, block->GetRadius(), block->IsClockwise(),
+                                    full, block->GetPlane(), kind, feed, spindle, 0, stopContext, crd) != 0;
+            } else {
+                feed = block->GetFeed();
+                spindle = block->GetSpindleSpeed();
+                CPoint3D target(end.m_dX + ox, end.m_dY + oy, machineZ(end.m_dZ));
+                if (kind == 0 || kind == 1) {
+                    target.m_dSpeedRatio = end.m_dSpeedRatio;
+                    sent = SendGCodeLine(card, head, 0, target, kind, false, feed, spindle, 0, stopContext,
+                                         crd) != 0;
+                } else if (kind == 2) {
+                    CPoint3D above = target;
+                    above.m_dZ -= up;
+                    sent =
+                        SendGCodeLine(card, head, 0, above, kind, false, feed, spindle, 0, stopContext,
+                                      crd) &&
+                        SendGCodeLine(card, head, 0, target, kind, true, feed, spindle, 0, stopContext, crd);
+                } else {
+                    sent = SendGCodeLine(card, head, 0, target, kind, true, feed, spindle, 0, stopContext,
+                                         crd) != 0;
+                }
+            }
+        }
+        if (!sent)
+            return fail();
+        if (card == 1 && !PollRunMessages())
+            return fail();
+        UpdatePositions();
+        if (g_bStopRequest) {
+            EnableAxes(card);
+            return fail();
+        }
+        previous = end;
+    }
+    return 1;
+}
+
+// --- The blocks of a curve -----------------------------------------------------------------------
+
+int CNewMotionCard::SendGCodeCurve(int card, int head, std::vector<PointSegment*> blocks,
+                                   CCompoundCurve* curve, void* stopContext, bool secondCutter, short crd) {
+    const MachineParameters& p = m_Para;
+    blocks = UsableBlocks(std::move(blocks));
+    if (blocks.empty() || !IsHead(head))
+        return 0;
+    const int variant = curve != nullptr ? curve->m_nKissCutVariant : 0;
+    const int tool = ToolIndex(head);
+    const bool newCutter = p.m_bK52080 || p.m_bNewCutter;
+    const bool secondVariant =
+        variant == 1 && ((p.m_iMachineType == 4 && p.m_bisS3 && head == 2) || (newCutter && head == 1));
+    double depthAdd = p.m_CutterDepthAdd[head];
+    if (p.m_iMachineType == 3 && secondCutter && (head == 0 || head == 1))
+        depthAdd = p.m_CutterDepthAdd_X[head];
+    else if (secondVariant)
+        depthAdd = p.m_CutterDepthAdd_S3T_3;
+    const double upHeight = p.m_dCutterUpHeight[tool];
+    if (g_bTryoutRun)
+        depthAdd -= 1.5 * (p.m_dMaterialThickness + upHeight);
+    // The height map's compensation is added where every lift target is clamped and converted
+    // (ClampLiftTarget), once for each point sent; adding it here as well would count it twice.
+    const double zDown =
+        (secondVariant ? p.m_MaximalCutterDepth_S3T_3 : p.m_MaximalCutterDepthX[head]) + depthAdd;
+    // The approach height stays where it is whichever depth addition applies.
+    const double lift = secondVariant
+                            ? upHeight + p.m_dMaterialThickness
+                            : upHeight + p.m_dMaterialThickness + (depthAdd - p.m_CutterDepthAdd[head]);
+    const double approach = zDown - lift;
+
+    SegmentSpeed curveSpeed{curve != nullptr ? curve->m_dCutterValue : 0.0};
+    const SegmentSpeed* speed = curveSpeed.speed > 0.0 ? &curveSpeed : nullptr;
+    SetRunSegmentNumber(card);
+    const long n = m_lSegmentCounter[CardIndex(card)];
+    auto move = [&](const CPoint3D& target, int kind, const SegmentSpeed* s, int toolDown) {
+        return SendMoveSegments(card, head, variant, target, n, kind, stopContext, toolDown, s, crd) != 0;
+    };
+    auto toolMove = [&](const CPoint3D& target, bool down) {
+        return SendToolMove(card, head, 0, target, down, 0, stopContext, false, variant) != 0;
+    };
+
+    double px = 0.0;
+    double py = 0.0;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        PointSegment* block = blocks[i];
+        block->ToMillimetre();
+        const CPoint3D& end = *block->GetEndPoint();
+        const double x = end.m_dX;
+        const double y = end.m_dY;
+        const CPoint3D down(x, y, zDown - end.m_dZ);
+        bool ok = true;
+        if (i == 0) {
+            if (m_bFirstPass)
+                ok = move(CPoint3D(x, y, 0.0), kTravel, nullptr, 0) &&
+                     toolMove(CPoint3D(x, y, approach), true);
+            else
+                ok = move(CPoint3D(x, y, approach), kTravel, speed, 0);
+            ok = ok && toolMove(down, true);
+        } else if (block->IsRapid()) {
+            ok = toolMove(CPoint3D(px, py, approach), false) &&
+                 move(CPoint3D(x, y, approach), kTravel, speed, 0) && toolMove(down, true);
+        } else {
+            CPoint3D target = down;
+            target.m_dSpeedRatio = end.m_dSpeedRatio;
+            ok = move(target, block->GetAuxFlag() ? 5 : 0, speed, 1);
+        }
+        if (ok && i + 1 == blocks.size())
+            ok = toolMove(CPoint3D(x, y, m_bLastPass ? 0.0 : approach), false);
+        if (!ok)
+            return 0;
+        if (card == 1 && !PollRunMessages())
+            return 1;
+        if (g_bStopRequest) {
+            EnableAxes(card);
+            return 1;
+        }
+        UpdatePositions();
+        px = x;
+        py = y;
+    }
+    return 1;
+}
+
+// --- Program moves on the look-ahead stream --------------------------------------------------------
+
+namespace {
+
+// The speed of a program move, m/min: the head's own speeds for programs when chosen, else the
+// program's feed (mm/min, so feed / 60 mm/s).
+double ProgramMoveSpeed(const MachineParameters& p, int head, int tool, int kind, bool fast,
+                        double feedRate) {
+    auto headSpeed = [&]() {
+        switch (kind) {
+            case 0:
+                return p.m_dAxisXYAirSpeed[tool];
+            case 2:
+                return fast ? p.m_dCutterFastSpeed[tool] : p.m_dCutterUpSpeed[tool];
+            case 3:
+                return fast ? p.m_dCutterFastSpeed[tool] : p.m_dCutterDownSpeed[tool];
+            default:
+                return p.m_dCuttingSpeedX[head];
+        }
+    };
+    if (p.m_bCheckUseCustomFeedrate)
+        return headSpeed();
+    // A program without any F word would give moves of speed 0, which never end: the head's
+    // speed for the move takes its place.
+    if (!(feedRate > 0.0))
+        return headSpeed();
+    return feedRate / 1000.0;
+}
+
+// The acceleration of a program move, m/s^2: the tool's travel or cutting acceleration, else the
+// machine's common one.
+double ProgramMoveAcceleration(const MachineParameters& p, int tool, int kind) {
+    const double acc = kind == 0 ? p.m_dCUtterAcc[tool] : p.m_dCUttingAcc[tool];
+    return acc > 0.0 ? acc : p.m_dPublicAcc;
+}
+
+}  // namespace
+
+int CNewMotionCard::SendGCodeLine(int card, int head, int extra, const CPoint3D& point, int kind, bool fast,
+                                  double feedRate, double /*spindle*/, int fifo, void* /*stopContext*/,
+                                  short crd) {
+    const MachineParameters& p = m_Para;
+    const int h = IsHead(head) ? head : 0;
+    const int tool = ToolIndex(h);
+    CPoint3D target = point;
+    ApplyHeadOffset(head, target, extra);
+    if (m_pLastPoint && std::sqrt(std::pow(target.m_dX - m_pLastPoint->m_dX, 2) +
+                                  std::pow(target.m_dY - m_pLastPoint->m_dY, 2) +
+                                  std::pow(target.m_dZ - m_pLastPoint->m_dZ, 2)) < kSamePointMm)
+        return 1;
+    ClampLiftTarget(h, target.m_dZ, target, kind != 0 ? 1 : 0);
+    ClampXTarget(target.m_dX);
+    ClampYTarget(target.m_dY);
+    const long x = std::lround(target.m_dX * m_dAxisPulsePerMm[0] * AxisSign(1));
+    const long y = std::lround(target.m_dY * m_dAxisPulsePerMm[1] * AxisSign(2));
+    const int lift = m_iLiftAxisOfCrd;
+    const long z = std::lround(target.m_dZ * m_dAxisPulsePerMm[lift - 1] * AxisSign(lift));
+
+    const double factor = point.m_dSpeedRatio > 0.0 ? point.m_dSpeedRatio : 1.0;
+    double velocity =
+        card_units::SpeedToPulsesPerMs(ProgramMoveSpeed(p, h, tool, kind, fast, feedRate), PulsesPerMmX());
+    double acceleration =
+        card_units::AccelerationToPulsesPerMs2(ProgramMoveAcceleration(p, tool, kind), PulsesPerMmX());
+    if (p.m_bAjustArcVel)
+        velocity *= factor;
+    if (p.m_bAjustArcAcc)
+        acceleration *= factor;
+    const double endVelocity = std::min(velocity, 10.0 * PulsesPerMmX() / 1000.0);
+
+    if (!WaitForRoom(card, crd))
+        return 0;
+    const short cn = static_cast<short>(card);
+    const short f = static_cast<short>(fifo);
+    const bool plane = m_iCrdDimension == 2;
+    if (!SendWithRetry(
+            card,
+            [&]() -> short {
+                return plane ? CardLnXY(cn, crd, x, y, velocity, acceleration, endVelocity, f)
+                             : CardLnXYZ(cn, crd, x, y, z, velocity, acceleration, endVelocity, f);
+            },
+            crd))
+        return 0;
+    if (!StartWhenFilled(card, crd))
+        return 0;
+    m_pLastPoint = std::make_unique<CPoint3D>(target.m_dX, target.m_dY, target.m_dZ);
+    return 1;
+}
+
+int CNewMotionCard::SendGCodeArc(int card, int head, int extra, const CPoint3D& end, const CPoint3D& centre,
+                                 double radius, bool clockwise, bool centreForm, int arcMode, int kind,
+                                 double feedRate, double /*spindle*/, int fifo, void* /*stopContext*/,
+                                 short crd) {
+    const MachineParameters& p = m_Para;
+    if (arcMode != 0)
+        return 1;
+    if (!m_pLastPoint)
+        return 0;
+    const int h = IsHead(head) ? head : 0;
+    const int tool = ToolIndex(h);
+    const CPoint3D start = *m_pLastPoint;
+    CPoint3D b = end;
+    CPoint3D c = centre;
+    ApplyHeadOffset(head, b, extra);
+    ApplyHeadOffset(head, c, extra);
+    ClampXTarget(b.m_dX);
+    ClampYTarget(b.m_dY);
+
+    const double kx = m_dAxisPulsePerMm[0] * AxisSign(1);
+    const double ky = m_dAxisPulsePerMm[1] * AxisSign(2);
+    short direction = clockwise ? 0 : 1;
+    // A mirrored axis turns the arc's sense round.
+    if (kx * ky < 0.0)
+        direction = static_cast<short>(1 - direction);
+    const long x = std::lround(b.m_dX * kx);
+    const long y = std::lround(b.m_dY * ky);
+
+    const double velocity =
+        card_units::SpeedToPulsesPerMs(ProgramMoveSpeed(p, h, tool, kind, false, feedRate), PulsesPerMmX());
+    const double acceleration =
+        card_units::AccelerationToPulsesPerMs2(ProgramMoveAcceleration(p, tool, kind), PulsesPerMmX());
+    const double endVelocity = std::min(velocity, 10.0 * PulsesPerMmX() / 1000.0);
+
+    // By the radius, the card takes the shorter arc for a positive radius and the longer for a
+    // negative one; the radius given is never shorter than half the chord the pulses make, so
+    // that a half circle is not refused for rounding.
+    double signedRadius = 0.0;
+    if (!centreForm) {
+        const double startX = std::round(start.m_dX * kx);
+        const double startY = std::round(start.m_dY * ky);
+        const double chord = std::hypot(static_cast<double>(x) - startX, static_cast<double>(y) - startY);
+        double r = radius > 0.0 ? radius : std::hypot(b.m_dX - c.m_dX, b.m_dY - c.m_dY);
+        r = std::max(r * std::abs(kx), chord / 2.0);
+        signedRadius = ArcSweep(start, b, c, clockwise) > std::numbers::pi + 1e-9 ? -r : r;
+    }
+    const double xCentre = (c.m_dX - start.m_dX) * kx;
+    const double yCentre = (c.m_dY - start.m_dY) * ky;
+
+    if (!WaitForRoom(card, crd))
+        return 0;
+    const short cn = static_cast<short>(card);
+    const short f = static_cast<short>(fifo);
+    if (!SendWithRetry(
+            card,
+            [&]() -> short {
+                return centreForm ? CardArcXYCEx(cn, crd, x, y, xCentre, yCentre, direction, velocity,
+                                                 acceleration, endVelocity, f)
+                                  : CardArcXYREx(cn, crd, x, y, signedRadius, direction, velocity,
+                                                 acceleration, endVelocity, f);
+            },
+            crd))
+        return 0;
+    if (!StartWhenFilled(card, crd))
+        return 0;
+    // The arc runs in the XY plane: Z stays.
+    m_pLastPoint = std::make_unique<CPoint3D>(b.m_dX, b.m_dY, start.m_dZ);
+    return 1;
+}
