@@ -40,6 +40,12 @@ struct CardOperatorHooks {
     std::function<void()> addCutCountToTotal;
     std::function<int()> getRepeatCount;
     std::function<void()> notifyJobFinished;
+    // The job start: the view's edit mode (read and set; 8 is the manual cutting order), whether
+    // the loaded job is a G-code program, and the top-camera location dialog, shown modally.
+    std::function<int()> getEditMode;
+    std::function<void(int mode)> setEditMode;
+    std::function<bool()> isGCodeJobLoaded;
+    std::function<void()> showTopCameraDialog;
 };
 // Installs the hooks and returns the previous ones; call while no motion runs.
 CardOperatorHooks SetCardOperatorHooks(CardOperatorHooks hooks);
@@ -50,6 +56,12 @@ void SetCutCount(int count);
 void AddCutCountToTotal();
 int GetRepeatCount();
 void NotifyJobFinished();
+// Unset: the edit mode reads as 0, no G-code program is loaded, and there is no dialog.
+int GetEditMode();
+void SetEditMode(int mode);
+bool IsGCodeJobLoaded();
+bool HasTopCameraDialog();
+void ShowTopCameraDialog();
 
 // What the machine's push buttons and the material feed tell the main frame and its panels: the
 // frame's stopped flag (read and set), a command posted to the bottom control panel (1545 its
