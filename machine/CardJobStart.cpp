@@ -17,6 +17,7 @@
 #include "machine/NewMotionCard.h"
 #include "machine/RunFlags.h"
 #include "platform/win/ThreadMessages.h"
+#include "platform/win/TimeSource.h"
 
 namespace {
 
@@ -218,7 +219,10 @@ int CNewMotionCard::StartCutting() {
     auto published = std::make_shared<std::promise<void>>();
     std::shared_future<void> go = published->get_future().share();
     g_hCutThread[0] = ruviri::win::Thread([this, go] {
-        go.wait();
+        {
+            ruviri::win::WaitScope wait;
+            go.wait();
+        }
         CuttingThreadProc(nullptr);
         // A thread that has ended feeds and pauses nothing.
         g_bCardRunning[0] = 0;
