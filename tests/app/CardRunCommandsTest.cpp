@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <string>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "app/BasicViewLink.h"
@@ -155,6 +155,17 @@ TEST_F(RunCommands, F5PausesTheRunningJobAndF5AgainResumesIt) {
     EXPECT_NEAR(sim.ProfilePosition(2), kParkY * 1000.0, 1.0);
     EXPECT_EQ(g_bCardPaused[0], 0);
     EXPECT_EQ(card.m_hCuttingThread.load(), 0u);
+}
+
+TEST_F(RunCommands, F5OnAnUnhomedMachineIsRefusedAndStartsNothing) {
+    card.m_bAxisHomed[1] = 0;
+    app.PreTranslateMessage(Key(VK_F5));
+    EXPECT_FALSE(app.GetCardCommands()->IsJobRunning());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, card_test::Text(652));
+    WaitForTheJob();
+    EXPECT_TRUE(journal.segments.empty());
+    EXPECT_TRUE(journal.moves.empty());
 }
 
 TEST_F(RunCommands, AStartWritesTheJobSnapshotEvenWhenItIsRefused) {

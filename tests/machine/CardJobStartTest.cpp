@@ -78,6 +78,7 @@ protected:
         EXPECT_EQ(boxes[0].text, Text(text));
         EXPECT_EQ(boxes[0].flags, static_cast<unsigned>(MB_SYSTEMMODAL));
         EXPECT_EQ(LogCount("error - " + Text(text)), 1);
+        EXPECT_EQ(LogCount(Text(kStartLogged)), 1);
     }
     // Nothing of the job reached the machine: no segment of the job's stream, no output switched
     // on, and no profile move but those of the head raise.
@@ -400,6 +401,12 @@ TEST_F(JobStart, RefusalsLeaveTheMachineAlone) {
         {"punch rotary unhomed", [this] { card.m_bAxisHomed[5] = 0; }, kNotHomed, true},
         {"axis 7 unhomed", [this] { card.m_bAxisHomed[6] = 0; }, kNotHomed, true},
         {"no marked curve", [this] { card.m_Para.m_bStartTopCameraLocation = 1; }, kNoMarkCurve, true},
+        {"no page to locate on",
+         [this] {
+             card.m_Para.m_bStartTopCameraLocation = 1;
+             doc.hasGroup = false;
+         },
+         0, true},
         {"a page with marks",
          [this] {
              card.m_Para.m_bActive[3] = true;
@@ -413,6 +420,7 @@ TEST_F(JobStart, RefusalsLeaveTheMachineAlone) {
         NewDocument();
         AddWholeJob();
         card.m_Para.m_bStartTopCameraLocation = 0;
+        doc.hasGroup = true;
         card.m_Para.m_bActive[3] = false;
         card.m_bToolSettingBusy = 0;
         for (int& homed : card.m_bAxisHomed)
@@ -420,7 +428,11 @@ TEST_F(JobStart, RefusalsLeaveTheMachineAlone) {
         ResetRecords();
         c.set();
         const int answer = card.StartCutting();
-        if (c.beforeThread) {
+        if (c.text == 0) {
+            EXPECT_EQ(answer, 0);
+            EXPECT_FALSE(ThreadStarted());
+            EXPECT_TRUE(boxes.empty());
+        } else if (c.beforeThread) {
             ExpectRefused(answer, c.text);
         } else {
             EXPECT_EQ(answer, 1);
@@ -434,7 +446,7 @@ TEST_F(JobStart, RefusalsLeaveTheMachineAlone) {
         while (!IsXYIdle(1))
             Sleep(10);
         if (std::string(c.name).find("moving") == std::string::npos)
-            ExpectMachineLeftAlone(c.text == kNoMarkCurve);
+            ExpectMachineLeftAlone(c.text == kNoMarkCurve || c.text == 0);
         else
             EXPECT_TRUE(Fifo0Segments().empty());
         card.m_hCuttingThread = 0;
