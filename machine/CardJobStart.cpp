@@ -3,7 +3,6 @@
 // thread starts, the checks that keep a second job off a busy or unhomed machine refuse with a
 // message, and a paused job is only told to go on.
 #include <future>
-#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -216,8 +215,8 @@ int CNewMotionCard::StartCutting() {
     // reader sees it empty while the job runs. The body waits until its id is published: the run
     // and the run control find the thread by that id.
     m_hCuttingThread = 1;
-    auto published = std::make_shared<std::promise<void>>();
-    std::shared_future<void> go = published->get_future().share();
+    std::promise<void> published;
+    std::shared_future<void> go = published.get_future().share();
     g_hCutThread[0] = ruviri::win::Thread([this, go] {
         {
             ruviri::win::WaitScope wait;
@@ -231,6 +230,6 @@ int CNewMotionCard::StartCutting() {
         m_hCuttingThread = 0;
     });
     g_dwCutThreadId[0] = g_hCutThread[0].Id();
-    published->set_value();
+    published.set_value();
     return 1;
 }
