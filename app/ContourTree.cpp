@@ -3,10 +3,33 @@
 // this is a hot path: boxes pre-select the pairs, the point tests run on integer outlines and the
 // quick mode stops at the first decisive point.
 #include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <utility>
+#include <vector>
+
+#include <boost/geometry.hpp>
+#include <boost/geometry/index/rtree.hpp>
 
 #include "app/RuviRIDoc.h"
 
 namespace {
+
+namespace bg = boost::geometry;
+namespace bgi = boost::geometry::index;
+
+using IndexPoint = bg::model::point<double, 2, bg::cs::cartesian>;
+using IndexBox = bg::model::box<IndexPoint>;
+using BoxEntry = std::pair<IndexBox, size_t>;
+using BoxTree = bgi::rtree<BoxEntry, bgi::rstar<16>>;
+
+// Boxes that only touch must still meet in the index (the box tests count touching as
+// overlapping), so the index boxes are a hair larger than the curves' own.
+IndexBox ToIndexBox(const CBox3D& box) {
+    const double pad = 1e-9 * (1.0 + std::max(std::fabs(box.m_dMaxX), std::fabs(box.m_dMaxY)));
+    return IndexBox(IndexPoint(box.m_dMinX - pad, box.m_dMinY - pad),
+                    IndexPoint(box.m_dMaxX + pad, box.m_dMaxY + pad));
+}
 
 enum class TreeKind { Document, Grouped, Loose, Plain, PartGroups };
 
@@ -150,24 +173,54 @@ void RunContourTree(CRuviRIDoc& doc, const std::vector<CCompoundCurve*>& input, 
             work.erase(frame);
         }
     }
-    // 4. The pair search.
+    // 4. The pair search. A pair can only match when one box overlaps the other's (inflated)
+    // box, so two box trees hand each curve its few candidates instead of every later curve;
+    // the candidates are taken in the same order as a full search would take them, so the
+    // results do not depend on the index.
     const size_t count = work.size();
+    const bool loose = options.kind == TreeKind::Loose;
+    std::vector<CBox3D> grown(count);
+    std::vector<BoxEntry> rawEntries;
+    std::vector<BoxEntry> grownEntries;
+    rawEntries.reserve(count);
+    grownEntries.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        grown[i] = work[i]->m_box;
+        if (options.tolerant) {
+            grown[i].Inflate(0.2);
+        }
+        rawEntries.emplace_back(ToIndexBox(work[i]->m_box), i);
+        grownEntries.emplace_back(ToIndexBox(grown[i]), i);
+    }
+    const BoxTree rawTree(rawEntries.begin(), rawEntries.end());
+    const BoxTree grownTree(grownEntries.begin(), grownEntries.end());
+    std::vector<BoxEntry> found;
+    std::vector<size_t> candidates;
     bool cancelled = false;
-    for (size_t i = 0; i < count && !cancelled; ++i) {
-        for (size_t j = i + 1; j < count; ++j) {
+    for (size_t i = 0; i + 1 < count && !cancelled; ++i) {
+        if (options.cancellable && g_bCancelOperation.load() != 0) {
+            break;
+        }
+        found.clear();
+        grownTree.query(bgi::intersects(ToIndexBox(work[i]->m_box)), std::back_inserter(found));
+        rawTree.query(bgi::intersects(ToIndexBox(grown[i])), std::back_inserter(found));
+        candidates.clear();
+        for (const BoxEntry& entry : found) {
+            if (entry.second > i) {
+                candidates.push_back(entry.second);
+            }
+        }
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        for (size_t j : candidates) {
             if (options.cancellable && g_bCancelOperation.load() != 0) {
                 cancelled = true;
                 break;
             }
             CCompoundCurve* a = work[i];
             CCompoundCurve* b = work[j];
-            CBox3D boxA = a->m_box;
-            CBox3D boxB = b->m_box;
-            if (options.tolerant) {
-                boxA.Inflate(0.2);
-                boxB.Inflate(0.2);
-            }
-            const bool loose = options.kind == TreeKind::Loose;
+            const CBox3D& boxA = grown[i];
+            const CBox3D& boxB = grown[j];
             if (a->m_box.IsWithin(boxB) || (loose && a->m_bClosed == 0 && a->m_box.Overlaps(boxB))) {
                 if (LiesIn(a, b, options)) {
                     RecordInside(a, b, options);

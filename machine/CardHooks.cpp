@@ -102,6 +102,15 @@ void ShowTopCameraDialog() {
         g_operatorHooks.showTopCameraDialog();
 }
 
+int GetSelectedPage() {
+    return g_operatorHooks.getSelectedPage ? g_operatorHooks.getSelectedPage() : -1;
+}
+
+void ResetPageSelection() {
+    if (g_operatorHooks.resetPageSelection)
+        g_operatorHooks.resetPageSelection();
+}
+
 CardPanelHooks SetCardPanelHooks(CardPanelHooks hooks) {
     return std::exchange(g_panelHooks, std::move(hooks));
 }

@@ -46,6 +46,10 @@ struct CardOperatorHooks {
     std::function<void(int mode)> setEditMode;
     std::function<bool()> isGCodeJobLoaded;
     std::function<void()> showTopCameraDialog;
+    // The page run across the pages: the left panel's selected page (unset: -1, the document's
+    // current page stands for it) and its selection put back to the first entry.
+    std::function<int()> getSelectedPage;
+    std::function<void()> resetPageSelection;
 };
 // Installs the hooks and returns the previous ones; call while no motion runs.
 CardOperatorHooks SetCardOperatorHooks(CardOperatorHooks hooks);
@@ -62,6 +66,8 @@ void SetEditMode(int mode);
 bool IsGCodeJobLoaded();
 bool HasTopCameraDialog();
 void ShowTopCameraDialog();
+int GetSelectedPage();
+void ResetPageSelection();
 
 // What the machine's push buttons and the material feed tell the main frame and its panels: the
 // frame's stopped flag (read and set), a command posted to the bottom control panel (1545 its

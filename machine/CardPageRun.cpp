@@ -556,30 +556,7 @@ private:
 
     // False when a pass failed: the page ends at once.
     bool SendDepthPasses(int list, CCompoundCurve* curve, int beam, bool firstCurve, bool lastCurve) {
-        const bool secondBeam = IsDualBeam(m_p) && beam == 1;
-        double add = m_p.m_CutterDepthAdd[list];
-        if (m_card.HeadUseCodeIs2Or3(list))
-            add = m_p.m_CutterDepthAdd_X[list];
-        else if (secondBeam && list == 1)
-            add = m_p.m_CutterDepthAdd_S3T_3;
-        // The try-out runs the whole page with the tool above the material.
-        const int tool = Tool(list);
-        const int toolIndex = tool >= 0 && tool < kToolCount ? tool : 0;
-        if (g_bTryoutRun)
-            add -= 1.5 * (m_p.m_dMaterialThickness + m_p.m_dCutterUpHeight[toolIndex]);
-        const double deepest =
-            secondBeam && list == 1 ? m_p.m_MaximalCutterDepth_S3T_3 : m_p.m_MaximalCutterDepthX[list];
-        double z = deepest + add - m_p.m_dMaterialThickness;
-        const std::vector<double> passes =
-            CNewMotionCard::DepthPassIncrements(curve->m_dSpeed1, curve->m_dSpeed2, curve->m_dSpeed3);
-        for (std::size_t k = 0; k < passes.size(); ++k) {
-            z += passes[k];
-            m_card.m_bFirstPass = firstCurve && k == 0 ? 1 : 0;
-            m_card.m_bLastPass = lastCurve && k + 1 == passes.size() ? 1 : 0;
-            if (m_card.SendCurvePass(m_cardNumber, list, curve, z, m_context) == -1)
-                return false;
-        }
-        return true;
+        return m_card.SendDepthPasses(m_cardNumber, list, curve, beam, firstCurve, lastCurve, m_context);
     }
 
     // Brings the rotary axes 4, 6 and 8 into one turn, keeping their angle.
@@ -671,6 +648,44 @@ std::vector<double> CNewMotionCard::DepthPassIncrements(double total, double ste
         built.push_back(remainder);
     built.insert(built.end(), static_cast<std::size_t>(std::max(n, 0)), step);
     return std::vector<double>(built.rbegin(), built.rend());
+}
+
+bool CNewMotionCard::SendDepthPasses(int card, int list, CCompoundCurve* curve, int beam, bool firstCurve,
+                                     bool lastCurve, void* context) {
+    const MachineParameters& p = m_Para;
+    const bool secondBeam = IsDualBeam(p) && beam == 1;
+    double add = p.m_CutterDepthAdd[list];
+    if (HeadUseCodeIs2Or3(list))
+        add = p.m_CutterDepthAdd_X[list];
+    else if (secondBeam && list == 1)
+        add = p.m_CutterDepthAdd_S3T_3;
+    // The try-out runs the whole page with the tool above the material.
+    const int tool = p.m_iCurrentTool[JobListHead(list)];
+    const int toolIndex = tool >= 0 && tool < kToolCount ? tool : 0;
+    if (g_bTryoutRun)
+        add -= 1.5 * (p.m_dMaterialThickness + p.m_dCutterUpHeight[toolIndex]);
+    const double deepest =
+        secondBeam && list == 1 ? p.m_MaximalCutterDepth_S3T_3 : p.m_MaximalCutterDepthX[list];
+    double z = deepest + add - p.m_dMaterialThickness;
+    const std::vector<double> passes =
+        DepthPassIncrements(curve->m_dSpeed1, curve->m_dSpeed2, curve->m_dSpeed3);
+    for (std::size_t k = 0; k < passes.size(); ++k) {
+        z += passes[k];
+        m_bFirstPass = firstCurve && k == 0 ? 1 : 0;
+        m_bLastPass = lastCurve && k + 1 == passes.size() ? 1 : 0;
+        if (SendCurvePass(card, list, curve, z, context) == -1)
+            return false;
+    }
+    return true;
+}
+
+void CNewMotionCard::SwitchHeadOutputs(int card, int list, bool on) {
+    HeadOutputs outputs(*this, card);
+    const int tool = m_Para.m_iCurrentTool[JobListHead(list)];
+    if (on)
+        outputs.On(list, tool, m_iHeadPass);
+    else
+        outputs.Off(list, tool, m_iHeadPass);
 }
 
 bool CNewMotionCard::IsBlockedForRun() {

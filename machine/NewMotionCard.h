@@ -831,6 +831,29 @@ public:
     // The worker that writes the job snapshot at a start.
     ruviri::win::Thread m_hSnapshotThread;
 
+    // --- Job run by cutter sequence and the page run across the pages --------------------------
+    // Cuts the current page once, head after head in the cutter sequence, each curve on its own
+    // (CutSequenceCurve). Always -1: a stop or a failed step shows in m_bRunAborted.
+    int RunJobByCutterSequence();
+    // Cuts one curve of head 0 to 2 on card 1: its depth passes (the tool path of router, kiss-cut
+    // and pen curves) with the head's tool outputs on, then the start and the wait for the card.
+    // start: where the previous curve of the head ended (0, 0, 0 before the first). 1 cut, 0
+    // failed or stopped, m_bRunAborted then set.
+    virtual int CutSequenceCurve(int head, CCompoundCurve* curve, CPoint3D start, int option);
+    // The page run across the document's pages: the feed question before every page but the first,
+    // each page with curves cut once per origin copy. 0 without a document or pages, else 1.
+    int RunJobOnSheets(void* parameter);
+    // The curve cut is the first, respectively the last, of its head's list.
+    unsigned char m_bFirstItem = 0;
+    unsigned char m_bLastItem = 0;
+    // The page cut is the last but one of the document.
+    int m_bNextSheetLast = 0;
+    // What the page run and the cutter-sequence run share: the depth passes of a curve of list
+    // `list` (false when a pass failed) and the tool outputs of the list's head around its curves.
+    bool SendDepthPasses(int card, int list, CCompoundCurve* curve, int beam, bool firstCurve, bool lastCurve,
+                         void* context);
+    void SwitchHeadOutputs(int card, int list, bool on);
+
 private:
     // The head that the current motion uses (0 to 4). The cutting thread switches it while the
     // paper stack's follower and the view read it in their position read-back.
@@ -930,6 +953,12 @@ extern std::atomic<int> g_bSuppressLimitWatch;
 extern std::atomic<int> g_bStopMarker;
 // Set by the height-map dialog when it starts a probing; every end of the probing clears it.
 extern std::atomic<int> g_bHeightMapChecking;
+
+// The cut-trace lists of the buffered cutting run, one per head: point lists that the main view
+// draws while g_bDrawCutTrace is set; guarded by the card object's m_hCutTraceMutex.
+inline constexpr int kCutTraceListCount = 5;
+extern std::vector<std::vector<CPoint3D>> g_aCutTraceLists[kCutTraceListCount];
+extern std::atomic<int> g_bDrawCutTrace;
 
 // The process-wide card object. The main view creates it at start-up and deletes it at the end;
 // null before and after. Code that can take a card as an argument takes it that way.

@@ -215,3 +215,43 @@ TEST_F(ContourTree, OrientationFollowsTheOutline) {
 }
 
 }  // namespace
+
+// A large drawing: every cell of a grid holds a part with a hole and an island in it, all
+// inside one sheet outline, the curves in scattered order. Each curve must find every box
+// that holds it, however far apart the two are in the list; a curve sharing an edge with its
+// container (the island touching its hole) must still be found.
+TEST_F(ContourTree, LargeGridFindsEveryContainer) {
+    constexpr int kCells = 40;
+    std::vector<CCompoundCurve*> curves;
+    CCompoundCurve* sheet = Own(MakeRectangle(-1, -1, kCells * 10 + 1, kCells * 10 + 1, 0));
+    std::vector<CCompoundCurve*> parts, holes, islands;
+    int index = 1;
+    for (int row = 0; row < kCells; ++row) {
+        for (int col = 0; col < kCells; ++col) {
+            const double x = col * 10.0;
+            const double y = row * 10.0;
+            parts.push_back(Own(MakeRectangle(x, y, x + 8, y + 8, index++)));
+            holes.push_back(Own(MakeRectangle(x + 2, y + 2, x + 6, y + 6, index++)));
+            islands.push_back(Own(MakeRectangle(x + 2, y + 3, x + 4, y + 5, index++)));
+        }
+    }
+    // Scattered: islands first, then the sheet, parts and holes interleaved from both ends.
+    curves = islands;
+    curves.push_back(sheet);
+    for (size_t k = 0; k < parts.size(); ++k) {
+        curves.push_back(parts[parts.size() - 1 - k]);
+        curves.push_back(holes[k]);
+    }
+    m_doc.BuildContourTree(curves, false, false, false);
+    EXPECT_EQ(sheet->m_nDepth, 0);
+    for (size_t k = 0; k < parts.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(parts[k]->m_nDepth, 1);
+        EXPECT_EQ(holes[k]->m_nDepth, 2);
+        EXPECT_EQ(islands[k]->m_nDepth, 3);
+        EXPECT_NE(islands[k]->m_pParent, nullptr);
+        if (testing::Test::HasFailure()) {
+            break;
+        }
+    }
+}
