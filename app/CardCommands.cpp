@@ -1,73 +1,36 @@
 #include "app/CardCommands.h"
 
-#include "base/LangTable.h"
-#include "base/Log.h"
 #include "machine/NewMotionCard.h"
-#include "machine/RunFlags.h"
-#include "platform/win/ThreadMessages.h"
-
-namespace {
-
-constexpr int kTextStartCutting = 1304;
-
-}  // namespace
 
 CCardCommands::CCardCommands(CNewMotionCard& card) : m_card(card) {}
 
 CCardCommands::~CCardCommands() {
     if (IsJobRunning())
-        StopJob();
+        m_card.StopCutting();
     WaitForJob();
 }
 
 bool CCardCommands::OnCommand(UINT id) {
     switch (id) {
         case kStartCommand:
-            if (!IsJobRunning())
-                StartJob();
-            else if (g_bCardPaused[0])
-                ResumeJob();
-            else
+            if (m_card.IsJobRunningUnpaused())
                 m_card.PauseCutting();
+            else
+                m_card.StartCutting();
             return true;
         case kStopCommand:
-            StopJob();
+            m_card.StopCutting();
             return true;
+        // The home command (1549) comes here once the home-all start exists.
         default:
             return false;
     }
 }
 
 bool CCardCommands::IsJobRunning() const {
-    return m_thread.Joinable() && !m_thread.Finished();
+    return m_card.HasCuttingThread(1);
 }
 
 void CCardCommands::WaitForJob() {
-    if (m_thread.Joinable())
-        m_thread.Join();
-}
-
-void CCardCommands::StartJob() {
-    WaitForJob();
-    WriteLog(GetLangText(kTextStartCutting));
-    // The handle slot is taken before the thread exists and given back by the thread itself, so
-    // that no reader sees the slot empty while the job runs.
-    m_card.m_hCuttingThread = 1;
-    CNewMotionCard* card = &m_card;
-    m_thread = ruviri::win::Thread([card] {
-        g_dwCutThreadId[0] = ruviri::win::CurrentThreadId();
-        CuttingThreadProc(nullptr);
-        g_dwCutThreadId[0] = 0;
-        card->m_hCuttingThread = 0;
-    });
-}
-
-void CCardCommands::StopJob() {
-    m_card.StopCutting();
-}
-
-void CCardCommands::ResumeJob() {
-    const ruviri::win::ThreadId id = g_dwCutThreadId[0];
-    if (id != 0)
-        ruviri::win::PostThreadMessage(id, kMsgResume);
+    m_card.WaitForCuttingThread();
 }

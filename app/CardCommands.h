@@ -1,11 +1,9 @@
 #pragma once
-// The run commands of the bottom control panel while no panel takes them: the start/pause command
-// (1545, F5) starts the current job of the card's document on the cutting thread when no job runs,
-// pauses it while it runs and resumes it while it is paused; the stop command (1544, F12) is the
-// card's stop. The cutting run itself still refuses a job while the card is busy with another
-// operation.
+// The run commands of the bottom control panel while no panel takes them, on the card's own
+// operations as the panel's buttons call them: the start/pause command (1545, F5) pauses the job
+// while it runs unpaused and is the card's start otherwise (which also resumes a paused job); the
+// stop command (1544, F12) is the card's stop. The cutting thread belongs to the card.
 #include "platform/mfc/Mfc.h"
-#include "platform/win/Thread.h"
 
 class CNewMotionCard;
 
@@ -20,17 +18,12 @@ public:
     CCardCommands(const CCardCommands&) = delete;
     CCardCommands& operator=(const CCardCommands&) = delete;
 
-    // True for the two run commands (handled), false for any other.
+    // True for the run commands (handled), false for any other.
     bool OnCommand(UINT id);
     bool IsJobRunning() const;
-    // Waits until the job started last has ended.
+    // Waits until the card's cutting thread has ended.
     void WaitForJob();
 
 private:
-    void StartJob();
-    void StopJob();
-    void ResumeJob();
-
     CNewMotionCard& m_card;
-    ruviri::win::Thread m_thread;
 };

@@ -5,6 +5,7 @@
 #include "app/RuviRIApp.h"
 #include "app/RuviRIDoc.h"
 #include "app/SingleInstance.h"
+#include "machine/CardHooks.h"
 #include "machine/NewMotionCard.h"
 
 CRuviRIApp::CRuviRIApp() = default;
@@ -45,6 +46,11 @@ BOOL CRuviRIApp::InitInstance(const DocumentTemplate& documentTemplate) {
         m_pCardCommands = std::make_unique<CCardCommands>(*g_pMotionCard);
         CCardCommands* commands = m_pCardCommands.get();
         SetCardCommandHandler([commands](UINT id) { return commands->OnCommand(id); });
+        // The job start leaves the view's manual cutting order.
+        ruviri::CardOperatorHooks hooks = ruviri::SetCardOperatorHooks({});
+        hooks.getEditMode = [] { return g_iEditMode.load(); };
+        hooks.setEditMode = [](int mode) { g_iEditMode = mode; };
+        ruviri::SetCardOperatorHooks(std::move(hooks));
     }
     if (!document->OnNewDocument()) {
         return FALSE;

@@ -164,6 +164,10 @@ void CRuviRIDoc::ForgetCurves() {
 }
 
 void CRuviRIDoc::DeleteContents() {
+    // The job snapshot of a start may still be reading the curves.
+    if (g_pMotionCard != nullptr && g_pMotionCard->m_pDoc == this) {
+        g_pMotionCard->WaitForJobSnapshot();
+    }
     // Every command names curves that are about to be freed; an undo after this must find nothing.
     m_UndoStack.Clear();
     ClearPathGroups();
@@ -197,6 +201,9 @@ void CRuviRIDoc::DeleteContents() {
         }
     }
     m_arrClipboard.RemoveAll();
+    // The manual order and the mark points named curves of the job.
+    m_listManualOrder.RemoveAll();
+    m_vecMarkPoints.clear();
     DeletePages();
     if (m_arrImportData) {
         m_arrImportData->clear();

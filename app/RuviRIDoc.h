@@ -23,6 +23,7 @@
 #include "geometry/CompoundCurve.h"
 #include "geometry/CurveDocument.h"
 #include "geometry/CurveGroup.h"
+#include "geometry/CurveList.h"
 #include "geometry/DynamicDraw.h"
 #include "geometry/Ellipse.h"
 #include "geometry/LWPolyLine.h"
@@ -315,6 +316,16 @@ public:
     int GetPartCount() override;
     bool GetPart(int index, CardPart& part) override;
     void ResetRunState() override;
+    // The job start's jobs: the job snapshot (the cutting-curve file "temp.krv" in the program
+    // folder without its header lines, written whole or not at all; a failed write is logged), the
+    // end of the manual cutting order, and the top camera's mark points.
+    void WriteJobSnapshot() override;
+    void AppendManualOrderToPage() override;
+    void SetMarkPoints(const std::vector<CPoint3D>& points) override;
+    // The manual-order list of edit mode 8 (not owning: its curves stay in the job) and the
+    // centres of the mark curves that the top-camera location looks for, mm.
+    CCurveList m_listManualOrder;
+    std::vector<CDot> m_vecMarkPoints;
 
     // --- Background operations of the card's editing workers -----------------------------------
     // Each reads the operation members that its starter filled (m_dOpArg1, m_dOpArg2, m_dPasteX,

@@ -115,6 +115,9 @@ public:
     // are being edited, on which a pick leaves a bridge.
     int m_bCutMark = 0;
     unsigned char m_bVertexEdit = 0;
+    // A mark of the top-camera location: the job start looks for the camera's marks at the centres
+    // of these curves.
+    unsigned char m_bMark = 0;
     // The infill tool path made for the curve (owned blocks), whether it was made and is shown,
     // and the value it was made with.
     std::vector<PointSegment*> m_vecInfillPaths;

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <vector>
 
+#include "geometry/Point3D.h"
 #include "platform/mfc/Mfc.h"
 
 class CCompoundCurve;
@@ -90,6 +91,16 @@ public:
     // The array job and the sheet job on the document's part lists.
     virtual void ArrayParts() {}
     virtual void NestPartsOnSheets() {}
+    // --- The document jobs of the job start ------------------------------------------------------
+    // Writes the job snapshot "temp.krv" in the program folder (a worker thread of the card runs
+    // it while the job starts).
+    virtual void WriteJobSnapshot() {}
+    // Ends the manual cutting order: every curve still in the manual-order list is taken out and
+    // appended to the current page in its manual order (only taken out while there is no current
+    // page; the document keeps owning it), and the list is emptied.
+    virtual void AppendManualOrderToPage() {}
+    // Replaces the mark-point list of the top-camera location by the points (mm).
+    virtual void SetMarkPoints(const std::vector<CPoint3D>& /*points*/) {}
 
 protected:
     CCardDocument() = default;

@@ -80,6 +80,28 @@ void NotifyJobFinished() {
         g_operatorHooks.notifyJobFinished();
 }
 
+int GetEditMode() {
+    return g_operatorHooks.getEditMode ? g_operatorHooks.getEditMode() : 0;
+}
+
+void SetEditMode(int mode) {
+    if (g_operatorHooks.setEditMode)
+        g_operatorHooks.setEditMode(mode);
+}
+
+bool IsGCodeJobLoaded() {
+    return g_operatorHooks.isGCodeJobLoaded && g_operatorHooks.isGCodeJobLoaded();
+}
+
+bool HasTopCameraDialog() {
+    return static_cast<bool>(g_operatorHooks.showTopCameraDialog);
+}
+
+void ShowTopCameraDialog() {
+    if (g_operatorHooks.showTopCameraDialog)
+        g_operatorHooks.showTopCameraDialog();
+}
+
 int GetSelectedPage() {
     return g_operatorHooks.getSelectedPage ? g_operatorHooks.getSelectedPage() : -1;
 }

@@ -42,6 +42,12 @@ struct CardOperatorHooks {
     std::function<void()> addCutCountToTotal;
     std::function<int()> getRepeatCount;
     std::function<void()> notifyJobFinished;
+    // The job start: the view's edit mode (read and set; 8 is the manual cutting order), whether
+    // the loaded job is a G-code program, and the top-camera location dialog, shown modally.
+    std::function<int()> getEditMode;
+    std::function<void(int mode)> setEditMode;
+    std::function<bool()> isGCodeJobLoaded;
+    std::function<void()> showTopCameraDialog;
     // The page run across the pages: the left panel's selected page (unset: -1, the document's
     // current page stands for it) and its selection put back to the first entry.
     std::function<int()> getSelectedPage;
@@ -63,6 +69,12 @@ void SetCutCount(int count);
 void AddCutCountToTotal();
 int GetRepeatCount();
 void NotifyJobFinished();
+// Unset: the edit mode reads as 0, no G-code program is loaded, and there is no dialog.
+int GetEditMode();
+void SetEditMode(int mode);
+bool IsGCodeJobLoaded();
+bool HasTopCameraDialog();
+void ShowTopCameraDialog();
 int GetSelectedPage();
 void ResetPageSelection();
 std::vector<PointSegment*> GetGCodeBlocks();

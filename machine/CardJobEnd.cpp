@@ -83,6 +83,8 @@ bool CNewMotionCard::FinishJob(short card, bool keepCurves) {
     m_bCrdStarted[index] = 0;
     m_bStopMotion[index] = 0;
     m_bPathsComplete = 0;
+    // The next job is located afresh.
+    m_bTopCameraLocated = 0;
 
     ResetJobCurves(keepCurves);
 

@@ -386,6 +386,7 @@ int CNewMotionCard::EmergencyReset() {
     m_bWatchStopped[0] = m_bWatchStopped[1] = 0;
     m_bWatchPaused[0] = m_bWatchPaused[1] = 0;
     m_bCrdStarted[0] = m_bCrdStarted[1] = 0;
+    m_bTopCameraLocated = 0;
     m_bPrinterSwitched = m_bSecondHeadSwitched = m_bTapeHeadSwitched = m_bThirdCutterSwitched = 0;
     m_bAxisSwitched = 0;
     EnableAxes(1);

@@ -68,6 +68,14 @@ CNewMotionCard::CNewMotionCard() : m_pLastPoint(std::make_unique<CPoint3D>()) {
 }
 
 CNewMotionCard::~CNewMotionCard() {
+    // The cutting thread and the job snapshot use the object too: a running job is stopped, and
+    // both end before it goes.
+    for (ruviri::win::Thread& thread : g_hCutThread) {
+        if (thread.Joinable() && !thread.Finished())
+            StopCutting();
+        thread.Join();
+    }
+    m_hSnapshotThread.Join();
     // The command and homing workers use the object: they end before it goes.
     for (auto& worker : m_workers)
         worker->Join();

@@ -834,6 +834,26 @@ public:
         return MoveHeadByOffset(head, dx, x, dy, y);
     }
 
+    // --- Job start (CardJobStart.cpp) --------------------------------------------------------------
+    // The operator's start, on the user-interface thread: resumes a paused job, refuses (the text
+    // shown system-modal and logged), hands the job to the top-camera location, or starts the
+    // cutting thread of coordinate system 1. 1 started, resumed or already running; 0 otherwise.
+    int StartCutting();
+    // The cutting thread of coordinate system crd (1 or 2) exists: its slot is taken or its body
+    // has not returned yet.
+    bool HasCuttingThread(int crd) const;
+    // A job runs on the cutting thread of coordinate system 1 and is not paused.
+    bool IsJobRunningUnpaused() const;
+    // Waits until the cutting threads have ended (user-interface thread).
+    void WaitForCuttingThread();
+    // Waits until the job snapshot of the last start is written.
+    void WaitForJobSnapshot();
+    // Set by the top-camera worker once the location is done; the machine reset and the end of a
+    // run clear it.
+    unsigned char m_bTopCameraLocated = 0;
+    // The worker that writes the job snapshot at a start.
+    ruviri::win::Thread m_hSnapshotThread;
+
     // --- Job run by cutter sequence and the page run across the pages --------------------------
     // Cuts the current page once, head after head in the cutter sequence, each curve on its own
     // (CutSequenceCurve). Always -1: a stop or a failed step shows in m_bRunAborted.

@@ -6,6 +6,7 @@ std::atomic<int> g_iCurrentHead{0};
 std::atomic<int> g_bModbusConnected{0};
 std::atomic<int> g_bBypassExtModule{0};
 std::atomic<ruviri::win::ThreadId> g_dwCutThreadId[2]{};
+ruviri::win::Thread g_hCutThread[2];
 std::atomic<int> g_bRunFinished[2]{};
 std::atomic<int> g_bPanelPauseMode{0};
 std::atomic<int> g_bStoppedByNo{0};

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 
+#include "platform/win/Thread.h"
 #include "platform/win/ThreadMessages.h"
 
 inline constexpr std::size_t kRunFlagCount = 32;
@@ -33,6 +34,10 @@ extern std::atomic<int> g_bModbusConnected;
 
 // The cutting thread of each coordinate system (the second is the second worker); 0 while none runs.
 extern std::atomic<ruviri::win::ThreadId> g_dwCutThreadId[2];
+// The cutting thread itself per coordinate system, made and joined by the job start on the
+// user-interface thread only. A thread whose body has returned counts as no thread; the next start
+// joins it before it makes a new one.
+extern ruviri::win::Thread g_hCutThread[2];
 
 // Per card: set (1) when the cutting thread's work ended or was stopped.
 extern std::atomic<int> g_bRunFinished[2];

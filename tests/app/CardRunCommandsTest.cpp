@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "app/BasicViewLink.h"
 #include "app/CardCommands.h"
 #include "app/RuviRIApp.h"
 #include "app/RuviRIDoc.h"
+#include "base/ProgramFolder.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/machine/CardRunSupport.h"
 
@@ -152,6 +155,74 @@ TEST_F(RunCommands, F5PausesTheRunningJobAndF5AgainResumesIt) {
     EXPECT_NEAR(sim.ProfilePosition(2), kParkY * 1000.0, 1.0);
     EXPECT_EQ(g_bCardPaused[0], 0);
     EXPECT_EQ(card.m_hCuttingThread.load(), 0u);
+}
+
+TEST_F(RunCommands, F5OnAnUnhomedMachineIsRefusedAndStartsNothing) {
+    card.m_bAxisHomed[1] = 0;
+    app.PreTranslateMessage(Key(VK_F5));
+    EXPECT_FALSE(app.GetCardCommands()->IsJobRunning());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, card_test::Text(652));
+    WaitForTheJob();
+    EXPECT_TRUE(journal.segments.empty());
+    EXPECT_TRUE(journal.moves.empty());
+}
+
+TEST_F(RunCommands, AStartWritesTheJobSnapshotEvenWhenItIsRefused) {
+    card.m_Para.m_bNotSaveMachineFile = 0;
+    card.m_Para.m_bContinue2Cut = 0;
+    doc->m_arrCurves[0]->m_bUsed = 1;
+    card.m_bAxisHomed[6] = 0;
+    EXPECT_EQ(card.StartCutting(), 0);
+    card.WaitForJobSnapshot();
+    const std::string path = ruviri::ProgramFolder() + "/temp.krv";
+    std::ifstream in(path);
+    ASSERT_TRUE(in.good());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_GE(lines.size(), 2u);
+    // The header line and the records only, without the header keys, and the deleted curve left out.
+    EXPECT_EQ(lines.front(), "KRV_Cutting_Curves_File");
+    EXPECT_EQ(lines[1], "COMPOUNDCURVE_START");
+    EXPECT_EQ(lines.back(), "End");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "COMPOUNDCURVE_START"), 2);
+    // What the restore reads back.
+    CRuviRIDoc restored;
+    CString error;
+    ASSERT_TRUE(restored.LoadCuttingCurves(path.c_str(), nullptr, &error)) << error.GetString();
+    EXPECT_EQ(restored.m_arrCurves.GetSize(), 2);
+}
+
+TEST_F(RunCommands, AStartInTheManualOrderPutsTheUnorderedCurvesAtTheEndOfThePage) {
+    ASSERT_NE(doc->m_pCurPage, nullptr);
+    // The operator had taken the square and the circle into the manual order, circle first.
+    CCurveGroup* page = doc->m_pCurPage;
+    CCompoundCurve* punch = doc->m_arrCurves[0];
+    CCompoundCurve* square = doc->m_arrCurves[1];
+    CCompoundCurve* circle = doc->m_arrCurves[2];
+    page->RemoveAll();
+    page->m_curves.Add(punch);
+    doc->m_listManualOrder.Add(circle);
+    doc->m_listManualOrder.Add(square);
+    g_iEditMode = 8;
+    card.m_bAxisHomed[6] = 0;
+    EXPECT_EQ(card.StartCutting(), 0);
+    EXPECT_EQ(g_iEditMode.load(), 0);
+    EXPECT_EQ(doc->m_listManualOrder.GetSize(), 0);
+    ASSERT_EQ(page->GetCount(), 3);
+    EXPECT_EQ(page->GetAt(0), punch);
+    EXPECT_EQ(page->GetAt(1), circle);
+    EXPECT_EQ(page->GetAt(2), square);
+    // Without a page the curves only leave the list, and stay in the job.
+    doc->m_listManualOrder.Add(square);
+    doc->m_pCurPage = nullptr;
+    g_iEditMode = 8;
+    card.StartCutting();
+    doc->m_pCurPage = page;
+    EXPECT_EQ(doc->m_listManualOrder.GetSize(), 0);
+    EXPECT_EQ(doc->m_arrCurves[1], square);
+    EXPECT_EQ(g_iEditMode.load(), 0);
 }
 
 TEST_F(RunCommands, ABottomPanelThatTakesTheCommandsKeepsThemFromTheCard) {

@@ -25,9 +25,9 @@ using ruviri::gts::OutputKind;
 using ruviri::gts::SegmentEvent;
 using ruviri::gts::StopCause;
 
-constexpr int kPunchOnOff = 6;
-constexpr int kPunchValve = 7;
-constexpr int kZones[] = {9, 10, 11, 12};
+constexpr int kPunchOnOff = run_test::kPunchOnOffPort;
+constexpr int kPunchValve = run_test::kPunchValvePort;
+constexpr const int (&kZones)[4] = run_test::kZonePorts;
 using run_test::kParkX;
 using run_test::kParkY;
 constexpr double kLift = 13000.0;
@@ -37,27 +37,14 @@ protected:
     void SetUp() override {
         RunFixture::SetUp();
         run_test::SetUpWholeJobMachine(card, sim);
-        MachineParameters& p = card.m_Para;
-        p.m_iPunchOnOffPort = kPunchOnOff;
-        p.m_iPunchUpPort = kPunchValve;
-        // Four listed suction zones: two strips on each half of the table.
-        p.m_bIsAirAreaDivisionMode = 1;
-        p.m_iFrontAreaNum = 2;
-        for (int port : kZones)
-            p.m_iArea_nPort.Add(port);
+        run_test::SetUpWholeJobOutputs(card.m_Para);
     }
 
     void AddJob(bool precomputedKnife = true) {
-        punch =
-            AddCut({{600, 300}, {650, 300}}, false,
-                   {{CuttingPointStruct::kPunch, 600, 300, 0}, {CuttingPointStruct::kPunch, 650, 300, 0}}, 1);
-        square = AddSquare(100, 100, 100, 0);
-        job_test::Points chords;
-        for (int i = 0; i < 36; ++i) {
-            const double a = 2.0 * std::numbers::pi * i / 36;
-            chords.emplace_back(400 + 75 * std::cos(a), 200 + 75 * std::sin(a));
-        }
-        circle = AddCut(chords, true, run_test::CircleCuts(400, 200, 75, 36), 0);
+        const WholeJobCurves job = AddWholeJob();
+        punch = job.punch;
+        square = job.square;
+        circle = job.circle;
         if (!precomputedKnife) {
             for (CCompoundCurve* curve : {square, circle}) {
                 curve->ClearCuttingPoints();

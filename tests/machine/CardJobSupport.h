@@ -135,6 +135,21 @@ public:
         return true;
     }
     void ResetRunState() override { ++runStateResets; }
+    // The job start's jobs: snapshots written (on the card's worker), the manual-order list moved to
+    // the end of the current page, the mark points set.
+    std::atomic<int> snapshots{0};
+    std::vector<CCompoundCurve*> manualOrder;
+    int manualOrderEnds = 0;
+    std::vector<CPoint3D> markPoints;
+    void WriteJobSnapshot() override { ++snapshots; }
+    void AppendManualOrderToPage() override {
+        ++manualOrderEnds;
+        if (CCurveGroup* page = GetCurrentCurveGroup(); page != nullptr)
+            for (CCompoundCurve* curve : manualOrder)
+                page->m_curves.Add(curve);
+        manualOrder.clear();
+    }
+    void SetMarkPoints(const std::vector<CPoint3D>& points) override { markPoints = points; }
 
 private:
     CCurveGroup* PageAt(int index) {

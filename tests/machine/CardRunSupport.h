@@ -112,6 +112,20 @@ inline void SetUpWholeJobMachine(CNewMotionCard& card, ruviri::gts::SimCard& sim
     sim.SetHardwareLimits(3, -1.0, 21000.0);
 }
 
+// The whole job's outputs: the punch's on/off output and its valve, and four listed suction zones,
+// two strips on each half of the table.
+inline constexpr int kPunchOnOffPort = 6;
+inline constexpr int kPunchValvePort = 7;
+inline constexpr int kZonePorts[] = {9, 10, 11, 12};
+inline void SetUpWholeJobOutputs(MachineParameters& p) {
+    p.m_iPunchOnOffPort = kPunchOnOffPort;
+    p.m_iPunchUpPort = kPunchValvePort;
+    p.m_bIsAirAreaDivisionMode = 1;
+    p.m_iFrontAreaNum = 2;
+    for (int port : kZonePorts)
+        p.m_iArea_nPort.Add(port);
+}
+
 // The operator hooks as a recorder.
 struct Panels {
     int current = 0;
@@ -178,6 +192,28 @@ protected:
     CCompoundCurve* AddSquare(double x, double y, double size, int layer = 0, int page = 0) {
         return AddCut({{x, y}, {x + size, y}, {x + size, y + size}, {x, y + size}}, true,
                       SquareCuts(x, y, size), layer, page);
+    }
+
+    // The whole job: a two-point punch curve for head 2, then a square and a 36-chord circle for
+    // the knife of head 1.
+    struct WholeJobCurves {
+        CCompoundCurve* punch = nullptr;
+        CCompoundCurve* square = nullptr;
+        CCompoundCurve* circle = nullptr;
+    };
+    WholeJobCurves AddWholeJob() {
+        WholeJobCurves job;
+        job.punch =
+            AddCut({{600, 300}, {650, 300}}, false,
+                   {{CuttingPointStruct::kPunch, 600, 300, 0}, {CuttingPointStruct::kPunch, 650, 300, 0}}, 1);
+        job.square = AddSquare(100, 100, 100, 0);
+        job_test::Points chords;
+        for (int i = 0; i < 36; ++i) {
+            const double a = 2.0 * std::numbers::pi * i / 36;
+            chords.emplace_back(400 + 75 * std::cos(a), 200 + 75 * std::sin(a));
+        }
+        job.circle = AddCut(chords, true, CircleCuts(400, 200, 75, 36), 0);
+        return job;
     }
 
     // Runs the job on a cutting thread as the run commands start it, and waits for its end.
