@@ -21,6 +21,10 @@ CCardCommands::~CCardCommands() {
 }
 
 bool CCardCommands::OnCommand(UINT id) {
+    if (id == kHomeCommand) {
+        m_card.StartHomeAll();
+        return true;
+    }
     switch (id) {
         case kStartCommand:
             if (!IsJobRunning())

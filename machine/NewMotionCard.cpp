@@ -69,6 +69,7 @@ CNewMotionCard::CNewMotionCard() : m_pLastPoint(std::make_unique<CPoint3D>()) {
 
 CNewMotionCard::~CNewMotionCard() {
     // The command and homing workers use the object: they end before it goes.
+    EndHomeAll();
     for (auto& worker : m_workers)
         worker->Join();
     m_workers.clear();
