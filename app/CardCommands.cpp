@@ -21,7 +21,9 @@ bool CCardCommands::OnCommand(UINT id) {
         case kStopCommand:
             m_card.StopCutting();
             return true;
-        // The home command (1549) comes here once the home-all start exists.
+        case kHomeCommand:
+            m_card.StartHomeAll();
+            return true;
         default:
             return false;
     }

@@ -77,6 +77,7 @@ CNewMotionCard::~CNewMotionCard() {
     }
     m_hSnapshotThread.Join();
     // The command and homing workers use the object: they end before it goes.
+    EndHomeAll();
     for (auto& worker : m_workers)
         worker->Join();
     m_workers.clear();

@@ -568,6 +568,59 @@ public:
     int HomeThirdCutterAxis();
     int HomeTapeHeadAxis();
 
+    // --- Home-all workers (the home button: heads in parallel, then X and Y, then the park) -----
+    // The workers, each run on its own thread by StartHomeAll and answering 1 done or 0 failed or
+    // given up. The head workers home their head's axes and set its gate flag (CardHomeAll.h); X
+    // and Y wait until every head is up and homed, Y then parks at the home offsets and makes that
+    // point the origin of X and Y. They belong to a home-all: once g_bHomingAll is cleared (a stop)
+    // they start no further motion and end with 0.
+    int HomeXAfterHeads();
+    int HomeYAfterHeads();
+    int HomeHead1Axes();
+    int HomeHead2Axes();
+    int HomeHead3Axes();
+    // The home button: clears the gate flags, marks the home-all in progress and starts the workers
+    // of the axes not homed yet; the home-all is over when its last worker has ended. Refused while
+    // a job, a machine operation or another home-all runs (-1); else the number of workers started.
+    int StartHomeAll();
+    enum class HomeAllWorker { X, Y, Head1, Head2, Head3, Park };
+    // A worker of the home-all and its result (-1 while it runs) with the time it ended (us).
+    struct HomeAllWorkerResult {
+        HomeAllWorker worker;
+        int result;
+        std::int64_t endedUs;
+    };
+    // The workers of the home-alls since the card was made, in starting order.
+    std::vector<HomeAllWorkerResult> HomeAllWorkerResults();
+    // True while a worker of the home-all runs.
+    bool HomeAllWorkersRunning() const { return m_iHomeAllRunning.load() > 0; }
+    // Waits until every worker (the park too) has ended.
+    void WaitForHomeAll();
+    struct HomeAllThread {
+        HomeAllWorker worker = HomeAllWorker::X;
+        std::atomic<int> result{-1};
+        std::atomic<std::int64_t> endedUs{0};
+        ruviri::win::Thread thread;
+    };
+    std::vector<std::unique_ptr<HomeAllThread>> m_homeAllThreads;
+    std::mutex m_hHomeAllMutex;
+    std::atomic<int> m_iHomeAllRunning{0};
+    void StartHomeAllWorker(HomeAllWorker worker);
+    int RunHomeAllWorker(HomeAllWorker worker);
+    // Ends a running home-all for the card's end and joins its workers.
+    void EndHomeAll();
+    bool HomeAllGateOpen() const;
+    // 1 once the gate opens, 0 when the home-all gave up meanwhile.
+    int WaitAtHomeAllGate(bool sleepFirst);
+    int ParkAfterHomeAll();
+    // X and Y stand where the last look-ahead move was sent.
+    bool ParkReached();
+    // The head's lift axis raised (homed first when it was not): false when it is not homed.
+    bool RaiseHeadForHomeAll(int head);
+    // Returns a mechanism on the shared profile 4 to its home position.
+    void ReturnSharedMechanismHome(int axis);
+    CPoint3D m_ptHomeAllPark;
+
     // --- Sheet loading, material feed, paper stack --------------------------------------------------
     // 1 loaded or nothing to do, 0 refused or failed.
     int LoadSheet();

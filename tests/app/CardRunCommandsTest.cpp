@@ -225,6 +225,36 @@ TEST_F(RunCommands, AStartInTheManualOrderPutsTheUnorderedCurvesAtTheEndOfThePag
     EXPECT_EQ(g_iEditMode.load(), 0);
 }
 
+TEST_F(RunCommands, F7HomesTheGantryAndF5ThenCutsTheJobFromThere) {
+    // The knife's head is homed; X and Y find their switches 100 mm and 50 mm out.
+    card.m_bAxisHomed[0] = card.m_bAxisHomed[1] = 0;
+    sim.SetHomeSwitch(1, 100000.0, 110000.0);
+    sim.SetHomeSwitch(2, 50000.0, 60000.0);
+    EXPECT_TRUE(app.PreTranslateMessage(Key(VK_F7)));
+    card.WaitForHomeAll();
+    std::vector<CNewMotionCard::HomeAllWorker> workers;
+    for (const auto& r : card.HomeAllWorkerResults()) {
+        workers.push_back(r.worker);
+        EXPECT_EQ(r.result, 1);
+    }
+    using W = CNewMotionCard::HomeAllWorker;
+    EXPECT_EQ(workers, (std::vector<W>{W::X, W::Y, W::Park}));
+    EXPECT_EQ(LogCount(card_test::Text(1297)), 1);
+    EXPECT_EQ(g_bHomingAll, 0);
+    EXPECT_EQ(sim.ProfilePosition(1), 0.0);
+    EXPECT_EQ(sim.ProfilePosition(2), 0.0);
+    const double homeX = sim.PhysicalPosition(1);
+    EXPECT_GT(homeX, 100000.0);
+
+    EXPECT_TRUE(app.PreTranslateMessage(Key(VK_F5)));
+    WaitForTheJob();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(journal.SegmentsWithUserNumber(2).empty());
+    EXPECT_NEAR(sim.ProfilePosition(1), kParkX * 1000.0, 1.0);
+    EXPECT_NEAR(sim.PhysicalPosition(1), homeX + kParkX * 1000.0, 1.0);
+    EXPECT_EQ(card.m_bJobDone.load(), 1);
+}
+
 TEST_F(RunCommands, ABottomPanelThatTakesTheCommandsKeepsThemFromTheCard) {
     struct Sink : ICommandSink {
         bool SendCommand(CommandTarget, UINT) override { return true; }
