@@ -387,6 +387,13 @@ public:
                    double extraY, double originX, double originY);
     // The array job on m_vecArrayParts; nothing for an empty list.
     void ArrayParts() override;
+    // The sheet job on m_vecSheetParts (each outer curve with its holes and its m_nQuantity):
+    // fills as many sheets as the quantities need, shows the first sheet as the job and writes
+    // every sheet as "KRVNest_<n>-<copies>-<curves>.dxf" into the nested-results folder, then the
+    // marker "a.io". Nothing for an empty list. The job owns the listed curves and frees each once.
+    void NestPartsOnSheets() override;
+    // Program folder + "/Files/NestedResults".
+    static CString GetNestedResultsFolder();
     // The empty marker file "a.io" ("a.oi" with outputOnce) in the folder; false when it cannot
     // be written.
     static bool WriteNestMarkerFile(const CString& folder, bool outputOnce);
@@ -721,6 +728,8 @@ private:
     // Takes every curve of the set out of the curve list, the pages, the per-cutter lists, the
     // selection and the work lists, then frees each once. Empties the undo history first.
     void DiscardCurves(const std::vector<CCompoundCurve*>& gone);
+    // The same without freeing: the caller owns the curves afterwards.
+    void DetachCurves(const std::vector<CCompoundCurve*>& gone);
     // The new-document step of an open, with the window's title and the log line.
     void ReplaceJobFor(const CString& name);
     // Closed test, document pointer, vertex rebuild and index of every curve after an import.
