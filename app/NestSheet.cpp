@@ -37,22 +37,6 @@ int CellsAlong(double room, double cell, double step) {
     return static_cast<int>(std::min((room - cell) / step + 1.0, kMaxCellsPerAxis));
 }
 
-CBox3D ExtentsOf(const std::vector<CCompoundCurve*>& curves, size_t count) {
-    CBox3D box;
-    bool any = false;
-    for (size_t i = 0; i < count && i < curves.size(); ++i) {
-        const CBox3D b = curves[i]->GetBoundingRect(false);
-        if (!any) {
-            box.Set(b.m_dMinX, b.m_dMaxX, b.m_dMinY, b.m_dMaxY, 0.0, 0.0);
-            any = true;
-        } else {
-            box.Set(std::min(box.m_dMinX, b.m_dMinX), std::max(box.m_dMaxX, b.m_dMaxX),
-                    std::min(box.m_dMinY, b.m_dMinY), std::max(box.m_dMaxY, b.m_dMaxY), 0.0, 0.0);
-        }
-    }
-    return box;
-}
-
 bool Finite(double v) {
     return std::isfinite(v);
 }
@@ -100,7 +84,8 @@ int CNestSheet::FillWithGroup(const std::vector<CCompoundCurve*>& group, const C
     const bool unlimited = count == 0;
     int remaining = count;
     const size_t half = pair ? group.size() / 2 : group.size();
-    const CBox3D partBox = ExtentsOf(group, half);
+    const CBox3D partBox =
+        CRuviRIDoc::GetCurvesExtents(std::vector<CCompoundCurve*>(group.begin(), group.begin() + half));
     const bool columnsFirst = m_nDirPreference != 0;
     const double sizeAcross = columnsFirst ? m_dLength : m_dWidth;
     const double sizeAlong = columnsFirst ? m_dWidth : m_dLength;

@@ -267,7 +267,7 @@ public:
     // and rebuilds the layer list. Safe on a worker thread: it holds the view-drawing lock.
     void RemoveDuplicateCurves();
     // The union of the curves' boxes in x and y (z 0); the zero box for an empty list.
-    CBox3D GetCurvesExtents(const std::vector<CCompoundCurve*>& curves);
+    static CBox3D GetCurvesExtents(const std::vector<CCompoundCurve*>& curves);
     // Places the groups (m_nLayer 100 + group) side by side along x from 0, 10 mm apart, with
     // their lowest point at y 0; the list comes back in group order with every m_nLayer -1.
     // Curves of no group in range keep their place and go last.

@@ -59,20 +59,7 @@ protected:
             delete curve;
         }
     }
-    CBox3D Box() const {
-        CBox3D box;
-        box.Set(0, 0, 0, 0, 0, 0);
-        for (size_t i = 0; i < m_group.size(); ++i) {
-            const CBox3D b = m_group[i]->GetBoundingRect(false);
-            if (i == 0) {
-                box = b;
-            } else {
-                box.Set(std::min(box.m_dMinX, b.m_dMinX), std::max(box.m_dMaxX, b.m_dMaxX),
-                        std::min(box.m_dMinY, b.m_dMinY), std::max(box.m_dMaxY, b.m_dMaxY), 0, 0);
-            }
-        }
-        return box;
-    }
+    CBox3D Box() const { return CRuviRIDoc::GetCurvesExtents(m_group); }
     std::vector<CCompoundCurve*> m_group;
 };
 
