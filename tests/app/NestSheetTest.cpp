@@ -96,19 +96,28 @@ TEST_F(NestSheetFill, StepsOfZeroAreTheBoxAndCellsFollowTheFillOrder) {
 }
 
 TEST_F(NestSheetFill, ALaterGroupUsesTheRoomTheEarlierOneLeft) {
-    // Columns first, gap 1: the first group takes the bottom of column 0; the second goes on
-    // above it, then beyond the column, never over the first.
-    CNestSheet sheet(30.0, 10.0, 1, 1.0);
-    m_group = {MakeRectangle(0, 0, 10, 5)};
-    EXPECT_EQ(sheet.FillWithGroup(m_group, Box(), 0, 1, 0.0, 0.0, 0.0, 0.0), 0);
-    for (CCompoundCurve* curve : m_group) {
-        delete curve;
+    // Gap 1 on a 30 x 10 sheet: the first group takes one cell; the second goes on beside it in
+    // its column (or row), then beyond that strip, never over the first.
+    struct Case {
+        int dirPreference;
+        Corners corners;
+    };
+    const Case cases[] = {
+        {1, {{0, 0}, {0, 6}, {11, 0}, {11, 4}}},
+        {0, {{0, 0}, {11, 0}, {0, 6}, {10, 6}}},
+    };
+    for (const Case& c : cases) {
+        CNestSheet sheet(30.0, 10.0, c.dirPreference, 1.0);
+        std::vector<CCompoundCurve*> first{MakeRectangle(0, 0, 10, 5)};
+        EXPECT_EQ(sheet.FillWithGroup(first, CRuviRIDoc::GetCurvesExtents(first), 0, 1, 0, 0, 0, 0), 0);
+        delete first.front();
+        m_group = {MakeRectangle(0, 0, 10, 4)};
+        EXPECT_EQ(sheet.FillWithGroup(m_group, Box(), 0, 3, 0.0, 0.0, 0.0, 0.0), 0);
+        EXPECT_EQ(CornersOf(sheet.GetCurves()), c.corners) << c.dirPreference;
+        FreeSheetCurves(sheet);
+        delete m_group.front();
+        m_group.clear();
     }
-    m_group = {MakeRectangle(0, 0, 10, 4)};
-    EXPECT_EQ(sheet.FillWithGroup(m_group, Box(), 0, 3, 0.0, 0.0, 0.0, 0.0), 0);
-    const Corners expected{{0, 0}, {0, 6}, {11, 0}, {11, 4}};
-    EXPECT_EQ(CornersOf(sheet.GetCurves()), expected);
-    FreeSheetCurves(sheet);
 }
 
 TEST_F(NestSheetFill, TheLastCopyOfAPairIsThePartAlone) {
