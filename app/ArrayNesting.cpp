@@ -341,8 +341,6 @@ void CRuviRIDoc::NestPartsOnSheets() {
         return holds(m_arrCurves) ||
                std::any_of(std::begin(m_CutterCurveArray), std::end(m_CutterCurveArray), holds);
     };
-    // A part placed nowhere is not lost: the document keeps what it holds of it; what only the
-    // list held goes with the list, and so do the pair copies of the pitch search.
     auto moveCurves = [](const std::vector<CCompoundCurve*>& curves, size_t count, double dx, double dy) {
         // The part may be the document's: the view does not draw it half moved.
         CSemaphoreLock viewLock(&g_csViewDraw);
@@ -356,6 +354,9 @@ void CRuviRIDoc::NestPartsOnSheets() {
         double x = 0.0;
         double y = 0.0;
     };
+    // A part placed nowhere is not lost: it goes back where it was and the document keeps what it
+    // holds of it; what only the list held goes with the list, and so do the pair copies of the
+    // pitch search.
     auto dropUnplaced = [&](std::vector<CCompoundCurve*>& group, size_t partSize, Shift back) {
         moveCurves(group, partSize, back.x, back.y);
         for (size_t i = group.size(); i-- > 0;) {
