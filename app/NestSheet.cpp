@@ -255,4 +255,7 @@ void CNestSheet::ShowInDocument(CRuviRIDoc& doc) {
         doc.m_arrCurves[i]->m_iIndex = static_cast<int>(i);
     }
     doc.RebuildPages();
+    // Emptying the document dropped its layer list; without one for the new curves the layer
+    // panel would be empty and a run by curve type would cut nothing.
+    doc.RebuildLayersAndNotify();
 }

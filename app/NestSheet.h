@@ -37,8 +37,8 @@ public:
     // written.
     bool SaveAsDxf(const std::string& path, bool deleteCurves);
     // Empties the document, appends the sheet's curves in list order, numbers every curve by its
-    // position and rebuilds the document's page as one page of all curves. The curves belong to
-    // the document afterwards; the sheet still lists them.
+    // position and rebuilds the document's page as one page of all curves, and its layer list.
+    // The curves belong to the document afterwards; the sheet still lists them.
     void ShowInDocument(CRuviRIDoc& doc);
 
     void SetName(const CString& name) { m_strName = name; }

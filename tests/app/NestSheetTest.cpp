@@ -364,6 +364,12 @@ TEST(NestSheetShow, ShowingASheetReplacesTheJobAndForgetsTheHistory) {
     }
     ASSERT_EQ(doc.m_arrPages.size(), 1u);
     EXPECT_EQ(doc.m_arrPages[0]->GetCount(), 3);
+    // The new curves have their layer records.
+    ASSERT_FALSE(doc.m_arrLayers.empty());
+    for (INT_PTR i = 0; i < 3; ++i) {
+        EXPECT_GE(doc.m_arrCurves[i]->m_iLayer, 0);
+        EXPECT_LT(doc.m_arrCurves[i]->m_iLayer, static_cast<int>(doc.m_arrLayers.size()));
+    }
     EXPECT_FALSE(doc.m_UndoStack.CanUndo());
     doc.OnUndo();
 
