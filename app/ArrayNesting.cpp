@@ -5,11 +5,14 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <system_error>
 #include <unordered_set>
 #include <vector>
 
+#include "app/NestSheet.h"
 #include "app/RuviRIDoc.h"
+#include "base/ProgramFolder.h"
 #include "machine/GlobalFunctions.h"
 #include "nest/client/LibNest2DWrapper.h"
 
@@ -286,6 +289,186 @@ void CRuviRIDoc::ArrayParts() {
     }
     FillArray(group, box, pairFlag, count, para.m_dBinSize_len, para.m_dBinSize_width, stepX, stepY, extraX,
               extraY, 0.0, 0.0);
+    g_bNestIdle = 1;
+}
+
+CString CRuviRIDoc::GetNestedResultsFolder() {
+    return CString((ruviri::ProgramFolder() + "/Files/NestedResults").c_str());
+}
+
+void CRuviRIDoc::NestPartsOnSheets() {
+    if (m_vecSheetParts.empty()) {
+        return;
+    }
+    // Each listed outer curve with its holes is one part. A curve that two parts name belongs to
+    // the first of them only, so that it is freed once.
+    std::vector<std::vector<CCompoundCurve*>> parts;
+    {
+        std::unordered_set<CCompoundCurve*> taken;
+        for (CCompoundCurve* outer : m_vecSheetParts) {
+            if (outer == nullptr || !taken.insert(outer).second) {
+                continue;
+            }
+            std::vector<CCompoundCurve*> part{outer};
+            for (CCompoundCurve* hole : outer->m_aHoles) {
+                if (hole != nullptr && taken.insert(hole).second) {
+                    part.push_back(hole);
+                }
+            }
+            parts.push_back(std::move(part));
+        }
+    }
+    m_vecSheetParts.clear();
+    g_dNestProgress = 0.0;
+    g_bNestIdle = 0;
+    const MachineParameters para = MachineParams();
+    const int mode = PairingMode();
+    std::vector<std::unique_ptr<CNestSheet>> sheets;
+    auto newSheet = [&]() {
+        sheets.push_back(std::make_unique<CNestSheet>(para.m_dBinSize_len, para.m_dBinSize_width,
+                                                      para.m_bDirPreference, para.m_dNestGap));
+        return sheets.back().get();
+    };
+    auto ownedByDocument = [this](CCompoundCurve* curve) {
+        auto holds = [curve](const CCompoundCurveArray& list) {
+            for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+                if (list[i] == curve) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        return holds(m_arrCurves) ||
+               std::any_of(std::begin(m_CutterCurveArray), std::end(m_CutterCurveArray), holds);
+    };
+    auto moveCurves = [](const std::vector<CCompoundCurve*>& curves, size_t count, double dx, double dy) {
+        // The part may be the document's: the view does not draw it half moved.
+        CSemaphoreLock viewLock(&g_csViewDraw);
+        for (size_t i = 0; i < count && i < curves.size(); ++i) {
+            curves[i]->Move(dx, dy, 0.0);
+            curves[i]->GetBoundingRect(true);
+            curves[i]->BuildAreaPath();
+        }
+    };
+    struct Shift {
+        double x = 0.0;
+        double y = 0.0;
+    };
+    // A part placed nowhere is not lost: it goes back where it was and the document keeps what it
+    // holds of it; what only the list held goes with the list, and so do the pair copies of the
+    // pitch search.
+    auto dropUnplaced = [&](std::vector<CCompoundCurve*>& group, size_t partSize, Shift back) {
+        moveCurves(group, partSize, back.x, back.y);
+        for (size_t i = group.size(); i-- > 0;) {
+            if (i >= partSize || !ownedByDocument(group[i])) {
+                delete group[i];
+            }
+        }
+        group.clear();
+    };
+    auto progressAfter = [&](size_t k) {
+        g_dNestProgress = 0.8 * static_cast<double>(k + 1) / static_cast<double>(parts.size());
+    };
+    bool shown = false;
+    for (size_t k = 0; k < parts.size(); ++k) {
+        std::vector<CCompoundCurve*>& group = parts[k];
+        const size_t partSize = group.size();
+        const int quantity = group.front()->m_nQuantity;
+        CBox3D box = group.front()->GetBoundingRect(false);
+        // The pitch search places the outline in a bin about the origin and turns a pair's copy
+        // about the origin: the part is measured centred on it, as the array job does.
+        const Shift back{(box.m_dMinX + box.m_dMaxX) / 2.0, (box.m_dMinY + box.m_dMaxY) / 2.0};
+        moveCurves(group, partSize, -back.x, -back.y);
+        box.Set(box.m_dMinX - back.x, box.m_dMaxX - back.x, box.m_dMinY - back.y, box.m_dMaxY - back.y, 0.0,
+                0.0);
+        double stepX = 0.0;
+        double stepY = 0.0;
+        double extraX = 0.0;
+        double extraY = 0.0;
+        unsigned char pairFlag = 0;
+        if (FindArrayPitch(group, box, mode, stepX, stepY, pairFlag, extraX, extraY) == 0) {
+            dropUnplaced(group, partSize, back);
+            progressAfter(k);
+            continue;
+        }
+        bool placed = false;
+        int need = quantity;
+        if (para.m_iNestLayers >= 1) {
+            need = static_cast<int>(std::ceil(static_cast<double>(quantity) / para.m_iNestLayers));
+        }
+        CNestSheet* sheet = nullptr;
+        if (need > 0) {
+            sheet = sheets.empty() || sheets.back()->IsFull() ? newSheet() : sheets.back().get();
+        }
+        while (need > 0) {
+            const int before = need;
+            need = sheet->FillWithGroup(group, box, pairFlag, need, stepX, stepY, extraX, extraY);
+            placed = placed || need < before;
+            if (need <= 0) {
+                break;
+            }
+            const int curves = sheet->GetCurveCount();
+            if (curves == 0) {
+                // Not even an empty sheet holds one copy: more sheets would not either.
+                sheets.pop_back();
+                break;
+            }
+            if (curves == before - need && curves < need) {
+                // The sheet holds this part alone: the same layout stands for the next sheets.
+                const int repeats = need / curves;
+                sheet->SetCopies(sheet->GetCopies() + repeats);
+                need -= repeats * curves;
+            }
+            sheet = newSheet();
+        }
+        if (!placed) {
+            dropUnplaced(group, partSize, back);
+            progressAfter(k);
+            continue;
+        }
+        if (!shown && sheets.size() > 1) {
+            // Emptying the document must leave this part and the later ones alive.
+            std::vector<CCompoundCurve*> pending;
+            for (size_t later = k; later < parts.size(); ++later) {
+                pending.insert(pending.end(), parts[later].begin(), parts[later].end());
+            }
+            DetachCurves(pending);
+            sheets.front()->ShowInDocument(*this);
+            shown = true;
+        }
+        // The part's copies are on the sheets; the part itself (and its pair copies) go.
+        std::vector<CCompoundCurve*> gone(group.rbegin(), group.rend());
+        group.clear();
+        DiscardCurves(gone);
+        progressAfter(k);
+    }
+    if (!sheets.empty() && sheets.back()->GetCurveCount() == 0) {
+        sheets.pop_back();
+    }
+    if (sheets.size() == 1 && !shown) {
+        sheets.front()->ShowInDocument(*this);
+        shown = true;
+    }
+    if (!sheets.empty()) {
+        const CString folder = GetNestedResultsFolder();
+        std::error_code error;
+        std::filesystem::create_directories(std::filesystem::path(folder.GetString()), error);
+        DeleteFolderFiles(folder);
+        for (size_t n = 0; n < sheets.size(); ++n) {
+            CNestSheet& each = *sheets[n];
+            CString name;
+            name.Format("KRVNest_%d", static_cast<int>(n));
+            each.SetName(name);
+            CString counts;
+            counts.Format("-%d-%d", each.GetCopies(), each.GetCurveCount());
+            const std::string path =
+                std::string(folder.GetString()) + "/" + name.GetString() + counts.GetString() + ".dxf";
+            // The first sheet's curves are the document's now; every other sheet's go once saved.
+            each.SaveAsDxf(path, n > 0);
+            g_dNestProgress = 0.8 + 0.2 * static_cast<double>(n + 1) / static_cast<double>(sheets.size());
+        }
+        WriteNestMarkerFile(folder, false);
+    }
     g_bNestIdle = 1;
 }
 

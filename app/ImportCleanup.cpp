@@ -67,7 +67,21 @@ void CRuviRIDoc::DiscardCurves(const std::vector<CCompoundCurve*>& curves) {
     if (gone.empty()) {
         return;
     }
-    // An undo command naming one of these curves would act on a freed object.
+    // Freed under the locks, so neither the drawing nor the real-time display holds one meanwhile.
+    CSemaphoreLock viewLock(&g_csViewDraw);
+    CSemaphoreLock pageLock(&g_csPageData);
+    DetachCurves(curves);
+    for (CCompoundCurve* curve : gone) {
+        delete curve;
+    }
+}
+
+void CRuviRIDoc::DetachCurves(const std::vector<CCompoundCurve*>& curves) {
+    const std::unordered_set<CCompoundCurve*> gone(curves.begin(), curves.end());
+    if (gone.empty()) {
+        return;
+    }
+    // An undo command naming one of these curves would act on an object the job no longer holds.
     m_UndoStack.Clear();
     {
         CSemaphoreLock viewLock(&g_csViewDraw);
@@ -107,9 +121,6 @@ void CRuviRIDoc::DiscardCurves(const std::vector<CCompoundCurve*>& curves) {
             }
             RemoveFrom(curve->m_aHoles, gone);
             RemoveFrom(curve->m_arrContainers, gone);
-        }
-        for (CCompoundCurve* curve : gone) {
-            delete curve;
         }
     }
 }

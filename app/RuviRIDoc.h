@@ -268,7 +268,7 @@ public:
     // and rebuilds the layer list. Safe on a worker thread: it holds the view-drawing lock.
     void RemoveDuplicateCurves();
     // The union of the curves' boxes in x and y (z 0); the zero box for an empty list.
-    CBox3D GetCurvesExtents(const std::vector<CCompoundCurve*>& curves);
+    static CBox3D GetCurvesExtents(const std::vector<CCompoundCurve*>& curves);
     // Places the groups (m_nLayer 100 + group) side by side along x from 0, 10 mm apart, with
     // their lowest point at y 0; the list comes back in group order with every m_nLayer -1.
     // Curves of no group in range keep their place and go last.
@@ -398,6 +398,13 @@ public:
                    double extraY, double originX, double originY);
     // The array job on m_vecArrayParts; nothing for an empty list.
     void ArrayParts() override;
+    // The sheet job on m_vecSheetParts (each outer curve with its holes and its m_nQuantity):
+    // fills as many sheets as the quantities need, shows the first sheet as the job and writes
+    // every sheet as "KRVNest_<n>-<copies>-<curves>.dxf" into the nested-results folder, then the
+    // marker "a.io". Nothing for an empty list. The job owns the listed curves and frees each once.
+    void NestPartsOnSheets() override;
+    // Program folder + "/Files/NestedResults".
+    static CString GetNestedResultsFolder();
     // The empty marker file "a.io" ("a.oi" with outputOnce) in the folder; false when it cannot
     // be written.
     static bool WriteNestMarkerFile(const CString& folder, bool outputOnce);
@@ -732,6 +739,8 @@ private:
     // Takes every curve of the set out of the curve list, the pages, the per-cutter lists, the
     // selection and the work lists, then frees each once. Empties the undo history first.
     void DiscardCurves(const std::vector<CCompoundCurve*>& gone);
+    // The same without freeing: the caller owns the curves afterwards.
+    void DetachCurves(const std::vector<CCompoundCurve*>& gone);
     // The new-document step of an open, with the window's title and the log line.
     void ReplaceJobFor(const CString& name);
     // Closed test, document pointer, vertex rebuild and index of every curve after an import.

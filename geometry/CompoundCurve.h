@@ -144,6 +144,8 @@ public:
     int m_bGrouped = 0;
     int m_bInGroup = 0;
     int m_nOldIndex = 0;
+    // The copies of the part that the sheet job places, on the part's outer curve.
+    int m_nQuantity = 1;
     // A piece that region cutting took off the sheet, and its area class 0 to 5, drawn as "A" to
     // "F" (-1 none).
     char m_bRegion = 0;
