@@ -90,6 +90,8 @@ public:
     // The array job and the sheet job on the document's part lists.
     virtual void ArrayParts() {}
     virtual void NestPartsOnSheets() {}
+    // The recognition pass over the camera image of the open image-processing dialog.
+    virtual void RecognizeCameraImage() {}
 
 protected:
     CCardDocument() = default;
