@@ -258,16 +258,8 @@ TEST(BackgroundOpsWorker, NothingStartsWhileTheCardHoldsAnotherDocument) {
 
 TEST(CardDocumentTask, EveryRoutineAnswersZeroWithoutADocumentAndRunsItsJobWithOne) {
     // A document that records which job ran.
-    class Recorder : public CCardDocument {
+    class Recorder : public app_test::StubCardDocument {
     public:
-        int ConvertGCodePath() override { return 1; }
-        CCurveGroup* GetCurrentCurveGroup() override { return nullptr; }
-        std::vector<CCompoundCurve*> GetCurrentCurves() override { return {}; }
-        int GetCurveTypeCount() override { return 0; }
-        CString GetCurveTypeName(int) override { return {}; }
-        void RecognizeInnerOuter(const std::vector<CCompoundCurve*>&, bool) override {}
-        bool IsOuterContour(CCompoundCurve*) override { return false; }
-        bool HasPendingPartRecords() override { return false; }
         int CopySelectionToClipboard() override { return Ran("copy"); }
         int CopySelectionMirrored() override { return Ran("mirrored copy"); }
         int PasteClipboard() override { return Ran("paste"); }

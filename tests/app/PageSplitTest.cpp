@@ -201,16 +201,8 @@ TEST_F(PageSplit, APartWiderThanThePageChangesNothing) {
 
 TEST(SplitPagesTask, NeedsADocumentAndRunsOneAtATime) {
     EXPECT_EQ(RunSplitPagesTask(nullptr, 400.0), 0);
-    class Recorder : public CCardDocument {
+    class Recorder : public app_test::StubCardDocument {
     public:
-        int ConvertGCodePath() override { return 1; }
-        CCurveGroup* GetCurrentCurveGroup() override { return nullptr; }
-        std::vector<CCompoundCurve*> GetCurrentCurves() override { return {}; }
-        int GetCurveTypeCount() override { return 0; }
-        CString GetCurveTypeName(int) override { return {}; }
-        void RecognizeInnerOuter(const std::vector<CCompoundCurve*>&, bool) override {}
-        bool IsOuterContour(CCompoundCurve*) override { return false; }
-        bool HasPendingPartRecords() override { return false; }
         void SplitJobIntoPages(double length) override {
             lengths.push_back(length);
             nested = RunSplitPagesTask(this, length);
