@@ -359,13 +359,20 @@ int CRuviRIDoc::MakeArrayCopies() {
     return 1;
 }
 
-void CRuviRIDoc::StartBackgroundOperation(int (CRuviRIDoc::*operation)()) {
+bool CRuviRIDoc::StartBackgroundOperation(int (CNewMotionCard::*task)()) {
+    // The card's routine runs the job of the card's document; this document waits for its worker
+    // before it goes, so it starts one only for itself.
+    CNewMotionCard* card = g_pMotionCard;
+    if (card == nullptr || card->m_pDoc != this || task == nullptr) {
+        return false;
+    }
     WaitForOperationWorker();
-    if (operation == &CRuviRIDoc::MoveSelection || operation == &CRuviRIDoc::RotateSelection ||
-        operation == &CRuviRIDoc::PasteClipboard || operation == &CRuviRIDoc::FinishDragMove) {
+    if (task == &CNewMotionCard::MoveSelectionTask || task == &CNewMotionCard::RotateSelectionTask ||
+        task == &CNewMotionCard::PasteTask || task == &CNewMotionCard::FinishDragMoveTask) {
         g_bDocOpIdle = 0;
     }
-    m_operationWorker = std::make_unique<ruviri::win::Thread>([this, operation] { (this->*operation)(); });
+    m_operationWorker = std::make_unique<ruviri::win::Thread>([card, task] { (card->*task)(); });
+    return true;
 }
 
 void CRuviRIDoc::WaitForOperationWorker() {

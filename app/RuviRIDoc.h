@@ -40,6 +40,7 @@
 #include "toolpath/PathGroup.h"
 
 class CDocViewLink;
+class CNewMotionCard;
 class CRuviRIDoc;
 class CDlgNestClientView;
 class CImagePreviewLink;
@@ -258,7 +259,7 @@ public:
     bool OpenImageFile(const CString& path);
     // The recognition pass of the open image-processing dialog (worker thread): traces its
     // picture and shows the contours in its picture view.
-    void RecognizeCameraImage();
+    void RecognizeCameraImage() override;
     // The document as the image tracer commits to it (m_pTraceDocument of the tracers).
     CTraceDocument* GetTraceLink();
     // Import clean-up. Every curve that leaves the curve list here leaves every page, per-cutter
@@ -350,10 +351,12 @@ public:
     // Copies of m_arrArraySource in m_nArrayRows x m_dArrayCols cells (plain or staggered), or the
     // grid of cell lines at the table origin; 0 for a 1 x 1 array of copies.
     int MakeArrayCopies() override;
-    // Starts the operation on the document's operation worker (the one before it is waited for
-    // first). For a move, rotation, paste or drag finish the idle flag is cleared here, on the
-    // caller's thread, so the view skips the curves before the worker rewrites them.
-    void StartBackgroundOperation(int (CRuviRIDoc::*operation)());
+    // Starts the card's worker routine of the operation (CNewMotionCard::MoveSelectionTask and
+    // the like) on the document's operation worker, the one before it waited for first; false,
+    // and nothing starts, while the card does not hold this document. For a move, rotation, paste
+    // or drag finish the idle flag is cleared here, on the caller's thread, so the view skips the
+    // curves before the worker rewrites them.
+    bool StartBackgroundOperation(int (CNewMotionCard::*task)());
     void WaitForOperationWorker();
     // The nesting client view's parts are built on the user-interface thread; 0.
     int BuildNestPartsInBackground() override;

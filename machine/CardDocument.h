@@ -91,6 +91,8 @@ public:
     // The array job and the sheet job on the document's part lists.
     virtual void ArrayParts() {}
     virtual void NestPartsOnSheets() {}
+    // The recognition pass over the camera image of the open image-processing dialog.
+    virtual void RecognizeCameraImage() {}
     // --- The document jobs of the job start ------------------------------------------------------
     // Writes the job snapshot "temp.krv" in the program folder (a worker thread of the card runs
     // it while the job starts).

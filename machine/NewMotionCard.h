@@ -55,6 +55,26 @@ public:
     // update, and again when that document goes.
     CCardDocument* m_pDoc = nullptr;
 
+    // The worker routines of the document's long jobs: each is the whole body of a worker thread
+    // that the user interface starts, answers 0 while the card holds no document, else runs the
+    // document job of its name and answers 1. In the order of the document's large edits:
+    int CopySelectionTask();    // CopySelectionToClipboard
+    int CopyMirroredTask();     // CopySelectionMirrored
+    int PasteTask();            // PasteClipboard
+    int FinishDragMoveTask();   // FinishDragMove
+    int MoveSelectionTask();    // MoveSelection
+    int RotateSelectionTask();  // RotateSelection
+    int ScaleSelectionTask();   // ScaleSelection
+    int MirrorSelectionTask();  // MirrorSelection
+    int ArrayCopiesTask();      // MakeArrayCopies
+    int NestPartsTask();        // BuildNestPartsInBackground
+    // The page split at m_Para.m_dPageLength; also 0 while another split runs.
+    int SplitPagesTask();
+    // The array job, the sheet job and the recognition pass of the camera image.
+    int ArrayPartsTask();
+    int NestPartsOnSheetsTask();
+    int RecognizeCameraImageTask();
+
     // Working values that the parameter file does not hold.
     // Per head 1 to 5 (index 0 to 4): the loaded job keeps its own cutting order for that head.
     unsigned char m_bManualOrder[kCutterCount]{};

@@ -5,8 +5,9 @@
 # server must not reset when its last client leaves: between two tests it has none, and a test
 # that connects during the reset fails to open the display.
 # Without arguments the readers of outside files are then also built and tested under the
-# sanitizers (scripts/test-sanitized.sh), and their fuzz targets built with clang and run for 20 s
-# each (scripts/fuzz.sh); a filtered run leaves both steps out.
+# sanitizers (scripts/test-sanitized.sh), the tests of the document's worker threads under the
+# thread sanitizer (scripts/test-tsan.sh), and the fuzz targets built with clang and run for 20 s
+# each (scripts/fuzz.sh); a filtered run leaves these steps out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/build.sh
@@ -14,5 +15,6 @@ jobs=$(nproc 2>/dev/null || echo 4)
 (cd build && xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" ctest --output-on-failure -j "$jobs" "$@")
 if [[ $# -eq 0 ]]; then
   ./scripts/test-sanitized.sh
+  ./scripts/test-tsan.sh
   ./scripts/fuzz.sh all 20
 fi

@@ -332,13 +332,30 @@ void CRuviRIView::RotateSelection(double degrees) {
     RotateSelectedCurves(degrees);
 }
 
+// From this many selected curves a move or rotation runs on the document's worker behind the
+// progress dialog; a smaller one is recorded here at once.
+constexpr int kBackgroundSelection = 200;
+
 void CRuviRIView::MoveSelectedCurves(double dx, double dy) {
     CRuviRIDoc* document = GetDocument();
     if (m_bBusy || document == nullptr)
         return;
-    for (int i = 0; i < document->m_arrSelObjects.GetSize(); ++i)
-        if (CCompoundCurve* curve = document->m_arrSelObjects[i])
-            curve->Move(dx, dy, 0.0);
+    if (document->m_arrSelObjects.GetSize() >= kBackgroundSelection) {
+        document->m_dOpArg1 = dx;
+        document->m_dOpArg2 = dy;
+        document->StartBackgroundOperation(&CNewMotionCard::MoveSelectionTask);
+        return;
+    }
+    std::vector<CEntity*> curves;
+    std::vector<EntityInfo> infos;
+    for (int i = 0; i < document->m_arrSelObjects.GetSize(); ++i) {
+        if (CCompoundCurve* curve = document->m_arrSelObjects[i]) {
+            curves.push_back(curve);
+            infos.emplace_back().offset = CVector2D(dx, dy);
+        }
+    }
+    document->m_UndoStack.ExecuteCommand(
+        new CMyObjCommand(document, OBJ_MOVE, std::move(curves), std::move(infos)));
     update();
 }
 
@@ -346,11 +363,25 @@ void CRuviRIView::RotateSelectedCurves(double degrees) {
     CRuviRIDoc* document = GetDocument();
     if (m_bBusy || document == nullptr || document->m_arrSelObjects.GetSize() == 0)
         return;
-    CBox3D box = document->GetListExtents(document->m_arrSelObjects);
-    CDot centre((box.m_dMinX + box.m_dMaxX) / 2.0, (box.m_dMinY + box.m_dMaxY) / 2.0, 0.0);
-    for (int i = 0; i < document->m_arrSelObjects.GetSize(); ++i)
-        if (CCompoundCurve* curve = document->m_arrSelObjects[i])
-            curve->Rotate(&centre, degrees);
+    if (document->m_arrSelObjects.GetSize() >= kBackgroundSelection) {
+        document->m_dOpArg1 = degrees;
+        document->StartBackgroundOperation(&CNewMotionCard::RotateSelectionTask);
+        return;
+    }
+    const CBox3D box = document->GetListExtents(document->m_arrSelObjects);
+    std::vector<CEntity*> curves;
+    std::vector<EntityInfo> infos;
+    for (int i = 0; i < document->m_arrSelObjects.GetSize(); ++i) {
+        if (CCompoundCurve* curve = document->m_arrSelObjects[i]) {
+            curves.push_back(curve);
+            EntityInfo& info = infos.emplace_back();
+            info.angle = degrees;
+            info.centerX = (box.m_dMinX + box.m_dMaxX) / 2.0;
+            info.centerY = (box.m_dMinY + box.m_dMaxY) / 2.0;
+        }
+    }
+    document->m_UndoStack.ExecuteCommand(
+        new CMyObjCommand(document, OBJ_ROTATE, std::move(curves), std::move(infos)));
     update();
 }
 

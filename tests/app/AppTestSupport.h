@@ -1,13 +1,28 @@
 #pragma once
-// Helpers of the application tests: curves from point lists, and a message box recorder.
+// Helpers of the application tests: curves from point lists, a message box recorder and a card
+// document with no jobs of its own.
 #include <initializer_list>
 #include <utility>
 #include <vector>
 
 #include "geometry/CompoundCurve.h"
+#include "machine/CardDocument.h"
 #include "platform/mfc/MessageBox.h"
 
 namespace app_test {
+
+// A card document whose run-step jobs answer nothing; a test overrides the jobs it watches.
+class StubCardDocument : public CCardDocument {
+public:
+    int ConvertGCodePath() override { return 1; }
+    CCurveGroup* GetCurrentCurveGroup() override { return nullptr; }
+    std::vector<CCompoundCurve*> GetCurrentCurves() override { return {}; }
+    int GetCurveTypeCount() override { return 0; }
+    CString GetCurveTypeName(int) override { return {}; }
+    void RecognizeInnerOuter(const std::vector<CCompoundCurve*>&, bool) override {}
+    bool IsOuterContour(CCompoundCurve*) override { return false; }
+    bool HasPendingPartRecords() override { return false; }
+};
 
 // A curve with the vertices given (a closed one repeats its first point at the end) and a fresh box.
 inline CCompoundCurve* MakeCurve(std::initializer_list<std::pair<double, double>> points, bool closed = false,

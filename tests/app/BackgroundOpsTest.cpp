@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -192,28 +193,130 @@ TEST_F(BackgroundOps, TransformsAreOneUndoableCommand) {
     EXPECT_EQ(m_view.posts, (std::vector<bool>{true, false}));
 }
 
+// The worker of a large edit rewrites every selected curve and posts to the view while the test
+// destroys the document: the document waits for it, and the thread sanitizer build runs this.
 TEST(BackgroundOpsWorker, AWorkerStillRunningWhenTheDocumentGoesEndsFirst) {
+    struct Case {
+        const char* name;
+        int (CNewMotionCard::*task)();
+    };
+    const Case cases[] = {
+        {"move", &CNewMotionCard::MoveSelectionTask},
+        {"rotate", &CNewMotionCard::RotateSelectionTask},
+        {"copy", &CNewMotionCard::CopySelectionTask},
+        {"paste", &CNewMotionCard::PasteTask},
+    };
     CNewMotionCard card;
     g_pMotionCard = &card;
-    {
-        CRuviRIDoc doc;
-        for (int i = 0; i < 2000; ++i) {
-            CCompoundCurve* curve = MakeRectangle(i * 2.0, 0, i * 2.0 + 1, 1);
-            curve->m_iIndex = doc.AppendCurve(curve);
-            doc.m_arrSelObjects.Add(curve);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingView view;
+        std::vector<CCompoundCurve*> curves;
+        {
+            CRuviRIDoc doc;
+            card.m_pDoc = &doc;
+            doc.AddView(&view);
+            for (int i = 0; i < 2000; ++i) {
+                CCompoundCurve* curve = MakeRectangle(i * 2.0, 0, i * 2.0 + 1, 1);
+                curve->m_iIndex = doc.AppendCurve(curve);
+                doc.m_arrSelObjects.Add(curve);
+                doc.m_arrSelKind.Add(ENTITY_COMPOUND_CURVE);
+                doc.m_arrSelIndex.Add(i);
+                // The clipboard of the paste.
+                doc.m_arrClipboard.Add(MakeRectangle(i * 2.0, 5, i * 2.0 + 1, 6));
+            }
+            doc.m_dOpArg1 = 1.0;
+            doc.m_dOpArg2 = 1.0;
+            EXPECT_TRUE(doc.StartBackgroundOperation(c.task));
+            // The document's destructor removes its views after the worker has ended.
         }
-        doc.m_dOpArg1 = 1.0;
-        doc.m_dOpArg2 = 1.0;
-        doc.StartBackgroundOperation(&CRuviRIDoc::MoveSelection);
+        EXPECT_EQ(card.m_pDoc, nullptr);
+        EXPECT_EQ(g_bDocOpIdle, 1);
+        ASSERT_EQ(view.posts.size(), 2u);
+        EXPECT_EQ(view.posts, (std::vector<bool>{true, false}));
     }
-    EXPECT_EQ(g_bDocOpIdle, 1);
     g_pMotionCard = nullptr;
 }
 
-TEST(CardDocumentTask, AnswersZeroWithoutADocument) {
-    EXPECT_EQ(RunDocumentTask(nullptr, &CCardDocument::PasteClipboard), 0);
+TEST(BackgroundOpsWorker, NothingStartsWhileTheCardHoldsAnotherDocument) {
+    CNewMotionCard card;
+    g_pMotionCard = &card;
     CRuviRIDoc doc;
-    EXPECT_EQ(RunDocumentTask(&doc, &CCardDocument::PasteClipboard), 1);
+    CCompoundCurve* curve = MakeRectangle(0, 0, 1, 1);
+    curve->m_iIndex = doc.AppendCurve(curve);
+    doc.m_arrSelObjects.Add(curve);
+    doc.m_dOpArg1 = 3.0;
+    EXPECT_FALSE(doc.StartBackgroundOperation(&CNewMotionCard::MoveSelectionTask));
+    EXPECT_EQ(g_bDocOpIdle, 1);
+    card.m_pDoc = &doc;
+    EXPECT_TRUE(doc.StartBackgroundOperation(&CNewMotionCard::MoveSelectionTask));
+    doc.WaitForOperationWorker();
+    EXPECT_NEAR(curve->GetBoundingRect(true).m_dMinX, 3.0, 1e-9);
+    EXPECT_TRUE(doc.m_UndoStack.CanUndo());
+    g_pMotionCard = nullptr;
+}
+
+TEST(CardDocumentTask, EveryRoutineAnswersZeroWithoutADocumentAndRunsItsJobWithOne) {
+    // A document that records which job ran.
+    class Recorder : public app_test::StubCardDocument {
+    public:
+        int CopySelectionToClipboard() override { return Ran("copy"); }
+        int CopySelectionMirrored() override { return Ran("mirrored copy"); }
+        int PasteClipboard() override { return Ran("paste"); }
+        int FinishDragMove() override { return Ran("drag"); }
+        int MoveSelection() override { return Ran("move"); }
+        int RotateSelection() override { return Ran("rotate"); }
+        int ScaleSelection() override { return Ran("scale"); }
+        int MirrorSelection() override { return Ran("mirror"); }
+        int MakeArrayCopies() override { return Ran("array of copies"); }
+        int BuildNestPartsInBackground() override { return Ran("nest parts"); }
+        void SplitJobIntoPages(double length) override { Ran(length == 400.0 ? "split 400" : "split"); }
+        void ArrayParts() override { Ran("array job"); }
+        void NestPartsOnSheets() override { Ran("sheet job"); }
+        void RecognizeCameraImage() override { Ran("recognition"); }
+        int Ran(const char* job) {
+            jobs.emplace_back(job);
+            return 7;  // the routines answer 1 whatever the job answers
+        }
+        std::vector<std::string> jobs;
+    } doc;
+    struct Case {
+        int (CNewMotionCard::*task)();
+        const char* job;
+    };
+    const Case cases[] = {
+        {&CNewMotionCard::CopySelectionTask, "copy"},
+        {&CNewMotionCard::CopyMirroredTask, "mirrored copy"},
+        {&CNewMotionCard::PasteTask, "paste"},
+        {&CNewMotionCard::FinishDragMoveTask, "drag"},
+        {&CNewMotionCard::MoveSelectionTask, "move"},
+        {&CNewMotionCard::RotateSelectionTask, "rotate"},
+        {&CNewMotionCard::ScaleSelectionTask, "scale"},
+        {&CNewMotionCard::MirrorSelectionTask, "mirror"},
+        {&CNewMotionCard::ArrayCopiesTask, "array of copies"},
+        {&CNewMotionCard::NestPartsTask, "nest parts"},
+        {&CNewMotionCard::SplitPagesTask, "split 400"},
+        {&CNewMotionCard::ArrayPartsTask, "array job"},
+        {&CNewMotionCard::NestPartsOnSheetsTask, "sheet job"},
+        {&CNewMotionCard::RecognizeCameraImageTask, "recognition"},
+    };
+    CNewMotionCard card;
+    card.m_Para.m_dPageLength = 400.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.job);
+        card.m_pDoc = nullptr;
+        EXPECT_EQ((card.*c.task)(), 0);
+        EXPECT_TRUE(doc.jobs.empty());
+        card.m_pDoc = &doc;
+        EXPECT_EQ((card.*c.task)(), 1);
+        EXPECT_EQ(doc.jobs, std::vector<std::string>{c.job});
+        doc.jobs.clear();
+    }
+    // The default jobs of a document that has none answer the same way.
+    CRuviRIDoc plain;
+    card.m_pDoc = &plain;
+    EXPECT_EQ(card.NestPartsOnSheetsTask(), 1);
+    EXPECT_EQ(card.PasteTask(), 1);
 }
 
 }  // namespace

@@ -156,10 +156,19 @@ TEST_F(PageSplit, UndoAfterASplitThatDestroyedACurveDoesNothing) {
     deleted->m_bUsed = 1;
     m_doc.SplitJobIntoPages(400.0);
     EXPECT_FALSE(m_doc.m_UndoStack.CanUndo());
+    // Undo and redo change nothing (the address-sanitized run reports a read of a freed curve).
+    std::vector<std::vector<std::pair<double, double>>> before;
+    for (INT_PTR i = 0; i < m_doc.m_arrCurves.GetSize(); ++i) {
+        before.push_back(VerticesOf(m_doc.m_arrCurves[i]));
+    }
     m_doc.OnUndo();
     m_doc.OnRedo();
     // The three pieces of the line and the rectangle; the deleted curve is gone.
-    EXPECT_EQ(m_doc.m_arrCurves.GetSize(), 4);
+    ASSERT_EQ(m_doc.m_arrCurves.GetSize(), 4);
+    for (INT_PTR i = 0; i < m_doc.m_arrCurves.GetSize(); ++i) {
+        EXPECT_EQ(VerticesOf(m_doc.m_arrCurves[i]), before[static_cast<size_t>(i)]) << "curve " << i;
+    }
+    EXPECT_FALSE(m_doc.m_UndoStack.CanUndo());
 }
 
 TEST_F(PageSplit, WholePartsArePackedIntoPages) {
@@ -192,16 +201,8 @@ TEST_F(PageSplit, APartWiderThanThePageChangesNothing) {
 
 TEST(SplitPagesTask, NeedsADocumentAndRunsOneAtATime) {
     EXPECT_EQ(RunSplitPagesTask(nullptr, 400.0), 0);
-    class Recorder : public CCardDocument {
+    class Recorder : public app_test::StubCardDocument {
     public:
-        int ConvertGCodePath() override { return 1; }
-        CCurveGroup* GetCurrentCurveGroup() override { return nullptr; }
-        std::vector<CCompoundCurve*> GetCurrentCurves() override { return {}; }
-        int GetCurveTypeCount() override { return 0; }
-        CString GetCurveTypeName(int) override { return {}; }
-        void RecognizeInnerOuter(const std::vector<CCompoundCurve*>&, bool) override {}
-        bool IsOuterContour(CCompoundCurve*) override { return false; }
-        bool HasPendingPartRecords() override { return false; }
         void SplitJobIntoPages(double length) override {
             lengths.push_back(length);
             nested = RunSplitPagesTask(this, length);

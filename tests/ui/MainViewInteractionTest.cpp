@@ -818,6 +818,56 @@ TEST_F(MainViewInteraction, StopPointIsSetAtThePressAndCancelled) {
     EXPECT_TRUE(view.OnCommand(33173));
 }
 
+// The arrow-key move and turn of the selection: below 200 curves one undoable command at once;
+// from 200 on the document's worker through the card's routine, behind the progress dialog.
+TEST_F(MainViewInteraction, MovesAndTurnsOfTheSelectionAreUndoableAndRunInTheBackgroundFrom200Curves) {
+    ShowFrame();
+    CRuviRIView& view = View();
+    ASSERT_EQ(ruviri::InitMachineCard().m_pDoc, m_document.get());
+    struct Case {
+        const char* name;
+        int count;
+        bool turn;
+    };
+    const Case cases[] = {
+        {"199 moved", 199, false},
+        {"200 moved", 200, false},
+        {"199 turned", 199, true},
+        {"200 turned", 200, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_document->DeleteContents();
+        for (int i = 0; i < c.count; ++i) {
+            m_document->m_arrSelObjects.Add(AddSquare(*m_document, i * 20.0, 0, 10));
+        }
+        CCompoundCurve* first = m_document->m_arrSelObjects[0];
+        if (c.turn) {
+            view.RotateSelection(180.0);
+        } else {
+            view.MoveSelection(5.0, 3.0);
+        }
+        m_document->WaitForOperationWorker();
+        QTest::qWait(20);  // the wait indicator's posts
+        EXPECT_FALSE(view.m_bBusy);
+        EXPECT_EQ(g_bDocOpIdle, 1);
+        // A half turn about the centre of all the squares takes the first to the far end.
+        const double expectedMinX = c.turn ? (c.count - 1) * 20.0 : 5.0;
+        EXPECT_NEAR(first->GetBoundingRect(true).m_dMinX, expectedMinX, 1e-6);
+        ASSERT_EQ(m_document->m_UndoStack.GetUndoCount(), 1);
+        m_document->OnUndo();
+        EXPECT_NEAR(first->GetBoundingRect(true).m_dMinX, 0.0, 1e-6);
+    }
+    // The large move goes through the card: a card without the document starts nothing.
+    CNewMotionCard& card = ruviri::InitMachineCard();
+    card.m_pDoc = nullptr;
+    view.MoveSelection(5.0, 3.0);
+    m_document->WaitForOperationWorker();
+    EXPECT_NEAR(m_document->m_arrSelObjects[0]->GetBoundingRect(true).m_dMinX, 0.0, 1e-6);
+    EXPECT_EQ(m_document->m_UndoStack.GetUndoCount(), 0);
+    card.m_pDoc = m_document.get();
+}
+
 TEST_F(MainViewInteraction, MoveHereAndTheCtrlMiddlePressStayOnTheTable) {
     ShowFrame();
     CRuviRIView& view = View();
