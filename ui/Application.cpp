@@ -24,6 +24,7 @@
 #include "platform/mfc/MessageBox.h"
 #include "platform/x11/WindowOfProcess.h"
 #include "toolpath/ToolPathSettings.h"
+#include "ui/FileDialogsQt.h"
 #include "ui/MessageBoxQt.h"
 #include "view/MotionCardLink.h"
 #include "view/PicSizeReader.h"
@@ -56,6 +57,8 @@ void InitApplicationProcess(QApplication& app) {
     app.setApplicationName("RuviRI");
     app.setOrganizationName("RuviRI");
     InstallQtMessageBox();
+    // The document's open, save and folder requests.
+    InstallQtFileDialogs();
     // Long document operations below the windows show their progress in the progress dialog.
     InstallProgressDialog();
     // The document's one-line prompts open the prompt dialog.
