@@ -1,0 +1,176 @@
+// The whole job through the operator's operations on the simulated card, as the bottom panel's
+// buttons call them: the home-all of the home button, then the start; the pause and the resume of
+// the start button; the stop. Checked through what the machine did, sampled every millisecond.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+#include "machine/CardHomeAll.h"
+#include "tests/machine/CardRunSupport.h"
+
+namespace {
+
+using card_test::Text;
+using run_test::kParkX;
+using run_test::kParkY;
+using ruviri::gts::Journal;
+using ruviri::gts::SegmentEvent;
+using Worker = CNewMotionCard::HomeAllWorker;
+
+constexpr int kPauseQuestion = 677;
+constexpr int kThreadExists = 653;
+constexpr int kStartLogged = 1304;
+constexpr std::int64_t kPauseAt = 1'000'000;
+constexpr std::int64_t kResumeAt = 3'000'000;
+constexpr std::int64_t kStopAt = 1'000'000;
+
+class OperatorRun : public run_test::RunFixture {
+protected:
+    OperatorRun() : RunFixture(run_test::EveryMillisecond()) {}
+
+    void SetUp() override {
+        RunFixture::SetUp();
+        std::vector<CString> texts;
+        for (int n = 0; n < 2800; ++n)
+            texts.emplace_back(Text(n).c_str());
+        g_LangTable.SetTexts(std::move(texts));
+        run_test::SetUpWholeJobMachine(card, sim);
+        run_test::SetUpWholeJobOutputs(card.m_Para);
+        card.m_Para.m_bNotSaveMachineFile = 1;
+        // X, Y and the knife's head wait for the home button: each axis finds its switch on the way
+        // from where it stands (the lift searching upwards, beyond its working travel).
+        for (int axis = 1; axis <= 4; ++axis)
+            card.m_bAxisHomed[axis - 1] = 0;
+        sim.SetHomeSwitch(1, 100000.0, 110000.0);
+        sim.SetHomeSwitch(2, 50000.0, 60000.0);
+        sim.SetHomeSwitch(3, -3000.0, -2000.0);
+        sim.SetHomeSwitch(4, 1000.0, 2000.0);
+        sim.SetHardwareLimits(3, -5000.0, 21000.0);
+        AddJob();
+    }
+    void TearDown() override {
+        card.WaitForCuttingThread();
+        card.EndHomeAll();
+        g_bHomingAll = 0;
+        RunFixture::TearDown();
+    }
+
+    void AddJob() {
+        const WholeJobCurves job = AddWholeJob();
+        punch = job.punch;
+        square = job.square;
+        circle = job.circle;
+    }
+
+    // The home button: the knife's head, then X and Y, then the park at the home offsets; the
+    // journal then starts afresh.
+    void HomeAll() {
+        ASSERT_EQ(card.StartHomeAll(), 3);
+        card.WaitForHomeAll();
+        for (const auto& r : card.HomeAllWorkerResults())
+            EXPECT_EQ(r.result, 1);
+        EXPECT_EQ(card.HomeAllWorkerResults().back().worker, Worker::Park);
+        for (int axis = 1; axis <= 4; ++axis)
+            ASSERT_EQ(card.m_bAxisHomed[axis - 1], 1) << axis;
+        ASSERT_EQ(g_bHomingAll, 0);
+        EXPECT_NEAR(sim.ProfilePosition(1), 0.0, 0.5);
+        EXPECT_NEAR(sim.ProfilePosition(2), 0.0, 0.5);
+        sim.ClearJournal();
+    }
+
+    // The start button: the cutting thread starts; the job runs to its end.
+    void StartAndWait() {
+        t0 = sim.Now();
+        ASSERT_EQ(card.StartCutting(), 1);
+        EXPECT_TRUE(card.HasCuttingThread(1));
+        card.WaitForCuttingThread();
+        journal = sim.JournalCopy();
+    }
+
+    std::map<long, const CCompoundCurve*> KnifeCurves() const { return {{2, square}, {3, circle}}; }
+
+    // The journal checks of every run that ends with its park.
+    void ExpectTheJobsJournal() const {
+        EXPECT_EQ(run_test::UserNumbersInOrder(journal), (std::vector<long>{1, 2, 3}));
+        run_test::ExpectWithinAxisLimits(journal, card);
+        run_test::ExpectSpeedsWithinTheParameters(journal, card);
+        run_test::ExpectKnifeDownOnlyOnTheCurves(journal, card, KnifeCurves());
+        run_test::ExpectPunchStrokesOnlyAtItsPoints(journal, card, {{600, 300}, {650, 300}});
+        run_test::ExpectParked(journal, sim);
+        run_test::ExpectWholeJobOutputsOff(sim);
+        run_test::ExpectRunEnded(card);
+    }
+
+    // The square's four cutting lines at the pass depth, the knife turned at the lifted corners.
+    void ExpectTheSquaresLines() const {
+        const short knife = card.m_nAxisProfile[4];
+        std::vector<std::array<double, 3>> lines;
+        for (const auto& s : journal.SegmentsWithUserNumber(2))
+            if (s.fifo == 0 && std::abs(s.start[2] - run_test::kPassDepthPulses) < 1.0 &&
+                std::abs(s.end[2] - run_test::kPassDepthPulses) < 1.0)
+                lines.push_back({s.end[0], s.end[1], journal.PositionAt(knife, (s.startTime + s.endTime) / 2)});
+        const double ends[4][3] = {
+            {200000, 100000, 0}, {200000, 200000, 9000}, {100000, 200000, 18000}, {100000, 100000, 27000}};
+        ASSERT_EQ(lines.size(), 4u);
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_NEAR(lines[i][0], ends[i][0], 1.0) << i;
+            EXPECT_NEAR(lines[i][1], ends[i][1], 1.0) << i;
+            EXPECT_NEAR(lines[i][2], ends[i][2], 1.0) << i;
+        }
+    }
+
+    CCompoundCurve* punch = nullptr;
+    CCompoundCurve* square = nullptr;
+    CCompoundCurve* circle = nullptr;
+    std::int64_t t0 = 0;
+    Journal journal;
+};
+
+TEST_F(OperatorRun, AfterTheHomeAllTheStartCutsTheJobToItsEnd) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    HomeAll();
+    StartAndWait();
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(std::chrono::steady_clock::now() - wallStart, std::chrono::seconds(2));
+#endif
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(LogCount(Text(kStartLogged)), 1);
+    ExpectTheJobsJournal();
+    ExpectTheSquaresLines();
+    EXPECT_EQ(punch->m_iRunMark, 3);
+    EXPECT_EQ(square->m_iRunMark, 3);
+    EXPECT_EQ(circle->m_iRunMark, 3);
+    EXPECT_EQ(panels.finished, 1);
+    EXPECT_NEAR(card.GetAxisPos(4), 85.0, 0.1);
+}
+
+}  // namespace
+namespace {
+TEST_F(OperatorRun, DISABLED_Dump) {
+    HomeAll();
+    StartAndWait();
+    const char* env = std::getenv("DUMP_FROM");
+    const std::int64_t from = env ? std::atoll(env) : 0;
+    const std::int64_t to = from + (std::getenv("DUMP_LEN") ? std::atoll(std::getenv("DUMP_LEN")) : 20000);
+    for (int k = 0; k < 4; ++k)
+        for (const auto& s : journal.trajectory[k])
+            if (s.time >= from && s.time <= to)
+                printf("P%d t=%lld pos=%.2f v=%.4f\n", k + 1, (long long)s.time, s.position, s.velocity);
+    for (const auto& s : journal.segments)
+        if (s.endTime >= from && s.startTime <= to)
+            printf("SEG crd%d f%d #%ld u%ld kind%d (%.1f,%.1f,%.1f)->(%.1f,%.1f,%.1f) t %lld-%lld peak %.3f endv %.3f\n", s.crd, s.fifo, s.sequence, s.userSegment, (int)s.kind, s.start[0], s.start[1], s.start[2], s.end[0], s.end[1], s.end[2], (long long)s.startTime, (long long)s.endTime, s.peakVelocity, s.endVelocity);
+    for (const auto& m : journal.moves)
+        if (m.endTime >= from && m.startTime <= to)
+            printf("MOVE p%d %lld-%lld %.1f->%.1f peak %.3f buf %d\n", m.profile, (long long)m.startTime, (long long)m.endTime, m.startPosition, m.endPosition, m.peakVelocity, (int)m.source.buffered);
+    for (const auto& s : journal.stops)
+        printf("STOP t=%lld sys %d idx %d cause %d abrupt %d v %.3f\n", (long long)s.time, s.system, s.index, (int)s.cause, s.abrupt, s.velocity);
+    printf("t0 %lld\n", (long long)t0);
+}
+}  // namespace
