@@ -151,6 +151,124 @@ TEST_F(OperatorRun, AfterTheHomeAllTheStartCutsTheJobToItsEnd) {
     EXPECT_NEAR(card.GetAxisPos(4), 85.0, 0.1);
 }
 
+// The start button pressed during the run pauses it; the question answered Yes keeps it paused
+// until the start button is pressed again, and the job goes on where it stopped: once at 1 s, on
+// the way to the punch (head 2 has no lift axis: nothing is raised), and once while the knife cuts
+// the square (the knife goes up and comes back down to where it was).
+TEST_F(OperatorRun, APauseAndTheNextStartGoOnWhereTheJobStopped) {
+    HomeAll();
+    // The job uninterrupted, once from the home-all and again the way every paused run starts: from
+    // the same place, the knife at the angle the job left it at.
+    const double from[2] = {sim.PhysicalPosition(1), sim.PhysicalPosition(2)};
+    auto again = [&] {
+        NewDocument();
+        AddJob();
+        for (short k = 1; k <= 2; ++k)
+            sim.SetPhysicalPosition(k, from[k - 1]);
+        sim.ClearJournal();
+        boxes.clear();
+    };
+    StartAndWait();
+    again();
+    StartAndWait();
+    const std::vector<SegmentEvent> uninterrupted = run_test::SegmentsOfFifo(journal, 0);
+    std::int64_t inTheSquare = -1;
+    for (const auto& s : journal.SegmentsWithUserNumber(2))
+        if (inTheSquare < 0 && s.fifo == 0 && std::abs(s.start[2] - run_test::kPassDepthPulses) < 1.0 &&
+            std::abs(s.end[2] - run_test::kPassDepthPulses) < 1.0)
+            inTheSquare = (s.startTime + s.endTime) / 2 - t0;
+    ASSERT_GT(inTheSquare, 0);
+
+    struct Case {
+        const char* name;
+        std::int64_t pauseAt;
+        std::int64_t resumeAt;
+        bool knifeLifted;
+    };
+    for (const Case c : {Case{"on the way to the punch", kPauseAt, kResumeAt, false},
+                         Case{"in the square", inTheSquare, inTheSquare + 2'000'000, true}}) {
+        SCOPED_TRACE(c.name);
+        again();
+        answers = {IDYES};
+        const auto wallStart = std::chrono::steady_clock::now();
+        const std::int64_t start = sim.Now();
+        int resumed = -1;
+        sim.Schedule(start + c.pauseAt, [this](ruviri::gts::SimCard&) { card.PauseCutting(); });
+        sim.Schedule(start + c.resumeAt,
+                     [this, &resumed](ruviri::gts::SimCard&) { resumed = card.StartCutting(); });
+        StartAndWait();
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+        EXPECT_LT(std::chrono::steady_clock::now() - wallStart, std::chrono::seconds(2));
+#endif
+        EXPECT_EQ(resumed, 1);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, Text(kPauseQuestion));
+
+        // The pause stopped the coordinate system just after its time; from then until the resume
+        // no segment of the job started and X and Y stood still.
+        std::int64_t stopped = -1;
+        for (const auto& stop : journal.stops)
+            if (stopped < 0 && stop.system && stop.index == 1 && stop.time >= start + c.pauseAt)
+                stopped = stop.time;
+        ASSERT_GE(stopped, 0);
+        EXPECT_LE(stopped, start + c.pauseAt + 10'000);
+        const std::int64_t resume = start + c.resumeAt;
+        const std::vector<SegmentEvent> paused = run_test::SegmentsOfFifo(journal, 0);
+        for (const auto& s : paused)
+            EXPECT_FALSE(s.startTime >= stopped && s.startTime <= resume) << "segment " << s.sequence;
+        const short x = card.m_nAxisProfile[1];
+        const short y = card.m_nAxisProfile[2];
+        const short z = card.m_nAxisProfile[3];
+        const double standing[2] = {journal.PositionAt(x, stopped + 10'000), journal.PositionAt(y, stopped + 10'000)};
+        for (short k : {x, y})
+            for (const auto& sample : journal.trajectory[static_cast<std::size_t>(k - 1)])
+                if (sample.time >= stopped + 10'000 && sample.time <= resume)
+                    ASSERT_NEAR(sample.position, standing[k == x ? 0 : 1], 0.5)
+                        << "profile " << k << " at " << sample.time;
+
+        const std::vector<SegmentEvent> lift = run_test::SegmentsOfFifo(journal, 1);
+        if (c.knifeLifted) {
+            // The pause's lift and the return on FIFO 1: the knife goes up from the cut where the
+            // job stopped and comes back down to that same point before the job goes on.
+            ASSERT_EQ(lift.size(), 2u);
+            EXPECT_GE(lift[0].startTime, stopped);
+            EXPECT_LE(lift[0].endTime, resume);
+            EXPECT_NEAR(lift[0].start[0], standing[0], 1.0);
+            EXPECT_NEAR(lift[0].start[1], standing[1], 1.0);
+            EXPECT_NEAR(lift[0].start[2], run_test::kPassDepthPulses, 1.0);
+            EXPECT_LE(run_test::DistanceToCurve(*square, lift[0].start[0] / 1000.0, lift[0].start[1] / 1000.0),
+                      0.001);
+            EXPECT_NEAR(lift[0].end[2], 0.0, 1.0);
+            EXPECT_GE(lift[1].startTime, resume);
+            for (std::size_t a = 0; a < 3; ++a)
+                EXPECT_NEAR(lift[1].end[a], lift[0].start[a], 1.0) << "axis " << a + 1;
+            for (const auto& s : paused)
+                EXPECT_FALSE(s.startTime > lift[1].startTime && s.startTime < lift[1].endTime);
+        } else {
+            // The active head has no lift axis: the knife stays where it stood.
+            EXPECT_TRUE(lift.empty());
+            const double knifeZ = journal.PositionAt(z, stopped);
+            for (const auto& sample : journal.trajectory[static_cast<std::size_t>(z - 1)])
+                if (sample.time >= stopped && sample.time <= resume)
+                    ASSERT_NEAR(sample.position, knifeZ, 0.5) << "at " << sample.time;
+        }
+
+        // The same segments as the uninterrupted run, each run once.
+        ASSERT_EQ(paused.size(), uninterrupted.size());
+        for (std::size_t i = 0; i < paused.size(); ++i) {
+            EXPECT_EQ(paused[i].sequence, uninterrupted[i].sequence) << i;
+            EXPECT_EQ(paused[i].userSegment, uninterrupted[i].userSegment) << i;
+            for (std::size_t a = 0; a < 3; ++a) {
+                EXPECT_NEAR(paused[i].start[a], uninterrupted[i].start[a], 1.0) << i;
+                EXPECT_NEAR(paused[i].end[a], uninterrupted[i].end[a], 1.0) << i;
+            }
+        }
+        ExpectTheSquaresLines();
+        ExpectTheJobsJournal();
+        EXPECT_NEAR(card.GetAxisPos(4), 85.0, 0.1);
+    }
+}
+
 }  // namespace
 namespace {
 TEST_F(OperatorRun, DISABLED_Dump) {
