@@ -82,6 +82,8 @@ protected:
         ASSERT_EQ(g_bHomingAll, 0);
         EXPECT_NEAR(sim.ProfilePosition(1), 0.0, 0.5);
         EXPECT_NEAR(sim.ProfilePosition(2), 0.0, 0.5);
+        homedAt[0] = sim.PhysicalPosition(1);
+        homedAt[1] = sim.PhysicalPosition(2);
         sim.ClearJournal();
     }
 
@@ -92,6 +94,32 @@ protected:
         EXPECT_TRUE(card.HasCuttingThread(1));
         card.WaitForCuttingThread();
         journal = sim.JournalCopy();
+    }
+
+    // The job again the way the runs after the first start: the same curves afresh, X and Y where
+    // the first run started (the knife at the angle the job leaves it at), the records emptied.
+    void Again() {
+        NewDocument();
+        AddJob();
+        for (short k = 1; k <= 2; ++k)
+            sim.SetPhysicalPosition(k, homedAt[k - 1]);
+        sim.ClearJournal();
+        boxes.clear();
+    }
+    // The time from the start of the run to the middle of the square's first cutting line.
+    std::int64_t InTheSquare() const {
+        for (const auto& s : journal.SegmentsWithUserNumber(2))
+            if (s.fifo == 0 && std::abs(s.start[2] - run_test::kPassDepthPulses) < 1.0 &&
+                std::abs(s.end[2] - run_test::kPassDepthPulses) < 1.0)
+                return (s.startTime + s.endTime) / 2 - t0;
+        return -1;
+    }
+    // The first stop of the coordinate system at or after the time.
+    std::int64_t StopOfTheSystemAfter(std::int64_t time) const {
+        for (const auto& stop : journal.stops)
+            if (stop.system && stop.index == 1 && stop.time >= time)
+                return stop.time;
+        return -1;
     }
 
     std::map<long, const CCompoundCurve*> KnifeCurves() const { return {{2, square}, {3, circle}}; }
@@ -129,6 +157,7 @@ protected:
     CCompoundCurve* punch = nullptr;
     CCompoundCurve* square = nullptr;
     CCompoundCurve* circle = nullptr;
+    double homedAt[2] = {0.0, 0.0};
     std::int64_t t0 = 0;
     Journal journal;
 };
@@ -157,26 +186,12 @@ TEST_F(OperatorRun, AfterTheHomeAllTheStartCutsTheJobToItsEnd) {
 // the square (the knife goes up and comes back down to where it was).
 TEST_F(OperatorRun, APauseAndTheNextStartGoOnWhereTheJobStopped) {
     HomeAll();
-    // The job uninterrupted, once from the home-all and again the way every paused run starts: from
-    // the same place, the knife at the angle the job left it at.
-    const double from[2] = {sim.PhysicalPosition(1), sim.PhysicalPosition(2)};
-    auto again = [&] {
-        NewDocument();
-        AddJob();
-        for (short k = 1; k <= 2; ++k)
-            sim.SetPhysicalPosition(k, from[k - 1]);
-        sim.ClearJournal();
-        boxes.clear();
-    };
+    // The job uninterrupted, once from the home-all and again the way every paused run starts.
     StartAndWait();
-    again();
+    Again();
     StartAndWait();
     const std::vector<SegmentEvent> uninterrupted = run_test::SegmentsOfFifo(journal, 0);
-    std::int64_t inTheSquare = -1;
-    for (const auto& s : journal.SegmentsWithUserNumber(2))
-        if (inTheSquare < 0 && s.fifo == 0 && std::abs(s.start[2] - run_test::kPassDepthPulses) < 1.0 &&
-            std::abs(s.end[2] - run_test::kPassDepthPulses) < 1.0)
-            inTheSquare = (s.startTime + s.endTime) / 2 - t0;
+    const std::int64_t inTheSquare = InTheSquare();
     ASSERT_GT(inTheSquare, 0);
 
     struct Case {
@@ -188,7 +203,7 @@ TEST_F(OperatorRun, APauseAndTheNextStartGoOnWhereTheJobStopped) {
     for (const Case c : {Case{"on the way to the punch", kPauseAt, kResumeAt, false},
                          Case{"in the square", inTheSquare, inTheSquare + 2'000'000, true}}) {
         SCOPED_TRACE(c.name);
-        again();
+        Again();
         answers = {IDYES};
         const auto wallStart = std::chrono::steady_clock::now();
         const std::int64_t start = sim.Now();
@@ -206,10 +221,7 @@ TEST_F(OperatorRun, APauseAndTheNextStartGoOnWhereTheJobStopped) {
 
         // The pause stopped the coordinate system just after its time; from then until the resume
         // no segment of the job started and X and Y stood still.
-        std::int64_t stopped = -1;
-        for (const auto& stop : journal.stops)
-            if (stopped < 0 && stop.system && stop.index == 1 && stop.time >= start + c.pauseAt)
-                stopped = stop.time;
+        const std::int64_t stopped = StopOfTheSystemAfter(start + c.pauseAt);
         ASSERT_GE(stopped, 0);
         EXPECT_LE(stopped, start + c.pauseAt + 10'000);
         const std::int64_t resume = start + c.resumeAt;
@@ -266,6 +278,74 @@ TEST_F(OperatorRun, APauseAndTheNextStartGoOnWhereTheJobStopped) {
         ExpectTheSquaresLines();
         ExpectTheJobsJournal();
         EXPECT_NEAR(card.GetAxisPos(4), 85.0, 0.1);
+    }
+}
+
+// The stop button ends the job on the spot: the outputs go off, nothing more runs and nothing
+// parks; the machine takes the next start. Once at 1 s, on the way to the punch with the knife up;
+// once while the knife cuts the square: the knife stays in the cut (the heads are raised after the
+// run only when it was not stopped) and the next start raises it before anything else moves.
+TEST_F(OperatorRun, AStopEndsTheJobAndTheNextStartIsTaken) {
+    HomeAll();
+    // The times of the run as every run after the first goes.
+    StartAndWait();
+    Again();
+    StartAndWait();
+    const std::int64_t inTheSquare = InTheSquare();
+    ASSERT_GT(inTheSquare, 0);
+    struct Case {
+        const char* name;
+        std::int64_t stopAt;
+        bool knifeInTheCut;
+    };
+    for (const Case c : {Case{"on the way to the punch", kStopAt, false}, Case{"in the square", inTheSquare, true}}) {
+        SCOPED_TRACE(c.name);
+        Again();
+        panels.finished = 0;
+        const auto wallStart = std::chrono::steady_clock::now();
+        const std::int64_t start = sim.Now();
+        sim.Schedule(start + c.stopAt, [this](ruviri::gts::SimCard&) { card.StopCutting(); });
+        StartAndWait();
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+        EXPECT_LT(std::chrono::steady_clock::now() - wallStart, std::chrono::seconds(2));
+#endif
+        EXPECT_TRUE(boxes.empty());
+        const std::int64_t stopped = StopOfTheSystemAfter(start + c.stopAt);
+        ASSERT_GE(stopped, 0);
+        EXPECT_LE(stopped, start + c.stopAt + 10'000);
+        // No segment started after the stop (the one under way does not complete), none parked.
+        for (const auto& s : run_test::SegmentsOfFifo(journal, 0)) {
+            EXPECT_LT(s.startTime, stopped) << "segment " << s.sequence << " of number " << s.userSegment;
+            EXPECT_FALSE(std::abs(s.end[0] - kParkX * 1000.0) < 1.0 && std::abs(s.end[1] - kParkY * 1000.0) < 1.0);
+        }
+        // X, Y and the knife stand where the stop left them.
+        for (short k : {card.m_nAxisProfile[1], card.m_nAxisProfile[2], card.m_nAxisProfile[3]}) {
+            for (const auto& sample : journal.trajectory[static_cast<std::size_t>(k - 1)])
+                if (sample.time > stopped + 10'000)
+                    ASSERT_NEAR(sample.position, sim.ProfilePosition(k), 0.5) << "profile " << k;
+        }
+        for (const auto& m : journal.moves)
+            EXPECT_FALSE(m.startTime >= stopped && (m.profile == 1 || m.profile == 2)) << "profile " << m.profile;
+        EXPECT_LT(sim.ProfilePosition(1), kParkX * 1000.0 - 1000.0);
+        EXPECT_NEAR(sim.ProfilePosition(3), c.knifeInTheCut ? run_test::kPassDepthPulses : 0.0, 1.0);
+        EXPECT_EQ(g_bParkAtOrigin, 0);
+        EXPECT_EQ(panels.finished, 0);
+        run_test::ExpectWholeJobOutputsOff(sim);
+        run_test::ExpectWithinAxisLimits(journal, card);
+        run_test::ExpectSpeedsWithinTheParameters(journal, card);
+        run_test::ExpectRunEnded(card);
+
+        // The next start is taken: no cutting thread is left over to refuse it. The knife is up
+        // before X or Y move.
+        boxes.clear();
+        sim.ClearJournal();
+        StartAndWait();
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(LogCount("error - " + Text(kThreadExists)), 0);
+        const auto& x = journal.trajectory[static_cast<std::size_t>(card.m_nAxisProfile[1] - 1)];
+        ASSERT_FALSE(x.empty());
+        EXPECT_NEAR(journal.PositionAt(card.m_nAxisProfile[3], x.front().time), 0.0, 0.5);
+        run_test::ExpectRunEnded(card);
     }
 }
 
