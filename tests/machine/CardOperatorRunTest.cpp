@@ -7,8 +7,6 @@
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -130,7 +128,7 @@ protected:
         run_test::ExpectWithinAxisLimits(journal, card);
         run_test::ExpectSpeedsWithinTheParameters(journal, card);
         run_test::ExpectKnifeDownOnlyOnTheCurves(journal, card, KnifeCurves());
-        run_test::ExpectPunchStrokesOnlyAtItsPoints(journal, card, {{600, 300}, {650, 300}});
+        run_test::ExpectPunchStrokesOnlyAtItsPoints(journal, card, 1, {{600, 300}, {650, 300}});
         run_test::ExpectParked(journal, sim);
         run_test::ExpectWholeJobOutputsOff(sim);
         run_test::ExpectRunEnded(card);
@@ -143,7 +141,8 @@ protected:
         for (const auto& s : journal.SegmentsWithUserNumber(2))
             if (s.fifo == 0 && std::abs(s.start[2] - run_test::kPassDepthPulses) < 1.0 &&
                 std::abs(s.end[2] - run_test::kPassDepthPulses) < 1.0)
-                lines.push_back({s.end[0], s.end[1], journal.PositionAt(knife, (s.startTime + s.endTime) / 2)});
+                lines.push_back(
+                    {s.end[0], s.end[1], journal.PositionAt(knife, (s.startTime + s.endTime) / 2)});
         const double ends[4][3] = {
             {200000, 100000, 0}, {200000, 200000, 9000}, {100000, 200000, 18000}, {100000, 100000, 27000}};
         ASSERT_EQ(lines.size(), 4u);
@@ -231,12 +230,14 @@ TEST_F(OperatorRun, APauseAndTheNextStartGoOnWhereTheJobStopped) {
         const short x = card.m_nAxisProfile[1];
         const short y = card.m_nAxisProfile[2];
         const short z = card.m_nAxisProfile[3];
-        const double standing[2] = {journal.PositionAt(x, stopped + 10'000), journal.PositionAt(y, stopped + 10'000)};
+        const double standing[2] = {journal.PositionAt(x, stopped + 10'000),
+                                    journal.PositionAt(y, stopped + 10'000)};
         for (short k : {x, y})
             for (const auto& sample : journal.trajectory[static_cast<std::size_t>(k - 1)])
-                if (sample.time >= stopped + 10'000 && sample.time <= resume)
+                if (sample.time >= stopped + 10'000 && sample.time <= resume) {
                     ASSERT_NEAR(sample.position, standing[k == x ? 0 : 1], 0.5)
                         << "profile " << k << " at " << sample.time;
+                }
 
         const std::vector<SegmentEvent> lift = run_test::SegmentsOfFifo(journal, 1);
         if (c.knifeLifted) {
@@ -248,8 +249,9 @@ TEST_F(OperatorRun, APauseAndTheNextStartGoOnWhereTheJobStopped) {
             EXPECT_NEAR(lift[0].start[0], standing[0], 1.0);
             EXPECT_NEAR(lift[0].start[1], standing[1], 1.0);
             EXPECT_NEAR(lift[0].start[2], run_test::kPassDepthPulses, 1.0);
-            EXPECT_LE(run_test::DistanceToCurve(*square, lift[0].start[0] / 1000.0, lift[0].start[1] / 1000.0),
-                      0.001);
+            EXPECT_LE(
+                run_test::DistanceToCurve(*square, lift[0].start[0] / 1000.0, lift[0].start[1] / 1000.0),
+                0.001);
             EXPECT_NEAR(lift[0].end[2], 0.0, 1.0);
             EXPECT_GE(lift[1].startTime, resume);
             for (std::size_t a = 0; a < 3; ++a)
@@ -261,8 +263,9 @@ TEST_F(OperatorRun, APauseAndTheNextStartGoOnWhereTheJobStopped) {
             EXPECT_TRUE(lift.empty());
             const double knifeZ = journal.PositionAt(z, stopped);
             for (const auto& sample : journal.trajectory[static_cast<std::size_t>(z - 1)])
-                if (sample.time >= stopped && sample.time <= resume)
+                if (sample.time >= stopped && sample.time <= resume) {
                     ASSERT_NEAR(sample.position, knifeZ, 0.5) << "at " << sample.time;
+                }
         }
 
         // The same segments as the uninterrupted run, each run once.
@@ -298,7 +301,8 @@ TEST_F(OperatorRun, AStopEndsTheJobAndTheNextStartIsTaken) {
         std::int64_t stopAt;
         bool knifeInTheCut;
     };
-    for (const Case c : {Case{"on the way to the punch", kStopAt, false}, Case{"in the square", inTheSquare, true}}) {
+    for (const Case c :
+         {Case{"on the way to the punch", kStopAt, false}, Case{"in the square", inTheSquare, true}}) {
         SCOPED_TRACE(c.name);
         Again();
         panels.finished = 0;
@@ -316,16 +320,19 @@ TEST_F(OperatorRun, AStopEndsTheJobAndTheNextStartIsTaken) {
         // No segment started after the stop (the one under way does not complete), none parked.
         for (const auto& s : run_test::SegmentsOfFifo(journal, 0)) {
             EXPECT_LT(s.startTime, stopped) << "segment " << s.sequence << " of number " << s.userSegment;
-            EXPECT_FALSE(std::abs(s.end[0] - kParkX * 1000.0) < 1.0 && std::abs(s.end[1] - kParkY * 1000.0) < 1.0);
+            EXPECT_FALSE(std::abs(s.end[0] - kParkX * 1000.0) < 1.0 &&
+                         std::abs(s.end[1] - kParkY * 1000.0) < 1.0);
         }
         // X, Y and the knife stand where the stop left them.
         for (short k : {card.m_nAxisProfile[1], card.m_nAxisProfile[2], card.m_nAxisProfile[3]}) {
             for (const auto& sample : journal.trajectory[static_cast<std::size_t>(k - 1)])
-                if (sample.time > stopped + 10'000)
+                if (sample.time > stopped + 10'000) {
                     ASSERT_NEAR(sample.position, sim.ProfilePosition(k), 0.5) << "profile " << k;
+                }
         }
         for (const auto& m : journal.moves)
-            EXPECT_FALSE(m.startTime >= stopped && (m.profile == 1 || m.profile == 2)) << "profile " << m.profile;
+            EXPECT_FALSE(m.startTime >= stopped && (m.profile == 1 || m.profile == 2))
+                << "profile " << m.profile;
         EXPECT_LT(sim.ProfilePosition(1), kParkX * 1000.0 - 1000.0);
         EXPECT_NEAR(sim.ProfilePosition(3), c.knifeInTheCut ? run_test::kPassDepthPulses : 0.0, 1.0);
         EXPECT_EQ(g_bParkAtOrigin, 0);
@@ -349,26 +356,4 @@ TEST_F(OperatorRun, AStopEndsTheJobAndTheNextStartIsTaken) {
     }
 }
 
-}  // namespace
-namespace {
-TEST_F(OperatorRun, DISABLED_Dump) {
-    HomeAll();
-    StartAndWait();
-    const char* env = std::getenv("DUMP_FROM");
-    const std::int64_t from = env ? std::atoll(env) : 0;
-    const std::int64_t to = from + (std::getenv("DUMP_LEN") ? std::atoll(std::getenv("DUMP_LEN")) : 20000);
-    for (int k = 0; k < 4; ++k)
-        for (const auto& s : journal.trajectory[k])
-            if (s.time >= from && s.time <= to)
-                printf("P%d t=%lld pos=%.2f v=%.4f\n", k + 1, (long long)s.time, s.position, s.velocity);
-    for (const auto& s : journal.segments)
-        if (s.endTime >= from && s.startTime <= to)
-            printf("SEG crd%d f%d #%ld u%ld kind%d (%.1f,%.1f,%.1f)->(%.1f,%.1f,%.1f) t %lld-%lld peak %.3f endv %.3f\n", s.crd, s.fifo, s.sequence, s.userSegment, (int)s.kind, s.start[0], s.start[1], s.start[2], s.end[0], s.end[1], s.end[2], (long long)s.startTime, (long long)s.endTime, s.peakVelocity, s.endVelocity);
-    for (const auto& m : journal.moves)
-        if (m.endTime >= from && m.startTime <= to)
-            printf("MOVE p%d %lld-%lld %.1f->%.1f peak %.3f buf %d\n", m.profile, (long long)m.startTime, (long long)m.endTime, m.startPosition, m.endPosition, m.peakVelocity, (int)m.source.buffered);
-    for (const auto& s : journal.stops)
-        printf("STOP t=%lld sys %d idx %d cause %d abrupt %d v %.3f\n", (long long)s.time, s.system, s.index, (int)s.cause, s.abrupt, s.velocity);
-    printf("t0 %lld\n", (long long)t0);
-}
 }  // namespace

@@ -149,7 +149,8 @@ inline bool IsOn(long word, int output) {
     return (word & (1L << (output - 1))) == 0;
 }
 
-inline std::vector<ruviri::gts::SegmentEvent> SegmentsOfFifo(const ruviri::gts::Journal& journal, short fifo) {
+inline std::vector<ruviri::gts::SegmentEvent> SegmentsOfFifo(const ruviri::gts::Journal& journal,
+                                                             short fifo) {
     std::vector<ruviri::gts::SegmentEvent> found;
     for (const auto& s : journal.segments)
         if (s.crd == 1 && s.fifo == fifo)
@@ -167,12 +168,15 @@ inline std::vector<long> UserNumbersInOrder(const ruviri::gts::Journal& journal)
 }
 
 // What the parameters allow axis 1 (X), 2 (Y), 3 (the knife's lift) or 4 (its rotary axis) in the
-// whole job, in its pulses: its travel; its highest speed (X and Y: head 1's cutting speed and its
-// tool's air speed; the lift: the tool's up and down speeds, and its fast speed, which the tool
-// moves between the travel height and the top take; the rotary axis: the tool's turn speed); the highest acceleration of its moves (X and Y: the tool's cutting and air accelerations
-// and the look-ahead's; the lift: the tool's and the axis's manual one; the rotary axis: its manual
-// one); and for X, Y and the lift (the axes of the look-ahead's coordinate system) the velocity
-// step a corner of the look-ahead may make, its acceleration times its turn time.
+// whole job, in its pulses:
+// - its travel;
+// - its highest speed: X and Y head 1's cutting speed and its tool's air speed; the lift the tool's
+//   up and down speeds, and its fast speed (the tool moves between the top and the travel height
+//   at it); the rotary axis the tool's turn speed;
+// - the highest acceleration of its moves: X and Y the tool's cutting and air accelerations and the
+//   look-ahead's; the lift the tool's and the axis's manual one; the rotary axis its manual one;
+// - for X, Y and the lift (the axes of the look-ahead's coordinate system) the velocity step a
+//   corner of the look-ahead may make, its acceleration times its turn time.
 struct AxisAllowance {
     short profile = 0;
     double low = 0.0;
@@ -244,7 +248,8 @@ struct GearedSpan {
 inline std::vector<GearedSpan> GearedKnifeSpans(const ruviri::gts::Journal& journal, short knife) {
     std::vector<GearedSpan> spans;
     for (const auto& s : SegmentsOfFifo(journal, 0)) {
-        const double turned = std::abs(journal.PositionAt(knife, s.endTime) - journal.PositionAt(knife, s.startTime));
+        const double turned =
+            std::abs(journal.PositionAt(knife, s.endTime) - journal.PositionAt(knife, s.startTime));
         const double path = std::hypot(s.end[0] - s.start[0], s.end[1] - s.start[1], s.end[2] - s.start[2]);
         if (turned > 0.5 && path > 0.5)
             spans.push_back({s.startTime, s.endTime, turned / path});
@@ -338,8 +343,8 @@ inline void ExpectKnifeDownOnlyOnTheCurves(const ruviri::gts::Journal& journal, 
             continue;
         ++cutting;
         const auto curve = knifeCurves.find(s.userSegment);
-        ASSERT_NE(curve, knifeCurves.end()) << "the knife is down in segment " << s.sequence << " of number "
-                                            << s.userSegment;
+        ASSERT_NE(curve, knifeCurves.end())
+            << "the knife is down in segment " << s.sequence << " of number " << s.userSegment;
         for (const auto& end : {s.start, s.end}) {
             const double off = DistanceToCurve(*curve->second, end[0] / pulsesPerMm, end[1] / pulsesPerMm);
             EXPECT_LE(off * pulsesPerMm, 1.0) << "segment " << s.sequence << " (" << end[0] << ", " << end[1]
@@ -372,9 +377,10 @@ inline void ExpectKnifeDownOnlyOnTheCurves(const ruviri::gts::Journal& journal, 
 }
 
 // The punch valve is stroked once at each of the punch curve's points and nowhere else: each stroke
-// comes after the travel to its point and before the next segment, with X and Y standing on the
-// point until the valve is off again.
+// comes after the travel to its point (a segment of the curve's user segment number) and before the
+// next segment, with X and Y standing on the point until the valve is off again.
 inline void ExpectPunchStrokesOnlyAtItsPoints(const ruviri::gts::Journal& journal, const CNewMotionCard& card,
+                                              long number,
                                               const std::vector<std::pair<double, double>>& points) {
     const double pulsesPerMm = card.m_dAxisPulsePerMm[0];
     const short x = card.m_nAxisProfile[1];
@@ -404,6 +410,7 @@ inline void ExpectPunchStrokesOnlyAtItsPoints(const ruviri::gts::Journal& journa
             EXPECT_FALSE(s.startTime < off && on < s.endTime) << "stroke " << k << " runs beside a segment";
         }
         ASSERT_NE(before, nullptr);
+        EXPECT_EQ(before->userSegment, number) << "stroke " << k;
         EXPECT_NEAR(before->end[0], points[k].first * pulsesPerMm, 1.0) << "stroke " << k;
         EXPECT_NEAR(before->end[1], points[k].second * pulsesPerMm, 1.0) << "stroke " << k;
     }
@@ -412,7 +419,8 @@ inline void ExpectPunchStrokesOnlyAtItsPoints(const ruviri::gts::Journal& journa
 // Every output of the whole job is off.
 inline void ExpectWholeJobOutputsOff(const ruviri::gts::SimCard& sim) {
     const long word = sim.OutputWord();
-    for (int output : {kPunchOnOffPort, kPunchValvePort, kZonePorts[0], kZonePorts[1], kZonePorts[2], kZonePorts[3]})
+    for (int output :
+         {kPunchOnOffPort, kPunchValvePort, kZonePorts[0], kZonePorts[1], kZonePorts[2], kZonePorts[3]})
         EXPECT_FALSE(IsOn(word, output)) << "output " << output;
 }
 
