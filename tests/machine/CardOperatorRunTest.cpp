@@ -106,18 +106,11 @@ protected:
     }
     // The time from the start of the run to the middle of the square's first cutting line.
     std::int64_t InTheSquare() const {
-        for (const auto& s : journal.SegmentsWithUserNumber(2))
-            if (s.fifo == 0 && std::abs(s.start[2] - run_test::kPassDepthPulses) < 1.0 &&
-                std::abs(s.end[2] - run_test::kPassDepthPulses) < 1.0)
-                return (s.startTime + s.endTime) / 2 - t0;
-        return -1;
+        const std::int64_t at = run_test::InTheFirstCuttingLine(journal, 2);
+        return at < 0 ? -1 : at - t0;
     }
-    // The first stop of the coordinate system at or after the time.
     std::int64_t StopOfTheSystemAfter(std::int64_t time) const {
-        for (const auto& stop : journal.stops)
-            if (stop.system && stop.index == 1 && stop.time >= time)
-                return stop.time;
-        return -1;
+        return run_test::StopOfTheSystemAfter(journal, time);
     }
 
     std::map<long, const CCompoundCurve*> KnifeCurves() const { return {{2, square}, {3, circle}}; }
@@ -340,6 +333,7 @@ TEST_F(OperatorRun, AStopEndsTheJobAndTheNextStartIsTaken) {
         run_test::ExpectWholeJobOutputsOff(sim);
         run_test::ExpectWithinAxisLimits(journal, card);
         run_test::ExpectSpeedsWithinTheParameters(journal, card);
+        run_test::ExpectKnifeDownOnlyOnTheCurves(journal, card, KnifeCurves(), false);
         run_test::ExpectRunEnded(card);
 
         // The next start is taken: no cutting thread is left over to refuse it. The knife is up

@@ -167,6 +167,24 @@ inline std::vector<long> UserNumbersInOrder(const ruviri::gts::Journal& journal)
     return numbers;
 }
 
+// The first stop of coordinate system 1 at or after the time; -1 when there is none.
+inline std::int64_t StopOfTheSystemAfter(const ruviri::gts::Journal& journal, std::int64_t time) {
+    for (const auto& stop : journal.stops)
+        if (stop.system && stop.index == 1 && stop.time >= time)
+            return stop.time;
+    return -1;
+}
+
+// The middle of the first cutting line at the pass depth of the curve of the user segment number:
+// a time the knife is in the cut; -1 when it has none.
+inline std::int64_t InTheFirstCuttingLine(const ruviri::gts::Journal& journal, long number) {
+    for (const auto& s : journal.SegmentsWithUserNumber(number))
+        if (s.crd == 1 && s.fifo == 0 && std::abs(s.start[2] - kPassDepthPulses) < 1.0 &&
+            std::abs(s.end[2] - kPassDepthPulses) < 1.0)
+            return (s.startTime + s.endTime) / 2;
+    return -1;
+}
+
 // What the parameters allow axis 1 (X), 2 (Y), 3 (the knife's lift) or 4 (its rotary axis) in the
 // whole job, in its pulses:
 // - its travel;
@@ -327,13 +345,16 @@ inline double DistanceToCurve(const CCompoundCurve& curve, double x, double y) {
 }
 
 // The knife cuts only on its curves: every FIFO 0 segment that moves X or Y with the lift below the
-// travel height has both ends on the curve of its user segment number within one pulse; the
-// travels, the pause's lift and the park run with the knife up, so the trajectory shows the knife
-// below the travel height only while one of the knife's curves runs (from the first to the last of
-// its segments: the dwells of the tool moves and the turns at the lifted corners lie between its
-// segments).
+// travel height has both ends on the curve of its user segment number within one pulse, and
+// wherever the trajectory shows the knife below the travel height X and Y stand on one of the
+// knife's curves within one pulse. The travels, the pause's lift and the park run with the knife
+// up: in a run that went to its end the knife is below the travel height only while one of its
+// curves runs (from the first to the last of its segments: the dwells of the tool moves and the
+// turns at the lifted corners lie between its segments). A stopped run may leave the segment
+// under way unfinished, and the card journals a segment once it is finished.
 inline void ExpectKnifeDownOnlyOnTheCurves(const ruviri::gts::Journal& journal, const CNewMotionCard& card,
-                                           const std::map<long, const CCompoundCurve*>& knifeCurves) {
+                                           const std::map<long, const CCompoundCurve*>& knifeCurves,
+                                           bool toItsEnd = true) {
     const double pulsesPerMm = card.m_dAxisPulsePerMm[0];
     int cutting = 0;
     for (const auto& s : SegmentsOfFifo(journal, 0)) {
@@ -351,7 +372,25 @@ inline void ExpectKnifeDownOnlyOnTheCurves(const ruviri::gts::Journal& journal, 
                                               << ") off the curve of number " << s.userSegment;
         }
     }
-    EXPECT_GT(cutting, 0);
+    if (toItsEnd) {
+        EXPECT_GT(cutting, 0);
+    }
+
+    const short x = card.m_nAxisProfile[1];
+    const short y = card.m_nAxisProfile[2];
+    const short lift = card.m_nAxisProfile[3];
+    for (const auto& sample : journal.trajectory[static_cast<std::size_t>(lift - 1)]) {
+        if (sample.position <= kLiftPulses + 0.5)
+            continue;
+        const double px = journal.PositionAt(x, sample.time) / pulsesPerMm;
+        const double py = journal.PositionAt(y, sample.time) / pulsesPerMm;
+        double off = std::numeric_limits<double>::infinity();
+        for (const auto& [number, curve] : knifeCurves)
+            off = std::min(off, DistanceToCurve(*curve, px, py));
+        ASSERT_LE(off * pulsesPerMm, 1.0) << "the knife is down off its curves at " << sample.time;
+    }
+    if (!toItsEnd)
+        return;
 
     std::vector<std::pair<std::int64_t, std::int64_t>> spans;
     for (const auto& [number, curve] : knifeCurves) {
@@ -365,7 +404,6 @@ inline void ExpectKnifeDownOnlyOnTheCurves(const ruviri::gts::Journal& journal, 
         }
         spans.emplace_back(from, to);
     }
-    const short lift = card.m_nAxisProfile[3];
     for (const auto& sample : journal.trajectory[static_cast<std::size_t>(lift - 1)]) {
         if (sample.position <= kLiftPulses + 0.5)
             continue;
