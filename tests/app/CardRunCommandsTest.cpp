@@ -301,13 +301,7 @@ TEST_F(RunCommands, ABottomPanelThatTakesTheCommandsKeepsThemFromTheCard) {
 // journal shows what the direct calls show.
 TEST_F(RunCommands, TheKeysHomeStartPauseResumeAndStopTheJob) {
     const auto wallStart = std::chrono::steady_clock::now();
-    for (int axis = 1; axis <= 4; ++axis)
-        card.m_bAxisHomed[axis - 1] = 0;
-    sim.SetHomeSwitch(1, 100000.0, 110000.0);
-    sim.SetHomeSwitch(2, 50000.0, 60000.0);
-    sim.SetHomeSwitch(3, -3000.0, -2000.0);
-    sim.SetHomeSwitch(4, 1000.0, 2000.0);
-    sim.SetHardwareLimits(3, -5000.0, 21000.0);
+    run_test::SetUpForTheHomeAll(card, sim);
     EXPECT_TRUE(app.PreTranslateMessage(Key(VK_F7)));
     card.WaitForHomeAll();
     ASSERT_FALSE(card.HomeAllWorkerResults().empty());

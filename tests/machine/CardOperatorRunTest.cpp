@@ -35,22 +35,10 @@ protected:
 
     void SetUp() override {
         RunFixture::SetUp();
-        std::vector<CString> texts;
-        for (int n = 0; n < 2800; ++n)
-            texts.emplace_back(Text(n).c_str());
-        g_LangTable.SetTexts(std::move(texts));
         run_test::SetUpWholeJobMachine(card, sim);
         run_test::SetUpWholeJobOutputs(card.m_Para);
         card.m_Para.m_bNotSaveMachineFile = 1;
-        // X, Y and the knife's head wait for the home button: each axis finds its switch on the way
-        // from where it stands (the lift searching upwards, beyond its working travel).
-        for (int axis = 1; axis <= 4; ++axis)
-            card.m_bAxisHomed[axis - 1] = 0;
-        sim.SetHomeSwitch(1, 100000.0, 110000.0);
-        sim.SetHomeSwitch(2, 50000.0, 60000.0);
-        sim.SetHomeSwitch(3, -3000.0, -2000.0);
-        sim.SetHomeSwitch(4, 1000.0, 2000.0);
-        sim.SetHardwareLimits(3, -5000.0, 21000.0);
+        run_test::SetUpForTheHomeAll(card, sim);
         AddJob();
     }
     void TearDown() override {

@@ -116,6 +116,18 @@ inline void SetUpWholeJobMachine(CNewMotionCard& card, ruviri::gts::SimCard& sim
     sim.SetHardwareLimits(3, -1.0, 21000.0);
 }
 
+// X, Y and the knife's head wait for the home button: each axis finds its switch on the way from
+// where it stands (the lift searching upwards, beyond its working travel).
+inline void SetUpForTheHomeAll(CNewMotionCard& card, ruviri::gts::SimCard& sim) {
+    for (int axis = 1; axis <= 4; ++axis)
+        card.m_bAxisHomed[axis - 1] = 0;
+    sim.SetHomeSwitch(1, 100000.0, 110000.0);
+    sim.SetHomeSwitch(2, 50000.0, 60000.0);
+    sim.SetHomeSwitch(3, -3000.0, -2000.0);
+    sim.SetHomeSwitch(4, 1000.0, 2000.0);
+    sim.SetHardwareLimits(3, -5000.0, 21000.0);
+}
+
 // The whole job's outputs: the punch's on/off output and its valve, and four listed suction zones,
 // two strips on each half of the table.
 inline constexpr int kPunchOnOffPort = 6;
@@ -514,7 +526,7 @@ protected:
         MotionFixture::SetUp();
         // The runs' own texts lie above the fixture's numbers.
         std::vector<CString> texts;
-        for (int n = 0; n < 2400; ++n)
+        for (int n = 0; n < 2800; ++n)
             texts.emplace_back(card_test::Text(n).c_str());
         g_LangTable.SetTexts(std::move(texts));
         SetUpKnife(card);
