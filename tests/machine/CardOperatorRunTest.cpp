@@ -55,8 +55,8 @@ protected:
         circle = job.circle;
     }
 
-    // The home button: the knife's head, then X and Y, then the park at the home offsets; the
-    // journal then starts afresh.
+    // The home button (command 1549 starts the home-all): the knife's head, then X and Y, then the
+    // park at the home offsets; the journal then starts afresh.
     void HomeAll() {
         ASSERT_EQ(card.StartHomeAll(), 3);
         card.WaitForHomeAll();
@@ -82,8 +82,8 @@ protected:
         journal = sim.JournalCopy();
     }
 
-    // The job again the way the runs after the first start: the same curves afresh, X and Y where
-    // the first run started (the knife at the angle the job leaves it at), the records emptied.
+    // The job again as every run after the first goes: the same curves afresh, X and Y where the
+    // first run started (the knife at the angle the job leaves it at), the records emptied.
     void Again() {
         NewDocument();
         AddJob();
