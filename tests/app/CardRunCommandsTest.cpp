@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -20,9 +23,9 @@
 namespace {
 
 using ruviri::gts::Journal;
+using ruviri::gts::SegmentEvent;
 
 using run_test::kParkX;
-using run_test::kParkY;
 
 KeyMessage Key(UINT key) {
     KeyMessage msg;
@@ -33,10 +36,13 @@ KeyMessage Key(UINT key) {
 
 class RunCommands : public card_test::MotionFixture {
 protected:
+    RunCommands() : MotionFixture(run_test::EveryMillisecond()) {}
+
     void SetUp() override {
         MotionFixture::SetUp();
         run_test::SetUpKnife(card);
         run_test::SetUpWholeJobMachine(card, sim);
+        run_test::SetUpWholeJobOutputs(card.m_Para);
 
         DocumentTemplate documentTemplate;
         documentTemplate.createFrame = [this](CRuviRIDoc&) { return &view; };
@@ -65,11 +71,45 @@ protected:
     }
     void AddCurve(CCompoundCurve* curve, int head, const std::vector<run_test::Cut>& cuts) {
         curve->m_nLayer = head;
+        curve->m_iIndex = static_cast<int>(doc->m_arrCurves.GetSize());
+        doc->m_arrCurves.Add(curve);
+        cutsOf.push_back(cuts);
+        Prepare(curve, cuts);
+    }
+    void Prepare(CCompoundCurve* curve, const std::vector<run_test::Cut>& cuts) const {
         run_test::SetCuttingPoints(*curve, cuts);
         curve->m_job.m_bPrecomputed = 1;
         curve->m_dSpeed1 = curve->m_dSpeed2 = card.m_Para.m_dMaterialThickness;
-        curve->m_iIndex = static_cast<int>(doc->m_arrCurves.GetSize());
-        doc->m_arrCurves.Add(curve);
+    }
+    void PrepareCurves() const {
+        for (int i = 0; i < doc->m_arrCurves.GetSize(); ++i)
+            Prepare(doc->m_arrCurves[i], cutsOf[static_cast<std::size_t>(i)]);
+    }
+    // The job once more as the first run had it: the curves with their cutting points again (a run
+    // resets them), X and Y where the home-all left them, the records emptied.
+    void Again(const double (&homedAt)[2]) {
+        PrepareCurves();
+        sim.SetPhysicalPosition(1, homedAt[0]);
+        sim.SetPhysicalPosition(2, homedAt[1]);
+        sim.ClearJournal();
+        boxes.clear();
+    }
+    // A key pressed once the machine is as asked, looked at every millisecond of the card's clock.
+    void PressWhen(std::function<bool(ruviri::gts::SimCard&)> ready, UINT key) {
+        CRuviRIApp* router = &app;
+        auto look = std::make_shared<std::function<void(ruviri::gts::SimCard&)>>();
+        *look = [router, key, ready, look](ruviri::gts::SimCard& card) {
+            if (ready(card))
+                router->PreTranslateMessage(Key(key));
+            else
+                card.Schedule(card.Now() + 1000, *look);
+        };
+        sim.Schedule(sim.Now() + 1000, *look);
+    }
+    // A key pressed at a time of the card's clock.
+    void PressAt(std::int64_t time, UINT key) {
+        CRuviRIApp* router = &app;
+        sim.Schedule(time, [router, key](ruviri::gts::SimCard&) { router->PreTranslateMessage(Key(key)); });
     }
     void WaitForTheJob() {
         ASSERT_NE(app.GetCardCommands(), nullptr);
@@ -77,9 +117,26 @@ protected:
         journal = sim.JournalCopy();
     }
 
+    CCompoundCurve* Punch() const { return doc->m_arrCurves[0]; }
+    CCompoundCurve* Square() const { return doc->m_arrCurves[1]; }
+    CCompoundCurve* Circle() const { return doc->m_arrCurves[2]; }
+
+    // The journal checks of every run of the job that ends with its park, as on the direct calls.
+    void ExpectTheJobsJournal() const {
+        EXPECT_EQ(run_test::UserNumbersInOrder(journal), (std::vector<long>{1, 2, 3}));
+        run_test::ExpectWithinAxisLimits(journal, card);
+        run_test::ExpectSpeedsWithinTheParameters(journal, card);
+        run_test::ExpectKnifeDownOnlyOnTheCurves(journal, card, {{2, Square()}, {3, Circle()}});
+        run_test::ExpectPunchStrokesOnlyAtItsPoints(journal, card, 1, {{600, 300}, {650, 300}});
+        run_test::ExpectParked(journal, sim);
+        run_test::ExpectWholeJobOutputsOff(sim);
+        run_test::ExpectRunEnded(card);
+    }
+
     CBasicViewLink view{[] { return CSize(800, 600); }};
     CRuviRIApp app;
     CRuviRIDoc* doc = nullptr;
+    std::vector<std::vector<run_test::Cut>> cutsOf;
     Journal journal;
 };
 
@@ -87,39 +144,8 @@ TEST_F(RunCommands, F5CutsTheDocumentsJobOnTheMachine) {
     EXPECT_TRUE(app.PreTranslateMessage(Key(VK_F5)));
     WaitForTheJob();
     EXPECT_TRUE(boxes.empty());
-    // Within the travel: every sample of X, Y and Z, and no limit stopped anything.
-    const double high[] = {card.m_Para.m_dTableSizeX * 1000.0, card.m_Para.m_dTableSizeY * 1000.0, 20000.0};
-    for (int k = 0; k < 3; ++k)
-        for (const auto& sample : journal.trajectory[static_cast<std::size_t>(k)]) {
-            ASSERT_GE(sample.position, -0.5);
-            ASSERT_LE(sample.position, high[k] + 0.5);
-        }
-    for (const auto& stop : journal.stops)
-        EXPECT_TRUE(stop.cause != ruviri::gts::StopCause::HardwareLimit &&
-                    stop.cause != ruviri::gts::StopCause::SoftLimit);
-    // The knife below its lift height only while the square (2) or the circle (3) is cut.
-    std::vector<std::pair<std::int64_t, std::int64_t>> spans;
-    for (const long number : {2L, 3L}) {
-        const auto segments = journal.SegmentsWithUserNumber(number);
-        ASSERT_FALSE(segments.empty()) << number;
-        spans.emplace_back(segments.front().startTime, segments.back().endTime);
-    }
-    int down = 0;
-    for (const auto& sample : journal.trajectory[2]) {
-        if (sample.position <= 13000.5)
-            continue;
-        ++down;
-        EXPECT_TRUE(std::any_of(spans.begin(), spans.end(), [&](const auto& span) {
-            return span.first <= sample.time && sample.time <= span.second;
-        })) << sample.time;
-    }
-    EXPECT_GT(down, 0);
-    // At the park point at the end.
-    EXPECT_NEAR(sim.ProfilePosition(1), kParkX * 1000.0, 1.0);
-    EXPECT_NEAR(sim.ProfilePosition(2), kParkY * 1000.0, 1.0);
-    EXPECT_NEAR(sim.ProfilePosition(3), 0.0, 1.0);
+    ExpectTheJobsJournal();
     EXPECT_EQ(card.m_bJobDone.load(), 1);
-    EXPECT_EQ(card.m_hCuttingThread.load(), 0u);
 }
 
 TEST_F(RunCommands, F12StopsTheRunningJob) {
@@ -133,6 +159,10 @@ TEST_F(RunCommands, F12StopsTheRunningJob) {
     EXPECT_TRUE(journal.SegmentsWithUserNumber(2).empty());
     EXPECT_LT(sim.ProfilePosition(1), kParkX * 1000.0 - 1.0);
     EXPECT_EQ(card.m_bJobDone.load(), 1);
+    run_test::ExpectWholeJobOutputsOff(sim);
+    run_test::ExpectWithinAxisLimits(journal, card);
+    run_test::ExpectSpeedsWithinTheParameters(journal, card);
+    run_test::ExpectRunEnded(card);
 }
 
 TEST_F(RunCommands, F5PausesTheRunningJobAndF5AgainResumesIt) {
@@ -150,11 +180,7 @@ TEST_F(RunCommands, F5PausesTheRunningJobAndF5AgainResumesIt) {
     EXPECT_EQ(LogCount(card_test::Text(1287)), 1);
     EXPECT_EQ(LogCount(card_test::Text(1288)), 1);
     // The job went on to its end and parked.
-    EXPECT_FALSE(journal.SegmentsWithUserNumber(2).empty());
-    EXPECT_NEAR(sim.ProfilePosition(1), kParkX * 1000.0, 1.0);
-    EXPECT_NEAR(sim.ProfilePosition(2), kParkY * 1000.0, 1.0);
-    EXPECT_EQ(g_bCardPaused[0], 0);
-    EXPECT_EQ(card.m_hCuttingThread.load(), 0u);
+    ExpectTheJobsJournal();
 }
 
 TEST_F(RunCommands, F5OnAnUnhomedMachineIsRefusedAndStartsNothing) {
@@ -267,6 +293,124 @@ TEST_F(RunCommands, ABottomPanelThatTakesTheCommandsKeepsThemFromTheCard) {
     EXPECT_FALSE(app.GetCardCommands()->IsJobRunning());
     WaitForTheJob();
     EXPECT_TRUE(journal.segments.empty());
+}
+
+// The operator's road by the keys alone, with no bottom panel: F7 homes the machine and F5 cuts the
+// job to its end; on the job again F5 starts it, F5 pauses it on the way to the punch (answered
+// Yes), F5 resumes it and F12 stops it while the knife cuts the square; a last F5 is taken. The
+// journal shows what the direct calls show.
+TEST_F(RunCommands, TheKeysHomeStartPauseResumeAndStopTheJob) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    run_test::SetUpForTheHomeAll(card, sim);
+    EXPECT_TRUE(app.PreTranslateMessage(Key(VK_F7)));
+    card.WaitForHomeAll();
+    ASSERT_FALSE(card.HomeAllWorkerResults().empty());
+    for (const auto& r : card.HomeAllWorkerResults())
+        EXPECT_EQ(r.result, 1);
+    for (int axis = 1; axis <= 4; ++axis)
+        ASSERT_EQ(card.m_bAxisHomed[axis - 1], 1) << axis;
+    const double homedAt[2] = {sim.PhysicalPosition(1), sim.PhysicalPosition(2)};
+    sim.ClearJournal();
+
+    // F5: the job to its end.
+    EXPECT_TRUE(app.PreTranslateMessage(Key(VK_F5)));
+    WaitForTheJob();
+    EXPECT_TRUE(boxes.empty());
+    ExpectTheJobsJournal();
+    EXPECT_NEAR(card.GetAxisPos(4), 85.0, 0.1);
+    const std::vector<SegmentEvent> uninterrupted = run_test::SegmentsOfFifo(journal, 0);
+
+    // F5, F5, F5, F12.
+    Again(homedAt);
+    answers = {IDYES};
+    const std::int64_t start = sim.Now();
+    constexpr std::int64_t kPauseAt = 1'000'000;
+    constexpr std::int64_t kResumeAt = 3'000'000;
+    PressAt(start + kPauseAt, VK_F5);
+    PressAt(start + kResumeAt, VK_F5);
+    // F12 once the knife is in the middle of the square's first line.
+    std::int64_t stopAt = -1;
+    PressWhen(
+        [&stopAt](ruviri::gts::SimCard& card) {
+            const bool inTheCut = card.ProfilePosition(3) > run_test::kPassDepthPulses - 0.5 &&
+                                  std::abs(card.ProfilePosition(2) - 100000.0) < 0.5 &&
+                                  std::abs(card.ProfilePosition(1) - 150000.0) < 20000.0;
+            if (inTheCut)
+                stopAt = card.Now();
+            return inTheCut;
+        },
+        VK_F12);
+    EXPECT_TRUE(app.PreTranslateMessage(Key(VK_F5)));
+    WaitForTheJob();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, card_test::Text(677));
+
+    // The pause: from its stop to the resume no segment started and nothing moved (the punch's
+    // head has no lift axis to raise).
+    const std::int64_t paused = run_test::StopOfTheSystemAfter(journal, start + kPauseAt);
+    ASSERT_GE(paused, 0);
+    EXPECT_LE(paused, start + kPauseAt + 10'000);
+    const std::vector<SegmentEvent> segments = run_test::SegmentsOfFifo(journal, 0);
+    for (const auto& s : segments)
+        EXPECT_FALSE(s.startTime >= paused && s.startTime <= start + kResumeAt) << "segment " << s.sequence;
+    for (short k : {card.m_nAxisProfile[1], card.m_nAxisProfile[2], card.m_nAxisProfile[3]}) {
+        const double standing = journal.PositionAt(k, paused + 10'000);
+        for (const auto& sample : journal.trajectory[static_cast<std::size_t>(k - 1)])
+            if (sample.time >= paused + 10'000 && sample.time <= start + kResumeAt) {
+                ASSERT_NEAR(sample.position, standing, 0.5) << "profile " << k << " at " << sample.time;
+            }
+    }
+    EXPECT_TRUE(run_test::SegmentsOfFifo(journal, 1).empty());
+
+    // The segments run are the uninterrupted run's up to the stop, each once.
+    ASSERT_LT(segments.size(), uninterrupted.size());
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        EXPECT_EQ(segments[i].sequence, uninterrupted[i].sequence) << i;
+        EXPECT_EQ(segments[i].userSegment, uninterrupted[i].userSegment) << i;
+        for (std::size_t a = 0; a < 3; ++a)
+            EXPECT_NEAR(segments[i].end[a], uninterrupted[i].end[a], 1.0) << i;
+    }
+
+    // The stop, with the knife in the square's cut: nothing started after it and nothing parked;
+    // the knife stays in the cut, the outputs are off, the run is over.
+    ASSERT_GT(stopAt, start + kResumeAt);
+    const std::int64_t stopped = run_test::StopOfTheSystemAfter(journal, stopAt);
+    ASSERT_GE(stopped, 0);
+    EXPECT_LE(stopped, stopAt + 10'000);
+    for (const auto& s : segments)
+        EXPECT_LT(s.startTime, stopped) << "segment " << s.sequence;
+    for (short k : {card.m_nAxisProfile[1], card.m_nAxisProfile[2], card.m_nAxisProfile[3]})
+        for (const auto& sample : journal.trajectory[static_cast<std::size_t>(k - 1)])
+            if (sample.time > stopped + 10'000) {
+                ASSERT_NEAR(sample.position, sim.ProfilePosition(k), 0.5) << "profile " << k;
+            }
+    EXPECT_FALSE(journal.SegmentsWithUserNumber(2).empty());
+    EXPECT_NEAR(sim.ProfilePosition(3), run_test::kPassDepthPulses, 1.0);
+    EXPECT_LT(sim.ProfilePosition(1), kParkX * 1000.0 - 1000.0);
+    EXPECT_EQ(g_bParkAtOrigin, 0);
+    run_test::ExpectWholeJobOutputsOff(sim);
+    run_test::ExpectWithinAxisLimits(journal, card);
+    run_test::ExpectSpeedsWithinTheParameters(journal, card);
+    run_test::ExpectKnifeDownOnlyOnTheCurves(journal, card, {{2, Square()}, {3, Circle()}}, false);
+    run_test::ExpectRunEnded(card);
+    EXPECT_FALSE(app.GetCardCommands()->IsJobRunning());
+
+    // A last F5 is taken: the knife goes up before X or Y move, and the run ends.
+    PrepareCurves();
+    boxes.clear();
+    sim.ClearJournal();
+    EXPECT_TRUE(app.PreTranslateMessage(Key(VK_F5)));
+    WaitForTheJob();
+    for (const auto& box : boxes)
+        ADD_FAILURE() << box.text;
+    EXPECT_EQ(LogCount("error - " + card_test::Text(653)), 0);
+    const auto& x = journal.trajectory[static_cast<std::size_t>(card.m_nAxisProfile[1] - 1)];
+    ASSERT_FALSE(x.empty());
+    EXPECT_NEAR(journal.PositionAt(card.m_nAxisProfile[3], x.front().time), 0.0, 0.5);
+    run_test::ExpectRunEnded(card);
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(std::chrono::steady_clock::now() - wallStart, std::chrono::seconds(2));
+#endif
 }
 
 }  // namespace

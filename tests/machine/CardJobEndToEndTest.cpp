@@ -4,12 +4,11 @@
 // and a knife job whose second path comes only after the card has run empty.
 #include <gtest/gtest.h>
 
-#include <initializer_list>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "machine/CardCalls.h"
@@ -30,10 +29,11 @@ constexpr int kPunchValve = run_test::kPunchValvePort;
 constexpr const int (&kZones)[4] = run_test::kZonePorts;
 using run_test::kParkX;
 using run_test::kParkY;
-constexpr double kLift = 13000.0;
 
 class WholeJob : public RunFixture {
 protected:
+    WholeJob() : RunFixture(run_test::EveryMillisecond()) {}
+
     void SetUp() override {
         RunFixture::SetUp();
         run_test::SetUpWholeJobMachine(card, sim);
@@ -78,22 +78,9 @@ protected:
         });
     }
 
-    std::vector<SegmentEvent> Fifo0() const {
-        std::vector<SegmentEvent> found;
-        for (const auto& s : journal.segments)
-            if (s.crd == 1 && s.fifo == 0)
-                found.push_back(s);
-        return found;
-    }
-    std::vector<long> UserNumbersInOrder() const {
-        std::vector<long> numbers;
-        for (const auto& s : Fifo0())
-            if (s.userSegment > 0 &&
-                std::find(numbers.begin(), numbers.end(), s.userSegment) == numbers.end())
-                numbers.push_back(s.userSegment);
-        return numbers;
-    }
-    static bool IsOn(long word, int output) { return (word & (1L << (output - 1))) == 0; }
+    std::vector<SegmentEvent> Fifo0() const { return run_test::SegmentsOfFifo(journal, 0); }
+    std::vector<long> UserNumbersInOrder() const { return run_test::UserNumbersInOrder(journal); }
+    static bool IsOn(long word, int output) { return run_test::IsOn(word, output); }
     std::int64_t FirstSegmentStart() const {
         const auto segments = Fifo0();
         return segments.empty() ? -1 : segments.front().startTime;
@@ -105,64 +92,14 @@ protected:
         return end;
     }
 
-    // Every trajectory sample lies within the machine's travel, and no limit stopped anything.
-    void ExpectWithinTravel() const {
-        const MachineParameters& p = card.m_Para;
-        const double high[] = {p.m_dTableSizeX * 1000.0, p.m_dTableSizeY * 1000.0, 20000.0};
-        for (int k = 0; k < 3; ++k)
-            for (const auto& sample : journal.trajectory[static_cast<std::size_t>(k)]) {
-                ASSERT_GE(sample.position, -0.5) << "profile " << k + 1 << " at " << sample.time;
-                ASSERT_LE(sample.position, high[k] + 0.5) << "profile " << k + 1 << " at " << sample.time;
-            }
-        for (const auto& stop : journal.stops) {
-            EXPECT_NE(stop.cause, StopCause::HardwareLimit);
-            EXPECT_NE(stop.cause, StopCause::SoftLimit);
-        }
+    void ExpectWithinTravel() const { run_test::ExpectWithinAxisLimits(journal, card); }
+    // The knife cuts only on the square (2) and the circle (3), unless the curves are given.
+    void ExpectToolDownOnlyOnTheCurves(std::map<long, const CCompoundCurve*> curves = {}) const {
+        if (curves.empty())
+            curves = {{2, square}, {3, circle}};
+        run_test::ExpectKnifeDownOnlyOnTheCurves(journal, card, curves);
     }
-
-    // The knife is below its lift height only while a knife curve is cut (by default the square
-    // and the circle): from the first to the last of the curve's segments (the dwells of the tool
-    // moves and the turns at the lifted corners lie between its segments).
-    void ExpectToolDownOnlyOnTheCurves(std::initializer_list<long> numbers = {2L, 3L}) const {
-        std::vector<std::pair<std::int64_t, std::int64_t>> spans;
-        for (const long number : numbers) {
-            std::int64_t from = -1;
-            std::int64_t to = -1;
-            for (const auto& s : journal.SegmentsWithUserNumber(number)) {
-                if (s.crd != 1 || s.fifo != 0)
-                    continue;
-                from = from < 0 ? s.startTime : std::min(from, s.startTime);
-                to = std::max(to, s.endTime);
-            }
-            spans.emplace_back(from, to);
-        }
-        auto inside = [&](std::int64_t t) {
-            for (const auto& [from, to] : spans)
-                if (from <= t && t <= to)
-                    return true;
-            return false;
-        };
-        int down = 0;
-        for (const auto& sample : journal.trajectory[2]) {
-            if (sample.position <= kLift + 0.5)
-                continue;
-            ++down;
-            ASSERT_TRUE(inside(sample.time)) << "Z " << sample.position << " at " << sample.time;
-        }
-        EXPECT_GT(down, 0);
-    }
-
-    // At rest, Z at 0 and X and Y at the park point.
-    void ExpectParked() const {
-        for (int k = 0; k < 4; ++k) {
-            const auto& samples = journal.trajectory[static_cast<std::size_t>(k)];
-            ASSERT_FALSE(samples.empty());
-            EXPECT_NEAR(samples.back().velocity, 0.0, 1e-9) << "profile " << k + 1;
-        }
-        EXPECT_NEAR(sim.ProfilePosition(1), kParkX * 1000.0, 1.0);
-        EXPECT_NEAR(sim.ProfilePosition(2), kParkY * 1000.0, 1.0);
-        EXPECT_NEAR(sim.ProfilePosition(3), 0.0, 1.0);
-    }
+    void ExpectParked() const { run_test::ExpectParked(journal, sim); }
 
     CCompoundCurve* punch = nullptr;
     CCompoundCurve* square = nullptr;
@@ -199,32 +136,7 @@ TEST_F(WholeJob, TheFirstJobOnTheSimulatedMachine) {
         EXPECT_NEAR(lines[static_cast<std::size_t>(i)][2], ends[i][2], 1.0) << i;
     }
 
-    // One valve stroke per punch point, each after the travel to its point and before the next
-    // segment.
-    std::vector<std::int64_t> strokes;
-    for (const auto& e : journal.outputs)
-        if (e.kind == OutputKind::General && !IsOn(e.before, kPunchValve) && IsOn(e.after, kPunchValve))
-            strokes.push_back(e.time);
-    ASSERT_EQ(strokes.size(), 2u);
-    const auto segments = Fifo0();
-    for (std::size_t k = 0; k < 2; ++k) {
-        const SegmentEvent* before = nullptr;
-        const SegmentEvent* after = nullptr;
-        for (const auto& s : segments) {
-            if (s.endTime <= strokes[k])
-                before = &s;
-            else if (after == nullptr && s.startTime >= strokes[k])
-                after = &s;
-        }
-        ASSERT_NE(before, nullptr);
-        ASSERT_NE(after, nullptr);
-        EXPECT_EQ(before->userSegment, 1);
-        EXPECT_NEAR(before->end[0], k == 0 ? 600000.0 : 650000.0, 1.0) << k;
-        EXPECT_LT(before->endTime, strokes[k]);
-        for (const auto& s : segments)
-            EXPECT_FALSE(s.startTime < strokes[k] && strokes[k] < s.endTime)
-                << "the stroke runs between segments";
-    }
+    run_test::ExpectPunchStrokesOnlyAtItsPoints(journal, card, 1, {{600, 300}, {650, 300}});
     EXPECT_EQ(punch->m_iRunMark, 3);
     EXPECT_EQ(square->m_iRunMark, 3);
     EXPECT_EQ(circle->m_iRunMark, 3);
@@ -245,17 +157,14 @@ TEST_F(WholeJob, TheFirstJobOnTheSimulatedMachine) {
     EXPECT_NEAR(card.m_JobBox.m_dMaxY, 300.0, 1e-6);
 
     // The park move ends the job at the stop point; every output is off.
-    ASSERT_FALSE(segments.empty());
-    EXPECT_NEAR(segments.back().end[0], kParkX * 1000.0, 1.0);
-    EXPECT_NEAR(segments.back().end[1], kParkY * 1000.0, 1.0);
-    for (int output : {kPunchOnOff, kPunchValve, kZones[0], kZones[1], kZones[2], kZones[3]})
-        EXPECT_FALSE(IsOn(sim.OutputWord(), output)) << output;
+    run_test::ExpectWholeJobOutputsOff(sim);
     EXPECT_EQ(panels.total, 1);
     EXPECT_EQ(card.m_bJobRunning.load(), 0);
     EXPECT_EQ(card.m_bJobDone.load(), 1);
     EXPECT_NEAR(card.GetAxisPos(4), 85.0, 0.1);
 
     ExpectWithinTravel();
+    run_test::ExpectSpeedsWithinTheParameters(journal, card);
     ExpectToolDownOnlyOnTheCurves();
     ExpectParked();
 }
@@ -292,6 +201,7 @@ TEST_F(WholeJob, APausedJobGoesOnWhereItStopped) {
     }
     EXPECT_GE(End() - t0, duration + 2'000'000);
     ExpectWithinTravel();
+    run_test::ExpectSpeedsWithinTheParameters(journal, card);
     ExpectToolDownOnlyOnTheCurves();
     ExpectParked();
 }
@@ -348,6 +258,7 @@ TEST_F(WholeJob, TheJobWithTheRealPathPasses) {
     EXPECT_EQ(square->m_iRunMark, 3);
     EXPECT_EQ(circle->m_iRunMark, 3);
     ExpectWithinTravel();
+    run_test::ExpectSpeedsWithinTheParameters(journal, card);
     ExpectToolDownOnlyOnTheCurves();
     ExpectParked();
 }
@@ -390,7 +301,7 @@ TEST_F(WholeJob, AnLShapeIsCutInThreePiecesWhenOvercutsAreAvoided) {
     for (const auto& end : cutEnds(1))
         EXPECT_FALSE(std::abs(end.first - 50.0) < 0.01 && std::abs(end.second - 50.0) < 0.01);
     ExpectWithinTravel();
-    ExpectToolDownOnlyOnTheCurves({1L, 2L, 3L});
+    ExpectToolDownOnlyOnTheCurves({{1, shape}, {2, shape}, {3, shape}});
     ExpectParked();
 }
 

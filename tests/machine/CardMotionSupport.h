@@ -33,6 +33,8 @@ inline void ResetRunState() {
 
 class MotionFixture : public CardFixture {
 protected:
+    using CardFixture::CardFixture;
+
     void SetUp() override {
         CardFixture::SetUp();
         card.m_Para = DefaultMachineParameters();

@@ -30,6 +30,10 @@ struct Box {
 
 class CardFixture : public ::testing::Test {
 protected:
+    CardFixture() = default;
+    // A simulated card made with the options given (its trajectory's sampling interval, say).
+    explicit CardFixture(const ruviri::gts::SimCardOptions& options) : sim(options) {}
+
     void SetUp() override {
         std::vector<CString> texts;
         for (int n = 0; n < 1800; ++n)

@@ -1,0 +1,341 @@
+// The whole job through the operator's operations on the simulated card, as the bottom panel's
+// buttons call them: the home-all of the home button, then the start; the pause and the resume of
+// the start button; the stop. Checked through what the machine did, sampled every millisecond.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "machine/CardHomeAll.h"
+#include "tests/machine/CardRunSupport.h"
+
+namespace {
+
+using card_test::Text;
+using run_test::kParkX;
+using run_test::kParkY;
+using ruviri::gts::Journal;
+using ruviri::gts::SegmentEvent;
+using Worker = CNewMotionCard::HomeAllWorker;
+
+constexpr int kPauseQuestion = 677;
+constexpr int kThreadExists = 653;
+constexpr int kStartLogged = 1304;
+constexpr std::int64_t kPauseAt = 1'000'000;
+constexpr std::int64_t kResumeAt = 3'000'000;
+constexpr std::int64_t kStopAt = 1'000'000;
+
+class OperatorRun : public run_test::RunFixture {
+protected:
+    OperatorRun() : RunFixture(run_test::EveryMillisecond()) {}
+
+    void SetUp() override {
+        RunFixture::SetUp();
+        run_test::SetUpWholeJobMachine(card, sim);
+        run_test::SetUpWholeJobOutputs(card.m_Para);
+        card.m_Para.m_bNotSaveMachineFile = 1;
+        run_test::SetUpForTheHomeAll(card, sim);
+        AddJob();
+    }
+    void TearDown() override {
+        card.WaitForCuttingThread();
+        card.EndHomeAll();
+        g_bHomingAll = 0;
+        RunFixture::TearDown();
+    }
+
+    void AddJob() {
+        const WholeJobCurves job = AddWholeJob();
+        punch = job.punch;
+        square = job.square;
+        circle = job.circle;
+    }
+
+    // The home button (command 1549 starts the home-all): the knife's head, then X and Y, then the
+    // park at the home offsets; the journal then starts afresh.
+    void HomeAll() {
+        ASSERT_EQ(card.StartHomeAll(), 3);
+        card.WaitForHomeAll();
+        for (const auto& r : card.HomeAllWorkerResults())
+            EXPECT_EQ(r.result, 1);
+        EXPECT_EQ(card.HomeAllWorkerResults().back().worker, Worker::Park);
+        for (int axis = 1; axis <= 4; ++axis)
+            ASSERT_EQ(card.m_bAxisHomed[axis - 1], 1) << axis;
+        ASSERT_EQ(g_bHomingAll, 0);
+        EXPECT_NEAR(sim.ProfilePosition(1), 0.0, 0.5);
+        EXPECT_NEAR(sim.ProfilePosition(2), 0.0, 0.5);
+        homedAt[0] = sim.PhysicalPosition(1);
+        homedAt[1] = sim.PhysicalPosition(2);
+        sim.ClearJournal();
+    }
+
+    // The start button: the cutting thread starts; the job runs to its end.
+    void StartAndWait() {
+        t0 = sim.Now();
+        ASSERT_EQ(card.StartCutting(), 1);
+        EXPECT_TRUE(card.HasCuttingThread(1));
+        card.WaitForCuttingThread();
+        journal = sim.JournalCopy();
+    }
+
+    // The job again as every run after the first goes: the same curves afresh, X and Y where the
+    // first run started (the knife at the angle the job leaves it at), the records emptied.
+    void Again() {
+        NewDocument();
+        AddJob();
+        for (short k = 1; k <= 2; ++k)
+            sim.SetPhysicalPosition(k, homedAt[k - 1]);
+        sim.ClearJournal();
+        boxes.clear();
+    }
+    // The time from the start of the run to the middle of the square's first cutting line.
+    std::int64_t InTheSquare() const {
+        const std::int64_t at = run_test::InTheFirstCuttingLine(journal, 2);
+        return at < 0 ? -1 : at - t0;
+    }
+    std::int64_t StopOfTheSystemAfter(std::int64_t time) const {
+        return run_test::StopOfTheSystemAfter(journal, time);
+    }
+
+    std::map<long, const CCompoundCurve*> KnifeCurves() const { return {{2, square}, {3, circle}}; }
+
+    // The journal checks of every run that ends with its park.
+    void ExpectTheJobsJournal() const {
+        EXPECT_EQ(run_test::UserNumbersInOrder(journal), (std::vector<long>{1, 2, 3}));
+        run_test::ExpectWithinAxisLimits(journal, card);
+        run_test::ExpectSpeedsWithinTheParameters(journal, card);
+        run_test::ExpectKnifeDownOnlyOnTheCurves(journal, card, KnifeCurves());
+        run_test::ExpectPunchStrokesOnlyAtItsPoints(journal, card, 1, {{600, 300}, {650, 300}});
+        run_test::ExpectParked(journal, sim);
+        run_test::ExpectWholeJobOutputsOff(sim);
+        run_test::ExpectRunEnded(card);
+    }
+
+    // The square's four cutting lines at the pass depth, the knife turned at the lifted corners.
+    void ExpectTheSquaresLines() const {
+        const short knife = card.m_nAxisProfile[4];
+        std::vector<std::array<double, 3>> lines;
+        for (const auto& s : journal.SegmentsWithUserNumber(2))
+            if (s.fifo == 0 && std::abs(s.start[2] - run_test::kPassDepthPulses) < 1.0 &&
+                std::abs(s.end[2] - run_test::kPassDepthPulses) < 1.0)
+                lines.push_back(
+                    {s.end[0], s.end[1], journal.PositionAt(knife, (s.startTime + s.endTime) / 2)});
+        const double ends[4][3] = {
+            {200000, 100000, 0}, {200000, 200000, 9000}, {100000, 200000, 18000}, {100000, 100000, 27000}};
+        ASSERT_EQ(lines.size(), 4u);
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_NEAR(lines[i][0], ends[i][0], 1.0) << i;
+            EXPECT_NEAR(lines[i][1], ends[i][1], 1.0) << i;
+            EXPECT_NEAR(lines[i][2], ends[i][2], 1.0) << i;
+        }
+    }
+
+    CCompoundCurve* punch = nullptr;
+    CCompoundCurve* square = nullptr;
+    CCompoundCurve* circle = nullptr;
+    double homedAt[2] = {0.0, 0.0};
+    std::int64_t t0 = 0;
+    Journal journal;
+};
+
+TEST_F(OperatorRun, AfterTheHomeAllTheStartCutsTheJobToItsEnd) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    HomeAll();
+    StartAndWait();
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(std::chrono::steady_clock::now() - wallStart, std::chrono::seconds(2));
+#endif
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(LogCount(Text(kStartLogged)), 1);
+    ExpectTheJobsJournal();
+    ExpectTheSquaresLines();
+    EXPECT_EQ(punch->m_iRunMark, 3);
+    EXPECT_EQ(square->m_iRunMark, 3);
+    EXPECT_EQ(circle->m_iRunMark, 3);
+    EXPECT_EQ(panels.finished, 1);
+    EXPECT_NEAR(card.GetAxisPos(4), 85.0, 0.1);
+}
+
+// The start button pressed during the run pauses it; the question answered Yes keeps it paused
+// until the start button is pressed again, and the job goes on where it stopped: once at 1 s, on
+// the way to the punch (head 2 has no lift axis: nothing is raised), and once while the knife cuts
+// the square (the knife goes up and comes back down to where it was).
+TEST_F(OperatorRun, APauseAndTheNextStartGoOnWhereTheJobStopped) {
+    HomeAll();
+    // The job uninterrupted, once from the home-all and again the way every paused run starts.
+    StartAndWait();
+    Again();
+    StartAndWait();
+    const std::vector<SegmentEvent> uninterrupted = run_test::SegmentsOfFifo(journal, 0);
+    const std::int64_t inTheSquare = InTheSquare();
+    ASSERT_GT(inTheSquare, 0);
+
+    struct Case {
+        const char* name;
+        std::int64_t pauseAt;
+        std::int64_t resumeAt;
+        bool knifeLifted;
+    };
+    for (const Case c : {Case{"on the way to the punch", kPauseAt, kResumeAt, false},
+                         Case{"in the square", inTheSquare, inTheSquare + 2'000'000, true}}) {
+        SCOPED_TRACE(c.name);
+        Again();
+        answers = {IDYES};
+        const auto wallStart = std::chrono::steady_clock::now();
+        const std::int64_t start = sim.Now();
+        int resumed = -1;
+        sim.Schedule(start + c.pauseAt, [this](ruviri::gts::SimCard&) { card.PauseCutting(); });
+        sim.Schedule(start + c.resumeAt,
+                     [this, &resumed](ruviri::gts::SimCard&) { resumed = card.StartCutting(); });
+        StartAndWait();
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+        EXPECT_LT(std::chrono::steady_clock::now() - wallStart, std::chrono::seconds(2));
+#endif
+        EXPECT_EQ(resumed, 1);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, Text(kPauseQuestion));
+
+        // The pause stopped the coordinate system just after its time; from then until the resume
+        // no segment of the job started and X and Y stood still.
+        const std::int64_t stopped = StopOfTheSystemAfter(start + c.pauseAt);
+        ASSERT_GE(stopped, 0);
+        EXPECT_LE(stopped, start + c.pauseAt + 10'000);
+        const std::int64_t resume = start + c.resumeAt;
+        const std::vector<SegmentEvent> paused = run_test::SegmentsOfFifo(journal, 0);
+        for (const auto& s : paused)
+            EXPECT_FALSE(s.startTime >= stopped && s.startTime <= resume) << "segment " << s.sequence;
+        const short x = card.m_nAxisProfile[1];
+        const short y = card.m_nAxisProfile[2];
+        const short z = card.m_nAxisProfile[3];
+        const double standing[2] = {journal.PositionAt(x, stopped + 10'000),
+                                    journal.PositionAt(y, stopped + 10'000)};
+        for (short k : {x, y})
+            for (const auto& sample : journal.trajectory[static_cast<std::size_t>(k - 1)])
+                if (sample.time >= stopped + 10'000 && sample.time <= resume) {
+                    ASSERT_NEAR(sample.position, standing[k == x ? 0 : 1], 0.5)
+                        << "profile " << k << " at " << sample.time;
+                }
+
+        const std::vector<SegmentEvent> lift = run_test::SegmentsOfFifo(journal, 1);
+        if (c.knifeLifted) {
+            // The pause's lift and the return on FIFO 1: the knife goes up from the cut where the
+            // job stopped and comes back down to that same point before the job goes on.
+            ASSERT_EQ(lift.size(), 2u);
+            EXPECT_GE(lift[0].startTime, stopped);
+            EXPECT_LE(lift[0].endTime, resume);
+            EXPECT_NEAR(lift[0].start[0], standing[0], 1.0);
+            EXPECT_NEAR(lift[0].start[1], standing[1], 1.0);
+            EXPECT_NEAR(lift[0].start[2], run_test::kPassDepthPulses, 1.0);
+            EXPECT_LE(
+                run_test::DistanceToCurve(*square, lift[0].start[0] / 1000.0, lift[0].start[1] / 1000.0),
+                0.001);
+            EXPECT_NEAR(lift[0].end[2], 0.0, 1.0);
+            EXPECT_GE(lift[1].startTime, resume);
+            for (std::size_t a = 0; a < 3; ++a)
+                EXPECT_NEAR(lift[1].end[a], lift[0].start[a], 1.0) << "axis " << a + 1;
+            for (const auto& s : paused)
+                EXPECT_FALSE(s.startTime > lift[1].startTime && s.startTime < lift[1].endTime);
+        } else {
+            // The active head has no lift axis: the knife stays where it stood.
+            EXPECT_TRUE(lift.empty());
+            const double knifeZ = journal.PositionAt(z, stopped);
+            for (const auto& sample : journal.trajectory[static_cast<std::size_t>(z - 1)])
+                if (sample.time >= stopped && sample.time <= resume) {
+                    ASSERT_NEAR(sample.position, knifeZ, 0.5) << "at " << sample.time;
+                }
+        }
+
+        // The same segments as the uninterrupted run, each run once.
+        ASSERT_EQ(paused.size(), uninterrupted.size());
+        for (std::size_t i = 0; i < paused.size(); ++i) {
+            EXPECT_EQ(paused[i].sequence, uninterrupted[i].sequence) << i;
+            EXPECT_EQ(paused[i].userSegment, uninterrupted[i].userSegment) << i;
+            for (std::size_t a = 0; a < 3; ++a) {
+                EXPECT_NEAR(paused[i].start[a], uninterrupted[i].start[a], 1.0) << i;
+                EXPECT_NEAR(paused[i].end[a], uninterrupted[i].end[a], 1.0) << i;
+            }
+        }
+        ExpectTheSquaresLines();
+        ExpectTheJobsJournal();
+        EXPECT_NEAR(card.GetAxisPos(4), 85.0, 0.1);
+    }
+}
+
+// The stop button ends the job on the spot: the outputs go off, nothing more runs and nothing
+// parks; the machine takes the next start. Once at 1 s, on the way to the punch with the knife up;
+// once while the knife cuts the square: the knife stays in the cut (the heads are raised after the
+// run only when it was not stopped) and the next start raises it before anything else moves.
+TEST_F(OperatorRun, AStopEndsTheJobAndTheNextStartIsTaken) {
+    HomeAll();
+    // The times of the run as every run after the first goes.
+    StartAndWait();
+    Again();
+    StartAndWait();
+    const std::int64_t inTheSquare = InTheSquare();
+    ASSERT_GT(inTheSquare, 0);
+    struct Case {
+        const char* name;
+        std::int64_t stopAt;
+        bool knifeInTheCut;
+    };
+    for (const Case c :
+         {Case{"on the way to the punch", kStopAt, false}, Case{"in the square", inTheSquare, true}}) {
+        SCOPED_TRACE(c.name);
+        Again();
+        panels.finished = 0;
+        const auto wallStart = std::chrono::steady_clock::now();
+        const std::int64_t start = sim.Now();
+        sim.Schedule(start + c.stopAt, [this](ruviri::gts::SimCard&) { card.StopCutting(); });
+        StartAndWait();
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+        EXPECT_LT(std::chrono::steady_clock::now() - wallStart, std::chrono::seconds(2));
+#endif
+        EXPECT_TRUE(boxes.empty());
+        const std::int64_t stopped = StopOfTheSystemAfter(start + c.stopAt);
+        ASSERT_GE(stopped, 0);
+        EXPECT_LE(stopped, start + c.stopAt + 10'000);
+        // No segment started after the stop (the one under way does not complete), none parked.
+        for (const auto& s : run_test::SegmentsOfFifo(journal, 0)) {
+            EXPECT_LT(s.startTime, stopped) << "segment " << s.sequence << " of number " << s.userSegment;
+            EXPECT_FALSE(std::abs(s.end[0] - kParkX * 1000.0) < 1.0 &&
+                         std::abs(s.end[1] - kParkY * 1000.0) < 1.0);
+        }
+        // X, Y and the knife stand where the stop left them.
+        for (short k : {card.m_nAxisProfile[1], card.m_nAxisProfile[2], card.m_nAxisProfile[3]}) {
+            for (const auto& sample : journal.trajectory[static_cast<std::size_t>(k - 1)])
+                if (sample.time > stopped + 10'000) {
+                    ASSERT_NEAR(sample.position, sim.ProfilePosition(k), 0.5) << "profile " << k;
+                }
+        }
+        for (const auto& m : journal.moves)
+            EXPECT_FALSE(m.startTime >= stopped && (m.profile == 1 || m.profile == 2))
+                << "profile " << m.profile;
+        EXPECT_LT(sim.ProfilePosition(1), kParkX * 1000.0 - 1000.0);
+        EXPECT_NEAR(sim.ProfilePosition(3), c.knifeInTheCut ? run_test::kPassDepthPulses : 0.0, 1.0);
+        EXPECT_EQ(g_bParkAtOrigin, 0);
+        EXPECT_EQ(panels.finished, 0);
+        run_test::ExpectWholeJobOutputsOff(sim);
+        run_test::ExpectWithinAxisLimits(journal, card);
+        run_test::ExpectSpeedsWithinTheParameters(journal, card);
+        run_test::ExpectKnifeDownOnlyOnTheCurves(journal, card, KnifeCurves(), false);
+        run_test::ExpectRunEnded(card);
+
+        // The next start is taken: no cutting thread is left over to refuse it. The knife is up
+        // before X or Y move.
+        boxes.clear();
+        sim.ClearJournal();
+        StartAndWait();
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(LogCount("error - " + Text(kThreadExists)), 0);
+        const auto& x = journal.trajectory[static_cast<std::size_t>(card.m_nAxisProfile[1] - 1)];
+        ASSERT_FALSE(x.empty());
+        EXPECT_NEAR(journal.PositionAt(card.m_nAxisProfile[3], x.front().time), 0.0, 0.5);
+        run_test::ExpectRunEnded(card);
+    }
+}
+
+}  // namespace
