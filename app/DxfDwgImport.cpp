@@ -579,5 +579,7 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
     SetModifiedFlag();
     viewLock.Unlock();
     pageLock.Unlock();
+    // The walk's count ends one item short of the whole: the bar shows the finished import full.
+    g_dProgress[0].m_dValue = 1.0;
     return finish(1);
 }

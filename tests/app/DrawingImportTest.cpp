@@ -12,6 +12,7 @@
 #include <set>
 #include <thread>
 
+#include "app/DocDisplayState.h"
 #include "app/DrawingImport.h"
 #include "app/FileChooser.h"
 #include "app/FileCommands.h"
@@ -429,6 +430,25 @@ TEST_F(DrawingImport, GCodeNamesGoToThePanel) {
         EXPECT_TRUE(m_doc.OpenDrawingFile(path.c_str(), name)) << name;
     }
     EXPECT_EQ(loaded.size(), 3u);
+}
+
+TEST_F(DrawingImport, OpenedSquareIsOneClosedCurveAndTheBarEndsFull) {
+    // Four loose lines, as a drawing program writes a square.
+    const std::string path =
+        Write("square.dxf", dxftest::File(dxftest::Line(0, 0, 100, 0) + dxftest::Line(100, 0, 100, 100) +
+                                          dxftest::Line(100, 100, 0, 100) + dxftest::Line(0, 100, 0, 0)));
+    ASSERT_TRUE(m_doc.OpenDrawingFile(path.c_str(), "square.dxf"));
+    m_doc.WaitForImportWorker();
+    const auto curves = Live();
+    ASSERT_EQ(curves.size(), 1u);
+    EXPECT_EQ(curves[0]->m_bClosed, 1);
+    const CBox3D box = curves[0]->GetBoundingRect(false);
+    EXPECT_NEAR(box.m_dMaxX - box.m_dMinX, 100.0, 1e-9);
+    EXPECT_NEAR(box.m_dMaxY - box.m_dMinY, 100.0, 1e-9);
+    // Unfiltered, the drawing's lines carry no cutter until the operator gives them one.
+    EXPECT_EQ(curves[0]->m_nLayer, -1);
+    EXPECT_EQ(g_bDocReady, 1);
+    EXPECT_DOUBLE_EQ(g_dProgress[0].m_dValue, 1.0);
 }
 
 TEST_F(DrawingImport, KrvWithoutHeaderOpensAsDxfAndImportsAsCuttingCurves) {

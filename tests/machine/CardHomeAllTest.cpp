@@ -161,6 +161,7 @@ TEST_F(HomeAll, TheGateWaitsForTheAuxiliaryAxisOfTheArrangement) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         card.m_Para = DefaultMachineParameters();
+        card_test::SearchHomeTowardsPositive(card.m_Para);
         c.arrange(card.m_Para);
         card.BuildProfileMap();
         card.ResetAxisState();

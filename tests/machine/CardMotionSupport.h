@@ -1,6 +1,7 @@
 #pragma once
-// A card object with the default parameter file's values on a virtual-time simulated card whose
-// axes are on, installed as the process-wide card and polled by the test's own thread.
+// A card object with the default parameter file's values (but for the home direction of three
+// axes) on a virtual-time simulated card whose axes are on, installed as the process-wide card and
+// polled by the test's own thread.
 #include <cmath>
 #include <vector>
 
@@ -31,6 +32,13 @@ inline void ResetRunState() {
         ;
 }
 
+// The tests place the switches of X, Y and the knife's turn on the positive side of where the
+// axes stand: with the direction flag 1, home direction -1 makes those axes search that way.
+inline void SearchHomeTowardsPositive(MachineParameters& p) {
+    for (const int axis : {1, 2, 4})
+        p.m_iHomeDir[axis - 1] = -1;
+}
+
 class MotionFixture : public CardFixture {
 protected:
     using CardFixture::CardFixture;
@@ -38,6 +46,7 @@ protected:
     void SetUp() override {
         CardFixture::SetUp();
         card.m_Para = DefaultMachineParameters();
+        SearchHomeTowardsPositive(card.m_Para);
         card.BuildProfileMap();
         card.ResetAxisState();
         card.RefreshWorkingTables();

@@ -11,12 +11,14 @@ struct AxisDefaults {
     double vMax, aMax;
 };
 
-// Logical axes 1 to 4: X, Y, the knife's lift axis and its rotary axis.
+// Logical axes 1 to 4: X, Y, the knife's lift axis and its rotary axis. With the direction flag 1
+// a home direction of 1 searches towards negative, where the machine's home switches lie, below
+// the travel of each axis.
 constexpr AxisDefaults kAxes[] = {
-    {1000.0, 0.0, 2500.0, 3.0, 10.0, -1, 0.5, 60.0, 5.0},
-    {1000.0, 0.0, 1600.0, 3.0, 10.0, -1, 0.5, 60.0, 5.0},
+    {1000.0, 0.0, 2500.0, 3.0, 10.0, 1, 0.5, 60.0, 5.0},
+    {1000.0, 0.0, 1600.0, 3.0, 10.0, 1, 0.5, 60.0, 5.0},
     {1000.0, -5.0, 60.0, 1.0, 3.0, 1, 0.3, 10.0, 2.0},
-    {100.0, -100000.0, 100000.0, 5.0, 20.0, -1, 0.5, 100.0, 5.0},
+    {100.0, -100000.0, 100000.0, 5.0, 20.0, 1, 0.5, 100.0, 5.0},
 };
 
 void SetAxes(MachineParameters& p) {
