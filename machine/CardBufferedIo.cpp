@@ -8,6 +8,7 @@
 #include "base/LangTable.h"
 #include "machine/CardCalls.h"
 #include "machine/CardHooks.h"
+#include "machine/CardNumbers.h"
 #include "machine/CardPoll.h"
 #include "machine/CardUnits.h"
 #include "machine/NewMotionCard.h"
@@ -21,10 +22,6 @@ constexpr unsigned short kValueOff = 0xFFFF;  // -1: outputs are active low
 constexpr long kRoomToBuffer = 201;
 constexpr long kRoomBeforeStart = 3800;
 constexpr double kSamePointMm = 1e-6;
-
-int CardIndex(int card) {
-    return card == 2 ? 1 : 0;
-}
 
 short Card(int card) {
     return static_cast<short>(card);

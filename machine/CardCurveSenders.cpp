@@ -12,6 +12,7 @@
 #include "geometry/CompoundCurve.h"
 #include "geometry/CuttingPointStruct.h"
 #include "machine/CardCalls.h"
+#include "machine/CardNumbers.h"
 #include "machine/CardPoll.h"
 #include "machine/NewMotionCard.h"
 #include "machine/RunFlags.h"
@@ -21,10 +22,6 @@ namespace {
 
 constexpr int kTextCurveFailed = 1055;
 constexpr double kNearMm = 0.1;
-
-int CardIndex(int card) {
-    return card == 2 ? 1 : 0;
-}
 
 double Radians(double degrees) {
     return degrees * std::numbers::pi / 180.0;

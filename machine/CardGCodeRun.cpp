@@ -14,6 +14,7 @@
 #include "machine/CardCalls.h"
 #include "machine/CardHooks.h"
 #include "machine/CardJob.h"
+#include "machine/CardNumbers.h"
 #include "machine/CardPoll.h"
 #include "machine/CardUnits.h"
 #include "machine/NewMotionCard.h"
@@ -37,10 +38,6 @@ constexpr double kSamePointMm = 0.01;
 // stood, and a plunge among it slower still.
 constexpr double kFirstBlockFeedDivisor = 100.0;
 constexpr double kFirstPlungeFeedDivisor = 3.0;
-
-int CardIndex(int card) {
-    return card == 2 ? 1 : 0;
-}
 
 std::int64_t Now() {
     return static_cast<std::int64_t>(CTime::GetCurrentTime().GetTime());

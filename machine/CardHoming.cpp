@@ -8,6 +8,7 @@
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "machine/CardCalls.h"
+#include "machine/CardNumbers.h"
 #include "machine/CardPoll.h"
 #include "machine/CardUnits.h"
 #include "machine/NewMotionCard.h"
@@ -24,14 +25,6 @@ constexpr int kTextAlarm = 668;
 constexpr int kTextStillOnSwitch = 1206;
 constexpr int kStepOffRounds = 100000;
 constexpr double kFarTarget = 100000000.0;
-
-int CardIndex(int card) {
-    return card == 2 ? 1 : 0;
-}
-
-long Mask(short profile) {
-    return 1L << (profile - 1);
-}
 
 int UpdateRetry(short card, long mask) {
     short result = CardUpdate(card, mask);
@@ -128,7 +121,7 @@ int CNewMotionCard::HomeAxis(int card, int axis) {
             CardSetPos(c, prf, Trunc(position + step * p.m_dPulseStep[axis - 1]));
             CardSetVel(c, prf,
                        card_units::SpeedToPulsesPerMs(p.m_dHomingSpeed[axis - 1], p.m_dPulseStep[axis - 1]));
-            lastCode = UpdateRetry(c, Mask(prf));
+            lastCode = UpdateRetry(c, ProfileMask(prf));
             s = IsHomeSwitch(card, prf);
         }
         bool stopped = false;
@@ -233,7 +226,7 @@ int MoveOnAndZero(CNewMotionCard& card, short prf, int axis, double v, long home
     CardGetPrfPos(1, prf, &rest, 1);
     CardSetVel(1, prf, v);
     CardSetPos(1, prf, Trunc(rest) + homePulses);
-    CardUpdate(1, Mask(prf));
+    CardUpdate(1, ProfileMask(prf));
     for (;;) {
         if (!PollRunMessages() || card.m_bStopMotion[0]) {
             card.StopCard(1);
@@ -264,7 +257,7 @@ int CNewMotionCard::HomeAxisCapture(int axis, long target, long homePulses, doub
     CardSetStopDec(1, prf, 0.6, 0.6);
     CardSetVel(1, prf, v);
     CardSetPos(1, prf, target);
-    CardUpdate(1, Mask(prf));
+    CardUpdate(1, ProfileMask(prf));
     for (;;) {
         if (!PollRunMessages() || m_bStopMotion[0]) {
             StopCard(1);
@@ -306,7 +299,7 @@ int CNewMotionCard::HomeAxisBySwitch(int axis, long target, long homePulses, dou
     trap.startVelocity = 0.0;
     trap.smoothTime = 25;
     CardSetTrapPrm(1, prf, &trap);
-    UpdateRetry(1, Mask(prf));
+    UpdateRetry(1, ProfileMask(prf));
     for (;;) {
         if (!PollRunMessages() || m_bStopMotion[0]) {
             StopCard(1);
@@ -345,7 +338,7 @@ int CNewMotionCard::HomeGantryY() {
             const double position = ProfilePulses(prf);
             CardSetPos(1, prf, Trunc(position + step * p.m_dPulseStep[1]));
             CardSetVel(1, prf, card_units::SpeedToPulsesPerMs(p.m_dHomingSpeed[1], p.m_dPulseStep[1]));
-            UpdateRetry(1, Mask(prf));
+            UpdateRetry(1, ProfileMask(prf));
         }
         bool stopped = false;
         HomeWait(1, prf, stopped);
@@ -364,7 +357,7 @@ int CNewMotionCard::HomeGantryY() {
         CardSetStopDec(1, prf, 0.6, 0.6);
         CardSetVel(1, prf, v);
         CardSetPos(1, prf, target);
-        CardUpdate(1, Mask(prf));
+        CardUpdate(1, ProfileMask(prf));
     };
     auto captured = [&] {
         short capture = 0;
@@ -425,7 +418,7 @@ int CNewMotionCard::HomeGantryY() {
         SaveAxisForSwitch(prf, true);
         CardSetVel(1, prf, v);
         CardSetPos(1, prf, target);
-        CardUpdate(1, Mask(prf));
+        CardUpdate(1, ProfileMask(prf));
         for (;;) {
             if (!PollRunMessages() || m_bStopMotion[0]) {
                 StopCard(1);
@@ -457,7 +450,7 @@ int CNewMotionCard::HomeGantryY() {
     const double rest = ProfilePulses(prf);
     CardSetVel(1, prf, v);
     CardSetPos(1, prf, Trunc(rest) + Trunc(p.m_dHomeOffset[1] * m_dAxisPulsePerMm[1]));
-    CardUpdate(1, Mask(prf));
+    CardUpdate(1, ProfileMask(prf));
     for (;;) {
         if (!PollRunMessages() || m_bStopMotion[0]) {
             StopCard(1);
@@ -565,7 +558,7 @@ int CNewMotionCard::HomeSharedAxis(int which) {
             CardSetPos(1, kShared, Trunc(position - 3.0 * p.m_dPulseStep[m - 1]));
             CardSetVel(1, kShared,
                        card_units::SpeedToPulsesPerMs(p.m_dHomingSpeed[m - 1], p.m_dPulseStep[m - 1]));
-            UpdateRetry(1, Mask(kShared));
+            UpdateRetry(1, ProfileMask(kShared));
         }
         while (IsAxisMoving(1, kShared)) {
             if (!PollRunMessages() || m_bStopMotion[0])

@@ -9,6 +9,7 @@
 #include "base/Log.h"
 #include "machine/CardCalls.h"
 #include "machine/CardHooks.h"
+#include "machine/CardNumbers.h"
 #include "machine/CardPoll.h"
 #include "machine/CardUnits.h"
 #include "machine/NewMotionCard.h"
@@ -26,10 +27,6 @@ constexpr long kRoomBeforeStart = 3800;
 constexpr long kRoomForSecondPush = 500;
 constexpr double kSamePointMm = 0.01;
 constexpr double kLeastCuttingSpeed = 0.001;
-
-int CardIndex(int card) {
-    return card == 2 ? 1 : 0;
-}
 
 short Card(int card) {
     return static_cast<short>(card);

@@ -6,6 +6,7 @@
 
 #include "geometry/MachinePosition.h"
 #include "machine/CardCalls.h"
+#include "machine/CardNumbers.h"
 #include "machine/CardPoll.h"
 #include "machine/CardUnits.h"
 #include "machine/GlobalFunctions.h"
@@ -19,14 +20,6 @@ namespace {
 constexpr short kSmoothTime = 25;
 constexpr double kSameTargetMm = 0.001;
 constexpr double kSlowZoneMm = 50.0;
-
-int CardIndex(int card) {
-    return card == 2 ? 1 : 0;
-}
-
-long ProfileMask(short profile) {
-    return 1L << (profile - 1);
-}
 
 // GT_Update with the one retry after 50 ms; the low 16 bits of the last result.
 int UpdateWithRetry(short card, long mask) {

@@ -9,6 +9,7 @@
 #include "geometry/MachinePosition.h"
 #include "machine/CardCalls.h"
 #include "machine/CardHooks.h"
+#include "machine/CardNumbers.h"
 #include "machine/NewMotionCard.h"
 #include "machine/RunFlags.h"
 #include "platform/mfc/MessageBox.h"
@@ -32,10 +33,6 @@ constexpr int kTextXYZeroed = 1297;
 
 constexpr int kCommandRunPaused = 1545;
 constexpr int kCommandAlarm = 1544;
-
-int CardIndex(int card) {
-    return card == 2 ? 1 : 0;
-}
 
 std::string Text(int n) {
     return GetLangText(n).GetString();

@@ -9,6 +9,7 @@
 #include "base/LangTable.h"
 #include "geometry/MachinePosition.h"
 #include "machine/CardCalls.h"
+#include "machine/CardNumbers.h"
 #include "machine/CardPoll.h"
 #include "machine/HeightMap.h"
 #include "machine/NewMotionCard.h"
@@ -23,10 +24,6 @@ constexpr int kTextInputActive = 646;
 constexpr short kSmoothTime = 25;
 // The scraping strokes run on Y.
 constexpr int kStrokeAxis = 2;
-
-long Mask(short profile) {
-    return 1L << (profile - 1);
-}
 
 void ShowInputActive(unsigned flags) {
     AfxMessageBox(GetLangText(kTextInputActive), flags);
@@ -70,7 +67,7 @@ void CNewMotionCard::SetSearchTrap(short profile, double acceleration, double de
 void CNewMotionCard::StartSearchMove(short profile, double target, double velocity) {
     CardSetVel(1, profile, velocity);
     CardSetPos(1, profile, static_cast<long>(target));
-    CardUpdate(1, Mask(profile));
+    CardUpdate(1, ProfileMask(profile));
 }
 
 int CNewMotionCard::WaitSearchRest(short profile, bool stopRequestToo) {
@@ -148,7 +145,7 @@ double CNewMotionCard::SearchSensorTwoPass(int axis, int sensor, int guard) {
 int CNewMotionCard::ScrapeStroke(double target, bool updating, double& reference) {
     const short prf = m_nAxisProfile[kStrokeAxis];
     CardSetPos(1, prf, static_cast<long>(target * m_Para.m_dPulseStep[kStrokeAxis - 1]));
-    CardUpdate(1, Mask(prf));
+    CardUpdate(1, ProfileMask(prf));
     for (;;) {
         if (m_bStopMotion[0])
             return -1;
@@ -239,7 +236,7 @@ double CNewMotionCard::ScrapeToolSetting(int liftAxis) {
     double reference = ProfilePulses(yPrf) / p.m_dPulseStep[kStrokeAxis - 1];
     auto lower = [&](double mm) {
         CardSetPos(1, prf, static_cast<long>(mm * k));
-        CardUpdate(1, Mask(prf));
+        CardUpdate(1, ProfileMask(prf));
     };
     auto stopped = [&]() {
         StopCard(1);
@@ -247,7 +244,7 @@ double CNewMotionCard::ScrapeToolSetting(int liftAxis) {
     };
     auto backToReference = [&]() {
         CardSetPos(1, yPrf, static_cast<long>(reference * p.m_dPulseStep[kStrokeAxis - 1]));
-        CardUpdate(1, Mask(yPrf));
+        CardUpdate(1, ProfileMask(yPrf));
         while (IsAxisMoving(1, yPrf))
             if (m_bStopMotion[0])
                 return false;
@@ -488,7 +485,7 @@ void CNewMotionCard::SetXYPosition(double x, double y) {
     const short px = m_nAxisProfile[1];
     const short py = m_nAxisProfile[2];
     CardSetPrfPos(1, px, static_cast<long>(std::trunc(x * m_dAxisPulsePerMm[0] * m_iAxisDirSign[0])));
-    CardSynchAxisPos(1, Mask(px));
+    CardSynchAxisPos(1, ProfileMask(px));
     CardSetPrfPos(1, py, static_cast<long>(std::trunc(y * m_dAxisPulsePerMm[1] * m_iAxisDirSign[1])));
-    CardSynchAxisPos(1, Mask(py));
+    CardSynchAxisPos(1, ProfileMask(py));
 }
