@@ -96,15 +96,19 @@ protected:
     }
     // A key pressed once the machine is as asked, looked at every millisecond of the card's clock.
     void PressWhen(std::function<bool(ruviri::gts::SimCard&)> ready, UINT key) {
-        CRuviRIApp* router = &app;
-        auto look = std::make_shared<std::function<void(ruviri::gts::SimCard&)>>();
-        *look = [router, key, ready, look](ruviri::gts::SimCard& card) {
-            if (ready(card))
-                router->PreTranslateMessage(Key(key));
-            else
-                card.Schedule(card.Now() + 1000, *look);
+        // Each look schedules a copy of itself: nothing owns itself, so nothing is left behind.
+        struct Look {
+            CRuviRIApp* router;
+            UINT key;
+            std::function<bool(ruviri::gts::SimCard&)> ready;
+            void operator()(ruviri::gts::SimCard& card) const {
+                if (ready(card))
+                    router->PreTranslateMessage(Key(key));
+                else
+                    card.Schedule(card.Now() + 1000, *this);
+            }
         };
-        sim.Schedule(sim.Now() + 1000, *look);
+        sim.Schedule(sim.Now() + 1000, Look{&app, key, std::move(ready)});
     }
     // A key pressed at a time of the card's clock.
     void PressAt(std::int64_t time, UINT key) {
