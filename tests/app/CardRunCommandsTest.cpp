@@ -304,7 +304,7 @@ TEST_F(RunCommands, ABottomPanelThatTakesTheCommandsKeepsThemFromTheCard) {
 // Yes), F5 resumes it and F12 stops it while the knife cuts the square; a last F5 is taken. The
 // journal shows what the direct calls show.
 TEST_F(RunCommands, TheKeysHomeStartPauseResumeAndStopTheJob) {
-    const auto wallStart = std::chrono::steady_clock::now();
+    [[maybe_unused]] const auto wallStart = std::chrono::steady_clock::now();
     run_test::SetUpForTheHomeAll(card, sim);
     EXPECT_TRUE(app.PreTranslateMessage(Key(VK_F7)));
     card.WaitForHomeAll();

@@ -109,7 +109,7 @@ protected:
 
 TEST_F(WholeJob, TheFirstJobOnTheSimulatedMachine) {
     AddJob();
-    const auto wallStart = std::chrono::steady_clock::now();
+    [[maybe_unused]] const auto wallStart = std::chrono::steady_clock::now();
     Run();
 #if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
     EXPECT_LT(std::chrono::steady_clock::now() - wallStart, std::chrono::seconds(2));

@@ -143,7 +143,7 @@ protected:
 };
 
 TEST_F(OperatorRun, AfterTheHomeAllTheStartCutsTheJobToItsEnd) {
-    const auto wallStart = std::chrono::steady_clock::now();
+    [[maybe_unused]] const auto wallStart = std::chrono::steady_clock::now();
     HomeAll();
     StartAndWait();
 #if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
@@ -185,7 +185,7 @@ TEST_F(OperatorRun, APauseAndTheNextStartGoOnWhereTheJobStopped) {
         SCOPED_TRACE(c.name);
         Again();
         answers = {IDYES};
-        const auto wallStart = std::chrono::steady_clock::now();
+        [[maybe_unused]] const auto wallStart = std::chrono::steady_clock::now();
         const std::int64_t start = sim.Now();
         int resumed = -1;
         sim.Schedule(start + c.pauseAt, [this](ruviri::gts::SimCard&) { card.PauseCutting(); });
@@ -287,7 +287,7 @@ TEST_F(OperatorRun, AStopEndsTheJobAndTheNextStartIsTaken) {
         SCOPED_TRACE(c.name);
         Again();
         panels.finished = 0;
-        const auto wallStart = std::chrono::steady_clock::now();
+        [[maybe_unused]] const auto wallStart = std::chrono::steady_clock::now();
         const std::int64_t start = sim.Now();
         sim.Schedule(start + c.stopAt, [this](ruviri::gts::SimCard&) { card.StopCutting(); });
         StartAndWait();
