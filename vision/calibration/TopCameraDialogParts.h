@@ -1,0 +1,45 @@
+#pragma once
+// What the two top-camera dialogs (the top-camera picture dialog and the large-format vision
+// dialog) do alike over their camera control, their picture views and the recognition record:
+// one piece of code so both keep answering the camera and the files the same way.
+#include <QString>
+#include <opencv2/core.hpp>
+#include <string>
+
+#include "machine/PictureRecognitionParameters.h"
+
+class CDlgCameraCalibration;
+class CEosCtrl;
+class CShapeTemplate;
+class CStaticGL;
+class QComboBox;
+
+// The filter of the dialogs' "Opening Image..." file choice.
+inline constexpr const char* kTopCameraImageFilter =
+    "Supported Types (*.jpg *.png *.gif *.bmp);;Tiff (*.tiff *.tif);;All Files (*)";
+
+// The control's start-up settings; false when no camera is attached.
+bool PrepareEosCamera(CEosCtrl& camera);
+
+// A shutter value the camera reports: its entry chosen, or the text shown when not listed.
+void ShowShutterValue(QComboBox& shutter, const QString& value);
+
+// Whether a focus-mode value the camera reports lets the auto focus run.
+bool FocusModeAllowsAutoFocus(const QString& value);
+
+// The shutter entry the user chose, sent to the camera.
+void SendShutterChoice(CEosCtrl& camera, const QComboBox& shutter, int index);
+
+// A picture shown in the view in place of what it showed, shapes cleared.
+void ShowPictureIn(CStaticGL& view, const cv::Mat& picture);
+
+// The view told to read the picture from the file (the calibration panel's capture).
+void ShowPictureFileIn(CStaticGL& view, const std::string& path);
+
+// Clears the template's shape model when it holds one.
+void ClearShapeModel(CShapeTemplate& shapeTemplate);
+
+// Searches the cross points of the template's picture for the calibration panel and hands them
+// to the panel; the record's extraction mode is the same again afterwards.
+void FindCalibrationCrosses(CShapeTemplate& shapeTemplate, PictureRecognitionParameters& para,
+                            CDlgCameraCalibration& panel);
