@@ -29,6 +29,7 @@
 #include "platform/halcon/Halcon.h"
 #include "platform/mfc/MessageBox.h"
 #include "tests/machine/DefaultMachineParameters.h"
+#include "tests/vision/TestProgramFolder.h"
 #include "view/RuviRIView.h"
 #include "view/StaticGL.h"
 #include "vision/calibration/CameraData.h"
@@ -74,15 +75,7 @@ Scene CrossGrid() {
 class TopCameraDialogsTest : public ::testing::Test {
 public:
     void SetUp() override {
-        m_folder = std::filesystem::path(::testing::TempDir()) /
-                   ("top_camera_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder / "KRVParameters");
-        std::filesystem::create_directories(m_folder / "Files");
-        if (const char* old = std::getenv("RUVIRI_HOME"))
-            m_oldHome = old;
-        ::setenv("RUVIRI_HOME", m_folder.c_str(), 1);
+        m_folder = m_home.Enter("top_camera_", {"KRVParameters", "Files"});
         ASSERT_TRUE(LoadLangFile(g_LangTable, RUVIRI_LANG_DIR "/ENGLISH.txt"));
         Simulation::Instance().Reset();
         ruviri::camsim::SetLogSink([](const std::string&) {});
@@ -101,12 +94,7 @@ public:
         g_pMotionCard = nullptr;
         Simulation::Instance().Reset();
         ruviri::camsim::SetLogSink(nullptr);
-        if (m_oldHome.empty())
-            ::unsetenv("RUVIRI_HOME");
-        else
-            ::setenv("RUVIRI_HOME", m_oldHome.c_str(), 1);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
+        m_home.Leave();
     }
     static void Wait(int ms) {
         QElapsedTimer timer;
@@ -143,8 +131,8 @@ public:
         return std::find(boxes.begin(), boxes.end(), text) != boxes.end();
     }
 
+    vision_test::TestProgramFolder m_home;
     std::filesystem::path m_folder;
-    std::string m_oldHome;
     CNewMotionCard card;
     std::vector<std::string> boxes;
 };
