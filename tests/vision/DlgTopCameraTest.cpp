@@ -22,7 +22,7 @@
 #include "platform/halcon/Halcon.h"
 #include "platform/mfc/MessageBox.h"
 #include "tests/machine/DefaultMachineParameters.h"
-#include "tests/vision/TestProgramFolder.h"
+#include "tests/vision/TopCameraTestSupport.h"
 #include "view/StaticGL.h"
 #include "vision/calibration/EosCtrl.h"
 #include "vision/calibration/TopCameraHooks.h"
@@ -40,66 +40,23 @@ using ruviri::camsim::MarkShape;
 using ruviri::camsim::Scene;
 using ruviri::camsim::Simulation;
 
-class DlgTopCameraTest : public ::testing::Test {
+class DlgTopCameraTest : public vision_test::TopCameraFixture {
 public:
     void SetUp() override {
-        m_folder = m_home.Enter("large_format_", {"KRVParameters", "Files"});
-        ASSERT_TRUE(LoadLangFile(g_LangTable, RUVIRI_LANG_DIR "/ENGLISH.txt"));
-        Simulation::Instance().Reset();
-        ruviri::camsim::SetLogSink([](const std::string&) {});
-        ruviri::SetMessageBoxHandler([this](const char* text, UINT, UINT) {
-            boxes.emplace_back(text != nullptr ? text : "");
-            return IDOK;
-        });
-        card.m_Para = DefaultMachineParameters();
-        g_pMotionCard = &card;
+        EnterTopCameraTest("large_format_");
         GetDlgTopCameraHooks() = DlgTopCameraHooks{};
     }
     void TearDown() override {
         GetDlgTopCameraHooks() = DlgTopCameraHooks{};
-        ruviri::SetMessageBoxHandler(nullptr);
-        g_pMotionCard = nullptr;
-        Simulation::Instance().Reset();
-        ruviri::camsim::SetLogSink(nullptr);
-        m_home.Leave();
-    }
-    static bool WaitFor(const std::function<bool()>& condition, int ms = 10000) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition()) {
-            if (timer.elapsed() > ms)
-                return false;
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-        return true;
-    }
-    static void Settle(int ms) {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < ms)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        LeaveTopCameraTest();
     }
     std::shared_ptr<ruviri::camsim::SimCamera> TopCamera() {
-        Scene scene;
-        scene.tableColor = {235, 235, 235};
-        for (int c = 0; c < 5; ++c)
-            for (int r = 0; r < 4; ++r)
-                scene.AddMark(MarkShape::Cross, {800.0 + 100 * c, 450.0 + 100 * r}, 40, {20, 20, 20}, -1,
-                              false, 4);
-        Simulation::Instance().SetScene(scene);
+        Simulation::Instance().SetScene(vision_test::CrossGrid());
         return Simulation::Instance().AddTopCamera(DeviceConfig::TopCamera());
-    }
-    bool Saw(const std::string& text) const {
-        return std::find(boxes.begin(), boxes.end(), text) != boxes.end();
     }
     static bool Enabled(CDlgTopCamera& d, const char* id) {
         return d.findChild<QPushButton*>(id)->isEnabled();
     }
-
-    vision_test::TestProgramFolder m_home;
-    std::filesystem::path m_folder;
-    CNewMotionCard card;
-    std::vector<std::string> boxes;
 };
 
 }  // namespace

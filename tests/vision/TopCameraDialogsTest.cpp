@@ -29,7 +29,7 @@
 #include "platform/halcon/Halcon.h"
 #include "platform/mfc/MessageBox.h"
 #include "tests/machine/DefaultMachineParameters.h"
-#include "tests/vision/TestProgramFolder.h"
+#include "tests/vision/TopCameraTestSupport.h"
 #include "view/RuviRIView.h"
 #include "view/StaticGL.h"
 #include "vision/calibration/CameraData.h"
@@ -61,80 +61,32 @@ ruviri::camsim::TopCameraModel TopModel(double k1 = 0) {
     return model;
 }
 
-// A printed 5 x 4 grid of crosses 100 mm apart from (800, 450).
-Scene CrossGrid() {
-    Scene scene;
-    scene.tableColor = {235, 235, 235};
-    for (int c = 0; c < 5; ++c)
-        for (int r = 0; r < 4; ++r)
-            scene.AddMark(MarkShape::Cross, {800.0 + 100 * c, 450.0 + 100 * r}, 40, {20, 20, 20}, -1, false,
-                          4);
-    return scene;
-}
-
-class TopCameraDialogsTest : public ::testing::Test {
+class TopCameraDialogsTest : public vision_test::TopCameraFixture {
 public:
     void SetUp() override {
-        m_folder = m_home.Enter("top_camera_", {"KRVParameters", "Files"});
-        ASSERT_TRUE(LoadLangFile(g_LangTable, RUVIRI_LANG_DIR "/ENGLISH.txt"));
-        Simulation::Instance().Reset();
-        ruviri::camsim::SetLogSink([](const std::string&) {});
-        ruviri::SetMessageBoxHandler([this](const char* text, UINT, UINT) {
-            boxes.emplace_back(text != nullptr ? text : "");
-            return IDOK;
-        });
-        card.m_Para = DefaultMachineParameters();
+        EnterTopCameraTest("top_camera_");
         card.m_Para.m_bisUsbCamera = 1;
-        g_pMotionCard = &card;
         GetTopCameraHooks() = TopCameraHooks{};
     }
     void TearDown() override {
         GetTopCameraHooks() = TopCameraHooks{};
-        ruviri::SetMessageBoxHandler(nullptr);
-        g_pMotionCard = nullptr;
-        Simulation::Instance().Reset();
-        ruviri::camsim::SetLogSink(nullptr);
-        m_home.Leave();
-    }
-    static void Wait(int ms) {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < ms)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    static bool WaitFor(const std::function<bool()>& condition, int ms = 10000) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition()) {
-            if (timer.elapsed() > ms)
-                return false;
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-        return true;
+        LeaveTopCameraTest();
     }
     static void Shot(QWidget& window, const char* name) {
         std::filesystem::create_directories(RUVIRI_SCREENSHOT_DIR);
         window.show();
-        Wait(300);
+        Settle(300);
         window.grab().save(QString::fromUtf8(RUVIRI_SCREENSHOT_DIR) + "/" + name + ".png");
     }
     // The USB top camera as video device 0.
     std::shared_ptr<ruviri::camsim::SimCamera> UsbCamera(double k1 = 0) {
-        Simulation::Instance().SetScene(CrossGrid());
+        Simulation::Instance().SetScene(vision_test::CrossGrid());
         DeviceConfig config = DeviceConfig::TopCamera();
         config.top = TopModel(k1);
         config.topSize = {1920, 1080};
         config.noiseSigma = 0.5;
         return Simulation::Instance().SetVideoDevice(0, config);
     }
-    bool Saw(const std::string& text) const {
-        return std::find(boxes.begin(), boxes.end(), text) != boxes.end();
-    }
-
-    vision_test::TestProgramFolder m_home;
-    std::filesystem::path m_folder;
-    CNewMotionCard card;
-    std::vector<std::string> boxes;
 };
 
 // --- Corner offsets ------------------------------------------------------------------------------
@@ -330,7 +282,7 @@ TEST_F(TopCameraDialogsTest, UsbPicturesAreTurnedAndBadFramesDropped) {
 
 TEST_F(TopCameraDialogsTest, CameraControlTakesStillsThroughItsEvents) {
     card.m_Para.m_bisUsbCamera = 0;
-    Simulation::Instance().SetScene(CrossGrid());
+    Simulation::Instance().SetScene(vision_test::CrossGrid());
     Simulation::Instance().AddTopCamera(DeviceConfig::TopCamera());
     CDialogTopCamera_Picture dialog;
     EXPECT_TRUE(dialog.m_bCameraOpened);
@@ -412,7 +364,7 @@ TEST_F(TopCameraDialogsTest, CorrectedPictureBecomesTheViewBackground) {
     EXPECT_TRUE(dialog.OnSendToView());
     EXPECT_EQ(cv::norm(view.m_matBackImage, picture, cv::NORM_INF), 0.0);
     EXPECT_EQ(view.m_bTextureFromImage, 1);
-    Wait(100);
+    Settle(100);
     EXPECT_FALSE(dialog.isVisible());
     Shot(view, "top_camera_picture_in_view");
 }
@@ -478,7 +430,7 @@ void CalibrateThroughTheDialog(TopCameraDialogsTest& test, CNewMotionCard& card,
     dialog.OnTakePicture();
     ASSERT_FALSE(dialog.m_matCurrent.empty());
     StoreCrossTemplate(dialog.m_matCurrent, templatePixel);
-    Simulation::Instance().SetScene(CrossGrid());
+    Simulation::Instance().SetScene(vision_test::CrossGrid());
     dialog.m_recoPara.m_iTemplateCount = 1;
     dialog.m_recoPara.m_strTemplateName.RemoveAll();
     dialog.m_recoPara.m_strTemplateName.Add("gridcross");
