@@ -390,48 +390,6 @@ TEST_F(DlgTopCameraTest, AdjustShowsTheTableAreaAndADamagedCalibrationFileMapsNo
     EXPECT_EQ(dialog.m_staticPicture->m_matImage.size(), cv::Size(6000, 1600));
 }
 
-namespace {
-
-// A cross template cut from a camera picture: the region around the cross and its two bars as
-// cut lines through its centre (picture rows).
-void StoreGridCrossTemplate(const cv::Mat& frame, cv::Point2d centre) {
-    cv::Mat grey;
-    cv::cvtColor(frame, grey, cv::COLOR_BGR2GRAY);
-    const int half = 110;
-    const cv::Rect box(static_cast<int>(centre.x) - half, static_cast<int>(centre.y) - half, 2 * half,
-                       2 * half);
-    const cv::Point2d local = centre - cv::Point2d(box.x, box.y);
-    CShapeTemplate maker;
-    maker.SetImageFromMat(grey(box).clone());
-    ruviri::halcon::HObject reduced;
-    ruviri::halcon::gen_rectangle1(&maker.m_hoRegion, 8, 8, 2 * half - 8, 2 * half - 8);
-    ruviri::halcon::ReduceDomain(maker.m_hoImage, maker.m_hoRegion, &reduced);
-    ruviri::halcon::create_shape_model(reduced, "auto", -0.2, 0.4, "auto", "auto", "use_polarity", "auto",
-                                       "auto", &maker.m_htModelID);
-    auto line = [](cv::Point2d a, cv::Point2d b) {
-        auto* curve = new CPolyline();
-        curve->AddVertexXYZ(a.x, a.y, 0);
-        curve->AddVertexXYZ(b.x, b.y, 0);
-        return curve;
-    };
-    maker.m_vecCutCurves.push_back(line(local - cv::Point2d(60, 0), local + cv::Point2d(60, 0)));
-    maker.m_vecCutCurves.push_back(line(local - cv::Point2d(0, 60), local + cv::Point2d(0, 60)));
-    ASSERT_TRUE(maker.CreateTemplateFolder("gridcross"));
-    for (const char* ending : {"shm", "tif", "jpg", "abc"}) {
-        maker.SetName(CString((std::string("/data/gridcross/gridcross.") + ending).c_str()));
-        if (std::string(ending) == "shm")
-            WriteHalconShapeModel(&maker);
-        else if (std::string(ending) == "tif")
-            WriteHalconRegion(&maker);
-        else if (std::string(ending) == "jpg")
-            WriteHalconImage(&maker);
-        else
-            WriteTemplateCurves(&maker);
-    }
-}
-
-}  // namespace
-
 // The calibration road through the dialog: a picture of the printed grid, the automatic search
 // of its crosses, the zone computation, and the mapping checked against the camera's truth.
 TEST_F(DlgTopCameraTest, CalibratesTheZonesFromAPhotographedGrid) {
@@ -450,7 +408,7 @@ TEST_F(DlgTopCameraTest, CalibratesTheZonesFromAPhotographedGrid) {
         Simulation::Instance().SetScene(single);
         dialog.OnTakePicture();
         ASSERT_TRUE(WaitFor([&] { return !dialog.m_matImage.empty() && dialog.m_bPictureRequested == 0; }));
-        StoreGridCrossTemplate(dialog.m_matImage, templatePixel);
+        vision_test::StoreCrossTemplate(dialog.m_matImage, templatePixel, 110);
         TopCamera();  // the grid scene again
         dialog.m_recogPara.m_iTemplateCount = 1;
         dialog.m_recogPara.m_strTemplateName.RemoveAll();

@@ -369,40 +369,6 @@ TEST_F(TopCameraDialogsTest, CorrectedPictureBecomesTheViewBackground) {
     Shot(view, "top_camera_picture_in_view");
 }
 
-// Stores a cross template cut from the camera's own picture: the region around one cross and
-// its two bars as cut lines through the cross's centre.
-void StoreCrossTemplate(const cv::Mat& frame, cv::Point2d centre) {
-    cv::Mat grey;
-    cv::cvtColor(frame, grey, cv::COLOR_BGR2GRAY);
-    const cv::Rect box(static_cast<int>(centre.x) - 100, static_cast<int>(centre.y) - 100, 200, 200);
-    const cv::Mat picture = grey(box).clone();
-    const cv::Point2d local = centre - cv::Point2d(box.x, box.y);
-    CShapeTemplate maker;
-    maker.SetImageFromMat(picture);
-    ruviri::halcon::HObject reduced;
-    ruviri::halcon::gen_rectangle1(&maker.m_hoRegion, 8, 8, 192, 192);
-    ruviri::halcon::ReduceDomain(maker.m_hoImage, maker.m_hoRegion, &reduced);
-    ruviri::halcon::create_shape_model(reduced, "auto", -0.2, 0.4, "auto", "auto", "use_polarity", "auto",
-                                       "auto", &maker.m_htModelID);
-    auto line = [](cv::Point2d a, cv::Point2d b) {
-        auto* curve = new CPolyline();
-        curve->AddVertexXYZ(a.x, a.y, 0);
-        curve->AddVertexXYZ(b.x, b.y, 0);
-        return curve;
-    };
-    maker.m_vecCutCurves.push_back(line(local - cv::Point2d(60, 0), local + cv::Point2d(60, 0)));
-    maker.m_vecCutCurves.push_back(line(local - cv::Point2d(0, 60), local + cv::Point2d(0, 60)));
-    ASSERT_TRUE(maker.CreateTemplateFolder("gridcross"));
-    maker.SetName("/data/gridcross/gridcross.shm");
-    WriteHalconShapeModel(&maker);
-    maker.SetName("/data/gridcross/gridcross.tif");
-    WriteHalconRegion(&maker);
-    maker.SetName("/data/gridcross/gridcross.jpg");
-    WriteHalconImage(&maker);
-    maker.SetName("/data/gridcross/gridcross.abc");
-    WriteTemplateCurves(&maker);
-}
-
 struct Residual {
     double rmsMm = 0, maxMm = 0;
 };
@@ -429,7 +395,7 @@ void CalibrateThroughTheDialog(TopCameraDialogsTest& test, CNewMotionCard& card,
     Simulation::Instance().SetScene(single);
     dialog.OnTakePicture();
     ASSERT_FALSE(dialog.m_matCurrent.empty());
-    StoreCrossTemplate(dialog.m_matCurrent, templatePixel);
+    vision_test::StoreCrossTemplate(dialog.m_matCurrent, templatePixel, 100);
     Simulation::Instance().SetScene(vision_test::CrossGrid());
     dialog.m_recoPara.m_iTemplateCount = 1;
     dialog.m_recoPara.m_strTemplateName.RemoveAll();
@@ -584,7 +550,7 @@ TEST_F(TopCameraDialogsTest, RecognitionSettingCalibrateShowsTheSmallTemplateCen
     const cv::Point centre(320, 210);
     cv::rectangle(picture, cv::Rect(centre.x - 38, centre.y - 4, 76, 8), cv::Scalar(20, 20, 20), cv::FILLED);
     cv::rectangle(picture, cv::Rect(centre.x - 4, centre.y - 38, 8, 76), cv::Scalar(20, 20, 20), cv::FILLED);
-    StoreCrossTemplate(picture, centre);
+    vision_test::StoreCrossTemplate(picture, centre, 100);
     PictureRecognitionParameters para;
     SetRecognitionDefaults(para);
     para.m_iTemplateCount_small = 1;

@@ -8,15 +8,19 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <opencv2/imgproc.hpp>
 #include <string>
 #include <vector>
 
 #include "base/LangTable.h"
+#include "geometry/Polyline.h"
 #include "machine/NewMotionCard.h"
 #include "platform/camsim/Simulation.h"
+#include "platform/halcon/Halcon.h"
 #include "platform/mfc/MessageBox.h"
 #include "tests/machine/DefaultMachineParameters.h"
 #include "tests/vision/TestProgramFolder.h"
+#include "vision/halcon/ShapeTemplate.h"
 
 namespace vision_test {
 
@@ -29,6 +33,40 @@ inline ruviri::camsim::Scene CrossGrid() {
             scene.AddMark(ruviri::camsim::MarkShape::Cross, {800.0 + 100 * c, 450.0 + 100 * r}, 40,
                           {20, 20, 20}, -1, false, 4);
     return scene;
+}
+
+// Stores the template "gridcross" cut from a camera picture: the square of 2 x half pixels
+// around one cross and its two bars as cut lines through the cross's centre (picture rows).
+inline void StoreCrossTemplate(const cv::Mat& frame, cv::Point2d centre, int half) {
+    cv::Mat grey;
+    cv::cvtColor(frame, grey, cv::COLOR_BGR2GRAY);
+    const cv::Rect box(static_cast<int>(centre.x) - half, static_cast<int>(centre.y) - half, 2 * half,
+                       2 * half);
+    const cv::Point2d local = centre - cv::Point2d(box.x, box.y);
+    CShapeTemplate maker;
+    maker.SetImageFromMat(grey(box).clone());
+    ruviri::halcon::HObject reduced;
+    ruviri::halcon::gen_rectangle1(&maker.m_hoRegion, 8, 8, 2 * half - 8, 2 * half - 8);
+    ruviri::halcon::ReduceDomain(maker.m_hoImage, maker.m_hoRegion, &reduced);
+    ruviri::halcon::create_shape_model(reduced, "auto", -0.2, 0.4, "auto", "auto", "use_polarity", "auto",
+                                       "auto", &maker.m_htModelID);
+    auto line = [](cv::Point2d a, cv::Point2d b) {
+        auto* curve = new CPolyline();
+        curve->AddVertexXYZ(a.x, a.y, 0);
+        curve->AddVertexXYZ(b.x, b.y, 0);
+        return curve;
+    };
+    maker.m_vecCutCurves.push_back(line(local - cv::Point2d(60, 0), local + cv::Point2d(60, 0)));
+    maker.m_vecCutCurves.push_back(line(local - cv::Point2d(0, 60), local + cv::Point2d(0, 60)));
+    ASSERT_TRUE(maker.CreateTemplateFolder("gridcross"));
+    maker.SetName("/data/gridcross/gridcross.shm");
+    WriteHalconShapeModel(&maker);
+    maker.SetName("/data/gridcross/gridcross.tif");
+    WriteHalconRegion(&maker);
+    maker.SetName("/data/gridcross/gridcross.jpg");
+    WriteHalconImage(&maker);
+    maker.SetName("/data/gridcross/gridcross.abc");
+    WriteTemplateCurves(&maker);
 }
 
 class TopCameraFixture : public ::testing::Test {
