@@ -452,31 +452,12 @@ void CDialogTopCamera_Picture::OnTemplateSetting() {
 }
 
 void CDialogTopCamera_Picture::OnTemplateManage() {
-    delete m_pTemplateManageDlg;
-    m_pTemplateManageDlg = nullptr;
-    const TopCameraHooks& hooks = GetTopCameraHooks();
-    if (!m_pImageTrace || !hooks.createTemplateManager)
-        return;
-    m_pImageTrace->SetImageFromMat(m_matCurrent);
-    m_pTemplateManageDlg = hooks.createTemplateManager(&m_recoPara, m_pImageTrace.get(), this);
-    if (m_pTemplateManageDlg == nullptr)
-        return;
-    m_pTemplateManageDlg->show();
-    if (auto* target = m_pTemplateManageDlg->findChild<CStaticGL*>())
-        target->AddPolylinesFrom(m_staticGL);
-    ClearShapeModel(TopCameraShapeTemplate());
+    ReopenTemplateManager(m_pTemplateManageDlg, m_pImageTrace.get(), m_recoPara, m_matCurrent, *m_staticGL,
+                          this, TopCameraShapeTemplate());
 }
 
 void CDialogTopCamera_Picture::OnCameraCalibration() {
-    delete m_pCalibrationDlg;
-    m_pCalibrationDlg = nullptr;
-    if (!m_pImageTrace)
-        return;
-    m_pImageTrace->SetImageFromMat(m_matCurrent);
-    m_pCalibrationDlg = new CDlgCameraCalibration(0, m_pImageTrace.get(), this, this);
-    m_pCalibrationDlg->setWindowFlag(Qt::Window);
-    m_pCalibrationDlg->show();
-    m_pCalibrationDlg->m_staticGL->AddPolylinesFrom(m_staticGL);
+    ReopenCalibrationPanel(m_pCalibrationDlg, m_pImageTrace.get(), m_matCurrent, *m_staticGL, this, this);
 }
 
 void CDialogTopCamera_Picture::OnCornerAdjustments() {

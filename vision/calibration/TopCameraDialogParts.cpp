@@ -9,7 +9,9 @@
 #include "view/StaticGL.h"
 #include "vision/calibration/DlgCameraCalibration.h"
 #include "vision/calibration/EosCtrl.h"
+#include "vision/calibration/TopCameraHooks.h"
 #include "vision/halcon/ShapeTemplate.h"
+#include "vision/recognition/ImageTrace.h"
 
 bool PrepareEosCamera(CEosCtrl& camera) {
     camera.Method40(1);
@@ -75,4 +77,36 @@ void FindCalibrationCrosses(CShapeTemplate& shapeTemplate, PictureRecognitionPar
     panel.ClearFoundPoints();
     panel.m_vecFoundPoints.swap(shapeTemplate.m_vecFoundPoints);
     para.m_iExtractMode = extractMode;
+}
+
+void ReopenTemplateManager(QWidget*& window, CImageTrace* trace, PictureRecognitionParameters& para,
+                           const cv::Mat& picture, CStaticGL& source, QWidget* parent,
+                           CShapeTemplate& shapeTemplate) {
+    delete window;
+    window = nullptr;
+    // The template management dialog's own start-up install fills the top-camera hook.
+    const TopCameraHooks& hooks = GetTopCameraHooks();
+    if (trace == nullptr || !hooks.createTemplateManager)
+        return;
+    trace->SetImageFromMat(picture);
+    window = hooks.createTemplateManager(&para, trace, parent);
+    if (window == nullptr)
+        return;
+    window->show();
+    if (auto* target = window->findChild<CStaticGL*>())
+        target->AddPolylinesFrom(&source);
+    ClearShapeModel(shapeTemplate);
+}
+
+void ReopenCalibrationPanel(CDlgCameraCalibration*& panel, CImageTrace* trace, const cv::Mat& picture,
+                            CStaticGL& source, ICameraCalibrationParent* owner, QWidget* parent) {
+    delete panel;
+    panel = nullptr;
+    if (trace == nullptr)
+        return;
+    trace->SetImageFromMat(picture);
+    panel = new CDlgCameraCalibration(0, trace, owner, parent);
+    panel->setWindowFlag(Qt::Window);
+    panel->show();
+    panel->m_staticGL->AddPolylinesFrom(&source);
 }

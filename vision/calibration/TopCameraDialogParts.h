@@ -10,9 +10,12 @@
 
 class CDlgCameraCalibration;
 class CEosCtrl;
+class CImageTrace;
 class CShapeTemplate;
 class CStaticGL;
+class ICameraCalibrationParent;
 class QComboBox;
+class QWidget;
 
 // The filter of the dialogs' "Opening Image..." file choice.
 inline constexpr const char* kTopCameraImageFilter =
@@ -43,3 +46,15 @@ void ClearShapeModel(CShapeTemplate& shapeTemplate);
 // to the panel; the record's extraction mode is the same again afterwards.
 void FindCalibrationCrosses(CShapeTemplate& shapeTemplate, PictureRecognitionParameters& para,
                             CDlgCameraCalibration& panel);
+
+// The template management window opened afresh (the old one destroyed) on the dialog's picture,
+// showing the shapes of the dialog's view; the template's shape model is cleared, as the window
+// makes its own. Stays null without a tracer or a template management window to make.
+void ReopenTemplateManager(QWidget*& window, CImageTrace* trace, PictureRecognitionParameters& para,
+                           const cv::Mat& picture, CStaticGL& source, QWidget* parent,
+                           CShapeTemplate& shapeTemplate);
+
+// The calibration panel opened afresh (the old one destroyed) as a window of its own on the
+// dialog's picture, showing the shapes of the dialog's view. Stays null without a tracer.
+void ReopenCalibrationPanel(CDlgCameraCalibration*& panel, CImageTrace* trace, const cv::Mat& picture,
+                            CStaticGL& source, ICameraCalibrationParent* owner, QWidget* parent);

@@ -571,32 +571,12 @@ void CDlgTopCamera::OnSkeletonSettings() {
 }
 
 void CDlgTopCamera::OnTemplateManage() {
-    delete m_pDlgTemplateManage;
-    m_pDlgTemplateManage = nullptr;
-    // The template management dialog's own start-up install fills the top-camera hook.
-    const TopCameraHooks& hooks = GetTopCameraHooks();
-    if (!m_pImageTrace || !hooks.createTemplateManager)
-        return;
-    m_pImageTrace->SetImageFromMat(m_matImage);
-    m_pDlgTemplateManage = hooks.createTemplateManager(&m_recogPara, m_pImageTrace.get(), this);
-    if (m_pDlgTemplateManage == nullptr)
-        return;
-    m_pDlgTemplateManage->show();
-    if (auto* target = m_pDlgTemplateManage->findChild<CStaticGL*>())
-        target->AddPolylinesFrom(m_staticPicture);
-    ClearShapeModel(g_shapeTemplateLargeFormat);
+    ReopenTemplateManager(m_pDlgTemplateManage, m_pImageTrace.get(), m_recogPara, m_matImage,
+                          *m_staticPicture, this, g_shapeTemplateLargeFormat);
 }
 
 void CDlgTopCamera::OnCalibrationManage() {
-    delete m_pDlgCalibration;
-    m_pDlgCalibration = nullptr;
-    if (!m_pImageTrace)
-        return;
-    m_pImageTrace->SetImageFromMat(m_matImage);
-    m_pDlgCalibration = new CDlgCameraCalibration(0, m_pImageTrace.get(), this, this);
-    m_pDlgCalibration->setWindowFlag(Qt::Window);
-    m_pDlgCalibration->show();
-    m_pDlgCalibration->m_staticGL->AddPolylinesFrom(m_staticPicture);
+    ReopenCalibrationPanel(m_pDlgCalibration, m_pImageTrace.get(), m_matImage, *m_staticPicture, this, this);
 }
 
 bool CDlgTopCamera::SaveConfig(const std::string& name) {
