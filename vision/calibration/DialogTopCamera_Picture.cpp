@@ -465,24 +465,10 @@ void CDialogTopCamera_Picture::OnCornerAdjustments() {
         return;
     MachineParameters& para = g_pMotionCard->m_Para;
     CDlgImageTransformPara dialog(this);
-    dialog.m_iLeftTop_y = para.m_iLeftTop_y;
-    dialog.m_iLeftTop_x = para.m_iLeftTop_x;
-    dialog.m_iRightTop_y = para.m_iRightTop_y;
-    dialog.m_iRightTop_x = para.m_iRightTop_x;
-    dialog.m_iLeftBottom_x = para.m_iLeftBottom_x;
-    dialog.m_iLeftBottom_y = para.m_iLeftBottom_y;
-    dialog.m_iRightBottom_y = para.m_iRightBottom_y;
-    dialog.m_iRightBottom_x = para.m_iRightBottom_x;
+    CopyCornerOffsets(dialog, para);
     if (dialog.DoModal() != IDOK)
         return;
-    para.m_iLeftTop_y = dialog.m_iLeftTop_y;
-    para.m_iLeftTop_x = dialog.m_iLeftTop_x;
-    para.m_iRightTop_y = dialog.m_iRightTop_y;
-    para.m_iRightTop_x = dialog.m_iRightTop_x;
-    para.m_iLeftBottom_x = dialog.m_iLeftBottom_x;
-    para.m_iLeftBottom_y = dialog.m_iLeftBottom_y;
-    para.m_iRightBottom_y = dialog.m_iRightBottom_y;
-    para.m_iRightBottom_x = dialog.m_iRightBottom_x;
+    CopyCornerOffsets(para, dialog);
 }
 
 // --- Calibration and correction -------------------------------------------------------------------
@@ -564,8 +550,7 @@ void CDialogTopCamera_Picture::OnCorrectImage() {
     double width = 0, height = 0;
     if (g_pMotionCard != nullptr) {
         const MachineParameters& para = g_pMotionCard->m_Para;
-        offsets = {para.m_iLeftTop_y,    para.m_iLeftTop_x,    para.m_iRightTop_y,    para.m_iRightTop_x,
-                   para.m_iLeftBottom_x, para.m_iLeftBottom_y, para.m_iRightBottom_y, para.m_iRightBottom_x};
+        CopyCornerOffsets(offsets, para);
         width = para.m_dCamera_size_x;
         height = para.m_dCamera_size_y;
     }
