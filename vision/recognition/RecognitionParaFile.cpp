@@ -1,5 +1,8 @@
 #include "vision/recognition/RecognitionParaFile.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "machine/IniFile.h"
 #include "machine/NewMotionCard.h"
 #include "vision/halcon/FolderFiles.h"
@@ -20,4 +23,11 @@ CRect CropRectFromRecord(const PictureRecognitionParameters& para) {
     const int left = static_cast<int>(para.m_dCrop_Left), top = static_cast<int>(para.m_dCrop_top);
     return CRect(left, top - static_cast<int>(para.m_dCrop_height),
                  left + static_cast<int>(para.m_dCrop_width), top);
+}
+
+void CropRectToRecord(const CRect& r, PictureRecognitionParameters& para) {
+    para.m_dCrop_Left = std::min(r.left, r.right);
+    para.m_dCrop_top = std::max(r.top, r.bottom);
+    para.m_dCrop_width = std::abs(r.right - r.left);
+    para.m_dCrop_height = std::abs(r.bottom - r.top);
 }

@@ -12,3 +12,5 @@ void LoadRecognitionParaFile(PictureRecognitionParameters& para);
 
 // The crop box the record keeps (left, top, width, height; y upwards) as a view's rectangle.
 CRect CropRectFromRecord(const PictureRecognitionParameters& para);
+// A view's crop rectangle, drawn either way round, into the record's crop box.
+void CropRectToRecord(const CRect& rect, PictureRecognitionParameters& para);

@@ -262,11 +262,7 @@ void CDlgTopCamera::SaveParameters() {
 }
 
 void CDlgTopCamera::CropBoxToRecord() {
-    const CRect& r = m_staticPicture->m_rcRegion;
-    m_recogPara.m_dCrop_Left = std::min(r.left, r.right);
-    m_recogPara.m_dCrop_top = std::max(r.top, r.bottom);
-    m_recogPara.m_dCrop_width = std::abs(r.right - r.left);
-    m_recogPara.m_dCrop_height = std::abs(r.bottom - r.top);
+    CropRectToRecord(m_staticPicture->m_rcRegion, m_recogPara);
 }
 
 void CDlgTopCamera::CropBoxFromRecord() {

@@ -172,11 +172,7 @@ void CDlgImageProcessPara::SetMode(int mode) {
 }
 
 void CDlgImageProcessPara::TakeData() {
-    const CRect& r = m_pView->m_rcRegion;
-    m_para.m_dCrop_Left = std::min(r.left, r.right);
-    m_para.m_dCrop_top = std::max(r.top, r.bottom);
-    m_para.m_dCrop_width = std::abs(r.right - r.left);
-    m_para.m_dCrop_height = std::abs(r.bottom - r.top);
+    CropRectToRecord(m_pView->m_rcRegion, m_para);
     m_para.m_thread_value = m_pThreshold->value();
 }
 

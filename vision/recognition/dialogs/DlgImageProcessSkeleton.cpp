@@ -134,11 +134,7 @@ void DlgImageProcessSkeleton::TakeData() {
 
 void DlgImageProcessSkeleton::SaveParameters() {
     TakeData();
-    const CRect& r = m_pView->m_rcRegion;
-    m_para.m_dCrop_Left = std::min(r.left, r.right);
-    m_para.m_dCrop_top = std::max(r.top, r.bottom);
-    m_para.m_dCrop_width = std::abs(r.right - r.left);
-    m_para.m_dCrop_height = std::abs(r.bottom - r.top);
+    CropRectToRecord(m_pView->m_rcRegion, m_para);
     const CString path = RecognitionParaPath();
     CreateFoldersForPath(path);
     SavePictureRecognitionPara(m_para, path);
