@@ -32,6 +32,7 @@
 #include "platform/mfc/MessageBox.h"
 #include "platform/win/TimeSource.h"
 #include "tests/machine/DefaultMachineParameters.h"
+#include "tests/vision/TestProgramFolder.h"
 #include "vision/calibration/CameraData.h"
 #include "vision/camera/CameraRunFlags.h"
 #include "vision/camera/DialogCamera.h"
@@ -115,14 +116,7 @@ inline Scene MarkScene(std::vector<cv::Point2d> marks, double diameterMm = 3.0) 
 class CameraDialogFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_folder = std::filesystem::path(::testing::TempDir()) /
-                   ("camera_dialog_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder / "KRVParameters");
-        if (const char* old = std::getenv("RUVIRI_HOME"))
-            m_oldHome = old;
-        ::setenv("RUVIRI_HOME", m_folder.c_str(), 1);
+        m_folder = m_home.Enter("camera_dialog_", {"KRVParameters"});
         ASSERT_TRUE(LoadLangFile(g_LangTable, RUVIRI_LANG_DIR "/ENGLISH.txt"));
 
         Simulation::Instance().Reset();
@@ -185,12 +179,7 @@ protected:
         g_bTwoMarkMode = 0;
         Simulation::Instance().Reset();
         ruviri::camsim::SetLogSink(nullptr);
-        if (m_oldHome.empty())
-            ::unsetenv("RUVIRI_HOME");
-        else
-            ::setenv("RUVIRI_HOME", m_oldHome.c_str(), 1);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
+        m_home.Leave();
     }
 
     void WriteRecord() { record.Save(CameraParaFilePath()); }
@@ -258,8 +247,8 @@ protected:
         return writes;
     }
 
+    vision_test::TestProgramFolder m_home;
     std::filesystem::path m_folder;
-    std::string m_oldHome;
     // The card's clock is installed before this thread takes part in it, and removed after.
     ruviri::gts::SimCard sim;
     ruviri::win::ThreadRegistration registration;

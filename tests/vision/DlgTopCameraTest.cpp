@@ -22,6 +22,7 @@
 #include "platform/halcon/Halcon.h"
 #include "platform/mfc/MessageBox.h"
 #include "tests/machine/DefaultMachineParameters.h"
+#include "tests/vision/TopCameraTestSupport.h"
 #include "view/StaticGL.h"
 #include "vision/calibration/EosCtrl.h"
 #include "vision/calibration/TopCameraHooks.h"
@@ -39,79 +40,23 @@ using ruviri::camsim::MarkShape;
 using ruviri::camsim::Scene;
 using ruviri::camsim::Simulation;
 
-class DlgTopCameraTest : public ::testing::Test {
+class DlgTopCameraTest : public vision_test::TopCameraFixture {
 public:
     void SetUp() override {
-        m_folder = std::filesystem::path(::testing::TempDir()) /
-                   ("large_format_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder / "KRVParameters");
-        std::filesystem::create_directories(m_folder / "Files");
-        if (const char* old = std::getenv("RUVIRI_HOME"))
-            m_oldHome = old;
-        ::setenv("RUVIRI_HOME", m_folder.c_str(), 1);
-        ASSERT_TRUE(LoadLangFile(g_LangTable, RUVIRI_LANG_DIR "/ENGLISH.txt"));
-        Simulation::Instance().Reset();
-        ruviri::camsim::SetLogSink([](const std::string&) {});
-        ruviri::SetMessageBoxHandler([this](const char* text, UINT, UINT) {
-            boxes.emplace_back(text != nullptr ? text : "");
-            return IDOK;
-        });
-        card.m_Para = DefaultMachineParameters();
-        g_pMotionCard = &card;
+        EnterTopCameraTest("large_format_");
         GetDlgTopCameraHooks() = DlgTopCameraHooks{};
     }
     void TearDown() override {
         GetDlgTopCameraHooks() = DlgTopCameraHooks{};
-        ruviri::SetMessageBoxHandler(nullptr);
-        g_pMotionCard = nullptr;
-        Simulation::Instance().Reset();
-        ruviri::camsim::SetLogSink(nullptr);
-        if (m_oldHome.empty())
-            ::unsetenv("RUVIRI_HOME");
-        else
-            ::setenv("RUVIRI_HOME", m_oldHome.c_str(), 1);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
-    }
-    static bool WaitFor(const std::function<bool()>& condition, int ms = 10000) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition()) {
-            if (timer.elapsed() > ms)
-                return false;
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-        return true;
-    }
-    static void Settle(int ms) {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < ms)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        LeaveTopCameraTest();
     }
     std::shared_ptr<ruviri::camsim::SimCamera> TopCamera() {
-        Scene scene;
-        scene.tableColor = {235, 235, 235};
-        for (int c = 0; c < 5; ++c)
-            for (int r = 0; r < 4; ++r)
-                scene.AddMark(MarkShape::Cross, {800.0 + 100 * c, 450.0 + 100 * r}, 40, {20, 20, 20}, -1,
-                              false, 4);
-        Simulation::Instance().SetScene(scene);
+        Simulation::Instance().SetScene(vision_test::CrossGrid());
         return Simulation::Instance().AddTopCamera(DeviceConfig::TopCamera());
-    }
-    bool Saw(const std::string& text) const {
-        return std::find(boxes.begin(), boxes.end(), text) != boxes.end();
     }
     static bool Enabled(CDlgTopCamera& d, const char* id) {
         return d.findChild<QPushButton*>(id)->isEnabled();
     }
-
-    std::filesystem::path m_folder;
-    std::string m_oldHome;
-    CNewMotionCard card;
-    std::vector<std::string> boxes;
 };
 
 }  // namespace
@@ -445,48 +390,6 @@ TEST_F(DlgTopCameraTest, AdjustShowsTheTableAreaAndADamagedCalibrationFileMapsNo
     EXPECT_EQ(dialog.m_staticPicture->m_matImage.size(), cv::Size(6000, 1600));
 }
 
-namespace {
-
-// A cross template cut from a camera picture: the region around the cross and its two bars as
-// cut lines through its centre (picture rows).
-void StoreGridCrossTemplate(const cv::Mat& frame, cv::Point2d centre) {
-    cv::Mat grey;
-    cv::cvtColor(frame, grey, cv::COLOR_BGR2GRAY);
-    const int half = 110;
-    const cv::Rect box(static_cast<int>(centre.x) - half, static_cast<int>(centre.y) - half, 2 * half,
-                       2 * half);
-    const cv::Point2d local = centre - cv::Point2d(box.x, box.y);
-    CShapeTemplate maker;
-    maker.SetImageFromMat(grey(box).clone());
-    ruviri::halcon::HObject reduced;
-    ruviri::halcon::gen_rectangle1(&maker.m_hoRegion, 8, 8, 2 * half - 8, 2 * half - 8);
-    ruviri::halcon::ReduceDomain(maker.m_hoImage, maker.m_hoRegion, &reduced);
-    ruviri::halcon::create_shape_model(reduced, "auto", -0.2, 0.4, "auto", "auto", "use_polarity", "auto",
-                                       "auto", &maker.m_htModelID);
-    auto line = [](cv::Point2d a, cv::Point2d b) {
-        auto* curve = new CPolyline();
-        curve->AddVertexXYZ(a.x, a.y, 0);
-        curve->AddVertexXYZ(b.x, b.y, 0);
-        return curve;
-    };
-    maker.m_vecCutCurves.push_back(line(local - cv::Point2d(60, 0), local + cv::Point2d(60, 0)));
-    maker.m_vecCutCurves.push_back(line(local - cv::Point2d(0, 60), local + cv::Point2d(0, 60)));
-    ASSERT_TRUE(maker.CreateTemplateFolder("gridcross"));
-    for (const char* ending : {"shm", "tif", "jpg", "abc"}) {
-        maker.SetName(CString((std::string("/data/gridcross/gridcross.") + ending).c_str()));
-        if (std::string(ending) == "shm")
-            WriteHalconShapeModel(&maker);
-        else if (std::string(ending) == "tif")
-            WriteHalconRegion(&maker);
-        else if (std::string(ending) == "jpg")
-            WriteHalconImage(&maker);
-        else
-            WriteTemplateCurves(&maker);
-    }
-}
-
-}  // namespace
-
 // The calibration road through the dialog: a picture of the printed grid, the automatic search
 // of its crosses, the zone computation, and the mapping checked against the camera's truth.
 TEST_F(DlgTopCameraTest, CalibratesTheZonesFromAPhotographedGrid) {
@@ -505,7 +408,7 @@ TEST_F(DlgTopCameraTest, CalibratesTheZonesFromAPhotographedGrid) {
         Simulation::Instance().SetScene(single);
         dialog.OnTakePicture();
         ASSERT_TRUE(WaitFor([&] { return !dialog.m_matImage.empty() && dialog.m_bPictureRequested == 0; }));
-        StoreGridCrossTemplate(dialog.m_matImage, templatePixel);
+        vision_test::StoreCrossTemplate(dialog.m_matImage, templatePixel, 110);
         TopCamera();  // the grid scene again
         dialog.m_recogPara.m_iTemplateCount = 1;
         dialog.m_recogPara.m_strTemplateName.RemoveAll();

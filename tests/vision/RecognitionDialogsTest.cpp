@@ -32,6 +32,7 @@
 #include "machine/MachineParameters.h"
 #include "platform/mfc/MessageBox.h"
 #include "tests/vision/SkeletonTestSupport.h"
+#include "tests/vision/TestProgramFolder.h"
 #include "view/StaticGL.h"
 #include "vision/recognition/ImageProcessRules.h"
 #include "vision/recognition/ImageTrace.h"
@@ -47,17 +48,7 @@ namespace {
 class RecognitionDialogsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_folder = std::filesystem::path(::testing::TempDir()) /
-                   ("recognition_dialogs_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder);
-        const char* old = std::getenv("RUVIRI_HOME");
-        m_hadHome = old != nullptr;
-        if (old) {
-            m_oldHome = old;
-        }
-        ::setenv("RUVIRI_HOME", m_folder.c_str(), 1);
+        m_folder = m_home.Enter("recognition_dialogs_");
         m_previousBox = ruviri::SetMessageBoxHandler([this](const char* text, UINT, UINT) {
             m_messages.emplace_back(text != nullptr ? text : "");
             return IDOK;
@@ -65,12 +56,7 @@ protected:
     }
     void TearDown() override {
         ruviri::SetMessageBoxHandler(m_previousBox);
-        if (m_hadHome) {
-            ::setenv("RUVIRI_HOME", m_oldHome.c_str(), 1);
-        } else {
-            ::unsetenv("RUVIRI_HOME");
-        }
-        std::filesystem::remove_all(m_folder);
+        m_home.Leave();
     }
     static void Wait(int ms) {
         QElapsedTimer timer;
@@ -116,9 +102,8 @@ protected:
         }
     }
 
+    vision_test::TestProgramFolder m_home;
     std::filesystem::path m_folder;
-    std::string m_oldHome;
-    bool m_hadHome = false;
     ruviri::MessageBoxHandler m_previousBox;
     std::vector<std::string> m_messages;
 };

@@ -20,6 +20,7 @@
 #include "geometry/CurveSettings.h"
 #include "machine/IniFile.h"
 #include "tests/vision/SkeletonTestSupport.h"
+#include "tests/vision/TestProgramFolder.h"
 #include "vision/recognition/ImageProcessRules.h"
 #include "vision/recognition/ImageTrace.h"
 #include "vision/recognition/ProcessParaSets.h"
@@ -221,30 +222,10 @@ namespace {
 // A fresh program folder for the parameter sets.
 class ProcessParaSetsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_folder = std::filesystem::path(::testing::TempDir()) /
-                   ("para_sets_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder);
-        const char* old = std::getenv("RUVIRI_HOME");
-        m_hadHome = old != nullptr;
-        if (old) {
-            m_oldHome = old;
-        }
-        ::setenv("RUVIRI_HOME", m_folder.c_str(), 1);
-    }
-    void TearDown() override {
-        if (m_hadHome) {
-            ::setenv("RUVIRI_HOME", m_oldHome.c_str(), 1);
-        } else {
-            ::unsetenv("RUVIRI_HOME");
-        }
-        std::filesystem::remove_all(m_folder);
-    }
+    void SetUp() override { m_folder = m_home.Enter("para_sets_"); }
+    void TearDown() override { m_home.Leave(); }
+    vision_test::TestProgramFolder m_home;
     std::filesystem::path m_folder;
-    std::string m_oldHome;
-    bool m_hadHome = false;
 };
 
 }  // namespace

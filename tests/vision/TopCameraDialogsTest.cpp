@@ -29,6 +29,7 @@
 #include "platform/halcon/Halcon.h"
 #include "platform/mfc/MessageBox.h"
 #include "tests/machine/DefaultMachineParameters.h"
+#include "tests/vision/TopCameraTestSupport.h"
 #include "view/RuviRIView.h"
 #include "view/StaticGL.h"
 #include "vision/calibration/CameraData.h"
@@ -60,93 +61,32 @@ ruviri::camsim::TopCameraModel TopModel(double k1 = 0) {
     return model;
 }
 
-// A printed 5 x 4 grid of crosses 100 mm apart from (800, 450).
-Scene CrossGrid() {
-    Scene scene;
-    scene.tableColor = {235, 235, 235};
-    for (int c = 0; c < 5; ++c)
-        for (int r = 0; r < 4; ++r)
-            scene.AddMark(MarkShape::Cross, {800.0 + 100 * c, 450.0 + 100 * r}, 40, {20, 20, 20}, -1, false,
-                          4);
-    return scene;
-}
-
-class TopCameraDialogsTest : public ::testing::Test {
+class TopCameraDialogsTest : public vision_test::TopCameraFixture {
 public:
     void SetUp() override {
-        m_folder = std::filesystem::path(::testing::TempDir()) /
-                   ("top_camera_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder / "KRVParameters");
-        std::filesystem::create_directories(m_folder / "Files");
-        if (const char* old = std::getenv("RUVIRI_HOME"))
-            m_oldHome = old;
-        ::setenv("RUVIRI_HOME", m_folder.c_str(), 1);
-        ASSERT_TRUE(LoadLangFile(g_LangTable, RUVIRI_LANG_DIR "/ENGLISH.txt"));
-        Simulation::Instance().Reset();
-        ruviri::camsim::SetLogSink([](const std::string&) {});
-        ruviri::SetMessageBoxHandler([this](const char* text, UINT, UINT) {
-            boxes.emplace_back(text != nullptr ? text : "");
-            return IDOK;
-        });
-        card.m_Para = DefaultMachineParameters();
+        EnterTopCameraTest("top_camera_");
         card.m_Para.m_bisUsbCamera = 1;
-        g_pMotionCard = &card;
         GetTopCameraHooks() = TopCameraHooks{};
     }
     void TearDown() override {
         GetTopCameraHooks() = TopCameraHooks{};
-        ruviri::SetMessageBoxHandler(nullptr);
-        g_pMotionCard = nullptr;
-        Simulation::Instance().Reset();
-        ruviri::camsim::SetLogSink(nullptr);
-        if (m_oldHome.empty())
-            ::unsetenv("RUVIRI_HOME");
-        else
-            ::setenv("RUVIRI_HOME", m_oldHome.c_str(), 1);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
-    }
-    static void Wait(int ms) {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < ms)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    static bool WaitFor(const std::function<bool()>& condition, int ms = 10000) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition()) {
-            if (timer.elapsed() > ms)
-                return false;
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-        return true;
+        LeaveTopCameraTest();
     }
     static void Shot(QWidget& window, const char* name) {
         std::filesystem::create_directories(RUVIRI_SCREENSHOT_DIR);
         window.show();
-        Wait(300);
+        Settle(300);
         window.grab().save(QString::fromUtf8(RUVIRI_SCREENSHOT_DIR) + "/" + name + ".png");
     }
     // The USB top camera as video device 0.
     std::shared_ptr<ruviri::camsim::SimCamera> UsbCamera(double k1 = 0) {
-        Simulation::Instance().SetScene(CrossGrid());
+        Simulation::Instance().SetScene(vision_test::CrossGrid());
         DeviceConfig config = DeviceConfig::TopCamera();
         config.top = TopModel(k1);
         config.topSize = {1920, 1080};
         config.noiseSigma = 0.5;
         return Simulation::Instance().SetVideoDevice(0, config);
     }
-    bool Saw(const std::string& text) const {
-        return std::find(boxes.begin(), boxes.end(), text) != boxes.end();
-    }
-
-    std::filesystem::path m_folder;
-    std::string m_oldHome;
-    CNewMotionCard card;
-    std::vector<std::string> boxes;
 };
 
 // --- Corner offsets ------------------------------------------------------------------------------
@@ -342,7 +282,7 @@ TEST_F(TopCameraDialogsTest, UsbPicturesAreTurnedAndBadFramesDropped) {
 
 TEST_F(TopCameraDialogsTest, CameraControlTakesStillsThroughItsEvents) {
     card.m_Para.m_bisUsbCamera = 0;
-    Simulation::Instance().SetScene(CrossGrid());
+    Simulation::Instance().SetScene(vision_test::CrossGrid());
     Simulation::Instance().AddTopCamera(DeviceConfig::TopCamera());
     CDialogTopCamera_Picture dialog;
     EXPECT_TRUE(dialog.m_bCameraOpened);
@@ -424,43 +364,9 @@ TEST_F(TopCameraDialogsTest, CorrectedPictureBecomesTheViewBackground) {
     EXPECT_TRUE(dialog.OnSendToView());
     EXPECT_EQ(cv::norm(view.m_matBackImage, picture, cv::NORM_INF), 0.0);
     EXPECT_EQ(view.m_bTextureFromImage, 1);
-    Wait(100);
+    Settle(100);
     EXPECT_FALSE(dialog.isVisible());
     Shot(view, "top_camera_picture_in_view");
-}
-
-// Stores a cross template cut from the camera's own picture: the region around one cross and
-// its two bars as cut lines through the cross's centre.
-void StoreCrossTemplate(const cv::Mat& frame, cv::Point2d centre) {
-    cv::Mat grey;
-    cv::cvtColor(frame, grey, cv::COLOR_BGR2GRAY);
-    const cv::Rect box(static_cast<int>(centre.x) - 100, static_cast<int>(centre.y) - 100, 200, 200);
-    const cv::Mat picture = grey(box).clone();
-    const cv::Point2d local = centre - cv::Point2d(box.x, box.y);
-    CShapeTemplate maker;
-    maker.SetImageFromMat(picture);
-    ruviri::halcon::HObject reduced;
-    ruviri::halcon::gen_rectangle1(&maker.m_hoRegion, 8, 8, 192, 192);
-    ruviri::halcon::ReduceDomain(maker.m_hoImage, maker.m_hoRegion, &reduced);
-    ruviri::halcon::create_shape_model(reduced, "auto", -0.2, 0.4, "auto", "auto", "use_polarity", "auto",
-                                       "auto", &maker.m_htModelID);
-    auto line = [](cv::Point2d a, cv::Point2d b) {
-        auto* curve = new CPolyline();
-        curve->AddVertexXYZ(a.x, a.y, 0);
-        curve->AddVertexXYZ(b.x, b.y, 0);
-        return curve;
-    };
-    maker.m_vecCutCurves.push_back(line(local - cv::Point2d(60, 0), local + cv::Point2d(60, 0)));
-    maker.m_vecCutCurves.push_back(line(local - cv::Point2d(0, 60), local + cv::Point2d(0, 60)));
-    ASSERT_TRUE(maker.CreateTemplateFolder("gridcross"));
-    maker.SetName("/data/gridcross/gridcross.shm");
-    WriteHalconShapeModel(&maker);
-    maker.SetName("/data/gridcross/gridcross.tif");
-    WriteHalconRegion(&maker);
-    maker.SetName("/data/gridcross/gridcross.jpg");
-    WriteHalconImage(&maker);
-    maker.SetName("/data/gridcross/gridcross.abc");
-    WriteTemplateCurves(&maker);
 }
 
 struct Residual {
@@ -489,8 +395,8 @@ void CalibrateThroughTheDialog(TopCameraDialogsTest& test, CNewMotionCard& card,
     Simulation::Instance().SetScene(single);
     dialog.OnTakePicture();
     ASSERT_FALSE(dialog.m_matCurrent.empty());
-    StoreCrossTemplate(dialog.m_matCurrent, templatePixel);
-    Simulation::Instance().SetScene(CrossGrid());
+    vision_test::StoreCrossTemplate(dialog.m_matCurrent, templatePixel, 100);
+    Simulation::Instance().SetScene(vision_test::CrossGrid());
     dialog.m_recoPara.m_iTemplateCount = 1;
     dialog.m_recoPara.m_strTemplateName.RemoveAll();
     dialog.m_recoPara.m_strTemplateName.Add("gridcross");
@@ -644,7 +550,7 @@ TEST_F(TopCameraDialogsTest, RecognitionSettingCalibrateShowsTheSmallTemplateCen
     const cv::Point centre(320, 210);
     cv::rectangle(picture, cv::Rect(centre.x - 38, centre.y - 4, 76, 8), cv::Scalar(20, 20, 20), cv::FILLED);
     cv::rectangle(picture, cv::Rect(centre.x - 4, centre.y - 38, 8, 76), cv::Scalar(20, 20, 20), cv::FILLED);
-    StoreCrossTemplate(picture, centre);
+    vision_test::StoreCrossTemplate(picture, centre, 100);
     PictureRecognitionParameters para;
     SetRecognitionDefaults(para);
     para.m_iTemplateCount_small = 1;

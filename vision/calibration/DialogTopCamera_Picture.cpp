@@ -21,17 +21,18 @@
 #include "base/Log.h"
 #include "machine/IniFile.h"
 #include "machine/NewMotionCard.h"
-#include "platform/halcon/ShapeModelOperators.h"
 #include "platform/mfc/MessageBox.h"
 #include "view/RuviRIView.h"
 #include "view/StaticGL.h"
 #include "vision/calibration/DlgImageTransformPara.h"
 #include "vision/calibration/EosCtrl.h"
 #include "vision/calibration/TopCameraCalibration.h"
+#include "vision/calibration/TopCameraDialogParts.h"
 #include "vision/calibration/TopCameraHooks.h"
 #include "vision/halcon/FolderFiles.h"
 #include "vision/halcon/ShapeTemplate.h"
 #include "vision/recognition/ImageTrace.h"
+#include "vision/recognition/RecognitionParaFile.h"
 #include "vision/recognition/dialogs/RecognitionParaDialogs.h"
 
 CShapeTemplate& TopCameraShapeTemplate() {
@@ -43,10 +44,6 @@ namespace {
 
 QString LangOr(int number, const char* fallback) {
     return CalibrationLangText(number, fallback);
-}
-
-CString RecognitionParaPath() {
-    return GetProgramFolder() + CString(g_strParameterFolder) + CString("PictureRecognitionPara.ini");
 }
 
 constexpr const char* kStillName = "/42470211.jpg";
@@ -131,10 +128,7 @@ CDialogTopCamera_Picture::CDialogTopCamera_Picture(QWidget* parent) : QDialog(pa
 
     // Set-up: the parameters.
     m_calidGrid.Load();
-    m_recoPara.m_iFileWriteOKVar = 0;
-    LoadPictureRecognitionPara(m_recoPara, RecognitionParaPath());
-    if (m_recoPara.m_iFileWriteOKVar != kFileWriteOkMarker)
-        SetRecognitionDefaults(m_recoPara);
+    LoadRecognitionParaFile(m_recoPara);
     if (g_pMotionCard != nullptr) {
         const MachineParameters& para = g_pMotionCard->m_Para;
         std::copy(std::begin(para.m_dHomographyData_topCamera), std::end(para.m_dHomographyData_topCamera),
@@ -157,11 +151,8 @@ CDialogTopCamera_Picture::CDialogTopCamera_Picture(QWidget* parent) : QDialog(pa
     SetTexts();
     m_pAutoFocus->setEnabled(false);
     ApplyLayout();
-    const int left = static_cast<int>(m_recoPara.m_dCrop_Left),
-              top = static_cast<int>(m_recoPara.m_dCrop_top);
     m_staticGL->InitOpenGL(this, CRect(0, 0, 650, 620), CRect(0, 0, 6000, 4000),
-                           CRect(left, top - static_cast<int>(m_recoPara.m_dCrop_height),
-                                 left + static_cast<int>(m_recoPara.m_dCrop_width), top));
+                           CropRectFromRecord(m_recoPara));
     m_timer.setInterval(200);
     connect(&m_timer, &QTimer::timeout, this, &CDialogTopCamera_Picture::OnTimer);
     m_timer.start();
@@ -225,12 +216,7 @@ bool CDialogTopCamera_Picture::OpenCamera() {
             m_bCameraOpened = true;
         return m_capture.isOpened();
     }
-    m_EosCtrl->Method40(1);
-    m_EosCtrl->SetProperty2(false);
-    m_EosCtrl->SetBorderStyle(0);
-    m_EosCtrl->Method29(0);
-    m_EosCtrl->Method31(0);
-    if (m_EosCtrl->GetCameraCount() < 1) {
+    if (!PrepareEosCamera(*m_EosCtrl)) {
         AfxMessageBox(GetLangText(402), MB_OK);
         return false;
     }
@@ -315,11 +301,7 @@ void CDialogTopCamera_Picture::OnTimer() {
 }
 
 void CDialogTopCamera_Picture::ShowCurrentImage() {
-    m_staticGL->ClearShapes();
-    m_staticGL->m_matImage = m_matCurrent.clone();
-    m_staticGL->SetImageSource(true);
-    m_staticGL->SetReloadImage(true);
-    m_staticGL->update();
+    ShowPictureIn(*m_staticGL, m_matCurrent.clone());
 }
 
 void CDialogTopCamera_Picture::OnTakePicture() {
@@ -384,14 +366,10 @@ void CDialogTopCamera_Picture::StillDownloaded() {
 
 void CDialogTopCamera_Picture::OnPropertyValue(int property, const QString& value) {
     if (property == ruviri::axcamera::kPropertyFocusMode) {
-        m_bAutoFocusAvailable = value != ruviri::axcamera::kManualFocus;
+        m_bAutoFocusAvailable = FocusModeAllowsAutoFocus(value);
         m_pAutoFocus->setEnabled(m_bAutoFocusAvailable && m_iLiveViewRunning != 0);
     } else if (property == ruviri::axcamera::kPropertyShutter) {
-        const int index = m_pProperty->findText(value);
-        if (index >= 0)
-            m_pProperty->setCurrentIndex(index);
-        else
-            m_pProperty->setCurrentText(value);
+        ShowShutterValue(*m_pProperty, value);
     }
 }
 
@@ -404,9 +382,7 @@ void CDialogTopCamera_Picture::OnPropertyChoice(int property, const QString& tex
 }
 
 void CDialogTopCamera_Picture::OnProperty(int index) {
-    if (index >= 0)
-        m_EosCtrl->SetCameraProperty(ruviri::axcamera::kPropertyShutter,
-                                     m_pProperty->itemData(index).toInt());
+    SendShutterChoice(*m_EosCtrl, *m_pProperty, index);
 }
 
 void CDialogTopCamera_Picture::OnAutoFocus() {
@@ -450,9 +426,8 @@ bool CDialogTopCamera_Picture::SaveImageFile(const std::string& name) {
 }
 
 void CDialogTopCamera_Picture::OnOpenImage() {
-    const QString path = QFileDialog::getOpenFileName(
-        this, "Opening Image...", QString(),
-        "Supported Types (*.jpg *.png *.gif *.bmp);;Tiff (*.tiff *.tif);;All Files (*)");
+    const QString path =
+        QFileDialog::getOpenFileName(this, "Opening Image...", QString(), kTopCameraImageFilter);
     if (!path.isEmpty())
         OpenImageFile(path.toStdString());
 }
@@ -477,40 +452,12 @@ void CDialogTopCamera_Picture::OnTemplateSetting() {
 }
 
 void CDialogTopCamera_Picture::OnTemplateManage() {
-    delete m_pTemplateManageDlg;
-    m_pTemplateManageDlg = nullptr;
-    const TopCameraHooks& hooks = GetTopCameraHooks();
-    if (!m_pImageTrace || !hooks.createTemplateManager)
-        return;
-    m_pImageTrace->SetImageFromMat(m_matCurrent);
-    m_pTemplateManageDlg = hooks.createTemplateManager(&m_recoPara, m_pImageTrace.get(), this);
-    if (m_pTemplateManageDlg == nullptr)
-        return;
-    m_pTemplateManageDlg->show();
-    if (auto* target = m_pTemplateManageDlg->findChild<CStaticGL*>())
-        target->AddPolylinesFrom(m_staticGL);
-    CShapeTemplate& shapeTemplate = TopCameraShapeTemplate();
-    if (!shapeTemplate.m_htModelID.IsEmpty() && shapeTemplate.m_htModelID[0].IsNumber() &&
-        shapeTemplate.m_htModelID.L() > -1) {
-        try {
-            ruviri::halcon::clear_shape_model(shapeTemplate.m_htModelID);
-        } catch (const std::exception&) {
-            // Cleared already by its user.
-        }
-        shapeTemplate.m_htModelID = ruviri::halcon::HTuple(-1);
-    }
+    ReopenTemplateManager(m_pTemplateManageDlg, m_pImageTrace.get(), m_recoPara, m_matCurrent, *m_staticGL,
+                          this, TopCameraShapeTemplate());
 }
 
 void CDialogTopCamera_Picture::OnCameraCalibration() {
-    delete m_pCalibrationDlg;
-    m_pCalibrationDlg = nullptr;
-    if (!m_pImageTrace)
-        return;
-    m_pImageTrace->SetImageFromMat(m_matCurrent);
-    m_pCalibrationDlg = new CDlgCameraCalibration(0, m_pImageTrace.get(), this, this);
-    m_pCalibrationDlg->setWindowFlag(Qt::Window);
-    m_pCalibrationDlg->show();
-    m_pCalibrationDlg->m_staticGL->AddPolylinesFrom(m_staticGL);
+    ReopenCalibrationPanel(m_pCalibrationDlg, m_pImageTrace.get(), m_matCurrent, *m_staticGL, this, this);
 }
 
 void CDialogTopCamera_Picture::OnCornerAdjustments() {
@@ -518,24 +465,10 @@ void CDialogTopCamera_Picture::OnCornerAdjustments() {
         return;
     MachineParameters& para = g_pMotionCard->m_Para;
     CDlgImageTransformPara dialog(this);
-    dialog.m_iLeftTop_y = para.m_iLeftTop_y;
-    dialog.m_iLeftTop_x = para.m_iLeftTop_x;
-    dialog.m_iRightTop_y = para.m_iRightTop_y;
-    dialog.m_iRightTop_x = para.m_iRightTop_x;
-    dialog.m_iLeftBottom_x = para.m_iLeftBottom_x;
-    dialog.m_iLeftBottom_y = para.m_iLeftBottom_y;
-    dialog.m_iRightBottom_y = para.m_iRightBottom_y;
-    dialog.m_iRightBottom_x = para.m_iRightBottom_x;
+    CopyCornerOffsets(dialog, para);
     if (dialog.DoModal() != IDOK)
         return;
-    para.m_iLeftTop_y = dialog.m_iLeftTop_y;
-    para.m_iLeftTop_x = dialog.m_iLeftTop_x;
-    para.m_iRightTop_y = dialog.m_iRightTop_y;
-    para.m_iRightTop_x = dialog.m_iRightTop_x;
-    para.m_iLeftBottom_x = dialog.m_iLeftBottom_x;
-    para.m_iLeftBottom_y = dialog.m_iLeftBottom_y;
-    para.m_iRightBottom_y = dialog.m_iRightBottom_y;
-    para.m_iRightBottom_x = dialog.m_iRightBottom_x;
+    CopyCornerOffsets(para, dialog);
 }
 
 // --- Calibration and correction -------------------------------------------------------------------
@@ -587,21 +520,14 @@ int CDialogTopCamera_Picture::OnCaptureForCalibration() {
     std::filesystem::remove(path, error);
     if (!SaveCameraPicture(11111, false))
         return 0;
-    if (m_pCalibrationDlg != nullptr) {
-        CStaticGL* view = m_pCalibrationDlg->m_staticGL;
-        view->SetImagePath(path.c_str());
-        view->SetImageSource(false);
-        view->SetReloadImage(true);
-        view->update();
-    }
+    if (m_pCalibrationDlg != nullptr)
+        ShowPictureFileIn(*m_pCalibrationDlg->m_staticGL, path);
     return 1;
 }
 
 int CDialogTopCamera_Picture::OnRecognizeForCalibration() {
     if (m_pCalibrationDlg == nullptr || m_bRecognizing)
         return 0;
-    const int extractMode = m_recoPara.m_iExtractMode;
-    m_recoPara.m_iExtractMode = 1;
     m_bRecognizing = true;
     CShapeTemplate& shapeTemplate = TopCameraShapeTemplate();
     CStaticGL* view = m_pCalibrationDlg->m_staticGL;
@@ -612,12 +538,7 @@ int CDialogTopCamera_Picture::OnRecognizeForCalibration() {
         shapeTemplate.SetName(view->GetImagePath());
         ReadHalconImage(&shapeTemplate);
     }
-    shapeTemplate.m_bCrossPoint = true;
-    shapeTemplate.Load(&m_recoPara);
-    shapeTemplate.m_bCrossPoint = false;
-    m_pCalibrationDlg->ClearFoundPoints();
-    m_pCalibrationDlg->m_vecFoundPoints.swap(shapeTemplate.m_vecFoundPoints);
-    m_recoPara.m_iExtractMode = extractMode;
+    FindCalibrationCrosses(shapeTemplate, m_recoPara, *m_pCalibrationDlg);
     m_bRecognizing = false;
     return 1;
 }
@@ -629,8 +550,7 @@ void CDialogTopCamera_Picture::OnCorrectImage() {
     double width = 0, height = 0;
     if (g_pMotionCard != nullptr) {
         const MachineParameters& para = g_pMotionCard->m_Para;
-        offsets = {para.m_iLeftTop_y,    para.m_iLeftTop_x,    para.m_iRightTop_y,    para.m_iRightTop_x,
-                   para.m_iLeftBottom_x, para.m_iLeftBottom_y, para.m_iRightBottom_y, para.m_iRightBottom_x};
+        CopyCornerOffsets(offsets, para);
         width = para.m_dCamera_size_x;
         height = para.m_dCamera_size_y;
     }

@@ -29,6 +29,20 @@ struct TopCameraCornerOffsets {
     int m_iRightBottom_x = 0;
 };
 
+// The eight corner offsets copied between records that keep them under the same names: the
+// machine parameters, the corner offsets dialog and the offsets above.
+template <class To, class From>
+void CopyCornerOffsets(To& to, const From& from) {
+    to.m_iLeftTop_y = from.m_iLeftTop_y;
+    to.m_iLeftTop_x = from.m_iLeftTop_x;
+    to.m_iRightTop_y = from.m_iRightTop_y;
+    to.m_iRightTop_x = from.m_iRightTop_x;
+    to.m_iLeftBottom_x = from.m_iLeftBottom_x;
+    to.m_iLeftBottom_y = from.m_iLeftBottom_y;
+    to.m_iRightBottom_y = from.m_iRightBottom_y;
+    to.m_iRightBottom_x = from.m_iRightBottom_x;
+}
+
 // The test grid of the calibration panel: lines to cut and the ideal grid points (millimetres).
 struct CalibrationGridLine {
     cv::Point2d from, to;

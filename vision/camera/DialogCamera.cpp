@@ -75,11 +75,28 @@ QPixmap ArrowPicture(int degrees, bool ring) {
 }
 
 QString LangOr(int number, const char* fallback) {
+    return CameraLangText(number, fallback);
+}
+
+}  // namespace
+
+QString CameraLangText(int number, const char* fallback) {
     const CString text = GetLangText(number);
     return text.IsEmpty() ? QString::fromUtf8(fallback) : QString::fromUtf8(text.GetString());
 }
 
-}  // namespace
+QWidget* PlaceCameraControl(QWidget* dialog, QWidget* control, int id, int x, int y, int width, int height) {
+    control->setParent(dialog);
+    if (id != 0)
+        control->setObjectName(QString::number(id));
+    control->setGeometry(x, y, width, height);
+    return control;
+}
+
+void PaintCameraBackground(QWidget& dialog) {
+    QPainter painter(&dialog);
+    painter.fillRect(dialog.rect(), kBackground);
+}
 
 void SetCameraJobPanel(ICameraJobPanel* panel) {
     g_pJobPanel.store(panel);
@@ -523,8 +540,7 @@ bool CDialogCamera::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CDialogCamera::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
-    painter.fillRect(rect(), kBackground);
+    PaintCameraBackground(*this);
     QDialog::paintEvent(event);
 }
 

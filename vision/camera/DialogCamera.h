@@ -53,6 +53,13 @@ public:
 void SetCameraJobPanel(ICameraJobPanel* panel);
 ICameraJobPanel* GetCameraJobPanel();
 
+// What the camera window and its small dialogs share: a language text or, where the language file
+// has none, the built-in one; a control put on a dialog by its number (0 leaves it unnamed); the
+// dialogs' background, painted under their controls.
+QString CameraLangText(int number, const char* fallback);
+QWidget* PlaceCameraControl(QWidget* dialog, QWidget* control, int id, int x, int y, int width, int height);
+void PaintCameraBackground(QWidget& dialog);
+
 // Windows of later parts that the camera window opens: the ratio dialog (button 1694), the
 // first-point confirmation (button 2104). Filled by their own libraries; empty: nothing opens.
 class CDialogCamera;

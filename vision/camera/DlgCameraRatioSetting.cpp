@@ -4,7 +4,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <cmath>
 
@@ -16,12 +15,10 @@
 
 namespace {
 
-const QColor kBackground(239, 247, 253);  // 0xFDF7EF
 constexpr int kTextNoMark = 961;
 
 QString LangOr(int number, const char* fallback) {
-    const CString text = GetLangText(number);
-    return text.IsEmpty() ? QString::fromUtf8(fallback) : QString::fromUtf8(text.GetString());
+    return CameraLangText(number, fallback);
 }
 
 }  // namespace
@@ -31,11 +28,7 @@ CDlgCameraRatioSetting::CDlgCameraRatioSetting(CDialogCamera* camera, QWidget* p
     setObjectName("650");
     resize(420, 300);
     const auto place = [this](QWidget* w, int id, int x, int y, int width, int height) {
-        w->setParent(this);
-        if (id != 0)
-            w->setObjectName(QString::number(id));
-        w->setGeometry(x, y, width, height);
-        return w;
+        return PlaceCameraControl(this, w, id, x, y, width, height);
     };
     place(new QLabel("高度值"), 1861, 100, 10, 110, 22);
     place(new QLabel("识别值"), 1862, 220, 10, 110, 22);
@@ -195,8 +188,7 @@ bool CDlgCameraRatioSetting::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CDlgCameraRatioSetting::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
-    painter.fillRect(rect(), kBackground);
+    PaintCameraBackground(*this);
     QDialog::paintEvent(event);
 }
 

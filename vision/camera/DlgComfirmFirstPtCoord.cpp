@@ -3,7 +3,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QTimerEvent>
 
@@ -14,12 +13,10 @@
 
 namespace {
 
-const QColor kBackground(239, 247, 253);  // 0xFDF7EF
 constexpr int kCameraHead = 3;
 
 QString LangOr(int number, const char* fallback) {
-    const CString text = GetLangText(number);
-    return text.IsEmpty() ? QString::fromUtf8(fallback) : QString::fromUtf8(text.GetString());
+    return CameraLangText(number, fallback);
 }
 
 }  // namespace
@@ -29,11 +26,7 @@ CDlgComfirmFirstPtCoord::CDlgComfirmFirstPtCoord(CDialogCamera* camera, QWidget*
     setObjectName("672");
     resize(460, 250);
     const auto place = [this](QWidget* w, int id, int x, int y, int width, int height) {
-        w->setParent(this);
-        if (id != 0)
-            w->setObjectName(QString::number(id));
-        w->setGeometry(x, y, width, height);
-        return w;
+        return PlaceCameraControl(this, w, id, x, y, width, height);
     };
     auto* hint = new QLabel(
         QString::fromUtf8("确定已经正常送料，将红光移动到第一个定位点的中心位置，然后点击确定退出当前窗口"));
@@ -114,8 +107,7 @@ void CDlgComfirmFirstPtCoord::accept() {
 }
 
 void CDlgComfirmFirstPtCoord::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
-    painter.fillRect(rect(), kBackground);
+    PaintCameraBackground(*this);
     QDialog::paintEvent(event);
 }
 

@@ -15,6 +15,7 @@
 #include "vision/halcon/FolderFiles.h"
 #include "vision/halcon/MatConversion.h"
 #include "vision/recognition/ImageTrace.h"
+#include "vision/recognition/RecognitionParaFile.h"
 #include "vision/recognition/TraceDocument.h"
 #include "vision/recognition/TraceEndPoint.h"
 
@@ -35,10 +36,6 @@ bool Coincide(const CPoint3D& a, const CPoint3D& b) {
     const double dx = a.m_dX - b.m_dX;
     const double dy = a.m_dY - b.m_dY;
     return dx * dx + dy * dy <= kSamePoint;
-}
-
-CString RecognitionParaPath() {
-    return GetProgramFolder() + CString(g_strParameterFolder) + CString("PictureRecognitionPara.ini");
 }
 
 const MachineParameters* MachineParaOf(const MachineParameters* own) {

@@ -25,6 +25,7 @@
 #include "vision/halcon/FolderFiles.h"
 #include "vision/halcon/ShapeTemplate.h"
 #include "vision/recognition/ImageTrace.h"
+#include "vision/recognition/RecognitionParaFile.h"
 #include "vision/recognition/dialogs/DlgImageProcessPara.h"
 #include "vision/template/TemplateStore.h"
 
@@ -33,10 +34,6 @@ namespace {
 QString Text(int line, const char* fallback) {
     const CString text = GetLangText(line);
     return text.IsEmpty() ? QString::fromUtf8(fallback) : QString::fromUtf8(text.GetString());
-}
-
-CString RecognitionParaPath() {
-    return GetProgramFolder() + CString(g_strParameterFolder) + CString("PictureRecognitionPara.ini");
 }
 
 // The one template object of this window.

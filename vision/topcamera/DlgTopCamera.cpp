@@ -23,16 +23,17 @@
 #include "dialogs/FileOptMsgbox.h"
 #include "machine/IniFile.h"
 #include "machine/NewMotionCard.h"
-#include "platform/halcon/ShapeModelOperators.h"
 #include "platform/mfc/MessageBox.h"
 #include "view/StaticGL.h"
 #include "vision/calibration/EosCtrl.h"
+#include "vision/calibration/TopCameraDialogParts.h"
 #include "vision/calibration/TopCameraHooks.h"
 #include "vision/calibration/ZoneCalibration.h"
 #include "vision/halcon/FolderFiles.h"
 #include "vision/halcon/ShapeTemplate.h"
 #include "vision/recognition/ImageTrace.h"
 #include "vision/recognition/ProcessParaSets.h"
+#include "vision/recognition/RecognitionParaFile.h"
 #include "vision/recognition/dialogs/DlgImageProParaSelect.h"
 #include "vision/topcamera/TopCameraPicture.h"
 
@@ -48,13 +49,6 @@ constexpr int kCropBoxOutsideText = 2621;
 constexpr int kPictureNotReadText = 2622;
 constexpr int kPictureNotWrittenText = 2623;
 
-constexpr const char* kImageFilter =
-    "Supported Types (*.jpg *.png *.gif *.bmp);;Tiff (*.tiff *.tif);;All Files (*)";
-
-CString RecognitionParaPath() {
-    return GetProgramFolder() + CString(g_strParameterFolder) + CString("PictureRecognitionPara.ini");
-}
-
 cv::Mat ReadColour(const std::string& path) {
     return ReadTopCameraPicture(path);
 }
@@ -67,18 +61,6 @@ std::string PictureName(int number) {
 
 int Setting(const std::function<int()>& hook) {
     return hook ? hook() : 0;
-}
-
-void ClearTemplateModel(CShapeTemplate& shapeTemplate) {
-    if (!shapeTemplate.m_htModelID.IsEmpty() && shapeTemplate.m_htModelID[0].IsNumber() &&
-        shapeTemplate.m_htModelID.L() > -1) {
-        try {
-            ruviri::halcon::clear_shape_model(shapeTemplate.m_htModelID);
-        } catch (const std::exception&) {
-            // Cleared already by its user.
-        }
-        shapeTemplate.m_htModelID = ruviri::halcon::HTuple(-1);
-    }
 }
 
 }  // namespace
@@ -209,7 +191,7 @@ CDlgTopCamera::~CDlgTopCamera() {
     delete m_pDlgSkeletonPara;
     m_pDlgSkeletonPara = nullptr;
     g_shapeTemplateLargeFormat.ClearCutCurves();
-    ClearTemplateModel(g_shapeTemplateLargeFormat);
+    ClearShapeModel(g_shapeTemplateLargeFormat);
 }
 
 QPushButton* CDlgTopCamera::Button(const char* id) const {
@@ -235,11 +217,7 @@ BOOL CDlgTopCamera::OnInitDialog() {
     EnableModeButtons();
     m_pAutoFocus->setEnabled(false);
     const CRect client(0, 0, m_staticPicture->width(), m_staticPicture->height());
-    const int left = static_cast<int>(m_recogPara.m_dCrop_Left),
-              top = static_cast<int>(m_recogPara.m_dCrop_top);
-    m_staticPicture->InitOpenGL(this, client, CRect(0, 0, 6000, 4000),
-                                CRect(left, top - static_cast<int>(m_recogPara.m_dCrop_height),
-                                      left + static_cast<int>(m_recogPara.m_dCrop_width), top));
+    m_staticPicture->InitOpenGL(this, client, CRect(0, 0, 6000, 4000), CropRectFromRecord(m_recogPara));
     SetLanguageTexts();
     return TRUE;
 }
@@ -266,10 +244,7 @@ void CDlgTopCamera::SetLanguageTexts() {
 
 void CDlgTopCamera::LoadParameters() {
     m_caliPara.Load();
-    const CString path = RecognitionParaPath();
-    LoadPictureRecognitionPara(m_recogPara, path);
-    if (m_recogPara.m_iFileWriteOKVar != kFileWriteOkMarker)
-        SetRecognitionDefaults(m_recogPara);
+    LoadRecognitionParaFile(m_recogPara);
     if (g_pMotionCard != nullptr)
         std::copy(std::begin(g_pMotionCard->m_Para.m_dHomographyData_topCamera),
                   std::end(g_pMotionCard->m_Para.m_dHomographyData_topCamera), m_dPerspective.begin());
@@ -287,18 +262,11 @@ void CDlgTopCamera::SaveParameters() {
 }
 
 void CDlgTopCamera::CropBoxToRecord() {
-    const CRect& r = m_staticPicture->m_rcRegion;
-    m_recogPara.m_dCrop_Left = std::min(r.left, r.right);
-    m_recogPara.m_dCrop_top = std::max(r.top, r.bottom);
-    m_recogPara.m_dCrop_width = std::abs(r.right - r.left);
-    m_recogPara.m_dCrop_height = std::abs(r.bottom - r.top);
+    CropRectToRecord(m_staticPicture->m_rcRegion, m_recogPara);
 }
 
 void CDlgTopCamera::CropBoxFromRecord() {
-    const int left = static_cast<int>(m_recogPara.m_dCrop_Left),
-              top = static_cast<int>(m_recogPara.m_dCrop_top);
-    m_staticPicture->m_rcRegion = CRect(left, top - static_cast<int>(m_recogPara.m_dCrop_height),
-                                        left + static_cast<int>(m_recogPara.m_dCrop_width), top);
+    m_staticPicture->m_rcRegion = CropRectFromRecord(m_recogPara);
 }
 
 void CDlgTopCamera::UpdateData(bool save) {
@@ -355,12 +323,7 @@ void CDlgTopCamera::OnThresholdMoved(int value) {
 // --- Camera --------------------------------------------------------------------------------------
 
 bool CDlgTopCamera::InitCamera() {
-    m_ctrlCamera->Method40(1);
-    m_ctrlCamera->SetProperty2(false);
-    m_ctrlCamera->SetBorderStyle(0);
-    m_ctrlCamera->Method29(0);
-    m_ctrlCamera->Method31(0);
-    if (m_ctrlCamera->GetCameraCount() < 1)
+    if (!PrepareEosCamera(*m_ctrlCamera))
         return false;
     m_strCameraName = m_ctrlCamera->GetCameraName(0);
     return true;
@@ -422,21 +385,15 @@ void CDlgTopCamera::OnAutoFocus() {
 }
 
 void CDlgTopCamera::OnShutterChanged(int index) {
-    if (index >= 0)
-        m_ctrlCamera->SetCameraProperty(ruviri::axcamera::kPropertyShutter,
-                                        m_comboShutter->itemData(index).toInt());
+    SendShutterChoice(*m_ctrlCamera, *m_comboShutter, index);
 }
 
 void CDlgTopCamera::OnPropertyValue(int property, const QString& value) {
     if (property == ruviri::axcamera::kPropertyFocusMode) {
-        m_bAutoFocusAvailable = value != ruviri::axcamera::kManualFocus;
+        m_bAutoFocusAvailable = FocusModeAllowsAutoFocus(value);
         m_pAutoFocus->setEnabled(m_bAutoFocusAvailable && m_bLiveView != 0);
     } else if (property == ruviri::axcamera::kPropertyShutter) {
-        const int index = m_comboShutter->findText(value);
-        if (index >= 0)
-            m_comboShutter->setCurrentIndex(index);
-        else
-            m_comboShutter->setCurrentText(value);
+        ShowShutterValue(*m_comboShutter, value);
     }
 }
 
@@ -470,11 +427,7 @@ void CDlgTopCamera::OnNamedEvent(const QString& name, const QVariant& value) {
 }
 
 void CDlgTopCamera::ShowImage() {
-    m_staticPicture->ClearShapes();
-    m_staticPicture->m_matImage = m_matImage.clone();
-    m_staticPicture->SetImageSource(true);
-    m_staticPicture->SetReloadImage(true);
-    m_staticPicture->update();
+    ShowPictureIn(*m_staticPicture, m_matImage.clone());
 }
 
 bool CDlgTopCamera::OpenImageFile(const std::string& path) {
@@ -502,7 +455,8 @@ bool CDlgTopCamera::SaveImageFile(const std::string& name) {
 }
 
 void CDlgTopCamera::OnOpenImage() {
-    const QString file = QFileDialog::getOpenFileName(this, "Opening Image...", QString(), kImageFilter);
+    const QString file =
+        QFileDialog::getOpenFileName(this, "Opening Image...", QString(), kTopCameraImageFilter);
     if (!file.isEmpty() && !OpenImageFile(file.toStdString())) {
         CString text;
         text.Format(GetLangText(kPictureNotReadText).GetString(), file.toStdString().c_str());
@@ -513,7 +467,8 @@ void CDlgTopCamera::OnOpenImage() {
 void CDlgTopCamera::OnSaveImage() {
     if (m_matImage.empty())
         return;
-    const QString file = QFileDialog::getSaveFileName(this, "Saving Image...", QString(), kImageFilter);
+    const QString file =
+        QFileDialog::getSaveFileName(this, "Saving Image...", QString(), kTopCameraImageFilter);
     if (!file.isEmpty())
         SaveImageFile(file.toStdString());
 }
@@ -526,13 +481,8 @@ int CDlgTopCamera::WM_TOPCAM_CALIB_PICTURE() {
     if (std::filesystem::is_regular_file(path, error))
         std::filesystem::remove(path, error);
     TakePicture(false, kTopCameraTestPictureNumber);
-    if (m_pDlgCalibration != nullptr) {
-        CStaticGL* view = m_pDlgCalibration->m_staticGL;
-        view->SetImagePath(CString(path.c_str()));
-        view->SetImageSource(false);
-        view->SetReloadImage(true);
-        view->update();
-    }
+    if (m_pDlgCalibration != nullptr)
+        ShowPictureFileIn(*m_pDlgCalibration->m_staticGL, path);
     return 1;
 }
 
@@ -544,18 +494,11 @@ int CDlgTopCamera::WM_TOPCAM_AUTO_CALIBRATE() {
         return 0;
     UpdateData(true);
     m_recogPara.m_thread_value = m_sliderThreshold->value();
-    const int extractMode = m_recogPara.m_iExtractMode;
-    m_recogPara.m_iExtractMode = 1;
     m_bBusy = true;
     CShapeTemplate& shapeTemplate = g_shapeTemplateLargeFormat;
     shapeTemplate.SetName(path);
     ReadHalconImage(&shapeTemplate);
-    shapeTemplate.m_bCrossPoint = true;
-    shapeTemplate.Load(&m_recogPara);
-    shapeTemplate.m_bCrossPoint = false;
-    m_pDlgCalibration->ClearFoundPoints();
-    m_pDlgCalibration->m_vecFoundPoints.swap(shapeTemplate.m_vecFoundPoints);
-    m_recogPara.m_iExtractMode = extractMode;
+    FindCalibrationCrosses(shapeTemplate, m_recogPara, *m_pDlgCalibration);
     m_bBusy = false;
     return 1;
 }
@@ -590,11 +533,7 @@ void CDlgTopCamera::OnAdjust() {
         WriteLog("large-format vision: the adjust preview left no picture (table size or matrix)");
         return;
     }
-    m_staticPicture->ClearShapes();
-    m_staticPicture->m_matImage = preview;
-    m_staticPicture->SetImageSource(true);
-    m_staticPicture->SetReloadImage(true);
-    m_staticPicture->update();
+    ShowPictureIn(*m_staticPicture, preview);
 }
 
 // --- Child dialogs -------------------------------------------------------------------------------
@@ -628,32 +567,12 @@ void CDlgTopCamera::OnSkeletonSettings() {
 }
 
 void CDlgTopCamera::OnTemplateManage() {
-    delete m_pDlgTemplateManage;
-    m_pDlgTemplateManage = nullptr;
-    // The template management dialog's own start-up install fills the top-camera hook.
-    const TopCameraHooks& hooks = GetTopCameraHooks();
-    if (!m_pImageTrace || !hooks.createTemplateManager)
-        return;
-    m_pImageTrace->SetImageFromMat(m_matImage);
-    m_pDlgTemplateManage = hooks.createTemplateManager(&m_recogPara, m_pImageTrace.get(), this);
-    if (m_pDlgTemplateManage == nullptr)
-        return;
-    m_pDlgTemplateManage->show();
-    if (auto* target = m_pDlgTemplateManage->findChild<CStaticGL*>())
-        target->AddPolylinesFrom(m_staticPicture);
-    ClearTemplateModel(g_shapeTemplateLargeFormat);
+    ReopenTemplateManager(m_pDlgTemplateManage, m_pImageTrace.get(), m_recogPara, m_matImage,
+                          *m_staticPicture, this, g_shapeTemplateLargeFormat);
 }
 
 void CDlgTopCamera::OnCalibrationManage() {
-    delete m_pDlgCalibration;
-    m_pDlgCalibration = nullptr;
-    if (!m_pImageTrace)
-        return;
-    m_pImageTrace->SetImageFromMat(m_matImage);
-    m_pDlgCalibration = new CDlgCameraCalibration(0, m_pImageTrace.get(), this, this);
-    m_pDlgCalibration->setWindowFlag(Qt::Window);
-    m_pDlgCalibration->show();
-    m_pDlgCalibration->m_staticGL->AddPolylinesFrom(m_staticPicture);
+    ReopenCalibrationPanel(m_pDlgCalibration, m_pImageTrace.get(), m_matImage, *m_staticPicture, this, this);
 }
 
 bool CDlgTopCamera::SaveConfig(const std::string& name) {

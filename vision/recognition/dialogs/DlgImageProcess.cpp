@@ -25,8 +25,10 @@
 #include "vision/recognition/ImageProcessRules.h"
 #include "vision/recognition/ImageTrace.h"
 #include "vision/recognition/ProcessParaSets.h"
+#include "vision/recognition/RecognitionParaFile.h"
 #include "vision/recognition/dialogs/DlgImageProParaSelect.h"
 #include "vision/recognition/dialogs/PictureViewFocus.h"
+#include "vision/recognition/dialogs/TracerPicture.h"
 
 namespace {
 
@@ -59,10 +61,6 @@ constexpr int kPictureNotWrittenText = 2057;
 QString Text(int line, const char* fallback) {
     const CString text = GetLangText(line);
     return text.IsEmpty() ? QString::fromUtf8(fallback) : QString::fromUtf8(text.GetString());
-}
-
-CString RecognitionParaPath() {
-    return GetProgramFolder() + CString(g_strParameterFolder) + CString("PictureRecognitionPara.ini");
 }
 
 double ReadDouble(const QLineEdit* edit) {
@@ -272,36 +270,17 @@ int CDlgImageProcess::DoModal() {
 
 void CDlgImageProcess::SetImageTrace(CImageTrace* tracer) {
     m_pImageTrace = tracer;
-    if (tracer == nullptr) {
-        return;
-    }
-    m_pView->SetImagePath(tracer->GetImagePath());
-    m_pView->SetImageSource(false);
-    m_pView->SetReloadImage(true);
-    // The picture view loads at its next paint; the matrix is also held here at once, so that
-    // the dialog works on it before (or without) a drawing surface.
-    if (m_pView->m_matImage.empty()) {
-        if (cv::Mat* image = tracer->GetImage()) {
-            m_pView->m_matImage = image->clone();
-        } else if (cv::Mat* loaded = tracer->LoadImage()) {
-            m_pView->m_matImage = loaded->clone();
-        }
+    if (tracer != nullptr) {
+        ShowTracerPicture(*m_pView, *tracer);
     }
 }
 
 void CDlgImageProcess::LoadParameters() {
-    m_para.m_iFileWriteOKVar = 0;
-    LoadPictureRecognitionPara(m_para, RecognitionParaPath());
-    if (m_para.m_iFileWriteOKVar != kFileWriteOkMarker) {
-        SetRecognitionDefaults(m_para);
-    }
+    LoadRecognitionParaFile(m_para);
     m_bBusy = false;
     UpdateData(false);
-    const int left = static_cast<int>(m_para.m_dCrop_Left);
-    const int top = static_cast<int>(m_para.m_dCrop_top);
     m_pView->InitOpenGL(this, CRect(0, 0, m_pView->width(), m_pView->height()), CRect(0, 0, 4000, 2000),
-                        CRect(left, top - static_cast<int>(m_para.m_dCrop_height),
-                              left + static_cast<int>(m_para.m_dCrop_width), top));
+                        CropRectFromRecord(m_para));
 }
 
 void CDlgImageProcess::UpdateData(bool save) {
@@ -347,11 +326,7 @@ void CDlgImageProcess::SaveParameters() {
     UpdateData(true);
     {
         std::lock_guard<std::mutex> lock(m_paraLock);
-        const CRect& r = m_pView->m_rcRegion;
-        m_para.m_dCrop_Left = std::min(r.left, r.right);
-        m_para.m_dCrop_top = std::max(r.top, r.bottom);
-        m_para.m_dCrop_width = std::abs(r.right - r.left);
-        m_para.m_dCrop_height = std::abs(r.bottom - r.top);
+        CropRectToRecord(m_pView->m_rcRegion, m_para);
     }
     const CString path = RecognitionParaPath();
     CreateFoldersForPath(path);

@@ -20,6 +20,7 @@
 #include "vision/halcon/FolderFiles.h"
 #include "vision/halcon/ShapeTemplate.h"
 #include "vision/recognition/ImageTrace.h"
+#include "vision/recognition/RecognitionParaFile.h"
 #include "vision/recognition/dialogs/TraceProgress.h"
 
 std::function<void(PictureRecognitionParameters&, CImageTrace*, CStaticGL*, QWidget*)>
@@ -30,10 +31,6 @@ namespace {
 QString Text(int line, const char* fallback) {
     const CString text = GetLangText(line);
     return text.IsEmpty() ? QString::fromUtf8(fallback) : QString::fromUtf8(text.GetString());
-}
-
-CString RecognitionParaPath() {
-    return GetProgramFolder() + CString(g_strParameterFolder) + CString("PictureRecognitionPara.ini");
 }
 
 // Lines of the shared table whose words fit these controls (its threshold, extraction and edge
@@ -126,11 +123,7 @@ CDlgImageProcessPara::CDlgImageProcessPara(CRuviRIDoc* doc, QWidget* parent) : Q
         m_para.m_thread_value = value;
     });
 
-    m_para.m_iFileWriteOKVar = 0;
-    LoadPictureRecognitionPara(m_para, RecognitionParaPath());
-    if (m_para.m_iFileWriteOKVar != kFileWriteOkMarker) {
-        SetRecognitionDefaults(m_para);
-    }
+    LoadRecognitionParaFile(m_para);
     if (m_para.m_pixel_mm_ratio == 0) {
         m_para.m_pixel_mm_ratio = 1;  // used as mm per pixel here
     }
@@ -139,11 +132,7 @@ CDlgImageProcessPara::CDlgImageProcessPara(CRuviRIDoc* doc, QWidget* parent) : Q
     m_pScale->setText(QString::number(m_para.m_pixel_mm_ratio));
     m_pAutoExtract->setChecked(m_para.m_bAutoExtract != 0);
     SetMode(std::clamp(m_para.m_iExtractMode, 0, 2));
-    const int left = static_cast<int>(m_para.m_dCrop_Left);
-    const int top = static_cast<int>(m_para.m_dCrop_top);
-    m_pView->InitOpenGL(this, CRect(0, 0, 640, 480), CRect(0, 0, 6000, 4000),
-                        CRect(left, top - static_cast<int>(m_para.m_dCrop_height),
-                              left + static_cast<int>(m_para.m_dCrop_width), top));
+    m_pView->InitOpenGL(this, CRect(0, 0, 640, 480), CRect(0, 0, 6000, 4000), CropRectFromRecord(m_para));
 }
 
 CDlgImageProcessPara::~CDlgImageProcessPara() = default;
@@ -183,11 +172,7 @@ void CDlgImageProcessPara::SetMode(int mode) {
 }
 
 void CDlgImageProcessPara::TakeData() {
-    const CRect& r = m_pView->m_rcRegion;
-    m_para.m_dCrop_Left = std::min(r.left, r.right);
-    m_para.m_dCrop_top = std::max(r.top, r.bottom);
-    m_para.m_dCrop_width = std::abs(r.right - r.left);
-    m_para.m_dCrop_height = std::abs(r.bottom - r.top);
+    CropRectToRecord(m_pView->m_rcRegion, m_para);
     m_para.m_thread_value = m_pThreshold->value();
 }
 

@@ -19,9 +19,11 @@
 #include "vision/halcon/FolderFiles.h"
 #include "vision/recognition/ImageProcessRules.h"
 #include "vision/recognition/ImageTrace.h"
+#include "vision/recognition/RecognitionParaFile.h"
 #include "vision/recognition/dialogs/DlgImageProParaSelect.h"
 #include "vision/recognition/dialogs/PictureViewFocus.h"
 #include "vision/recognition/dialogs/TraceProgress.h"
+#include "vision/recognition/dialogs/TracerPicture.h"
 
 namespace {
 
@@ -30,10 +32,6 @@ constexpr int kPartitionText = 2058;
 QString Text(int line, const char* fallback) {
     const CString text = GetLangText(line);
     return text.IsEmpty() ? QString::fromUtf8(fallback) : QString::fromUtf8(text.GetString());
-}
-
-CString RecognitionParaPath() {
-    return GetProgramFolder() + CString(g_strParameterFolder) + CString("PictureRecognitionPara.ini");
 }
 
 }  // namespace
@@ -100,19 +98,11 @@ DlgImageProcessSkeleton::DlgImageProcessSkeleton(CRuviRIDoc* doc, QWidget* paren
         m_pView->m_bDeleteInRect = on;
     });
 
-    m_para.m_iFileWriteOKVar = 0;
-    LoadPictureRecognitionPara(m_para, RecognitionParaPath());
-    if (m_para.m_iFileWriteOKVar != kFileWriteOkMarker) {
-        SetRecognitionDefaults(m_para);
-    }
+    LoadRecognitionParaFile(m_para);
     m_pResolution->setText(QString::number(m_para.m_pixel_mm_ratio));
     m_pThreshold->setValue(std::clamp(m_para.m_thread_value, 10, 254));
     m_pThresholdText->setText(QString::number(m_para.m_thread_value));
-    const int left = static_cast<int>(m_para.m_dCrop_Left);
-    const int top = static_cast<int>(m_para.m_dCrop_top);
-    m_pView->InitOpenGL(this, CRect(0, 0, 640, 480), CRect(0, 0, 4000, 2000),
-                        CRect(left, top - static_cast<int>(m_para.m_dCrop_height),
-                              left + static_cast<int>(m_para.m_dCrop_width), top));
+    m_pView->InitOpenGL(this, CRect(0, 0, 640, 480), CRect(0, 0, 4000, 2000), CropRectFromRecord(m_para));
 }
 
 int DlgImageProcessSkeleton::DoModal() {
@@ -124,18 +114,8 @@ int DlgImageProcessSkeleton::DoModal() {
 
 void DlgImageProcessSkeleton::SetImageTrace(CImageTrace* tracer) {
     m_pImageTrace = tracer;
-    if (tracer == nullptr) {
-        return;
-    }
-    m_pView->SetImagePath(tracer->GetImagePath());
-    m_pView->SetImageSource(false);
-    m_pView->SetReloadImage(true);
-    if (m_pView->m_matImage.empty()) {
-        if (cv::Mat* image = tracer->GetImage()) {
-            m_pView->m_matImage = image->clone();
-        } else if (cv::Mat* loaded = tracer->LoadImage()) {
-            m_pView->m_matImage = loaded->clone();
-        }
+    if (tracer != nullptr) {
+        ShowTracerPicture(*m_pView, *tracer);
     }
 }
 
@@ -154,11 +134,7 @@ void DlgImageProcessSkeleton::TakeData() {
 
 void DlgImageProcessSkeleton::SaveParameters() {
     TakeData();
-    const CRect& r = m_pView->m_rcRegion;
-    m_para.m_dCrop_Left = std::min(r.left, r.right);
-    m_para.m_dCrop_top = std::max(r.top, r.bottom);
-    m_para.m_dCrop_width = std::abs(r.right - r.left);
-    m_para.m_dCrop_height = std::abs(r.bottom - r.top);
+    CropRectToRecord(m_pView->m_rcRegion, m_para);
     const CString path = RecognitionParaPath();
     CreateFoldersForPath(path);
     SavePictureRecognitionPara(m_para, path);
