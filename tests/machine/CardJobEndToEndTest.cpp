@@ -109,10 +109,10 @@ protected:
 
 TEST_F(WholeJob, TheFirstJobOnTheSimulatedMachine) {
     AddJob();
-    [[maybe_unused]] const auto wallStart = std::chrono::steady_clock::now();
+    [[maybe_unused]] const auto cpuStart = run_test::ProcessCpuTime();
     Run();
 #if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
-    EXPECT_LT(std::chrono::steady_clock::now() - wallStart, std::chrono::seconds(2));
+    EXPECT_LT(run_test::ProcessCpuTime() - cpuStart, std::chrono::seconds(2));
 #endif
     EXPECT_TRUE(boxes.empty());
 

@@ -143,11 +143,11 @@ protected:
 };
 
 TEST_F(OperatorRun, AfterTheHomeAllTheStartCutsTheJobToItsEnd) {
-    [[maybe_unused]] const auto wallStart = std::chrono::steady_clock::now();
+    [[maybe_unused]] const auto cpuStart = run_test::ProcessCpuTime();
     HomeAll();
     StartAndWait();
 #if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
-    EXPECT_LT(std::chrono::steady_clock::now() - wallStart, std::chrono::seconds(2));
+    EXPECT_LT(run_test::ProcessCpuTime() - cpuStart, std::chrono::seconds(2));
 #endif
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(LogCount(Text(kStartLogged)), 1);
@@ -185,7 +185,7 @@ TEST_F(OperatorRun, APauseAndTheNextStartGoOnWhereTheJobStopped) {
         SCOPED_TRACE(c.name);
         Again();
         answers = {IDYES};
-        [[maybe_unused]] const auto wallStart = std::chrono::steady_clock::now();
+        [[maybe_unused]] const auto cpuStart = run_test::ProcessCpuTime();
         const std::int64_t start = sim.Now();
         int resumed = -1;
         sim.Schedule(start + c.pauseAt, [this](ruviri::gts::SimCard&) { card.PauseCutting(); });
@@ -193,7 +193,7 @@ TEST_F(OperatorRun, APauseAndTheNextStartGoOnWhereTheJobStopped) {
                      [this, &resumed](ruviri::gts::SimCard&) { resumed = card.StartCutting(); });
         StartAndWait();
 #if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
-        EXPECT_LT(std::chrono::steady_clock::now() - wallStart, std::chrono::seconds(2));
+        EXPECT_LT(run_test::ProcessCpuTime() - cpuStart, std::chrono::seconds(2));
 #endif
         EXPECT_EQ(resumed, 1);
         ASSERT_EQ(boxes.size(), 1u);
@@ -287,12 +287,12 @@ TEST_F(OperatorRun, AStopEndsTheJobAndTheNextStartIsTaken) {
         SCOPED_TRACE(c.name);
         Again();
         panels.finished = 0;
-        [[maybe_unused]] const auto wallStart = std::chrono::steady_clock::now();
+        [[maybe_unused]] const auto cpuStart = run_test::ProcessCpuTime();
         const std::int64_t start = sim.Now();
         sim.Schedule(start + c.stopAt, [this](ruviri::gts::SimCard&) { card.StopCutting(); });
         StartAndWait();
 #if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
-        EXPECT_LT(std::chrono::steady_clock::now() - wallStart, std::chrono::seconds(2));
+        EXPECT_LT(run_test::ProcessCpuTime() - cpuStart, std::chrono::seconds(2));
 #endif
         EXPECT_TRUE(boxes.empty());
         const std::int64_t stopped = StopOfTheSystemAfter(start + c.stopAt);

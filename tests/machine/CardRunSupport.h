@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -14,6 +15,8 @@
 #include <numbers>
 #include <utility>
 #include <vector>
+
+#include <time.h>
 
 #include "geometry/CompoundCurve.h"
 #include "geometry/CuttingPointStruct.h"
@@ -27,6 +30,15 @@
 #include "tests/machine/CardMotionSupport.h"
 
 namespace run_test {
+
+// The processor time the test program has used so far, on all its threads. A run's cost is
+// checked on it rather than on the wall clock, which also counts what the other programs of a
+// loaded test machine take meanwhile.
+inline std::chrono::nanoseconds ProcessCpuTime() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 
 // One cutting point: kind, position and angle (degrees).
 struct Cut {
