@@ -58,6 +58,31 @@ std::vector<PitchItem> ItemsOf(const std::vector<CCompoundCurve*>& curves) {
     return items;
 }
 
+// What both pitch measures start from: the bin size of the box and three copies of the group's
+// outline; nothing when the box gives no bin or the outline is no polygon. The outline is only
+// merged once the box is known to be good.
+struct PitchSetup {
+    ClipperLib::cInt w;
+    ClipperLib::cInt h;
+    PitchItem first;
+    PitchItem second;
+    PitchItem third;
+};
+
+template <class MakeOutline>
+std::optional<PitchSetup> SetUpPitch(const CBox3D& box, MakeOutline makeOutline) {
+    ClipperLib::cInt w = 0;
+    ClipperLib::cInt h = 0;
+    if (!BoxSize(box, w, h)) {
+        return std::nullopt;
+    }
+    const std::optional<PitchItem> shape = MakeOutlineItem(makeOutline());
+    if (!shape) {
+        return std::nullopt;
+    }
+    return PitchSetup{w, h, *shape, *shape, *shape};
+}
+
 }  // namespace
 
 CPitchPlacer::CPitchPlacer(ClipperLib::cInt width, ClipperLib::cInt height)
@@ -150,18 +175,15 @@ ClipperLib::Path LibNest2DWrapper::MergedOutline(const std::vector<CCompoundCurv
 
 double LibNest2DWrapper::ComputeArrayPitch(std::vector<CCompoundCurve*> curves, const CBox3D& box,
                                            double& crossOffset, bool vertical, bool rotateSecond) {
-    ClipperLib::cInt w = 0;
-    ClipperLib::cInt h = 0;
-    if (!BoxSize(box, w, h)) {
+    std::optional<PitchSetup> setup = SetUpPitch(box, [&] { return MergedOutline(curves); });
+    if (!setup) {
         return 0.0;
     }
-    const std::optional<PitchItem> shape = MakeOutlineItem(MergedOutline(curves));
-    if (!shape) {
-        return 0.0;
-    }
-    PitchItem it1 = *shape;
-    PitchItem it2 = *shape;
-    PitchItem it3 = *shape;
+    const ClipperLib::cInt w = setup->w;
+    const ClipperLib::cInt h = setup->h;
+    PitchItem& it1 = setup->first;
+    PitchItem& it2 = setup->second;
+    PitchItem& it3 = setup->third;
     CPitchPlacer placer(10 * w, 10 * h);
     if (vertical) {
         if (rotateSecond) {
@@ -211,18 +233,15 @@ double LibNest2DWrapper::ComputeStaggeredPitch(std::vector<CCompoundCurve*> curv
     if (vertical || curves.empty()) {
         return 0.0;
     }
-    ClipperLib::cInt w = 0;
-    ClipperLib::cInt h = 0;
-    if (!BoxSize(box, w, h)) {
+    std::optional<PitchSetup> setup = SetUpPitch(box, [&] { return MergedOutline(curves); });
+    if (!setup) {
         return 0.0;
     }
-    const std::optional<PitchItem> shape = MakeOutlineItem(MergedOutline(curves));
-    if (!shape) {
-        return 0.0;
-    }
-    PitchItem it1 = *shape;
-    PitchItem it2 = *shape;
-    PitchItem it3 = *shape;
+    const ClipperLib::cInt w = setup->w;
+    const ClipperLib::cInt h = setup->h;
+    PitchItem& it1 = setup->first;
+    PitchItem& it2 = setup->second;
+    PitchItem& it3 = setup->third;
     if (rotateSecond) {
         it3.rotate(libnest2d::Radians(kPi));
     }
