@@ -35,4 +35,6 @@ bool CCardCommands::IsJobRunning() const {
 
 void CCardCommands::WaitForJob() {
     m_card.WaitForCuttingThread();
+    // The snapshot a start wrote reads the document's curves as well.
+    m_card.WaitForJobSnapshot();
 }
