@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/mfc/MessageBox.h"
+#include "platform/win/TimeSource.h"
 
 // The card number only chooses the library form where the library has two; every other
 // operation passes it by.
@@ -87,6 +88,14 @@ short CardGetVel(short, short profile, double* velocity) {
 }
 short CardUpdate(short, long mask) {
     return GT_Update(mask);
+}
+int CardUpdateWithRetry(short card, long mask) {
+    short result = CardUpdate(card, mask);
+    if ((result & 0xFFFF) != 0) {
+        Sleep(50);
+        result = CardUpdate(card, mask);
+    }
+    return result & 0xFFFF;
 }
 
 short CardPrfGear(short, short profile, short direction) {

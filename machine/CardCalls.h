@@ -38,6 +38,8 @@ short CardGetPos(short card, short profile, long* position);
 short CardSetVel(short card, short profile, double velocity);
 short CardGetVel(short card, short profile, double* velocity);
 short CardUpdate(short card, long mask);
+// CardUpdate with one retry after 50 ms; the low 16 bits of the last result.
+int CardUpdateWithRetry(short card, long mask);
 
 // Gear following.
 short CardPrfGear(short card, short profile, short direction = 0);

@@ -26,15 +26,6 @@ constexpr int kTextStillOnSwitch = 1206;
 constexpr int kStepOffRounds = 100000;
 constexpr double kFarTarget = 100000000.0;
 
-int UpdateRetry(short card, long mask) {
-    short result = CardUpdate(card, mask);
-    if ((result & 0xFFFF) != 0) {
-        Sleep(50);
-        result = CardUpdate(card, mask);
-    }
-    return result & 0xFFFF;
-}
-
 long Trunc(double value) {
     return static_cast<long>(static_cast<std::int32_t>(std::trunc(value)));
 }
@@ -121,7 +112,7 @@ int CNewMotionCard::HomeAxis(int card, int axis) {
             CardSetPos(c, prf, Trunc(position + step * p.m_dPulseStep[axis - 1]));
             CardSetVel(c, prf,
                        card_units::SpeedToPulsesPerMs(p.m_dHomingSpeed[axis - 1], p.m_dPulseStep[axis - 1]));
-            lastCode = UpdateRetry(c, ProfileMask(prf));
+            lastCode = CardUpdateWithRetry(c, ProfileMask(prf));
             s = IsHomeSwitch(card, prf);
         }
         bool stopped = false;
@@ -299,7 +290,7 @@ int CNewMotionCard::HomeAxisBySwitch(int axis, long target, long homePulses, dou
     trap.startVelocity = 0.0;
     trap.smoothTime = 25;
     CardSetTrapPrm(1, prf, &trap);
-    UpdateRetry(1, ProfileMask(prf));
+    CardUpdateWithRetry(1, ProfileMask(prf));
     for (;;) {
         if (!PollRunMessages() || m_bStopMotion[0]) {
             StopCard(1);
@@ -338,7 +329,7 @@ int CNewMotionCard::HomeGantryY() {
             const double position = ProfilePulses(prf);
             CardSetPos(1, prf, Trunc(position + step * p.m_dPulseStep[1]));
             CardSetVel(1, prf, card_units::SpeedToPulsesPerMs(p.m_dHomingSpeed[1], p.m_dPulseStep[1]));
-            UpdateRetry(1, ProfileMask(prf));
+            CardUpdateWithRetry(1, ProfileMask(prf));
         }
         bool stopped = false;
         HomeWait(1, prf, stopped);
@@ -558,7 +549,7 @@ int CNewMotionCard::HomeSharedAxis(int which) {
             CardSetPos(1, kShared, Trunc(position - 3.0 * p.m_dPulseStep[m - 1]));
             CardSetVel(1, kShared,
                        card_units::SpeedToPulsesPerMs(p.m_dHomingSpeed[m - 1], p.m_dPulseStep[m - 1]));
-            UpdateRetry(1, ProfileMask(kShared));
+            CardUpdateWithRetry(1, ProfileMask(kShared));
         }
         while (IsAxisMoving(1, kShared)) {
             if (!PollRunMessages() || m_bStopMotion[0])

@@ -21,16 +21,6 @@ constexpr short kSmoothTime = 25;
 constexpr double kSameTargetMm = 0.001;
 constexpr double kSlowZoneMm = 50.0;
 
-// GT_Update with the one retry after 50 ms; the low 16 bits of the last result.
-int UpdateWithRetry(short card, long mask) {
-    short result = CardUpdate(card, mask);
-    if ((result & 0xFFFF) != 0) {
-        Sleep(50);
-        result = CardUpdate(card, mask);
-    }
-    return result & 0xFFFF;
-}
-
 }  // namespace
 
 // --- Single-axis moves ------------------------------------------------------------------------------
@@ -107,7 +97,7 @@ int CNewMotionCard::MoveAxisPulses(int card, int axis, long pulses) {
     trap.startVelocity = 0.0;
     trap.smoothTime = kSmoothTime;
     CardSetTrapPrm(c, profile, &trap);
-    UpdateWithRetry(c, ProfileMask(profile));
+    CardUpdateWithRetry(c, ProfileMask(profile));
 
     for (;;) {
         if (!PollRunMessagesOf(card)) {
@@ -147,7 +137,7 @@ int CNewMotionCard::StartAxisPulsesAtSpeed(int card, int axis, long pulses, doub
     CardGetPos(c, profile, &target);
     CardSetPos(c, profile, target + pulses);
     CardSetVel(c, profile, velocity);
-    return UpdateWithRetry(c, ProfileMask(profile));
+    return CardUpdateWithRetry(c, ProfileMask(profile));
 }
 
 // --- Stops -----------------------------------------------------------------------------------------
@@ -451,7 +441,7 @@ bool CNewMotionCard::JogAxis(int axis) {
         CardUpdate(c, ProfileMask(profile));
     }
     CardSetTrapPrm(c, profile, &trap);
-    UpdateWithRetry(c, ProfileMask(profile));
+    CardUpdateWithRetry(c, ProfileMask(profile));
 
     while (!m_bStopMotion[ci]) {
         if (!PollRunMessagesOf(card))
