@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -52,6 +54,28 @@ LineItem* Line(double x1, double y1, double x2, double y2) {
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
+
+// Points the temporary folder (TMPDIR) at a folder while it lives.
+class ScopedTemporaryFolder {
+public:
+    explicit ScopedTemporaryFolder(const fs::path& folder) {
+        fs::create_directories(folder);
+        if (const char* old = std::getenv("TMPDIR"))
+            m_old = old;
+        setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~ScopedTemporaryFolder() {
+        if (m_old)
+            setenv("TMPDIR", m_old->c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+    }
+    ScopedTemporaryFolder(const ScopedTemporaryFolder&) = delete;
+    ScopedTemporaryFolder& operator=(const ScopedTemporaryFolder&) = delete;
+
+private:
+    std::optional<std::string> m_old;
+};
 
 class DrawingImport : public ::testing::Test {
 protected:
@@ -528,6 +552,9 @@ TEST_F(DrawingImport, PdfBesideTheOperatorsDxfLeavesIt) {
     const std::string original = ruviri::test::ReadFileBytes(dxf);
     const std::string pdf = (m_folder / "part.pdf").string();
     ASSERT_TRUE(pdftest::WritePdf(pdf.c_str(), "", 1, pdftest::DrawF));
+    // A temporary folder of this test's own: test programs running beside it convert PDF files
+    // too, and their temporaries must not count here.
+    const ScopedTemporaryFolder temporary(m_folder / "tmp");
     const auto temporaries = [] {
         std::set<std::string> names;
         for (const auto& entry : fs::directory_iterator(fs::temp_directory_path())) {
