@@ -3,6 +3,7 @@
 
 #include "app/CardJogHook.h"
 #include "app/RuviRIApp.h"
+#include "platform/win/TimeSource.h"
 #include "tests/machine/CardMotionSupport.h"
 
 namespace {
@@ -54,6 +55,9 @@ protected:
 
     CCardJogHook hook{card};
     CRuviRIApp app;
+    // The clock waits for this thread between its key presses and stops: else a busy machine
+    // could let a jog run on long after the key was let go.
+    ruviri::win::ThreadRegistration registration;
 };
 
 TEST(CardJogHookCodes, RouterCodesBecomeLogicalAxes) {
@@ -89,7 +93,10 @@ TEST_F(JogHook, TheReversedArrowSettingTurnsLeftAndRightRound) {
 }
 
 TEST_F(JogHook, AStopRightAfterTheStartEndsTheJog) {
-    hook.StartJog(29, 10000, 1.0);
+    // A slow jog (a hundredth of the speed): the jog's own card calls move the clock while this
+    // thread waits for the processor, and at full speed a busy machine let it run far enough to
+    // look like a lost stop.
+    hook.StartJog(29, 10000, 0.01);
     hook.StopAxis(1);
     EXPECT_FALSE(hook.IsJogging());
     // The stop that came before the jog had begun is repeated until the jog takes it: the axis

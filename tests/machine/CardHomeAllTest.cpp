@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
+#include <memory>
 #include <vector>
 
+#include "machine/CardCalls.h"
 #include "machine/CardHomeAll.h"
 #include "tests/machine/CardMotionSupport.h"
 
@@ -264,16 +267,31 @@ TEST_F(HomeAll, AStopEndsTheWaitingWorkers) {
 }
 
 TEST_F(HomeAll, AStopDuringTheParkKeepsTheOriginItHad) {
-    // A long park (2000 mm, some 4 s), stopped once X is on its way.
+    // A long park (2000 mm, some 4 s), stopped once X is on its way. The machine's clock watches
+    // for that moment itself, every millisecond, and stops the axes there as the stop button's
+    // stop of the card does; the program's stop follows. A test thread polling from outside can
+    // be held off the processor while the workers' card calls run the whole park.
     card.m_Para.m_dHomeOffset[0] = 2000.0;
     MarkHomed({3, 4, 5, 6, 7, 8});
+    struct StopOnceParking {
+        CNewMotionCard* card;
+        std::shared_ptr<std::atomic<bool>> stopped;
+        void operator()(ruviri::gts::SimCard& s) const {
+            // Both axes homed: the only move of X left is the park.
+            if (card->m_bAxisHomed[0] && card->m_bAxisHomed[1] && s.ProfilePosition(1) > 1000.0) {
+                CardStop(1, 1023, 0);
+                *stopped = true;
+            } else if (s.Now() < 60'000'000) {
+                s.Schedule(s.Now() + 1000, *this);
+            }
+        }
+    };
+    const auto stopped = std::make_shared<std::atomic<bool>>(false);
+    sim.Schedule(sim.Now() + 1000, StopOnceParking{&card, stopped});
     EXPECT_EQ(card.StartHomeAll(), 2);
-    bool parking = false;
-    for (int ms = 0; ms < 60'000 && !parking; ++ms) {
+    for (int ms = 0; ms < 60'000 && !*stopped; ++ms)
         Sleep(1);
-        parking = Results().count(Worker::Park) != 0 && sim.ProfilePosition(1) > 1000.0;
-    }
-    ASSERT_TRUE(parking);
+    ASSERT_TRUE(*stopped);
     card.StopCutting();
     card.WaitForHomeAll();
     EXPECT_EQ(Results().at(Worker::Park).result, 0);
