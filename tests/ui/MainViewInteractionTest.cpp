@@ -1207,10 +1207,16 @@ TEST_F(MainViewInteraction, EachKeyRunsItsCommandOnce) {
         documentCommands.clear();
         viewCommands.clear();
         QTest::keyClick(frame.windowHandle(), c.key, c.modifiers);
-        // Shortcuts and routed keys arrive through the event loop: wait for the first command
-        // (a loaded machine can take a while), then a little more for a second one that must
+        // Shortcuts and routed keys arrive through the event loop: wait for every command the key
+        // must give (a loaded machine can take a while), then a little more for one that must
         // not come.
-        (void)QTest::qWaitFor([&] { return !viewCommands.isEmpty() || !documentCommands.empty(); }, 2000);
+        const bool documentExpected = !c.viewCommand;
+        (void)QTest::qWaitFor(
+            [&] {
+                return (!c.accelerator || !viewCommands.isEmpty()) &&
+                       (!documentExpected || !documentCommands.empty());
+            },
+            2000);
         QTest::qWait(20);
         EXPECT_EQ(viewCommands.size(), c.accelerator ? 1 : 0) << c.command;
         if (c.accelerator && !viewCommands.isEmpty()) {
