@@ -12,6 +12,7 @@
 #include "geometry/CompoundCurve.h"
 #include "geometry/CuttingPointStruct.h"
 #include "machine/CardCalls.h"
+#include "machine/CardJob.h"
 #include "machine/CardNumbers.h"
 #include "machine/CardPoll.h"
 #include "machine/NewMotionCard.h"
@@ -25,12 +26,6 @@ constexpr double kNearMm = 0.1;
 
 double Radians(double degrees) {
     return degrees * std::numbers::pi / 180.0;
-}
-
-void ShowCurveFailed() {
-    const CString text = GetLangText(kTextCurveFailed);
-    AfxMessageBox(text, MB_SYSTEMMODAL);
-    WriteLog(CString("error - ") + text);
 }
 
 double WrapHalfTurn(double angle) {
@@ -91,7 +86,7 @@ int CNewMotionCard::RunFailed(int card, bool report) {
     if (card == 1)
         PollRunMessages();
     if (report)
-        ShowCurveFailed();
+        ShowAndLogRunError(kTextCurveFailed);
     return -1;
 }
 
@@ -158,7 +153,7 @@ int CNewMotionCard::SendKnifeCurve(int card, int head, int mirrored, CCompoundCu
 
     auto fail = [&]() {
         PollRunMessages();
-        ShowCurveFailed();
+        ShowAndLogRunError(kTextCurveFailed);
         SetOutputOff(1, p.m_iA1StopPort);
         g_bStopRequest = 1;
         return -1;

@@ -30,10 +30,6 @@ constexpr std::uint32_t kSheetDonePollMs = 100;
 constexpr std::uint32_t kArmPollMs = 10;
 constexpr double kLeastFeedMm = 1.0;
 
-std::int64_t Now() {
-    return static_cast<std::int64_t>(CTime::GetCurrentTime().GetTime());
-}
-
 class CuttingRun {
 public:
     CuttingRun(CNewMotionCard& card, int cardNumber, void* context)
@@ -66,7 +62,7 @@ private:
         if (m_doc->GetPageCount() < 1 && !m_p.m_bContinue2Cut)
             return;
         g_bStopRequest = 0;
-        m_card.m_dJobStartTime = Now();
+        m_card.m_dJobStartTime = JobClockSeconds();
         m_card.m_bJobRunning = 1;
         m_card.m_bJobDone = 0;
         m_card.m_bShowRepeat = 1;
@@ -307,7 +303,7 @@ private:
         const bool stopped = Stopped();
         if (!stopped)
             ruviri::NotifyJobFinished();
-        m_card.m_dJobEndTime = Now();
+        m_card.m_dJobEndTime = JobClockSeconds();
         // The paper stack's follower ends once the job no longer runs.
         m_card.m_bJobRunning = 0;
         if (m_card.m_hPaperStackThread.Joinable())

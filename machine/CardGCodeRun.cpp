@@ -39,16 +39,6 @@ constexpr double kSamePointMm = 0.01;
 constexpr double kFirstBlockFeedDivisor = 100.0;
 constexpr double kFirstPlungeFeedDivisor = 3.0;
 
-std::int64_t Now() {
-    return static_cast<std::int64_t>(CTime::GetCurrentTime().GetTime());
-}
-
-void ShowAndLog(int number) {
-    const CString text = GetLangText(number);
-    AfxMessageBox(text, MB_SYSTEMMODAL);
-    WriteLog(CString("error - ") + text);
-}
-
 bool IsHead(int head) {
     return head >= 0 && head < kCutterCount;
 }
@@ -88,7 +78,7 @@ int CNewMotionCard::RunBufferedIoJob(int card, void* parameter) {
 
     const std::vector<PointSegment*> program = UsableBlocks(ruviri::GetGCodeBlocks());
     if (program.empty()) {
-        ShowAndLog(kTextNoProgram);
+        ShowAndLogRunError(kTextNoProgram);
     } else {
         // In mm before the corner speeds are taken: the bend radii are compared with mm settings.
         for (PointSegment* block : program)
@@ -130,7 +120,7 @@ int CNewMotionCard::RunBufferedIoJob(int card, void* parameter) {
             outlineTraced = true;
         } else if (!IsHead(runHead) || p.m_iCurrentTool[runHead] != kRouterTool) {
             // Refused before anything is switched: the suction stays as it was.
-            ShowAndLog(kTextHeadNotRouter);
+            ShowAndLogRunError(kTextHeadNotRouter);
         } else {
             StartSuction();
             if (!p.m_bUseDualBump)
@@ -140,7 +130,7 @@ int CNewMotionCard::RunBufferedIoJob(int card, void* parameter) {
             g_bStopRequest = 0;
 
             ToolOn(card, p.m_iSpindlePort);
-            m_dJobStartTime = Now();
+            m_dJobStartTime = JobClockSeconds();
             m_bJobRunning = 1;
             m_bJobDone = 0;
             SetupLookAhead(card, runHead, crd);
@@ -177,7 +167,7 @@ int CNewMotionCard::RunBufferedIoJob(int card, void* parameter) {
         m_hCuttingThread = 0;
     g_dwCutThreadId[c] = 0;
     ruviri::SetBottomPanelIdle();
-    m_dJobEndTime = Now();
+    m_dJobEndTime = JobClockSeconds();
     m_bJobRunning = 0;
     m_bJobDone = 1;
     return -1;
@@ -194,7 +184,7 @@ int CNewMotionCard::SendGCodeBlocks(int card, int head, std::vector<PointSegment
     auto fail = [&]() {
         if (card == 1)
             PollRunMessages();
-        ShowAndLog(kTextRunFailed);
+        ShowAndLogRunError(kTextRunFailed);
         return -1;
     };
     if (!IsHead(head))

@@ -7,6 +7,7 @@
 #include "geometry/MachinePosition.h"
 #include "machine/CardCalls.h"
 #include "machine/CardHooks.h"
+#include "machine/CardJob.h"
 #include "machine/CardPoll.h"
 #include "machine/HeightMap.h"
 #include "machine/NewMotionCard.h"
@@ -112,7 +113,7 @@ int CNewMotionCard::MeasureRowWhileMoving(int row, int countX, bool forward, int
 
     UpdatePositions();
     if ((CardCrdStart(1, 1, 0) & 0xFFFF) != 0) {
-        ReportRefusal(kStartFailedText);
+        ShowAndLogRunError(kStartFailedText);
         return 0;
     }
     m_bCrdStarted[0] = 1;

@@ -11,6 +11,7 @@
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "machine/CardHooks.h"
+#include "machine/CardJob.h"
 #include "machine/NewMotionCard.h"
 #include "machine/RunFlags.h"
 #include "platform/win/TimeSource.h"
@@ -366,7 +367,7 @@ int CNewMotionCard::StartHomeAll() {
     }
     // Homing moves X and Y on their own: never under a running job or another machine operation.
     if (manual || m_hCuttingThread != 0 || g_dwCutThreadId[0] != 0 || m_bBusy || m_bToolSettingBusy) {
-        ReportRefusal(kTextMachineBusy);
+        ShowAndLogRunError(kTextMachineBusy);
         return -1;
     }
     {

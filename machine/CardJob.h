@@ -1,6 +1,7 @@
 #pragma once
 // The run flags of a cutting job's steps that live beside the program-wide run state.
 #include <atomic>
+#include <cstdint>
 
 #include "machine/RunFlags.h"
 
@@ -14,3 +15,5 @@ extern std::atomic<int> g_bKeepCurveState;
 
 // Shows the language text in a system-modal message box and writes it to the log after "error - ".
 void ShowAndLogRunError(int text);
+// The wall-clock time in seconds, as a job's start and end times are kept.
+std::int64_t JobClockSeconds();

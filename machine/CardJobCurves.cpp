@@ -11,6 +11,7 @@
 #include "machine/CardJob.h"
 #include "machine/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
+#include "platform/mfc/Time.h"
 
 std::atomic<int> g_bParkAtOrigin{0};
 std::atomic<int> g_bKeepCurveState{0};
@@ -289,6 +290,10 @@ void CNewMotionCard::TraceJobFrame(CBox3D rect) {
 void ShowAndLogRunError(int text) {
     const CString shown = GetLangText(text);
     ReportJobError(shown, shown);
+}
+
+std::int64_t JobClockSeconds() {
+    return static_cast<std::int64_t>(CTime::GetCurrentTime().GetTime());
 }
 
 bool CNewMotionCard::ClearPointList(std::vector<PointSegment*>& list) {

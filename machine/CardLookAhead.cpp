@@ -9,6 +9,7 @@
 #include "base/Log.h"
 #include "machine/CardCalls.h"
 #include "machine/CardHooks.h"
+#include "machine/CardJob.h"
 #include "machine/CardNumbers.h"
 #include "machine/CardPoll.h"
 #include "machine/CardUnits.h"
@@ -30,12 +31,6 @@ constexpr double kLeastCuttingSpeed = 0.001;
 
 short Card(int card) {
     return static_cast<short>(card);
-}
-
-void ShowStartFailed() {
-    const CString text = GetLangText(kTextStartFailed);
-    AfxMessageBox(text, MB_SYSTEMMODAL);
-    WriteLog(CString("error - ") + text);
 }
 
 void ShowSendRefused() {
@@ -90,7 +85,7 @@ int CNewMotionCard::StartCrdOnce(int card, short crd) {
         SetStatusLamps(1);
         return 0;
     }
-    ShowStartFailed();
+    ShowAndLogRunError(kTextStartFailed);
     return 1;
 }
 
@@ -404,7 +399,7 @@ void CNewMotionCard::StartCrdAndWait(int card, short crd) {
     CardCrdSpace(cn, crd, &space, 0);
     CardCrdDataEx(cn, crd, nullptr, 0);
     if (CardCrdStart(cn, static_cast<short>(1 << (crd - 1)), 0) != 0) {
-        ShowStartFailed();
+        ShowAndLogRunError(kTextStartFailed);
         return;
     }
     // Started: the read-back follows the run's progress while this waits.

@@ -33,10 +33,6 @@ constexpr int kKissCut2 = 17;
 constexpr int kMarkList = 3;
 constexpr int kLastCuttingHead = 3;
 
-std::int64_t Now() {
-    return static_cast<std::int64_t>(CTime::GetCurrentTime().GetTime());
-}
-
 bool CutByToolPath(int tool) {
     return tool == kRouter || tool == kKissCut || tool == kPen;
 }
@@ -110,7 +106,7 @@ private:
 
     void CutHeads() {
         ClearCutTraces();
-        m_card.m_dJobStartTime = Now();
+        m_card.m_dJobStartTime = JobClockSeconds();
         m_card.m_bJobRunning = 1;
         m_card.m_bJobDone = 0;
         g_bDrawCutTrace = 1;
@@ -164,7 +160,7 @@ private:
         g_bCardRunning[0] = 0;
         m_card.m_bCrdStarted[0] = 0;
         m_card.SetStatusLamps(0);
-        m_card.m_dJobEndTime = Now();
+        m_card.m_dJobEndTime = JobClockSeconds();
         m_card.m_bJobRunning = 0;
         m_card.m_bJobDone = 1;
     }

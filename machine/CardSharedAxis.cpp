@@ -7,6 +7,7 @@
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "machine/CardCalls.h"
+#include "machine/CardJob.h"
 #include "machine/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/win/TimeSource.h"
@@ -135,9 +136,7 @@ bool CNewMotionCard::PrinterHeadDown(bool toSecond) {
             return true;
         Sleep(kPrinterHeadPollMs);
     }
-    const CString text = GetLangText(kTextPrinterHeadNotThere);
-    AfxMessageBox(text, MB_SYSTEMMODAL);
-    WriteLog(CString("error - ") + text);
+    ShowAndLogRunError(kTextPrinterHeadNotThere);
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "geometry/MachinePosition.h"
+#include "machine/CardJob.h"
 #include "machine/CardPoll.h"
 #include "machine/NewMotionCard.h"
 #include "machine/RunFlags.h"
@@ -38,12 +39,6 @@ int OffsetDelay(int ms, int fallback) {
 
 }  // namespace
 
-void CNewMotionCard::ReportRefusal(int text) {
-    const CString words = GetLangText(text);
-    AfxMessageBox(words, MB_SYSTEMMODAL);
-    WriteLog(CString("error - ") + words);
-}
-
 // The head's moves add its offset to their targets, so the current position is taken back by
 // removing it: a move to this point returns the head to where it stands now.
 CPoint3D CNewMotionCard::CurrentPointOfHead(int head) {
@@ -68,7 +63,7 @@ int CNewMotionCard::OpenToolMagazine() {
     const bool tooClose = std::fabs(tool.m_dY - lib.m_toolStationPosy[0]) < kOpeningClearance;
     m_bMagazineRowChecked = 1;
     if (tooClose) {
-        ReportRefusal(kTooCloseToRowText);
+        ShowAndLogRunError(kTooCloseToRowText);
         m_bMagazineFailed = 1;
         return 0;
     }
@@ -117,7 +112,7 @@ int CNewMotionCard::WaitForMagazine() {
         }
         if (m_hMagazineThread.Finished() && !m_bMagazineOpened) {
             StopCard(1);
-            ReportRefusal(kMagazineNotOpenedText);
+            ShowAndLogRunError(kMagazineNotOpenedText);
             return 0;
         }
         PollRunMessages();
@@ -153,7 +148,7 @@ int CNewMotionCard::ChangeMillTool(int headKind, int station) {
     const MachineParameters& para = m_Para;
     MillToolLibParameters lib = CopyMillToolLib();
     if (!HoldsTool(lib.m_toolStationToolIndex[station], lib.m_toolStationToolName[station])) {
-        ReportRefusal(kStationEmptyText);
+        ShowAndLogRunError(kStationEmptyText);
         return 0;
     }
     const bool spindleHoldsTool = HoldsTool(lib.m_CurrentToolIndex, lib.m_CurrentToolName);
@@ -163,7 +158,7 @@ int CNewMotionCard::ChangeMillTool(int headKind, int station) {
             if (lib.m_toolStationToolIndex[s] < 0)
                 freeStation = s;
         if (freeStation < 0) {
-            ReportRefusal(kNoFreeStationText);
+            ShowAndLogRunError(kNoFreeStationText);
             return 0;
         }
     }
@@ -181,7 +176,7 @@ int CNewMotionCard::ChangeMillTool(int headKind, int station) {
         p = CurrentPointOfHead(0);
     }
     if (std::fabs(p.m_dY - row) < approach) {
-        ReportRefusal(kTooCloseToRowText);
+        ShowAndLogRunError(kTooCloseToRowText);
         return 0;
     }
     if (row > p.m_dY)

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "machine/CardJob.h"
 #include "machine/CardPoll.h"
 #include "machine/NewMotionCard.h"
 #include "machine/RunFlags.h"
@@ -45,13 +46,13 @@ bool CNewMotionCard::ToolHeight(int type, int index, double& height) const {
 int CNewMotionCard::MeasureToolLength(int head) {
     MachineParameters& p = m_Para;
     if (head < 0 || head > 2) {
-        ReportRefusal(kHeadOutOfRangeText);
+        ShowAndLogRunError(kHeadOutOfRangeText);
         return 0;
     }
     const int t = p.m_iCurrentTool[head];
     if (!IsToolType(t) || t == 1 || t == 6 || t == 8 || t == 9 || t == 11 ||
         (t == kRouterTool && !p.m_bIsGearMachine)) {
-        ReportRefusal(kCannotMeasureText);
+        ShowAndLogRunError(kCannotMeasureText);
         return 0;
     }
     // Every tool height the result needs must exist before anything moves.
@@ -65,7 +66,7 @@ int CNewMotionCard::MeasureToolLength(int head) {
             heightsKnown = ToolHeight(c, p.m_iCurrentToolIndex[i], h);
     }
     if (!heightsKnown) {
-        ReportRefusal(kCannotMeasureText);
+        ShowAndLogRunError(kCannotMeasureText);
         return 0;
     }
 
@@ -76,7 +77,7 @@ int CNewMotionCard::MeasureToolLength(int head) {
         ready = ready && (!HeadUsesLiftAxis(head) || homed(firstAxis)) &&
                 (!HeadUsesRotaryAxis(head) || homed(firstAxis + 1));
     if (!ready) {
-        ReportRefusal(kNotHomedText);
+        ShowAndLogRunError(kNotHomedText);
         return 0;
     }
 
@@ -151,23 +152,23 @@ int CNewMotionCard::MeasureToolLength(int head) {
 int CNewMotionCard::MeasureMillToolLength(int head) {
     MachineParameters& p = m_Para;
     if (head < 0 || head > 2) {
-        ReportRefusal(kHeadOutOfRangeText);
+        ShowAndLogRunError(kHeadOutOfRangeText);
         return 0;
     }
     const MillToolLibParameters lib = CopyMillToolLib();
     if (lib.m_CurrentToolIndex < 0 || lib.m_CurrentToolIndex > 3 || lib.m_CurrentToolName.IsEmpty()) {
-        ReportRefusal(kSpindleEmptyText);
+        ShowAndLogRunError(kSpindleEmptyText);
         return 0;
     }
     double routerHeight = 0.0;
     // The search runs with axis 3, head 0's lift axis: heads 1 and 2 would need their own.
     if (p.m_iCurrentTool[head] != kRouterTool || head != 0 || !ToolHeight(kRouterTool, 0, routerHeight)) {
-        ReportRefusal(kCannotMeasureText);
+        ShowAndLogRunError(kCannotMeasureText);
         return 0;
     }
     if (!IsAxisHomed(1) || !IsAxisHomed(2) || (HeadUsesLiftAxis(0) && !IsAxisHomed(3)) ||
         (HeadUsesRotaryAxis(0) && !IsAxisHomed(4))) {
-        ReportRefusal(kNotHomedText);
+        ShowAndLogRunError(kNotHomedText);
         return 0;
     }
     CurrentPointOfHead(head);
@@ -175,7 +176,7 @@ int CNewMotionCard::MeasureMillToolLength(int head) {
     const CPoint3D setter(lib.m_toolDuiDaoPos0, lib.m_toolDuiDaoPos1, 0.0);
     auto inRange = [](double v) { return v >= kSetterMin && v <= kSetterMax; };
     if (!inRange(setter.m_dX) || !inRange(setter.m_dY)) {
-        ReportRefusal(kSetterOutOfRangeText);
+        ShowAndLogRunError(kSetterOutOfRangeText);
         return 0;
     }
     g_bStopRequest = 0;

@@ -1013,9 +1013,7 @@ private:
     // Homing pieces.
     int HomeWait(int card, short profile, bool& stopped);
     int HomeSharedAxis(int which);
-    // Tool change, measurement and probing pieces. The refusal shows the language text in a
-    // system-modal box and logs it after "error - ".
-    static void ReportRefusal(int text);
+    // Tool change, measurement and probing pieces.
     CPoint3D CurrentPointOfHead(int head);
     bool ToolChangeStopped();
     int MoveAndPoll(int headKind, const CPoint3D& target, int moveKind);
