@@ -9,6 +9,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "platform/halcon/Detail.h"
+#include "platform/halcon/PictureFormat.h"
 
 namespace ruviri::halcon {
 
@@ -69,6 +70,8 @@ cv::Mat BgrOf(const HImage& image) {
 void read_image(HObject* image, const HTuple& fileName) {
     const std::string path = RequireText(fileName, "read_image", "the file name");
     RequireReadableFile(path, "read_image");
+    if (!ruviri::IsReadablePictureFile(path))
+        throw HException("read_image", "not a JPEG, PNG, BMP or TIFF picture: " + path);
     cv::Mat picture = cv::imread(path, cv::IMREAD_ANYCOLOR);
     if (picture.empty())
         throw HException("read_image", "cannot read image file " + path);
@@ -124,6 +127,8 @@ void read_region(HObject* region, const HTuple& fileName) {
     if (extension != "tif" && extension != "tiff")
         throw HException("read_region", "region files are \".tif\" masks: " + path);
     RequireReadableFile(path, "read_region");
+    if (!ruviri::IsReadablePictureFile(path))
+        throw HException("read_region", "not a JPEG, PNG, BMP or TIFF picture: " + path);
     cv::Mat mask = cv::imread(path, cv::IMREAD_GRAYSCALE);
     if (mask.empty())
         throw HException("read_region", "cannot read region file " + path);

@@ -10,6 +10,7 @@
 #include "app/RuviRIDoc.h"
 #include "machine/IniFile.h"
 #include "machine/NewMotionCard.h"
+#include "platform/halcon/PictureFormat.h"
 #include "platform/mfc/MessageBox.h"
 #include "vision/calibration/CameraData.h"
 #include "vision/calibration/TopCameraHooks.h"
@@ -182,7 +183,8 @@ void CDialogCameraRecoSetting::OnTemplateEditor() {
 void CDialogCameraRecoSetting::OnCalibrate() {
     cv::Mat picture;
     try {
-        picture = cv::imread(m_strImagePath.GetString(), cv::IMREAD_COLOR);
+        if (ruviri::IsReadablePictureFile(m_strImagePath.GetString()))
+            picture = cv::imread(m_strImagePath.GetString(), cv::IMREAD_COLOR);
     } catch (const cv::Exception&) {
         picture.release();
     }

@@ -21,6 +21,7 @@
 #include "base/Log.h"
 #include "machine/IniFile.h"
 #include "machine/NewMotionCard.h"
+#include "platform/halcon/PictureFormat.h"
 #include "platform/mfc/MessageBox.h"
 #include "view/RuviRIView.h"
 #include "view/StaticGL.h"
@@ -52,6 +53,10 @@ constexpr QRect kCameraRect(10, 10, 640, 427);
 // A picture read in colour; an empty one (logged) when the file is not a picture.
 cv::Mat ReadColour(const std::string& path) {
     cv::Mat image;
+    if (!ruviri::IsReadablePictureFile(path)) {
+        WriteLog(("top camera: not a JPEG, PNG, BMP or TIFF picture: " + path).c_str());
+        return image;
+    }
     try {
         image = cv::imread(path, cv::IMREAD_COLOR);
     } catch (const cv::Exception& e) {

@@ -12,6 +12,7 @@
 #include "machine/IniFile.h"
 #include "machine/NewMotionCard.h"
 #include "platform/halcon/Halcon.h"
+#include "platform/halcon/PictureFormat.h"
 #include "vision/halcon/FolderFiles.h"
 #include "vision/halcon/MatConversion.h"
 #include "vision/recognition/ImageTrace.h"
@@ -54,7 +55,9 @@ bool IsSingleChar(const CString& text, char c) {
 cv::Mat* CImageTrace::LoadImage() {
     m_image.release();
     const std::string path = m_strImagePath.GetString();
-    if (!path.empty()) {
+    if (!path.empty() && !ruviri::IsReadablePictureFile(path)) {
+        WriteLog(("Image tracer: \"" + path + "\" is not a JPEG, PNG, BMP or TIFF picture.").c_str());
+    } else if (!path.empty()) {
         try {
             m_image = cv::imread(path, cv::IMREAD_COLOR);
         } catch (const cv::Exception& error) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Log.h"
+#include "platform/halcon/PictureFormat.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ bool TruncatedJpeg(const unsigned char* data, std::size_t size) {
 }  // namespace
 
 cv::Mat DecodeTopCameraPicture(const unsigned char* data, std::size_t size) {
-    if (data == nullptr || size == 0 || TruncatedJpeg(data, size))
+    if (!ruviri::IsReadablePictureData(data, size) || TruncatedJpeg(data, size))
         return {};
     try {
         const cv::Mat bytes(1, static_cast<int>(size), CV_8UC1, const_cast<unsigned char*>(data));
