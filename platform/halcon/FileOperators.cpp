@@ -71,7 +71,8 @@ void read_image(HObject* image, const HTuple& fileName) {
     const std::string path = RequireText(fileName, "read_image", "the file name");
     RequireReadableFile(path, "read_image");
     if (!ruviri::IsReadablePictureFile(path))
-        throw HException("read_image", "not a JPEG, PNG, BMP or TIFF picture: " + path);
+        throw HException("read_image",
+                         "not a JPEG, PNG, BMP or TIFF picture of at most 134217728 pixels: " + path);
     cv::Mat picture = cv::imread(path, cv::IMREAD_ANYCOLOR);
     if (picture.empty())
         throw HException("read_image", "cannot read image file " + path);
@@ -128,7 +129,8 @@ void read_region(HObject* region, const HTuple& fileName) {
         throw HException("read_region", "region files are \".tif\" masks: " + path);
     RequireReadableFile(path, "read_region");
     if (!ruviri::IsReadablePictureFile(path))
-        throw HException("read_region", "not a JPEG, PNG, BMP or TIFF picture: " + path);
+        throw HException("read_region",
+                         "not a JPEG, PNG, BMP or TIFF picture of at most 134217728 pixels: " + path);
     cv::Mat mask = cv::imread(path, cv::IMREAD_GRAYSCALE);
     if (mask.empty())
         throw HException("read_region", "cannot read region file " + path);

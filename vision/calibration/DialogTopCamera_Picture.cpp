@@ -54,7 +54,8 @@ constexpr QRect kCameraRect(10, 10, 640, 427);
 cv::Mat ReadColour(const std::string& path) {
     cv::Mat image;
     if (!ruviri::IsReadablePictureFile(path)) {
-        WriteLog(("top camera: not a JPEG, PNG, BMP or TIFF picture: " + path).c_str());
+        WriteLog(("top camera: not a JPEG, PNG, BMP or TIFF picture of at most 134217728 pixels: " + path)
+                     .c_str());
         return image;
     }
     try {

@@ -56,7 +56,9 @@ cv::Mat* CImageTrace::LoadImage() {
     m_image.release();
     const std::string path = m_strImagePath.GetString();
     if (!path.empty() && !ruviri::IsReadablePictureFile(path)) {
-        WriteLog(("Image tracer: \"" + path + "\" is not a JPEG, PNG, BMP or TIFF picture.").c_str());
+        WriteLog(("Image tracer: \"" + path +
+                  "\" is not a JPEG, PNG, BMP or TIFF picture of at most 134217728 pixels.")
+                     .c_str());
     } else if (!path.empty()) {
         try {
             m_image = cv::imread(path, cv::IMREAD_COLOR);
