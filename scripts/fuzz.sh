@@ -3,7 +3,9 @@
 #   scripts/fuzz.sh [target|all] [seconds per target]     (defaults: all, 20)
 # Each target starts from its seeds (tests/fuzz/corpus/<target>/) and the inputs it gathered in
 # earlier runs (build-fuzz/fuzz-work/<target>/corpus/), with its dictionary, -timeout=5 (30 for the cutting-curve reader) and
-# -rss_limit_mb=2048. Findings (crash, timeout, leak, out-of-memory inputs) land in
+# -rss_limit_mb=2048; an input is reported slow only beyond its time limit (libFuzzer's own 10 s
+# would count a large job that the cutting-curve reader may take 30 s on as a finding).
+# Findings (crash, timeout, leak, out-of-memory inputs) land in
 # build-fuzz/fuzz-work/<target>/findings/; minimise one with
 #   build-fuzz/fuzz/fuzz_<target> -minimize_crash=1 -runs=100000 <finding>
 # and keep it in tests/fuzz/regressions/<target>/. Prints executions, coverage and findings per
@@ -78,7 +80,8 @@ run_target() {
   local start=$SECONDS
   touch "$work/started"
   (cd "$work" && ASAN_OPTIONS="$options" RUVIRI_HOME="$home" "$root/build-fuzz/fuzz/fuzz_$name" "${mode[@]}" \
-    -max_total_time="$seconds" -timeout="$(time_limit "$name")" -rss_limit_mb=2048 -max_len="$(max_len "$name")" \
+    -max_total_time="$seconds" -timeout="$(time_limit "$name")" -report_slow_units="$(time_limit "$name")" \
+    -rss_limit_mb=2048 -max_len="$(max_len "$name")" \
     "${dict[@]}" -artifact_prefix="$work/findings/" -print_final_stats=1 \
     "$work/corpus" "$root/tests/fuzz/corpus/$name") >"$work/log" 2>&1 || status=$?
   rm -rf "$home"
