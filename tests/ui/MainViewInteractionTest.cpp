@@ -1173,8 +1173,6 @@ TEST_F(MainViewInteraction, MachineTypeItemsHoldAfterTwoSwitchesAndCallsLeaveThe
 TEST_F(MainViewInteraction, EachKeyRunsItsCommandOnce) {
     CMainFrame& frame = ShowFrame();
     CRuviRIView& view = View();
-    frame.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
     std::vector<unsigned> documentCommands;
     frame.SetDocumentCommandHandler([&](unsigned id) {
         documentCommands.push_back(id);
@@ -1206,17 +1204,25 @@ TEST_F(MainViewInteraction, EachKeyRunsItsCommandOnce) {
     for (const Case& c : cases) {
         documentCommands.clear();
         viewCommands.clear();
-        QTest::keyClick(frame.windowHandle(), c.key, c.modifiers);
         // Shortcuts and routed keys arrive through the event loop: wait for every command the key
         // must give (a loaded machine can take a while), then a little more for one that must
-        // not come.
+        // not come. Shortcuts reach only the active window, and test programs running beside this
+        // one on the same display can take the focus: a key that gave nothing at all is sent
+        // again once the frame is active.
         const bool documentExpected = !c.viewCommand;
-        (void)QTest::qWaitFor(
-            [&] {
-                return (!c.accelerator || !viewCommands.isEmpty()) &&
-                       (!documentExpected || !documentCommands.empty());
-            },
-            2000);
+        for (int attempt = 0; attempt < 3 && viewCommands.isEmpty() && documentCommands.empty(); ++attempt) {
+            if (!frame.isActiveWindow()) {
+                frame.activateWindow();
+                (void)QTest::qWaitForWindowActive(&frame);
+            }
+            QTest::keyClick(frame.windowHandle(), c.key, c.modifiers);
+            (void)QTest::qWaitFor(
+                [&] {
+                    return (!c.accelerator || !viewCommands.isEmpty()) &&
+                           (!documentExpected || !documentCommands.empty());
+                },
+                2000);
+        }
         QTest::qWait(20);
         EXPECT_EQ(viewCommands.size(), c.accelerator ? 1 : 0) << c.command;
         if (c.accelerator && !viewCommands.isEmpty()) {
