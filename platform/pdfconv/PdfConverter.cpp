@@ -130,8 +130,10 @@ struct Collector {
         const double d1 = std::hypot(p0.x - 2 * p1.x + p2.x, p0.y - 2 * p1.y + p2.y);
         const double d2 = std::hypot(p1.x - 2 * p2.x + p3.x, p1.y - 2 * p2.y + p3.y);
         const double bound = std::sqrt(0.75 * std::max(d1, d2) / kChordTolerance);
-        const int n =
-            std::isfinite(bound) ? std::clamp(static_cast<int>(std::ceil(bound)), 1, kMaxBezierPieces) : 1;
+        // Clamped before the conversion: a bound beyond an int's range (a huge control point) is
+        // undefined as an int.
+        const double most = kMaxBezierPieces;
+        const int n = std::isfinite(bound) ? static_cast<int>(std::clamp(std::ceil(bound), 1.0, most)) : 1;
         for (int i = 1; i <= n; ++i) {
             const double t = static_cast<double>(i) / n;
             const double u = 1.0 - t;
