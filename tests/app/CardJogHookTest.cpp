@@ -55,8 +55,8 @@ protected:
 
     CCardJogHook hook{card};
     CRuviRIApp app;
-    // The clock waits for this thread between its key presses and stops: else a busy machine
-    // could let a jog run on long after the key was let go.
+    // This thread takes part in the clock, so the clock does not jump ahead while it is busy
+    // between a key press and its release (the jog's own card calls still move it a little).
     ruviri::win::ThreadRegistration registration;
 };
 
