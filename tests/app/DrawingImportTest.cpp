@@ -709,6 +709,19 @@ TEST_F(DrawingImport, PdfBesideTheOperatorsDxfLeavesIt) {
     EXPECT_EQ(std::find(curves.begin(), curves.end(), seed), curves.end());
     EXPECT_EQ(temporaries(), before);
 
+    // Text is not converted: the operator is told, and the drawing comes in.
+    const std::string withText = (m_folder / "text.pdf").string();
+    ASSERT_TRUE(pdftest::WritePdf(withText.c_str(), "", 1, pdftest::DrawFWithText));
+    const size_t shownBefore = boxes.Texts().size();
+    EXPECT_TRUE(m_doc.OpenDrawingFile(withText.c_str(), "text.pdf"));
+    m_doc.WaitForImportWorker();
+    const auto told =
+        std::find_if(boxes.Texts().begin() + static_cast<std::ptrdiff_t>(shownBefore), boxes.Texts().end(),
+                     [](const std::string& text) { return Contains(text, "text (2 characters)"); });
+    ASSERT_NE(told, boxes.Texts().end());
+    EXPECT_TRUE(Contains(*told, "text.pdf")) << *told;
+    EXPECT_FALSE(Live().empty());
+
     // Refused conversions name their reason and leave the job.
     m_doc.DeleteContents();
     seed = Seed();

@@ -69,14 +69,10 @@ void DrawClipped(fz_context* ctx, fz_device* dev, int) {
     fz_path* across = nullptr;
     fz_path* square = nullptr;
     fz_path* off = nullptr;
-    fz_font* font = nullptr;
-    fz_text* text = nullptr;
     fz_var(clip);
     fz_var(across);
     fz_var(square);
     fz_var(off);
-    fz_var(font);
-    fz_var(text);
     fz_try(ctx) {
         clip = fz_new_path(ctx);
         fz_rectto(ctx, clip, 72, 72, 216, 216);
@@ -95,15 +91,9 @@ void DrawClipped(fz_context* ctx, fz_device* dev, int) {
         fz_moveto(ctx, off, 144, 20);
         fz_lineto(ctx, off, 600, 20);
         Stroke(ctx, dev, off, black);
-        font = fz_new_base14_font(ctx, "Helvetica");
-        text = fz_new_text(ctx);
-        fz_show_string(ctx, text, font, fz_make_matrix(12, 0, 0, -12, 100, 260), "Hi", 0, 0, FZ_BIDI_LTR,
-                       FZ_LANG_UNSET);
-        fz_fill_text(ctx, dev, text, fz_identity, fz_device_rgb(ctx), black, 1.0f, fz_default_color_params);
+        FillText(ctx, dev, "Hi", 100, 260);
     }
     fz_always(ctx) {
-        fz_drop_text(ctx, text);
-        fz_drop_font(ctx, font);
         fz_drop_path(ctx, off);
         fz_drop_path(ctx, square);
         fz_drop_path(ctx, across);
