@@ -57,13 +57,14 @@ constexpr int kTextNoGCodeCurve = 2303;
 constexpr int kTextPdfLeftOut = 2304;
 
 constexpr const char* kLoadingText = "Loading File data...";
+// The dialog also lists the other names the open takes (.hpgl, .ngc, ...), so that such files can
+// be picked and not only typed.
 constexpr const char* kOpenFilter =
     "All Support File(*.plt *.tsk *.spl *.hpg *.dxf *.dwg  *.pdf *.ai *.eps *.ps *.krv *.jpg *.bmp *.tif "
     "*.png "
     "*.nc "
-    "*.gcode)|*.plt;*.tsk;*.spl;*.hpg;*.dxf;*.dwg;*.ai;*.AI;*.pdf;*.eps;*.krv;*.jpg;*.tif;*bmp;*.ps;*.png;*."
-    "nc;"
-    "*.gcode||";
+    "*.gcode *.hpgl *.hgl *.ngc *.tap *.cnc)|*.plt;*.tsk;*.spl;*.hpg;*.dxf;*.dwg;*.ai;*.AI;*.pdf;*.eps;*.krv;"
+    "*.jpg;*.tif;*bmp;*.ps;*.png;*.nc;*.gcode;*.hpgl;*.hgl;*.ngc;*.tap;*.cnc||";
 constexpr const char* kKrvFilter = "KRV File(*.krv)|*.krv|krvFile (*.krv)||";
 constexpr const char* kSaveFilter =
     "dxf文件 (*.dxf) | *.DXF|krv文件 (*.krv) | *.KRV|plt文件 (*.plt)|*.plt;||";
@@ -150,11 +151,12 @@ void Tell(const CString& text) {
     AfxMessageBox(text);
 }
 
-// Names the extension that no reader takes and the kinds that open.
+// Names the extension that no reader takes, as the file name writes it, and the kinds that open.
 CString UnknownKindText(const CString& path) {
-    const std::string extension = ExtensionOf(path);
-    const CString first = extension.empty() ? Filled(kTextNoExtension, FileNameOf(path).GetString())
-                                            : Filled(kTextUnknownExtension, "." + extension);
+    const std::string name = FileNameOf(path).GetString();
+    const size_t dot = name.rfind('.');
+    const CString first = dot == std::string::npos ? Filled(kTextNoExtension, name)
+                                                   : Filled(kTextUnknownExtension, name.substr(dot));
     return first + " " + GetLangText(kTextKindsThatOpen);
 }
 
@@ -541,7 +543,12 @@ bool CRuviRIDoc::ImportDrawingFile(CString path, CString name) {
     }
     const bool picker = MachineParams().m_bOpenKoreaFile != 0;
     const FileKind kind = KindOf(path);
-    if (kind == FileKind::kImage || kind == FileKind::kGCode || kind == FileKind::kNone) {
+    if (kind == FileKind::kNone) {
+        wait.End();
+        Tell(UnknownKindText(path));
+        return done(false);
+    }
+    if (kind == FileKind::kImage || kind == FileKind::kGCode) {
         return done(false);
     }
     std::unique_ptr<ruviri::IProgressSink> progress = ruviri::CreateProgress(nullptr);

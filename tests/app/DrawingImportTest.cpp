@@ -489,9 +489,9 @@ TEST_F(DrawingImport, ExtensionsChooseTheReader) {
         {"cut.nc", &gcode, Reader::kGCodePanel, ""},
         {"cut.GCode", &gcode, Reader::kGCodePanel, ""},
         {"drawing.DXF", &dxf, Reader::kDrawing, ""},
-        {"drawing.step", &dxf, Reader::kRefused, ".STEP"},
+        {"drawing.step", &dxf, Reader::kRefused, ".step"},
         // Ends in the letters of a plotter name, but its extension is another.
-        {"drawing.xplt", &square, Reader::kRefused, ".XPLT"},
+        {"drawing.xplt", &square, Reader::kRefused, ".xplt"},
         {"drawing", &square, Reader::kRefused, "drawing"},
     };
     for (const Case& c : cases) {
@@ -523,6 +523,11 @@ TEST_F(DrawingImport, ExtensionsChooseTheReader) {
             EXPECT_TRUE(told.empty()) << told[0];
         }
     }
+    // Imported into the job, an unknown kind is refused the same way.
+    const size_t before = boxes.Texts().size();
+    EXPECT_FALSE(m_doc.ImportDrawingFile(Write("part.iges", dxf).c_str(), "part.iges"));
+    ASSERT_EQ(boxes.Texts().size(), before + 1);
+    EXPECT_TRUE(Contains(boxes.Texts().back(), ".iges")) << boxes.Texts().back();
 }
 
 // A program the G-code reader refuses is shown with the reader's reason and leaves the job; one
