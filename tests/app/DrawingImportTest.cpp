@@ -546,7 +546,10 @@ TEST_F(DrawingImport, GCodeRefusedOrWithoutCurve) {
         std::mutex lock;
         std::vector<std::string> texts;
     } frame;
-    SetMainWindowLink(&frame);
+    struct Registered {
+        explicit Registered(IMainWindowLink* link) { SetMainWindowLink(link); }
+        ~Registered() { SetMainWindowLink(nullptr); }
+    } registered(&frame);
     MessageBoxRecorder boxes;
     m_card.m_Para.m_bGcodeTransfer2Curve = 1;
     struct Case {
@@ -590,7 +593,6 @@ TEST_F(DrawingImport, GCodeRefusedOrWithoutCurve) {
             EXPECT_EQ(frame.texts[0].find('\n'), std::string::npos);
         }
     }
-    SetMainWindowLink(nullptr);
 }
 
 TEST_F(DrawingImport, OpenedSquareIsOneClosedCurveAndTheBarEndsFull) {
