@@ -53,7 +53,6 @@ constexpr int kTextNotSaved = 2299;
 constexpr int kTextUnknownExtension = 2300;
 constexpr int kTextNoExtension = 2301;
 constexpr int kTextKindsThatOpen = 2302;
-constexpr int kTextNoGCodeCurve = 2303;
 constexpr int kTextPdfLeftOut = 2304;
 
 constexpr const char* kLoadingText = "Loading File data...";
