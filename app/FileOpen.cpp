@@ -17,6 +17,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/DocViewLink.h"
 #include "app/DrawingImport.h"
@@ -29,6 +32,7 @@
 #include "base/Log.h"
 #include "base/Progress.h"
 #include "geometry/CurveSettings.h"
+#include "io/ReaderReport.h"
 #include "machine/GlobalFunctions.h"
 #include "machine/NewMotionCard.h"
 #include "platform/pdfconv/PdfConverter.h"
@@ -46,15 +50,20 @@ constexpr int kTextSaveFailed = 2296;
 constexpr int kTextCurvesLeftOut = 2297;
 constexpr int kTextExportRunning = 2298;
 constexpr int kTextNotSaved = 2299;
+constexpr int kTextUnknownExtension = 2300;
+constexpr int kTextNoExtension = 2301;
+constexpr int kTextKindsThatOpen = 2302;
+constexpr int kTextPdfLeftOut = 2304;
 
 constexpr const char* kLoadingText = "Loading File data...";
+// The dialog also lists the other names the open takes (.hpgl, .ngc, ...), so that such files can
+// be picked and not only typed.
 constexpr const char* kOpenFilter =
     "All Support File(*.plt *.tsk *.spl *.hpg *.dxf *.dwg  *.pdf *.ai *.eps *.ps *.krv *.jpg *.bmp *.tif "
     "*.png "
     "*.nc "
-    "*.gcode)|*.plt;*.tsk;*.spl;*.hpg;*.dxf;*.dwg;*.ai;*.AI;*.pdf;*.eps;*.krv;*.jpg;*.tif;*bmp;*.ps;*.png;*."
-    "nc;"
-    "*.gcode||";
+    "*.gcode *.hpgl *.hgl *.ngc *.tap *.cnc)|*.plt;*.tsk;*.spl;*.hpg;*.dxf;*.dwg;*.ai;*.AI;*.pdf;*.eps;*.krv;"
+    "*.jpg;*.tif;*bmp;*.ps;*.png;*.nc;*.gcode;*.hpgl;*.hgl;*.ngc;*.tap;*.cnc||";
 constexpr const char* kKrvFilter = "KRV File(*.krv)|*.krv|krvFile (*.krv)||";
 constexpr const char* kSaveFilter =
     "dxf文件 (*.dxf) | *.DXF|krv文件 (*.krv) | *.KRV|plt文件 (*.plt)|*.plt;||";
@@ -77,35 +86,41 @@ GCodePanelLoader& PanelLoader() {
 
 enum class FileKind { kNone, kImage, kGCode, kPlotter, kTask, kCuttingCurves, kVector, kDrawing };
 
-// By the last three characters of the path, upper-cased.
-FileKind KindOf(const CString& path) {
-    std::string tail = path.GetString();
-    tail = tail.size() >= 3 ? tail.substr(tail.size() - 3) : tail;
-    for (char& c : tail) {
+// The extension of the path (after its last "." in the last name), upper-cased; empty without one.
+std::string ExtensionOf(const CString& path) {
+    const std::string text = path.GetString();
+    const size_t slash = text.find_last_of("/\\");
+    const size_t dot = text.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+        return std::string();
+    }
+    std::string extension = text.substr(dot + 1);
+    for (char& c : extension) {
         if (c >= 'a' && c <= 'z') {
             c = static_cast<char>(c - 'a' + 'A');
         }
     }
-    if (tail == "JPG" || tail == "TIF" || tail == "PNG" || tail == "BMP") {
-        return FileKind::kImage;
-    }
-    if (tail == "ODE" || tail == ".NC" || tail == "TXT") {
-        return FileKind::kGCode;
-    }
-    if (tail == "PLT" || tail == "HPG" || tail == "SPL") {
-        return FileKind::kPlotter;
-    }
-    if (tail == "TSK") {
-        return FileKind::kTask;
-    }
-    if (tail == "KRV") {
-        return FileKind::kCuttingCurves;
-    }
-    if (tail == "PDF" || tail == ".AI" || tail == "EPS" || tail == ".PS") {
-        return FileKind::kVector;
-    }
-    if (tail == "DXF" || tail == "DWG") {
-        return FileKind::kDrawing;
+    return extension;
+}
+
+// By the whole extension, case-blind, with the names other programs commonly give each kind
+// beside the three-letter ones: ".hpgl" or ".ngc" files come from plotter drivers and CAM
+// programs as often as ".plt" and ".nc".
+FileKind KindOf(const CString& path) {
+    static const std::vector<std::pair<FileKind, std::vector<std::string>>> kinds = {
+        {FileKind::kImage, {"JPG", "JPEG", "TIF", "TIFF", "PNG", "BMP"}},
+        {FileKind::kGCode, {"GCODE", "NC", "NGC", "TAP", "CNC", "TXT"}},
+        {FileKind::kPlotter, {"PLT", "HPGL", "HPG", "HGL", "SPL"}},
+        {FileKind::kTask, {"TSK"}},
+        {FileKind::kCuttingCurves, {"KRV"}},
+        {FileKind::kVector, {"PDF", "AI", "EPS", "PS"}},
+        {FileKind::kDrawing, {"DXF", "DWG"}},
+    };
+    const std::string extension = ExtensionOf(path);
+    for (const auto& [kind, names] : kinds) {
+        if (std::find(names.begin(), names.end(), extension) != names.end()) {
+            return kind;
+        }
     }
     return FileKind::kNone;
 }
@@ -133,6 +148,15 @@ CString Filled(int textId, const std::string& value) {
 void Tell(const CString& text) {
     WriteLog(text.GetString());
     AfxMessageBox(text);
+}
+
+// Names the extension that no reader takes, as the file name writes it, and the kinds that open.
+CString UnknownKindText(const CString& path) {
+    const std::string name = FileNameOf(path).GetString();
+    const size_t dot = name.rfind('.');
+    const CString first = dot == std::string::npos ? Filled(kTextNoExtension, name)
+                                                   : Filled(kTextUnknownExtension, name.substr(dot));
+    return first + " " + GetLangText(kTextKindsThatOpen);
 }
 
 void RemoveFile(const CString& path) {
@@ -347,29 +371,35 @@ bool CRuviRIDoc::ConvertPdfToDxf(CString& path, CString* error) {
         }
         return false;
     }
+    // What the conversion left out (text) is said before the drawing comes in.
+    if (!message.empty()) {
+        Tell(Filled(kTextPdfLeftOut, std::string(FileNameOf(path).GetString()) + ": " + message));
+    }
     path = output.c_str();
     return true;
 }
 
-bool CRuviRIDoc::ImportGCodeFile(const CString& path) {
+bool CRuviRIDoc::ImportGCodeFile(const CString& path, const std::function<void()>& beforeReplace) {
     std::ifstream in(path.GetString(), std::ios::binary);
     if (!in) {
         return false;
     }
-    m_gcodeReader.Reset(CPoint3D(0.0, 0.0, 0.0));
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        CString text(line.c_str());
-        text.Remove(' ');
-        text.Remove('\t');
-        text.Remove('\r');
-        if (!text.IsEmpty()) {
-            m_gcodeReader.ReadLine(text, number);
-        }
-    }
     WaitForImportWorker();
+    m_gcodeReader.Reset(CPoint3D(0.0, 0.0, 0.0));
+    std::vector<CString> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        lines.emplace_back(line.c_str());
+    }
+    // The reader stops at the first line it refuses; the operator is told which and why, and the
+    // job stays as it was.
+    if (!ShowReaderReport(m_gcodeReader.ReadProgram(lines), FileNameOf(path))) {
+        m_gcodeReader.Reset(CPoint3D(0.0, 0.0, 0.0));
+        return false;
+    }
+    if (beforeReplace) {
+        beforeReplace();
+    }
     m_importWorker = std::make_unique<ruviri::win::Thread>([this] { ConvertGCodePath(); });
     return true;
 }
@@ -429,13 +459,13 @@ bool CRuviRIDoc::OpenDrawingFile(CString path, CString name) {
             replace();
             return done(OpenImageFile(path));
         case FileKind::kGCode:
-            replace();
             if (MachineParams().m_bGcodeTransfer2Curve != 0) {
                 g_bImporting = 1;
-                workerStarted = ImportGCodeFile(path);
+                workerStarted = ImportGCodeFile(path, replace);
                 g_bImporting = 0;
                 return done(workerStarted);
             }
+            replace();
             return done(PanelLoader() && PanelLoader()(path));
         case FileKind::kPlotter: {
             g_bImporting = 1;
@@ -464,6 +494,8 @@ bool CRuviRIDoc::OpenDrawingFile(CString path, CString name) {
             kind = FileKind::kDrawing;
             break;
         case FileKind::kNone:
+            wait.End();
+            Tell(UnknownKindText(path));
             return done(false);
         default:
             break;
@@ -510,7 +542,12 @@ bool CRuviRIDoc::ImportDrawingFile(CString path, CString name) {
     }
     const bool picker = MachineParams().m_bOpenKoreaFile != 0;
     const FileKind kind = KindOf(path);
-    if (kind == FileKind::kImage || kind == FileKind::kGCode || kind == FileKind::kNone) {
+    if (kind == FileKind::kNone) {
+        wait.End();
+        Tell(UnknownKindText(path));
+        return done(false);
+    }
+    if (kind == FileKind::kImage || kind == FileKind::kGCode) {
         return done(false);
     }
     std::unique_ptr<ruviri::IProgressSink> progress = ruviri::CreateProgress(nullptr);

@@ -4,13 +4,17 @@
 #include <cmath>
 
 #include "app/DocViewLink.h"
+#include "app/MainWindowLink.h"
 #include "app/RuviRIDoc.h"
+#include "base/LangTable.h"
+#include "base/Log.h"
 #include "io/ArcDiscretisation.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kMinMove = 1e-5;
+constexpr int kTextNoCurve = 2303;
 
 double Distance(const CPoint3D& a, const CPoint3D& b) {
     return std::sqrt((a.m_dX - b.m_dX) * (a.m_dX - b.m_dX) + (a.m_dY - b.m_dY) * (a.m_dY - b.m_dY) +
@@ -94,6 +98,19 @@ int CRuviRIDoc::ConvertGCodePath() {
         havePrev = true;
     }
     finish();
+    if (chains.empty()) {
+        // A program read without a refusal may still hold no cut at height 0 (a program that cuts
+        // at other depths, or travel moves only): the operator is told rather than shown nothing.
+        std::string text = GetLangText(kTextNoCurve).GetString();
+        const size_t at = text.find("%s");
+        if (at != std::string::npos) {
+            text.replace(at, 2, m_strFileName.GetString());
+        }
+        WriteLog(text.c_str());
+        if (IMainWindowLink* frame = GetMainWindowLink()) {
+            frame->PostText(CString(text.c_str()));
+        }
+    }
 
     const MachineParameters& para = MachineParams();
     {

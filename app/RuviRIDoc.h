@@ -459,8 +459,9 @@ public:
     // Right of the live curves and level with their bottom; the table origin without any.
     void GetAppendPosition(double& x, double& y);
     // The G-code file through the document's reader, then the conversion worker; false when the
-    // file cannot be read.
-    bool ImportGCodeFile(const CString& path);
+    // file cannot be read or the reader refused it (the operator is shown why).
+    // beforeReplace runs once the program was read and accepted, so a refused file leaves the job.
+    bool ImportGCodeFile(const CString& path, const std::function<void()>& beforeReplace = {});
     // A PDF, Illustrator, EPS or PostScript file to a DXF file in the temporary folder: true with
     // path naming it; false with the reason in error (empty when there was nothing to convert).
     bool ConvertPdfToDxf(CString& path, CString* error = nullptr);

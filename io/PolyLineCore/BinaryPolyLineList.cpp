@@ -149,6 +149,7 @@ private:
 
     // IP and SC.
     bool m_bInputPoints = false;
+    bool m_bDefaultP2 = false;  // an IP gave P1 only: P2 lies at the default distance from it
     double m_p1x = 0.0, m_p1y = 0.0, m_p2x = 0.0, m_p2y = 0.0;
     bool m_bScaleSet = false;
     std::vector<double> m_scale;  // the SC parameters in force
@@ -468,8 +469,13 @@ void HpglParser::InputPoints(const std::vector<double>& values) {
         if (values.size() >= 4) {
             m_p2x = values[2];
             m_p2y = values[3];
+            m_bDefaultP2 = false;
+        } else if (!m_bInputPoints || m_bDefaultP2) {
+            // P1 alone, with no earlier P2: P2 keeps the default distance from P1, which is one
+            // plotter unit per user unit (as without any IP); only the origin moves.
+            m_bDefaultP2 = true;
         } else {
-            // P2 follows P1 and keeps its distance.
+            // P2 follows P1 and keeps the distance of the last IP.
             m_p2x = m_p1x + width;
             m_p2y = m_p1y + height;
         }
@@ -508,8 +514,9 @@ void HpglParser::UpdateScaling() {
         const double userHeight = s[3] - s[2];
         if (userWidth == 0.0 || userHeight == 0.0 || !std::isfinite(userWidth) || !std::isfinite(userHeight))
             return;
-        const double plotWidth = m_bInputPoints ? m_p2x - m_p1x : userWidth;
-        const double plotHeight = m_bInputPoints ? m_p2y - m_p1y : userHeight;
+        const bool ownP2 = m_bInputPoints && !m_bDefaultP2;
+        const double plotWidth = ownP2 ? m_p2x - m_p1x : userWidth;
+        const double plotHeight = ownP2 ? m_p2y - m_p1y : userHeight;
         m_userX = s[0];
         m_userY = s[2];
         m_scaleX = plotWidth / userWidth;

@@ -737,6 +737,8 @@ private:
             return true;
         }
         if (items.empty()) {
+            // Nothing to cut, but the operator is told, so a drawing never loses a shape unseen.
+            ++dropped[WhyEmpty(e)];
             return true;
         }
         for (const GeomItemPtr& item : items) {
@@ -808,6 +810,26 @@ private:
         }
         stack.pop_back();
         return true;
+    }
+
+    static std::string WhyEmpty(const Entity& e) {
+        switch (e.kind) {
+            case Entity::kLine:
+                return "LINE of zero length";
+            case Entity::kArc:
+                return e.radius > 0.0 ? "ARC of zero length" : "ARC of radius 0 or below";
+            case Entity::kCircle:
+                return e.radius > 0.0 ? "CIRCLE of zero size" : "CIRCLE of radius 0 or below";
+            case Entity::kPolyline:
+                return "POLYLINE of zero length";
+            case Entity::kEllipse:
+                return "ELLIPSE without a usable axis or ratio";
+            case Entity::kSpline:
+                return "SPLINE of zero length";
+            case Entity::kInsert:
+                break;
+        }
+        return "entities of zero size";
     }
 
     static bool InRange(const Point2D& p) {
@@ -967,8 +989,10 @@ private:
         const double ratio = e.ratio;
         const Vec3 minor{minorDir.x * ratio, minorDir.y * ratio, minorDir.z * ratio};
         const double a = std::sqrt(major.x * major.x + major.y * major.y + major.z * major.z);
-        // A DXF ellipse's minor axis is at most its major one; anything else is not an ellipse.
-        if (!(a > 0.0) || !(ratio > 0.0) || !(ratio <= 1.0 + 1e-9) || !std::isfinite(e.angle1) ||
+        // A ratio above 1 (written by some programs) is the same ellipse with its axes exchanged:
+        // its major axis turned by a quarter turn and its parameters shifted by as much. The
+        // parametric form below gives exactly those points for any ratio, so it is read as it is.
+        if (!(a > 0.0) || !(ratio > 0.0) || !std::isfinite(ratio) || !std::isfinite(e.angle1) ||
             !std::isfinite(e.angle2)) {
             return true;
         }

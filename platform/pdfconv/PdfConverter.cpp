@@ -5,6 +5,7 @@
 #include <mupdf/fitz.h>
 #include <stdlib.h>
 #include <unistd.h>
+#include <polyclipping/clipper.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -56,6 +57,75 @@ struct Outline {
     std::uint32_t rgb = 0;  // 0x00RRGGBB
 };
 
+// The clipping polygons work in integers: 1e5 units a millimetre. Points beyond kClipLimit
+// millimetres are held there, so no coordinate leaves the integer range; the page clips them
+// away in any case.
+constexpr double kClipScale = 1e5;
+constexpr double kClipLimit = 1e9;
+
+ClipperLib::IntPoint ToClip(const Point& p) {
+    const auto unit = [](double v) {
+        return static_cast<ClipperLib::cInt>(
+            std::llround(std::clamp(v, -kClipLimit, kClipLimit) * kClipScale));
+    };
+    return ClipperLib::IntPoint(unit(p.x), unit(p.y));
+}
+
+Point FromClip(const ClipperLib::IntPoint& p) {
+    return Point{static_cast<double>(p.X) / kClipScale, static_cast<double>(p.Y) / kClipScale};
+}
+
+// What may be drawn at present: the page, narrowed by every clip the content has set and not yet
+// restored. An empty polygon list lets nothing through.
+struct ClipRegion {
+    ClipperLib::Paths polygons;
+    double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;  // bounds, mm
+    bool rectangle = false;                         // the region is exactly its bounds
+};
+
+ClipRegion RegionOf(ClipperLib::Paths polygons) {
+    ClipRegion region;
+    region.polygons = std::move(polygons);
+    if (region.polygons.empty()) {
+        return region;
+    }
+    const ClipperLib::IntRect box = [&] {
+        ClipperLib::Clipper bounds;
+        bounds.AddPaths(region.polygons, ClipperLib::ptSubject, true);
+        return bounds.GetBounds();
+    }();
+    region.x0 = static_cast<double>(box.left) / kClipScale;
+    region.y0 = static_cast<double>(box.top) / kClipScale;
+    region.x1 = static_cast<double>(box.right) / kClipScale;
+    region.y1 = static_cast<double>(box.bottom) / kClipScale;
+    if (region.polygons.size() == 1 && region.polygons[0].size() == 4) {
+        region.rectangle = true;
+        for (const ClipperLib::IntPoint& p : region.polygons[0]) {
+            region.rectangle = region.rectangle && (p.X == box.left || p.X == box.right) &&
+                               (p.Y == box.top || p.Y == box.bottom);
+        }
+    }
+    return region;
+}
+
+ClipperLib::Path RectanglePath(double x0, double y0, double x1, double y1) {
+    return {ToClip({x0, y0}), ToClip({x1, y0}), ToClip({x1, y1}), ToClip({x0, y1})};
+}
+
+// The region narrowed by closed outlines under their fill rule.
+ClipRegion Narrowed(const ClipRegion& region, const ClipperLib::Paths& outlines, bool evenOdd) {
+    if (region.polygons.empty() || outlines.empty()) {
+        return RegionOf({});
+    }
+    ClipperLib::Clipper clipper;
+    clipper.AddPaths(outlines, ClipperLib::ptSubject, true);
+    clipper.AddPaths(region.polygons, ClipperLib::ptClip, true);
+    ClipperLib::Paths result;
+    clipper.Execute(ClipperLib::ctIntersection, result,
+                    evenOdd ? ClipperLib::pftEvenOdd : ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    return RegionOf(std::move(result));
+}
+
 // What the device collects. It lives outside every fz_try block, and the device and path walker
 // callbacks only reach it through a pointer; none of them lets a C++ exception reach MuPDF.
 struct Collector {
@@ -73,10 +143,20 @@ struct Collector {
     Point current{0.0, 0.0};
     Point start{0.0, 0.0};
     bool open = false;  // outlines.back() takes further segments
-    // The outlines of the last filled path, so that its stroke is not taken a second time.
+    // The outlines of the last filled path, so that its stroke is not taken a second time; when
+    // the clip changed the fill, the outlines as the path gave them, to compare the stroke with.
     std::size_t lastFillBegin = 0;
     std::size_t lastFillEnd = 0;
     bool lastWasFill = false;
+    std::vector<Outline> lastFillUnclipped;
+    bool lastFillClipped = false;
+    long long lastFillClipGeneration = 0;
+    // The clip stack; its first region is the page. The generation changes with every push and
+    // pop, so that a fill and a stroke are known to share one clip.
+    std::vector<ClipRegion> clips;
+    long long clipGeneration = 0;
+    // Characters of shown text, which is not converted.
+    long long textCharacters = 0;
 
     Point ToMm(float x, float y) const {
         const fz_point p = fz_transform_point(fz_make_point(x, y), ctm);
@@ -211,10 +291,10 @@ std::uint32_t ToRgb(fz_context* ctx, fz_colorspace* colorspace, const float* col
     return value;
 }
 
-bool SameOutlines(const Collector& c, std::size_t a, std::size_t b, std::size_t count) {
+bool SameOutlines(const Outline* a, const Outline* b, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
-        const Outline& x = c.outlines[a + i];
-        const Outline& y = c.outlines[b + i];
+        const Outline& x = a[i];
+        const Outline& y = b[i];
         if (x.closed != y.closed || x.points.size() != y.points.size()) {
             return false;
         }
@@ -227,10 +307,85 @@ bool SameOutlines(const Collector& c, std::size_t a, std::size_t b, std::size_t 
     return true;
 }
 
-// Walks the path into the collector. Nothing in here throws into MuPDF: fz_walk_path only calls
-// the guarded walker.
-void Collect(fz_context* ctx, Collector* c, const fz_path* path, fz_matrix ctm, std::uint32_t rgb,
-             bool fill) {
+bool InsideRectangle(const ClipRegion& region, const std::vector<Outline>& outlines, std::size_t begin) {
+    for (std::size_t i = begin; i < outlines.size(); ++i) {
+        for (const Point& p : outlines[i].points) {
+            if (!(p.x >= region.x0 && p.x <= region.x1 && p.y >= region.y0 && p.y <= region.y1)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Cuts the outlines from begin on to the clip region: a filled path keeps the outline of what of
+// its area shows (closed), a stroked one the pieces of its lines that show. False when nothing
+// had to be cut.
+bool ClipOutlines(Collector* c, std::size_t begin, bool fill, bool evenOdd) {
+    const ClipRegion& region = c->clips.back();
+    if (region.rectangle && InsideRectangle(region, c->outlines, begin)) {
+        return false;
+    }
+    std::vector<Outline> clipped;
+    if (!region.polygons.empty()) {
+        ClipperLib::Clipper clipper;
+        for (std::size_t i = begin; i < c->outlines.size(); ++i) {
+            const Outline& outline = c->outlines[i];
+            ClipperLib::Path path;
+            for (const Point& p : outline.points) {
+                path.push_back(ToClip(p));
+            }
+            const bool area = fill && path.size() >= 3;
+            if (!area && outline.closed && !path.empty()) {
+                path.push_back(path.front());
+            }
+            if (path.size() >= 2) {
+                clipper.AddPath(path, ClipperLib::ptSubject, area);
+            }
+        }
+        clipper.AddPaths(region.polygons, ClipperLib::ptClip, true);
+        ClipperLib::PolyTree tree;
+        clipper.Execute(ClipperLib::ctIntersection, tree,
+                        evenOdd ? ClipperLib::pftEvenOdd : ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        ClipperLib::Paths closed;
+        ClipperLib::Paths open;
+        ClipperLib::ClosedPathsFromPolyTree(tree, closed);
+        ClipperLib::OpenPathsFromPolyTree(tree, open);
+        for (const ClipperLib::Path& path : closed) {
+            Outline outline{{}, true, c->rgb};
+            for (const ClipperLib::IntPoint& p : path) {
+                outline.points.push_back(FromClip(p));
+            }
+            clipped.push_back(std::move(outline));
+        }
+        for (const ClipperLib::Path& path : open) {
+            Outline outline{{}, false, c->rgb};
+            for (const ClipperLib::IntPoint& p : path) {
+                outline.points.push_back(FromClip(p));
+            }
+            // A closed line that lies wholly inside comes back as a ring.
+            if (outline.points.size() > 3 && path.front() == path.back()) {
+                outline.points.pop_back();
+                outline.closed = true;
+            }
+            clipped.push_back(std::move(outline));
+        }
+    }
+    for (std::size_t i = begin; i < c->outlines.size(); ++i) {
+        c->points -= c->outlines[i].points.size();
+    }
+    c->outlines.resize(begin);
+    for (Outline& outline : clipped) {
+        c->points += outline.points.size();
+        c->outlines.push_back(std::move(outline));
+    }
+    return true;
+}
+
+// Walks the path into the collector and cuts it to the clip. Nothing in here throws into MuPDF:
+// fz_walk_path only calls the guarded walker, and the clipping's failures end the collection.
+void Collect(fz_context* ctx, Collector* c, const fz_path* path, fz_matrix ctm, std::uint32_t rgb, bool fill,
+             bool evenOdd) {
     if (c->failed || c->overflow) {
         return;
     }
@@ -241,29 +396,192 @@ void Collect(fz_context* ctx, Collector* c, const fz_path* path, fz_matrix ctm, 
     fz_walk_path(ctx, path, &kWalker, c);
     c->open = false;
     const std::size_t end = c->outlines.size();
-    if (!fill && c->lastWasFill && end - begin == c->lastFillEnd - c->lastFillBegin &&
-        c->lastFillEnd == begin && SameOutlines(*c, c->lastFillBegin, begin, end - begin)) {
-        // The stroke of the path just filled: taken once, in the stroke colour.
-        for (std::size_t i = begin; i < end; ++i) {
-            c->points -= c->outlines[i].points.size();
+    try {
+        if (!fill && c->lastWasFill && c->lastFillEnd == begin &&
+            c->lastFillClipGeneration == c->clipGeneration) {
+            const bool same = c->lastFillClipped ? end - begin == c->lastFillUnclipped.size() &&
+                                                       SameOutlines(c->lastFillUnclipped.data(),
+                                                                    c->outlines.data() + begin, end - begin)
+                                                 : end - begin == c->lastFillEnd - c->lastFillBegin &&
+                                                       SameOutlines(c->outlines.data() + c->lastFillBegin,
+                                                                    c->outlines.data() + begin, end - begin);
+            if (same) {
+                // The stroke of the path just filled: taken once, in the stroke colour.
+                for (std::size_t i = begin; i < end; ++i) {
+                    c->points -= c->outlines[i].points.size();
+                }
+                c->outlines.resize(begin);
+                for (std::size_t i = c->lastFillBegin; i < c->lastFillEnd; ++i) {
+                    c->outlines[i].rgb = rgb;
+                }
+                c->lastWasFill = false;
+                c->lastFillUnclipped.clear();
+                return;
+            }
         }
-        c->outlines.resize(begin);
-        for (std::size_t i = c->lastFillBegin; i < c->lastFillEnd; ++i) {
-            c->outlines[i].rgb = rgb;
+        std::vector<Outline> unclipped;
+        if (fill) {
+            unclipped.assign(c->outlines.begin() + static_cast<std::ptrdiff_t>(begin), c->outlines.end());
         }
-        c->lastWasFill = false;
-        return;
+        const bool clipped = ClipOutlines(c, begin, fill, evenOdd);
+        c->lastWasFill = fill;
+        c->lastFillBegin = begin;
+        c->lastFillEnd = c->outlines.size();
+        c->lastFillClipped = fill && clipped;
+        c->lastFillUnclipped = c->lastFillClipped ? std::move(unclipped) : std::vector<Outline>();
+        c->lastFillClipGeneration = c->clipGeneration;
+    } catch (...) {
+        c->failed = true;
     }
-    c->lastWasFill = fill;
-    c->lastFillBegin = begin;
-    c->lastFillEnd = end;
 }
 
-void DeviceFillPath(fz_context* ctx, fz_device* dev, const fz_path* path, int, fz_matrix ctm,
+// ---- the clip stack ------------------------------------------------------------------------------
+
+// A rectangle of page space (y down) in millimetres.
+ClipperLib::Path PageRectangle(const Collector& c, fz_rect r) {
+    const double x0 = (r.x0 - c.pageX0) * kPointToMm + c.offset;
+    const double x1 = (r.x1 - c.pageX0) * kPointToMm + c.offset;
+    const double y0 = (c.pageY1 - r.y1) * kPointToMm;
+    const double y1 = (c.pageY1 - r.y0) * kPointToMm;
+    return RectanglePath(x0, y0, x1, y1);
+}
+
+void PushClip(Collector* c, ClipRegion region) {
+    c->clips.push_back(std::move(region));
+    ++c->clipGeneration;
+    c->lastWasFill = false;
+}
+
+// Clips to the rectangle (the bounds of a stroke, a text or an image mask, whose exact shapes are
+// not followed); an empty rectangle lets nothing through.
+void PushClipRectangle(Collector* c, fz_rect r) {
+    if (c->failed) {
+        return;
+    }
+    try {
+        const bool empty = !(r.x1 > r.x0 && r.y1 > r.y0);
+        PushClip(c, empty ? RegionOf({}) : Narrowed(c->clips.back(), {PageRectangle(*c, r)}, false));
+    } catch (...) {
+        c->failed = true;
+    }
+}
+
+void DeviceClipPath(fz_context* ctx, fz_device* dev, const fz_path* path, int evenOdd, fz_matrix ctm,
+                    fz_rect) {
+    Collector* c = reinterpret_cast<CollectDevice*>(dev)->collector;
+    if (c->failed) {
+        return;
+    }
+    // The clip path is walked like a drawn one, then taken out of the drawing again.
+    c->ctm = ctm;
+    c->open = false;
+    const std::size_t begin = c->outlines.size();
+    const bool overflow = c->overflow;
+    fz_walk_path(ctx, path, &kWalker, c);
+    c->open = false;
+    try {
+        ClipperLib::Paths polygons;
+        for (std::size_t i = begin; i < c->outlines.size(); ++i) {
+            ClipperLib::Path polygon;
+            for (const Point& p : c->outlines[i].points) {
+                polygon.push_back(ToClip(p));
+            }
+            c->points -= c->outlines[i].points.size();
+            if (polygon.size() >= 3) {
+                polygons.push_back(std::move(polygon));
+            }
+        }
+        c->outlines.resize(begin);
+        c->overflow = overflow;
+        PushClip(c, Narrowed(c->clips.back(), polygons, evenOdd != 0));
+    } catch (...) {
+        c->failed = true;
+    }
+}
+
+void DeviceClipStrokePath(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state* stroke,
+                          fz_matrix ctm, fz_rect) {
+    Collector* c = reinterpret_cast<CollectDevice*>(dev)->collector;
+    PushClipRectangle(c, fz_bound_path(ctx, path, stroke, ctm));
+}
+
+// The bounds of a text; only plain C objects live here, so an error's longjmp skips nothing.
+fz_rect TextBounds(fz_context* ctx, const fz_text* text, const fz_stroke_state* stroke, fz_matrix ctm) {
+    fz_rect bounds = fz_empty_rect;
+    fz_try(ctx) {
+        bounds = fz_bound_text(ctx, text, stroke, ctm);
+    }
+    fz_catch(ctx) {
+        bounds = fz_empty_rect;
+    }
+    return bounds;
+}
+
+long long CharactersOf(const fz_text* text) {
+    long long count = 0;
+    for (const fz_text_span* span = text != nullptr ? text->head : nullptr; span != nullptr;
+         span = span->next) {
+        count += span->len;
+    }
+    return count;
+}
+
+void DeviceClipText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_rect) {
+    Collector* c = reinterpret_cast<CollectDevice*>(dev)->collector;
+    c->textCharacters += CharactersOf(text);
+    PushClipRectangle(c, TextBounds(ctx, text, nullptr, ctm));
+}
+
+void DeviceClipStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_stroke_state* stroke,
+                          fz_matrix ctm, fz_rect) {
+    Collector* c = reinterpret_cast<CollectDevice*>(dev)->collector;
+    c->textCharacters += CharactersOf(text);
+    PushClipRectangle(c, TextBounds(ctx, text, stroke, ctm));
+}
+
+void DeviceClipImageMask(fz_context*, fz_device* dev, fz_image*, fz_matrix ctm, fz_rect) {
+    Collector* c = reinterpret_cast<CollectDevice*>(dev)->collector;
+    PushClipRectangle(c, fz_transform_rect(fz_unit_rect, ctm));
+}
+
+// A soft mask is popped like a clip; it does not narrow the outline of what is drawn.
+void DeviceEndMask(fz_context*, fz_device* dev) {
+    Collector* c = reinterpret_cast<CollectDevice*>(dev)->collector;
+    if (c->failed) {
+        return;
+    }
+    try {
+        PushClip(c, c->clips.back());
+    } catch (...) {
+        c->failed = true;
+    }
+}
+
+void DevicePopClip(fz_context*, fz_device* dev) {
+    Collector* c = reinterpret_cast<CollectDevice*>(dev)->collector;
+    // The page itself is never popped, whatever the content does.
+    if (c->clips.size() > 1) {
+        c->clips.pop_back();
+        ++c->clipGeneration;
+        c->lastWasFill = false;
+    }
+}
+
+void DeviceFillText(fz_context*, fz_device* dev, const fz_text* text, fz_matrix, fz_colorspace*, const float*,
+                    float, fz_color_params) {
+    reinterpret_cast<CollectDevice*>(dev)->collector->textCharacters += CharactersOf(text);
+}
+
+void DeviceStrokeText(fz_context*, fz_device* dev, const fz_text* text, const fz_stroke_state*, fz_matrix,
+                      fz_colorspace*, const float*, float, fz_color_params) {
+    reinterpret_cast<CollectDevice*>(dev)->collector->textCharacters += CharactersOf(text);
+}
+
+void DeviceFillPath(fz_context* ctx, fz_device* dev, const fz_path* path, int evenOdd, fz_matrix ctm,
                     fz_colorspace* colorspace, const float* color, float, fz_color_params params) {
     Collector* c = reinterpret_cast<CollectDevice*>(dev)->collector;
     const std::uint32_t rgb = ToRgb(ctx, colorspace, color, params);
-    Collect(ctx, c, path, ctm, rgb, true);
+    Collect(ctx, c, path, ctm, rgb, true, evenOdd != 0);
 }
 
 void DeviceStrokePath(fz_context* ctx, fz_device* dev, const fz_path* path, const fz_stroke_state*,
@@ -271,21 +589,38 @@ void DeviceStrokePath(fz_context* ctx, fz_device* dev, const fz_path* path, cons
                       fz_color_params params) {
     Collector* c = reinterpret_cast<CollectDevice*>(dev)->collector;
     const std::uint32_t rgb = ToRgb(ctx, colorspace, color, params);
-    Collect(ctx, c, path, ctm, rgb, false);
+    Collect(ctx, c, path, ctm, rgb, false, false);
 }
 
 fz_device* NewCollectDevice(fz_context* ctx, Collector* collector) {
     CollectDevice* dev = fz_new_derived_device(ctx, CollectDevice);
     dev->super.fill_path = DeviceFillPath;
     dev->super.stroke_path = DeviceStrokePath;
+    dev->super.clip_path = DeviceClipPath;
+    dev->super.clip_stroke_path = DeviceClipStrokePath;
+    dev->super.clip_text = DeviceClipText;
+    dev->super.clip_stroke_text = DeviceClipStrokeText;
+    dev->super.clip_image_mask = DeviceClipImageMask;
+    dev->super.end_mask = DeviceEndMask;
+    dev->super.pop_clip = DevicePopClip;
+    dev->super.fill_text = DeviceFillText;
+    dev->super.stroke_text = DeviceStrokeText;
     dev->collector = collector;
     return &dev->super;
 }
 
+// Nothing outside the page shows: the page is the first clip of its content.
 void BeginPage(Collector* c, fz_rect bounds) {
     c->pageX0 = bounds.x0;
     c->pageY1 = bounds.y1;
     c->lastWasFill = false;
+    c->clips.clear();
+    try {
+        c->clips.push_back(RegionOf({PageRectangle(*c, bounds)}));
+    } catch (...) {
+        c->failed = true;
+    }
+    ++c->clipGeneration;
 }
 
 void EndPage(Collector* c, fz_rect bounds) {
@@ -668,6 +1003,14 @@ int ConvertFile(const std::string& input, const std::string& output, int format,
     }
     if (!WriteDxf(collector.outlines, output)) {
         return Fail(message, "the converted drawing cannot be written");
+    }
+    if (message != nullptr) {
+        message->clear();
+        if (collector.textCharacters > 0) {
+            *message = "the text (" + std::to_string(collector.textCharacters) +
+                       (collector.textCharacters == 1 ? " character" : " characters") +
+                       ") is not converted into outlines";
+        }
     }
     return 0;
 }

@@ -3,8 +3,10 @@
 // other converts a PDF, Illustrator, EPS or PostScript file into a DXF file at a given path.
 //
 // PDF goes through MuPDF. Every page's filled and stroked paths are collected in the page's own
-// coordinates; clip paths, text, images, shadings and annotations are left out, and a path that is
-// both filled and stroked is taken once. MuPDF's page space runs y downwards, so y is flipped back
+// coordinates, cut to the page and to the clip paths in force (a filled path keeps the outline of
+// what of it shows, a stroked one the pieces of its lines; a clip by a stroke, a text or an image
+// mask clips to its bounds). Text, images, shadings and annotations are left out, and a path that
+// is both filled and stroked is taken once. MuPDF's page space runs y downwards, so y is flipped back
 // (the drawing is not mirrored). Points become millimetres (25.4 / 72), Bezier segments are
 // flattened at a chord tolerance of kChordTolerance, and each page after the first is placed
 // kPageGap to the right of the previous page. The DXF holds LINE and LWPOLYLINE entities on layer
@@ -38,8 +40,9 @@ constexpr const char* kPasswordMessage =
 // Sets a converter option; the result is not used.
 int SetOption(int option, const std::string& value);
 
-// Converts input into output in the format (kFormatDxf); 0 when the output was written, else a
-// failure with its reason in message. Writes nothing on failure.
+// Converts input into output in the format (kFormatDxf); 0 when the output was written (message
+// then says what shown content was left out, text, or is empty), else a failure with its reason in
+// message. Writes nothing on failure.
 int ConvertFile(const std::string& input, const std::string& output, int format, int flag,
                 std::string* message);
 

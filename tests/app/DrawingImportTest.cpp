@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <numbers>
 #include <optional>
 #include <set>
@@ -18,6 +19,7 @@
 #include "app/DrawingImport.h"
 #include "app/FileChooser.h"
 #include "app/FileCommands.h"
+#include "app/MainWindowLink.h"
 #include "app/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "geometry/Arc.h"
@@ -456,6 +458,143 @@ TEST_F(DrawingImport, GCodeNamesGoToThePanel) {
     EXPECT_EQ(loaded.size(), 3u);
 }
 
+// Each name reaches the reader its whole extension calls for, whatever its case; any other
+// extension is refused with a message that names it and the kinds that open.
+TEST_F(DrawingImport, ExtensionsChooseTheReader) {
+    MessageBoxRecorder boxes;
+    std::vector<std::string> toPanel;
+    SetGCodePanelLoader([&](const CString& path) {
+        toPanel.push_back(fs::path(path.GetString()).filename().string());
+        return true;
+    });
+    const std::string square = "IN;SP1;PU0,0;PD400,0,400,400,0,400,0,0;PU;";
+    const std::string dxf = dxftest::File(dxftest::Line(0, 0, 10, 0));
+    enum class Reader { kPlotter, kGCodePanel, kDrawing, kRefused };
+    struct Case {
+        const char* name;
+        const std::string* bytes;
+        Reader reader;
+        const char* named;  // what the refusal names
+    };
+    const std::string gcode = "G0 X0 Y0\n";
+    const std::vector<Case> cases = {
+        {"part.hpgl", &square, Reader::kPlotter, ""},
+        {"PART.HPGL", &square, Reader::kPlotter, ""},
+        {"part.hgl", &square, Reader::kPlotter, ""},
+        {"part.Hpg", &square, Reader::kPlotter, ""},
+        {"part.plt", &square, Reader::kPlotter, ""},
+        {"cut.ngc", &gcode, Reader::kGCodePanel, ""},
+        {"cut.tap", &gcode, Reader::kGCodePanel, ""},
+        {"cut.CNC", &gcode, Reader::kGCodePanel, ""},
+        {"cut.nc", &gcode, Reader::kGCodePanel, ""},
+        {"cut.GCode", &gcode, Reader::kGCodePanel, ""},
+        {"drawing.DXF", &dxf, Reader::kDrawing, ""},
+        {"drawing.step", &dxf, Reader::kRefused, ".step"},
+        // Ends in the letters of a plotter name, but its extension is another.
+        {"drawing.xplt", &square, Reader::kRefused, ".xplt"},
+        {"drawing", &square, Reader::kRefused, "drawing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc.DeleteContents();
+        toPanel.clear();
+        const size_t before = boxes.Texts().size();
+        const std::string path = Write(c.name, *c.bytes);
+        const bool read = m_doc.OpenDrawingFile(path.c_str(), c.name);
+        m_doc.WaitForImportWorker();
+        EXPECT_EQ(read, c.reader != Reader::kRefused);
+        EXPECT_EQ(toPanel.size(), c.reader == Reader::kGCodePanel ? 1u : 0u);
+        EXPECT_EQ(Live().size(), c.reader == Reader::kPlotter || c.reader == Reader::kDrawing ? 1u : 0u);
+        // Without a view in the test, opening a job also tells that the view was not found.
+        std::vector<std::string> told;
+        for (size_t i = before; i < boxes.Texts().size(); ++i) {
+            if (boxes.Texts()[i] != "Can not Locate the View.") {
+                told.push_back(boxes.Texts()[i]);
+            }
+        }
+        if (c.reader == Reader::kRefused) {
+            ASSERT_EQ(told.size(), 1u);
+            const std::string& text = told[0];
+            EXPECT_TRUE(Contains(text, c.named)) << text;
+            for (const char* kind : {"DXF", "HPGL", "PDF", "NGC", "KRV", "TSK"}) {
+                EXPECT_TRUE(Contains(text, kind)) << kind << " in " << text;
+            }
+        } else {
+            EXPECT_TRUE(told.empty()) << told[0];
+        }
+    }
+    // Imported into the job, an unknown kind is refused the same way.
+    const size_t before = boxes.Texts().size();
+    EXPECT_FALSE(m_doc.ImportDrawingFile(Write("part.iges", dxf).c_str(), "part.iges"));
+    ASSERT_EQ(boxes.Texts().size(), before + 1);
+    EXPECT_TRUE(Contains(boxes.Texts().back(), ".iges")) << boxes.Texts().back();
+}
+
+// A program the G-code reader refuses is shown with the reader's reason and leaves the job; one
+// that is read but cuts nothing at height 0 says so in one line.
+TEST_F(DrawingImport, GCodeRefusedOrWithoutCurve) {
+    class Frame : public IMainWindowLink {
+    public:
+        void RefreshLayerPanel() override {}
+        void RefreshFileTree() override {}
+        void RefreshGCodePanel() override {}
+        void PostText(const CString& text) override {
+            std::lock_guard<std::mutex> guard(lock);
+            texts.push_back(text.GetString());
+        }
+        void LayoutPanesForNewJob() override {}
+        std::mutex lock;
+        std::vector<std::string> texts;
+    } frame;
+    struct Registered {
+        explicit Registered(IMainWindowLink* link) { SetMainWindowLink(link); }
+        ~Registered() { SetMainWindowLink(nullptr); }
+    } registered(&frame);
+    MessageBoxRecorder boxes;
+    m_card.m_Para.m_bGcodeTransfer2Curve = 1;
+    struct Case {
+        const char* name;
+        std::string program;
+        bool read;
+        const char* box;   // a part of the refusal shown, empty for none
+        size_t curves;     // after the conversion
+        bool noCurveLine;  // the one line that nothing was cut
+    };
+    const std::vector<Case> cases = {
+        {"subprogram.nc", "G0 X0\no100 sub\nG1 X10 Y0 Z0\no100 endsub\n", false, "line 2", 0, false},
+        {"parameters.ngc", "#1=5\nG1 X#1 Y0 Z0\n", false, "line 1", 0, false},
+        {"nurbs.tap", "G0 Z0\nG1 X1 Y0\nG5.2 X2 Y2 P1\nX3 Y1\nG5.3\n", false, "line 3", 0, false},
+        {"raised.nc", "G0 Z5\nG1 X10 Y0\nG1 X10 Y10\n", true, "", 0, true},
+        {"square.nc", "G0 Z5\nG0 X0 Y0\nG1 Z0\nG1 X10\nG1 Y10\nG1 X0\nG1 Y0\nG0 Z5\n", true, "", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc.DeleteContents();
+        CCompoundCurve* seed = Seed();
+        frame.texts.clear();
+        const size_t before = boxes.Texts().size();
+        const std::string path = Write(c.name, c.program);
+        EXPECT_EQ(m_doc.OpenDrawingFile(path.c_str(), c.name), c.read);
+        m_doc.WaitForImportWorker();
+        if (!c.read) {
+            EXPECT_TRUE(HoldsOnly(seed));
+            ASSERT_EQ(boxes.Texts().size(), before + 1);
+            const std::string& text = boxes.Texts().back();
+            EXPECT_TRUE(Contains(text, c.name)) << text;
+            EXPECT_TRUE(Contains(text, c.box)) << text;
+            EXPECT_TRUE(frame.texts.empty());
+            continue;
+        }
+        EXPECT_EQ(Live().size(), c.curves);
+        std::lock_guard<std::mutex> guard(frame.lock);
+        ASSERT_EQ(frame.texts.size(), c.noCurveLine ? 1u : 0u);
+        if (c.noCurveLine) {
+            EXPECT_TRUE(Contains(frame.texts[0], c.name)) << frame.texts[0];
+            EXPECT_EQ(frame.texts[0].find('\n'), std::string::npos);
+        }
+    }
+}
+
 TEST_F(DrawingImport, OpenedSquareIsOneClosedCurveAndTheBarEndsFull) {
     // Four loose lines, as a drawing program writes a square.
     const std::string path =
@@ -576,6 +715,19 @@ TEST_F(DrawingImport, PdfBesideTheOperatorsDxfLeavesIt) {
     ASSERT_FALSE(curves.empty());
     EXPECT_EQ(std::find(curves.begin(), curves.end(), seed), curves.end());
     EXPECT_EQ(temporaries(), before);
+
+    // Text is not converted: the operator is told, and the drawing comes in.
+    const std::string withText = (m_folder / "text.pdf").string();
+    ASSERT_TRUE(pdftest::WritePdf(withText.c_str(), "", 1, pdftest::DrawFWithText));
+    const size_t shownBefore = boxes.Texts().size();
+    EXPECT_TRUE(m_doc.OpenDrawingFile(withText.c_str(), "text.pdf"));
+    m_doc.WaitForImportWorker();
+    const auto told =
+        std::find_if(boxes.Texts().begin() + static_cast<std::ptrdiff_t>(shownBefore), boxes.Texts().end(),
+                     [](const std::string& text) { return Contains(text, "text (2 characters)"); });
+    ASSERT_NE(told, boxes.Texts().end());
+    EXPECT_TRUE(Contains(*told, "text.pdf")) << *told;
+    EXPECT_FALSE(Live().empty());
 
     // Refused conversions name their reason and leave the job.
     m_doc.DeleteContents();

@@ -324,6 +324,96 @@ TEST(DxfExtraction, FullEllipseIsALoopWithinTheChordTolerance) {
     }
 }
 
+// Some programs write an ellipse with its minor axis given as the major one (ratio above 1): it is
+// the same ellipse with the axes exchanged, read whole or as the arc its parameters give.
+TEST(DxfExtraction, EllipseWithRatioAboveOne) {
+    auto ellipse = [](double ratio, double start, double end) {
+        return Text({{0, "ELLIPSE"},
+                     {8, "0"},
+                     {10, "0"},
+                     {20, "0"},
+                     {30, "0"},
+                     {11, "10"},
+                     {21, "0"},
+                     {31, "0"},
+                     {40, Num(ratio)},
+                     {41, Num(start)},
+                     {42, Num(end)}});
+    };
+    std::string message;
+    // Ratio 2 on a 10 mm major axis along x: 20 mm along y, so 10 by 20 half-axes.
+    auto full = Extract(File(ellipse(2.0, 0.0, 2.0 * kPi)), &message);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(message, "");
+    ASSERT_EQ(full->GetImpPolyDataList()->size(), 1u);
+    const ImpPolyData& loop = *full->GetImpPolyDataList()->front();
+    EXPECT_NEAR(std::fabs(SignedArea(loop)), kPi * 10.0 * 20.0, kPi * 200.0 * 1e-3);
+    const Rect2D box = loop.GetRectBox();
+    EXPECT_NEAR(box.GetXMax(), 10.0, 1e-6);
+    EXPECT_NEAR(box.GetYMax(), 20.0, 0.011);
+    // The quarter from parameter 0 to pi/2 runs from the end of the given axis (10, 0) to the
+    // end of the other one (0, 20), counter-clockwise.
+    auto quarter = Extract(File(ellipse(2.0, 0.0, kPi / 2.0)), &message);
+    ASSERT_TRUE(quarter);
+    const GeomItemList items = Loose(*quarter);
+    ASSERT_FALSE(items.empty());
+    EXPECT_NEAR(items.front()->GetStartPoint().X(), 10.0, 1e-9);
+    EXPECT_NEAR(items.front()->GetStartPoint().Y(), 0.0, 1e-9);
+    EXPECT_NEAR(items.back()->GetEndPoint().X(), 0.0, 1e-9);
+    EXPECT_NEAR(items.back()->GetEndPoint().Y(), 20.0, 1e-9);
+    for (const auto& item : items) {
+        const Point2D p = item->GetEndPoint();
+        EXPECT_NEAR(p.X() * p.X() / 100.0 + p.Y() * p.Y() / 400.0, 1.0, 1e-9);
+    }
+}
+
+// Every entity that gives nothing is named in the message, by kind, with what was wrong.
+TEST(DxfExtraction, LeftOutMessageNamesEveryKind) {
+    const std::string helix = Text({{0, "HELIX"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}});
+    const std::string zeroCircle =
+        Text({{0, "CIRCLE"}, {8, "0"}, {10, "5"}, {20, "5"}, {30, "0"}, {40, "0"}});
+    const std::string negativeArc =
+        Text({{0, "ARC"}, {8, "0"}, {10, "5"}, {20, "5"}, {30, "0"}, {40, "-2"}, {50, "0"}, {51, "90"}});
+    const std::string flatEllipse = Text({{0, "ELLIPSE"},
+                                          {8, "0"},
+                                          {10, "0"},
+                                          {20, "0"},
+                                          {30, "0"},
+                                          {11, "0"},
+                                          {21, "0"},
+                                          {31, "0"},
+                                          {40, "0.5"},
+                                          {41, "0"},
+                                          {42, "1"}});
+    const std::string dot = Line(3, 3, 3, 3);
+    const std::string shortPolyline = LwPolyline({{{1, 1, 0}}}, false);
+    const std::string badSpline = Text({{0, "SPLINE"},
+                                        {8, "0"},
+                                        {70, "8"},
+                                        {71, "3"},
+                                        {72, "2"},
+                                        {73, "1"},
+                                        {40, "0"},
+                                        {40, "1"},
+                                        {10, "0"},
+                                        {20, "0"},
+                                        {30, "0"}});
+    const std::string ray =
+        Text({{0, "RAY"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "1"}, {21, "0"}, {31, "0"}});
+    std::string message;
+    auto data = Extract(File(Line(0, 0, 10, 0) + helix + zeroCircle + negativeArc + flatEllipse + dot +
+                             shortPolyline + badSpline + ray + helix),
+                        &message);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->GetItemCount(), 1u);
+    EXPECT_EQ(message.rfind("9 entities were left out: ", 0), 0u) << message;
+    for (const char* named :
+         {"2 HELIX", "1 RAY", "1 CIRCLE of radius 0 or below", "1 ARC of radius 0 or below", "1 ELLIPSE",
+          "1 LINE of zero length", "1 POLYLINE", "1 splines whose knots"}) {
+        EXPECT_NE(message.find(named), std::string::npos) << named << " in " << message;
+    }
+}
+
 TEST(DxfExtraction, RefusalsAndDrops) {
     struct Case {
         const char* name;

@@ -3,6 +3,7 @@
 // extraction, so what is checked is what the import sees.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -56,6 +57,52 @@ void DrawSquareAndCircle(fz_context* ctx, fz_device* dev, int page) {
 }
 
 void DrawNothing(fz_context*, fz_device*, int) {}
+
+// Under a clip square from (72, 72) to (216, 216): a line across the page at y 144, and a square
+// from (36, 36) to (252, 252) filled green and stroked blue. Then, without the clip, a line from
+// (144, 20) to (600, 20) that runs off the page, and the text "Hi".
+void DrawClipped(fz_context* ctx, fz_device* dev, int) {
+    static const float green[3] = {0.0f, 1.0f, 0.0f};
+    static const float blue[3] = {0.0f, 0.0f, 1.0f};
+    static const float black[3] = {0.0f, 0.0f, 0.0f};
+    fz_path* clip = nullptr;
+    fz_path* across = nullptr;
+    fz_path* square = nullptr;
+    fz_path* off = nullptr;
+    fz_var(clip);
+    fz_var(across);
+    fz_var(square);
+    fz_var(off);
+    fz_try(ctx) {
+        clip = fz_new_path(ctx);
+        fz_rectto(ctx, clip, 72, 72, 216, 216);
+        fz_clip_path(ctx, dev, clip, 0, fz_identity, fz_infinite_rect);
+        across = fz_new_path(ctx);
+        fz_moveto(ctx, across, 0, 144);
+        fz_lineto(ctx, across, 288, 144);
+        Stroke(ctx, dev, across, black);
+        square = fz_new_path(ctx);
+        fz_rectto(ctx, square, 36, 36, 252, 252);
+        fz_fill_path(ctx, dev, square, 0, fz_identity, fz_device_rgb(ctx), green, 1.0f,
+                     fz_default_color_params);
+        Stroke(ctx, dev, square, blue);
+        fz_pop_clip(ctx, dev);
+        off = fz_new_path(ctx);
+        fz_moveto(ctx, off, 144, 20);
+        fz_lineto(ctx, off, 600, 20);
+        Stroke(ctx, dev, off, black);
+        FillText(ctx, dev, "Hi", 100, 260);
+    }
+    fz_always(ctx) {
+        fz_drop_path(ctx, off);
+        fz_drop_path(ctx, square);
+        fz_drop_path(ctx, across);
+        fz_drop_path(ctx, clip);
+    }
+    fz_catch(ctx) {
+        fz_rethrow(ctx);
+    }
+}
 
 // ---- reading the result ----------------------------------------------------------------------------
 
@@ -181,6 +228,42 @@ TEST_F(PdfConversion, FilledAndStrokedOnceAndPagesSideBySide) {
         EXPECT_LT(r - mid, ruviri::pdfconv::kChordTolerance + bezierError);
     }
     EXPECT_GT(circle.size(), 16u);
+}
+
+// Only what shows on the page comes in: cut to the clip path and to the page, the filled square
+// as the outline of its visible part, taken once; the text is reported as left out.
+TEST_F(PdfConversion, ClipPathsAndThePageCutTheDrawing) {
+    const std::string pdf = PathOf("clipped.pdf");
+    ASSERT_TRUE(WritePdf(pdf.c_str(), "", 1, DrawClipped));
+    const Result result = Convert(pdf);
+    ASSERT_EQ(result.status, 0) << result.message;
+    ASSERT_TRUE(result.data);
+    EXPECT_NE(result.message.find("text (2 characters)"), std::string::npos) << result.message;
+    ExpectBox(BoxOf(*result.data), 72 * kMm, 72 * kMm, 288 * kMm, 268 * kMm);
+    const ImpPolyDataList& loops = *result.data->GetImpPolyDataList();
+    ASSERT_EQ(loops.size(), 1u);
+    EXPECT_EQ(loops[0]->size(), 4u);
+    EXPECT_EQ(loops[0]->GetColor(), 0x00FF0000u);
+    ExpectBox(loops[0]->GetRectBox(), 72 * kMm, 72 * kMm, 216 * kMm, 216 * kMm);
+    std::vector<Bar> loose;
+    for (const ImpLineArcItemPtr& item : *result.data->GetImpLineArcItemList()) {
+        const Point2D a = item->GetGeomItem()->GetStartPoint();
+        const Point2D b = item->GetGeomItem()->GetEndPoint();
+        ASSERT_NEAR(a.Y(), b.Y(), 1e-6);
+        loose.push_back(Bar{a.Y(), std::min(a.X(), b.X()), std::max(a.X(), b.X())});
+    }
+    ASSERT_EQ(loose.size(), 2u);
+    std::sort(loose.begin(), loose.end(), [](const Bar& a, const Bar& b) { return a.y < b.y; });
+    EXPECT_NEAR(loose[0].y, 144 * kMm, 0.01);
+    EXPECT_NEAR(loose[0].xMin, 72 * kMm, 0.01);
+    EXPECT_NEAR(loose[0].xMax, 216 * kMm, 0.01);
+    EXPECT_NEAR(loose[1].y, 268 * kMm, 0.01);
+    EXPECT_NEAR(loose[1].xMin, 144 * kMm, 0.01);
+    EXPECT_NEAR(loose[1].xMax, 288 * kMm, 0.01);
+    // A drawing that lies within the page and sets no clip has nothing to report.
+    const std::string plain = PathOf("f.pdf");
+    ASSERT_TRUE(WritePdf(plain.c_str(), "", 1, DrawF));
+    EXPECT_EQ(Convert(plain).message, "");
 }
 
 TEST_F(PdfConversion, RefusalsWriteNothing) {

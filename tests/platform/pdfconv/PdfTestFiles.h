@@ -68,4 +68,33 @@ inline void DrawF(fz_context* ctx, fz_device* dev, int) {
     }
 }
 
+// Shows the string in Helvetica, 12 points high, its baseline starting at (x, y).
+inline void FillText(fz_context* ctx, fz_device* dev, const char* string, float x, float y) {
+    static const float black[3] = {0.0f, 0.0f, 0.0f};
+    fz_font* font = nullptr;
+    fz_text* text = nullptr;
+    fz_var(font);
+    fz_var(text);
+    fz_try(ctx) {
+        font = fz_new_base14_font(ctx, "Helvetica");
+        text = fz_new_text(ctx);
+        fz_show_string(ctx, text, font, fz_make_matrix(12, 0, 0, -12, x, y), string, 0, 0, FZ_BIDI_LTR,
+                       FZ_LANG_UNSET);
+        fz_fill_text(ctx, dev, text, fz_identity, fz_device_rgb(ctx), black, 1.0f, fz_default_color_params);
+    }
+    fz_always(ctx) {
+        fz_drop_text(ctx, text);
+        fz_drop_font(ctx, font);
+    }
+    fz_catch(ctx) {
+        fz_rethrow(ctx);
+    }
+}
+
+// The "F" with the word "Hi" beside it.
+inline void DrawFWithText(fz_context* ctx, fz_device* dev, int page) {
+    DrawF(ctx, dev, page);
+    FillText(ctx, dev, "Hi", 160, 200);
+}
+
 }  // namespace pdftest
