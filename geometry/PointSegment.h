@@ -71,7 +71,10 @@ public:
     void SetAuxFlag(bool aux) { m_bAuxFlag = aux; }
     int GetPlane() const { return m_nPlane; }
     void SetPlane(int plane) { m_nPlane = plane; }
+    // The G-code reader keeps here the line of the program the block was read from (from 1), so
+    // that a run can name the line of a move it refuses; 0 for blocks made otherwise.
     int GetTag() const { return m_nTag; }
+    void SetTag(int tag) { m_nTag = tag; }
     double GetEndX() const { return m_dEndX; }
     double GetEndY() const { return m_dEndY; }
     // The plane copy is the block's saved end point: a correction of the job maps the end point
@@ -97,7 +100,7 @@ private:
     PointSegmentArc& EnsureArc();
 
     PointSegmentArc* m_pArc = nullptr;
-    int m_nTag = 0;  // set by nothing; copied with the block
+    int m_nTag = 0;  // the program line of a read block; copied with the block
     double m_dFeed = 0.0;
     double m_dSpindleSpeed = 0.0;
     double m_dPValue = 0.0;

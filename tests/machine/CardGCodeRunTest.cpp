@@ -206,10 +206,12 @@ TEST_F(GCodeRun, AFortyBlockRouterProgramRunsWithTheSpindleOnAndOffAroundIt) {
     for (const auto& s : Fifo0Segments())
         if (s.userSegment >= 1)
             router.push_back(s);
-    // Blocks 1 to 39, each once and in order (the first block is the program's start).
-    ASSERT_EQ(router.size(), 39u);
-    for (std::size_t i = 0; i < router.size(); ++i)
-        EXPECT_EQ(router[i].userSegment, static_cast<long>(i + 1));
+    // Blocks 1 to 39 in order (the first block is the program's start): block 1 with the
+    // approach at the top before its own move, every later one once.
+    ASSERT_EQ(router.size(), 40u);
+    EXPECT_EQ(router[0].userSegment, 1);
+    for (std::size_t i = 1; i < router.size(); ++i)
+        EXPECT_EQ(router[i].userSegment, static_cast<long>(i));
     EXPECT_NEAR(router.back().end[0], (390.0 + kOriginX) * kPulsesPerMm, 1.0);
     EXPECT_NEAR(router.back().end[1], (10.0 + kOriginY) * kPulsesPerMm, 1.0);
     const auto spindle = SpindleSwitches();
@@ -231,7 +233,7 @@ struct FirstBlockCase {
     double expectedMmPerMinute;
 };
 
-TEST_F(GCodeRun, TheFirstSentBlockMovesAtZ0AtAFractionOfItsFeed) {
+TEST_F(GCodeRun, TheFirstSentBlockApproachesAtZ0AtAFractionOfItsFeedThenRunsAsProgrammed) {
     // The head's travel speed of a program without F, low enough to be reached on the way.
     card.m_Para.m_dAxisXYAirSpeed[7] = 1.2;
     const FirstBlockCase cases[] = {
@@ -252,11 +254,14 @@ TEST_F(GCodeRun, TheFirstSentBlockMovesAtZ0AtAFractionOfItsFeed) {
         Add({2, 1, c.zOnly ? -1.0 : 0.0, c.feed, false, c.zOnly});
         Run();
         const auto segments = ProgramSegments();
-        ASSERT_EQ(segments.size(), 1u);
+        ASSERT_EQ(segments.size(), 2u);
         EXPECT_NEAR(segments[0].end[0], (2.0 + kOriginX) * kPulsesPerMm, 0.5);
         EXPECT_NEAR(segments[0].end[1], (1.0 + kOriginY) * kPulsesPerMm, 0.5);
         EXPECT_NEAR(segments[0].end[2], 0.0, 0.5);
         EXPECT_NEAR(segments[0].peakVelocity, Velocity(c.expectedMmPerMinute), 1e-6);
+        // Then the block itself down to its Z: depth 8 + addition 2 - z - thickness 3.
+        EXPECT_EQ(segments[1].userSegment, 1);
+        EXPECT_NEAR(segments[1].end[2], (c.zOnly ? 8.0 : 7.0) * kPulsesPerMm, 0.5);
     }
 }
 
@@ -270,12 +275,13 @@ TEST_F(GCodeRun, ProgramZIsDepthPlusAdditionLessZLessThickness) {
     Add({0, 0, 0.5, 6000.0, false, true});
     Run();
     const auto segments = ProgramSegments();
-    ASSERT_EQ(segments.size(), 4u);
-    // depth 8 + addition 2 - z - thickness 3
-    EXPECT_NEAR(segments[0].end[2], 8.0 * kPulsesPerMm, 0.5);
-    EXPECT_NEAR(segments[1].end[2], 9.0 * kPulsesPerMm, 0.5);
-    EXPECT_NEAR(segments[2].end[2], (6.5 - 4.0) * kPulsesPerMm, 0.5);
-    EXPECT_NEAR(segments[3].end[2], 6.5 * kPulsesPerMm, 0.5);
+    ASSERT_EQ(segments.size(), 5u);
+    // depth 8 + addition 2 - z - thickness 3; the first block itself goes to its z 0.
+    EXPECT_NEAR(segments[0].end[2], 7.0 * kPulsesPerMm, 0.5);
+    EXPECT_NEAR(segments[1].end[2], 8.0 * kPulsesPerMm, 0.5);
+    EXPECT_NEAR(segments[2].end[2], 9.0 * kPulsesPerMm, 0.5);
+    EXPECT_NEAR(segments[3].end[2], (6.5 - 4.0) * kPulsesPerMm, 0.5);
+    EXPECT_NEAR(segments[4].end[2], 6.5 * kPulsesPerMm, 0.5);
     for (const auto& segment : segments) {
         EXPECT_NEAR(segment.end[0], kOriginX * kPulsesPerMm, 0.5);
         EXPECT_NEAR(segment.end[1], kOriginY * kPulsesPerMm, 0.5);
@@ -355,11 +361,12 @@ TEST_F(GCodeRun, AnInchProgramRunsInMillimetres) {
         block->SetMetric(false);
     Run();
     const auto segments = ProgramSegments();
-    ASSERT_EQ(segments.size(), 1u);
-    EXPECT_NEAR(segments[0].end[0], (25.4 + kOriginX) * kPulsesPerMm, 0.5);
-    EXPECT_NEAR(segments[0].end[1], (12.7 + kOriginY) * kPulsesPerMm, 0.5);
+    // The first block's own move to its z 0, then the inch move.
+    ASSERT_EQ(segments.size(), 2u);
+    EXPECT_NEAR(segments[1].end[0], (25.4 + kOriginX) * kPulsesPerMm, 0.5);
+    EXPECT_NEAR(segments[1].end[1], (12.7 + kOriginY) * kPulsesPerMm, 0.5);
     // depth 8 + addition 2 + 1.016 - thickness 3
-    EXPECT_NEAR(segments[0].end[2], 8.016 * kPulsesPerMm, 0.5);
+    EXPECT_NEAR(segments[1].end[2], 8.016 * kPulsesPerMm, 0.5);
 }
 
 TEST_F(GCodeRun, StoppingACurvesBlocksShowsNothing) {
