@@ -9,6 +9,18 @@
 // 5), "vertical only" the Z-only flag.
 #include "geometry/Point3D.h"
 
+// The two coordinates of a block's arc plane (0 XY, 1 ZX, 2 YZ), as indices 0 X, 1 Y, 2 Z, ordered
+// so that G3 turns from the first towards the second (counter-clockwise seen from the positive end
+// of the plane's normal); and the third, the normal, along which a helix moves.
+struct GCodePlaneAxes {
+    int first;
+    int second;
+    int normal;
+};
+GCodePlaneAxes GCodePlaneAxesOf(int plane);
+double GCodeAxisValue(const CPoint3D& point, int axis);
+void SetGCodeAxisValue(CPoint3D& point, int axis, double value);
+
 // The arc data of a block; owns its centre.
 struct PointSegmentArc {
     bool m_bClockwise = false;  // true G2, false G3

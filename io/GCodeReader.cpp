@@ -171,25 +171,6 @@ CPoint3D ReadTargetPoint(const CStringArray& words, const CPoint3D& current, boo
     return ApplyAxisValues(current, values.x, values.y, values.z, absolute);
 }
 
-GCodePlaneAxes GCodePlaneAxesOf(int plane) {
-    switch (plane) {
-        case 1:
-            return {2, 0, 1};
-        case 2:
-            return {1, 2, 0};
-        default:
-            return {0, 1, 2};
-    }
-}
-
-double GCodeAxisValue(const CPoint3D& point, int axis) {
-    return axis == 0 ? point.m_dX : axis == 1 ? point.m_dY : point.m_dZ;
-}
-
-void SetGCodeAxisValue(CPoint3D& point, int axis, double value) {
-    (axis == 0 ? point.m_dX : axis == 1 ? point.m_dY : point.m_dZ) = value;
-}
-
 CPoint3D ArcCenterFromRadius(const CPoint3D& start, const CPoint3D& end, double radius, bool clockwise,
                              int plane) {
     const GCodePlaneAxes axes = GCodePlaneAxesOf(plane);

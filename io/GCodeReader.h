@@ -48,17 +48,7 @@ CPoint3D ReadArcCenter(const CStringArray& words, const CPoint3D& start, const C
 // start's in the other planes.
 CPoint3D ArcCenterFromRadius(const CPoint3D& start, const CPoint3D& end, double radius, bool clockwise,
                              int plane = 0);
-// The two coordinates of the plane's arcs (0 XY, 1 ZX, 2 YZ), as indices 0 X, 1 Y, 2 Z, ordered so
-// that the arc turns counter-clockwise from the first towards the second; and the third, the
-// axis a helix moves along.
-struct GCodePlaneAxes {
-    int first;
-    int second;
-    int normal;
-};
-GCodePlaneAxes GCodePlaneAxesOf(int plane);
-double GCodeAxisValue(const CPoint3D& point, int axis);
-void SetGCodeAxisValue(CPoint3D& point, int axis, double value);
+
 bool IsGCodeNumberChar(char ch);
 bool IsGCodeLetter(char ch);
 char ToUpperGCodeChar(char ch);

@@ -11,7 +11,7 @@
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "geometry/CompoundCurve.h"
-#include "io/GCodeReader.h"
+#include "geometry/PointSegment.h"
 #include "machine/CardCalls.h"
 #include "machine/CardHooks.h"
 #include "machine/CardJob.h"
@@ -185,20 +185,31 @@ public:
                std::vector<ProgramMove>& moves) const {
         const CPoint3D& end = *block.GetEndPoint();
         const double feed = FeedOf(block);
+        const CPoint3D* centre = block.GetCenterPoint();
+        const bool isArc = block.IsArc() && centre != nullptr;
         if (first) {
             double approach = feed / kFirstBlockFeedDivisor;
             if (block.IsZOnly())
                 approach /= kFirstPlungeFeedDivisor;
+            // An arc is approached at its start and begins there at the program's height.
+            const CPoint3D& over = isArc ? previous : end;
             ProgramMove move;
-            move.target = CPoint3D(end.m_dX + m_ox, end.m_dY + m_oy, 0.0);
+            move.target = CPoint3D(over.m_dX + m_ox, over.m_dY + m_oy, 0.0);
             move.kind = 0;
             move.fast = true;
             move.feed = approach;
             moves.push_back(move);
+            if (isArc) {
+                move.target = Machine(previous);
+                move.target.m_dSpeedRatio = 1.0;
+                move.kind = 1;
+                move.fast = false;
+                move.feed = feed;
+                moves.push_back(move);
+            }
         }
         const int kind = KindOf(block, previous);
-        const CPoint3D* centre = block.GetCenterPoint();
-        if (block.IsArc() && centre != nullptr) {
+        if (isArc) {
             const bool flat = std::fabs(end.m_dZ - previous.m_dZ) <= kSameZMm;
             if (cardArcs && block.GetPlane() == 0 && flat) {
                 ProgramMove move;

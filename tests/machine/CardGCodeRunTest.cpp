@@ -620,8 +620,8 @@ struct FeedCheck {
 struct PathCase {
     const char* name;
     std::vector<const char*> lines;
-    // The path the program means from the end of block `fromBlock` to the end of `toBlock` (0:
-    // the last block).
+    // The path the program means from the end of block `fromBlock` (0: from the start of the
+    // first block's moves) to the end of `toBlock` (0: the last block).
     std::vector<Piece> path;
     std::vector<FeedCheck> feeds;
     int fromBlock = 1;
@@ -673,6 +673,8 @@ protected:
         for (const auto& s : ProgramSegments()) {
             if (s.userSegment == fromBlock)
                 from = s.endTime;
+            if (fromBlock == 0 && from < 0)
+                from = s.startTime;
             if (s.userSegment <= toBlock)
                 to = std::max(to, s.endTime);
         }
@@ -846,6 +848,13 @@ TEST_F(GCodeProgramRun, TheHeadCutsTheProgrammedPathAtEachBlocksFeed) {
          0,
          10.0,
          0.0},
+        // A first block that is an arc: approached at its start, where it goes down to the
+        // program's height, then cut from there.
+        {"first move is an arc",
+         {"G2 X20 Y0 I10 J0 F600"},
+         {Line({0, 0, kMachineZOfTop}, {0, 0, 0}), ArcXY(10, 0, 10, 180, 0, 0, 0)},
+         {{1, 600}},
+         0},
         // Rapids at the head's travel speed, a rise of the lift alone at its own; the rise goes
         // the up height (4 mm) above its point first.
         {"rapids",
