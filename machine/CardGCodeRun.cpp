@@ -35,8 +35,8 @@ constexpr int kTravel = 2;
 // A program point this close to the previous one closes a full circle.
 constexpr double kFullCircleMm = 0.0001;
 constexpr double kSamePointMm = 0.01;
-// The first sent block runs at a fraction of its feed: it is the approach from wherever the head
-// stood, and a plunge among it slower still.
+// The first sent block is approached at a fraction of its feed, from wherever the head stood,
+// and slower still when it is a plunge.
 constexpr double kFirstBlockFeedDivisor = 100.0;
 constexpr double kFirstPlungeFeedDivisor = 3.0;
 // A program that would leave the travel or cut deeper than the head may: its line, the axis and
@@ -62,11 +62,11 @@ std::vector<PointSegment*> UsableBlocks(std::vector<PointSegment*> blocks) {
     return blocks;
 }
 
-// The sweep in radians from a to b about c, clockwise or counter-clockwise, in (0, 2 pi].
-double ArcSweep(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, bool clockwise) {
-    constexpr double kTurn = 2.0 * std::numbers::pi;
-    const double from = std::atan2(a.m_dY - c.m_dY, a.m_dX - c.m_dX);
-    const double to = std::atan2(b.m_dY - c.m_dY, b.m_dX - c.m_dX);
+constexpr double kTurn = 2.0 * std::numbers::pi;
+
+// The turn in radians from the angle `from` to the angle `to`, clockwise or counter-clockwise,
+// in (0, 2 pi].
+double SweepBetween(double from, double to, bool clockwise) {
     double sweep = clockwise ? from - to : to - from;
     while (sweep <= 0.0)
         sweep += kTurn;
@@ -75,13 +75,18 @@ double ArcSweep(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, bool cl
     return sweep;
 }
 
+// The sweep in radians from a to b about c in XY, in (0, 2 pi].
+double ArcSweep(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, bool clockwise) {
+    return SweepBetween(std::atan2(a.m_dY - c.m_dY, a.m_dX - c.m_dX),
+                        std::atan2(b.m_dY - c.m_dY, b.m_dX - c.m_dX), clockwise);
+}
+
 // The chord points of an arc from start to end about the centre in the plane (0 XY, 1 ZX, 2 YZ),
 // after the start up to the end itself: the coordinate along the plane's normal moves evenly with
 // the turn (a helix), and so does the radius when start and end lie at different distances from
 // the centre. Each chord keeps within deviation of the arc.
 void ArcChordPoints(const CPoint3D& start, const CPoint3D& end, const CPoint3D& centre, bool clockwise,
                     int plane, double deviation, std::vector<CPoint3D>& points) {
-    constexpr double kTurn = 2.0 * std::numbers::pi;
     const GCodePlaneAxes axes = GCodePlaneAxesOf(plane);
     auto a = [&](const CPoint3D& p) {
         return GCodeAxisValue(p, axes.first) - GCodeAxisValue(centre, axes.first);
@@ -93,15 +98,10 @@ void ArcChordPoints(const CPoint3D& start, const CPoint3D& end, const CPoint3D& 
     const double r1 = std::hypot(a(end), b(end));
     const double radius = std::max(r0, r1);
     const double from = std::atan2(b(start), a(start));
-    double sweep = kTurn;
-    if (std::hypot(a(end) - a(start), b(end) - b(start)) >= kFullCircleMm) {
-        const double to = std::atan2(b(end), a(end));
-        sweep = clockwise ? from - to : to - from;
-        while (sweep <= 0.0)
-            sweep += kTurn;
-        while (sweep > kTurn)
-            sweep -= kTurn;
-    }
+    // An end on the start closes a full turn.
+    const double sweep = std::hypot(a(end) - a(start), b(end) - b(start)) < kFullCircleMm
+                             ? kTurn
+                             : SweepBetween(from, std::atan2(b(end), a(end)), clockwise);
     int n = 1;
     if (radius > deviation) {
         const double step = 2.0 * std::acos(1.0 - deviation / radius);

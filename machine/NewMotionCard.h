@@ -305,8 +305,10 @@ public:
     // --- G-code program runs --------------------------------------------------------------------
     // The router program's blocks from the second on (the first is the program's start) at the
     // table origin, program Z mapped to machine Z as depth + depth addition - z - thickness; the
-    // list is the caller's copy, the blocks are converted to mm in place. 0 empty, 1 sent, -1
-    // failed or stopped (text 1055 shown and logged).
+    // list is the caller's copy, the blocks are converted to mm in place. The first block sent is
+    // approached slowly with the head raised, then run as programmed; each block runs at its own
+    // feed, rapids at the head's travel speeds; arcs the card cannot cut (other planes, helices)
+    // go as chords. 0 empty, 1 sent, -1 failed or stopped (text 1055 shown and logged).
     int SendGCodeBlocks(int card, int head, std::vector<PointSegment*> blocks, void* stopContext,
                         bool secondCutter, short crd = 1);
     // Whether every move of the router program stays within the travel of X and Y and no deeper
