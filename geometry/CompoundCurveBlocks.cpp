@@ -183,8 +183,14 @@ bool CCompoundCurve::SetArcSpeedFactors(std::vector<PointSegment*>& blocks, doub
         if (!d0.CircumRadius(&d1, &d2, radius)) {
             continue;
         }
+        // The factor is meant for the short chords of a bend: a move longer than the bend's
+        // radius (more than a sixth of a turn of that circle) meets the next at a corner, which
+        // the look-ahead slows for, and runs at full speed.
+        if (d0.DistanceTo(&d1) > radius) {
+            continue;
+        }
         p1->SetSpeedRatioByRadius(radius, maxRadius, refRadius, minFactor, a, b);
-        if (i == n - 2) {
+        if (i == n - 2 && d1.DistanceTo(&d2) <= radius) {
             blocks[n - 1]->GetEndPoint()->SetSpeedRatioByRadius(radius, maxRadius, refRadius, minFactor, a,
                                                                 b);
         }

@@ -101,3 +101,22 @@ void PointSegment::ToMillimetre() {
         m_pArc->m_dRadius *= kMillimetresPerInch;
     }
 }
+
+GCodePlaneAxes GCodePlaneAxesOf(int plane) {
+    switch (plane) {
+        case 1:
+            return {2, 0, 1};
+        case 2:
+            return {1, 2, 0};
+        default:
+            return {0, 1, 2};
+    }
+}
+
+double GCodeAxisValue(const CPoint3D& point, int axis) {
+    return axis == 0 ? point.m_dX : axis == 1 ? point.m_dY : point.m_dZ;
+}
+
+void SetGCodeAxisValue(CPoint3D& point, int axis, double value) {
+    (axis == 0 ? point.m_dX : axis == 1 ? point.m_dY : point.m_dZ) = value;
+}

@@ -9,6 +9,18 @@
 // 5), "vertical only" the Z-only flag.
 #include "geometry/Point3D.h"
 
+// The two coordinates of a block's arc plane (0 XY, 1 ZX, 2 YZ), as indices 0 X, 1 Y, 2 Z, ordered
+// so that G3 turns from the first towards the second (counter-clockwise seen from the positive end
+// of the plane's normal); and the third, the normal, along which a helix moves.
+struct GCodePlaneAxes {
+    int first;
+    int second;
+    int normal;
+};
+GCodePlaneAxes GCodePlaneAxesOf(int plane);
+double GCodeAxisValue(const CPoint3D& point, int axis);
+void SetGCodeAxisValue(CPoint3D& point, int axis, double value);
+
 // The arc data of a block; owns its centre.
 struct PointSegmentArc {
     bool m_bClockwise = false;  // true G2, false G3
@@ -71,7 +83,10 @@ public:
     void SetAuxFlag(bool aux) { m_bAuxFlag = aux; }
     int GetPlane() const { return m_nPlane; }
     void SetPlane(int plane) { m_nPlane = plane; }
+    // The G-code reader keeps here the line of the program the block was read from (from 1), so
+    // that a run can name the line of a move it refuses; 0 for blocks made otherwise.
     int GetTag() const { return m_nTag; }
+    void SetTag(int tag) { m_nTag = tag; }
     double GetEndX() const { return m_dEndX; }
     double GetEndY() const { return m_dEndY; }
     // The plane copy is the block's saved end point: a correction of the job maps the end point
@@ -97,7 +112,7 @@ private:
     PointSegmentArc& EnsureArc();
 
     PointSegmentArc* m_pArc = nullptr;
-    int m_nTag = 0;  // set by nothing; copied with the block
+    int m_nTag = 0;  // the program line of a read block; copied with the block
     double m_dFeed = 0.0;
     double m_dSpindleSpeed = 0.0;
     double m_dPValue = 0.0;

@@ -140,10 +140,6 @@ CGCodeReader::LineValues ReadLineValues(const CStringArray& words) {
     return values;
 }
 
-bool HasNoCentreWords(const CGCodeReader::LineValues& values) {
-    return IsMissingGCodeValue(values.i) && IsMissingGCodeValue(values.j) && IsMissingGCodeValue(values.k);
-}
-
 }  // namespace
 
 std::vector<float> GetGCodeValues(const CStringArray& words, char letter) {
@@ -175,24 +171,40 @@ CPoint3D ReadTargetPoint(const CStringArray& words, const CPoint3D& current, boo
     return ApplyAxisValues(current, values.x, values.y, values.z, absolute);
 }
 
-CPoint3D ArcCenterFromRadius(const CPoint3D& start, const CPoint3D& end, double radius, bool clockwise) {
-    const double dx = end.m_dX - start.m_dX;
-    const double dy = end.m_dY - start.m_dY;
-    const double h = 4.0 * radius * radius - dx * dx - dy * dy;
-    double t = -std::sqrt(h) / std::sqrt(dx * dx + dy * dy);
+CPoint3D ArcCenterFromRadius(const CPoint3D& start, const CPoint3D& end, double radius, bool clockwise,
+                             int plane) {
+    const GCodePlaneAxes axes = GCodePlaneAxesOf(plane);
+    const double a = GCodeAxisValue(start, axes.first);
+    const double b = GCodeAxisValue(start, axes.second);
+    const double da = GCodeAxisValue(end, axes.first) - a;
+    const double db = GCodeAxisValue(end, axes.second) - b;
+    const double h = 4.0 * radius * radius - da * da - db * db;
+    double t = -std::sqrt(h) / std::sqrt(da * da + db * db);
     if (!clockwise)
         t = -t;
     if (radius < 0.0)
         t = -t;
-    return CPoint3D(start.m_dX + 0.5 * (dx - dy * t), start.m_dY + 0.5 * (dy + dx * t), 0.0);
+    CPoint3D centre;
+    if (plane == 1 || plane == 2)
+        SetGCodeAxisValue(centre, axes.normal, GCodeAxisValue(start, axes.normal));
+    SetGCodeAxisValue(centre, axes.first, a + 0.5 * (da - db * t));
+    SetGCodeAxisValue(centre, axes.second, b + 0.5 * (db + da * t));
+    return centre;
 }
 
 namespace {
 
+// The centre words of the plane: I J in XY, K I in ZX, J K in YZ.
+bool HasNoPlaneCentreWords(const CGCodeReader::LineValues& values, int plane) {
+    const double words[3] = {values.i, values.j, values.k};
+    const GCodePlaneAxes axes = GCodePlaneAxesOf(plane);
+    return IsMissingGCodeValue(words[axes.first]) && IsMissingGCodeValue(words[axes.second]);
+}
+
 CPoint3D ArcCenterOf(const CGCodeReader::LineValues& values, const CPoint3D& start, const CPoint3D& end,
-                     bool centerAbsolute, bool clockwise) {
-    if (HasNoCentreWords(values))
-        return ArcCenterFromRadius(start, end, values.r, clockwise);
+                     bool centerAbsolute, bool clockwise, int plane) {
+    if (HasNoPlaneCentreWords(values, plane))
+        return ArcCenterFromRadius(start, end, values.r, clockwise, plane);
     return ApplyAxisValues(start, values.i, values.j, values.k, centerAbsolute);
 }
 
@@ -200,7 +212,7 @@ CPoint3D ArcCenterOf(const CGCodeReader::LineValues& values, const CPoint3D& sta
 
 CPoint3D ReadArcCenter(const CStringArray& words, const CPoint3D& start, const CPoint3D& end,
                        bool centerAbsolute, bool clockwise) {
-    return ArcCenterOf(ReadLineValues(words), start, end, centerAbsolute, clockwise);
+    return ArcCenterOf(ReadLineValues(words), start, end, centerAbsolute, clockwise, 0);
 }
 
 CGCodeReader::CGCodeReader() {
@@ -407,6 +419,7 @@ bool CGCodeReader::CheckWords(const CStringArray& words, int lineNumber) {
 PointSegment* CGCodeReader::InterpretLine(const CStringArray& words, int lineNumber) {
     if (words.GetSize() == 0)
         return nullptr;
+    m_nLine = lineNumber;
     if (!CheckWords(words, lineNumber))
         return nullptr;
     // F, S and P are read with the modes in force before the line's own G codes.
@@ -466,6 +479,7 @@ bool CGCodeReader::IsZOnlyMove(const CPoint3D& target) const {
 }
 
 PointSegment* CGCodeReader::Append(PointSegment* block, const CPoint3D& target) {
+    block->SetTag(m_nLine);
     m_blocks.push_back(block);
     m_ptCurrent = target;
     return block;
@@ -484,7 +498,12 @@ PointSegment* CGCodeReader::AddLinearBlock(const CPoint3D& target, bool rapid) {
 }
 
 PointSegment* CGCodeReader::AddArcBlock(const CPoint3D& target, bool clockwise, const LineValues& words) {
-    if (HasNoCentreWords(words)) {
+    // The arc lies in the program's plane: its centre and radius are taken there, and what moves
+    // along the plane's normal makes a helix.
+    const GCodePlaneAxes axes = GCodePlaneAxesOf(m_nPlane);
+    const double da = GCodeAxisValue(target, axes.first) - GCodeAxisValue(m_ptCurrent, axes.first);
+    const double db = GCodeAxisValue(target, axes.second) - GCodeAxisValue(m_ptCurrent, axes.second);
+    if (HasNoPlaneCentreWords(words, m_nPlane)) {
         // Neither a centre nor a radius: the move is made straight (the missing-value marker
         // would otherwise pass as a radius of 1e10).
         if (IsMissingGCodeValue(words.r))
@@ -492,17 +511,17 @@ PointSegment* CGCodeReader::AddArcBlock(const CPoint3D& target, bool clockwise, 
         // An R shorter than half the chord, or an arc that ends where it starts, has no centre:
         // the move is made straight.
         const double r = words.r;
-        const double dx = target.m_dX - m_ptCurrent.m_dX;
-        const double dy = target.m_dY - m_ptCurrent.m_dY;
-        const double h = 4.0 * r * r - dx * dx - dy * dy;
-        if (!(h >= 0.0) || dx * dx + dy * dy == 0.0)
+        const double h = 4.0 * r * r - da * da - db * db;
+        if (!(h >= 0.0) || da * da + db * db == 0.0)
             return AddLinearBlock(target, false);
     }
     auto* block = new PointSegment(target, m_nBlockCounter++);
-    const CPoint3D centre = ArcCenterOf(words, m_ptCurrent, target, m_bArcCenterAbsolute, clockwise);
+    const CPoint3D centre =
+        ArcCenterOf(words, m_ptCurrent, target, m_bArcCenterAbsolute, clockwise, m_nPlane);
     double radius = std::fabs(words.firstR);
     if (radius < 0.001)
-        radius = std::hypot(m_ptCurrent.m_dX - centre.m_dX, m_ptCurrent.m_dY - centre.m_dY);
+        radius = std::hypot(GCodeAxisValue(m_ptCurrent, axes.first) - GCodeAxisValue(centre, axes.first),
+                            GCodeAxisValue(m_ptCurrent, axes.second) - GCodeAxisValue(centre, axes.second));
     block->SetMetric(m_bMetric);
     block->SetCenterPoint(centre);
     block->SetArc(true);

@@ -37,13 +37,18 @@ std::vector<float> GetGCodeValues(const CStringArray& words, char letter);
 CPoint3D ReadTargetPoint(const CStringArray& words, const CPoint3D& current, bool absolute);
 // A copy of base; each present value replaces (absolute) or is added to (incremental) its axis.
 CPoint3D ApplyAxisValues(const CPoint3D& base, double x, double y, double z, bool absolute);
-// The arc centre from I, J, K (absolute or relative to the start), or from R when the line
-// has none of them.
+// The centre of an arc in XY from I, J, K (absolute or relative to the start), or from R when
+// the line has neither I nor J. The reader takes an arc's centre in the program's plane: from
+// the plane's two centre words (I J, K I or J K), or from R when the line has neither.
 CPoint3D ReadArcCenter(const CStringArray& words, const CPoint3D& start, const CPoint3D& end,
                        bool centerAbsolute, bool clockwise);
-// The centre of the arc of signed radius r from start to end in X and Y; a negative r selects
-// the arc of more than half a turn.
-CPoint3D ArcCenterFromRadius(const CPoint3D& start, const CPoint3D& end, double radius, bool clockwise);
+// The centre of the arc of signed radius r from start to end in the plane (0 XY, 1 ZX, 2 YZ);
+// a negative r selects the arc of more than half a turn. Clockwise is seen from the positive end
+// of the plane's normal (Z, Y or X). The centre's coordinate off the plane is 0 in XY and the
+// start's in the other planes.
+CPoint3D ArcCenterFromRadius(const CPoint3D& start, const CPoint3D& end, double radius, bool clockwise,
+                             int plane = 0);
+
 bool IsGCodeNumberChar(char ch);
 bool IsGCodeLetter(char ch);
 char ToUpperGCodeChar(char ch);
@@ -91,6 +96,7 @@ private:
     PointSegment* ExecuteGCode(float code, const LineValues& words);
     PointSegment* AddLinearBlock(const CPoint3D& target, bool rapid);
     PointSegment* AddArcBlock(const CPoint3D& target, bool clockwise, const LineValues& words);
+    // Adds the block to the list, numbered with the line it was read from.
     PointSegment* Append(PointSegment* block, const CPoint3D& target);
     bool IsZOnlyMove(const CPoint3D& target) const;
     void DeleteBlocks();
@@ -108,5 +114,6 @@ private:
     std::vector<PointSegment*> m_blocks;  // owned
     CPoint3D m_ptStart;                   // the point of the last Reset
     int m_nLinesRead = 0;                 // since Reset
+    int m_nLine = 0;                      // the line being interpreted
     ReaderReport m_report;
 };

@@ -11,6 +11,7 @@
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "geometry/CompoundCurve.h"
+#include "geometry/PointSegment.h"
 #include "machine/CardCalls.h"
 #include "machine/CardHooks.h"
 #include "machine/CardJob.h"
@@ -34,10 +35,19 @@ constexpr int kTravel = 2;
 // A program point this close to the previous one closes a full circle.
 constexpr double kFullCircleMm = 0.0001;
 constexpr double kSamePointMm = 0.01;
-// The first sent block runs at a fraction of its feed: it is the approach from wherever the head
-// stood, and a plunge among it slower still.
+// The first sent block is approached at a fraction of its feed, from wherever the head stood,
+// and slower still when it is a plunge.
 constexpr double kFirstBlockFeedDivisor = 100.0;
 constexpr double kFirstPlungeFeedDivisor = 3.0;
+// A program that would leave the travel or cut deeper than the head may: its line, the axis and
+// the limit (mm, machine coordinates).
+constexpr int kTextProgramPastTravel = 2790;
+// The chords of an arc that the card cannot cut keep within this share of the fitting error;
+// without one, within this distance (mm).
+constexpr double kChordShareOfFittingError = 0.5;
+constexpr double kDefaultChordDeviationMm = 0.01;
+constexpr double kSameZMm = 1e-6;
+constexpr int kMostChordsPerArc = 100000;
 
 bool IsHead(int head) {
     return head >= 0 && head < kCutterCount;
@@ -52,11 +62,11 @@ std::vector<PointSegment*> UsableBlocks(std::vector<PointSegment*> blocks) {
     return blocks;
 }
 
-// The sweep in radians from a to b about c, clockwise or counter-clockwise, in (0, 2 pi].
-double ArcSweep(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, bool clockwise) {
-    constexpr double kTurn = 2.0 * std::numbers::pi;
-    const double from = std::atan2(a.m_dY - c.m_dY, a.m_dX - c.m_dX);
-    const double to = std::atan2(b.m_dY - c.m_dY, b.m_dX - c.m_dX);
+constexpr double kTurn = 2.0 * std::numbers::pi;
+
+// The turn in radians from the angle `from` to the angle `to`, clockwise or counter-clockwise,
+// in (0, 2 pi].
+double SweepBetween(double from, double to, bool clockwise) {
     double sweep = clockwise ? from - to : to - from;
     while (sweep <= 0.0)
         sweep += kTurn;
@@ -64,6 +74,201 @@ double ArcSweep(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, bool cl
         sweep -= kTurn;
     return sweep;
 }
+
+// The sweep in radians from a to b about c in XY, in (0, 2 pi].
+double ArcSweep(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, bool clockwise) {
+    return SweepBetween(std::atan2(a.m_dY - c.m_dY, a.m_dX - c.m_dX),
+                        std::atan2(b.m_dY - c.m_dY, b.m_dX - c.m_dX), clockwise);
+}
+
+// The chord points of an arc from start to end about the centre in the plane (0 XY, 1 ZX, 2 YZ),
+// after the start up to the end itself: the coordinate along the plane's normal moves evenly with
+// the turn (a helix), and so does the radius when start and end lie at different distances from
+// the centre. Each chord keeps within deviation of the arc.
+void ArcChordPoints(const CPoint3D& start, const CPoint3D& end, const CPoint3D& centre, bool clockwise,
+                    int plane, double deviation, std::vector<CPoint3D>& points) {
+    const GCodePlaneAxes axes = GCodePlaneAxesOf(plane);
+    auto a = [&](const CPoint3D& p) {
+        return GCodeAxisValue(p, axes.first) - GCodeAxisValue(centre, axes.first);
+    };
+    auto b = [&](const CPoint3D& p) {
+        return GCodeAxisValue(p, axes.second) - GCodeAxisValue(centre, axes.second);
+    };
+    const double r0 = std::hypot(a(start), b(start));
+    const double r1 = std::hypot(a(end), b(end));
+    const double radius = std::max(r0, r1);
+    const double from = std::atan2(b(start), a(start));
+    // An end on the start closes a full turn.
+    const double sweep = std::hypot(a(end) - a(start), b(end) - b(start)) < kFullCircleMm
+                             ? kTurn
+                             : SweepBetween(from, std::atan2(b(end), a(end)), clockwise);
+    int n = 1;
+    if (radius > deviation) {
+        const double step = 2.0 * std::acos(1.0 - deviation / radius);
+        n = static_cast<int>(
+            std::clamp(std::ceil(sweep / step), 1.0, static_cast<double>(kMostChordsPerArc)));
+    }
+    const double s0 = GCodeAxisValue(start, axes.normal);
+    const double s1 = GCodeAxisValue(end, axes.normal);
+    for (int k = 1; k < n; ++k) {
+        const double t = static_cast<double>(k) / n;
+        const double angle = from + (clockwise ? -sweep : sweep) * t;
+        const double r = r0 + (r1 - r0) * t;
+        CPoint3D p;
+        SetGCodeAxisValue(p, axes.first, GCodeAxisValue(centre, axes.first) + r * std::cos(angle));
+        SetGCodeAxisValue(p, axes.second, GCodeAxisValue(centre, axes.second) + r * std::sin(angle));
+        SetGCodeAxisValue(p, axes.normal, s0 + (s1 - s0) * t);
+        points.push_back(p);
+    }
+    points.emplace_back(end.m_dX, end.m_dY, end.m_dZ);
+}
+
+// One move of a router program on the machine, to a point of the program in the machine's
+// coordinates (from the table origin, Z as the lift's depth) before the head's offsets. An arc
+// move is cut by the card in the XY plane from the point before it.
+struct ProgramMove {
+    CPoint3D target;
+    int kind = 1;  // 0 rapid, 1 feed, 2 Z rising, 3 Z falling
+    bool fast = false;
+    double feed = 0.0;  // mm/min
+    bool arc = false;
+    CPoint3D centre;
+    double radius = 0.0;
+    bool clockwise = false;
+    bool full = false;
+};
+
+// How a router head runs a program's blocks: where each point lies on the machine and the moves
+// each block makes.
+class RouterProgram {
+public:
+    RouterProgram(const MachineParameters& p, int head, int tool, bool secondCutter) {
+        const double depthAdd = p.m_iMachineType == 3 && secondCutter && (head == 0 || head == 1)
+                                    ? p.m_CutterDepthAdd_X[head]
+                                    : p.m_CutterDepthAdd[head];
+        m_zBase = p.m_MaximalCutterDepthX[head] + depthAdd;
+        m_up = p.m_dCutterUpHeight[tool];
+        m_thickness = p.m_dMaterialThickness;
+        m_ox = p.m_dTableOriginX;
+        m_oy = p.m_dTableOriginY;
+        // The head's travel speeds (m/min): across the table, and of the lift alone.
+        m_travelFeed = p.m_dAxisXYAirSpeed[tool] * 1000.0;
+        m_liftTravelFeed = p.m_dCutterFastSpeed[tool] * 1000.0;
+        m_deviation = p.m_dFittingError > 0.0 ? p.m_dFittingError * kChordShareOfFittingError
+                                              : kDefaultChordDeviationMm;
+    }
+
+    // Program Z grows upwards from the material's top, machine Z downwards from the raised head.
+    CPoint3D Machine(const CPoint3D& point) const {
+        CPoint3D m(point.m_dX + m_ox, point.m_dY + m_oy, m_zBase - point.m_dZ - m_thickness);
+        m.m_dSpeedRatio = point.m_dSpeedRatio;
+        return m;
+    }
+
+    static int KindOf(const PointSegment& block, const CPoint3D& previous) {
+        if (block.IsZOnly())
+            return block.GetEndPoint()->m_dZ > previous.m_dZ ? 2 : 3;
+        return block.IsRapid() ? 0 : 1;
+    }
+
+    // A rapid runs at the head's travel speed, every other block at its own feed (F is modal: the
+    // reader gives each block the F in force, arcs included).
+    double FeedOf(const PointSegment& block) const {
+        const double travel = block.IsZOnly() ? m_liftTravelFeed : m_travelFeed;
+        return block.IsRapid() && travel > 0.0 ? travel : block.GetFeed();
+    }
+
+    // The moves of a block that starts at previous (program coordinates, mm). The first block sent
+    // is preceded by the slow approach to its X and Y with the head raised. cardArcs: arcs in the
+    // XY plane at one height go to the card as arcs; otherwise every arc is cut as chords.
+    void Moves(const PointSegment& block, const CPoint3D& previous, bool first, bool cardArcs,
+               std::vector<ProgramMove>& moves) const {
+        const CPoint3D& end = *block.GetEndPoint();
+        const double feed = FeedOf(block);
+        const CPoint3D* centre = block.GetCenterPoint();
+        const bool isArc = block.IsArc() && centre != nullptr;
+        if (first) {
+            double approach = feed / kFirstBlockFeedDivisor;
+            if (block.IsZOnly())
+                approach /= kFirstPlungeFeedDivisor;
+            // An arc is approached at its start and begins there at the program's height.
+            const CPoint3D& over = isArc ? previous : end;
+            ProgramMove move;
+            move.target = CPoint3D(over.m_dX + m_ox, over.m_dY + m_oy, 0.0);
+            move.kind = 0;
+            move.fast = true;
+            move.feed = approach;
+            moves.push_back(move);
+            if (isArc) {
+                move.target = Machine(previous);
+                move.target.m_dSpeedRatio = 1.0;
+                move.kind = 1;
+                move.fast = false;
+                move.feed = feed;
+                moves.push_back(move);
+            }
+        }
+        const int kind = KindOf(block, previous);
+        if (isArc) {
+            const bool flat = std::fabs(end.m_dZ - previous.m_dZ) <= kSameZMm;
+            if (cardArcs && block.GetPlane() == 0 && flat) {
+                ProgramMove move;
+                move.target = Machine(end);
+                move.target.m_dSpeedRatio = 1.0;
+                move.kind = kind;
+                move.feed = feed;
+                move.arc = true;
+                move.centre = Machine(*centre);
+                move.radius = block.GetRadius();
+                move.clockwise = block.IsClockwise();
+                move.full = std::hypot(end.m_dX - previous.m_dX, end.m_dY - previous.m_dY) < kFullCircleMm;
+                moves.push_back(move);
+                return;
+            }
+            // The card cuts arcs in XY at one height only: arcs of the other planes and helices
+            // are cut as short straight moves along them.
+            std::vector<CPoint3D> points;
+            ArcChordPoints(previous, end, *centre, block.IsClockwise(), block.GetPlane(), m_deviation,
+                           points);
+            for (const CPoint3D& point : points) {
+                ProgramMove move;
+                move.target = Machine(point);
+                move.target.m_dSpeedRatio = 1.0;
+                move.kind = 1;
+                move.feed = feed;
+                moves.push_back(move);
+            }
+            return;
+        }
+        ProgramMove move;
+        move.target = Machine(end);
+        move.kind = kind;
+        move.feed = feed;
+        if (kind == 0 || kind == 1) {
+            moves.push_back(move);
+            return;
+        }
+        move.target.m_dSpeedRatio = 1.0;
+        if (kind == 2) {
+            // A rise goes the up height above its point first, then comes back to it.
+            ProgramMove above = move;
+            above.target.m_dZ -= m_up;
+            moves.push_back(above);
+        }
+        move.fast = true;
+        moves.push_back(move);
+    }
+
+private:
+    double m_zBase = 0.0;
+    double m_up = 0.0;
+    double m_thickness = 0.0;
+    double m_ox = 0.0;
+    double m_oy = 0.0;
+    double m_travelFeed = 0.0;
+    double m_liftTravelFeed = 0.0;
+    double m_deviation = kDefaultChordDeviationMm;
+};
 
 }  // namespace
 
@@ -86,6 +291,8 @@ int CNewMotionCard::RunBufferedIoJob(int card, void* parameter) {
         std::vector<PointSegment*> blocks = program;
         const int runHead = GetCurrentHead();
         const double cuttingSpeed = IsHead(runHead) ? p.m_dCuttingSpeedX[runHead] : 0.0;
+        const bool secondCutter = IsHead(runHead) && p.m_iMachineType == 3 && HeadUseCodeIs2Or3(runHead) &&
+                                  p.m_iCurrentExtra[runHead];
         {
             CCompoundCurve corners;
             corners.SetArcSpeedFactors(blocks, cuttingSpeed, p.m_dArcSpeed[kRouterTool]);
@@ -121,6 +328,8 @@ int CNewMotionCard::RunBufferedIoJob(int card, void* parameter) {
         } else if (!IsHead(runHead) || p.m_iCurrentTool[runHead] != kRouterTool) {
             // Refused before anything is switched: the suction stays as it was.
             ShowAndLogRunError(kTextHeadNotRouter);
+        } else if (!CheckGCodeExtent(runHead, blocks, secondCutter)) {
+            // Refused before anything is switched or moves: a clamped move would cut elsewhere.
         } else {
             StartSuction();
             if (!p.m_bUseDualBump)
@@ -134,8 +343,6 @@ int CNewMotionCard::RunBufferedIoJob(int card, void* parameter) {
             m_bJobRunning = 1;
             m_bJobDone = 0;
             SetupLookAhead(card, runHead, crd);
-            const bool secondCutter =
-                p.m_iMachineType == 3 && HeadUseCodeIs2Or3(runHead) && p.m_iCurrentExtra[runHead];
             SendGCodeBlocks(card, runHead, blocks, parameter, secondCutter, crd);
 
             // A stopped program is not started afterwards: the stream holds what was sent before
@@ -190,16 +397,7 @@ int CNewMotionCard::SendGCodeBlocks(int card, int head, std::vector<PointSegment
     if (!IsHead(head))
         return fail();
 
-    const double depthAdd = p.m_iMachineType == 3 && secondCutter && (head == 0 || head == 1)
-                                ? p.m_CutterDepthAdd_X[head]
-                                : p.m_CutterDepthAdd[head];
-    const double zBase = p.m_MaximalCutterDepthX[head] + depthAdd;
-    const double up = p.m_dCutterUpHeight[ToolIndex(head)];
-    const double thickness = p.m_dMaterialThickness;
-    const double ox = p.m_dTableOriginX;
-    const double oy = p.m_dTableOriginY;
-    // Program Z grows upwards from the material's top, machine Z downwards from the raised head.
-    auto machineZ = [&](double z) { return zBase - z - thickness; };
+    const RouterProgram program(p, head, ToolIndex(head), secondCutter);
     const bool vacuumBuffered = p.m_bIsGearMachine && !p.m_bEnableOilPort;
     auto vacuum = [&](bool on) {
         return !vacuumBuffered || BufferOutput(card, p.m_iVacuum_Port, on, 0) != 0;
@@ -210,61 +408,28 @@ int CNewMotionCard::SendGCodeBlocks(int card, int head, std::vector<PointSegment
 
     blocks.front()->ToMillimetre();
     CPoint3D previous = *blocks.front()->GetEndPoint();
-    double feed = 0.0;
-    double spindle = 0.0;
+    std::vector<ProgramMove> moves;
     for (std::size_t i = 1; i < blocks.size(); ++i) {
         PointSegment* block = blocks[i];
         block->ToMillimetre();
         const CPoint3D& end = *block->GetEndPoint();
         // The view follows the program block by block.
         SetSegmentNumber(card, static_cast<long>(i), crd);
-        bool sent = true;
-        if (i == 1) {
-            feed = block->GetFeed() / kFirstBlockFeedDivisor;
-            if (block->IsZOnly())
-                feed /= kFirstPlungeFeedDivisor;
-            spindle = block->GetSpindleSpeed();
-            sent = SendGCodeLine(card, head, 0, CPoint3D(end.m_dX + ox, end.m_dY + oy, 0.0), 0, true, feed,
-                                 spindle, 0, stopContext, crd) != 0;
-        } else {
-            int kind = block->IsRapid() ? 0 : 1;
-            if (block->IsZOnly()) {
-                // The hold-down follows the tool: off while it rises, on while it plunges.
-                kind = end.m_dZ > previous.m_dZ ? 2 : 3;
-                if (!p.m_bStartOnce && !vacuum(kind == 3))
-                    return fail();
-            }
-            const CPoint3D* centre = block->GetCenterPoint();
-            if (block->IsArc() && centre != nullptr) {
-                const CPoint3D target(end.m_dX + ox, end.m_dY + oy, machineZ(end.m_dZ));
-                const CPoint3D middle(centre->m_dX + ox, centre->m_dY + oy, zBase - centre->m_dZ);
-                const bool full =
-                    std::hypot(end.m_dX - previous.m_dX, end.m_dY - previous.m_dY) < kFullCircleMm;
-                sent = SendGCodeArc(card, head, 0, target, middle, block->GetRadius(), block->IsClockwise(),
-                                    full, block->GetPlane(), kind, feed, spindle, 0, stopContext, crd) != 0;
-            } else {
-                feed = block->GetFeed();
-                spindle = block->GetSpindleSpeed();
-                CPoint3D target(end.m_dX + ox, end.m_dY + oy, machineZ(end.m_dZ));
-                if (kind == 0 || kind == 1) {
-                    target.m_dSpeedRatio = end.m_dSpeedRatio;
-                    sent = SendGCodeLine(card, head, 0, target, kind, false, feed, spindle, 0, stopContext,
-                                         crd) != 0;
-                } else if (kind == 2) {
-                    CPoint3D above = target;
-                    above.m_dZ -= up;
-                    sent =
-                        SendGCodeLine(card, head, 0, above, kind, false, feed, spindle, 0, stopContext,
-                                      crd) &&
-                        SendGCodeLine(card, head, 0, target, kind, true, feed, spindle, 0, stopContext, crd);
-                } else {
-                    sent = SendGCodeLine(card, head, 0, target, kind, true, feed, spindle, 0, stopContext,
-                                         crd) != 0;
-                }
-            }
-        }
-        if (!sent)
+        // The hold-down follows the tool: off while it rises, on while it plunges.
+        if (block->IsZOnly() && !p.m_bStartOnce && !vacuum(RouterProgram::KindOf(*block, previous) == 3))
             return fail();
+        moves.clear();
+        program.Moves(*block, previous, i == 1, true, moves);
+        const double spindle = block->GetSpindleSpeed();
+        for (const ProgramMove& move : moves) {
+            const bool sent =
+                move.arc ? SendGCodeArc(card, head, 0, move.target, move.centre, move.radius, move.clockwise,
+                                        move.full, 0, move.kind, move.feed, spindle, 0, stopContext, crd) != 0
+                         : SendGCodeLine(card, head, 0, move.target, move.kind, move.fast, move.feed, spindle,
+                                         0, stopContext, crd) != 0;
+            if (!sent)
+                return fail();
+        }
         if (card == 1 && !PollRunMessages())
             return fail();
         UpdatePositions();
@@ -275,6 +440,57 @@ int CNewMotionCard::SendGCodeBlocks(int card, int head, std::vector<PointSegment
         previous = end;
     }
     return 1;
+}
+
+bool CNewMotionCard::CheckGCodeExtent(int head, std::vector<PointSegment*> blocks, bool secondCutter) {
+    const MachineParameters& p = m_Para;
+    blocks = UsableBlocks(std::move(blocks));
+    if (blocks.empty() || !IsHead(head))
+        return true;
+    constexpr double kSlack = 1e-6;
+    const RouterProgram program(p, head, ToolIndex(head), secondCutter);
+    blocks.front()->ToMillimetre();
+    CPoint3D previous = *blocks.front()->GetEndPoint();
+    std::vector<ProgramMove> moves;
+    for (std::size_t i = 1; i < blocks.size(); ++i) {
+        PointSegment* block = blocks[i];
+        block->ToMillimetre();
+        moves.clear();
+        // Arcs as chords: an arc may pass the travel between its ends.
+        program.Moves(*block, previous, i == 1, false, moves);
+        for (const ProgramMove& move : moves) {
+            CPoint3D point = move.target;
+            ApplyHeadOffset(head, point, 0);
+            const char* axis = nullptr;
+            double limit = 0.0;
+            if (point.m_dX < p.m_dAxisMinTrave[0] - kSlack || point.m_dX > p.m_dAxisMaxTravel[0] + kSlack) {
+                axis = "X";
+                limit = point.m_dX < p.m_dAxisMinTrave[0] ? p.m_dAxisMinTrave[0] : p.m_dAxisMaxTravel[0];
+            } else if (point.m_dY < p.m_dAxisMinTrave[1] - kSlack ||
+                       point.m_dY > p.m_dAxisMaxTravel[1] + kSlack) {
+                axis = "Y";
+                limit = point.m_dY < p.m_dAxisMinTrave[1] ? p.m_dAxisMinTrave[1] : p.m_dAxisMaxTravel[1];
+            } else {
+                // Deeper than the head may go; a point above the raised head is only held at the
+                // top, where nothing is cut.
+                const LiftLimit lift = LiftLimitOf(head, move.kind != 0 ? 1 : 0);
+                const double z = point.m_dZ + (lift.compensated ? HeightCompensation(point) : 0.0);
+                if (z > lift.deepest + kSlack) {
+                    axis = "Z";
+                    limit = lift.deepest;
+                }
+            }
+            if (axis != nullptr) {
+                const int line = block->GetTag() > 0 ? block->GetTag() : static_cast<int>(i);
+                CString text;
+                text.Format(GetLangText(kTextProgramPastTravel).GetString(), line, axis, limit);
+                ShowAndLogRunError(text);
+                return false;
+            }
+        }
+        previous = *block->GetEndPoint();
+    }
+    return true;
 }
 
 // --- The blocks of a curve -----------------------------------------------------------------------
@@ -407,13 +623,17 @@ int CNewMotionCard::SendGCodeLine(int card, int head, int extra, const CPoint3D&
     const int tool = ToolIndex(h);
     CPoint3D target = point;
     ApplyHeadOffset(head, target, extra);
+    // The run has refused programs that leave the travel or go too deep; what is clamped here is
+    // a point above the raised head, held at the top.
+    ClampLiftTarget(h, target.m_dZ, target, kind != 0 ? 1 : 0);
+    ClampXTarget(target.m_dX);
+    ClampYTarget(target.m_dY);
+    // Compared where the head really goes: a rise above the top, clamped onto the point the head
+    // already stands on, is no move (the card refuses a line of length 0).
     if (m_pLastPoint && std::sqrt(std::pow(target.m_dX - m_pLastPoint->m_dX, 2) +
                                   std::pow(target.m_dY - m_pLastPoint->m_dY, 2) +
                                   std::pow(target.m_dZ - m_pLastPoint->m_dZ, 2)) < kSamePointMm)
         return 1;
-    ClampLiftTarget(h, target.m_dZ, target, kind != 0 ? 1 : 0);
-    ClampXTarget(target.m_dX);
-    ClampYTarget(target.m_dY);
     const long x = std::lround(target.m_dX * m_dAxisPulsePerMm[0] * AxisSign(1));
     const long y = std::lround(target.m_dY * m_dAxisPulsePerMm[1] * AxisSign(2));
     const int lift = m_iLiftAxisOfCrd;
@@ -454,9 +674,8 @@ int CNewMotionCard::SendGCodeArc(int card, int head, int extra, const CPoint3D& 
                                  double feedRate, double /*spindle*/, int fifo, void* /*stopContext*/,
                                  short crd) {
     const MachineParameters& p = m_Para;
-    if (arcMode != 0)
-        return 1;
-    if (!m_pLastPoint)
+    // The card's arcs lie in XY: an arc of another plane sent as one would be cut somewhere else.
+    if (arcMode != 0 || !m_pLastPoint)
         return 0;
     const int h = IsHead(head) ? head : 0;
     const int tool = ToolIndex(h);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "machine/RunFlags.h"
+#include "platform/mfc/String.h"
 
 // Trace the job's outline instead of cutting it: set by the bottom panel's outline command,
 // cleared by the extents step once it traced the frame.
@@ -15,5 +16,7 @@ extern std::atomic<int> g_bKeepCurveState;
 
 // Shows the language text in a system-modal message box and writes it to the log after "error - ".
 void ShowAndLogRunError(int text);
+// The same for a text already filled in.
+void ShowAndLogRunError(const CString& text);
 // The wall-clock time in seconds, as a job's start and end times are kept.
 std::int64_t JobClockSeconds();

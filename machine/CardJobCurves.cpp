@@ -292,6 +292,10 @@ void ShowAndLogRunError(int text) {
     ReportJobError(shown, shown);
 }
 
+void ShowAndLogRunError(const CString& text) {
+    ReportJobError(text, text);
+}
+
 std::int64_t JobClockSeconds() {
     return static_cast<std::int64_t>(CTime::GetCurrentTime().GetTime());
 }

@@ -204,20 +204,15 @@ double CNewMotionCard::ClampYTarget(double& y) {
     return y;
 }
 
-double CNewMotionCard::ClampLiftTarget(int head, double& z, const CPoint3D& point, int toolDown) {
+CNewMotionCard::LiftLimit CNewMotionCard::LiftLimitOf(int head, int toolDown) const {
     const MachineParameters& p = m_Para;
     if (head < 0 || head >= kCutterCount)
         head = 0;
-    if (head == 2 && p.m_bUsePrinterFun) {
-        if (z > p.m_dPrinterHeight)
-            z = p.m_dPrinterHeight;
-        return z;
-    }
+    if (head == 2 && p.m_bUsePrinterFun)
+        return {p.m_dPrinterHeight, p.m_dPrinterHeight, false};
     if (p.m_iCurrentTool[head] == 13 && p.m_bTapeFun) {
         const double top = p.m_MaximalCutterDepthX[head] + p.m_CutterDepthAdd[head];
-        if (z > top + 2.0)
-            z = top;
-        return z;
+        return {top + 2.0, top, false};
     }
     const bool newCutter = p.m_bK52080 || p.m_bNewCutter;
     double add = p.m_CutterDepthAdd[head];
@@ -230,15 +225,25 @@ double CNewMotionCard::ClampLiftTarget(int head, double& z, const CPoint3D& poin
     double limit = p.m_MaximalCutterDepthX[head] + add;
     if (toolDown && ((head == 2 && p.m_iMachineType == 4 && p.m_bisS3) || (head == 1 && newCutter)))
         limit = p.m_MaximalCutterDepth_S3T_3 + add;
-    if (g_pHeightMap[0] != nullptr && g_pHeightMap[0]->m_Para.m_bStartHeightMap) {
-        CHeightMap* map = g_pHeightMap[0]->m_Para.m_bStartTemporaryHeightMap && g_pHeightMap[1]
-                              ? g_pHeightMap[1]
-                              : g_pHeightMap[0];
-        z += map->InterpolateZ(point.m_dX, point.m_dY);
-    }
-    if (z > limit + 2.0)
-        z = limit;
-    if (z < 0.0)
+    return {limit + 2.0, limit, true};
+}
+
+double CNewMotionCard::HeightCompensation(const CPoint3D& point) const {
+    if (g_pHeightMap[0] == nullptr || !g_pHeightMap[0]->m_Para.m_bStartHeightMap)
+        return 0.0;
+    const CHeightMap* map = g_pHeightMap[0]->m_Para.m_bStartTemporaryHeightMap && g_pHeightMap[1]
+                                ? g_pHeightMap[1]
+                                : g_pHeightMap[0];
+    return map->InterpolateZ(point.m_dX, point.m_dY);
+}
+
+double CNewMotionCard::ClampLiftTarget(int head, double& z, const CPoint3D& point, int toolDown) {
+    const LiftLimit limit = LiftLimitOf(head, toolDown);
+    if (limit.compensated)
+        z += HeightCompensation(point);
+    if (z > limit.deepest)
+        z = limit.clampTo;
+    if (limit.compensated && z < 0.0)
         z = 0.0;
     return z;
 }

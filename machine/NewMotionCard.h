@@ -305,10 +305,16 @@ public:
     // --- G-code program runs --------------------------------------------------------------------
     // The router program's blocks from the second on (the first is the program's start) at the
     // table origin, program Z mapped to machine Z as depth + depth addition - z - thickness; the
-    // list is the caller's copy, the blocks are converted to mm in place. 0 empty, 1 sent, -1
-    // failed or stopped (text 1055 shown and logged).
+    // list is the caller's copy, the blocks are converted to mm in place. The first block sent is
+    // approached slowly with the head raised, then run as programmed; each block runs at its own
+    // feed, rapids at the head's travel speeds; arcs the card cannot cut (other planes, helices)
+    // go as chords. 0 empty, 1 sent, -1 failed or stopped (text 1055 shown and logged).
     int SendGCodeBlocks(int card, int head, std::vector<PointSegment*> blocks, void* stopContext,
                         bool secondCutter, short crd = 1);
+    // Whether every move of the router program stays within the travel of X and Y and no deeper
+    // than the head may go; otherwise false, with the first such move's line, axis and limit shown
+    // and logged. Nothing is sent. The blocks are converted to mm in place.
+    bool CheckGCodeExtent(int head, std::vector<PointSegment*> blocks, bool secondCutter);
     // The blocks a curve carries, with the lift-axis tool moves between them: 0 empty or a block
     // refused (no message), 1 sent or ended by the operator.
     int SendGCodeCurve(int card, int head, std::vector<PointSegment*> blocks, CCompoundCurve* curve,
@@ -318,9 +324,10 @@ public:
     // head's speeds are chosen for programs; the spindle speed is not used. 1 sent, 0 refused.
     int SendGCodeLine(int card, int head, int extra, const CPoint3D& point, int kind, bool fast,
                       double feedRate, double spindle, int fifo, void* stopContext, short crd = 1);
-    // One arc in the XY plane from the last sent point to the end about the centre: by the centre
-    // when centreForm is set (a full circle), else by the radius. An arc of another plane (arcMode
-    // not 0) is not sent and counts as sent.
+    // One arc in the XY plane at the height of the last sent point, from that point to the end
+    // about the centre: by the centre when centreForm is set (a full circle), else by the radius.
+    // The arc keeps the height: a helix is not for this sender. An arc of another plane (arcMode
+    // not 0) is refused (0); the block sender cuts those and helices as chords.
     int SendGCodeArc(int card, int head, int extra, const CPoint3D& end, const CPoint3D& centre,
                      double radius, bool clockwise, bool centreForm, int arcMode, int kind, double feedRate,
                      double spindle, int fifo, void* stopContext, short crd = 1);
@@ -336,6 +343,17 @@ public:
     double ClampXTarget(double& x);
     double ClampYTarget(double& y);
     double ClampLiftTarget(int head, double& z, const CPoint3D& point, int toolDown);
+    // The deepest lift target of the head that the clamp lets through, where it puts a deeper
+    // one, and whether the height map's compensation is added to a target first (then a target
+    // above the raised head is put at 0).
+    struct LiftLimit {
+        double deepest;
+        double clampTo;
+        bool compensated;
+    };
+    LiftLimit LiftLimitOf(int head, int toolDown) const;
+    // The height map's compensation at the point, 0 while no map is in use.
+    double HeightCompensation(const CPoint3D& point) const;
     int MoveToPoint(int card, int headKind, int moveFlags, const CPoint3D& target, int moveKind);
     int MoveToPointPlain(int card, int headKind, int moveFlags, const CPoint3D& target, int moveKind);
     int MoveToCommandPoint(int headKind, int moveFlags);

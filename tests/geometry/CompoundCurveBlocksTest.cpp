@@ -200,6 +200,42 @@ TEST_F(BlocksTest, BendSlowDownOnTightArcsOnly) {
     EXPECT_FALSE(curve.SetArcSpeedFactors(none, 100.0, 1.0));
 }
 
+TEST_F(BlocksTest, BendSlowDownOnlyOnMovesShorterThanTheBend) {
+    settings.m_dMaxLen4DecArc = 500.0;
+    settings.m_dRefR4DecArc = 5.0;
+    settings.m_dMinAcc4DecArc = 20.0;
+    Points circle;
+    for (int k = 0; k <= 36; ++k) {
+        circle.emplace_back(20 * std::cos(k * 10 * kDeg), 20 * std::sin(k * 10 * kDeg));
+    }
+    struct Case {
+        const char* name;
+        Points points;
+        std::vector<int> fullSpeed;  // end points that keep factor 1
+        std::vector<int> slowed;     // end points below 1
+    };
+    const Case cases[] = {
+        // The corners of a 200 mm square lie on circles of 141 mm, shorter than its sides.
+        {"square", {{0, 0}, {200, 0}, {200, 200}, {0, 200}, {0, 0}}, {0, 1, 2, 3, 4}, {}},
+        // A 10 mm square's corners are corners as well.
+        {"small square", {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, {0, 1, 2, 3, 4}, {}},
+        // The chords of a circle of 20 mm, 3.5 mm long.
+        {"circle", circle, {0}, {1, 10, 20, 35, 36}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCompoundCurve curve;
+        SetBlocks(curve.m_vecBlocks, c.points);
+        EXPECT_TRUE(curve.SetArcSpeedFactors(curve.m_vecBlocks, 100.0, 1.0));
+        for (int k : c.fullSpeed) {
+            EXPECT_EQ(curve.m_vecBlocks[k]->GetEndPoint()->m_dSpeedRatio, 1.0) << k;
+        }
+        for (int k : c.slowed) {
+            EXPECT_LT(curve.m_vecBlocks[k]->GetEndPoint()->m_dSpeedRatio, 1.0) << k;
+        }
+    }
+}
+
 TEST_F(BlocksTest, PunchPointsAtTheCentreOrAlongThePath) {
     CCompoundCurve curve;
     curve_test::SetChain(curve, {{0, 0}, {40, 0}, {40, 20}, {0, 20}, {0, 0}});

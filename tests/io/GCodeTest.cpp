@@ -94,6 +94,7 @@ TEST(CGCodeReader, ArcCentres) {
         std::vector<std::string> lines;
         double cx, cy, radius;
         bool clockwise;
+        double cz = 0.0;
     };
     const Case cases[] = {
         {"I J relative to the start", false, {"G0 X2", "G2 X12 Y0 I5 J0"}, 7, 0, 5, true},
@@ -101,6 +102,14 @@ TEST(CGCodeReader, ArcCentres) {
         {"R, the shorter arc", false, {"G2 X10 Y0 R10"}, 5, -8.660254, 10, true},
         {"negative R, the longer arc", false, {"G2 X10 Y0 R-10"}, 5, 8.660254, 10, true},
         {"R of half the chord", false, {"G3 X10 Y0 R5"}, 5, 0, 5, false},
+        // Arcs in ZX and YZ take their centre and radius in their own plane: clockwise seen from
+        // +Y, from the origin down to (4, 0, -4), turns about (4, 0, 0).
+        {"ZX by I and K", false, {"G18 G2 X4 Z-4 I0 K-4"}, 0, 0, 4, true, -4},
+        {"ZX by R", false, {"G18 G2 X4 Z-4 R4"}, 4, 0, 4, true},
+        {"ZX by R at another Y", false, {"G0 Y3", "G18 G2 X4 Z-4 R4"}, 4, 3, 4, true},
+        {"ZX by negative R", false, {"G18 G2 X4 Z-4 R-4"}, 0, 0, 4, true, -4},
+        {"YZ by J and K", false, {"G19 G3 Y4 Z-4 J4 K0"}, 0, 4, 4, false},
+        {"YZ by R", false, {"G19 G3 Y4 Z-4 R4"}, 0, 4, 4, false},
     };
     for (const Case& c : cases) {
         CGCodeReader reader;
@@ -111,15 +120,32 @@ TEST(CGCodeReader, ArcCentres) {
         ASSERT_NE(arc.GetCenterPoint(), nullptr) << c.name;
         EXPECT_NEAR(arc.GetCenterPoint()->m_dX, c.cx, 1e-6) << c.name;
         EXPECT_NEAR(arc.GetCenterPoint()->m_dY, c.cy, 1e-6) << c.name;
+        EXPECT_NEAR(arc.GetCenterPoint()->m_dZ, c.cz, 1e-6) << c.name;
         EXPECT_NEAR(arc.GetRadius(), c.radius, 1e-9) << c.name;
         EXPECT_EQ(arc.IsClockwise(), c.clockwise) << c.name;
     }
-    // Without I, J, K and R there is no arc: the move is straight.
+    // Without a centre in the plane and without R there is no arc; an R shorter than half the
+    // chord in the plane has no centre: the move is straight.
+    const std::vector<std::string> straight[] = {
+        {"G2 X10"}, {"G18 G2 X10 Z0 J5"}, {"G18 G2 X10 Z-10 R2"}, {"G19 G2 Y10 Z-10 R2"}};
+    for (const auto& lines : straight) {
+        CGCodeReader reader;
+        FeedGCodeProgram(reader, lines);
+        const PointSegment& flat = *reader.GetBlocks().back();
+        EXPECT_FALSE(flat.IsArc()) << lines[0];
+        EXPECT_EQ(flat.GetEndPoint()->m_dY + flat.GetEndPoint()->m_dX, 10.0) << lines[0];
+    }
+}
+
+TEST(CGCodeReader, BlocksKeepTheLineTheyWereReadFrom) {
     CGCodeReader reader;
-    FeedGCodeProgram(reader, {"G2 X10"});
-    const PointSegment& flat = *reader.GetBlocks().back();
-    EXPECT_FALSE(flat.IsArc());
-    EXPECT_EQ(flat.GetEndPoint()->m_dX, 10.0);
+    const std::vector<CString> lines = {"G21", "", "G0 X1", "(a comment)", "G1 X2 Y1", "G2 X4 Y1 R1"};
+    ASSERT_TRUE(reader.ReadProgram(lines).IsAccepted());
+    const auto blocks = reader.GetBlocks();
+    ASSERT_EQ(blocks.size(), 4u);
+    EXPECT_EQ(blocks[1]->GetTag(), 3);
+    EXPECT_EQ(blocks[2]->GetTag(), 5);
+    EXPECT_EQ(blocks[3]->GetTag(), 6);
 }
 
 TEST(CGCodeReader, PlaneAndPValue) {
