@@ -1,0 +1,20 @@
+#pragma once
+// Counts and sizes read from parameter files are bounded by what a machine can have: a damaged or
+// crafted file must not make a load allocate gigabytes or run for minutes.
+#include "platform/mfc/String.h"
+
+namespace ruviri {
+
+// Template names in one list of the recognition parameters.
+inline constexpr int kMaxTemplateNames = 1000;
+// Grid points of a height map along one axis.
+inline constexpr int kMaxHeightMapPoints = 1000;
+// Copies of a seal part along one axis of the table.
+inline constexpr int kMaxSealPartCopies = 1000;
+
+// Whether value is at most bound. When it is not, the operator is told (a message box and a log
+// line naming the file, the key, the value and the bound) that the value is not used. A negative
+// count is left to the reader, which reads it as none.
+bool CountWithinBound(const CString& path, const char* key, long long value, int bound);
+
+}  // namespace ruviri
