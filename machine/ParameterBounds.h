@@ -11,6 +11,8 @@ inline constexpr int kMaxTemplateNames = 1000;
 inline constexpr int kMaxHeightMapPoints = 1000;
 // Copies of a seal part along one axis of the table.
 inline constexpr int kMaxSealPartCopies = 1000;
+// The number that code teeth write on a curve: a tooth of ten each ten, so a thousand teeth.
+inline constexpr int kMaxCodeTeethNumber = 10000;
 
 // Whether value is at most bound. When it is not, the operator is told (a message box and a log
 // line naming the file, the key, the value and the bound) that the value is not used. A negative

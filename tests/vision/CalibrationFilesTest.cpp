@@ -10,6 +10,7 @@
 
 #include "geometry/CodeTeethPara.h"
 #include "machine/IniFile.h"
+#include "platform/mfc/MessageBox.h"
 #include "tests/io/BadInputHarness.h"
 #include "tests/machine/MachineTestSupport.h"
 #include "vision/calibration/CameraCalidGrid.h"
@@ -586,4 +587,23 @@ TEST(CodeTeethPara, SaveAndLoadKeepTheRecordInItsFileForm) {
     kept.Load((ruviri::test::ProgramFolder() / "no-such" / "CodeTeethPara.ini").c_str());
     EXPECT_EQ(kept.codeNum, 23);
     EXPECT_DOUBLE_EQ(kept.rould_r, 1.5);
+}
+
+// The teeth are added one after the other: a number no curve can carry is refused with a message.
+TEST(CodeTeethPara, ANumberBeyondAnyCurveIsRefused) {
+    const std::filesystem::path path = FileIn("teeth-huge", "CodeTeethPara.ini");
+    WriteAll(path, "[CodeTeethPara]\r\ncodeNum=2000000000\r\nteeth_width=0\r\n");
+    std::vector<std::string> boxes;
+    ruviri::SetMessageBoxHandler([&](const char* text, UINT, UINT) {
+        boxes.emplace_back(text);
+        return IDOK;
+    });
+    CodeTeethPara teeth;
+    teeth.codeNum = 5;
+    teeth.Load(path.c_str());
+    ruviri::SetMessageBoxHandler(nullptr);
+    EXPECT_EQ(teeth.codeNum, 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("codeNum = 2000000000"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find(path.string()), std::string::npos) << boxes[0];
 }
