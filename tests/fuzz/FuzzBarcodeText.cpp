@@ -41,6 +41,8 @@ RUVIRI_FUZZ_TARGET(barcode_text) {
     std::string text;
     if (!Utf8ToWide(decoded, wide) || !WideToLocal(wide, text))
         return;
+    // The job panel takes the text as a C string, as here.
+    text = text.c_str();
     const Folders& folders = JobFolders();
     const JobCode code = ResolveJobCode(CString(text.c_str()), folders.search, folders.root);
     // A text holding a separator is a path and opens nothing.
