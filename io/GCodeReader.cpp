@@ -395,8 +395,8 @@ bool CGCodeReader::CheckWords(const CStringArray& words, int lineNumber) {
                    (IsCode(code, 10.0f) && lWord)) {
             // Polar coordinates, scaling, mirroring, rotation, offsets and moves in machine
             // coordinates would put every following move somewhere else.
-            message = ruviri::FormatLangText(ReportTextId::kGCodeCoordinateSystem, lineNumber,
-                           CodeText(code));
+            message =
+                ruviri::FormatLangText(ReportTextId::kGCodeCoordinateSystem, lineNumber, CodeText(code));
         } else {
             continue;
         }

@@ -145,7 +145,7 @@ void CKrvText::CreateOutlines(CString text, std::vector<CPolyline*>& outlines) {
             m_strRefusedFont = m_strFontFile;
             CString message;
             message = ruviri::FormatLangText(ReportTextId::kFontCharTooLarge, m_strFontFile,
-                           static_cast<int>(code));
+                                             static_cast<int>(code));
             Refuse(message, outlines);
             return;
         }

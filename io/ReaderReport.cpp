@@ -54,7 +54,7 @@ CString ReaderReport::GetMessageText(const CString& fileName) const {
     for (std::size_t i = 0; i < listed; ++i) {
         CString line;
         line = ruviri::FormatLangText(ReportTextId::kNotImportedCount, m_notImported[i].first,
-                    m_notImported[i].second);
+                                      m_notImported[i].second);
         text += "\n";
         text += line;
     }

@@ -842,8 +842,8 @@ void HpglParser::Run() {
         report.Refuse(ReaderReportText(ReportTextId::kNoPlotterInstructions));
     } else if (m_damagedAt >= 0) {
         CString message;
-        message = ruviri::FormatLangText(ReportTextId::kDamagedEncodedPolyline,
-                       static_cast<int>(m_damagedAt));
+        message =
+            ruviri::FormatLangText(ReportTextId::kDamagedEncodedPolyline, static_cast<int>(m_damagedAt));
         report.Refuse(message);
     }
 }

@@ -342,8 +342,14 @@ TEST(CameraCalidGrid, ASavedGridLoadsBackWithItsCornersAndMatrices) {
 // A zone's matrix holds perspective terms of about 1e-6: they must come back bit for bit, or a
 // mapped picture point moves by millimetres.
 TEST(CameraCalidGrid, SavedValuesReadBackBitForBit) {
-    const std::vector<double> values = {1.0 / 3.0, 0.1, -2.718281828459045, 1.2345678901234567e-6,
-                                        -9.87654321e-7, 4.9e-324, 1.7976931348623157e308, 123456.78901234567,
+    const std::vector<double> values = {1.0 / 3.0,
+                                        0.1,
+                                        -2.718281828459045,
+                                        1.2345678901234567e-6,
+                                        -9.87654321e-7,
+                                        4.9e-324,
+                                        1.7976931348623157e308,
+                                        123456.78901234567,
                                         -0.0};
     CCameraCalidGrid saved;
     saved.m_dstart_x = values[0];
@@ -382,7 +388,8 @@ TEST(CameraCalidGrid, SavedValuesReadBackBitForBit) {
     }
     ASSERT_TRUE(back.m_perspective_mat.has_value());
     for (int e = 0; e < 9; ++e)
-        EXPECT_TRUE(same((*back.m_perspective_mat)[e], values[e])) << e << ": " << (*back.m_perspective_mat)[e];
+        EXPECT_TRUE(same((*back.m_perspective_mat)[e], values[e]))
+            << e << ": " << (*back.m_perspective_mat)[e];
 }
 
 TEST(CameraData, TheRatioAndItsCoefficientsReadBackBitForBit) {

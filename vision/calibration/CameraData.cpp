@@ -83,7 +83,8 @@ void CameraData::Save(const CString& path) {
     ini.SetValueI(kSection, "m_iRotationAngle", m_iRotationAngle);
     ini.SetValueF(kSection, "m_dStepDis", m_dStepDis);
     // The ratio and its coefficients in the digits that read back to the same double.
-    for (const auto& [key, value] : {std::pair{"m_dRatio", m_dRatio}, std::pair{"m_a", m_a}, std::pair{"m_b", m_b}}) {
+    for (const auto& [key, value] :
+         {std::pair{"m_dRatio", m_dRatio}, std::pair{"m_a", m_a}, std::pair{"m_b", m_b}}) {
         CString exact;
         exact.Format("%.17g", value);
         ini.SetValue(kSection, key, exact);

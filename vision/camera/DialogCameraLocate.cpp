@@ -259,7 +259,8 @@ bool CDialogCamera::CenterOnMarkAt(double searchX, double searchY, double& x, do
             for (int waited = 0; g_bLocatingAbort == 0 && waited < kStaleReadingLimitMs;
                  waited += kStaleReadingPollMs) {
                 Sleep(kStaleReadingPollMs);
-                if (std::fabs(OffsetMmX() - previousX) >= kTiny || std::fabs(OffsetMmY() - previousY) >= kTiny)
+                if (std::fabs(OffsetMmX() - previousX) >= kTiny ||
+                    std::fabs(OffsetMmY() - previousY) >= kTiny)
                     break;
             }
             ex = OffsetMmX();

@@ -265,13 +265,16 @@ TEST_F(PdfConversion, PostScriptReachesNoFileOfTheTemporaryFolder) {
     ruviri::test::WriteFileBytes(secret, "the secret\n");
     ruviri::test::WriteFileBytes(kept, "[Kept]\n");
     const std::string ps = PathOf("reach.ps");
-    ruviri::test::WriteFileBytes(
-        ps, "%!PS\n"
-            "{ (" + secret.string() + ") (r) file dup 100 string readstring pop exch closefile\n"
-            "  (" + copy.string() + ") (w) file dup 3 -1 roll writestring closefile } stopped pop clear\n"
-            "{ (" + kept.string() + ") (w) file dup (overwritten) writestring closefile } stopped pop clear\n"
-            "{ (" + (tmp / "new.txt").string() + ") (w) file dup (new) writestring closefile } stopped pop clear\n"
-            "newpath 72 72 moveto 144 72 lineto stroke showpage\n");
+    // Each attempt in "stopped", so that a refused one does not end the program before its drawing.
+    const auto name = [](const fs::path& path) { return "(" + path.string() + ")"; };
+    std::string program = "%!PS\n";
+    program += "{ " + name(secret) + " (r) file dup 100 string readstring pop exch closefile\n";
+    program += "  " + name(copy) + " (w) file dup 3 -1 roll writestring closefile } stopped pop clear\n";
+    program += "{ " + name(kept) + " (w) file dup (overwritten) writestring closefile } stopped pop clear\n";
+    program +=
+        "{ " + name(tmp / "new.txt") + " (w) file dup (new) writestring closefile } stopped pop clear\n";
+    program += "newpath 72 72 moveto 144 72 lineto stroke showpage\n";
+    ruviri::test::WriteFileBytes(ps, program);
     const Result result = Convert(ps);
     if (before != nullptr)
         setenv("TMPDIR", previous.c_str(), 1);
