@@ -67,7 +67,9 @@ void CHeightMapPara::Load(const CString& path) {
     // A count that no real grid has would make the table absurdly large: such a file is damaged.
     if (m_ixCount < 0 || m_iyCount < 0 ||
         !ruviri::CountWithinBound(path, "m_ixCount", m_ixCount, ruviri::kMaxHeightMapPoints) ||
-        !ruviri::CountWithinBound(path, "m_iyCount", m_iyCount, ruviri::kMaxHeightMapPoints)) {
+        !ruviri::CountWithinBound(path, "m_iyCount", m_iyCount, ruviri::kMaxHeightMapPoints) ||
+        !ruviri::CountWithinBound(path, "m_ixCount x m_iyCount", static_cast<long long>(m_ixCount) * m_iyCount,
+                                  ruviri::kMaxHeightMapGridPoints)) {
         m_iFileWriteOKVar = 0;
         return;
     }

@@ -7,8 +7,10 @@ namespace ruviri {
 
 // Template names in one list of the recognition parameters.
 inline constexpr int kMaxTemplateNames = 1000;
-// Grid points of a height map along one axis.
+// Grid points of a height map along one axis, and in all: each point is probed one after the other
+// (10000 points take hours), and the file's lookups grow with the square of the points.
 inline constexpr int kMaxHeightMapPoints = 1000;
+inline constexpr int kMaxHeightMapGridPoints = 10000;
 // Copies of a seal part along one axis of the table.
 inline constexpr int kMaxSealPartCopies = 1000;
 // The number that code teeth write on a curve: a tooth of ten each ten, so a thousand teeth.

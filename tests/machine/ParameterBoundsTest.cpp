@@ -78,6 +78,14 @@ TEST_F(ParameterBounds, CountsBeyondTheMachineAreRefusedWithTheirBound) {
              EXPECT_NE(para.m_iFileWriteOKVar, kFileWriteOkMarker);
              EXPECT_TRUE(para.m_dHeights.empty());
          }},
+        {"height map points", "[HeightMapData]\r\nm_ixCount=200\r\nm_iyCount=200\r\n" + marker,
+         "m_ixCount x m_iyCount", ruviri::kMaxHeightMapGridPoints,
+         [](const CString& path) {
+             CHeightMapPara para;
+             para.Load(path);
+             EXPECT_NE(para.m_iFileWriteOKVar, kFileWriteOkMarker);
+             EXPECT_TRUE(para.m_dHeights.empty());
+         }},
         {"seal part copies", "[SealPartPara]\r\nm_circle_totalNum_x=3\r\nm_circle_totalNum_y=50000\r\n",
          "m_circle_totalNum_y", ruviri::kMaxSealPartCopies,
          [](const CString& path) {
@@ -100,6 +108,30 @@ TEST_F(ParameterBounds, CountsBeyondTheMachineAreRefusedWithTheirBound) {
         EXPECT_NE(boxes[0].find(std::string(c.key) + " = "), std::string::npos) << boxes[0];
         EXPECT_NE(boxes[0].find("the " + std::to_string(c.bound) + " "), std::string::npos) << boxes[0];
     }
+}
+
+// A full grid at the bound, every point in the file, loads in about a second (the lookups of the
+// parameter file grow with the square of its entries).
+TEST_F(ParameterBounds, AHeightMapAtTheBoundLoadsQuickly) {
+    const int side = 100;
+    ASSERT_LE(side * side, ruviri::kMaxHeightMapGridPoints);
+    std::string file = "[HeightMapData]\r\nm_ixCount=" + std::to_string(side) +
+                       "\r\nm_iyCount=" + std::to_string(side) + "\r\n";
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j)
+            file += "Point_" + std::to_string(i) + "_" + std::to_string(j) +
+                    "_m_dzCoordinates=" + std::to_string(i + j) + "\r\n";
+    file += "[KRV_HEIGHTMAP]\r\nm_iFileWriteOKVar=" + std::to_string(kFileWriteOkMarker) + "\r\n";
+    const std::filesystem::path path = FileIn("bounds", "HeightMap.ini");
+    ruviri::test::WriteFileBytes(path, file);
+    const auto start = std::chrono::steady_clock::now();
+    CHeightMapPara para;
+    para.Load(path.c_str());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(para.m_iFileWriteOKVar, kFileWriteOkMarker);
+    ASSERT_EQ(para.m_dHeights.size(), static_cast<size_t>(side));
+    EXPECT_EQ(para.m_dHeights[side - 1][side - 1], 2.0 * (side - 1));
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(ParameterBounds, CountsUpToTheBoundAreRead) {
