@@ -8,8 +8,8 @@
 
 namespace ruviri {
 
-// One piece of a text: plain bytes, or a directive as written.
-struct DirectivePiece {
+// One run of a text: plain bytes, or a directive as written.
+struct TextRun {
     bool directive = false;
     std::string text;
 };
@@ -57,8 +57,8 @@ inline size_t DirectiveLength(const std::string& text, size_t start) {
 
 }  // namespace lang_detail
 
-inline std::vector<DirectivePiece> SplitDirectives(const std::string& text) {
-    std::vector<DirectivePiece> pieces;
+inline std::vector<TextRun> SplitDirectives(const std::string& text) {
+    std::vector<TextRun> runs;
     std::string plain;
     size_t i = 0;
     while (i < text.size()) {
@@ -77,23 +77,23 @@ inline std::vector<DirectivePiece> SplitDirectives(const std::string& text) {
             continue;
         }
         if (!plain.empty())
-            pieces.push_back({false, std::move(plain)});
+            runs.push_back({false, std::move(plain)});
         plain.clear();
-        pieces.push_back({true, text.substr(i, length)});
+        runs.push_back({true, text.substr(i, length)});
         i += length;
     }
     if (!plain.empty())
-        pieces.push_back({false, std::move(plain)});
-    return pieces;
+        runs.push_back({false, std::move(plain)});
+    return runs;
 }
 
 // The directives of text in order, read as printf reads them, also the ones that no caller may
 // fill ("%n", "%p", "%*d", "%1$s"); "%%" is a percent sign, not a directive.
 inline std::vector<std::string> FormatDirectives(const std::string& text) {
     std::vector<std::string> directives;
-    for (const DirectivePiece& piece : SplitDirectives(text)) {
-        if (piece.directive)
-            directives.push_back(piece.text);
+    for (const TextRun& run : SplitDirectives(text)) {
+        if (run.directive)
+            directives.push_back(run.text);
     }
     return directives;
 }

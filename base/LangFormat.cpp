@@ -108,12 +108,12 @@ bool AppendValue(std::string& out, const std::string& directive, const LangArg& 
 bool Fill(const std::string& text, const std::vector<LangArg>& args, std::string& out) {
     out.clear();
     size_t next = 0;
-    for (const DirectivePiece& piece : SplitDirectives(text)) {
-        if (!piece.directive) {
-            out += piece.text;
+    for (const TextRun& run : SplitDirectives(text)) {
+        if (!run.directive) {
+            out += run.text;
             continue;
         }
-        if (next >= args.size() || !AppendValue(out, piece.text, args[next]))
+        if (next >= args.size() || !AppendValue(out, run.text, args[next]))
             return false;
         ++next;
     }
