@@ -17,26 +17,26 @@ namespace {
 
 // The directive's flags, width and precision, and its conversion character; false for a directive
 // the substitution does not fill.
-bool Accepted(const std::string& directive, std::string& spec, char& conversion) {
+bool Accepted(const std::string& directive, std::string& layout, char& conversion) {
     if (directive.size() < 2)
         return false;
     conversion = directive.back();
     if (std::strchr("diuxXoceEfFgGs", conversion) == nullptr)
         return false;
-    spec.clear();
+    layout.clear();
     size_t i = 1;
     while (i + 1 < directive.size() && std::strchr("-+ #0", directive[i]) != nullptr)
-        spec += directive[i++];
+        layout += directive[i++];
     // Widths and precisions beyond three digits are no layout a message needs.
     for (int part = 0; part < 2; ++part) {
         if (part == 1) {
             if (directive[i] != '.')
                 break;
-            spec += directive[i++];
+            layout += directive[i++];
         }
         const size_t digits = i;
         while (i + 1 < directive.size() && lang_detail::IsDigit(directive[i]))
-            spec += directive[i++];
+            layout += directive[i++];
         if (i - digits > 3)
             return false;
     }
@@ -47,18 +47,18 @@ bool Accepted(const std::string& directive, std::string& spec, char& conversion)
 }
 
 bool AppendValue(std::string& out, const std::string& directive, const LangArg& arg) {
-    std::string spec;
+    std::string layout;
     char conversion = 0;
-    if (!Accepted(directive, spec, conversion))
+    if (!Accepted(directive, layout, conversion))
         return false;
-    std::string format = "%" + spec;
+    std::string format = "%" + layout;
     char small[128];
     int written = 0;
     if (conversion == 's') {
         if (arg.GetKind() != LangArg::Kind::Text)
             return false;
         // A text is inserted as it stands; a width or precision is applied by printf on bytes.
-        if (spec.empty()) {
+        if (layout.empty()) {
             out += arg.GetText();
             return true;
         }
@@ -127,10 +127,10 @@ std::set<std::string> g_loggedTexts;
 }  // namespace
 
 bool LangDirectivesAccepted(const std::string& text) {
-    std::string spec;
+    std::string layout;
     char conversion = 0;
     for (const std::string& directive : FormatDirectives(text)) {
-        if (!Accepted(directive, spec, conversion))
+        if (!Accepted(directive, layout, conversion))
             return false;
     }
     return true;
