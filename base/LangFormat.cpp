@@ -28,8 +28,8 @@ bool Accepted(const std::string& directive, std::string& layout, char& conversio
     while (i + 1 < directive.size() && std::strchr("-+ #0", directive[i]) != nullptr)
         layout += directive[i++];
     // Widths and precisions beyond three digits are no layout a message needs.
-    for (int part = 0; part < 2; ++part) {
-        if (part == 1) {
+    for (int field = 0; field < 2; ++field) {
+        if (field == 1) {
             if (directive[i] != '.')
                 break;
             layout += directive[i++];
