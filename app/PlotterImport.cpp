@@ -11,6 +11,7 @@
 
 #include "app/ImportGroupChooser.h"
 #include "app/RuviRIDoc.h"
+#include "base/LangFormat.h"
 #include "base/Log.h"
 #include "base/ProgramFolder.h"
 #include "io/PolyLineCore/BinaryPolyLineList.h"
@@ -34,7 +35,7 @@ ImportGroupChooser& Chooser() {
 // One message box and one log line.
 void Tell(int textId, const CString& path) {
     CString text;
-    text.Format(ReaderReportText(textId), path.GetString());
+    text = ruviri::FormatLangText(textId, path.GetString());
     WriteLog(text.GetString());
     AfxMessageBox(text);
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/LangFormat.h"
+
 namespace {
 
 constexpr double kInch = 25.4;
@@ -281,14 +283,14 @@ PointSegment* CGCodeReader::ReadLine(const CString& line, int lineNumber) {
             ++end;
         if (end < copy.GetLength() && copy[end] != ';') {
             CString message;
-            message.Format(ReaderReportText(ReportTextId::kGCodeOWords), number);
+            message = ruviri::FormatLangText(ReportTextId::kGCodeOWords, number);
             RefuseProgram(message);
             return nullptr;
         }
     }
     if (copy.FindOneOf("#[]<>") >= 0) {
         CString message;
-        message.Format(ReaderReportText(ReportTextId::kGCodeParameters), number);
+        message = ruviri::FormatLangText(ReportTextId::kGCodeParameters, number);
         RefuseProgram(message);
         return nullptr;
     }
@@ -371,7 +373,7 @@ bool CGCodeReader::CheckWords(const CStringArray& words, int lineNumber) {
         const char letter = ToUpperGCodeChar(word[0]);
         CString message;
         if (letter == 'O' && words.GetSize() > 1) {
-            message.Format(ReaderReportText(ReportTextId::kGCodeOWords), lineNumber);
+            message = ruviri::FormatLangText(ReportTextId::kGCodeOWords, lineNumber);
             RefuseProgram(message);
             return false;
         }
@@ -379,7 +381,7 @@ bool CGCodeReader::CheckWords(const CStringArray& words, int lineNumber) {
             // Subprogram calls and returns: the moves of the subprogram would be missing.
             const double code = CStringToDouble(word.GetString() + 1);
             if (code == 98.0 || code == 99.0) {
-                message.Format(ReaderReportText(ReportTextId::kGCodeSubprogram), lineNumber, word);
+                message = ruviri::FormatLangText(ReportTextId::kGCodeSubprogram, lineNumber, word);
                 RefuseProgram(message);
                 return false;
             }
@@ -391,7 +393,7 @@ bool CGCodeReader::CheckWords(const CStringArray& words, int lineNumber) {
             continue;
         const double value = CStringToDouble(word.GetString() + 1);
         if (!IsPlainNumber(word.GetString() + 1) || !std::isfinite(value)) {
-            message.Format(ReaderReportText(ReportTextId::kGCodeNumber), lineNumber, word);
+            message = ruviri::FormatLangText(ReportTextId::kGCodeNumber, lineNumber, word);
             RefuseProgram(message);
             return false;
         }
@@ -399,14 +401,14 @@ bool CGCodeReader::CheckWords(const CStringArray& words, int lineNumber) {
     for (float code : codes) {
         CString message;
         if (IsUnknownMotion(code)) {
-            message.Format(ReaderReportText(ReportTextId::kGCodeMotionCode), lineNumber, CodeText(code));
+            message = ruviri::FormatLangText(ReportTextId::kGCodeMotionCode, lineNumber, CodeText(code));
         } else if (IsCode(code, 16.0f) || IsCode(code, 51.0f) || IsCode(code, 51.1f) || IsCode(code, 68.0f) ||
                    ((IsCode(code, 52.0f) || IsCode(code, 92.0f) || IsCode(code, 53.0f)) && axisWords) ||
                    (IsCode(code, 10.0f) && lWord)) {
             // Polar coordinates, scaling, mirroring, rotation, offsets and moves in machine
             // coordinates would put every following move somewhere else.
-            message.Format(ReaderReportText(ReportTextId::kGCodeCoordinateSystem), lineNumber,
-                           CodeText(code));
+            message =
+                ruviri::FormatLangText(ReportTextId::kGCodeCoordinateSystem, lineNumber, CodeText(code));
         } else {
             continue;
         }

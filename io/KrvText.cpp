@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/LangFormat.h"
 #include "base/Log.h"
 #include "base/ProgramFolder.h"
 #include "geometry/CompoundCurve.h"
@@ -143,8 +144,8 @@ void CKrvText::CreateOutlines(CString text, std::vector<CPolyline*>& outlines) {
         if (tooLarge) {
             m_strRefusedFont = m_strFontFile;
             CString message;
-            message.Format(ReaderReportText(ReportTextId::kFontCharTooLarge), m_strFontFile,
-                           static_cast<int>(code));
+            message = ruviri::FormatLangText(ReportTextId::kFontCharTooLarge, m_strFontFile,
+                                             static_cast<int>(code));
             Refuse(message, outlines);
             return;
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/LangBuiltin.h"
+#include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 
@@ -43,17 +44,17 @@ CString ReaderReportText(int id) {
 CString ReaderReport::GetMessageText(const CString& fileName) const {
     CString text;
     if (!IsAccepted()) {
-        text.Format(ReaderReportText(ReportTextId::kRefusedFile), fileName, m_strRefusal);
+        text = ruviri::FormatLangText(ReportTextId::kRefusedFile, fileName, m_strRefusal);
         return text;
     }
-    text.Format(ReaderReportText(ReportTextId::kImportedWithNotes), fileName);
+    text = ruviri::FormatLangText(ReportTextId::kImportedWithNotes, fileName);
     // A file full of strange names must still give a box that fits the screen.
     constexpr std::size_t kListedNames = 16;
     const std::size_t listed = std::min(m_notImported.size(), kListedNames);
     for (std::size_t i = 0; i < listed; ++i) {
         CString line;
-        line.Format(ReaderReportText(ReportTextId::kNotImportedCount), m_notImported[i].first,
-                    m_notImported[i].second);
+        line = ruviri::FormatLangText(ReportTextId::kNotImportedCount, m_notImported[i].first,
+                                      m_notImported[i].second);
         text += "\n";
         text += line;
     }

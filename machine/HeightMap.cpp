@@ -9,6 +9,7 @@
 #include "base/ProgramFolder.h"
 #include "machine/IniFile.h"
 #include "machine/NewMotionCard.h"
+#include "machine/ParameterBounds.h"
 #include "platform/mfc/MessageBox.h"
 
 CHeightMap* g_pHeightMap[2] = {nullptr, nullptr};
@@ -64,7 +65,11 @@ void CHeightMapPara::Load(const CString& path) {
     m_comboPort4HeightMode = ini.GetValueI(kSection, "m_comboPort4HeightMode");
     m_dHeights.clear();
     // A count that no real grid has would make the table absurdly large: such a file is damaged.
-    if (m_ixCount < 0 || m_iyCount < 0 || m_ixCount > 10000 || m_iyCount > 10000) {
+    if (m_ixCount < 0 || m_iyCount < 0 ||
+        !ruviri::CountWithinBound(path, "m_ixCount", m_ixCount, ruviri::kMaxHeightMapPoints) ||
+        !ruviri::CountWithinBound(path, "m_iyCount", m_iyCount, ruviri::kMaxHeightMapPoints) ||
+        !ruviri::CountWithinBound(path, "m_ixCount x m_iyCount", static_cast<long long>(m_ixCount) * m_iyCount,
+                                  ruviri::kMaxHeightMapGridPoints)) {
         m_iFileWriteOKVar = 0;
         return;
     }

@@ -1,6 +1,7 @@
 #include "machine/PictureRecognitionParameters.h"
 
 #include "machine/IniFile.h"
+#include "machine/ParameterBounds.h"
 #include "machine/ParameterFileIo.h"
 
 namespace {
@@ -67,10 +68,15 @@ void VisitEntries(PictureRecognitionParameters& p, Io& io) {
 using ruviri::NumberedKey;
 
 struct Reader : ruviri::IniReader {
+    CString path;
+
     void NameList(const char* section, const char* countKey, int& count, const char* namePrefix,
                   CStringArray& list) {
         Int(section, countKey, count);
         list.RemoveAll();
+        // A count beyond any template store leaves the list empty.
+        if (!ruviri::CountWithinBound(path, countKey, count, ruviri::kMaxTemplateNames))
+            count = 0;
         for (int i = 0; i < count; ++i)
             list.Add(ini.GetValue(section, NumberedKey(namePrefix, i)));
         count = static_cast<int>(list.GetSize());
@@ -94,7 +100,7 @@ void LoadPictureRecognitionPara(PictureRecognitionParameters& para, const CStrin
     CIniFile ini(path);
     if (!ini.ReadFile())
         return;
-    Reader reader{{ini}};
+    Reader reader{{ini}, path};
     VisitEntries(para, reader);
 }
 

@@ -2,10 +2,13 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
+#include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "machine/IniFile.h"
+#include "machine/ParameterBounds.h"
 #include "machine/ParameterFileIo.h"
 
 namespace {
@@ -89,6 +92,15 @@ SealPartFileState LoadSealPartPara(CSealPartPara& para, const CString& path) {
     ruviri::IniReader reader{ini};
     VisitEntries(para, reader);
     KeepOnOneLine(para.m_name);
+    // The copies are laid out on the table one by one: a damaged count would copy for ever.
+    const std::pair<const char*, int*> counts[] = {{"m_circle_totalNum_x", &para.m_circle_totalNum_x},
+                                                   {"m_circle_totalNum_y", &para.m_circle_totalNum_y},
+                                                   {"m_rect_totalNum_x", &para.m_rect_totalNum_x},
+                                                   {"m_rect_totalNum_y", &para.m_rect_totalNum_y}};
+    for (const auto& [key, count] : counts) {
+        if (!ruviri::CountWithinBound(path, key, *count, ruviri::kMaxSealPartCopies))
+            *count = 0;
+    }
     return para.m_iFileWriteOKVar == kFileWriteOkMarker ? SealPartFileState::Loaded
                                                         : SealPartFileState::Unwritten;
 }
@@ -114,13 +126,7 @@ SealPartFileState LoadSealPartParaOrDefaults(CSealPartPara& para, const CString&
         std::filesystem::copy_file(std::filesystem::path(path.GetString()),
                                    std::filesystem::path(backup.GetString()),
                                    std::filesystem::copy_options::overwrite_existing, ec);
-        CString format = GetLangText(kTextUnwrittenFile);
-        if (format.Find("%s") < 0) {
-            // Without the language files the operator still learns which file it was.
-            format = "%s: not written completely; the defaults are used, the file is kept as %s.";
-        }
-        CString text;
-        text.Format(format, path.GetString(), backup.GetString());
+        const CString text = ruviri::FormatLangText(kTextUnwrittenFile, path, backup);
         WriteLog(CString("error - ") + text);
         AfxMessageBox(text);
     }

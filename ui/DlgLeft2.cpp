@@ -29,6 +29,7 @@ constexpr int kTextNoCamera = 2421;
 constexpr int kTextNoBarcodeSettings = 2422;
 constexpr int kTextNoSealParts = 2423;
 constexpr int kTextRefusedName = 2424;
+constexpr int kTextCodeIsAPath = 2901;
 
 const std::vector<const char*> kOpenExtensions = {".dxf", ".tsk", ".dwg", ".hpg", ".plt", ".spl",
                                                   ".krv", ".eps", ".pdf", ".jpg", ".png", ".bmp",
@@ -238,6 +239,12 @@ void CDlgLeft2::OpenByCode() {
     switch (code.kind) {
         case JobCode::Kind::None:
             return;
+        case JobCode::Kind::Path: {
+            const CString text = LangTextWith(kTextCodeIsAPath, m_strCode);
+            WriteLog(("error - " + std::string(text.GetString())).c_str());
+            AfxMessageBox(text, MB_ICONWARNING);
+            return;
+        }
         case JobCode::Kind::SealPart: {
             if (!Windows().placeSealPart) {
                 AfxMessageBox(GetLangText(kTextNoSealParts), MB_ICONINFORMATION);

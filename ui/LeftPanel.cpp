@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QSettings>
 
+#include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "base/ProgramFolder.h"
 #include "dialogs/settings/SettingsDialog.h"
@@ -34,11 +35,7 @@ QString LangQ(int number) {
 }
 
 CString LangTextWith(int number, const CString& value) {
-    std::string text = GetLangText(number).GetString();
-    const std::size_t at = text.find("%s");
-    if (at != std::string::npos)
-        text.replace(at, 2, value.GetString());
-    return CString(text.c_str());
+    return ruviri::FormatLangText(number, value);
 }
 
 FolderChooser SetFolderChooser(FolderChooser chooser) {

@@ -29,8 +29,8 @@ std::unique_ptr<QSettings> OpenPanelProfile();
 // The language text of the number as a window text.
 QString LangQ(int number);
 
-// The language text with its first "%s" replaced by the value (the pattern comes from the
-// language file, so it is never used as a format).
+// The language text with its "%s" filled with the value (ruviri::FormatLangText: the text comes from
+// the language file, so it is never used as a format).
 CString LangTextWith(int number, const CString& value);
 
 // The folder browser of the panels (folders only); an empty text when the operator cancelled.

@@ -151,6 +151,10 @@ JobCode ResolveJobCode(const CString& code, const std::string& searchFolder, con
         start = at + 1;
     }
     JobCode result;
+    if (k == "." || k == ".." || k.find_first_of("/\\") != std::string::npos) {
+        result.kind = JobCode::Kind::Path;
+        return result;
+    }
     if (parts[0] == "Morvane") {
         if (parts.size() == 7) {
             result.kind = JobCode::Kind::SealPart;

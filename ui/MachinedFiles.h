@@ -40,6 +40,7 @@ struct JobCode {
         SealPart,     // "Morvane" and six values
         GeneralFile,  // "KRVPath" and a file of the general files folder
         File,         // a file found by its name
+        Path,         // a path rather than a name: refused, nothing is opened
     };
     Kind kind = Kind::None;
     std::string path;  // GeneralFile and File
@@ -55,5 +56,6 @@ struct JobCode {
 // - anything else a file name: the name itself, then searchFolder/<name><ext> and
 //   rootFolder/<name><ext> for the extensions none, ".DXF", ".dxf", ".dwg", ".plt", ".PLT", ".PDF",
 //   ".pdf", ".AI", ".ai", then a depth-first search of searchFolder's subfolders for a file so named.
-// A search folder that does not exist is left out.
+// A search folder that does not exist is left out. A code holding a separator, or "." or "..", is a
+// path that a typed or scanned text must not open (kind Path).
 JobCode ResolveJobCode(const CString& code, const std::string& searchFolder, const std::string& rootFolder);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/LangFormat.h"
 #include "io/NumberLimits.h"
 #include "io/PolyLineCore/ArchiveText.h"
 
@@ -848,8 +849,8 @@ void HpglParser::Run() {
         report.Refuse(ReaderReportText(ReportTextId::kNoPlotterInstructions));
     } else if (m_damagedAt >= 0) {
         CString message;
-        message.Format(ReaderReportText(ReportTextId::kDamagedEncodedPolyline),
-                       static_cast<int>(m_damagedAt));
+        message =
+            ruviri::FormatLangText(ReportTextId::kDamagedEncodedPolyline, static_cast<int>(m_damagedAt));
         report.Refuse(message);
     }
 }

@@ -691,6 +691,7 @@ int ReadPdf(const char* path, Collector* collector, char* message, std::size_t m
 struct GhostscriptRun {
     std::string input;
     std::string pdf;
+    std::string folder;  // the run's private temporary folder, which holds pdf
     std::string errors;
     int result = 0;
     std::chrono::steady_clock::time_point deadline;
@@ -703,6 +704,46 @@ struct GhostscriptRun {
 std::atomic<bool> g_ghostscriptBusy{false};
 std::atomic<long long> g_postScriptLimitMs{
     std::chrono::duration_cast<std::chrono::milliseconds>(kPostScriptTimeLimit).count()};
+
+void RemoveFolder(const std::string& folder) {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+// A drawing's PostScript may open files, and -dSAFER still lets it read and write the temporary
+// folder. While it lives, the temporary folder of the process (TMPDIR, and TEMP, which Ghostscript
+// reads next) is the conversion's own, so the program can reach only that folder and its input.
+// Ghostscript runs in this process, and one conversion runs at a time.
+class PrivateTemporaryFolder {
+public:
+    explicit PrivateTemporaryFolder(const std::string& folder) {
+        for (Saved& saved : m_saved) {
+            const char* value = std::getenv(saved.name);
+            saved.had = value != nullptr;
+            if (saved.had)
+                saved.value = value;
+            setenv(saved.name, folder.c_str(), 1);
+        }
+    }
+    ~PrivateTemporaryFolder() {
+        for (const Saved& saved : m_saved) {
+            if (saved.had)
+                setenv(saved.name, saved.value.c_str(), 1);
+            else
+                unsetenv(saved.name);
+        }
+    }
+    PrivateTemporaryFolder(const PrivateTemporaryFolder&) = delete;
+    PrivateTemporaryFolder& operator=(const PrivateTemporaryFolder&) = delete;
+
+private:
+    struct Saved {
+        const char* name;
+        bool had = false;
+        std::string value;
+    };
+    Saved m_saved[2] = {{"TMPDIR", false, {}}, {"TEMP", false, {}}};
+};
 
 int GSDLLCALL GsNoInput(void*, char*, int) {
     return 0;
@@ -742,6 +783,7 @@ std::string FirstLine(const std::string& text) {
 }
 
 void RunGhostscript(GhostscriptRun& run) {
+    const PrivateTemporaryFolder temporaryFolder(run.folder);
     void* instance = nullptr;
     if (gsapi_new_instance(&instance, &run) < 0 || instance == nullptr) {
         run.result = -1;
@@ -786,10 +828,14 @@ void RunGhostscript(GhostscriptRun& run) {
 }
 
 // The PostScript or EPS file as a PDF at pdf, through Ghostscript's pdfwrite device in this
-// process (one run at a time: Ghostscript allows one instance in a process).
-bool PostScriptToPdf(const std::string& input, const std::string& pdf, std::string* message) {
+// process (one run at a time: Ghostscript allows one instance in a process). folder is the run's
+// private temporary folder, holding pdf; a failed run removes it, now or, when it is left behind
+// at the time limit, once it ends.
+bool PostScriptToPdf(const std::string& input, const std::string& folder, const std::string& pdf,
+                     std::string* message) {
     bool idle = false;
     if (!g_ghostscriptBusy.compare_exchange_strong(idle, true)) {
+        RemoveFolder(folder);
         *message = "an earlier PostScript file is still being converted";
         return false;
     }
@@ -797,6 +843,7 @@ bool PostScriptToPdf(const std::string& input, const std::string& pdf, std::stri
     auto run = std::make_shared<GhostscriptRun>();
     run->input = input;
     run->pdf = pdf;
+    run->folder = folder;
     run->deadline = std::chrono::steady_clock::now() + limit;
     try {
         std::thread([run] {
@@ -804,13 +851,14 @@ bool PostScriptToPdf(const std::string& input, const std::string& pdf, std::stri
             std::lock_guard<std::mutex> guard(run->lock);
             run->done = true;
             if (run->abandoned) {
-                std::remove(run->pdf.c_str());
+                RemoveFolder(run->folder);
             }
             g_ghostscriptBusy = false;
             run->finished.notify_all();
         }).detach();
     } catch (...) {
         g_ghostscriptBusy = false;
+        RemoveFolder(folder);
         *message = "the PostScript reader cannot start";
         return false;
     }
@@ -822,6 +870,7 @@ bool PostScriptToPdf(const std::string& input, const std::string& pdf, std::stri
         return false;
     }
     if (run->result != 0) {
+        RemoveFolder(folder);
         const std::string reason = FirstLine(run->errors);
         *message =
             "the PostScript file cannot be converted" + (reason.empty() ? std::string() : ": " + reason);
@@ -909,20 +958,20 @@ Body BodyOf(const std::string& path) {
     return Body::kOther;
 }
 
-std::string TemporaryPdf() {
+// A new folder that only this user can enter, for one PostScript conversion; empty when none can
+// be made.
+std::string MakePrivateFolder() {
     std::error_code code;
     std::filesystem::path folder = std::filesystem::temp_directory_path(code);
     if (code) {
         folder = "/tmp";
     }
-    std::string pattern = (folder / "ruviri-ps-XXXXXX.pdf").string();
+    std::string pattern = (folder / "ruviri-ps-XXXXXX").string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
-    const int fd = mkstemps(buffer.data(), 4);
-    if (fd < 0) {
+    if (mkdtemp(buffer.data()) == nullptr) {
         return std::string();
     }
-    close(fd);
     return std::string(buffer.data());
 }
 
@@ -959,21 +1008,20 @@ int ConvertFile(const std::string& input, const std::string& output, int format,
         return Fail(message, "only DXF output is supported");
     }
     std::string pdf = input;
-    std::string temporary;
+    std::string temporaryFolder;
     switch (BodyOf(input)) {
         case Body::kPdf:
             break;
         case Body::kPostScript: {
-            temporary = TemporaryPdf();
-            if (temporary.empty()) {
+            temporaryFolder = MakePrivateFolder();
+            if (temporaryFolder.empty()) {
                 return Fail(message, "no file can be made in the temporary folder");
             }
             std::string reason;
-            if (!PostScriptToPdf(input, temporary, &reason)) {
-                std::remove(temporary.c_str());
+            pdf = temporaryFolder + "/drawing.pdf";
+            if (!PostScriptToPdf(input, temporaryFolder, pdf, &reason)) {
                 return Fail(message, reason);
             }
-            pdf = temporary;
             break;
         }
         case Body::kOther:
@@ -982,8 +1030,8 @@ int ConvertFile(const std::string& input, const std::string& output, int format,
     Collector collector;
     char reason[512] = {};
     const int read = ReadPdf(pdf.c_str(), &collector, reason, sizeof reason);
-    if (!temporary.empty()) {
-        std::remove(temporary.c_str());
+    if (!temporaryFolder.empty()) {
+        RemoveFolder(temporaryFolder);
     }
     if (read == kNeedsPassword) {
         return Fail(message, kPasswordMessage);

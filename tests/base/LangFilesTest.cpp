@@ -11,6 +11,7 @@
 
 #include "base/LangBuiltin.h"
 #include "base/LangDirectives.h"
+#include "base/LangFormat.h"
 #include "platform/excel/ExcelOperation.h"
 #include "tests/support/TestSupport.h"
 
@@ -42,6 +43,18 @@ TEST_F(ShippedLanguageFiles, BothFilesMatchLineForLine) {
         EXPECT_FALSE(english[i].empty()) << "English line " << i;
         EXPECT_FALSE(other[i].empty()) << "second-language line " << i;
         EXPECT_EQ(ruviri::FormatDirectives(english[i]), ruviri::FormatDirectives(other[i])) << "line " << i;
+    }
+}
+
+// A text is filled only when it holds the placeholders of its built-in English text, so every shipped
+// text must hold them, and every placeholder of a built-in text must be one that is filled.
+TEST_F(ShippedLanguageFiles, EveryTextHoldsThePlaceholdersOfItsBuiltInText) {
+    ASSERT_EQ(english.size(), static_cast<size_t>(ruviri::kBuiltinEnglishTextCount));
+    for (size_t i = 0; i < english.size(); ++i) {
+        const std::vector<std::string> builtIn = ruviri::FormatDirectives(ruviri::kBuiltinEnglishTexts[i]);
+        EXPECT_EQ(ruviri::FormatDirectives(english[i]), builtIn) << "English line " << i;
+        EXPECT_EQ(ruviri::FormatDirectives(other[i]), builtIn) << "second-language line " << i;
+        EXPECT_TRUE(ruviri::LangDirectivesAccepted(ruviri::kBuiltinEnglishTexts[i])) << "line " << i;
     }
 }
 

@@ -2,13 +2,17 @@
 // user scaling, printer-language wrappers, and the report of what was refused or passed over.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "base/LangTable.h"
 #include "base/Log.h"
 #include "io/PolyLineCore/BinaryPolyLineList.h"
+#include "platform/mfc/MessageBox.h"
 #include "tests/io/BadInputHarness.h"
 #include "tests/io/IoTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using ruviri::test::HpglPolyline;
 using ruviri::test::HpglPolylines;
@@ -342,3 +346,42 @@ TEST(ReaderReport, ShownInOneMessageBoxAndLogged) {
     EXPECT_NE(log.find("AA: 3; LB: 1"), std::string::npos);
     ruviri::SetMessageBoxHandler(previous);
 }
+
+namespace {
+
+// A language file written to attack the report's texts: printf directives that would print an
+// address, read past the values given or write through one.
+TEST(ReaderReport, CraftedLanguageTextsGiveTheBuiltInTextsAndAreLogged) {
+    std::vector<std::string> lines(1713, "-");
+    lines[1700] = "%p %p %p %s %s";
+    lines[1701] = "%s%s%s%s%s%s%s%s";
+    lines[1702] = "%s: %d%n";
+    const std::filesystem::path path = ruviri::test::ProgramFolder() / "Lang" / "crafted.txt";
+    std::string file;
+    for (const std::string& line : lines)
+        file += line + "\n";
+    ruviri::test::WriteFileBytes(path, file);
+    ASSERT_TRUE(LoadLangFile(g_LangTable, path.c_str()));
+    ASSERT_STREQ(GetLangText(1701), "%s%s%s%s%s%s%s%s");
+    std::vector<std::string> boxes;
+    const auto previous = ruviri::SetMessageBoxHandler([&](const char* text, UINT, UINT) {
+        boxes.emplace_back(text);
+        return IDOK;
+    });
+    // A plotter file with an instruction that is skipped: the report names it.
+    const Parsed parsed = Parse("IN;PU0,0;PD10,0;AA0,0,90;PU;");
+    EXPECT_TRUE(ShowReaderReport(parsed.report, "plot.plt"));
+    ReaderReport refused;
+    refused.Refuse("why");
+    EXPECT_FALSE(ShowReaderReport(refused, "other.plt"));
+    ruviri::SetMessageBoxHandler(previous);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], "The file plot.plt was imported. These instructions were not imported:\nAA: 1");
+    EXPECT_EQ(boxes[1], "The file other.plt was not imported: why");
+    const std::string log = ruviri::test::ReadFileBytes(ruviri::LogFilePath());
+    for (const char* id : {"language text 1700 ", "language text 1701 ", "language text 1702 "})
+        EXPECT_NE(log.find(id), std::string::npos) << id;
+    g_LangTable.Clear();
+}
+
+}  // namespace

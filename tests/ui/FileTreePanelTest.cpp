@@ -228,6 +228,23 @@ TEST_F(FileTreePanel, CodesOpenWhatTheyName) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// A typed or scanned code that is a path opens nothing, says so and stays in the field.
+TEST_F(FileTreePanel, ACodeThatIsAPathIsRefused) {
+    panel_test::WriteJobFile(ruviri::test::ProgramFolder() / "outside.krv", 4);
+    Make();
+    const std::string path = (ruviri::test::ProgramFolder() / "outside.krv").string();
+    for (const std::string& code : {path, std::string("../outside.krv")}) {
+        SCOPED_TRACE(code);
+        boxes.clear();
+        panel->SetCode(code.c_str());
+        QTest::keyClick(panel->findChild<QLineEdit*>("1709"), Qt::Key_Return);
+        EXPECT_EQ(Job().second, 0);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], "The code " + code + " is a path, not a job code: nothing was opened.");
+        EXPECT_EQ(std::string(panel->GetCode()), code);
+    }
+}
+
 TEST_F(FileTreePanel, SealPartCodesNeedTheSealPartLibrary) {
     Make();
     panel->SetCode("Morvane_100_50_3_6_10_2");

@@ -114,7 +114,7 @@ TEST_F(JobCodes, GeneralFileCodes) {
     EXPECT_EQ(Resolve("KRVPath_a_b").kind, JobCode::Kind::None);
     // A name that would lead out of the general files folder names nothing.
     ruviri::test::WriteFileBytes(root / "outside.krv", "x");
-    EXPECT_EQ(Resolve("KRVPath_../outside.krv").kind, JobCode::Kind::None);
+    EXPECT_EQ(Resolve("KRVPath_../outside.krv").kind, JobCode::Kind::Path);
 }
 
 TEST_F(JobCodes, FileNamesAreTriedWithTheExtensionsInOrder) {
@@ -148,6 +148,27 @@ TEST_F(JobCodes, SubfoldersOfTheSearchFolderAreSearchedDepthFirst) {
     // A folder named like the code is not a file.
     fs::create_directories(search / "c" / "Q1.dxf");
     EXPECT_EQ(Resolve("Q1").kind, JobCode::Kind::None);
+}
+
+TEST_F(JobCodes, ACodeThatIsAPathOpensNothing) {
+    ruviri::test::WriteFileBytes(root / "secret.dxf", "x");
+    ruviri::test::WriteFileBytes(search / "inner" / "J1.dxf", "x");
+    const std::vector<std::string> paths = {
+        (root / "secret.dxf").string(),
+        "../Machined Files/secret",
+        "..\\Machined Files\\secret",
+        "inner/J1",
+        "/etc/passwd",
+        "..",
+        ".",
+    };
+    for (const std::string& code : paths) {
+        const JobCode resolved = Resolve(code.c_str());
+        EXPECT_EQ(resolved.kind, JobCode::Kind::Path) << code;
+        EXPECT_EQ(resolved.path, "") << code;
+    }
+    // A name is still searched for below the search folder.
+    EXPECT_EQ(Resolve("J1").kind, JobCode::Kind::File);
 }
 
 TEST_F(JobCodes, ACodeNamingNothingResolvesToNothing) {

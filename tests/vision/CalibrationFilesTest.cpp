@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -8,6 +10,7 @@
 
 #include "geometry/CodeTeethPara.h"
 #include "machine/IniFile.h"
+#include "platform/mfc/MessageBox.h"
 #include "tests/io/BadInputHarness.h"
 #include "tests/machine/MachineTestSupport.h"
 #include "vision/calibration/CameraCalidGrid.h"
@@ -311,7 +314,7 @@ TEST(CameraCalidGrid, ASavedGridLoadsBackWithItsCornersAndMatrices) {
     const CCameraCalidGrid saved = SampleGrid();
     ASSERT_TRUE(saved.Save(path.string()));
     const std::string text = ReadAll(path);
-    EXPECT_EQ(text.rfind("FILESTART\nm_dstart_x:10.500000\nm_dstart_y:20.250000\n", 0), 0u);
+    EXPECT_EQ(text.rfind("FILESTART\nm_dstart_x:10.5\nm_dstart_y:20.25\n", 0), 0u);
     EXPECT_NE(text.find("m_icount_x:3\nm_icount_y:4\nCALIDZONEBEGIN\n"), std::string::npos);
     EXPECT_NE(text.find("CALIDZONEEND\n\nFILEEND\n"), std::string::npos);
 
@@ -334,6 +337,73 @@ TEST(CameraCalidGrid, ASavedGridLoadsBackWithItsCornersAndMatrices) {
                 EXPECT_NEAR((*b.m_perspective_mat)[e], (*a.m_perspective_mat)[e], 5e-7);
         }
     }
+}
+
+// A zone's matrix holds perspective terms of about 1e-6: they must come back bit for bit, or a
+// mapped picture point moves by millimetres.
+TEST(CameraCalidGrid, SavedValuesReadBackBitForBit) {
+    const std::vector<double> values = {1.0 / 3.0,
+                                        0.1,
+                                        -2.718281828459045,
+                                        1.2345678901234567e-6,
+                                        -9.87654321e-7,
+                                        4.9e-324,
+                                        1.7976931348623157e308,
+                                        123456.78901234567,
+                                        -0.0};
+    CCameraCalidGrid saved;
+    saved.m_dstart_x = values[0];
+    saved.m_dstart_y = values[4];
+    saved.m_dsize_x = values[7];
+    saved.m_dsize_y = values[2];
+    saved.m_icount_x = 2;
+    saved.m_icount_y = 2;
+    CCameraCalidPara zone;
+    zone.m_pt_leftdown = {1234.5677f, 0.1f};
+    zone.m_pt_leftup = {1e-7f, 3.4028235e38f};
+    zone.m_pt_rightup = {-0.33333334f, 98765.43f};
+    zone.m_pt_rightdown = {7.0f, 1.0f / 3.0f};
+    std::array<double, 9> matrix{};
+    for (int e = 0; e < 9; ++e)
+        matrix[e] = values[e];
+    zone.m_perspective_mat = matrix;
+    saved.m_zones = {{zone}};
+    const std::filesystem::path path = FileIn("cali-exact", "CaliPara.cal");
+    ASSERT_TRUE(saved.Save(path.string()));
+
+    CCameraCalidGrid loaded;
+    loaded.Load(path.string());
+    const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    EXPECT_TRUE(same(loaded.m_dstart_x, saved.m_dstart_x));
+    EXPECT_TRUE(same(loaded.m_dstart_y, saved.m_dstart_y));
+    EXPECT_TRUE(same(loaded.m_dsize_x, saved.m_dsize_x));
+    EXPECT_TRUE(same(loaded.m_dsize_y, saved.m_dsize_y));
+    ASSERT_EQ(loaded.m_zones.size(), 1u);
+    ASSERT_EQ(loaded.m_zones[0].size(), 1u);
+    const CCameraCalidPara& back = loaded.m_zones[0][0];
+    for (const auto corner : {&CCameraCalidPara::m_pt_leftdown, &CCameraCalidPara::m_pt_leftup,
+                              &CCameraCalidPara::m_pt_rightup, &CCameraCalidPara::m_pt_rightdown}) {
+        EXPECT_EQ((back.*corner).x, (zone.*corner).x);
+        EXPECT_EQ((back.*corner).y, (zone.*corner).y);
+    }
+    ASSERT_TRUE(back.m_perspective_mat.has_value());
+    for (int e = 0; e < 9; ++e)
+        EXPECT_TRUE(same((*back.m_perspective_mat)[e], values[e]))
+            << e << ": " << (*back.m_perspective_mat)[e];
+}
+
+TEST(CameraData, TheRatioAndItsCoefficientsReadBackBitForBit) {
+    const std::filesystem::path path = FileIn("camera-exact", "CameraPara.ini");
+    CameraData saved = SampleCameraData();
+    saved.m_dRatio = 1.0 / 3.0;
+    saved.m_a = 1.2345678901234567e-6;
+    saved.m_b = -0.1;
+    saved.Save(path.c_str());
+    CameraData loaded;
+    loaded.Load(path.c_str());
+    EXPECT_EQ(loaded.m_dRatio, saved.m_dRatio);
+    EXPECT_EQ(loaded.m_a, saved.m_a);
+    EXPECT_EQ(loaded.m_b, saved.m_b);
 }
 
 TEST(CameraCalidGrid, LoadCases) {
@@ -423,7 +493,7 @@ TEST(CameraCalidGrid, AZoneWithoutAMatrixIsSavedWithNineZeros) {
     ASSERT_TRUE(grid.Save(path.string()));
     const std::string text = ReadAll(path);
     for (int e = 0; e < 9; ++e)
-        EXPECT_NE(text.find("m_perspective_mat" + std::to_string(e) + ":0.000000\n"), std::string::npos) << e;
+        EXPECT_NE(text.find("m_perspective_mat" + std::to_string(e) + ":0\n"), std::string::npos) << e;
     CCameraCalidGrid loaded;
     loaded.Load(path.string());
     ASSERT_EQ(loaded.m_zones.size(), 1u);
@@ -524,4 +594,23 @@ TEST(CodeTeethPara, SaveAndLoadKeepTheRecordInItsFileForm) {
     kept.Load((ruviri::test::ProgramFolder() / "no-such" / "CodeTeethPara.ini").c_str());
     EXPECT_EQ(kept.codeNum, 23);
     EXPECT_DOUBLE_EQ(kept.rould_r, 1.5);
+}
+
+// The teeth are added one after the other: a number no curve can carry is refused with a message.
+TEST(CodeTeethPara, ANumberBeyondAnyCurveIsRefused) {
+    const std::filesystem::path path = FileIn("teeth-huge", "CodeTeethPara.ini");
+    WriteAll(path, "[CodeTeethPara]\r\ncodeNum=2000000000\r\nteeth_width=0\r\n");
+    std::vector<std::string> boxes;
+    ruviri::SetMessageBoxHandler([&](const char* text, UINT, UINT) {
+        boxes.emplace_back(text);
+        return IDOK;
+    });
+    CodeTeethPara teeth;
+    teeth.codeNum = 5;
+    teeth.Load(path.c_str());
+    ruviri::SetMessageBoxHandler(nullptr);
+    EXPECT_EQ(teeth.codeNum, 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("codeNum = 2000000000"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find(path.string()), std::string::npos) << boxes[0];
 }

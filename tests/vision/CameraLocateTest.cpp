@@ -80,24 +80,28 @@ TEST_F(CameraCentring, MarkPositionRuleAndTheMirroredCamera) {
 }
 
 // Iterative centring: with a reading that stays put the camera makes one move when the offsets
-// count as centred (below 0.2 mm) and four (the first and three rounds) when they do not.
-TEST_F(CameraCentring, IterativeModeCountsBelowTwoTenthsAsCentred) {
+// count as centred (below 0.2 mm), and the mark lies where the camera stands plus what is left of
+// the offset; a camera that is not centred after the first move and three rounds takes no mark.
+TEST_F(CameraCentring, IterativeModeAddsTheRestOfTheOffsetAndRefusesAnUncentredMark) {
     CDialogCamera& dlg = MakeDialog();
     dlg.m_bHighEfficiency = 0;
     const struct {
         double offsetMm;
         int moves;
-    } cases[] = {{-0.1, 1}, {0.15, 1}, {-0.3, 4}};
+        bool accepted;
+    } cases[] = {{-0.1, 1, true}, {0.15, 1, true}, {-0.3, 4, false}, {0.25, 4, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.offsetMm);
         MoveCameraTo(300, 200);
         const CDot start = MachinePosition();
         SetDetection(dlg, 0.01, c.offsetMm / 0.01, 0);
         double x = 0, y = 0;
-        ASSERT_TRUE(dlg.ComputeMoveOffsets(x, y, false, false));
-        // Each move goes by -ex; the result is where the camera then stands.
-        EXPECT_NEAR(x - start.m_dX, -c.offsetMm * c.moves, 0.002);
-        EXPECT_NEAR(x, MachinePosition().m_dX, 1e-9);
+        ASSERT_EQ(dlg.ComputeMoveOffsets(x, y, false, false), c.accepted);
+        // Each move goes by -ex.
+        EXPECT_NEAR(MachinePosition().m_dX - start.m_dX, -c.offsetMm * c.moves, 0.002);
+        if (c.accepted) {
+            EXPECT_NEAR(x, MachinePosition().m_dX - c.offsetMm, 1e-9);
+        }
     }
     // Offsets that stay above 5 mm after the rounds: no mark position.
     SetDetection(dlg, 0.1, 60, 0);

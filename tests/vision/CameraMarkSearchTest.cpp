@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include "base/Log.h"
+#include "tests/support/TestSupport.h"
 #include "tests/vision/CameraLocateSupport.h"
 #include "vision/camera/DlgCameraRatioSetting.h"
 #include "vision/camera/DlgComfirmFirstPtCoord.h"
@@ -227,6 +229,41 @@ TEST_F(MarkRegisteredJobRun, DirectAndIterativeModesFindEveryMarkAndTheJobFollow
     EXPECT_EQ(curve->m_vecBlocks[1]->GetEndPoint()->m_dZ, -2);
     EXPECT_EQ(doc.programs[0].blocks[0]->GetEndPoint()->m_dY, 150);
     EXPECT_EQ(card.m_JobBox.m_dMaxX, boxMaxX);
+}
+
+// The iterative centring on the simulated card and head camera, with a window whose ratio is off
+// the camera's: a little off, the camera comes to rest over the mark and the mark lies where it
+// stands plus what is left of the offset; far off, it is still millimetres away after the rounds
+// and the mark is not taken.
+TEST_F(MarkRegisteredJobRun, IterativeCentringAddsWhatIsLeftOrRefusesTheMark) {
+    const cv::Point2d mark{120, 80};
+    const struct {
+        const char* name;
+        double ratioScale;
+        bool taken;
+    } cases[] = {{"ratio 10 % low", 0.9, true}, {"ratio 60 % low", 0.4, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene = MarkScene({});
+        scene.AddMark(ruviri::camsim::MarkShape::Circle, mark, 3.0, {20, 20, 20});
+        Settings settings;
+        settings.direct = false;
+        CDialogCamera& dlg = StartFor(scene, Camera{}, settings);
+        dlg.m_dRatio = dlg.m_dRatio * c.ratioScale;
+        MoveTo(mark.x - 10, mark.y + 6);
+        ASSERT_TRUE(WaitFrames(3));
+        double x = 0, y = 0;
+        bool taken = false;
+        RunSearch([&] { taken = dlg.ComputeMoveOffsets(x, y, false, false); });
+        ASSERT_EQ(taken, c.taken);
+        if (c.taken) {
+            EXPECT_NEAR(x, mark.x, 0.05);
+            EXPECT_NEAR(y, mark.y, 0.05);
+        } else {
+            const std::string log = ruviri::test::ReadFileBytes(ruviri::LogFilePath());
+            EXPECT_NE(log.find("the mark is not taken"), std::string::npos);
+        }
+    }
 }
 
 TEST_F(MarkRegisteredJobRun, DirectModeSpreadOverTenNoiseSeeds) {

@@ -175,6 +175,13 @@ TEST_F(IndustrialCameraTest, EnumerateOpenGrabAndConvert) {
     ASSERT_EQ(ConvertFrameToBgr(camera->Handle(), buffer.data(), &info, &bgr), 0u);
     ASSERT_NE(bgr, nullptr);
     delete[] bgr;
+    // A frame whose size in BGR bytes does not fit in 32 bits is refused, not wrapped.
+    MvFrameInfo huge = info;
+    huge.width = 65535;
+    huge.height = 65535;
+    bgr = reinterpret_cast<unsigned char*>(1);
+    EXPECT_EQ(ConvertFrameToBgr(camera->Handle(), buffer.data(), &huge, &bgr), kConvertNoMemory);
+    EXPECT_EQ(bgr, nullptr);
     // Too small a buffer: refused, frame length 0.
     EXPECT_EQ(camera->GetOneFrameTimeout(buffer.data(), &length, 16, &info, 1000), -1);
     EXPECT_EQ(length, 0u);

@@ -409,6 +409,38 @@ TEST(ShapeTemplateTest, DamagedModelFileCountsAsMissingAndIsLogged) {
     EXPECT_EQ(search.m_vecFoundCurves.size(), 1u);
 }
 
+// Template names come from the recognition file: one that leads out of the data folder reads and
+// makes nothing there, even where a readable template lies at the place it names.
+TEST(ShapeTemplateTest, NamesThatArePathsAreNotRead) {
+    StoreL("escaped");
+    const fs::path data = fs::path((GetTemplateFolder()).str());
+    const fs::path program = data.parent_path().parent_path();
+    fs::create_directories(program / "escaped");
+    for (const char* extension : {".shm", ".tif", ".abc"})
+        fs::copy_file(data / "escaped" / (std::string("escaped") + extension),
+                      program / (std::string("escaped") + extension), fs::copy_options::overwrite_existing);
+    const cv::Mat picture = Scene(ruviri::halcon::test::LShape(22, 22), {{400, 380, 0.2}}, {800, 800});
+    for (const char* name : {"../escaped", "..\\escaped", "escaped/../../escaped", ".."}) {
+        SCOPED_TRACE(name);
+        CShapeTemplate search;
+        search.SetImageFromMat(picture);
+        const PictureRecognitionParameters para = Search({name});
+        search.Load(&para);
+        EXPECT_TRUE(search.m_vecFoundCurves.empty());
+        EXPECT_NE(LogText().find(std::string("the template name \"") + name + "\" is not a name"),
+                  std::string::npos);
+    }
+    CShapeTemplate maker;
+    EXPECT_FALSE(maker.CreateTemplateFolder("../made"));
+    EXPECT_FALSE(fs::exists(program / "made"));
+    // The name itself is still found.
+    CShapeTemplate search;
+    search.SetImageFromMat(picture);
+    const PictureRecognitionParameters para = Search({"escaped"});
+    search.Load(&para);
+    EXPECT_EQ(search.m_vecFoundCurves.size(), 1u);
+}
+
 // Straight edges: a bright band between two vertical edges, or between two horizontal ones.
 cv::Mat Band(cv::Size size, int from, int to, bool vertical) {
     cv::Mat picture(size, CV_8U, cv::Scalar(40));

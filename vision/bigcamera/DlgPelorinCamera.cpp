@@ -15,6 +15,7 @@
 #include <QWindow>
 
 #include "app/RuviRIDoc.h"
+#include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "machine/GlobalFunctions.h"
@@ -223,9 +224,7 @@ bool CDlgPelorinCamera::SaveParameters() {
     const CString path = BigCameraParaPath();
     if (SaveBigCameraPara(p, path))
         return true;
-    CString message;
-    message.Format(Text(kSaveFailedText, "Cannot save the big-camera settings to %s.").toUtf8().constData(),
-                   path.GetString());
+    const CString message = ruviri::FormatLangText(kSaveFailedText, path);
     WriteLog(message.GetString());
     AfxMessageBox(message.GetString(), MB_OK);
     return false;

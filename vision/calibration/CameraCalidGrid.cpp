@@ -84,16 +84,18 @@ bool CCameraCalidPara::Read(CStdioFile& file) {
 bool CCameraCalidPara::Write(CStdioFile& file) const {
     const std::array<double, 9> matrix = m_perspective_mat.value_or(std::array<double, 9>{});
     CString block;
+    // Every value in the digits that read back to the same double: the perspective terms are about
+    // 1e-6, and six decimals would move a mapped point by millimetres.
     block.Format(
         "CALIDZONEBEGIN\n"
-        "m_pt_leftdown_x:%f\nm_pt_leftdown_y:%f\n"
-        "m_pt_leftup_x:%f\nm_pt_leftup_y:%f\n"
-        "m_pt_rightup_x:%f\nm_pt_rightup_y:%f\n"
-        "m_pt_rightdown_x:%f\nm_pt_rightdown_y:%f\n",
+        "m_pt_leftdown_x:%.17g\nm_pt_leftdown_y:%.17g\n"
+        "m_pt_leftup_x:%.17g\nm_pt_leftup_y:%.17g\n"
+        "m_pt_rightup_x:%.17g\nm_pt_rightup_y:%.17g\n"
+        "m_pt_rightdown_x:%.17g\nm_pt_rightdown_y:%.17g\n",
         double(m_pt_leftdown.x), double(m_pt_leftdown.y), double(m_pt_leftup.x), double(m_pt_leftup.y),
         double(m_pt_rightup.x), double(m_pt_rightup.y), double(m_pt_rightdown.x), double(m_pt_rightdown.y));
     for (int element = 0; element < 9; ++element) {
-        block.AppendFormat("m_perspective_mat%d:%f\n", element, matrix[element]);
+        block.AppendFormat("m_perspective_mat%d:%.17g\n", element, matrix[element]);
     }
     block += "CALIDZONEEND\n\n";
     file.WriteString(block);
@@ -169,8 +171,8 @@ bool CCameraCalidGrid::Save(const std::string& path) const {
     const ruviri::AtomicWriteResult result = ruviri::WriteFileAtomically(path, [&](CStdioFile& file) {
         CString header;
         header.Format(
-            "FILESTART\nm_dstart_x:%f\nm_dstart_y:%f\nm_dsize_x:%f\nm_dsize_y:%f\nm_icount_x:%d\nm_icount_y:%"
-            "d\n",
+            "FILESTART\nm_dstart_x:%.17g\nm_dstart_y:%.17g\nm_dsize_x:%.17g\nm_dsize_y:%.17g\nm_icount_x:%d\n"
+            "m_icount_y:%d\n",
             m_dstart_x, m_dstart_y, m_dsize_x, m_dsize_y, m_icount_x, m_icount_y);
         file.WriteString(header);
         for (const std::vector<CCameraCalidPara>& row : m_zones) {

@@ -82,9 +82,13 @@ void CameraData::Save(const CString& path) {
     }
     ini.SetValueI(kSection, "m_iRotationAngle", m_iRotationAngle);
     ini.SetValueF(kSection, "m_dStepDis", m_dStepDis);
-    ini.SetValueF(kSection, "m_dRatio", m_dRatio);
-    ini.SetValueF(kSection, "m_a", m_a);
-    ini.SetValueF(kSection, "m_b", m_b);
+    // The ratio and its coefficients in the digits that read back to the same double.
+    for (const auto& [key, value] :
+         {std::pair{"m_dRatio", m_dRatio}, std::pair{"m_a", m_a}, std::pair{"m_b", m_b}}) {
+        CString exact;
+        exact.Format("%.17g", value);
+        ini.SetValue(kSection, key, exact);
+    }
     ini.SetValueI(kSection, "m_bStarthighEfficientLocate", m_bStarthighEfficientLocate);
     ini.SetValueI(kSection, "m_iSearchDir", m_iSearchDir);
     ini.SetValueI(kSection, "m_bFindFirstPoint", m_bFindFirstPoint);

@@ -5,6 +5,7 @@
 #include "geometry/CodeTeethPara.h"
 #include "machine/IniFile.h"
 #include "machine/NewMotionCard.h"
+#include "machine/ParameterBounds.h"
 
 namespace {
 
@@ -21,6 +22,9 @@ void CodeTeethPara::Load(const char* path) {
     // Every key but the radius is read as an integer, "half" too although it is written in the
     // real form: its leading digit is the flag.
     codeNum = ini.GetValueI(kSection, "codeNum");
+    // One tooth is added after the other: a damaged number would add them for ever.
+    if (!ruviri::CountWithinBound(path, "codeNum", codeNum, ruviri::kMaxCodeTeethNumber))
+        codeNum = 0;
     dir = ini.GetValueI(kSection, "dir") != 0;
     half = ini.GetValueI(kSection, "half") != 0;
     teeth_width = ini.GetValueI(kSection, "teeth_width");

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -73,7 +74,9 @@ int CDialogCamera::SaveFrameImage(int number) {
         AfxMessageBox("no data to save", MB_ICONEXCLAMATION);
     } else {
         const std::size_t size = static_cast<std::size_t>(info.width) * info.height * 3 + 2048;
-        std::unique_ptr<unsigned char[]> encoded(new (std::nothrow) unsigned char[size]);
+        // The SDK takes the buffer size in 32 bits: a frame beyond it is not saved rather than wrapped.
+        const bool fits = size <= std::numeric_limits<unsigned int>::max();
+        std::unique_ptr<unsigned char[]> encoded(fits ? new (std::nothrow) unsigned char[size] : nullptr);
         MvSaveImageParam param;
         if (!encoded) {
             m_nCameraError = -1;

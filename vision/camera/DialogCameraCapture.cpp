@@ -2,6 +2,7 @@
 #include <QImage>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <opencv2/imgproc.hpp>
 
 #include "app/MainWindowLink.h"
@@ -129,7 +130,12 @@ bool CDialogCamera::EnsureFrameBuffer(bool captureThread) {
         report("failed in get PayloadSize");
         return false;
     }
-    const unsigned long long size = static_cast<unsigned long long>(payload) + 2048;
+    // The grab takes the buffer size in 32 bits: a larger payload would be wrapped, not grabbed.
+    if (static_cast<unsigned long long>(payload) > std::numeric_limits<unsigned int>::max() - 2048ull) {
+        report("failed in get PayloadSize");
+        return false;
+    }
+    const std::size_t size = static_cast<std::size_t>(payload) + 2048;
     m_pFrameBuf.reset(new (std::nothrow) unsigned char[size]);
     if (!m_pFrameBuf) {
         report("malloc fail");

@@ -5,7 +5,9 @@
 // capture thread writes the detection members after every frame; each member is read whole and
 // the waits below give the capture thread time to publish a frame taken after a move.
 #include <cmath>
+#include <cstdio>
 
+#include "base/Log.h"
 #include "geometry/Line.h"
 #include "geometry/MachinePosition.h"
 #include "geometry/Polyline.h"
@@ -24,7 +26,7 @@ constexpr double kTiny = 1e-20;
 constexpr double kMaxOffsetMm = 100.0;
 // Offsets (mm) below which the iterative centring counts the camera as centred.
 constexpr double kCentredMm = 0.2;
-// Offsets (mm) above which a centring did not converge; also the direct mode's correction limit.
+// Offsets (mm) above which the direct mode's two-step option first centres the camera.
 constexpr double kConvergedMm = 5.0;
 // The slow speed of searching and centring, and the fast move of the centre button.
 constexpr double kSlowSpeed = 0.5;
@@ -33,9 +35,21 @@ constexpr double kFastSpeed = 5.0;
 // no longer changes must not hold the run for ever.
 constexpr int kStaleReadingLimitMs = 5000;
 constexpr int kStaleReadingPollMs = 20;
+// Moves of the iterative centring after the first one.
+constexpr int kCentringRounds = 3;
 
 bool IsZero(double value) {
     return std::fabs(value) <= kTiny;
+}
+
+// A camera that does not come to rest over the mark (a wrong ratio, a mark that moves) would give
+// a place off by what is left: the mark is not taken.
+void LogNotCentred(double offsetX, double offsetY) {
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "camera: the mark is not taken: after %d rounds it is still %.3f, %.3f mm off the centre",
+                  kCentringRounds, offsetX, offsetY);
+    WriteLog(text);
 }
 
 }  // namespace
@@ -141,7 +155,10 @@ bool CDialogCamera::ComputeMoveOffsets(double& x, double& y, bool noDirect, bool
     }
     CalcDefaultRatio();
     MoveCameraBy(-ex, ey, tx, ty, true);
-    for (int round = 0; round < 3 && g_bLocatingAbort == 0; ++round) {
+    // The first move and three rounds; each reading is taken after its move's frame, the last one
+    // only to see whether the camera came to rest over the mark.
+    bool centred = false;
+    for (int round = 0; g_bLocatingAbort == 0; ++round) {
         Sleep(100);
         if (IsZero(m_dMarkRadius)) {
             Sleep(100);
@@ -150,18 +167,18 @@ bool CDialogCamera::ComputeMoveOffsets(double& x, double& y, bool noDirect, bool
         }
         ex = OffsetMmX();
         ey = OffsetMmY();
-        if (std::fabs(ex) < kCentredMm && std::fabs(ey) < kCentredMm)
+        centred = std::fabs(ex) < kCentredMm && std::fabs(ey) < kCentredMm;
+        if (centred || round == kCentringRounds)
             break;
         CalcRatio(kSlowSpeed);
         MoveCameraBy(-ex, ey, tx, ty, true);
     }
-    if (std::fabs(OffsetMmX()) > kConvergedMm || std::fabs(OffsetMmY()) > kConvergedMm)
+    if (!centred) {
+        LogNotCentred(ex, ey);
         return false;
-    if (!ReadMachinePosition(x, y))
-        return false;
-    m_dot.m_dX = x;
-    m_dot.m_dY = y;
-    return true;
+    }
+    // What is left of the offset belongs to the mark's place.
+    return GetMarkPositionNow(x, y);
 }
 
 bool CDialogCamera::GetMarkPositionNow(double& x, double& y) {
@@ -226,42 +243,43 @@ bool CDialogCamera::CenterOnMarkAt(double searchX, double searchY, double& x, do
             return false;
         }
     }
-    for (int round = 0; round < 3 && g_bLocatingAbort == 0; ++round) {
+    bool centred = false;
+    double ex = previousX, ey = previousY;
+    for (int round = 0; g_bLocatingAbort == 0; ++round) {
         if (IsZero(m_dMarkRadius)) {
             Sleep(100);
             if (IsZero(m_dMarkRadius))
                 return false;
         }
-        double ex = OffsetMmX(), ey = OffsetMmY();
-        if (std::fabs(ex) < kCentredMm && std::fabs(ey) < kCentredMm)
-            break;
-        if (std::fabs(ex - previousX) < kTiny && std::fabs(ey - previousY) < kTiny) {
-            if (std::fabs(ex) <= 2.0 && std::fabs(ey) <= 2.0)
-                break;
+        ex = OffsetMmX();
+        ey = OffsetMmY();
+        centred = std::fabs(ex) < kCentredMm && std::fabs(ey) < kCentredMm;
+        if (!centred && std::fabs(ex - previousX) < kTiny && std::fabs(ey - previousY) < kTiny) {
             // The picture has not changed since the move: wait for a reading that has.
             for (int waited = 0; g_bLocatingAbort == 0 && waited < kStaleReadingLimitMs;
                  waited += kStaleReadingPollMs) {
                 Sleep(kStaleReadingPollMs);
-                if (std::fabs(OffsetMmX()) < std::fabs(previousX))
+                if (std::fabs(OffsetMmX() - previousX) >= kTiny ||
+                    std::fabs(OffsetMmY() - previousY) >= kTiny)
                     break;
             }
             ex = OffsetMmX();
             ey = OffsetMmY();
+            centred = std::fabs(ex) < kCentredMm && std::fabs(ey) < kCentredMm;
         }
+        if (centred || round == kCentringRounds)
+            break;
         previousX = ex;
         previousY = ey;
         CalcRatio(kSlowSpeed);
         MoveCameraBy(-ex, ey, x, y, true);
     }
-    if (std::fabs(OffsetMmX()) > kConvergedMm || std::fabs(OffsetMmY()) > kConvergedMm) {
+    if (!centred) {
+        LogNotCentred(ex, ey);
         backToSearchPosition(false);
         return false;
     }
-    if (!ReadMachinePosition(x, y))
-        return false;
-    m_dot.m_dX = x;
-    m_dot.m_dY = y;
-    return true;
+    return GetMarkPositionNow(x, y);
 }
 
 // --- Jog, centre, "Reached" and "Done" --------------------------------------------------------

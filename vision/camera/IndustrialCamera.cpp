@@ -1,6 +1,8 @@
 #include "vision/camera/IndustrialCamera.h"
 
+#include <cstddef>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace {
@@ -165,7 +167,11 @@ unsigned int ConvertFrameToBgr(void* handle, unsigned char* data, const MvFrameI
     *out = nullptr;
     if (data == nullptr || info == nullptr)
         return kConvertNoData;
-    const unsigned int size = static_cast<unsigned int>(info->width) * info->height * 3u;
+    // 65535 x 65535 x 3 does not fit the SDK's 32-bit buffer size: such a frame is refused, not wrapped.
+    const std::size_t bytes = static_cast<std::size_t>(info->width) * info->height * 3u;
+    if (bytes > std::numeric_limits<unsigned int>::max())
+        return kConvertNoMemory;
+    const auto size = static_cast<unsigned int>(bytes);
     unsigned char* buffer = new (std::nothrow) unsigned char[size == 0 ? 1 : size];
     if (buffer == nullptr)
         return kConvertNoMemory;

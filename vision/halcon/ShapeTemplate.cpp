@@ -11,6 +11,7 @@
 #include "platform/halcon/Halcon.h"
 #include "vision/halcon/FolderFiles.h"
 #include "vision/halcon/MatConversion.h"
+#include "vision/template/TemplateStore.h"
 
 using namespace ruviri::halcon;
 
@@ -97,6 +98,8 @@ void CShapeTemplate::SetImageFromMat(cv::Mat mat) {
 }
 
 bool CShapeTemplate::CreateTemplateFolder(const CString& name) {
+    if (!CheckTemplateName(name, nullptr))
+        return false;
     CreateFolderIfMissing(GetProgramFolder() + "/data");
     CreateFolderIfMissing(GetProgramFolder() + "/data/" + name);
     return true;
@@ -192,6 +195,12 @@ bool CShapeTemplate::FindInImage(int minScore, int maxOverlap, int startAngle, i
 }
 
 bool CShapeTemplate::ReadTemplateFiles(const CString& name) {
+    // The names come from the recognition file: "../x" would read files outside the data folder.
+    if (!CheckTemplateName(name, nullptr)) {
+        WriteLog(("error - the template name \"" + name.str() + "\" is not a name: the template is not read")
+                     .c_str());
+        return false;
+    }
     m_strPath = TemplateFile(name, ".shm");
     if (!ReadHalconShapeModel(this))
         return false;

@@ -50,7 +50,8 @@ public:
     // A non-empty matrix becomes the current image (and its size); an empty one changes nothing.
     void SetImageFromMat(cv::Mat mat);
 
-    // Creates program folder + "/data/" + name when it is not a folder yet; true.
+    // Creates program folder + "/data/" + name when it is not a folder yet; true. False, creating
+    // nothing, for a name that is not a template name (CheckTemplateName).
     bool CreateTemplateFolder(const CString& name);
     // The full paths of the template subfolders (the array emptied first); their number.
     int ListTemplates(CStringArray& templates);

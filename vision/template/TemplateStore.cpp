@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "platform/halcon/Halcon.h"
@@ -57,9 +58,7 @@ void SetMessage(CString* message, const CString& text) {
 }
 
 CString WithPath(int line, const CString& path) {
-    CString text;
-    text.Format(Lang(line).GetString(), path.GetString());
-    return text;
+    return ruviri::FormatLangText(line, path);
 }
 
 std::vector<CPoint3D> PointsOf(const std::vector<CPoint3D>& points) {

@@ -18,6 +18,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "app/RuviRIDoc.h"
+#include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "dialogs/FileOptMsgbox.h"
@@ -448,9 +449,7 @@ bool CDlgTopCamera::SaveImageFile(const std::string& name) {
     } catch (const cv::Exception& e) {
         WriteLog((std::string("large-format vision: cannot write ") + path + ": " + e.what()).c_str());
     }
-    CString text;
-    text.Format(GetLangText(kPictureNotWrittenText).GetString(), path.c_str());
-    AfxMessageBox(text, MB_OK);
+    AfxMessageBox(ruviri::FormatLangText(kPictureNotWrittenText, path), MB_OK);
     return false;
 }
 
@@ -458,9 +457,7 @@ void CDlgTopCamera::OnOpenImage() {
     const QString file =
         QFileDialog::getOpenFileName(this, "Opening Image...", QString(), kTopCameraImageFilter);
     if (!file.isEmpty() && !OpenImageFile(file.toStdString())) {
-        CString text;
-        text.Format(GetLangText(kPictureNotReadText).GetString(), file.toStdString().c_str());
-        AfxMessageBox(text, MB_OK);
+        AfxMessageBox(ruviri::FormatLangText(kPictureNotReadText, file.toStdString()), MB_OK);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "app/RuviRIDoc.h"
+#include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "base/ProgramFolder.h"
@@ -397,9 +398,7 @@ void NestDemoDlg::LoadNestParamFile(const CString& path) {
 void NestDemoDlg::SaveNestParamFile(const CString& path) {
     if (!WriteNestParamFile(path.str(), m_nestParam, Options())) {
         // The dialog stays quiet, but a lost save shows in the log.
-        CString line;
-        line.Format(GetLangText(kTextParamFileNotSaved).GetString(), path.GetString());
-        WriteLog(line.IsEmpty() ? path.GetString() : line.GetString());
+        WriteLog(ruviri::FormatLangText(kTextParamFileNotSaved, path));
     }
 }
 

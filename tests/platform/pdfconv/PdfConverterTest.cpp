@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -329,6 +330,51 @@ TEST_F(PdfConversion, PostScriptAndEps) {
     EXPECT_NE(result.status, 0);
     EXPECT_EQ(result.message.rfind("the PostScript file cannot be converted", 0), 0u) << result.message;
     EXPECT_FALSE(result.outputWritten);
+}
+
+// A drawing that tries to copy a file of the temporary folder into a new one there and to overwrite
+// another file there: Ghostscript refuses each, the drawing is still converted, and the
+// conversion's own folder is gone afterwards.
+TEST_F(PdfConversion, PostScriptReachesNoFileOfTheTemporaryFolder) {
+    const fs::path tmp = m_folder / "tmp";
+    fs::create_directories(tmp);
+    const char* before = std::getenv("TMPDIR");
+    const std::string previous = before != nullptr ? before : "";
+    setenv("TMPDIR", tmp.c_str(), 1);
+    const fs::path secret = tmp / "secret.txt";
+    const fs::path copy = tmp / "copy.txt";
+    const fs::path kept = tmp / "Parameters.ini";
+    ruviri::test::WriteFileBytes(secret, "the secret\n");
+    ruviri::test::WriteFileBytes(kept, "[Kept]\n");
+    const std::string ps = PathOf("reach.ps");
+    // Each attempt in "stopped", so that a refused one does not end the program before its drawing.
+    const auto name = [](const fs::path& path) { return "(" + path.string() + ")"; };
+    std::string program = "%!PS\n";
+    program += "{ " + name(secret) + " (r) file dup 100 string readstring pop exch closefile\n";
+    program += "  " + name(copy) + " (w) file dup 3 -1 roll writestring closefile } stopped pop clear\n";
+    program += "{ " + name(kept) + " (w) file dup (overwritten) writestring closefile } stopped pop clear\n";
+    program +=
+        "{ " + name(tmp / "new.txt") + " (w) file dup (new) writestring closefile } stopped pop clear\n";
+    program += "newpath 72 72 moveto 144 72 lineto stroke showpage\n";
+    ruviri::test::WriteFileBytes(ps, program);
+    const Result result = Convert(ps);
+    if (before != nullptr)
+        setenv("TMPDIR", previous.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    ASSERT_EQ(result.status, 0) << result.message;
+    ASSERT_TRUE(result.data);
+    EXPECT_EQ(result.data->GetImpLineArcItemList()->size(), 1u);
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_FALSE(fs::exists(tmp / "new.txt"));
+    EXPECT_EQ(ruviri::test::ReadFileBytes(kept), "[Kept]\n");
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(tmp))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"Parameters.ini", "secret.txt"}));
+    // The process's temporary folder is its own again.
+    EXPECT_EQ(fs::temp_directory_path(), fs::path(previous.empty() ? "/tmp" : previous));
 }
 
 TEST_F(PdfConversion, BadInputs) {

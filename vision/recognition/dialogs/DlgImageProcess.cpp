@@ -13,6 +13,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "app/RuviRIDoc.h"
+#include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "dialogs/FileOptMsgbox.h"
 #include "geometry/CurveSettings.h"
@@ -559,13 +560,7 @@ bool CDlgImageProcess::Export(const std::string& chosenPath) {
         written = false;
     }
     if (!written) {
-        CString format = GetLangText(kPictureNotWrittenText);
-        if (format.IsEmpty()) {
-            format = "The picture cannot be written to %s.";
-        }
-        CString message;
-        message.Format(format.GetString(), path.c_str());
-        AfxMessageBox(message);
+        AfxMessageBox(ruviri::FormatLangText(kPictureNotWrittenText, path));
         return false;
     }
     const std::string dxf = ExportDxfPath(path);
