@@ -459,14 +459,19 @@ bool CRuviRIDoc::OpenDrawingFile(CString path, CString name) {
             replace();
             return done(OpenImageFile(path));
         case FileKind::kGCode:
-            if (MachineParams().m_bGcodeTransfer2Curve != 0) {
+            // Without a G-code panel in this window the program is converted into curves, as
+            // the setting asks for: clearing the job and loading nowhere would lose both.
+            if (MachineParams().m_bGcodeTransfer2Curve != 0 || !PanelLoader()) {
+                if (MachineParams().m_bGcodeTransfer2Curve == 0) {
+                    WriteLog("G-code program opened as curves: no G-code panel to load it into");
+                }
                 g_bImporting = 1;
                 workerStarted = ImportGCodeFile(path, replace);
                 g_bImporting = 0;
                 return done(workerStarted);
             }
             replace();
-            return done(PanelLoader() && PanelLoader()(path));
+            return done(PanelLoader()(path));
         case FileKind::kPlotter: {
             g_bImporting = 1;
             const bool read = LoadPlotterFile(path, false, replace);

@@ -532,6 +532,19 @@ TEST_F(DrawingImport, ExtensionsChooseTheReader) {
 
 // A program the G-code reader refuses is shown with the reader's reason and leaves the job; one
 // that is read but cuts nothing at height 0 says so in one line.
+// A window without a G-code panel converts the program into curves instead of emptying the job
+// and loading it nowhere.
+TEST_F(DrawingImport, GCodeWithoutPanelBecomesCurves) {
+    m_card.m_Para.m_bGcodeTransfer2Curve = 0;
+    SetGCodePanelLoader({});
+    m_doc.DeleteContents();
+    const std::string path =
+        Write("square.nc", "G0 Z5\nG0 X0 Y0\nG1 Z0\nG1 X10\nG1 Y10\nG1 X0\nG1 Y0\nG0 Z5\n");
+    EXPECT_TRUE(m_doc.OpenDrawingFile(path.c_str(), "square.nc"));
+    m_doc.WaitForImportWorker();
+    EXPECT_EQ(Live().size(), 1u);
+}
+
 TEST_F(DrawingImport, GCodeRefusedOrWithoutCurve) {
     class Frame : public IMainWindowLink {
     public:
