@@ -48,17 +48,33 @@ constexpr int kTextExportRunning = 2298;
 constexpr int kTextNotSaved = 2299;
 
 constexpr const char* kLoadingText = "Loading File data...";
-constexpr const char* kOpenFilter =
-    "All Support File(*.plt *.tsk *.spl *.hpg *.dxf *.dwg  *.pdf *.ai *.eps *.ps *.krv *.jpg *.bmp *.tif "
-    "*.png "
-    "*.nc "
-    "*.gcode)|*.plt;*.tsk;*.spl;*.hpg;*.dxf;*.dwg;*.ai;*.AI;*.pdf;*.eps;*.krv;*.jpg;*.tif;*bmp;*.ps;*.png;*."
-    "nc;"
-    "*.gcode||";
-constexpr const char* kKrvFilter = "KRV File(*.krv)|*.krv|krvFile (*.krv)||";
-constexpr const char* kSaveFilter =
-    "dxf文件 (*.dxf) | *.DXF|krv文件 (*.krv) | *.KRV|plt文件 (*.plt)|*.plt;||";
-constexpr const char* kPlotFilter = "plt文件 (*.plt) | *.plt|hpg文件 (*.hpg) | *.hpg|所有文件 (*.*) | *.*||";
+// The file dialogs' filters; the type names are language texts.
+constexpr int kTextAllSupported = 2853;
+constexpr int kTextKrvFiles = 2854;
+constexpr int kTextDxfFiles = 2855;
+constexpr int kTextPltFiles = 2856;
+constexpr int kTextHpgFiles = 2857;
+constexpr int kTextAllFiles = 2858;
+
+CString OpenFilter() {
+    return GetLangText(kTextAllSupported) +
+           "(*.plt *.tsk *.spl *.hpg *.dxf *.dwg  *.pdf *.ai *.eps *.ps *.krv *.jpg *.bmp *.tif *.png *.nc "
+           "*.gcode)|*.plt;*.tsk;*.spl;*.hpg;*.dxf;*.dwg;*.ai;*.AI;*.pdf;*.eps;*.krv;*.jpg;*.tif;*bmp;*.ps;*."
+           "png;"
+           "*.nc;*.gcode||";
+}
+CString KrvFilter() {
+    return GetLangText(kTextKrvFiles) + "(*.krv)|*.krv||";
+}
+// The order of the types is the order of the save formats.
+CString SaveFilter() {
+    return GetLangText(kTextDxfFiles) + " (*.dxf) | *.DXF|" + GetLangText(kTextKrvFiles) +
+           " (*.krv) | *.KRV|" + GetLangText(kTextPltFiles) + " (*.plt)|*.plt;||";
+}
+CString PlotFilter() {
+    return GetLangText(kTextPltFiles) + " (*.plt) | *.plt|" + GetLangText(kTextHpgFiles) +
+           " (*.hpg) | *.hpg|" + GetLangText(kTextAllFiles) + " (*.*) | *.*||";
+}
 constexpr const char* kFileProgram = "KRVFilePro.exe";
 
 // The folder import's waits, in milliseconds.
@@ -170,7 +186,7 @@ namespace {
 
 // The open or save dialog with its default extension and filter, hiding the read-only box and
 // asking before overwriting; empty when cancelled.
-CString AskForFile(FileChooserMode mode, const char* extension, const char* filter) {
+CString AskForFile(FileChooserMode mode, const char* extension, const CString& filter) {
     FileChooserRequest request;
     request.mode = mode;
     request.defaultExtension = extension;
@@ -387,7 +403,7 @@ void CRuviRIDoc::OnFileOpen() {
         }
         name = FileNameOf(path);
     } else {
-        path = AskForFile(FileChooserMode::Open, "KRV support file", kOpenFilter);
+        path = AskForFile(FileChooserMode::Open, "KRV support file", OpenFilter());
         if (path.IsEmpty()) {
             return;
         }
@@ -603,7 +619,7 @@ BOOL CRuviRIDoc::OnSaveDocument(const char* pathName) {
 }
 
 void CRuviRIDoc::OnOpenCuttingCurveFile() {
-    const CString path = AskForFile(FileChooserMode::Open, "KRV", kKrvFilter);
+    const CString path = AskForFile(FileChooserMode::Open, "KRV", KrvFilter());
     if (path.IsEmpty()) {
         return;
     }
@@ -671,7 +687,7 @@ bool CRuviRIDoc::SaveJobByExtension(const CString& path) {
 }
 
 void CRuviRIDoc::OnFileSave() {
-    const CString path = AskForFile(FileChooserMode::Save, "PLT", kSaveFilter);
+    const CString path = AskForFile(FileChooserMode::Save, "PLT", SaveFilter());
     if (path.IsEmpty()) {
         return;
     }
@@ -679,7 +695,7 @@ void CRuviRIDoc::OnFileSave() {
 }
 
 void CRuviRIDoc::OnOpenPlotFile() {
-    const CString path = AskForFile(FileChooserMode::Open, "PLT", kPlotFilter);
+    const CString path = AskForFile(FileChooserMode::Open, "PLT", PlotFilter());
     if (path.IsEmpty()) {
         return;
     }

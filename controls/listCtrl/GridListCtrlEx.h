@@ -40,6 +40,9 @@ public:
         return InsertColumnTrait(nCol, heading, format, width, Trait::Text);
     }
     // The items of a combo column, in key order.
+    // Narrows the shown columns in proportion so that together they fit the list's width less a
+    // vertical scroll bar; columns that fit already keep their widths.
+    void FitColumnsToWidth();
     void SetColumnItems(int nCol, const QStringList& items);
     QStringList GetColumnItems(int nCol) const;
     Trait GetColumnTrait(int nCol) const;
