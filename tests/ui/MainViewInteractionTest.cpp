@@ -612,7 +612,7 @@ TEST_F(MainViewInteraction, ZoomWindowFitsTheDraggedRectangle) {
     view.OnFitTable();
     ASSERT_TRUE(view.OnCommand(32829));
     AddLine(*m_document, 0, 0, 3000, 3000);
-    const CPoint a(300, 200), b(700, 400);
+    const CPoint a(250, 200), b(650, 400);
     double x1 = 0, y1 = 0, z = 0, x2 = 0, y2 = 0;
     view.ScreenToWorld(a.x, a.y, 0, &x1, &y1, &z);
     view.ScreenToWorld(b.x, b.y, 0, &x2, &y2, &z);
