@@ -981,6 +981,15 @@ TEST_F(MainViewOrigins, AddedOriginsGetMenuItemsAndDeletingRenumbers) {
     EXPECT_FALSE(view.OnCommand(50030));
     EXPECT_FALSE(view.OnCommand(52030));
     EXPECT_EQ(OriginItems(view.m_menuOrigin).size(), 2u);
+
+    // A language switch relabels the added items too.
+    view.OnLanguage(2);
+    const std::string station2 = GetLangText(680).GetString();
+    ASSERT_NE(station2, station);
+    EXPECT_EQ(OriginItems(view.m_menuPopup), (Items{{50001, station2 + " #2"}}));
+    EXPECT_EQ(OriginItems(view.m_menuOrigin)[0].second, std::string(GetLangText(679).GetString()) + "#2");
+    view.OnLanguage(1);
+    EXPECT_EQ(OriginItems(view.m_menuPopup), (Items{{50001, station + " #2"}}));
 }
 
 TEST_F(MainViewOrigins, OriginCurrentMovesTheTableOriginsCurvesUnlessLocked) {

@@ -3,6 +3,7 @@
 // window shows no Chinese.
 #include <gtest/gtest.h>
 
+#include <QMenu>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
@@ -65,6 +66,17 @@ TEST_F(MainWindowTextFit, EveryPanelShowsItsTextsWholeInBothLanguagesAt1280x800)
                 for (const auto& [control, text] : text_fit::ChineseTexts(frame))
                     ADD_FAILURE() << where << ": " << control
                                   << " shows Chinese in English: " << text.toStdString();
+        }
+        if (language == 1) {
+            // The right-click menus as well.
+            std::vector<std::pair<std::string, QString>> texts;
+            CRuviRIView& view = View();
+            for (QMenu* menu : {&view.m_menuPopup, &view.m_menuOrigin, &view.m_menu432, &view.m_menu433,
+                                &view.m_menu443, &view.m_menu490, &view.m_menu584})
+                text_fit::AddMenuTexts(*menu, "right-click", texts);
+            for (const auto& [where, text] : texts)
+                if (text_fit::HasChinese(text))
+                    ADD_FAILURE() << where << " shows Chinese in English: " << text.toStdString();
         }
         m_frame.reset();
         m_document.reset();
