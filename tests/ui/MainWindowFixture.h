@@ -21,6 +21,7 @@
 #include "tests/support/TestSupport.h"
 #include "ui/Application.h"
 #include "ui/MainFrame.h"
+#include "ui/QtTranslations.h"
 #include "view/RuviRIView.h"
 
 namespace {
@@ -133,6 +134,8 @@ protected:
     void TearDown() override {
         m_frame.reset();
         m_document.reset();
+        // Qt's own texts go back to English for the tests that follow in this process.
+        ruviri::UseQtTranslations(1);
         ruviri::SetMessageBoxHandler({});
         CNewMotionCard& card = ruviri::InitMachineCard();
         card.m_Para = m_savedPara;
