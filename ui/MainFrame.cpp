@@ -26,7 +26,6 @@
 #include "ui/DlgLeft2.h"
 #include "ui/DlgLeft3.h"
 #include "ui/DlgLeftInfoPannel.h"
-#include "ui/QtTranslations.h"
 #include "view/MotionCardLink.h"
 #include "view/RuviRIView.h"
 #include "view/StatusPanes.h"
@@ -418,7 +417,6 @@ void CMainFrame::RefillPageSelector(const std::vector<CString>& names) {
 
 void CMainFrame::ApplyPanelLanguageTexts() {
     // The frame's own title stays the program name.
-    ruviri::UseQtTranslations(g_iLanguage);
     for (QDockWidget* pane : {m_wndTopPane, m_wndInfoPane, m_wndToolPane}) {
         pane->setWindowTitle(QString::fromUtf8(GetLangText(pane->property("caption").toInt()).GetString()));
         FitPaneToCaption(pane);

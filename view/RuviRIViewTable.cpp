@@ -12,6 +12,7 @@
 #include "geometry/MachinePosition.h"
 #include "machine/GlobalFunctions.h"
 #include "machine/NewMotionCard.h"
+#include "view/QtTranslations.h"
 #include "view/RuviRIView.h"
 
 namespace {
@@ -197,6 +198,7 @@ void CRuviRIView::OnLanguage(int language) {
     if (g_pMotionCard != nullptr)
         g_pMotionCard->m_Para.m_iLanguage = language;
     ruviri::LoadLanguageTexts(language);
+    ruviri::UseQtTranslations(language);
     ApplyLanguageTexts();
 }
 

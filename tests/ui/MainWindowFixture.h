@@ -21,7 +21,7 @@
 #include "tests/support/TestSupport.h"
 #include "ui/Application.h"
 #include "ui/MainFrame.h"
-#include "ui/QtTranslations.h"
+#include "view/QtTranslations.h"
 #include "view/RuviRIView.h"
 
 namespace {
