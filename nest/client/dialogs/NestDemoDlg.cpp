@@ -123,15 +123,26 @@ CString RotStyleToName(int style) {
 
 int RotStyleFromName(const CString& name) {
     for (int style = 0; style < 7; ++style)
-        if (name == kRotStyleNames[style])
+        if (name == kRotStyleNames[style] || name == RotStyleShownName(style))
             return style;
     return 0;
 }
 
+CString RotStyleShownName(int style) {
+    // The names hold both languages, English first: the lists show the operator's half.
+    const std::string name = RotStyleToName(style).GetString();
+    const size_t first = name.find('/');
+    if (first == std::string::npos)
+        return name.c_str();
+    if (g_iLanguage == 2)
+        return name.substr(name.find_last_of('/') + 1).c_str();
+    return name.substr(0, first).c_str();
+}
+
 QStringList GetRotStyleNames() {
     QStringList names;
-    for (const char* name : kRotStyleNames)
-        names << QString::fromUtf8(name);
+    for (int style = 0; style < 8; ++style)
+        names << Q(RotStyleShownName(style));
     return names;
 }
 
@@ -277,7 +288,7 @@ void NestDemoDlg::AddDefaultsRow() {
         m_pPartListCtrl->InsertItem(0, QString());
     m_pPartListCtrl->SetItemText(0, kGradeColumn, "N/A");
     m_pPartListCtrl->SetItemText(0, kCountColumn, QString::number(para.m_iPartTotalSz));
-    m_pPartListCtrl->SetItemText(0, kRotationColumn, Q(RotStyleToName(para.m_iRotateType)));
+    m_pPartListCtrl->SetItemText(0, kRotationColumn, Q(RotStyleShownName(para.m_iRotateType)));
     m_bUpdatingList = updating ? 1 : 0;
 }
 
@@ -306,7 +317,7 @@ void NestDemoDlg::AddPartRow(const NestPartPtr& nestPart) {
     size.Format("%.1f * %.1f", box.GetWidth(), box.GetHeight());
     m_pPartListCtrl->SetItemText(row, kSizeColumn, Q(size));
     m_pPartListCtrl->SetItemText(row, kCountColumn, QString::number(nestPart->GetNestCount()));
-    m_pPartListCtrl->SetItemText(row, kRotationColumn, Q(RotStyleToName(nestPart->GetRotStyle())));
+    m_pPartListCtrl->SetItemText(row, kRotationColumn, Q(RotStyleShownName(nestPart->GetRotStyle())));
     const auto nested = m_mapNestedCount.find(part->GetID());
     m_pPartListCtrl->SetItemText(row, kNestedColumn,
                                  QString::number(nested == m_mapNestedCount.end() ? 0 : nested->second));

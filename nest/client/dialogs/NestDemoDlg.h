@@ -29,7 +29,10 @@ CString GradeToName(int grade);
 int GradeFromName(const CString& name);
 QStringList GetGradeNames();
 CString RotStyleToName(int style);
+// The style of a full name or of a shown name; 0 for any other text.
 int RotStyleFromName(const CString& name);
+// The half of the name in the operator's language, as the lists show it.
+CString RotStyleShownName(int style);
 QStringList GetRotStyleNames();
 
 class NestDemoDlg : public QDialog {

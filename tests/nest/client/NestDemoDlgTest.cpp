@@ -268,7 +268,7 @@ std::vector<std::string> RowTexts(const CGridListCtrlEx* list, int row) {
 TEST_F(NestDemoDlgTest, TheListsShowTheDefaultsRowEveryPartAndTheSheet) {
     RunNest({{Square(0, 0, 50, "A")}, {OpenLine(60, 0)}, {Square(100, 0, 20, "B")}});
     const CGridListCtrlEx* parts = dialog->PartListCtrl();
-    const std::string style = RotStyleToName(2).GetString();
+    const std::string style = RotStyleShownName(2).GetString();
     ASSERT_EQ(parts->GetItemCount(), 3);
     EXPECT_EQ(RowTexts(parts, 0), (std::vector<std::string>{"", "", "N/A", "", "4", style, ""}));
     EXPECT_EQ(RowTexts(parts, 1),
@@ -349,6 +349,15 @@ TEST(NestListNames, GradesAndRotationStylesTranslateBothWays) {
         EXPECT_EQ(RotStyleFromName(RotStyleToName(style)), style);
     // The custom style is shown but not read back; any other text gives free rotation.
     EXPECT_EQ(RotStyleFromName(RotStyleToName(7)), 0);
+    // The lists show the operator's half of a name, and it reads back the same.
+    g_iLanguage = 1;
+    EXPECT_STREQ(RotStyleShownName(1), "90 Increment");
+    EXPECT_EQ(RotStyleFromName(RotStyleShownName(1)), 1);
+    g_iLanguage = 2;
+    EXPECT_STREQ(RotStyleShownName(0), "自由转动");
+    EXPECT_EQ(RotStyleFromName(RotStyleShownName(4)), 4);
+    EXPECT_EQ(GetRotStyleNames()[6], QString::fromUtf8("固定270度"));
+    g_iLanguage = 1;
     EXPECT_EQ(RotStyleFromName("free"), 0);
     EXPECT_STREQ(RotStyleToName(8), "");
     EXPECT_EQ(GetRotStyleNames().size(), 8);
