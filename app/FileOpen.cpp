@@ -56,18 +56,34 @@ constexpr int kTextKindsThatOpen = 2302;
 constexpr int kTextPdfLeftOut = 2304;
 
 constexpr const char* kLoadingText = "Loading File data...";
+// The file dialogs' filters; the type names are language texts.
+constexpr int kTextAllSupported = 2853;
+constexpr int kTextKrvFiles = 2854;
+constexpr int kTextDxfFiles = 2855;
+constexpr int kTextPltFiles = 2856;
+constexpr int kTextHpgFiles = 2857;
+constexpr int kTextAllFiles = 2858;
+
 // The dialog also lists the other names the open takes (.hpgl, .ngc, ...), so that such files can
 // be picked and not only typed.
-constexpr const char* kOpenFilter =
-    "All Support File(*.plt *.tsk *.spl *.hpg *.dxf *.dwg  *.pdf *.ai *.eps *.ps *.krv *.jpg *.bmp *.tif "
-    "*.png "
-    "*.nc "
-    "*.gcode *.hpgl *.hgl *.ngc *.tap *.cnc)|*.plt;*.tsk;*.spl;*.hpg;*.dxf;*.dwg;*.ai;*.AI;*.pdf;*.eps;*.krv;"
-    "*.jpg;*.tif;*bmp;*.ps;*.png;*.nc;*.gcode;*.hpgl;*.hgl;*.ngc;*.tap;*.cnc||";
-constexpr const char* kKrvFilter = "KRV File(*.krv)|*.krv|krvFile (*.krv)||";
-constexpr const char* kSaveFilter =
-    "dxf文件 (*.dxf) | *.DXF|krv文件 (*.krv) | *.KRV|plt文件 (*.plt)|*.plt;||";
-constexpr const char* kPlotFilter = "plt文件 (*.plt) | *.plt|hpg文件 (*.hpg) | *.hpg|所有文件 (*.*) | *.*||";
+CString OpenFilter() {
+    return GetLangText(kTextAllSupported) +
+           "(*.plt *.tsk *.spl *.hpg *.dxf *.dwg  *.pdf *.ai *.eps *.ps *.krv *.jpg *.bmp *.tif *.png *.nc "
+           "*.gcode *.hpgl *.hgl *.ngc *.tap *.cnc)|*.plt;*.tsk;*.spl;*.hpg;*.dxf;*.dwg;*.ai;*.AI;*.pdf;*.eps;"
+           "*.krv;*.jpg;*.tif;*bmp;*.ps;*.png;*.nc;*.gcode;*.hpgl;*.hgl;*.ngc;*.tap;*.cnc||";
+}
+CString KrvFilter() {
+    return GetLangText(kTextKrvFiles) + "(*.krv)|*.krv||";
+}
+// The order of the types is the order of the save formats.
+CString SaveFilter() {
+    return GetLangText(kTextDxfFiles) + " (*.dxf) | *.DXF|" + GetLangText(kTextKrvFiles) +
+           " (*.krv) | *.KRV|" + GetLangText(kTextPltFiles) + " (*.plt)|*.plt;||";
+}
+CString PlotFilter() {
+    return GetLangText(kTextPltFiles) + " (*.plt) | *.plt|" + GetLangText(kTextHpgFiles) +
+           " (*.hpg) | *.hpg|" + GetLangText(kTextAllFiles) + " (*.*) | *.*||";
+}
 constexpr const char* kFileProgram = "KRVFilePro.exe";
 
 // The folder import's waits, in milliseconds.
@@ -194,7 +210,7 @@ namespace {
 
 // The open or save dialog with its default extension and filter, hiding the read-only box and
 // asking before overwriting; empty when cancelled.
-CString AskForFile(FileChooserMode mode, const char* extension, const char* filter) {
+CString AskForFile(FileChooserMode mode, const char* extension, const CString& filter) {
     FileChooserRequest request;
     request.mode = mode;
     request.defaultExtension = extension;
@@ -417,7 +433,7 @@ void CRuviRIDoc::OnFileOpen() {
         }
         name = FileNameOf(path);
     } else {
-        path = AskForFile(FileChooserMode::Open, "KRV support file", kOpenFilter);
+        path = AskForFile(FileChooserMode::Open, "KRV support file", OpenFilter());
         if (path.IsEmpty()) {
             return;
         }
@@ -645,7 +661,7 @@ BOOL CRuviRIDoc::OnSaveDocument(const char* pathName) {
 }
 
 void CRuviRIDoc::OnOpenCuttingCurveFile() {
-    const CString path = AskForFile(FileChooserMode::Open, "KRV", kKrvFilter);
+    const CString path = AskForFile(FileChooserMode::Open, "KRV", KrvFilter());
     if (path.IsEmpty()) {
         return;
     }
@@ -713,7 +729,7 @@ bool CRuviRIDoc::SaveJobByExtension(const CString& path) {
 }
 
 void CRuviRIDoc::OnFileSave() {
-    const CString path = AskForFile(FileChooserMode::Save, "PLT", kSaveFilter);
+    const CString path = AskForFile(FileChooserMode::Save, "PLT", SaveFilter());
     if (path.IsEmpty()) {
         return;
     }
@@ -721,7 +737,7 @@ void CRuviRIDoc::OnFileSave() {
 }
 
 void CRuviRIDoc::OnOpenPlotFile() {
-    const CString path = AskForFile(FileChooserMode::Open, "PLT", kPlotFilter);
+    const CString path = AskForFile(FileChooserMode::Open, "PLT", PlotFilter());
     if (path.IsEmpty()) {
         return;
     }

@@ -22,7 +22,11 @@ constexpr int kCurvesCutOffText = 2222;
 constexpr int kCannotOpenText = 2223;
 constexpr int kCannotWriteText = 2224;
 
-constexpr const char* kFilter = "Path Files (*.lip)|*.lip||";
+constexpr int kPathFilesText = 2865;
+
+CString Filter() {
+    return GetLangText(kPathFilesText) + " (*.lip)|*.lip||";
+}
 constexpr const char* kExtension = ".lip";
 constexpr const char* kBeginKeyword = "PATHINFOBEGIN";
 constexpr const char* kEndKeyword = "PATHINFOEND";
@@ -177,7 +181,7 @@ int ReadPathGroup(PathGroup& group, CStdioFile& file) {
 bool SavePathFile(CRuviRIDoc& doc, const CPathGroupArray& groups) {
     FileChooserRequest request;
     request.mode = FileChooserMode::Save;
-    request.filter = kFilter;
+    request.filter = Filter();
     // An existing file is not demanded: a save dialog names the file to be made.
     request.options = OFN_HIDEREADONLY;
     const std::optional<CString> chosen = ChooseFile(request);
@@ -260,7 +264,7 @@ bool CheckPathFile(const CString& path, CString& error) {
 int LoadPathFile(CRuviRIDoc& doc, CPathGroupArray& groups) {
     FileChooserRequest request;
     request.mode = FileChooserMode::Open;
-    request.filter = kFilter;
+    request.filter = Filter();
     request.options = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
     const std::optional<CString> chosen = ChooseFile(request);
     if (!chosen) {

@@ -78,9 +78,14 @@ void WriteLogLocked(const char* text) {
     localtime_r(&now, &local);
     std::strftime(stamp, sizeof stamp, "[%Y-%m-%d %H:%M:%S]", &local);
 
+    // Every line reads "[stamp] text": texts that start with their own space keep it, the others
+    // get one, so the log has one form whichever caller wrote the line.
     std::string line = stamp;
-    if (text)
+    if (text != nullptr && *text != '\0') {
+        if (*text != ' ')
+            line += ' ';
         line += text;
+    }
     line += "\r\n";
     WriteAll(fd, line);  // one write call for the whole line where the system allows it
     ::close(fd);         // closing also releases the lock

@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "base/LangTable.h"
+
 CDlgProgressBar::CDlgProgressBar(QWidget* parent) : QDialog(parent) {
     setObjectName("674");
     setModal(true);
@@ -17,7 +19,7 @@ CDlgProgressBar::CDlgProgressBar(QWidget* parent) : QDialog(parent) {
     m_pProgress->setTextVisible(true);
     m_pProgress->setMinimumWidth(300);
     layout->addWidget(m_pProgress);
-    m_pCancel = new QPushButton(QString::fromUtf8("取消"), this);
+    m_pCancel = new QPushButton(QString::fromUtf8(GetLangText(229).GetString()), this);
     m_pCancel->setObjectName("1489");
     m_pCancel->setAutoDefault(false);
     layout->addWidget(m_pCancel, 0, Qt::AlignRight);

@@ -94,11 +94,11 @@ CDialogSealPartLib::CDialogSealPartLib(CSealPartPara* pSealPartPara, QWidget* pa
     m_menuPopup->setObjectName(ControlName(kMenuResource));
     struct MenuItem {
         int command;
-        const char* text;
+        int text;
     };
-    for (const MenuItem& item : {MenuItem{kCmdAddGroup, "增加客户组"}, MenuItem{kCmdRename, "修改名称"},
-                                 MenuItem{kCmdDelete, "删除所选项"}}) {
-        QAction* action = m_menuPopup->addAction(QString::fromUtf8(item.text));
+    for (const MenuItem& item :
+         {MenuItem{kCmdAddGroup, 2877}, MenuItem{kCmdRename, 2878}, MenuItem{kCmdDelete, 2879}}) {
+        QAction* action = m_menuPopup->addAction(LangText(item.text));
         action->setData(item.command);
     }
     connect(m_menuPopup, &QMenu::triggered, this, [this](QAction* action) {

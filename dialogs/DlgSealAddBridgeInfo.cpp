@@ -39,8 +39,9 @@ BOOL CDlgSealAddBridgeInfo::OnInitDialog() {
     CSettingsDialog::OnInitDialog();
     auto* layout = qobject_cast<QComboBox*>(GetDlgItem(kLayoutList));
     layout->clear();
-    for (const char* item : {"一", "二", "三", "T"})
-        layout->addItem(QString::fromUtf8(item));
+    // The bridge layouts, named by the shape of their bars.
+    for (int text : {2871, 2872, 2873, 2874})
+        layout->addItem(QString::fromUtf8(GetLangText(text).GetString()));
     if (m_pSealPartPara != nullptr) {
         m_dWidth = m_pSealPartPara->m_dSealBridgeWidth;
         m_dRadius = m_pSealPartPara->m_dSealBridgeRadius;

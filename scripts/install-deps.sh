@@ -10,6 +10,8 @@ packages=(
   clang libclang-rt-dev llvm
   # libraries
   qt6-base-dev libqt6opengl6-dev qt6-serialport-dev libglu1-mesa-dev
+  # Qt's own texts (message box buttons, file dialogs) in the second language
+  qt6-translations-l10n
   libpolyclipping-dev libboost-dev libboost-filesystem-dev libopencv-dev
   libzbar-dev libqrencode-dev libtinyxml-dev libdxflib-dev libpotrace-dev
   libnest2d-dev libmodbus-dev libxlsxwriter-dev libfreexl-dev libsodium-dev

@@ -289,8 +289,7 @@ void CDlgLeft2::OnScan() {
 }
 
 void CDlgLeft2::OnChooseSearchFolder() {
-    const QString folder = ChooseFolder(this, QString::fromUtf8("指定文件路径"),
-                                        QString::fromUtf8(m_strSearchFolder.GetString()));
+    const QString folder = ChooseFolder(this, LangQ(2876), QString::fromUtf8(m_strSearchFolder.GetString()));
     if (folder.isEmpty())
         return;
     const CString path(folder.toUtf8().constData());

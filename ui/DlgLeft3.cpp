@@ -110,17 +110,18 @@ void CDlgLeft3::CreateControls() {
         {-2, "last", 1667, 1752, 260},        {1865, "RADIUS", 1568, 1753, 276},
     };
     for (const Row& row : rows) {
+        // The labels are wider than the template's, so "depth compensation" shows whole.
         if (row.label == -2)
-            AddCheck(1668, row.text, {10, row.y, 68, 10});
+            AddCheck(1668, row.text, {10, row.y, 84, 10});
         else
-            AddStatic(row.label, row.text, {10, row.y, 68, 10});
-        AddEdit(row.edit, {80, row.y - 2, 60, 13});
+            AddStatic(row.label, row.text, {10, row.y, 84, 10});
+        AddEdit(row.edit, {96, row.y - 2, 60, 13});
         if (row.unit >= 0)
-            AddStatic(row.unit, "mminch", {145, row.y, 30, 10});
+            AddStatic(row.unit, "mminch", {161, row.y, 30, 10});
         else
-            AddStatic(-1, "m/min", {145, row.y, 30, 10});
+            AddStatic(-1, "m/min", {161, row.y, 30, 10});
     }
-    AddCheck(1669, "through", {185, 228, 60, 10});
+    AddCheck(1669, "through", {199, 228, 60, 10});
     AddRadio(1054, "outside", {10, 292, 66, 10}, true);
     AddRadio(1056, "on", {78, 292, 66, 10});
     AddRadio(1055, "inside", {146, 292, 66, 10});
@@ -226,6 +227,12 @@ void CDlgLeft3::OnInitDialog() {
     m_pLayerList->InsertColumnTrait(1, LangQ(146), CGridListCtrlEx::LVCFMT_CENTER, 100);
     m_pLayerList->InsertColumnTrait(2, LangQ(1510), CGridListCtrlEx::LVCFMT_CENTER, 100);
     m_pLayerList->InsertColumnTrait(3, LangQ(148), CGridListCtrlEx::LVCFMT_CENTER, 100);
+    // The template's column widths are wider than the list: every column stays in sight.
+    m_pHeadList->FitColumnsToWidth();
+    m_pLayerList->FitColumnsToWidth();
+    // The layer list has a colour column of its own; the head list shows its tool's colour on the
+    // tool's name.
+    m_pLayerList->SetColouredColumn(3);
     for (ImpDataColorListCtrl* list : {m_pHeadList, m_pLayerList})
         list->SetExtendedStyle(list->GetExtendedStyle() | CGridListCtrlEx::LVS_EX_CHECKBOXES |
                                CGridListCtrlEx::LVS_EX_FULLROWSELECT);
@@ -243,6 +250,7 @@ void CDlgLeft3::OnInitDialog() {
     auto* edition = Item<QLabel>(1779);
     edition->setFont(PanelFont(48, 700));
     edition->setAlignment(Qt::AlignCenter);
+    FitEditionFont();
     ShowItem(1956, false);
     EnableItem(1956, false);
 
@@ -338,11 +346,28 @@ void CDlgLeft3::FillToolCombo() {
     m_bFilling = filling;
 }
 
+void CDlgLeft3::FitEditionFont() {
+    // The edition's big type shrinks until the text fits the label.
+    auto* edition = Item<QLabel>(1779);
+    if (edition == nullptr)
+        return;
+    for (int height = 48; height > 12; height -= 2) {
+        const QFont font = PanelFont(height, 700);
+        if (QFontMetrics(font).horizontalAdvance(edition->text()) <= edition->contentsRect().width()) {
+            edition->setFont(font);
+            return;
+        }
+    }
+    edition->setFont(PanelFont(12, 700));
+}
+
 void CDlgLeft3::SetTexts() {
     ApplyControlTexts(this, kTexts);
     const int version = Card().m_Para.m_software_version;
-    if (version >= 0 && version < 4)
+    if (version >= 0 && version < 4) {
         SetDlgItemText(1779, LangQ(kEditionTexts[version]));
+        FitEditionFont();
+    }
     for (int column = 0; column < 4; ++column) {
         static constexpr int kHeadColumns[4] = {150, 146, 147, 1545};
         static constexpr int kLayerColumns[4] = {150, 146, 1510, 148};

@@ -46,6 +46,8 @@ public:
 
     // --- Window, lists and texts -------------------------------------------------------------
     void SetTexts();
+    // The edition label's type size that fits its text.
+    void FitEditionFont();
     void SetUnitLabels() { UpdateUnitLabels(); }
     void FillHeadList();
     void FillLayerList();

@@ -91,6 +91,7 @@ void DlgLeft5::SetupColumns() {
     m_pList->InsertColumnTrait(3, LangQ(164), CGridListCtrlEx::LVCFMT_LEFT, 150);
     m_pList->InsertColumnTrait(4, LangQ(165), CGridListCtrlEx::LVCFMT_LEFT, 50, CGridListCtrlEx::Trait::Edit);
     m_pList->InsertColumnTrait(5, LangQ(759), CGridListCtrlEx::LVCFMT_LEFT, 80);
+    m_pList->FitColumnsToWidth();
 }
 
 void DlgLeft5::StartWatcher() {
@@ -291,6 +292,33 @@ void DlgLeft5::OnBnClickedAll() {
         const MachineParameters& para = m_pCard != nullptr ? m_pCard->m_Para : CRuviRIDoc::MachineParams();
         doc->BuildDocContourTree(false, para.m_bRecoInoutPrecisely == 0, false);
     }
+}
+
+namespace {
+constexpr int kButtonIds[] = {1970, 1971, 1489, 1972, 1973};
+// The template's gap between the list and the buttons, and the bottom margin, in pixels.
+constexpr int kButtonGap = 10;
+constexpr int kMinimumListHeight = 120;
+}  // namespace
+
+QSize DlgLeft5::minimumSizeHint() const {
+    const QRect button = DluToPixels({4, 330, 58, 16});
+    return {TemplatePixelSize().width(),
+            m_pList->y() + kMinimumListHeight + kButtonGap + button.height() + kButtonGap};
+}
+
+void DlgLeft5::resizeEvent(QResizeEvent* event) {
+    CLeftPanel::resizeEvent(event);
+    // The list keeps its template height when there is room; in a lower pane it ends where the
+    // buttons still show below it.
+    const QRect templateList = DluToPixels({4, 4, 306, 320});
+    const int buttonHeight = DluToPixels({4, 330, 58, 16}).height();
+    const int room = height() - m_pList->y() - 2 * kButtonGap - buttonHeight;
+    const int listHeight = std::clamp(room, kMinimumListHeight, templateList.height());
+    m_pList->resize(m_pList->width(), listHeight);
+    for (int id : kButtonIds)
+        if (QWidget* button = GetDlgItem(id))
+            button->move(button->x(), m_pList->geometry().bottom() + 1 + kButtonGap);
 }
 
 bool DlgLeft5::eventFilter(QObject* watched, QEvent* event) {

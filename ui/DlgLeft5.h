@@ -49,8 +49,12 @@ public:
     // without an entry, or whose entry has no line and arc list, gives no curves.
     void SetImportedParts(ZavaDivedevuz::ImpDataListPtr parts) { m_pImportedParts = std::move(parts); }
 
+    // Low enough for a short pane: the list gives up height, the buttons stay below it.
+    QSize minimumSizeHint() const override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     CRuviRIDoc* Document() const;

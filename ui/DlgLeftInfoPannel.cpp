@@ -2,6 +2,7 @@
 
 #include <QResizeEvent>
 #include <QTabBar>
+#include <algorithm>
 
 #include "base/LangTable.h"
 #include "machine/NewMotionCard.h"
@@ -85,6 +86,7 @@ void CDlgLeftInfoPannel::RegisterPanel(int tab, QWidget* panel, std::function<vo
     panel->setParent(this);
     m_apPanels[tab] = panel;
     m_relabel[tab] = std::move(relabel);
+    updateGeometry();
     panel->setGeometry(PageArea());
     panel->setVisible(m_pTab->currentIndex() == tab);
 }
@@ -112,6 +114,8 @@ void CDlgLeftInfoPannel::ShowPanelOf(int tab) {
         m_apPanels[i]->setGeometry(page);
         m_apPanels[i]->setVisible(i == tab);
     }
+    // The pane scrolls as far as the page shown needs.
+    updateGeometry();
 }
 
 void CDlgLeftInfoPannel::PlacePanels() {
@@ -123,6 +127,21 @@ void CDlgLeftInfoPannel::PlacePanels() {
     if (m_pMachinePanel != nullptr)
         m_pMachinePanel->setGeometry(page.left(), page.top() + kMachinePanelOffset, page.width(),
                                      page.height());
+}
+
+QSize CDlgLeftInfoPannel::minimumSizeHint() const {
+    int page = 0;
+    for (const QWidget* panel : m_apPanels) {
+        if (panel == nullptr || panel->isHidden())
+            continue;
+        // A panel laid out at its template's places needs the template's height, unless it says
+        // how low it can be.
+        const auto* left = qobject_cast<const CLeftPanel*>(panel);
+        const QSize hint = panel->minimumSizeHint();
+        page = std::max(
+            page, hint.isValid() || left == nullptr ? hint.height() : left->TemplatePixelSize().height());
+    }
+    return {0, kTabBarHeight + page + 1};
 }
 
 void CDlgLeftInfoPannel::resizeEvent(QResizeEvent* event) {

@@ -71,6 +71,8 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // High enough for the page shown, so a pane lower than that scrolls instead of cutting it.
+    QSize minimumSizeHint() const override;
 
 private:
     void SetTabTexts();

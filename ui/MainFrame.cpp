@@ -1,5 +1,6 @@
 #include "ui/MainFrame.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -11,7 +12,9 @@
 #include <QProgressBar>
 #include <QSaveFile>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <cstring>
 
@@ -30,12 +33,14 @@
 
 namespace {
 
-// A status pane of a fixed width that may shrink when the window is narrower than all panes,
-// as the panes of a status bar are cut at the window's edge rather than widening the window.
+// A status pane of a fixed width. When the window is narrower than all panes together, every
+// pane shrinks in proportion to its width (the bar gives them stretch by their widths), so a
+// narrow pane keeps its share instead of losing as many pixels as a wide one.
 class CStatusPane : public QLabel {
 public:
     CStatusPane(const QString& text, int width, QWidget* parent) : QLabel(text, parent), m_iWidth(width) {
-        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setMaximumWidth(width);
     }
     QSize sizeHint() const override { return {m_iWidth, QLabel::sizeHint().height()}; }
     QSize minimumSizeHint() const override { return {16, QLabel::minimumSizeHint().height()}; }
@@ -47,7 +52,8 @@ private:
 class CProgressPane : public QProgressBar {
 public:
     CProgressPane(int width, QWidget* parent) : QProgressBar(parent), m_iWidth(width) {
-        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setMaximumWidth(width);
     }
     QSize sizeHint() const override { return {m_iWidth, QProgressBar::sizeHint().height()}; }
     QSize minimumSizeHint() const override { return {16, QProgressBar::minimumSizeHint().height()}; }
@@ -63,12 +69,32 @@ struct PaneSpec {
 constexpr PaneSpec kPanes[4] = {
     {"mouse pos", 500}, {"depth info", 480}, {"size info", 360}, {"cut time", 250}};
 constexpr int kProgressPaneWidth = 500;
-// The dock layout file's version; a file of another version gives the default docking.
-constexpr int kDockLayoutVersion = 1;
+// The dock layout file's version; a file of another version gives the default docking. Version 2
+// widened the job panels' pane so its pages show whole.
+constexpr int kDockLayoutVersion = 2;
+// The job panels' pane: wide enough for the widest page with a vertical scroll bar beside it.
+constexpr int kInfoPaneWidth = 500;
 
-QDockWidget* MakePane(const char* id, QMainWindow* frame, const char* hostId) {
-    auto* pane = new QDockWidget(QString::fromUtf8("面板"), frame);
+// The panes' captions: each names its panel, so the menu that brings a closed pane back tells
+// them apart.
+constexpr int kTopPaneCaption = 2850;
+constexpr int kInfoPaneCaption = 2851;
+constexpr int kToolPaneCaption = 2852;
+
+// A pane never gets narrower than its title bar with the caption whole.
+void FitPaneToCaption(QDockWidget* pane) {
+    int width = pane->fontMetrics().horizontalAdvance(pane->windowTitle()) +
+                2 * pane->style()->pixelMetric(QStyle::PM_DockWidgetTitleMargin, nullptr, pane) + 4;
+    for (const char* name : {"qt_dockwidget_floatbutton", "qt_dockwidget_closebutton"})
+        if (const auto* button = pane->findChild<QAbstractButton*>(name))
+            width += button->sizeHint().width() + 1;
+    pane->setMinimumWidth(width);
+}
+
+QDockWidget* MakePane(const char* id, QMainWindow* frame, const char* hostId, int caption) {
+    auto* pane = new QDockWidget(QString::fromUtf8(GetLangText(caption).GetString()), frame);
     pane->setObjectName(id);
+    pane->setProperty("caption", caption);
     pane->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                       QDockWidget::DockWidgetFloatable);
     pane->setAllowedAreas(Qt::AllDockWidgetAreas);
@@ -77,6 +103,7 @@ QDockWidget* MakePane(const char* id, QMainWindow* frame, const char* hostId) {
     host->setObjectName(hostId);
     new QVBoxLayout(host);
     pane->setWidget(host);
+    FitPaneToCaption(pane);
     return pane;
 }
 
@@ -171,7 +198,7 @@ void CMainFrame::CreateStatusBar() {
         panePalette.setColor(QPalette::Window, QColor(100, 100, 200));
         panePalette.setColor(QPalette::WindowText, Qt::white);
         pane->setPalette(panePalette);
-        bar->addWidget(pane);
+        bar->addWidget(pane, kPanes[i].width);
     }
     auto* progress = new CProgressPane(kProgressPaneWidth, bar);
     progress->setObjectName(QString::number(kFirstStatusPaneId + kProgressPane));
@@ -179,18 +206,25 @@ void CMainFrame::CreateStatusBar() {
     progress->setValue(0);
     progress->setTextVisible(true);
     progress->setFormat("%p%");
-    bar->addWidget(progress);
+    // The bar's percentage reads at any width: it gives up room first, at half its share.
+    bar->addWidget(progress, kProgressPaneWidth / 2);
 }
 
 void CMainFrame::CreatePanes() {
-    m_wndTopPane = MakePane("124", this, "257");
-    m_wndInfoPane = MakePane("123", this, "477");
-    m_wndToolPane = MakePane("125", this, "455");
+    m_wndTopPane = MakePane("124", this, "257", kTopPaneCaption);
+    m_wndInfoPane = MakePane("123", this, "477", kInfoPaneCaption);
+    m_wndToolPane = MakePane("125", this, "455", kToolPaneCaption);
     // The job panels' tab host, and the information panel's page selector, filled by the view
     // when the pages change.
     auto* infoLayout = static_cast<QVBoxLayout*>(m_wndInfoPane->widget()->layout());
-    m_pLeftInfo = new CDlgLeftInfoPannel(this, m_wndInfoPane->widget());
-    infoLayout->addWidget(m_pLeftInfo, 1);
+    // The panels are taller than the pane of a 1280 x 800 window: the pane scrolls them.
+    auto* scroll = new QScrollArea(m_wndInfoPane->widget());
+    scroll->setObjectName("InfoPaneScroll");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    m_pLeftInfo = new CDlgLeftInfoPannel(this, scroll);
+    scroll->setWidget(m_pLeftInfo);
+    infoLayout->addWidget(scroll, 1);
     m_pPageSelector = new QComboBox(m_wndInfoPane->widget());
     m_pPageSelector->setObjectName("PageSelector");
     infoLayout->addWidget(m_pPageSelector);
@@ -205,7 +239,7 @@ void CMainFrame::DefaultDocking() {
         pane->show();
     }
     resizeDocks({m_wndTopPane}, {92}, Qt::Vertical);
-    resizeDocks({m_wndInfoPane, m_wndToolPane}, {480, 35}, Qt::Horizontal);
+    resizeDocks({m_wndInfoPane, m_wndToolPane}, {kInfoPaneWidth, 35}, Qt::Horizontal);
 }
 
 bool CMainFrame::SaveDockLayout() const {
@@ -383,6 +417,10 @@ void CMainFrame::RefillPageSelector(const std::vector<CString>& names) {
 
 void CMainFrame::ApplyPanelLanguageTexts() {
     // The frame's own title stays the program name.
+    for (QDockWidget* pane : {m_wndTopPane, m_wndInfoPane, m_wndToolPane}) {
+        pane->setWindowTitle(QString::fromUtf8(GetLangText(pane->property("caption").toInt()).GetString()));
+        FitPaneToCaption(pane);
+    }
     m_pLeftInfo->RelabelPanels();
 }
 

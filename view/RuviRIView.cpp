@@ -32,6 +32,7 @@
 #include "machine/NewMotionCard.h"
 #include "view/MarkTarget.h"
 #include "view/MotionCardLink.h"
+#include "view/QtTranslations.h"
 #include "view/StatusPanes.h"
 #include "view/ViewFrameLink.h"
 
@@ -133,6 +134,7 @@ CRuviRIView::CRuviRIView(QWidget* parent) : CGLEnabledView(parent), m_dlgProgres
     g_iDisplayUnit = para.m_unit;
     // Step 8: the language file of the setting (with the English fallback of the language table).
     ruviri::LoadLanguageTexts(g_iLanguage);
+    ruviri::UseQtTranslations(g_iLanguage);
     WriteLog(GetLangText(1280).GetString());
     // Step 9: commands that the machine type does not have.
     auto disable = [this](unsigned id) {

@@ -12,6 +12,7 @@
 #include "geometry/MachinePosition.h"
 #include "machine/GlobalFunctions.h"
 #include "machine/NewMotionCard.h"
+#include "view/QtTranslations.h"
 #include "view/RuviRIView.h"
 
 namespace {
@@ -65,15 +66,22 @@ DocumentOpener SetDocumentOpener(DocumentOpener opener) {
 }
 
 void CRuviRIView::AddOriginItems(int origin, unsigned number) {
+    // The items keep their text number and number suffix, so a language switch relabels them.
+    auto add = [this](QMenu& popup, int caption, const CString& suffix, unsigned command) {
+        AddCommandItem(popup, GetLangText(caption) + suffix, command);
+        QAction* item = popup.actions().last();
+        item->setProperty("caption", caption);
+        item->setProperty("hint", QByteArray(suffix.GetString()));
+    };
     CString text;
     text.Format("#%d", origin);
     if (QMenu* popup = FirstPopup(m_menuOrigin)) {
-        AddCommandItem(*popup, GetLangText(679) + text, kMoveOrigin + number);
-        AddCommandItem(*popup, GetLangText(681) + text, kDeleteOrigin + number);
+        add(*popup, 679, text, kMoveOrigin + number);
+        add(*popup, 681, text, kDeleteOrigin + number);
     }
     text.Format(" #%d", origin);
     if (QMenu* popup = FirstPopup(m_menuPopup))
-        AddCommandItem(*popup, GetLangText(680) + text, kAssignOrigin + number);
+        add(*popup, 680, text, kAssignOrigin + number);
 }
 
 void CRuviRIView::MoveHeadToTablePoint(double x, double y) {
@@ -190,6 +198,7 @@ void CRuviRIView::OnLanguage(int language) {
     if (g_pMotionCard != nullptr)
         g_pMotionCard->m_Para.m_iLanguage = language;
     ruviri::LoadLanguageTexts(language);
+    ruviri::UseQtTranslations(language);
     ApplyLanguageTexts();
 }
 

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -275,6 +276,30 @@ bool CGridListCtrlEx::EnsureVisible(int nItem) {
         return false;
     scrollToItem(row);
     return true;
+}
+
+void CGridListCtrlEx::FitColumnsToWidth() {
+    const int room =
+        width() - 2 * frameWidth() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    int total = 0;
+    for (int c = 0; c < columnCount(); ++c)
+        if (!isColumnHidden(c))
+            total += columnWidth(c);
+    if (total <= room || total <= 0 || room <= 0)
+        return;
+    int left = room;
+    int last = -1;
+    for (int c = 0; c < columnCount(); ++c) {
+        if (isColumnHidden(c))
+            continue;
+        const int narrowed = columnWidth(c) * room / total;
+        setColumnWidth(c, narrowed);
+        left -= narrowed;
+        last = c;
+    }
+    // What the rounding left goes to the last column, so the columns end at the list's edge.
+    if (last >= 0 && left > 0)
+        setColumnWidth(last, columnWidth(last) + left);
 }
 
 bool CGridListCtrlEx::OnDisplayCellColor(int, int, QColor&, QColor&) const {

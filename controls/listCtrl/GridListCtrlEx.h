@@ -39,6 +39,9 @@ public:
     int InsertColumn(int nCol, const QString& heading, int format = LVCFMT_LEFT, int width = 100) {
         return InsertColumnTrait(nCol, heading, format, width, Trait::Text);
     }
+    // Narrows the shown columns in proportion so that together they fit the list's width less a
+    // vertical scroll bar; columns that fit already keep their widths.
+    void FitColumnsToWidth();
     // The items of a combo column, in key order.
     void SetColumnItems(int nCol, const QStringList& items);
     QStringList GetColumnItems(int nCol) const;

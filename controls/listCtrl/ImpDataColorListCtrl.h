@@ -1,6 +1,7 @@
 #pragma once
 // The grid list with one colour per row: the owner hands over a list of colour values, entry i
-// for row i, and the cells of column 2 are painted on their row's colour; without a list the
+// for row i, and the cells of the coloured column (2 unless the owner names another) are painted
+// on their row's colour, their text in black or white, whichever reads on it; without a list the
 // kit's own colours apply. The layer panel's head and layer lists and the import colour
 // dialogs use it.
 #include <vector>
@@ -15,6 +16,9 @@ public:
 
     explicit ImpDataColorListCtrl(QWidget* parent = nullptr);
 
+    void SetColouredColumn(int column);
+    int GetColouredColumn() const { return m_iColouredColumn; }
+
     void SetRowColors(std::vector<COLORREF> colors);
     const std::vector<COLORREF>& GetRowColors() const { return m_arrColors; }
 
@@ -22,4 +26,8 @@ public:
 
 private:
     std::vector<COLORREF> m_arrColors;
+    int m_iColouredColumn = kColouredColumn;
 };
+
+// Black on light colours, white on dark ones (by perceived brightness).
+QColor ReadableTextColor(const QColor& background);

@@ -5,20 +5,22 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "base/LangTable.h"
 #include "dialogs/settings/PanelServices.h"
 #include "machine/NewMotionCard.h"
 #include "machine/ParameterFileIo.h"
 
 CDlgRouterRPMSetting::CDlgRouterRPMSetting(QWidget* parent, CNewMotionCard* card)
     : CSettingsDialog(kTemplate, parent), m_pCard(card != nullptr ? card : g_pMotionCard) {
-    setWindowTitle("RPM Setting");
+    // The template's texts are one language only: every text is a language text.
+    setWindowTitle(QString::fromUtf8(GetLangText(2866).GetString()));
     auto* layout = new QGridLayout(this);
-    layout->addWidget(AddLabel(-1, "MIN"), 0, 1);
-    layout->addWidget(AddLabel(-1, "MAX"), 0, 2);
-    layout->addWidget(AddLabel(1748, "VOLTAGE"), 1, 0);
+    layout->addWidget(AddLabel(-1, GetLangText(2867).GetString()), 0, 1);
+    layout->addWidget(AddLabel(-1, GetLangText(2868).GetString()), 0, 2);
+    layout->addWidget(AddLabel(1748, GetLangText(2869).GetString()), 1, 0);
     layout->addWidget(AddEdit(1383), 1, 1);
     layout->addWidget(AddEdit(1385), 1, 2);
-    layout->addWidget(AddLabel(1749, "RPM"), 2, 0);
+    layout->addWidget(AddLabel(1749, GetLangText(2870).GetString()), 2, 0);
     layout->addWidget(AddEdit(1384), 2, 1);
     layout->addWidget(AddEdit(1386), 2, 2);
     SetFieldLabel(1383, 1748);
@@ -27,8 +29,8 @@ CDlgRouterRPMSetting::CDlgRouterRPMSetting(QWidget* parent, CNewMotionCard* card
     SetFieldLabel(1386, 1749);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(AddOkButton("确定"));
-    buttons->addWidget(AddCancelButton("取消"));
+    buttons->addWidget(AddOkButton(QString::fromUtf8(GetLangText(228).GetString())));
+    buttons->addWidget(AddCancelButton(QString::fromUtf8(GetLangText(229).GetString())));
     layout->addLayout(buttons, 3, 0, 1, 3);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/PathFiles.h"
+#include "base/LangTable.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/PathTestSupport.h"
 #include "tests/machine/MachineTestSupport.h"
@@ -93,6 +94,9 @@ protected:
     PathFiles() {
         m_folder = ruviri::test::ProgramFolder() / "paths";
         std::filesystem::create_directories(m_folder);
+        // The dialogs' file types are language texts.
+        MessageBoxRecorder quiet;
+        ruviri::LoadLanguageTexts(1);
     }
     ~PathFiles() override { ClearGroups(); }
 

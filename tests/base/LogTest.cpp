@@ -52,7 +52,22 @@ TEST(Log, FirstLineCreatesTheFolderAndFile) {
     WriteLog("\xE6\x96\x87\xE4\xBB\xB6\n");
     const std::string bytes = ReadFileBytes(ruviri::LogFilePath());
     EXPECT_NE(bytes.find("]\r\n["), std::string::npos);
-    EXPECT_EQ(bytes.substr(bytes.size() - 9), "\xE6\x96\x87\xE4\xBB\xB6\n\r\n");
+    EXPECT_EQ(bytes.substr(bytes.size() - 11), "] \xE6\x96\x87\xE4\xBB\xB6\n\r\n");
+}
+
+TEST(Log, EveryLineHasOneSpaceAfterTheStamp) {
+    // Callers write their texts with and without a leading space; the file shows one form.
+    fs::remove_all(ruviri::test::ProgramFolder() / "Log");
+    for (const char* text : {" with its own space", "without a space", "  two spaces"})
+        WriteLog(text);
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_EQ(lines.size(), 3u);
+    const char* expected[] = {" with its own space", " without a space", "  two spaces"};
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(lines[i], match, kStampedLine)) << lines[i];
+        EXPECT_EQ(match[1], expected[i]);
+    }
 }
 
 TEST(Log, FileAboveTheLimitIsEmptiedFirst) {

@@ -5,6 +5,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <vector>
+
+#include "base/LangTable.h"
 #include "controls/DlgProgressBar.h"
 #include "controls/DlgShowStatus.h"
 
@@ -31,7 +34,12 @@ TEST(DlgProgressBar, TicksShowTheSourceClampedAndCallTheOwner) {
 }
 
 TEST(DlgProgressBar, RunsItsTimerWhileUpAndCancelOnlyAsksTheOwner) {
+    // The button's caption is the language's Cancel.
+    std::vector<CString> texts(230);
+    texts[229] = "取消";
+    g_LangTable.SetTexts(texts);
     CDlgProgressBar dialog;
+    g_LangTable.Clear();
     int ticks = 0;
     int cancels = 0;
     dialog.SetTickFunction([&] { ++ticks; });

@@ -102,7 +102,7 @@ TEST_F(GridList, SelectionStatesAndRowMinusOne) {
     EXPECT_EQ(list.GetItemCount(), 2);
 }
 
-TEST_F(GridList, OnlyColumnTwoTakesTheRowColour) {
+TEST_F(GridList, OnlyTheColouredColumnTakesTheRowColour) {
     QColor text, back;
     EXPECT_FALSE(list.OnDisplayCellColor(0, 2, text, back));  // no colour list: the kit's colours
     list.SetRowColors({RGB(255, 0, 0), RGB(0, 0, 255)});
@@ -117,6 +117,37 @@ TEST_F(GridList, OnlyColumnTwoTakesTheRowColour) {
     EXPECT_GT(painted.blue(), 200);
     EXPECT_LT(painted.red(), 60);
     EXPECT_LT(painted.green(), 60);
+
+    // Another coloured column leaves column 2 to the kit.
+    list.SetColouredColumn(3);
+    EXPECT_FALSE(list.OnDisplayCellColor(1, 2, text, back));
+    EXPECT_TRUE(list.OnDisplayCellColor(1, 3, text, back));
+}
+
+TEST_F(GridList, ColouredCellTextReadsOnItsColour) {
+    struct Case {
+        COLORREF colour;
+        QColor text;
+    };
+    for (const Case& c : {Case{RGB(0, 0, 0), Qt::white}, Case{RGB(0, 0, 255), Qt::white},
+                          Case{RGB(128, 0, 128), Qt::white}, Case{RGB(255, 255, 255), Qt::black},
+                          Case{RGB(255, 255, 0), Qt::black}, Case{RGB(0, 255, 0), Qt::black}}) {
+        list.SetRowColors({c.colour});
+        QColor text, back;
+        ASSERT_TRUE(list.OnDisplayCellColor(0, 2, text, back));
+        EXPECT_EQ(text, c.text) << back.name().toStdString();
+    }
+    // The painted text shows in the contrasting colour on a black cell.
+    list.SetItemText(0, 2, "WWWWWWWW");
+    list.SetRowColors({RGB(0, 0, 0)});
+    const QImage shot = list.grab().toImage();
+    const QRect cell = list.visualRect(list.model()->index(0, 2));
+    int light = 0;
+    for (int x = cell.left(); x <= cell.right(); ++x)
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            if (shot.pixelColor(list.viewport()->mapTo(&list, QPoint(x, y))).lightness() > 200)
+                ++light;
+    EXPECT_GT(light, 10);
 }
 
 TEST_F(GridList, AWidthOfZeroHidesTheColumn) {

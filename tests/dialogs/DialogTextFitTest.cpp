@@ -1,4 +1,5 @@
-// Every label and button of every dialog shows its whole text in both languages. A dialog joins
+// Every label and button of every dialog shows its whole text in both languages, and the English
+// dialogs show no Chinese. A dialog joins
 // the check by adding one line to Dialogs() below: how to construct it and open it modally.
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@
 #include "dialogs/settings/DlgToolSelection.h"
 #include "machine/NewMotionCard.h"
 #include "tests/dialogs/DialogTestSupport.h"
+#include "tests/support/TextFitCheck.h"
 
 using dialog_test::kLanguages;
 
@@ -111,67 +113,6 @@ std::vector<DialogCase> Dialogs() {
     };
 }
 
-// The widest line of the text as the widget's font draws it.
-int TextWidth(const QWidget& widget, QString text, bool richText) {
-    if (richText) {
-        QTextDocument document;
-        document.setHtml(text);
-        text = document.toPlainText();
-    }
-    int widest = 0;
-    for (const QString& line : text.split('\n')) {
-        widest = std::max(widest, widget.fontMetrics().horizontalAdvance(line));
-    }
-    return widest;
-}
-
-struct Clipped {
-    std::string control;
-    std::string text;
-    int needed;
-    int available;
-};
-
-std::vector<Clipped> ClippedTexts(QDialog& dialog) {
-    std::vector<Clipped> clipped;
-    for (QLabel* label : dialog.findChildren<QLabel*>()) {
-        if (!label->isVisible() || label->text().isEmpty() || label->wordWrap()) {
-            continue;
-        }
-        const bool rich = label->textFormat() == Qt::RichText ||
-                          (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
-        const int needed = TextWidth(*label, label->text(), rich) + 2 * label->margin();
-        const int available = label->contentsRect().width();
-        if (needed > available) {
-            clipped.push_back(
-                {label->objectName().toStdString(), label->text().toStdString(), needed, available});
-        }
-    }
-    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
-        if (!button->isVisible() || button->text().isEmpty()) {
-            continue;
-        }
-        QString text = button->text();
-        text.remove(QRegularExpression("&(?!&)"));
-        int needed = button->fontMetrics().horizontalAdvance(text);
-        const QStyle* style = button->style();
-        if (qobject_cast<QCheckBox*>(button) != nullptr) {
-            needed += style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, button) +
-                      style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, button);
-        } else if (qobject_cast<QRadioButton*>(button) != nullptr) {
-            needed += style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, button) +
-                      style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, button);
-        } else if (!button->icon().isNull()) {
-            needed += button->iconSize().width();
-        }
-        const int available = button->contentsRect().width();
-        if (needed > available) {
-            clipped.push_back({button->objectName().toStdString(), text.toStdString(), needed, available});
-        }
-    }
-    return clipped;
-}
-
 }  // namespace
 
 TEST(DialogTextFit, EveryLabelAndButtonShowsItsWholeTextInBothLanguages) {
@@ -183,10 +124,13 @@ TEST(DialogTextFit, EveryLabelAndButtonShowsItsWholeTextInBothLanguages) {
             bool opened = false;
             dialog_test::WhenOpen([&](QDialog& open) {
                 opened = true;
-                for (const Clipped& c : ClippedTexts(open)) {
+                for (const text_fit::Clipped& c : text_fit::ClippedTexts(open)) {
                     ADD_FAILURE() << "control " << c.control << " cuts \"" << c.text << "\": it needs "
                                   << c.needed << " pixels and has " << c.available;
                 }
+                if (language.setting == 1)
+                    for (const auto& [control, text] : text_fit::ChineseTexts(open))
+                        ADD_FAILURE() << control << " shows Chinese in English: " << text.toStdString();
                 dialog_test::SaveScreenshot(open, std::string(dialog.name) + "_" + language.name);
                 open.reject();
             });

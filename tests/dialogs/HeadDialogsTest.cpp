@@ -227,7 +227,7 @@ TEST_F(HeadDialogs, ANonNumberIsNamedNothingIsStoredAndTheDialogStaysOpen) {
         EXPECT_NE(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(card.m_Para.m_dMinimalVol4Router, 1.5);
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0], Text(CSettingsDialog::kTextNotANumber) + "\nRPM");
+        EXPECT_EQ(boxes[0], Text(CSettingsDialog::kTextNotANumber) + "\n" + Text(2870));
     }
 }
 

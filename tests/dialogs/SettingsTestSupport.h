@@ -29,7 +29,7 @@ inline std::string Text(int n) {
 
 inline void LoadNumberedTexts() {
     std::vector<CString> texts;
-    for (int n = 0; n < 2100; ++n) {
+    for (int n = 0; n < 3000; ++n) {
         texts.emplace_back(Text(n).c_str());
     }
     g_LangTable.SetTexts(std::move(texts));

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/RuviRIDoc.h"
+#include "controls/ButtonST.h"
 #include "controls/listCtrl/ImpDataColorListCtrl.h"
 #include "tests/ui/LeftPanelsTestSupport.h"
 #include "ui/Application.h"
@@ -291,6 +292,11 @@ TEST_F(LayerPanelInFrame, TheLayerListFollowsTheDocumentsLayers) {
             outlineRow = row;
     }
     ASSERT_GE(outlineRow, 0);
+    // The colour column shows the layer's colour; the name keeps the list's own colours.
+    QColor text, back;
+    EXPECT_FALSE(panel->LayerList()->OnDisplayCellColor(outlineRow, 2, text, back));
+    ASSERT_TRUE(panel->LayerList()->OnDisplayCellColor(outlineRow, 3, text, back));
+    EXPECT_EQ(back, ColorRefToQColor(doc.m_arrLayers[outlineRow]->m_crColor));
     panel->LayerList()->SetCheck(outlineRow, false);
     EXPECT_EQ(doc.m_arrLayers[outlineRow]->m_nInUse, 0);
     panel->OnLayerListDoubleClick(outlineRow);

@@ -612,7 +612,7 @@ TEST_F(MainViewInteraction, ZoomWindowFitsTheDraggedRectangle) {
     view.OnFitTable();
     ASSERT_TRUE(view.OnCommand(32829));
     AddLine(*m_document, 0, 0, 3000, 3000);
-    const CPoint a(300, 200), b(700, 400);
+    const CPoint a(250, 200), b(650, 400);
     double x1 = 0, y1 = 0, z = 0, x2 = 0, y2 = 0;
     view.ScreenToWorld(a.x, a.y, 0, &x1, &y1, &z);
     view.ScreenToWorld(b.x, b.y, 0, &x2, &y2, &z);
@@ -981,6 +981,15 @@ TEST_F(MainViewOrigins, AddedOriginsGetMenuItemsAndDeletingRenumbers) {
     EXPECT_FALSE(view.OnCommand(50030));
     EXPECT_FALSE(view.OnCommand(52030));
     EXPECT_EQ(OriginItems(view.m_menuOrigin).size(), 2u);
+
+    // A language switch relabels the added items too.
+    view.OnLanguage(2);
+    const std::string station2 = GetLangText(680).GetString();
+    ASSERT_NE(station2, station);
+    EXPECT_EQ(OriginItems(view.m_menuPopup), (Items{{50001, station2 + " #2"}}));
+    EXPECT_EQ(OriginItems(view.m_menuOrigin)[0].second, std::string(GetLangText(679).GetString()) + "#2");
+    view.OnLanguage(1);
+    EXPECT_EQ(OriginItems(view.m_menuPopup), (Items{{50001, station + " #2"}}));
 }
 
 TEST_F(MainViewOrigins, OriginCurrentMovesTheTableOriginsCurvesUnlessLocked) {

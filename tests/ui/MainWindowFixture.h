@@ -21,6 +21,7 @@
 #include "tests/support/TestSupport.h"
 #include "ui/Application.h"
 #include "ui/MainFrame.h"
+#include "view/QtTranslations.h"
 #include "view/RuviRIView.h"
 
 namespace {
@@ -44,7 +45,8 @@ bool Matches(const QColor& a, const QColor& b, int tolerance = 60) {
 }
 
 // Whether a pixel within the radius of the window point (top-left origin) has the colour.
-bool ColourNear(const QImage& image, double x, double y, const QColor& colour, int radius = 2) {
+[[maybe_unused]] bool ColourNear(const QImage& image, double x, double y, const QColor& colour,
+                                 int radius = 2) {
     const int cx = static_cast<int>(std::lround(x));
     const int cy = static_cast<int>(std::lround(y));
     for (int dy = -radius; dy <= radius; ++dy)
@@ -66,7 +68,7 @@ std::string SaveScreenshot(const QImage& image, const std::string& name) {
 }
 
 // A closed square compound curve on a cutter, ready to draw.
-CCompoundCurve* SquareCurve(double x, double y, double side, int cutter) {
+[[maybe_unused]] CCompoundCurve* SquareCurve(double x, double y, double side, int cutter) {
     auto* curve = new CCompoundCurve;
     const double points[5][2] = {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}, {x, y}};
     for (const auto& p : points)
@@ -132,6 +134,8 @@ protected:
     void TearDown() override {
         m_frame.reset();
         m_document.reset();
+        // Qt's own texts go back to English for the tests that follow in this process.
+        ruviri::UseQtTranslations(1);
         ruviri::SetMessageBoxHandler({});
         CNewMotionCard& card = ruviri::InitMachineCard();
         card.m_Para = m_savedPara;

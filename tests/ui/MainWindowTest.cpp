@@ -5,10 +5,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
@@ -78,9 +80,14 @@ TEST_F(MainWindow, StartsWithFivePanesAndThreeDocks) {
     EXPECT_EQ(frame.dockWidgetArea(frame.m_wndTopPane), Qt::TopDockWidgetArea);
     EXPECT_EQ(frame.dockWidgetArea(frame.m_wndInfoPane), Qt::RightDockWidgetArea);
     EXPECT_EQ(frame.dockWidgetArea(frame.m_wndToolPane), Qt::LeftDockWidgetArea);
-    for (QDockWidget* pane : {frame.m_wndTopPane, frame.m_wndInfoPane, frame.m_wndToolPane}) {
+    // Each pane names its panel, also in the menu that brings a closed pane back.
+    const std::pair<QDockWidget*, const char*> captions[] = {{frame.m_wndTopPane, "Machine control"},
+                                                             {frame.m_wndInfoPane, "Job panels"},
+                                                             {frame.m_wndToolPane, "Tools"}};
+    for (const auto& [pane, caption] : captions) {
         EXPECT_TRUE(pane->isVisible());
-        EXPECT_EQ(pane->windowTitle(), QString::fromUtf8("面板"));
+        EXPECT_EQ(pane->windowTitle(), caption);
+        EXPECT_EQ(pane->toggleViewAction()->text(), caption);
     }
     const QRect view = View().geometry();
     EXPECT_LE(frame.m_wndTopPane->geometry().bottom(), view.top());
@@ -96,6 +103,19 @@ TEST_F(MainWindow, SecondLanguageShowsItsTextsInTheStatusBarAndTitle) {
     SaveScreenshot(frame.grab().toImage(), "main_window_start_language2");
     EXPECT_EQ(frame.windowTitle(), QString::fromUtf8("RuviRI 切割系统"));
     EXPECT_EQ(StatusPaneText(frame.statusBar(), 1), QString::fromUtf8("就绪"));
+    EXPECT_EQ(frame.m_wndInfoPane->windowTitle(), QString::fromUtf8("作业面板"));
+    // Qt's own buttons follow the language, both ways.
+    const auto cancelText = [] {
+        QDialogButtonBox box(QDialogButtonBox::Cancel);
+        return box.button(QDialogButtonBox::Cancel)->text().remove('&');
+    };
+    EXPECT_EQ(cancelText(), QString::fromUtf8("取消"));
+    View().OnLanguage(1);
+    EXPECT_EQ(cancelText(), "Cancel");
+    EXPECT_EQ(frame.m_wndInfoPane->windowTitle(), "Job panels");
+    View().OnLanguage(2);
+    EXPECT_EQ(cancelText(), QString::fromUtf8("取消"));
+    View().OnLanguage(1);
     ruviri::LoadLanguageTexts(1);
 }
 

@@ -133,10 +133,10 @@ CDlgPelorinCamera::CDlgPelorinCamera(CRuviRIDoc* doc, QWidget* host, QWidget* pa
     connect(m_combo_cutter, &QComboBox::activated, this, [this] { OnCbnSelchangeHead(); });
 
     m_pfnChooseExe = [](QWidget* owner) {
-        QFileDialog chooser(owner, QString::fromUtf8("选择执行文件路径"));
+        QFileDialog chooser(owner, Text(2862, "选择执行文件路径"));
         chooser.setFileMode(QFileDialog::ExistingFile);
         // The filter keeps its text; programs here have no ".exe", so executable files are offered too.
-        chooser.setNameFilters({QString::fromUtf8("exe文件(*.exe)"), "*"});
+        chooser.setNameFilters({Text(2864, "exe文件") + "(*.exe)", "*"});
         chooser.setFilter(QDir::AllDirs | QDir::Files | QDir::Executable | QDir::NoDotAndDotDot);
         chooser.setDefaultSuffix("exe");
         return chooser.exec() == QDialog::Accepted && !chooser.selectedFiles().isEmpty()
@@ -144,7 +144,7 @@ CDlgPelorinCamera::CDlgPelorinCamera(CRuviRIDoc* doc, QWidget* host, QWidget* pa
                    : QString();
     };
     m_pfnChooseFolder = [](QWidget* owner) {
-        return QFileDialog::getExistingDirectory(owner, QString::fromUtf8("选择文件夹的路径："));
+        return QFileDialog::getExistingDirectory(owner, Text(2863, "选择文件夹的路径："));
     };
     m_pfnLoadTask = [this](const CString& path, int head, double&) {
         // The document's task import reads no feed length from the file: the length stays as it was.
@@ -165,6 +165,8 @@ CDlgPelorinCamera::CDlgPelorinCamera(CRuviRIDoc* doc, QWidget* host, QWidget* pa
     LoadParameters();
     ApplyFeedVisibility(true);
     UpdateData(false);
+    // The window shows the operator's language from the start, not only after a language switch.
+    SetLanguageTexts();
     m_pTimer = new QTimer(this);
     m_pTimer->setInterval(100);
     connect(m_pTimer, &QTimer::timeout, this, [this] { OnTimer(); });
@@ -175,8 +177,8 @@ CDlgPelorinCamera::~CDlgPelorinCamera() = default;
 
 void CDlgPelorinCamera::SetLanguageTexts() {
     setWindowTitle(Text(1347, "Dialog"));
-    const std::pair<int, int> texts[] = {
-        {1747, 1348}, {1748, 1349}, {1862, 1359}, {1863, 1360}, {1864, 1361}};
+    const std::pair<int, int> texts[] = {{1747, 1348}, {1748, 1349}, {1862, 1359}, {1863, 1360},
+                                         {1864, 1361}, {1879, 2859}, {1880, 2860}, {1881, 2861}};
     for (const auto& [id, line] : texts)
         if (auto* l = findChild<QLabel*>(QString::number(id)))
             l->setText(Text(line, ""));

@@ -8,6 +8,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "app/RuviRIDoc.h"
+#include "base/LangTable.h"
 #include "machine/IniFile.h"
 #include "machine/NewMotionCard.h"
 #include "platform/halcon/PictureFormat.h"
@@ -30,54 +31,54 @@ CString CDialogCameraRecoSetting::CameraParaFile() {
 CDialogCameraRecoSetting::CDialogCameraRecoSetting(CameraData* cameraData, QWidget* parent)
     : QDialog(parent), m_pCameraData(cameraData) {
     setObjectName("528");
-    setWindowTitle("Recognition setting");
+    // Every text is a language text; the English ones are the template's.
+    auto text = [](int number) { return QString::fromUtf8(GetLangText(number).GetString()); };
+    setWindowTitle(text(2885));
     setStyleSheet("QDialog, QLabel, QRadioButton { background: rgb(239, 247, 253); }");
     resize(420, 260);
     if (g_pMotionCard != nullptr)
         if (auto* doc = dynamic_cast<CRuviRIDoc*>(g_pMotionCard->m_pDoc))
             m_pImageTrace = std::make_unique<CImageTrace>(doc);
 
-    m_pNormal = new QRadioButton("Normal", this);
+    m_pNormal = new QRadioButton(text(2886), this);
     m_pNormal->setObjectName("1054");
     m_pNormal->setGeometry(16, 12, 120, 24);
-    m_pTemplate = new QRadioButton("Template ", this);
+    m_pTemplate = new QRadioButton(text(2887), this);
     m_pTemplate->setObjectName("1055");
     m_pTemplate->setGeometry(150, 12, 120, 24);
     const struct {
-        const char* caption;
+        int caption;
         const char* id;
         QLineEdit** edit;
         int top;
-    } edits[] = {{"maximal angle", "1569", &m_pMaxAngle, 48},
-                 {"step", "1571", &m_pStep, 80},
-                 {"match degree(0-100)%", "1570", &m_pMatch, 112}};
+    } edits[] = {
+        {2888, "1569", &m_pMaxAngle, 48}, {2889, "1571", &m_pStep, 80}, {2890, "1570", &m_pMatch, 112}};
     for (const auto& e : edits) {
-        auto* label = new QLabel(e.caption, this);
+        auto* label = new QLabel(text(e.caption), this);
         label->setGeometry(16, e.top, 170, 24);
         *e.edit = new QLineEdit(this);
         (*e.edit)->setObjectName(e.id);
         (*e.edit)->setGeometry(190, e.top, 110, 24);
     }
-    auto* shapeLabel = new QLabel("shape", this);
+    auto* shapeLabel = new QLabel(text(2891), this);
     shapeLabel->setGeometry(16, 144, 170, 24);
     m_pShape = new QComboBox(this);
     m_pShape->setObjectName("1960");
     m_pShape->setGeometry(190, 144, 110, 24);
-    m_pShape->addItems({"circle", "square", "cross"});
+    m_pShape->addItems({text(1148), text(1149), text(1150)});
     const struct {
-        const char* caption;
+        int caption;
         const char* id;
         void (CDialogCameraRecoSetting::*action)();
         QRect place;
-    } buttons[] = {
-        {"template editor", "1962", &CDialogCameraRecoSetting::OnTemplateEditor, {310, 48, 100, 28}},
-        {"capture", "1963", &CDialogCameraRecoSetting::OnCapture, {310, 80, 100, 28}},
-        {"calibrate", "1079", &CDialogCameraRecoSetting::OnCalibrate, {310, 112, 100, 28}},
-        {"save", "1711", &CDialogCameraRecoSetting::OnSave, {16, 216, 100, 28}},
-        {"ok", "1", &CDialogCameraRecoSetting::accept, {190, 216, 100, 28}},
-        {"cancel", "2", &CDialogCameraRecoSetting::reject, {300, 216, 100, 28}}};
+    } buttons[] = {{2895, "1962", &CDialogCameraRecoSetting::OnTemplateEditor, {310, 48, 100, 28}},
+                   {2896, "1963", &CDialogCameraRecoSetting::OnCapture, {310, 80, 100, 28}},
+                   {2897, "1079", &CDialogCameraRecoSetting::OnCalibrate, {310, 112, 100, 28}},
+                   {2898, "1711", &CDialogCameraRecoSetting::OnSave, {16, 216, 100, 28}},
+                   {228, "1", &CDialogCameraRecoSetting::accept, {190, 216, 100, 28}},
+                   {229, "2", &CDialogCameraRecoSetting::reject, {300, 216, 100, 28}}};
     for (const auto& b : buttons) {
-        auto* button = new QPushButton(b.caption, this);
+        auto* button = new QPushButton(text(b.caption), this);
         button->setObjectName(b.id);
         button->setGeometry(b.place);
         connect(button, &QPushButton::clicked, this, b.action);

@@ -23,6 +23,12 @@
 
 namespace {
 
+// The language text, or the English caption while no language file is loaded.
+QString TitleText(int number, const char* english) {
+    const CString text = GetLangText(number);
+    return text.IsEmpty() ? QString(english) : QString::fromUtf8(text.GetString());
+}
+
 constexpr int kBarcodeFrameNumber = 12141654;
 constexpr int kSmartSearchShrink = 520;
 
@@ -201,7 +207,7 @@ void CDialogCamera::SetSmartSearch(bool on) {
     const int hideIds[] = {1573, 1574, 1572};
     if (on) {
         m_bSmartSearch = 1;
-        setWindowTitle("scanning");
+        setWindowTitle(TitleText(2883, "scanning"));
         for (int id : hideIds) {
             Control(id)->setEnabled(false);
             Control(id)->setVisible(false);
@@ -218,7 +224,7 @@ void CDialogCamera::SetSmartSearch(bool on) {
         m_iTimer1 = startTimer(100);
     } else {
         m_bSmartSearch = 0;
-        setWindowTitle("Smart search");
+        setWindowTitle(TitleText(2884, "Smart search"));
         for (int id : hideIds) {
             Control(id)->setEnabled(true);
             Control(id)->setVisible(true);

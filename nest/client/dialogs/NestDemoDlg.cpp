@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QTreeWidget>
 
+#include <cctype>
+
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -16,7 +18,9 @@
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "base/ProgramFolder.h"
+#include "controls/listCtrl/GridListCtrlEx.h"
 #include "geometry/CompoundCurve.h"
+#include "machine/NewMotionCard.h"
 #include "nest/client/dialogs/GeomItemViewWnd.h"
 #include "nest/client/dialogs/NestPartColor.h"
 #include "nest/client/dialogs/PartViewWnd.h"
@@ -42,13 +46,119 @@ QString ObjectName(int id) {
     return QString::number(id);
 }
 
+QString Q(const CString& text) {
+    return QString::fromUtf8(text.GetString());
+}
+
+QString LangQ(int number) {
+    return Q(GetLangText(number));
+}
+
+// Part list columns 1 to 7 and sheet list columns 1 to 6: header text, width.
+struct Column {
+    int text;
+    int width;
+    CGridListCtrlEx::Trait trait;
+};
+constexpr Column kPartColumns[] = {
+    {162, 40, CGridListCtrlEx::Trait::Text},   {412, 80, CGridListCtrlEx::Trait::Edit},
+    {1025, 60, CGridListCtrlEx::Trait::Combo}, {NestDemoDlg::kTextPartSize, 80, CGridListCtrlEx::Trait::Text},
+    {165, 60, CGridListCtrlEx::Trait::Edit},   {861, 120, CGridListCtrlEx::Trait::Combo},
+    {786, 90, CGridListCtrlEx::Trait::Text},
+};
+constexpr Column kMatColumns[] = {
+    {162, 40, CGridListCtrlEx::Trait::Text},  {412, 120, CGridListCtrlEx::Trait::Text},
+    {981, 90, CGridListCtrlEx::Trait::Combo}, {762, 80, CGridListCtrlEx::Trait::Text},
+    {763, 80, CGridListCtrlEx::Trait::Text},  {165, 100, CGridListCtrlEx::Trait::Text},
+};
+constexpr int kNameColumn = 2;
+constexpr int kGradeColumn = 3;
+constexpr int kSizeColumn = 4;
+constexpr int kCountColumn = 5;
+constexpr int kRotationColumn = 6;
+constexpr int kNestedColumn = 7;
+
+constexpr const char* kGradeNames[] = {"A", "B", "C", "D", "E", "F"};
+constexpr const char* kRotStyleNames[] = {
+    "Free Rotate/自由转动", "90 Increment//90度旋转", "180 Increment//180旋转", "0 Fixed//固定0度",
+    "90 Fixed//固定90度",   "180 Fixed//固定1800度",  "270 Fixed//固定270度",   "Custom Rotation//自定义角度",
+};
+
+// The count as the numeric editor lets it in: digits only; an empty text gives 0.
+int CountOf(const QString& text) {
+    int count = 0;
+    for (const QChar c : text) {
+        if (!c.isDigit() || count > 100000000)
+            break;
+        count = count * 10 + c.digitValue();
+    }
+    return count;
+}
+
+constexpr int kIdRole = Qt::UserRole;
+
 }  // namespace
+
+CString GradeToName(int grade) {
+    return grade >= 0 && grade < 6 ? CString(kGradeNames[grade]) : CString("N/A");
+}
+
+int GradeFromName(const CString& name) {
+    for (int grade = 0; grade < 6; ++grade)
+        if (name == kGradeNames[grade])
+            return grade;
+    return -1;
+}
+
+QStringList GetGradeNames() {
+    QStringList names;
+    for (const char* name : kGradeNames)
+        names << name;
+    names << "N/A";
+    return names;
+}
+
+CString RotStyleToName(int style) {
+    return style >= 0 && style < 8 ? CString(kRotStyleNames[style]) : CString();
+}
+
+int RotStyleFromName(const CString& name) {
+    for (int style = 0; style < 7; ++style)
+        if (name == kRotStyleNames[style] || name == RotStyleShownName(style))
+            return style;
+    return 0;
+}
+
+CString RotStyleShownName(int style) {
+    // The names hold both languages, English first: the lists show the operator's half.
+    const std::string name = RotStyleToName(style).GetString();
+    const size_t first = name.find('/');
+    if (first == std::string::npos)
+        return name.c_str();
+    if (g_iLanguage == 2)
+        return name.substr(name.find_last_of('/') + 1).c_str();
+    return name.substr(0, first).c_str();
+}
+
+QStringList GetRotStyleNames() {
+    QStringList names;
+    for (int style = 0; style < 8; ++style)
+        names << Q(RotStyleShownName(style));
+    return names;
+}
 
 NestDemoDlg::NestDemoDlg(QWidget* parent)
     : QDialog(parent),
       m_pNestPartList(std::make_shared<NestPartList>()),
       m_pMatList(std::make_shared<MatList>()),
       m_readMachineParameters([] { return CRuviRIDoc::MachineParams(); }),
+      m_writeMachineParameters([](const MachineParameters& para) {
+          // Only the defaults row's two values go back into the record; it is saved with it.
+          if (g_pMotionCard != nullptr) {
+              g_pMotionCard->m_Para.m_iPartTotalSz = para.m_iPartTotalSz;
+              g_pMotionCard->m_Para.m_iRotateType = para.m_iRotateType;
+          }
+      }),
       m_defaultCurveName([](const CCompoundCurve*) { return CString("N/A"); }) {
     setObjectName(ObjectName(kTemplateId));
     // 551 x 453 dialog units of an 8-point font.
@@ -62,6 +172,7 @@ NestDemoDlg::NestDemoDlg(QWidget* parent)
     setAutoFillBackground(true);
     UpdateLanguageTexts();
     LoadNestParamFile(CString(NestParamFilePath().c_str()));
+    AddDefaultsRow();
 }
 
 NestDemoDlg::~NestDemoDlg() {
@@ -83,13 +194,11 @@ void NestDemoDlg::CreateControls() {
         group->setGeometry(place);
     };
     auto addList = [this](int id, const QRect& place) {
-        auto* list = new QTreeWidget(this);
+        auto* list = new CGridListCtrlEx(this);
         list->setObjectName(ObjectName(id));
-        list->setRootIsDecorated(false);
-        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        list->SetExtendedStyle(list->GetExtendedStyle() | CGridListCtrlEx::LVS_EX_FULLROWSELECT);
         list->setGeometry(place);
-        // The columns come with the list's rows; until then no placeholder header shows.
-        list->setHeaderHidden(true);
         return list;
     };
     auto addCheck = [this](int id, const char* caption, const QRect& place) {
@@ -138,8 +247,204 @@ void NestDemoDlg::CreateControls() {
     m_pCheckAutoSaveTask = addCheck(2027, "Check2", QRect(562, row - 24, 130, 20));
     m_pCheckUseLastAlg = addCheck(2028, "Check2", QRect(562, row - 24, 130, 20));
 
+    InitPartListColumns();
+    InitMatListColumns();
+    connect(m_pPartListCtrl, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (m_bUpdatingList == 0)
+            ShowSelectedPart();
+    });
+    connect(m_pMatListCtrl, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (m_bUpdatingList == 0)
+            ShowSelectedMat();
+    });
+    connect(m_pPartListCtrl, &CGridListCtrlEx::endLabelEdit, this, &NestDemoDlg::OnPartListEndEdit);
+    connect(m_pMatListCtrl, &CGridListCtrlEx::endLabelEdit, this, &NestDemoDlg::OnMatListEndEdit);
     m_pPartView->InitGlView();
     m_pMatView->InitGlView();
+}
+
+void NestDemoDlg::InitPartListColumns() {
+    // Column 0 is the list's hidden label column.
+    m_pPartListCtrl->InsertColumnTrait(0, QString(), CGridListCtrlEx::LVCFMT_LEFT, 0);
+    for (int c = 0; c < static_cast<int>(std::size(kPartColumns)); ++c)
+        m_pPartListCtrl->InsertColumnTrait(c + 1, LangQ(kPartColumns[c].text), CGridListCtrlEx::LVCFMT_LEFT,
+                                           kPartColumns[c].width, kPartColumns[c].trait);
+    m_pPartListCtrl->SetColumnItems(kGradeColumn, GetGradeNames());
+    m_pPartListCtrl->SetColumnItems(kRotationColumn, GetRotStyleNames());
+}
+
+void NestDemoDlg::InitMatListColumns() {
+    m_pMatListCtrl->InsertColumnTrait(0, QString(), CGridListCtrlEx::LVCFMT_LEFT, 0);
+    for (int c = 0; c < static_cast<int>(std::size(kMatColumns)); ++c)
+        m_pMatListCtrl->InsertColumnTrait(c + 1, LangQ(kMatColumns[c].text), CGridListCtrlEx::LVCFMT_LEFT,
+                                          kMatColumns[c].width, kMatColumns[c].trait);
+    m_pMatListCtrl->SetColumnItems(kGradeColumn, GetGradeNames());
+}
+
+void NestDemoDlg::AddDefaultsRow() {
+    const MachineParameters para = m_readMachineParameters();
+    const bool updating = m_bUpdatingList != 0;
+    m_bUpdatingList = 1;
+    if (m_pPartListCtrl->GetItemCount() == 0)
+        m_pPartListCtrl->InsertItem(0, QString());
+    m_pPartListCtrl->SetItemText(0, kGradeColumn, "N/A");
+    m_pPartListCtrl->SetItemText(0, kCountColumn, QString::number(para.m_iPartTotalSz));
+    m_pPartListCtrl->SetItemText(0, kRotationColumn, Q(RotStyleShownName(para.m_iRotateType)));
+    m_bUpdatingList = updating ? 1 : 0;
+}
+
+void NestDemoDlg::SelectLastRow(CGridListCtrlEx* list) {
+    const int last = list->GetItemCount() - 1;
+    if (last < 0)
+        return;
+    list->SetItemState(-1, 0, CGridListCtrlEx::LVIS_SELECTED);
+    list->EnsureVisible(last);
+    list->SetItemState(last, CGridListCtrlEx::LVIS_SELECTED | CGridListCtrlEx::LVIS_FOCUSED,
+                       CGridListCtrlEx::LVIS_SELECTED | CGridListCtrlEx::LVIS_FOCUSED);
+    list->setFocus();
+}
+
+void NestDemoDlg::AddPartRow(const NestPartPtr& nestPart) {
+    if (!nestPart || !nestPart->GetPart())
+        return;
+    const PartPtr part = nestPart->GetPart();
+    const int row = m_pPartListCtrl->InsertItem(m_pPartListCtrl->GetItemCount(), QString());
+    m_pPartListCtrl->topLevelItem(row)->setData(0, kIdRole, QVariant::fromValue<qint64>(nestPart->GetID()));
+    m_pPartListCtrl->SetItemText(row, 1, QString::number(row));
+    m_pPartListCtrl->SetItemText(row, kNameColumn, QString::fromStdString(part->GetName()));
+    m_pPartListCtrl->SetItemText(row, kGradeColumn, Q(GradeToName(nestPart->m_iGrade)));
+    const Rect2D box = part->GetGeomItemList() ? part->GetGeomItemList()->GetRectBox() : Rect2D();
+    CString size;
+    size.Format("%.1f * %.1f", box.GetWidth(), box.GetHeight());
+    m_pPartListCtrl->SetItemText(row, kSizeColumn, Q(size));
+    m_pPartListCtrl->SetItemText(row, kCountColumn, QString::number(nestPart->GetNestCount()));
+    m_pPartListCtrl->SetItemText(row, kRotationColumn, Q(RotStyleShownName(nestPart->GetRotStyle())));
+    const auto nested = m_mapNestedCount.find(part->GetID());
+    m_pPartListCtrl->SetItemText(row, kNestedColumn,
+                                 QString::number(nested == m_mapNestedCount.end() ? 0 : nested->second));
+}
+
+void NestDemoDlg::AddMatRow(const MatPtr& mat) {
+    if (!mat)
+        return;
+    Rect2D box;
+    if (mat->GetType() == Mat::kRectMat)
+        box = std::static_pointer_cast<RectMat>(mat)->GetMatRect();
+    else if (const Polygon2DPtr polygon = std::static_pointer_cast<PolyMat>(mat)->GetMatPolygon())
+        box = polygon->GetBoundaryRect();
+    const int row = m_pMatListCtrl->InsertItem(m_pMatListCtrl->GetItemCount(), QString());
+    m_pMatListCtrl->topLevelItem(row)->setData(0, kIdRole, QVariant::fromValue<qint64>(mat->GetID()));
+    m_pMatListCtrl->SetItemText(row, 1, QString::number(row + 1));
+    m_pMatListCtrl->SetItemText(row, kNameColumn, QString::fromStdString(mat->GetName()));
+    m_pMatListCtrl->SetItemText(row, kGradeColumn, Q(GradeToName(mat->m_iGrade)));
+    CString number;
+    number.Format("%.3f", box.GetWidth());
+    m_pMatListCtrl->SetItemText(row, 4, Q(number));
+    number.Format("%.3f", box.GetHeight());
+    m_pMatListCtrl->SetItemText(row, 5, Q(number));
+    m_pMatListCtrl->SetItemText(row, 6, QString::number(mat->GetMatCount()));
+    SelectLastRow(m_pMatListCtrl);
+}
+
+NestPartPtr NestDemoDlg::PartOfRow(int row) const {
+    if (row <= 0 || row >= m_pPartListCtrl->GetItemCount())
+        return {};
+    const QVariant id = m_pPartListCtrl->topLevelItem(row)->data(0, kIdRole);
+    return id.isValid() ? m_pNestPartList->GetNestPartByID(id.toLongLong()) : NestPartPtr();
+}
+
+MatPtr NestDemoDlg::MatOfRow(int row) const {
+    if (row < 0 || row >= m_pMatListCtrl->GetItemCount())
+        return {};
+    const QVariant id = m_pMatListCtrl->topLevelItem(row)->data(0, kIdRole);
+    return id.isValid() ? m_pMatList->GetMatByID(id.toLongLong()) : MatPtr();
+}
+
+void NestDemoDlg::ShowSelectedPart() {
+    int last = -1;
+    for (int row = 1; row < m_pPartListCtrl->GetItemCount(); ++row)
+        if (m_pPartListCtrl->GetItemState(row, CGridListCtrlEx::LVIS_SELECTED) != 0)
+            last = row;
+    if (last < 0)
+        return;
+    ShowPartPreview(PartOfRow(last));
+}
+
+void NestDemoDlg::ShowSelectedMat() {
+    int last = -1;
+    for (int row = 0; row < m_pMatListCtrl->GetItemCount(); ++row)
+        if (m_pMatListCtrl->GetItemState(row, CGridListCtrlEx::LVIS_SELECTED) != 0)
+            last = row;
+    if (last < 0)
+        return;
+    ShowSheetPreview(MatOfRow(last));
+}
+
+void NestDemoDlg::OnPartListEndEdit(int row, int column, const QString& text) {
+    if (row > 0) {
+        const NestPartPtr nestPart = PartOfRow(row);
+        if (!nestPart || !nestPart->GetPart())
+            return;
+        const PartPtr part = nestPart->GetPart();
+        switch (column) {
+            case kCountColumn:
+                nestPart->SetNestCount(CountOf(text));
+                break;
+            case kNameColumn: {
+                const CString old(part->GetName().c_str());
+                const CString renamed(text.toUtf8().constData());
+                if (const auto entry = m_mapPartItemGroups.find(old); entry != m_mapPartItemGroups.end()) {
+                    std::vector<int> counts = std::move(entry->second);
+                    m_mapPartItemGroups.erase(entry);
+                    m_mapPartItemGroups[renamed] = std::move(counts);
+                    part->SetName(renamed.str());
+                }
+                break;
+            }
+            case kGradeColumn:
+                nestPart->m_iGrade = GradeFromName(CString(text.toUtf8().constData()));
+                break;
+            case kRotationColumn:
+                nestPart->SetRotStyle(RotStyleFromName(CString(text.toUtf8().constData())));
+                break;
+            default:
+                break;
+        }
+        return;
+    }
+    // The defaults row applies its value to every part.
+    if (column != kCountColumn && column != kGradeColumn && column != kRotationColumn)
+        return;
+    const int count = CountOf(text);
+    const int grade = GradeFromName(CString(text.toUtf8().constData()));
+    const int style = RotStyleFromName(CString(text.toUtf8().constData()));
+    if (column == kCountColumn || column == kRotationColumn) {
+        MachineParameters para = m_readMachineParameters();
+        if (column == kCountColumn)
+            para.m_iPartTotalSz = count;
+        else
+            para.m_iRotateType = style;
+        m_writeMachineParameters(para);
+    }
+    for (int r = 1; r < m_pPartListCtrl->GetItemCount(); ++r) {
+        m_pPartListCtrl->SetItemText(r, column, text);
+        const NestPartPtr nestPart = PartOfRow(r);
+        if (!nestPart)
+            continue;
+        if (column == kCountColumn)
+            nestPart->SetNestCount(count);
+        else if (column == kGradeColumn)
+            nestPart->m_iGrade = grade;
+        else
+            nestPart->SetRotStyle(style);
+    }
+}
+
+void NestDemoDlg::OnMatListEndEdit(int row, int column, const QString& text) {
+    if (column != kGradeColumn)
+        return;
+    if (const MatPtr mat = MatOfRow(row))
+        mat->m_iGrade = GradeFromName(CString(text.toUtf8().constData()));
 }
 
 void NestDemoDlg::SetRunningState(int value) {
@@ -163,6 +468,10 @@ void NestDemoDlg::GetTempTaskFile(CString& path) {
 
 void NestDemoDlg::ClearTask() {
     m_bUpdatingList = 1;
+    // The rows go with their parts and sheets; the defaults row stays.
+    while (m_pPartListCtrl->GetItemCount() > 1)
+        m_pPartListCtrl->DeleteItem(m_pPartListCtrl->GetItemCount() - 1);
+    m_pMatListCtrl->DeleteAllItems();
     while (!m_pNestPartList->empty()) {
         const NestPartPtr nestPart = m_pNestPartList->front();
         if (nestPart && nestPart->GetPart()) {
@@ -214,6 +523,7 @@ void NestDemoDlg::SetMatCurveGroups(CurveGroups& groups) {
 
 void NestDemoDlg::BuildNestTask() {
     m_mapPartItemGroups.clear();
+    AddDefaultsRow();
     const MachineParameters para = m_readMachineParameters();
     const int partCount = para.m_iPartTotalSz;
     const int rotStyle = para.m_iRotateType;
@@ -267,6 +577,7 @@ void NestDemoDlg::BuildNestTask() {
         m_mapNestedCount[part->GetID()] = 0;
         m_mapPartColor[part->GetID()] = NextPartColor(m_iColorIndex);
         m_mapPartItemGroups[name] = std::move(itemCounts);
+        AddPartRow(nestPart);
     }
     if (m_bDrawingMode != 0) {
         BuildSheet(para);
@@ -340,6 +651,7 @@ void NestDemoDlg::BuildSheet(const MachineParameters& para) {
     }
     m_pMatList->push_back(mat);
     mat->m_iGrade = -1;
+    AddMatRow(mat);
 }
 
 bool NestDemoDlg::NoPartNested() const {
@@ -352,6 +664,10 @@ bool NestDemoDlg::NoPartNested() const {
 }
 
 void NestDemoDlg::UpdateLanguageTexts() {
+    for (int c = 0; c < static_cast<int>(std::size(kPartColumns)); ++c)
+        m_pPartListCtrl->SetColumnHeading(c + 1, LangQ(kPartColumns[c].text));
+    for (int c = 0; c < static_cast<int>(std::size(kMatColumns)); ++c)
+        m_pMatListCtrl->SetColumnHeading(c + 1, LangQ(kMatColumns[c].text));
     for (const ControlText& entry : kControlTexts) {
         const CString text = GetLangText(entry.textId);
         if (text.IsEmpty()) {

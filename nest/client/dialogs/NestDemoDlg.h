@@ -19,10 +19,21 @@
 #include "platform/nestkernel/NestTask.h"
 
 class CCompoundCurve;
+class CGridListCtrlEx;
 class GeomItemViewWnd;
 class PartViewWnd;
 class QCheckBox;
-class QTreeWidget;
+
+// The grade and rotation-style texts of the lists, and back.
+CString GradeToName(int grade);
+int GradeFromName(const CString& name);
+QStringList GetGradeNames();
+CString RotStyleToName(int style);
+// The style of a full name or of a shown name; 0 for any other text.
+int RotStyleFromName(const CString& name);
+// The half of the name in the operator's language, as the lists show it.
+CString RotStyleShownName(int style);
+QStringList GetRotStyleNames();
 
 class NestDemoDlg : public QDialog {
     Q_OBJECT
@@ -56,14 +67,36 @@ public:
     // The check boxes and their members: towards the members with save, else towards the boxes.
     void UpdateData(bool save);
 
-    // The previews show one part and one sheet (the lists that select them come later).
+    // The previews show one part and one sheet.
     void ShowPartPreview(const ZavaDivedevuz::NestPartPtr& nestPart);
     void ShowSheetPreview(const ZavaDivedevuz::MatPtr& mat);
+
+    // The part list (1002): row 0 is the defaults row, a row per part follows, each with its
+    // nest part's ID. The sheet list (1004): a row per sheet with its sheet's ID.
+    CGridListCtrlEx* PartListCtrl() const { return m_pPartListCtrl; }
+    CGridListCtrlEx* MatListCtrl() const { return m_pMatListCtrl; }
+    PartViewWnd* PartView() const { return m_pPartView; }
+    void InitPartListColumns();
+    void InitMatListColumns();
+    void AddDefaultsRow();
+    void AddPartRow(const ZavaDivedevuz::NestPartPtr& nestPart);
+    void AddMatRow(const ZavaDivedevuz::MatPtr& mat);
+    // The previews follow the last selected row of their list.
+    void ShowSelectedPart();
+    void ShowSelectedMat();
+    // A cell edit of the operator; the cell holds the new text already.
+    void OnPartListEndEdit(int row, int column, const QString& text);
+    void OnMatListEndEdit(int row, int column, const QString& text);
 
     // Where the quick-nest values come from: the machine parameter record by default.
     using MachineParametersReader = std::function<MachineParameters()>;
     void SetMachineParametersReader(MachineParametersReader reader) {
         m_readMachineParameters = std::move(reader);
+    }
+    // Where the defaults row's part count and rotation style go: the machine parameter record.
+    using MachineParametersWriter = std::function<void(const MachineParameters&)>;
+    void SetMachineParametersWriter(MachineParametersWriter writer) {
+        m_writeMachineParameters = std::move(writer);
     }
     // The name the document gives a curve that has none.
     using DefaultCurveNamer = std::function<CString(const CCompoundCurve*)>;
@@ -107,21 +140,28 @@ public:
     static constexpr int kTextCaption = 367;
     static constexpr int kTextNoSheetOutline = 1102;
     static constexpr int kTextParamFileNotSaved = 2560;
+    static constexpr int kTextPartSize = 2875;
 
 private:
     void CreateControls();
+    // The kernel object of a row, by the ID the row keeps; null for the defaults row.
+    ZavaDivedevuz::NestPartPtr PartOfRow(int row) const;
+    ZavaDivedevuz::MatPtr MatOfRow(int row) const;
+    // Clears the selection of the list and selects its last row, scrolled into view.
+    static void SelectLastRow(CGridListCtrlEx* list);
     // The sheet named "KRV_mat" of the quick-nest size, or a message and no sheet.
     void BuildSheet(const MachineParameters& para);
     NestTaskOptions Options() const;
     void SetOptions(const NestTaskOptions& options);
 
-    QCheckBox* m_pCheckAutoQuit = nullptr;      // 2026
-    QCheckBox* m_pCheckAutoSaveTask = nullptr;  // 2027
-    QCheckBox* m_pCheckUseLastAlg = nullptr;    // 2028
-    QTreeWidget* m_pPartListCtrl = nullptr;     // 1002
-    QTreeWidget* m_pMatListCtrl = nullptr;      // 1004
-    PartViewWnd* m_pPartView = nullptr;         // 1021
-    GeomItemViewWnd* m_pMatView = nullptr;      // 8022
+    QCheckBox* m_pCheckAutoQuit = nullptr;       // 2026
+    QCheckBox* m_pCheckAutoSaveTask = nullptr;   // 2027
+    QCheckBox* m_pCheckUseLastAlg = nullptr;     // 2028
+    CGridListCtrlEx* m_pPartListCtrl = nullptr;  // 1002
+    CGridListCtrlEx* m_pMatListCtrl = nullptr;   // 1004
+    PartViewWnd* m_pPartView = nullptr;          // 1021
+    GeomItemViewWnd* m_pMatView = nullptr;       // 8022
     MachineParametersReader m_readMachineParameters;
+    MachineParametersWriter m_writeMachineParameters;
     DefaultCurveNamer m_defaultCurveName;
 };

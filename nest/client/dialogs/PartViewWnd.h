@@ -14,6 +14,9 @@ public:
     // Clears the imported drawing, so the geometry is what is shown.
     void SetPart(ZavaDivedevuz::GeomItemListPtr items, int color);
     void SetAncillaryData(ZavaDivedevuz::AncillaryDataPtr data) { m_pAncillaryData = std::move(data); }
+    // What the preview shows: the part's items and colour.
+    ZavaDivedevuz::GeomItemListPtr GetGeomItems() const { return m_pGeomItems; }
+    int GetColor() const { return m_iColor; }
     void OnPaint() override;
 
     static constexpr unsigned long kAncillaryColor = 255;  // red

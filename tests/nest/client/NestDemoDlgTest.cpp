@@ -9,8 +9,10 @@
 #include <set>
 
 #include "base/LangTable.h"
+#include "controls/listCtrl/GridListCtrlEx.h"
 #include "nest/client/dialogs/NestDemoDlg.h"
 #include "nest/client/dialogs/NestPartColor.h"
+#include "nest/client/dialogs/PartViewWnd.h"
 #include "tests/geometry/CompoundCurveTestSupport.h"
 
 namespace {
@@ -252,6 +254,113 @@ TEST_F(NestDemoDlgTest, TheNestCommandCreatesTheDialogOnceAndRebuildsItEveryTime
     parts = {{curves.back().get()}, {Square(20, 0, 10, "Q")}};
     EXPECT_EQ(NestDemoDlg::RunNestCommand(opened.get(), parts, sheets), opened.get());
     EXPECT_EQ(opened->m_pNestPartList->size(), 2u);
+}
+
+// --- The part and sheet lists --------------------------------------------------------------------
+
+std::vector<std::string> RowTexts(const CGridListCtrlEx* list, int row) {
+    std::vector<std::string> texts;
+    for (int column = 1; column < list->GetColumnCount(); ++column)
+        texts.push_back(list->GetItemText(row, column).toStdString());
+    return texts;
+}
+
+TEST_F(NestDemoDlgTest, TheListsShowTheDefaultsRowEveryPartAndTheSheet) {
+    RunNest({{Square(0, 0, 50, "A")}, {OpenLine(60, 0)}, {Square(100, 0, 20, "B")}});
+    const CGridListCtrlEx* parts = dialog->PartListCtrl();
+    const std::string style = RotStyleShownName(2).GetString();
+    ASSERT_EQ(parts->GetItemCount(), 3);
+    EXPECT_EQ(RowTexts(parts, 0), (std::vector<std::string>{"", "", "N/A", "", "4", style, ""}));
+    EXPECT_EQ(RowTexts(parts, 1),
+              (std::vector<std::string>{"1", "A", "N/A", "50.0 * 50.0", "4", style, "0"}));
+    EXPECT_EQ(RowTexts(parts, 2),
+              (std::vector<std::string>{"2", "B", "N/A", "20.0 * 20.0", "4", style, "0"}));
+    const CGridListCtrlEx* sheets = dialog->MatListCtrl();
+    ASSERT_EQ(sheets->GetItemCount(), 1);
+    EXPECT_EQ(RowTexts(sheets, 0),
+              (std::vector<std::string>{"1", "KRV_mat", "N/A", "2500.000", "1250.000", "3"}));
+    EXPECT_EQ(sheets->GetSelectedCount(), 1);
+
+    // A rebuild replaces the rows; the defaults row stays and shows the current defaults.
+    para.m_iPartTotalSz = 6;
+    RunNest({{Square(0, 0, 10, "C")}});
+    ASSERT_EQ(parts->GetItemCount(), 2);
+    EXPECT_EQ(parts->GetItemText(0, 5), "6");
+    EXPECT_EQ(parts->GetItemText(1, 2), "C");
+    EXPECT_EQ(sheets->GetItemCount(), 1);
+}
+
+TEST_F(NestDemoDlgTest, ThePartPreviewFollowsTheSelectedRow) {
+    RunNest({{Square(0, 0, 50, "A")}, {Square(100, 0, 20, "B")}});
+    CGridListCtrlEx* parts = dialog->PartListCtrl();
+    const auto colourOf = [this](int index) {
+        return static_cast<int>(
+            dialog->m_mapPartColor.at((*dialog->m_pNestPartList)[index]->GetPart()->GetID()));
+    };
+    EXPECT_EQ(dialog->PartView()->GetColor(), colourOf(0));
+    parts->SetItemState(2, CGridListCtrlEx::LVIS_SELECTED, CGridListCtrlEx::LVIS_SELECTED);
+    EXPECT_EQ(dialog->PartView()->GetColor(), colourOf(1));
+    // The defaults row alone shows nothing new.
+    parts->SetItemState(-1, 0, CGridListCtrlEx::LVIS_SELECTED);
+    parts->SetItemState(0, CGridListCtrlEx::LVIS_SELECTED, CGridListCtrlEx::LVIS_SELECTED);
+    EXPECT_EQ(dialog->PartView()->GetColor(), colourOf(1));
+}
+
+TEST_F(NestDemoDlgTest, CellEditsChangeTheirPartOrEveryPartFromTheDefaultsRow) {
+    MachineParameters written;
+    dialog->SetMachineParametersWriter([&](const MachineParameters& p) { written = p; });
+    RunNest({{Square(0, 0, 50, "A")}, {Square(100, 0, 20, "B")}});
+    NestPartPtr a = (*dialog->m_pNestPartList)[0];
+    NestPartPtr b = (*dialog->m_pNestPartList)[1];
+    dialog->OnPartListEndEdit(1, 5, "7");
+    dialog->OnPartListEndEdit(1, 3, "B");
+    dialog->OnPartListEndEdit(1, 6, QString::fromUtf8(RotStyleToName(3).GetString()));
+    dialog->OnPartListEndEdit(1, 2, "renamed");
+    EXPECT_EQ(a->GetNestCount(), 7);
+    EXPECT_EQ(a->m_iGrade, 1);
+    EXPECT_EQ(a->GetRotStyle(), 3);
+    EXPECT_EQ(a->GetPart()->GetName(), "renamed");
+    EXPECT_EQ(dialog->m_mapPartItemGroups.count("renamed"), 1u);
+    EXPECT_EQ(dialog->m_mapPartItemGroups.count("A"), 0u);
+    EXPECT_EQ(b->GetNestCount(), 4) << "an edit of one part leaves the others";
+    dialog->OnPartListEndEdit(1, 5, "");
+    EXPECT_EQ(a->GetNestCount(), 0) << "an empty count is 0";
+
+    dialog->OnPartListEndEdit(0, 5, "9");
+    dialog->OnPartListEndEdit(0, 3, "C");
+    for (const NestPartPtr& part : {a, b}) {
+        EXPECT_EQ(part->GetNestCount(), 9);
+        EXPECT_EQ(part->m_iGrade, 2);
+    }
+    EXPECT_EQ(dialog->PartListCtrl()->GetItemText(2, 5), "9");
+    EXPECT_EQ(written.m_iPartTotalSz, 9);
+
+    dialog->OnMatListEndEdit(0, 3, "D");
+    EXPECT_EQ(dialog->m_pMatList->front()->m_iGrade, 3);
+}
+
+TEST(NestListNames, GradesAndRotationStylesTranslateBothWays) {
+    for (int grade = -1; grade < 6; ++grade)
+        EXPECT_EQ(GradeFromName(GradeToName(grade)), grade);
+    EXPECT_STREQ(GradeToName(9), "N/A");
+    EXPECT_EQ(GradeFromName("a"), -1);
+    EXPECT_EQ(GetGradeNames().size(), 7);
+    for (int style = 0; style < 7; ++style)
+        EXPECT_EQ(RotStyleFromName(RotStyleToName(style)), style);
+    // The custom style is shown but not read back; any other text gives free rotation.
+    EXPECT_EQ(RotStyleFromName(RotStyleToName(7)), 0);
+    // The lists show the operator's half of a name, and it reads back the same.
+    g_iLanguage = 1;
+    EXPECT_STREQ(RotStyleShownName(1), "90 Increment");
+    EXPECT_EQ(RotStyleFromName(RotStyleShownName(1)), 1);
+    g_iLanguage = 2;
+    EXPECT_STREQ(RotStyleShownName(0), "自由转动");
+    EXPECT_EQ(RotStyleFromName(RotStyleShownName(4)), 4);
+    EXPECT_EQ(GetRotStyleNames()[6], QString::fromUtf8("固定270度"));
+    g_iLanguage = 1;
+    EXPECT_EQ(RotStyleFromName("free"), 0);
+    EXPECT_STREQ(RotStyleToName(8), "");
+    EXPECT_EQ(GetRotStyleNames().size(), 8);
 }
 
 TEST(NextPartColor, TheCycleStartsAtOrangeAndWraps) {

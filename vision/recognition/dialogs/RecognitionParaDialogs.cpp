@@ -269,10 +269,10 @@ void CDlgOpencvExtracSetting::Store() {
 CDlgHalconEdgePara::CDlgHalconEdgePara(PictureRecognitionParameters* para, int previewTarget,
                                        CRecognitionPreviewOwner* owner, QWidget* parent)
     : CRecognitionParaDialog(para, previewTarget, owner, parent) {
-    setWindowTitle("Dialog");
-    m_pAlpha = AddSlider(0, "平滑系数", 1, 100, &m_pAlphaText);
-    m_pLow = AddSlider(0, "低阈值", 1, 255, &m_pLowText);
-    m_pHigh = AddSlider(0, "高阈值", 1, 255, &m_pHighText);
+    setWindowTitle(Text(2880, "Dialog"));
+    m_pAlpha = AddSlider(kSmoothingText, "平滑系数", 1, 100, &m_pAlphaText);
+    m_pLow = AddSlider(2881, "低阈值", 1, 255, &m_pLowText);
+    m_pHigh = AddSlider(2882, "高阈值", 1, 255, &m_pHighText);
     for (QWidget* hidden : {static_cast<QWidget*>(m_pLow), static_cast<QWidget*>(m_pHigh),
                             static_cast<QWidget*>(m_pLowText), static_cast<QWidget*>(m_pHighText)}) {
         hidden->hide();
