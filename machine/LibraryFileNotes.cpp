@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "base/LangBuiltin.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "platform/mfc/AtomicFile.h"
@@ -57,6 +58,7 @@ std::string Format(const std::string& pattern, const std::string& a, const std::
 }
 
 thread_local std::vector<std::string>* t_deferredBoxes = nullptr;
+thread_local bool t_operatorSave = false;
 
 void Tell(const std::string& text) {
     if (t_deferredBoxes) {
@@ -77,6 +79,15 @@ std::string LibraryFileTextOf(LibraryFileText text) {
     if (!lang.IsEmpty())
         return lang.GetString();
     return EnglishOf(text);
+}
+
+std::string TextOrBuiltin(int id) {
+    const CString lang = GetLangText(id);
+    if (!lang.IsEmpty())
+        return lang.GetString();
+    if (id >= 0 && id < kBuiltinEnglishTextCount && kBuiltinEnglishTexts[id] != nullptr)
+        return kBuiltinEnglishTexts[id];
+    return {};
 }
 
 void NoteLibraryFileMissing(const std::string& path) {
@@ -138,7 +149,7 @@ void NoteLibraryFileSaveFailed(const std::string& path, const std::string& error
     WriteLog(("error - " + text).c_str());
     {
         std::lock_guard lock(g_notesMutex);
-        if (!g_saveFailureTold.insert(path).second)
+        if (!g_saveFailureTold.insert(path).second && !t_operatorSave)
             return;
     }
     Tell(text);
@@ -157,6 +168,15 @@ DeferredLibraryNotes::~DeferredLibraryNotes() {
     t_deferredBoxes = nullptr;
     for (const std::string& text : boxes)
         Tell(text);
+}
+
+OperatorSave::OperatorSave() : m_outermost(!t_operatorSave) {
+    t_operatorSave = true;
+}
+
+OperatorSave::~OperatorSave() {
+    if (m_outermost)
+        t_operatorSave = false;
 }
 
 void ResetLibraryFileNotes() {

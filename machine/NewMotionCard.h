@@ -200,8 +200,9 @@ public:
     // --- Start-up, configuration, reset and parameter files ----------------------------------
     // Loads the parameter set and the libraries; 0 when the operator chose to end the program.
     int LoadParameters();
-    // Writes the parameter set, then refreshes the working tables.
-    void SaveParameters();
+    // Writes the parameter set, then refreshes the working tables. False when the file was not
+    // written (shown and logged; the set in memory stays as it is).
+    bool SaveParameters();
     // 1 when a card is open and configured.
     int OpenCards();
     int LoadCardConfig();
@@ -873,13 +874,15 @@ public:
 
     // Copies the machine parameter file and the other parameter files of the full
     // backup list from the parameter folder into the backup folder, and back.
-    // A file that cannot be copied is left out silently; the others are copied.
-    void BackupAllParameters();
-    void RestoreAllParameters();
-    void BackupMachineParameters();
-    void RestoreMachineParameters();
-    void BackupProjectorParameters();
-    void RestoreProjectorParameters();
+    // A file that cannot be copied is left out and the others are copied; false when
+    // any was not, after one message naming each with its reason and a log line each.
+    // A file missing from the source folder is skipped.
+    bool BackupAllParameters();
+    bool RestoreAllParameters();
+    bool BackupMachineParameters();
+    bool RestoreMachineParameters();
+    bool BackupProjectorParameters();
+    bool RestoreProjectorParameters();
 
     // --- What the head camera's locating routines use of the card (CardCameraLink.cpp) ----------
     // The run counters: the number the mark curves of the current pass carry, and the 1-based page

@@ -1,6 +1,7 @@
 #include "machine/PictureRecognitionParameters.h"
 
 #include "machine/IniFile.h"
+#include "machine/LibraryFileNotes.h"
 #include "machine/ParameterFileIo.h"
 
 namespace {
@@ -98,12 +99,15 @@ void LoadPictureRecognitionPara(PictureRecognitionParameters& para, const CStrin
     VisitEntries(para, reader);
 }
 
-void SavePictureRecognitionPara(PictureRecognitionParameters& para, const CString& path) {
+bool SavePictureRecognitionPara(PictureRecognitionParameters& para, const CString& path) {
     para.m_iFileWriteOKVar = kFileWriteOkMarker;
     CIniFile ini(path);
     Writer writer{{ini}};
     VisitEntries(para, writer);
-    ini.WriteFile();
+    if (ini.WriteFile())
+        return true;
+    ruviri::NoteLibraryFileSaveFailed(path.GetString(), ini.error.GetString());
+    return false;
 }
 
 void SetRecognitionDefaults(PictureRecognitionParameters& para) {

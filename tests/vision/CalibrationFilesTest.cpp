@@ -205,7 +205,7 @@ TEST(CameraData, AFileWithoutTheMarkerSectionTakesTheDefaults) {
     CIniFile ini(path.c_str());
     ASSERT_TRUE(ini.ReadFile());
     ASSERT_TRUE(ini.DeleteKey("KRV_CAMERA"));
-    ini.WriteFile();
+    ASSERT_TRUE(ini.WriteFile());
 
     CameraData data;
     data.Load(path.c_str());
