@@ -1,5 +1,6 @@
 #include "machine/LibraryFileNotes.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -145,8 +146,15 @@ bool KeepLibraryFileAsFound(const std::string& path) {
 }
 
 void NoteLibraryFileSaveFailed(const std::string& path, const std::string& error) {
-    const std::string text = Format(LibraryFileTextOf(LibraryFileText::SaveFailed), path, error);
-    WriteLog(("error - " + text).c_str());
+    std::string text = Format(LibraryFileTextOf(LibraryFileText::SaveFailed), path, error);
+    // A text of the language file without its placeholders still names the file and the reason.
+    if (text.find(path) == std::string::npos)
+        text += "\n" + path;
+    if (text.find(error) == std::string::npos)
+        text += "\n" + error;
+    std::string line = "error - " + text;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    WriteLog(line.c_str());
     {
         std::lock_guard lock(g_notesMutex);
         if (!g_saveFailureTold.insert(path).second && !t_operatorSave)

@@ -98,6 +98,15 @@ CNewMotionCard::CNewMotionCard() : m_pLastPoint(std::make_unique<CPoint3D>()) {
 }
 
 CNewMotionCard::~CNewMotionCard() {
+    Close();
+    if (m_pModbus != nullptr) {
+        modbus_close(m_pModbus);
+        modbus_free(m_pModbus);
+        m_pModbus = nullptr;
+    }
+}
+
+void CNewMotionCard::Close() {
     // The cutting thread and the job snapshot use the object too: a running job is stopped, and
     // both end before it goes.
     for (ruviri::win::Thread& thread : g_hCutThread) {
@@ -112,11 +121,6 @@ CNewMotionCard::~CNewMotionCard() {
         worker->Join();
     m_workers.clear();
     ShutDown();
-    if (m_pModbus != nullptr) {
-        modbus_close(m_pModbus);
-        modbus_free(m_pModbus);
-        m_pModbus = nullptr;
-    }
 }
 
 int CNewMotionCard::GetAxisCardNo(int axis) const {

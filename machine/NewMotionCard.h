@@ -44,6 +44,11 @@ public:
     // Once the parameters were loaded: saves them, resets the machine, closes the cards and writes
     // text 1301 to the log; then closes the Modbus context.
     virtual ~CNewMotionCard();
+    // What the destruction does before the object goes: ends the workers, then saves the
+    // parameters and closes the card (ShutDown). The program calls it at its end while it still
+    // holds the single-instance lock, so that a later copy reads the files only once they are
+    // written. A second call does nothing more.
+    void Close();
     CNewMotionCard(const CNewMotionCard&) = delete;
     CNewMotionCard& operator=(const CNewMotionCard&) = delete;
 

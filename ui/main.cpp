@@ -7,6 +7,7 @@
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "machine/LibraryFileNotes.h"
+#include "machine/NewMotionCard.h"
 #include "machine/StartUpChecks.h"
 #include "platform/mfc/MessageBox.h"
 #include "ui/Application.h"
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
             break;
     }
     ruviri::TidyProgramFolder();
-    ruviri::InitMachineCard();
+    CNewMotionCard& card = ruviri::InitMachineCard();
 
     // The main view opens the card and loads the language texts of the setting.
     CMainFrame frame;
@@ -70,6 +71,8 @@ int main(int argc, char** argv) {
     ruviri::InstallCardJogHook(theApp);
     const int result = app.exec();
     UninstallCameraDialog();
+    // The parameter files are written before the instance lock goes.
+    card.Close();
     theApp.ExitInstance();
     return result;
 }
