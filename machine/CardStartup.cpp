@@ -141,7 +141,10 @@ int CNewMotionCard::LoadParameters() {
         } else {
             ShowAndLog(ruviri::TextOrBuiltin(kTextBackupNotUsable) + "\n" + file);
         }
+    } else if (faults.Any() && m_bParameterFaultsTold) {
+        WriteLog(("error - entries of " + file + " could not be read; the values in use are kept").c_str());
     } else if (faults.Any()) {
+        m_bParameterFaultsTold = true;
         // A complete file with entries that do not read: the operator learns which, and the file
         // as found is kept before the next save rewrites it.
         const std::string kept = KeepDamagedParameterFile(file);

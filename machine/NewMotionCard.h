@@ -968,6 +968,9 @@ private:
     bool m_bCardOpened = false;
     // The operator chose to end the program (or a file the program cannot run without is missing).
     bool m_bEnding = false;
+    // The unreadable entries of the parameter file were shown once; a later load (the card
+    // opened again) only logs them.
+    bool m_bParameterFaultsTold = false;
     // The destructor's shut-down: the parameter save and, when a card was opened, its closing.
     void ShutDown();
     // 1 when the trial load of the backup copy shows a complete file.

@@ -320,6 +320,10 @@ TEST_F(CardStartup, AGarbledFileReportsItsUnreadableEntries) {
         ASSERT_EQ(copies.size(), 1u);
         EXPECT_EQ(ruviri::test::ReadFileBytes(copies[0]), garbled);
         EXPECT_NE(text.find(copies[0].string()), std::string::npos);
+        // A later load of the same card (the card opened again) only logs.
+        EXPECT_EQ(fresh.LoadParameters(), 1);
+        EXPECT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(DamagedCopies(file.parent_path()).size(), 1u);
         // The next save writes what is in use, not 0.
         ASSERT_TRUE(fresh.SaveParameters());
         MachineParameters saved;
