@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "geometry/CodeTeethPara.h"
 #include "machine/IniFile.h"
+#include "machine/LibraryFileNotes.h"
+#include "platform/mfc/MessageBox.h"
 #include "tests/io/BadInputHarness.h"
 #include "tests/machine/MachineTestSupport.h"
 #include "vision/calibration/CameraCalidGrid.h"
@@ -524,4 +528,37 @@ TEST(CodeTeethPara, SaveAndLoadKeepTheRecordInItsFileForm) {
     kept.Load((ruviri::test::ProgramFolder() / "no-such" / "CodeTeethPara.ini").c_str());
     EXPECT_EQ(kept.codeNum, 23);
     EXPECT_DOUBLE_EQ(kept.rould_r, 1.5);
+}
+
+// The camera and code-teeth parameter saves tell their caller and the operator when the file
+// cannot be written, naming it and why, and leave the old file.
+TEST(CalibrationFiles, ASaveThatCannotWriteIsReported) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> boxes;
+    ruviri::SetMessageBoxHandler([&](const char* text, UINT, UINT) {
+        boxes.emplace_back(text);
+        return IDOK;
+    });
+    const struct {
+        const char* file;
+        std::function<bool(const fs::path&)> save;
+    } savers[] = {
+        {"CameraPara.ini", [](const fs::path& path) { return SampleCameraData().Save(path.c_str()); }},
+        {"CodeTeethPara.ini", [](const fs::path& path) { return CodeTeethPara().Save(path.c_str()); }},
+    };
+    for (const auto& saver : savers) {
+        SCOPED_TRACE(saver.file);
+        const fs::path path = FileIn("read-only-vision", saver.file);
+        ruviri::test::WriteFileBytes(path, "old");
+        fs::permissions(path, fs::perms::owner_read, fs::perm_options::replace);
+        boxes.clear();
+        ruviri::ResetLibraryFileNotes();
+        EXPECT_FALSE(saver.save(path));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find(path.string()), std::string::npos) << boxes[0];
+        EXPECT_NE(boxes[0].find("read-only"), std::string::npos) << boxes[0];
+        EXPECT_EQ(ReadAll(path), "old");
+        fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+    }
+    ruviri::SetMessageBoxHandler(nullptr);
 }
