@@ -33,6 +33,8 @@ constexpr int kTextEntriesNotRead = 2831;
 constexpr int kTextConfigMissing = 2832;
 constexpr int kTextValueKept = 2833;
 constexpr int kTextValueFromBackup = 2834;
+constexpr int kTextLine = 2840;
+constexpr int kTextMoreInTheLog = 2841;
 // Entries named in the box; the log names all.
 constexpr int kListedEntries = 12;
 
@@ -156,18 +158,19 @@ int CNewMotionCard::LoadParameters() {
                 text += "\n" + line;
         };
         for (const auto& [line, content] : faults.strayLines)
-            add("line " + std::to_string(line) + ": " + content.GetString());
+            add(ruviri::TextOrBuiltin(kTextLine) + " " + std::to_string(line) + ": " + content.GetString());
         for (const MachineParameterFileFaults::Entry& fault : faults.entries) {
-            std::string line = "line " + std::to_string(fault.entry.line) + ": [" +
-                               fault.entry.section.GetString() + "] " + fault.entry.key.GetString() + "=" +
-                               fault.entry.text.GetString() + " -> ";
+            std::string line = ruviri::TextOrBuiltin(kTextLine) + " " + std::to_string(fault.entry.line) +
+                               ": [" + fault.entry.section.GetString() + "] " + fault.entry.key.GetString() +
+                               "=" + fault.entry.text.GetString() + " -> ";
             line += fault.replacement.IsEmpty()
                         ? ruviri::TextOrBuiltin(kTextValueKept)
                         : ruviri::TextOrBuiltin(kTextValueFromBackup) + " " + fault.replacement.GetString();
             add(line);
         }
         if (listed > kListedEntries)
-            text += "\n... (" + std::to_string(listed - kListedEntries) + ")";
+            text += "\n" + ruviri::TextOrBuiltin(kTextMoreInTheLog) + " " +
+                    std::to_string(listed - kListedEntries);
         if (!kept.empty())
             text += "\n" + ruviri::TextOrBuiltin(kTextDamagedFileKept) + "\n" + kept;
         AfxMessageBox(text.c_str(), MB_ICONWARNING);
