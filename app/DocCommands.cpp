@@ -97,6 +97,7 @@ const std::vector<DocCommandEntry> kCommands = {
     {33342, &Doc::OnPainter},
     {33349, &Doc::OnEmptyCommand},
     {33350, &Doc::OnShortcutHelp},
+    {33017, &Doc::OnCutterParameter},
     {33357, &Doc::OnLargeMachine},
     {33358, &Doc::OnPlot},
     {33360, &Doc::OnCircleFit},

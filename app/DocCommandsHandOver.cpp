@@ -9,6 +9,7 @@
 #include "app/MainWindowLink.h"
 #include "app/RuviRIDoc.h"
 #include "base/LangTable.h"
+#include "base/Log.h"
 
 namespace {
 
@@ -89,6 +90,13 @@ void CRuviRIDoc::OnPainter() {
         return;
     }
     opener->ShowPainterWindow();
+}
+
+void CRuviRIDoc::OnCutterParameter() {
+    WriteLog(GetLangText(230).GetString());
+    if (IWindowOpener* opener = GetWindowOpener()) {
+        opener->RunCutterParameterDialog();
+    }
 }
 
 void CRuviRIDoc::OnLargeMachine() {

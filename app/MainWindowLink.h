@@ -4,6 +4,7 @@
 // start-up; until then, and in tests without one, every call does nothing.
 #include <vector>
 
+#include "platform/mfc/MessageBox.h"
 #include "platform/mfc/String.h"
 
 class CCompoundCurve;
@@ -59,6 +60,8 @@ public:
     using CurveGroups = std::vector<std::vector<CCompoundCurve*>>;
     virtual QObject* RunNestTaskDialog(QObject* dialog, CurveGroups& partGroups,
                                        CurveGroups& sheetGroups) = 0;
+    // The cutter parameter dialog, modal: IDOK or IDCANCEL (also when it cannot open).
+    virtual int RunCutterParameterDialog() { return IDCANCEL; }
 };
 
 // Registers the opener (null unregisters); the caller keeps ownership.

@@ -89,8 +89,9 @@ struct DocumentTemplate {
     // Returns the document's view link, or null while the shell's view does not take requests.
     std::function<CDocViewLink*(CRuviRIDoc& document)> createFrame;
     std::function<void()> showMaximized;
-    // Without one a close request quits the application's event loop.
-    std::function<void()> closeMainWindow;
+    // Closes the main window; returns whether it closed (false: the operator cancelled). Without
+    // one a close request quits the application's event loop.
+    std::function<bool()> closeMainWindow;
 };
 
 // The About box belongs to the window layer, which installs how to open it (modally) at start-up;
@@ -142,6 +143,9 @@ public:
     // The single-instance channel, through which outside programs also hand data blocks to the
     // main window; null before InitInstance and after ExitInstance.
     CSingleInstance* GetSingleInstance() const { return m_pInstance.get(); }
+    // An instance guard that the program took before it read any file; InitInstance then uses it
+    // instead of taking one itself.
+    void AdoptSingleInstance(std::unique_ptr<CSingleInstance> instance);
 
     bool m_bInstanceFlag = false;
     bool m_bJogging = false;

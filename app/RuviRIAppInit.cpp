@@ -19,15 +19,19 @@ CRuviRIApp::~CRuviRIApp() {
 }
 
 BOOL CRuviRIApp::InitInstance(const DocumentTemplate& documentTemplate) {
-    // One instance per program folder: a running one is asked to close, and this one carries on.
-    std::function<void()> close = documentTemplate.closeMainWindow;
-    if (!close) {
-        close = [] { QCoreApplication::quit(); };
+    // One instance per program folder: a running one is asked to close and has ended before this
+    // one carries on; when it stays (its operator cancelled), this one ends.
+    if (!m_pInstance) {
+        m_pInstance = std::make_unique<CSingleInstance>();
+        const CSingleInstance::Outcome outcome = m_pInstance->Acquire();
+        if (outcome == CSingleInstance::Outcome::OtherStayed) {
+            return FALSE;
+        }
+        if (outcome == CSingleInstance::Outcome::TookOver) {
+            m_bInstanceFlag = false;
+        }
     }
-    m_pInstance = std::make_unique<CSingleInstance>(close);
-    if (m_pInstance->Acquire()) {
-        m_bInstanceFlag = false;
-    }
+    m_pInstance->SetCloseRequested(documentTemplate.closeMainWindow);
 
     // The document template: the document, then the shell's frame and view for it.
     m_pDocument = std::make_unique<CRuviRIDoc>();
@@ -60,6 +64,10 @@ BOOL CRuviRIApp::InitInstance(const DocumentTemplate& documentTemplate) {
     }
     SetDesktopOptions(TRUE);
     return TRUE;
+}
+
+void CRuviRIApp::AdoptSingleInstance(std::unique_ptr<CSingleInstance> instance) {
+    m_pInstance = std::move(instance);
 }
 
 int CRuviRIApp::ExitInstance() {

@@ -595,6 +595,8 @@ public:
     void OnCircleFit();
     void OnPainter();
     void OnLargeMachine();
+    // The cutter parameter dialog (33017): logs text 230 and runs it.
+    void OnCutterParameter();
     void OnPlot();
     void OnCheckLogFile();
     void OnShortcutHelp();

@@ -10,6 +10,7 @@
 
 #include "base/LangTable.h"
 #include "dialogs/SealPartLibrary.h"
+#include "machine/LibraryFileNotes.h"
 #include "machine/SealPartParaFile.h"
 
 namespace {
@@ -104,7 +105,10 @@ void CDialogSealPartCostInfo::OnOK() {
             if (kFields[i].writtenBack)
                 m_pSealPartPara->*kFields[i].field = m_dValue[i];
         }
-        SaveSealPartPara(*m_pSealPartPara, SealPartParaPath());
+        // A failed save was shown: the dialog stays open with the values in use.
+        ruviri::OperatorSave asked;
+        if (!SaveSealPartPara(*m_pSealPartPara, SealPartParaPath()))
+            return;
     }
     if (taken)
         accept();

@@ -9,6 +9,7 @@
 
 #include "base/LangTable.h"
 #include "dialogs/SealPartLibrary.h"
+#include "machine/LibraryFileNotes.h"
 #include "machine/SealPartParaFile.h"
 
 CDlgSealAddBridgeInfo::CDlgSealAddBridgeInfo(CSealPartPara* pSealPartPara, QWidget* parent)
@@ -85,7 +86,10 @@ void CDlgSealAddBridgeInfo::OnOK() {
         if (taken)
             m_pSealPartPara->m_bSealBridgeShape =
                 qobject_cast<QComboBox*>(GetDlgItem(kLayoutList))->currentIndex();
-        SaveSealPartPara(*m_pSealPartPara, SealPartParaPath());
+        // A failed save was shown: the dialog stays open with the values in use.
+        ruviri::OperatorSave asked;
+        if (!SaveSealPartPara(*m_pSealPartPara, SealPartParaPath()))
+            return;
     }
     if (taken)
         accept();

@@ -1,9 +1,13 @@
 #include "dialogs/WindowOpener.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <utility>
 
+#include "dialogs/settings/DlgCutterParameter.h"
+#include "dialogs/settings/PanelServices.h"
+#include "machine/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 
 CWindowOpener::CWindowOpener(DesktopOpener openUrl) : m_openUrl(std::move(openUrl)) {
@@ -28,6 +32,18 @@ bool CWindowOpener::CreatePainterWindow() {
 }
 
 void CWindowOpener::ShowPainterWindow() {}
+
+int CWindowOpener::RunCutterParameterDialog() {
+    if (g_pMotionCard == nullptr) {
+        return IDCANCEL;
+    }
+    CDlgCutterParameter dialog(QApplication::activeWindow(), g_pMotionCard);
+    const int result = static_cast<int>(dialog.DoModal());
+    if (result == IDOK) {
+        panel::RefreshHeadList();
+    }
+    return result;
+}
 
 bool CWindowOpener::RunLargeMachineSettings() {
     return false;

@@ -28,6 +28,8 @@ public:
     bool OpenWithDesktop(const CString& path) override;
     // Without a nesting window handed in nothing opens (null) and the groups stay with the caller.
     QObject* RunNestTaskDialog(QObject* dialog, CurveGroups& partGroups, CurveGroups& sheetGroups) override;
+    // On the program's card object; after OK the left panel's head list is filled again.
+    int RunCutterParameterDialog() override;
 
 private:
     DesktopOpener m_openUrl;

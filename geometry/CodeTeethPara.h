@@ -21,5 +21,6 @@ struct CodeTeethPara {
     // Load leaves the record as it is when the file cannot be read; missing keys read as 0.
     void Load(const char* path);
     // Writes the record, marker set, as the whole new file.
-    void Save(const char* path);
+    // False when the file was not written; the failure is logged and shown.
+    bool Save(const char* path);
 };

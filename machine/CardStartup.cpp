@@ -2,7 +2,10 @@
 // the cards and the extended module, enabling the axes with their limits, and closing everything.
 #include <cmath>
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -15,6 +18,7 @@
 #include "machine/LibraryFileNotes.h"
 #include "machine/NewMotionCard.h"
 #include "machine/RunFlags.h"
+#include "platform/mfc/AtomicFile.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/win/ThreadMessages.h"
 #include "platform/win/TimeSource.h"
@@ -24,12 +28,49 @@ namespace {
 constexpr int kTextFileNotComplete = 1207;
 constexpr int kTextCardClosed = 1301;
 constexpr int kTextBackupNotUsable = 1720;
+constexpr int kTextDamagedFileKept = 2830;
+constexpr int kTextEntriesNotRead = 2831;
+constexpr int kTextConfigMissing = 2832;
+constexpr int kTextValueKept = 2833;
+constexpr int kTextValueFromBackup = 2834;
+constexpr int kTextLine = 2840;
+constexpr int kTextMoreInTheLog = 2841;
+// Entries named in the box; the log names all.
+constexpr int kListedEntries = 12;
 
 constexpr long kNoLimitPositive = std::numeric_limits<std::int32_t>::max();
 constexpr long kNoLimitNegative = std::numeric_limits<std::int32_t>::min();
 
 std::string ParameterFile(const char* name) {
     return ruviri::ProgramFolder() + g_strParameterFolder + name;
+}
+
+std::string BackupParameterFile() {
+    return ruviri::ProgramFolder() + g_strBackupFolder + "VazovEduz.ini";
+}
+
+// Copies the file as found beside it as "<name>.damaged-<date>-<time>" (a number added when that
+// name is taken). Returns the copy's path, empty when there was no file or the copy failed (logged).
+std::string KeepDamagedParameterFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {};
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string copy = path + ".damaged-" + stamp;
+    for (int n = 2; std::filesystem::exists(copy); ++n)
+        copy = path + ".damaged-" + stamp + "-" + std::to_string(n);
+    const ruviri::AtomicWriteResult written = ruviri::WriteFileAtomically(copy, bytes);
+    if (!written) {
+        WriteLog(("error - the damaged parameter file could not be kept: " + written.error).c_str());
+        return {};
+    }
+    WriteLog((" the parameter file as found is kept as " + copy).c_str());
+    return copy;
 }
 
 bool CanRead(const std::string& path) {
@@ -48,16 +89,23 @@ long ToPulses(double value) {
     return static_cast<long>(value);
 }
 
+// A box text as one log line.
+std::string OneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\n')
+            c = ' ';
+    return text;
+}
+
 void ShowAndLog(const std::string& text) {
     AfxMessageBox(text.c_str(), MB_SYSTEMMODAL);
-    WriteLog(("error - " + text).c_str());
+    WriteLog(("error - " + OneLine(text)).c_str());
 }
 
 }  // namespace
 
 bool CNewMotionCard::BackupCopyIsComplete() {
-    const std::string backup =
-        ruviri::ProgramFolder() + g_strBackupFolder + GetParameterFileName().GetString();
+    const std::string backup = BackupParameterFile();
     if (!CanRead(backup))
         return false;
     MachineParameters trial;
@@ -68,23 +116,64 @@ bool CNewMotionCard::BackupCopyIsComplete() {
 int CNewMotionCard::LoadParameters() {
     ResetAxisState();
     const CString path = GetParameterFilePath();
-    m_Para.Load(path);
+    const std::string file = path.GetString();
+    const MachineParameterFileFaults faults =
+        LoadMachineParameterFileChecked(m_Para, path, BackupParameterFile().c_str());
     if (m_Para.m_iFileWriteOKVar != kFileWriteOkMarker) {
-        // The last save did not finish: the operator restores the backup copy or ends the program.
-        if (AfxMessageBox(GetLangText(kTextFileNotComplete), MB_YESNO) != IDYES) {
+        // The last save did not finish (or the file is gone or empty): the operator restores the
+        // backup copy or ends the program. The file as found is kept first, so that what its
+        // readable part held is not lost with the restore or the next save.
+        const std::string kept = KeepDamagedParameterFile(file);
+        std::string question = ruviri::TextOrBuiltin(kTextFileNotComplete) + "\n" + file;
+        if (!kept.empty())
+            question += "\n" + ruviri::TextOrBuiltin(kTextDamagedFileKept) + "\n" + kept;
+        WriteLog(("error - " + OneLine(question)).c_str());
+        if (AfxMessageBox(question.c_str(), MB_YESNO) != IDYES) {
+            WriteLog(" the program ends: the parameter file was not restored");
             m_bEnding = true;
             ruviri::EndProgram(0);
             return 0;
         }
         // A missing or itself incomplete backup copy would replace the file with a worse one (or
         // with nothing at all); keep what the file gave instead and say so.
-        if (BackupCopyIsComplete()) {
-            RestoreMachineParameters();
+        if (BackupCopyIsComplete() && RestoreMachineParameters()) {
+            WriteLog((" restored " + file + " from " + BackupParameterFile()).c_str());
             Sleep(100);
             m_Para.Load(path);
         } else {
-            ShowAndLog(GetLangText(kTextBackupNotUsable).GetString());
+            ShowAndLog(ruviri::TextOrBuiltin(kTextBackupNotUsable) + "\n" + file);
         }
+    } else if (faults.Any() && m_bParameterFaultsTold) {
+        WriteLog(("error - entries of " + file + " could not be read; the values in use are kept").c_str());
+    } else if (faults.Any()) {
+        m_bParameterFaultsTold = true;
+        // A complete file with entries that do not read: the operator learns which, and the file
+        // as found is kept before the next save rewrites it.
+        const std::string kept = KeepDamagedParameterFile(file);
+        std::string text = ruviri::TextOrBuiltin(kTextEntriesNotRead) + "\n" + file;
+        int listed = 0;
+        auto add = [&](const std::string& line) {
+            WriteLog(("error - " + file + " " + line).c_str());
+            if (++listed <= kListedEntries)
+                text += "\n" + line;
+        };
+        for (const auto& [line, content] : faults.strayLines)
+            add(ruviri::TextOrBuiltin(kTextLine) + " " + std::to_string(line) + ": " + content.GetString());
+        for (const MachineParameterFileFaults::Entry& fault : faults.entries) {
+            std::string line = ruviri::TextOrBuiltin(kTextLine) + " " + std::to_string(fault.entry.line) +
+                               ": [" + fault.entry.section.GetString() + "] " + fault.entry.key.GetString() +
+                               "=" + fault.entry.text.GetString() + " -> ";
+            line += fault.replacement.IsEmpty()
+                        ? ruviri::TextOrBuiltin(kTextValueKept)
+                        : ruviri::TextOrBuiltin(kTextValueFromBackup) + " " + fault.replacement.GetString();
+            add(line);
+        }
+        if (listed > kListedEntries)
+            text += "\n" + ruviri::TextOrBuiltin(kTextMoreInTheLog) + " " +
+                    std::to_string(listed - kListedEntries);
+        if (!kept.empty())
+            text += "\n" + ruviri::TextOrBuiltin(kTextDamagedFileKept) + "\n" + kept;
+        AfxMessageBox(text.c_str(), MB_ICONWARNING);
     }
 
     // The libraries, in this order, then the mill tool library.
@@ -105,9 +194,10 @@ int CNewMotionCard::LoadParameters() {
     return 1;
 }
 
-void CNewMotionCard::SaveParameters() {
-    WriteMachineParameterFile(m_Para, GetParameterFilePath());
+bool CNewMotionCard::SaveParameters() {
+    const bool saved = WriteMachineParameterFile(m_Para, GetParameterFilePath());
     RefreshWorkingTables();
+    return saved;
 }
 
 int CNewMotionCard::OpenCards() {
@@ -154,13 +244,17 @@ int CNewMotionCard::OpenCards() {
 int CNewMotionCard::LoadCardConfig() {
     const std::string path = ParameterFile("MorvaneVazovEduz.cfg");
     if (!CanRead(path)) {
-        AfxMessageBox(GetLangText(kTextFileNotComplete));
+        const std::string text = ruviri::TextOrBuiltin(kTextConfigMissing) + "\n" + path;
+        WriteLog(("error - " + OneLine(text)).c_str());
+        AfxMessageBox(text.c_str());
         m_bEnding = true;
         ruviri::EndProgram(0);
         return 0;
     }
-    if (CardLoadConfig(1, path.c_str()) != 0) {
-        AfxMessageBox(GetLangText(kTextFileNotComplete), MB_YESNO);
+    if (const short code = CardLoadConfig(1, path.c_str()); code != 0) {
+        const std::string text = ruviri::TextOrBuiltin(kTextFileNotComplete) + "\n" + path;
+        WriteLog(("error - card configuration refused (" + std::to_string(code) + "): " + path).c_str());
+        AfxMessageBox(text.c_str(), MB_YESNO);
         return 0;
     }
     return 1;

@@ -2,6 +2,7 @@
 
 #include "base/ProgramFolder.h"
 #include "machine/GlobalFunctions.h"
+#include "machine/LibraryFileNotes.h"
 #include "machine/NewMotionCard.h"
 #include "platform/mfc/AtomicFile.h"
 
@@ -126,6 +127,8 @@ bool SaveToolInfoFile(CCutterInfoList lists[kCutterListCount], const std::string
         file.WriteString("FILEEND\n");
         return true;
     });
+    if (!result.ok)
+        ruviri::NoteLibraryFileSaveFailed(path, result.error);
     return result.ok;
 }
 

@@ -43,7 +43,8 @@ std::string ToolInfoFilePath();
 void LoadToolInfoFile(CCutterInfoList lists[kCutterListCount]);
 void LoadToolInfoFile(CCutterInfoList lists[kCutterListCount], const std::string& path);
 // Writes the 19 lists to the file, giving an empty list a default entry first. The file is
-// replaced whole, so a failed write leaves the old one. False when it could not be written.
+// replaced whole, so a failed write leaves the old one. False when it could not be written; the
+// failure is then logged and shown (machine/LibraryFileNotes.h).
 bool SaveToolInfoFile(CCutterInfoList lists[kCutterListCount]);
 bool SaveToolInfoFile(CCutterInfoList lists[kCutterListCount], const std::string& path);
 

@@ -8,6 +8,7 @@
 #include "base/LangTable.h"
 #include "base/ProgramFolder.h"
 #include "machine/IniFile.h"
+#include "machine/LibraryFileNotes.h"
 #include "machine/NewMotionCard.h"
 #include "machine/ParameterBounds.h"
 #include "platform/mfc/MessageBox.h"
@@ -82,7 +83,7 @@ void CHeightMapPara::Load(const CString& path) {
     m_iFileWriteOKVar = ini.GetValueI(kMarkerSection, "m_iFileWriteOKVar");
 }
 
-void CHeightMapPara::Save(const CString& path) {
+bool CHeightMapPara::Save(const CString& path) {
     m_iFileWriteOKVar = kFileWriteOkMarker;
     // The parameter folder may not exist yet on a new installation.
     std::error_code ignored;
@@ -106,7 +107,10 @@ void CHeightMapPara::Save(const CString& path) {
             ini.SetValueF(kSection, HeightKey(i, j), stored ? m_dHeights[i][j] : 0.0);
         }
     ini.SetValueI(kMarkerSection, "m_iFileWriteOKVar", m_iFileWriteOKVar);
-    ini.WriteFile();
+    if (ini.WriteFile())
+        return true;
+    ruviri::NoteLibraryFileSaveFailed(path.GetString(), ini.error.GetString());
+    return false;
 }
 
 void CHeightMap::Resize(int countX, int countY) {
@@ -211,7 +215,7 @@ void CHeightMap::LoadFile(bool main) {
         m_Para.SetDefaults();
 }
 
-void CHeightMap::SaveFile(bool main) {
+bool CHeightMap::SaveFile(bool main) {
     m_Para.m_dHeights.clear();
     for (int i = 0; i < m_Para.m_ixCount; ++i) {
         std::vector<double> row;
@@ -219,7 +223,7 @@ void CHeightMap::SaveFile(bool main) {
             row.push_back(GetPoint(i, j).m_dZ);
         m_Para.m_dHeights.push_back(std::move(row));
     }
-    m_Para.Save(HeightMapFilePath(main));
+    return m_Para.Save(HeightMapFilePath(main));
 }
 
 void CHeightMap::BuildGridFromRecord() {

@@ -27,7 +27,8 @@ struct CHeightMapPara {
     // Keeps the record when the file cannot be read; a missing key reads as 0.
     void Load(const CString& path);
     // Writes a new file with the whole record, the write-complete marker last.
-    void Save(const CString& path);
+    // False when the file was not written; the failure is logged and shown.
+    bool Save(const CString& path);
     void SetDefaults();
 };
 
@@ -54,7 +55,7 @@ public:
     int CheckHeightRange() const;
     // The main file (true) or the local file; a record without the marker becomes the defaults.
     void LoadFile(bool main);
-    void SaveFile(bool main);
+    bool SaveFile(bool main);
     // Builds the grid from the record (the owner does this after LoadFile).
     void BuildGridFromRecord();
 

@@ -86,7 +86,9 @@ bool CIniFile::ReadFile() {
 
     CString keyname;
     std::size_t start = 0;
+    int lineNumber = 0;
     while (start < text.size()) {
+        ++lineNumber;
         std::size_t end = text.find('\n', start);
         std::size_t lineEnd = end == std::string::npos ? text.size() : end;
         CString line(std::string_view(text).substr(start, lineEnd - start));
@@ -103,14 +105,18 @@ bool CIniFile::ReadFile() {
             continue;
         }
         const int equals = line.Find('=');
+        if (equals < 0)
+            strayLines.push_back(lineNumber);
         const CString valuename = equals < 0 ? CString() : line.Left(equals);
         const CString value = line.Right(line.GetLength() - valuename.GetLength() - 1);
         SetValue(keyname, valuename, value, true);
+        const int keynum = FindKey(keyname);
+        keys[keynum].lines[FindValue(keynum, valuename)] = lineNumber;
     }
     return true;
 }
 
-void CIniFile::WriteFile() {
+bool CIniFile::WriteFile() {
     std::string text;
     for (int k = 0; k < keys.GetSize(); ++k) {
         const key& section = keys[k];
@@ -129,12 +135,24 @@ void CIniFile::WriteFile() {
         }
         text += "\r\n";
     }
-    ruviri::WriteFileAtomically(path.str(), text);
+    const ruviri::AtomicWriteResult result = ruviri::WriteFileAtomically(path.str(), text);
+    if (!result)
+        error = result.error.c_str();
+    return result.ok;
+}
+
+int CIniFile::LineOf(const CString& keyname, const CString& valuename) const {
+    const int keynum = FindKey(keyname);
+    const int valuenum = FindValue(keynum, valuename);
+    if (valuenum < 0)
+        return 0;
+    return keys[keynum].lines[valuenum];
 }
 
 void CIniFile::Reset() {
     keys.RemoveAll();
     names.RemoveAll();
+    strayLines.clear();
 }
 
 int CIniFile::NumKeys() const {
@@ -206,6 +224,7 @@ bool CIniFile::SetValue(const CString& keyname, const CString& valuename, const 
             return false;
         section.names.Add(valuename);
         section.values.Add(CString());
+        section.lines.push_back(0);
         valuenum = static_cast<int>(section.names.GetSize()) - 1;
     }
     section.values[valuenum] = value;
@@ -231,6 +250,7 @@ bool CIniFile::DeleteValue(const CString& keyname, const CString& valuename) {
         return false;
     keys[keynum].names.RemoveAt(valuenum);
     keys[keynum].values.RemoveAt(valuenum);
+    keys[keynum].lines.erase(keys[keynum].lines.begin() + valuenum);
     return true;
 }
 

@@ -2,6 +2,8 @@
 // An INI file held in memory: ordered sections ("keys"), each an ordered list of
 // value names and values, all as text. Every parameter file of the system is read
 // and written through it.
+#include <vector>
+
 #include "platform/mfc/Mfc.h"
 
 class CIniFile {
@@ -10,6 +12,7 @@ public:
     struct key {
         CStringArray values;
         CStringArray names;
+        std::vector<int> lines;  // parallel to names: the file line of each entry, 0 when set in code
     };
 
     CIniFile();
@@ -24,8 +27,12 @@ public:
     bool ReadFile();
     // Writes the whole object to the path (UTF-8, CR LF line ends) through a
     // temporary file in the same folder and a rename, so an interrupted write
-    // leaves the old file whole. Reports nothing.
-    void WriteFile();
+    // leaves the old file whole. False when the file was not written; error then
+    // says why (a full disk, a read-only file or folder), naming the file.
+    [[nodiscard]] bool WriteFile();
+    // The 1-based line of the file that gave the entry, 0 when the entry was not read
+    // from a file.
+    int LineOf(const CString& keyname, const CString& valuename) const;
 
     void Reset();
     int NumKeys() const;
@@ -47,8 +54,11 @@ public:
     CString path;
     CArray<key, key&> keys;
     CStringArray names;
-    // The message of the last failure; ReadFile and GetValue set it, nothing clears it.
+    // The message of the last failure; ReadFile, WriteFile and GetValue set it, nothing clears it.
     CString error;
+    // The lines of the last ReadFile that are neither a section header nor an entry "name=value"
+    // (1-based), in file order. Such a line is still kept as an entry with an empty name.
+    std::vector<int> strayLines;
 };
 
 // The write-complete marker: the last entry of every parameter file the system

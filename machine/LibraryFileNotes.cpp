@@ -1,5 +1,6 @@
 #include "machine/LibraryFileNotes.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -7,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "base/LangBuiltin.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "platform/mfc/AtomicFile.h"
@@ -57,6 +59,7 @@ std::string Format(const std::string& pattern, const std::string& a, const std::
 }
 
 thread_local std::vector<std::string>* t_deferredBoxes = nullptr;
+thread_local bool t_operatorSave = false;
 
 void Tell(const std::string& text) {
     if (t_deferredBoxes) {
@@ -77,6 +80,15 @@ std::string LibraryFileTextOf(LibraryFileText text) {
     if (!lang.IsEmpty())
         return lang.GetString();
     return EnglishOf(text);
+}
+
+std::string TextOrBuiltin(int id) {
+    const CString lang = GetLangText(id);
+    if (!lang.IsEmpty())
+        return lang.GetString();
+    if (id >= 0 && id < kBuiltinEnglishTextCount && kBuiltinEnglishTexts[id] != nullptr)
+        return kBuiltinEnglishTexts[id];
+    return {};
 }
 
 void NoteLibraryFileMissing(const std::string& path) {
@@ -134,11 +146,18 @@ bool KeepLibraryFileAsFound(const std::string& path) {
 }
 
 void NoteLibraryFileSaveFailed(const std::string& path, const std::string& error) {
-    const std::string text = Format(LibraryFileTextOf(LibraryFileText::SaveFailed), path, error);
-    WriteLog(("error - " + text).c_str());
+    std::string text = Format(LibraryFileTextOf(LibraryFileText::SaveFailed), path, error);
+    // A text of the language file without its placeholders still names the file and the reason.
+    if (text.find(path) == std::string::npos)
+        text += "\n" + path;
+    if (text.find(error) == std::string::npos)
+        text += "\n" + error;
+    std::string line = "error - " + text;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    WriteLog(line.c_str());
     {
         std::lock_guard lock(g_notesMutex);
-        if (!g_saveFailureTold.insert(path).second)
+        if (!g_saveFailureTold.insert(path).second && !t_operatorSave)
             return;
     }
     Tell(text);
@@ -157,6 +176,15 @@ DeferredLibraryNotes::~DeferredLibraryNotes() {
     t_deferredBoxes = nullptr;
     for (const std::string& text : boxes)
         Tell(text);
+}
+
+OperatorSave::OperatorSave() : m_outermost(!t_operatorSave) {
+    t_operatorSave = true;
+}
+
+OperatorSave::~OperatorSave() {
+    if (m_outermost)
+        t_operatorSave = false;
 }
 
 void ResetLibraryFileNotes() {

@@ -1,7 +1,7 @@
 #pragma once
-// What the library and parameter files of the tool magazine and the mill tools tell the operator
-// when they cannot be read whole or saved. Their readers stay tolerant and load what they can;
-// these notes make sure nothing is lost without a word:
+// What the library and parameter files tell the operator when they cannot be read whole or saved
+// (the tool magazine and mill-tool files on load; every parameter file on save). Their readers stay tolerant
+// and load what they can; these notes make sure nothing is lost without a word:
 // - a missing file (a new installation) gets a log line only;
 // - a file that exists but could not be read whole gets one message naming the file and what was
 //   left out, and a log line; before the next save rewrites it, the file as found is copied
@@ -24,6 +24,20 @@ void NoteLibraryFileKeptAsFound(const std::string& path, const std::string& what
 bool KeepLibraryFileAsFound(const std::string& path);
 void NoteLibraryFileSaveFailed(const std::string& path, const std::string& error);
 
+// While one lives on a thread, a failed save noted on that thread shows its message every time
+// instead of once per file: the operator asked for this save (a dialog's Save or Apply) and must
+// see each time that it did not happen.
+class OperatorSave {
+public:
+    OperatorSave();
+    ~OperatorSave();
+    OperatorSave(const OperatorSave&) = delete;
+    OperatorSave& operator=(const OperatorSave&) = delete;
+
+private:
+    bool m_outermost;
+};
+
 // Language texts of the notes (with their English wording when the table lacks them).
 enum class LibraryFileText {
     NotReadWhole = 1910,  // "%s" file, "%s" what was left out, "%s" the copy's name
@@ -34,6 +48,9 @@ enum class LibraryFileText {
     NotCompletelyWritten = 1915,
 };
 std::string LibraryFileTextOf(LibraryFileText text);
+// Language text id, or its built-in English wording while the table does not hold it (start-up
+// boxes can come before the language file is loaded).
+std::string TextOrBuiltin(int id);
 
 // While one lives on a thread, the messages of the notes made on that thread wait until it ends,
 // so a writer that saves under a lock shows them only after releasing it (a box on a worker waits

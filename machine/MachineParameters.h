@@ -5,6 +5,10 @@
 // matrix and port members are arrays whose keys carry the index (Axis0m_dPulseStep).
 // The record is plain data: copying it copies every setting. Members lie in the
 // order in which the load meets them.
+#include <utility>
+#include <vector>
+
+#include "machine/ParameterFileIo.h"
 #include "platform/mfc/Mfc.h"
 
 inline constexpr int kAxisCount = 14;
@@ -27,6 +31,7 @@ struct OriginCoord {
 struct MachineParameters {
     // Reads the machine parameter file at path into the record. When the file
     // cannot be read nothing changes but m_iFileWriteOKVar, which becomes 0.
+    // A number entry whose text is not a number keeps the record's value.
     void Load(const CString& path);
 
     // Section "AxisValue", one element per axis.
@@ -617,4 +622,25 @@ struct MachineParameters {
 // Writes the record into the machine parameter file at path, whole, in the
 // file's key order. Sets m_iFileWriteOKVar to the marker first and writes it last.
 // A system password held as plain text is replaced by its salted hash first.
-void WriteMachineParameterFile(MachineParameters& para, const CString& path);
+// False when the file was not written; the failure is logged and shown (machine/LibraryFileNotes.h).
+bool WriteMachineParameterFile(MachineParameters& para, const CString& path);
+
+// What a checked load found that it could not read.
+struct MachineParameterFileFaults {
+    // Number entries whose text is not a number, in file order, each with the value it was given:
+    // the same entry's value from the fallback file when that one reads, else none (the record's
+    // value kept).
+    struct Entry {
+        ruviri::UnreadableEntry entry;
+        CString replacement;  // empty when the record's value was kept
+    };
+    std::vector<Entry> entries;
+    // Lines that are neither a section header nor an entry (1-based) with their text.
+    std::vector<std::pair<int, CString>> strayLines;
+    bool Any() const { return !entries.empty() || !strayLines.empty(); }
+};
+
+// Load, listing what could not be read; unreadable entries take their value from the file at
+// fallbackPath (the backup copy) where that file holds a readable one.
+MachineParameterFileFaults LoadMachineParameterFileChecked(MachineParameters& para, const CString& path,
+                                                           const CString& fallbackPath);

@@ -51,33 +51,6 @@ void VisitEntries(MillToolLibParameters& p, Io& io) {
     io.Int(kSection, "m_iFileWriteOKVar", p.m_iFileWriteOKVar);
 }
 
-// A value as the file keeps it: WriteFile drops line breaks inside it.
-CString AsOneLine(const CString& text) {
-    CString line = text;
-    line.Remove('\r');
-    line.Remove('\n');
-    return line;
-}
-
-// True when the file at path holds exactly what ini holds: CIniFile::WriteFile tells nothing, and
-// its atomic replace leaves the old file when the write fails.
-bool FileHolds(const CIniFile& ini, const CString& path) {
-    CIniFile written(path);
-    if (!written.ReadFile() || written.NumKeys() != ini.NumKeys())
-        return false;
-    for (int k = 0; k < ini.NumKeys(); ++k) {
-        const CIniFile::key& expected = ini.keys[k];
-        const CIniFile::key& found = written.keys[k];
-        if (written.names[k] != ini.names[k] || found.names.GetSize() != expected.names.GetSize())
-            return false;
-        for (INT_PTR v = 0; v < expected.names.GetSize(); ++v) {
-            if (found.names[v] != expected.names[v] || found.values[v] != AsOneLine(expected.values[v]))
-                return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 void LoadMillToolLibPara(MillToolLibParameters& para, const CString& path) {
@@ -111,9 +84,8 @@ bool SaveMillToolLibPara(MillToolLibParameters& para, const CString& path) {
     CIniFile ini(path);
     ruviri::IniWriter writer{ini};
     VisitEntries(para, writer);
-    ini.WriteFile();
-    if (!FileHolds(ini, path)) {
-        ruviri::NoteLibraryFileSaveFailed(file, "the file could not be written");
+    if (!ini.WriteFile()) {
+        ruviri::NoteLibraryFileSaveFailed(file, ini.error.GetString());
         return false;
     }
     return true;

@@ -5,14 +5,18 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <system_error>
 
+#include "base/Log.h"
 #include "base/ProgramFolder.h"
 #include "geometry/CompoundCurve.h"
 #include "machine/CardCalls.h"
+#include "machine/LibraryFileNotes.h"
 #include "machine/RunFlags.h"
 #include "platform/mfc/AtomicFile.h"
+#include "platform/mfc/MessageBox.h"
 
 namespace {
 
@@ -39,24 +43,50 @@ std::string FolderPath(const char* folder) {
     return ruviri::ProgramFolder() + folder;
 }
 
+constexpr int kTextBackupFailed = 2836;
+constexpr int kTextRestoreFailed = 2837;
+
 // Copies one parameter file over its counterpart. The target is replaced through
 // a temporary file and a rename, so a failed copy leaves the old target whole.
 // The target folder is created when it is missing; a missing source is skipped.
-void CopyParameterFile(const char* name, Direction direction) {
+// Returns why the copy failed, empty when it was made or skipped.
+std::string CopyParameterFile(const char* name, Direction direction) {
     const std::string parameterFolder = FolderPath(g_strParameterFolder);
     const std::string backupFolder = FolderPath(g_strBackupFolder);
     const std::string source = (direction == Direction::ToBackup ? parameterFolder : backupFolder) + name;
     const std::string target = (direction == Direction::ToBackup ? backupFolder : parameterFolder) + name;
 
+    std::error_code missing;
+    if (!std::filesystem::exists(source, missing))
+        return {};
     std::ifstream in(source, std::ios::binary);
     if (!in)
-        return;
+        return "cannot open " + source;
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad())
-        return;
+        return "cannot read " + source;
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(target).parent_path(), ignored);
-    ruviri::WriteFileAtomically(target, bytes);
+    return ruviri::WriteFileAtomically(target, bytes).error;
+}
+
+// Copies the files one after the other (a failed one does not stop the rest) and tells the
+// operator, once, every file that was not copied and why, with a log line for each.
+bool CopyParameterFiles(std::span<const char* const> names, Direction direction) {
+    std::string failures;
+    for (const char* name : names) {
+        const std::string error = CopyParameterFile(name, direction);
+        if (error.empty())
+            continue;
+        WriteLog(("error - " + std::string(name) + ": " + error).c_str());
+        failures += "\n";
+        failures += error;
+    }
+    if (failures.empty())
+        return true;
+    const int text = direction == Direction::ToBackup ? kTextBackupFailed : kTextRestoreFailed;
+    AfxMessageBox((ruviri::TextOrBuiltin(text) + failures).c_str(), MB_ICONWARNING);
+    return false;
 }
 
 }  // namespace
@@ -68,6 +98,15 @@ CNewMotionCard::CNewMotionCard() : m_pLastPoint(std::make_unique<CPoint3D>()) {
 }
 
 CNewMotionCard::~CNewMotionCard() {
+    Close();
+    if (m_pModbus != nullptr) {
+        modbus_close(m_pModbus);
+        modbus_free(m_pModbus);
+        m_pModbus = nullptr;
+    }
+}
+
+void CNewMotionCard::Close() {
     // The cutting thread and the job snapshot use the object too: a running job is stopped, and
     // both end before it goes.
     for (ruviri::win::Thread& thread : g_hCutThread) {
@@ -82,11 +121,6 @@ CNewMotionCard::~CNewMotionCard() {
         worker->Join();
     m_workers.clear();
     ShutDown();
-    if (m_pModbus != nullptr) {
-        modbus_close(m_pModbus);
-        modbus_free(m_pModbus);
-        m_pModbus = nullptr;
-    }
 }
 
 int CNewMotionCard::GetAxisCardNo(int axis) const {
@@ -228,28 +262,26 @@ CString CNewMotionCard::GetParameterFileName() {
     return kMachineParameterFile;
 }
 
-void CNewMotionCard::BackupAllParameters() {
-    for (const char* name : kBackupFiles)
-        CopyParameterFile(name, Direction::ToBackup);
+bool CNewMotionCard::BackupAllParameters() {
+    return CopyParameterFiles(kBackupFiles, Direction::ToBackup);
 }
 
-void CNewMotionCard::RestoreAllParameters() {
-    for (const char* name : kBackupFiles)
-        CopyParameterFile(name, Direction::FromBackup);
+bool CNewMotionCard::RestoreAllParameters() {
+    return CopyParameterFiles(kBackupFiles, Direction::FromBackup);
 }
 
-void CNewMotionCard::BackupMachineParameters() {
-    CopyParameterFile(kMachineParameterFile, Direction::ToBackup);
+bool CNewMotionCard::BackupMachineParameters() {
+    return CopyParameterFiles(std::span(&kMachineParameterFile, 1), Direction::ToBackup);
 }
 
-void CNewMotionCard::RestoreMachineParameters() {
-    CopyParameterFile(kMachineParameterFile, Direction::FromBackup);
+bool CNewMotionCard::RestoreMachineParameters() {
+    return CopyParameterFiles(std::span(&kMachineParameterFile, 1), Direction::FromBackup);
 }
 
-void CNewMotionCard::BackupProjectorParameters() {
-    CopyParameterFile(kProjectorParameterFile, Direction::ToBackup);
+bool CNewMotionCard::BackupProjectorParameters() {
+    return CopyParameterFiles(std::span(&kProjectorParameterFile, 1), Direction::ToBackup);
 }
 
-void CNewMotionCard::RestoreProjectorParameters() {
-    CopyParameterFile(kProjectorParameterFile, Direction::FromBackup);
+bool CNewMotionCard::RestoreProjectorParameters() {
+    return CopyParameterFiles(std::span(&kProjectorParameterFile, 1), Direction::FromBackup);
 }

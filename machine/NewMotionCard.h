@@ -44,6 +44,11 @@ public:
     // Once the parameters were loaded: saves them, resets the machine, closes the cards and writes
     // text 1301 to the log; then closes the Modbus context.
     virtual ~CNewMotionCard();
+    // What the destruction does before the object goes: ends the workers, then saves the
+    // parameters and closes the card (ShutDown). The program calls it at its end while it still
+    // holds the single-instance lock, so that a later copy reads the files only once they are
+    // written. A second call does nothing more.
+    void Close();
     CNewMotionCard(const CNewMotionCard&) = delete;
     CNewMotionCard& operator=(const CNewMotionCard&) = delete;
 
@@ -200,8 +205,9 @@ public:
     // --- Start-up, configuration, reset and parameter files ----------------------------------
     // Loads the parameter set and the libraries; 0 when the operator chose to end the program.
     int LoadParameters();
-    // Writes the parameter set, then refreshes the working tables.
-    void SaveParameters();
+    // Writes the parameter set, then refreshes the working tables. False when the file was not
+    // written (shown and logged; the set in memory stays as it is).
+    bool SaveParameters();
     // 1 when a card is open and configured.
     int OpenCards();
     int LoadCardConfig();
@@ -891,13 +897,15 @@ public:
 
     // Copies the machine parameter file and the other parameter files of the full
     // backup list from the parameter folder into the backup folder, and back.
-    // A file that cannot be copied is left out silently; the others are copied.
-    void BackupAllParameters();
-    void RestoreAllParameters();
-    void BackupMachineParameters();
-    void RestoreMachineParameters();
-    void BackupProjectorParameters();
-    void RestoreProjectorParameters();
+    // A file that cannot be copied is left out and the others are copied; false when
+    // any was not, after one message naming each with its reason and a log line each.
+    // A file missing from the source folder is skipped.
+    bool BackupAllParameters();
+    bool RestoreAllParameters();
+    bool BackupMachineParameters();
+    bool RestoreMachineParameters();
+    bool BackupProjectorParameters();
+    bool RestoreProjectorParameters();
 
     // --- What the head camera's locating routines use of the card (CardCameraLink.cpp) ----------
     // The run counters: the number the mark curves of the current pass carry, and the 1-based page
@@ -978,6 +986,9 @@ private:
     bool m_bCardOpened = false;
     // The operator chose to end the program (or a file the program cannot run without is missing).
     bool m_bEnding = false;
+    // The unreadable entries of the parameter file were shown once; a later load (the card
+    // opened again) only logs them.
+    bool m_bParameterFaultsTold = false;
     // The destructor's shut-down: the parameter save and, when a card was opened, its closing.
     void ShutDown();
     // 1 when the trial load of the backup copy shows a complete file.

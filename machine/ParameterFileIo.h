@@ -2,6 +2,8 @@
 // Reading and writing one parameter-file entry by its type, shared by the loaders
 // and savers of the parameter files: each walks its entries once with a reader or
 // with a writer, so that a file's load and save always name the same keys.
+#include <vector>
+
 #include "machine/IniFile.h"
 
 namespace ruviri {
@@ -33,6 +35,42 @@ struct IniReader {
     // An entry that is written but never read back: a load clears it.
     void SavedReal(const char*, const CString&, double& value) { value = 0.0; }
     static constexpr bool kResizesLists = true;
+};
+
+// An entry whose value is not a number where the record needs one (a garbled file).
+struct UnreadableEntry {
+    CString section;
+    CString key;
+    CString text;  // the value as the file holds it
+    int line = 0;  // 1-based line of the file
+};
+
+// True when the whole text (surrounding spaces aside) is a finite number in the C form.
+bool IsNumberText(const CString& text);
+
+// Like IniReader, but a number entry whose text is not a number leaves the record's value as it
+// is and is listed, instead of reading as 0. A missing entry still reads as 0.
+struct CheckedIniReader : IniReader {
+    std::vector<UnreadableEntry>& unreadable;
+
+    void Int(const char* section, const CString& key, int& value) {
+        if (Readable(section, key))
+            IniReader::Int(section, key, value);
+    }
+    void TruncatedInt(const char* section, const CString& key, int& value) {
+        if (Readable(section, key))
+            IniReader::TruncatedInt(section, key, value);
+    }
+    void Flag(const char* section, const CString& key, bool& value) {
+        if (Readable(section, key))
+            IniReader::Flag(section, key, value);
+    }
+    void RealFlag(const char* section, const CString& key, bool& value) { Flag(section, key, value); }
+    void Real(const char* section, const CString& key, double& value) {
+        if (Readable(section, key))
+            IniReader::Real(section, key, value);
+    }
+    bool Readable(const char* section, const CString& key);
 };
 
 struct IniWriter {

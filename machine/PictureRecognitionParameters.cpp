@@ -2,6 +2,7 @@
 
 #include "machine/IniFile.h"
 #include "machine/ParameterBounds.h"
+#include "machine/LibraryFileNotes.h"
 #include "machine/ParameterFileIo.h"
 
 namespace {
@@ -104,12 +105,15 @@ void LoadPictureRecognitionPara(PictureRecognitionParameters& para, const CStrin
     VisitEntries(para, reader);
 }
 
-void SavePictureRecognitionPara(PictureRecognitionParameters& para, const CString& path) {
+bool SavePictureRecognitionPara(PictureRecognitionParameters& para, const CString& path) {
     para.m_iFileWriteOKVar = kFileWriteOkMarker;
     CIniFile ini(path);
     Writer writer{{ini}};
     VisitEntries(para, writer);
-    ini.WriteFile();
+    if (ini.WriteFile())
+        return true;
+    ruviri::NoteLibraryFileSaveFailed(path.GetString(), ini.error.GetString());
+    return false;
 }
 
 void SetRecognitionDefaults(PictureRecognitionParameters& para) {

@@ -66,7 +66,8 @@ struct PictureRecognitionParameters {
 // Fills the record from the file at path; a file that cannot be read leaves it unchanged.
 void LoadPictureRecognitionPara(PictureRecognitionParameters& para, const CString& path);
 // Writes the record to path, whole; sets m_iFileWriteOKVar to the marker first.
-void SavePictureRecognitionPara(PictureRecognitionParameters& para, const CString& path);
+// False when the file was not written; the failure is logged and shown (machine/LibraryFileNotes.h).
+bool SavePictureRecognitionPara(PictureRecognitionParameters& para, const CString& path);
 // Repairs a record whose file was not written completely: the threshold becomes 100.
 void SetRecognitionDefaults(PictureRecognitionParameters& para);
 // Copies every field of source into destination. Each template-name list is copied up to its

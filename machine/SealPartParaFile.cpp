@@ -9,6 +9,7 @@
 #include "base/Log.h"
 #include "machine/IniFile.h"
 #include "machine/ParameterBounds.h"
+#include "machine/LibraryFileNotes.h"
 #include "machine/ParameterFileIo.h"
 
 namespace {
@@ -105,13 +106,16 @@ SealPartFileState LoadSealPartPara(CSealPartPara& para, const CString& path) {
                                                         : SealPartFileState::Unwritten;
 }
 
-void SaveSealPartPara(CSealPartPara& para, const CString& path) {
+bool SaveSealPartPara(CSealPartPara& para, const CString& path) {
     para.m_iFileWriteOKVar = kFileWriteOkMarker;
     KeepOnOneLine(para.m_name);
     CIniFile ini(path);
     ruviri::IniWriter writer{ini};
     VisitEntries(para, writer);
-    ini.WriteFile();
+    if (ini.WriteFile())
+        return true;
+    ruviri::NoteLibraryFileSaveFailed(path.GetString(), ini.error.GetString());
+    return false;
 }
 
 SealPartFileState LoadSealPartParaOrDefaults(CSealPartPara& para, const CString& path) {

@@ -16,7 +16,8 @@ enum class SealPartFileState {
 SealPartFileState LoadSealPartPara(CSealPartPara& para, const CString& path);
 // Sets the record's marker and writes the whole record, replacing the file only once the new one
 // is complete.
-void SaveSealPartPara(CSealPartPara& para, const CString& path);
+// False when the file was not written; the failure is logged and shown (machine/LibraryFileNotes.h).
+bool SaveSealPartPara(CSealPartPara& para, const CString& path);
 // The dialog's loading: a missing file or one whose marker fails gives the defaults. A file that
 // exists but fails the marker test is also shown to the operator in one message naming it,
 // logged, and copied beside itself as "<name>.bak", so that the next save does not silently

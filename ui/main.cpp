@@ -6,6 +6,10 @@
 #include "app/SingleInstance.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
+#include "machine/LibraryFileNotes.h"
+#include "machine/NewMotionCard.h"
+#include "machine/StartUpChecks.h"
+#include "platform/mfc/MessageBox.h"
 #include "ui/Application.h"
 #include "ui/MainFrame.h"
 #include "view/GLFormat.h"
@@ -17,15 +21,32 @@ int main(int argc, char** argv) {
     ruviri::InstallDefaultGLFormat();
     QApplication app(argc, argv);
     ruviri::InitApplicationProcess(app);
-    ruviri::InitMachineCard();
+    // One copy per program folder, before any file is read: a running copy is asked to close and
+    // has ended (its files written) before this one goes on; when it stays, this one ends.
+    auto instance = std::make_unique<CSingleInstance>();
+    switch (instance->Acquire()) {
+        case CSingleInstance::Outcome::OtherStayed:
+            AfxMessageBox(ruviri::TextOrBuiltin(2838).c_str(), MB_ICONWARNING);
+            return 0;
+        case CSingleInstance::Outcome::NoGuard:
+            AfxMessageBox(
+                (ruviri::TextOrBuiltin(2839) + "\n" + instance->GuardProblem().toStdString()).c_str(),
+                MB_ICONWARNING);
+            break;
+        default:
+            break;
+    }
+    ruviri::TidyProgramFolder();
+    CNewMotionCard& card = ruviri::InitMachineCard();
 
     // The main view opens the card and loads the language texts of the setting.
     CMainFrame frame;
     CRuviRIApp theApp;
+    theApp.AdoptSingleInstance(std::move(instance));
     DocumentTemplate documentTemplate;
     documentTemplate.createFrame = [&frame](CRuviRIDoc&) -> CDocViewLink* { return frame.View(); };
     documentTemplate.showMaximized = [&frame] { frame.showMaximized(); };
-    documentTemplate.closeMainWindow = [&frame] { frame.close(); };
+    documentTemplate.closeMainWindow = [&frame] { return frame.close(); };
     if (!theApp.InitInstance(documentTemplate)) {
         return 1;
     }
@@ -50,6 +71,8 @@ int main(int argc, char** argv) {
     ruviri::InstallCardJogHook(theApp);
     const int result = app.exec();
     UninstallCameraDialog();
+    // The parameter files are written before the instance lock goes.
+    card.Close();
     theApp.ExitInstance();
     return result;
 }

@@ -120,6 +120,11 @@ CRuviRIView::CRuviRIView(QWidget* parent) : CGLEnabledView(parent), m_dlgProgres
     }
     g_pRealtimeDisplay[0] = g_pRealtimeDisplay[1] = nullptr;
     m_bBusy = 0;
+    // The language texts of the setting the program started with, before the card's start-up can
+    // ask anything (a damaged parameter file); loaded again below only when a restored file
+    // changed the setting.
+    const int startLanguage = g_pMotionCard->m_Para.m_iLanguage;
+    ruviri::LoadLanguageTexts(startLanguage);
     // Step 5.
     // The program's exit goes through the card's exit hook, which a test replaces.
     if (g_pMotionCard->OpenCards() != 1) {
@@ -133,7 +138,8 @@ CRuviRIView::CRuviRIView(QWidget* parent) : CGLEnabledView(parent), m_dlgProgres
     g_iLanguage = para.m_iLanguage;
     g_iDisplayUnit = para.m_unit;
     // Step 8: the language file of the setting (with the English fallback of the language table).
-    ruviri::LoadLanguageTexts(g_iLanguage);
+    if (g_iLanguage != startLanguage)
+        ruviri::LoadLanguageTexts(g_iLanguage);
     ruviri::UseQtTranslations(g_iLanguage);
     WriteLog(GetLangText(1280).GetString());
     // Step 9: commands that the machine type does not have.

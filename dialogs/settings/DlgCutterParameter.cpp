@@ -17,6 +17,7 @@
 #include "dialogs/settings/DlgToolSelection.h"
 #include "dialogs/settings/PanelServices.h"
 #include "machine/GlobalFunctions.h"
+#include "machine/LibraryFileNotes.h"
 #include "machine/NewMotionCard.h"
 
 namespace {
@@ -124,7 +125,9 @@ CDlgCutterParameter::CDlgCutterParameter(QWidget* parent, CNewMotionCard* card)
 
 CDlgCutterParameter::~CDlgCutterParameter() {
     if (m_pCard != nullptr) {
-        SaveToolInfoFile(m_pCard->m_arrCutterInfo);
+        // The dialog is gone either way; a failed save is shown and logged by the save itself.
+        ruviri::OperatorSave asked;
+        (void)SaveToolInfoFile(m_pCard->m_arrCutterInfo);
     }
 }
 
@@ -674,6 +677,13 @@ void CDlgCutterParameter::OnSave() {
     }
     panel::LoadFromParameters();
     panel::RefreshHeadList();
+    // Save writes the file, then backs it up: the values would otherwise reach the disk only at
+    // a normal close, and the backup would copy the old file. A failed save was shown; the dialog
+    // stays open with the values in use, and nothing is logged as saved.
+    ruviri::OperatorSave asked;
+    if (!m_pCard->SaveParameters()) {
+        return;
+    }
     m_pCard->BackupMachineParameters();
     WriteLog(T(kTextSavedLog).GetString());
     if (changed) {
@@ -688,7 +698,10 @@ void CDlgCutterParameter::OnApply() {
     if (!StoreValues()) {
         return;
     }
-    m_pCard->SaveParameters();
+    ruviri::OperatorSave asked;
+    if (!m_pCard->SaveParameters()) {
+        return;
+    }
     if (p.m_iCurrentTool[0] != before[0] || p.m_iCurrentTool[1] != before[1] ||
         p.m_iCurrentTool[2] != before[2]) {
         AfxMessageBox(T(kTextCutterTypeChanged));

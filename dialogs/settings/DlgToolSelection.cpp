@@ -18,6 +18,7 @@
 #include "base/ProgramFolder.h"
 #include "controls/Resources.h"
 #include "machine/GlobalFunctions.h"
+#include "machine/LibraryFileNotes.h"
 #include "machine/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 
@@ -333,7 +334,12 @@ void CDlgToolSelection::OnOK() {
         return;
     }
     if (m_pCard != nullptr) {
-        SaveToolInfoFile(m_pCard->m_arrCutterInfo);
+        // A failed save was shown: the dialog stays open, so that the operator knows the list
+        // file was not written (the lists stay in use).
+        ruviri::OperatorSave asked;
+        if (!SaveToolInfoFile(m_pCard->m_arrCutterInfo)) {
+            return;
+        }
     }
     CSettingsDialog::OnOK();
 }

@@ -60,6 +60,12 @@ AtomicWriteResult WriteFileAtomically(const std::string& path,
         result.error = "a folder is in the way: " + path;
         return result;
     }
+    // The rename would replace a file that was made read-only (by its mode, as the read-only
+    // attribute of other systems, or for this user) without asking: such a file is kept.
+    if (exists && ((old.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0)) {
+        result.error = ErrnoText("the file is read-only: " + path, EACCES);
+        return result;
+    }
 
     std::string tempPath = path + ".tmp-XXXXXX";
     std::vector<char> name(tempPath.begin(), tempPath.end());

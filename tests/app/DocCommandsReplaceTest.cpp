@@ -394,6 +394,10 @@ public:
         ++m_nPlot;
         return true;
     }
+    int RunCutterParameterDialog() override {
+        ++m_nCutterParameter;
+        return IDOK;
+    }
     int RunCircleFitDialog() override {
         if (m_onCircleFit) {
             m_onCircleFit();
@@ -424,6 +428,7 @@ public:
     int m_nShown = 0;
     int m_nLargeMachine = 0;
     int m_nPlot = 0;
+    int m_nCutterParameter = 0;
     int m_nCircleFit = 0;
     int m_nCircleFitAnswer = IDOK;
     std::function<void()> m_onCircleFit;
@@ -570,6 +575,11 @@ TEST_F(DocReplaceCommandsTest, WindowsOfOtherLayers) {
         Run(33358);
         EXPECT_EQ(opener.m_nLargeMachine, 1);
         EXPECT_EQ(opener.m_nPlot, 1);
+        // The cutter parameter dialog, with its log line.
+        const std::size_t logged = LoggedTimes(230);
+        Run(33017);
+        EXPECT_EQ(opener.m_nCutterParameter, 1);
+        EXPECT_EQ(LoggedTimes(230), logged + 1);
         Run(33341);
         Run(33350);
         const std::string folder = CRuviRIDoc::GetProgramFolder().GetString();
@@ -578,6 +588,7 @@ TEST_F(DocReplaceCommandsTest, WindowsOfOtherLayers) {
         Run(33349);
     }
     // Without the main frame's opener nothing opens and nothing fails.
+    Run(33017);
     Run(33342);
     Run(33341);
     Run(33360);

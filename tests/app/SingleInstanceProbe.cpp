@@ -3,6 +3,7 @@
 // its argument: "running" once it runs, "closed" when it ends.
 #include <QCoreApplication>
 #include <QFile>
+#include <QThread>
 
 #include "app/BasicViewLink.h"
 #include "app/RuviRIApp.h"
@@ -28,13 +29,26 @@ int main(int argc, char** argv) {
     CRuviRIApp theApp;
     DocumentTemplate documentTemplate;
     documentTemplate.createFrame = [&view](CRuviRIDoc&) { return &view; };
-    documentTemplate.closeMainWindow = [&app] { app.quit(); };
+    // A second argument "cancel" makes this one answer close requests as an operator who cancelled.
+    const bool cancel = argc > 2 && QByteArray(argv[2]) == "cancel";
+    documentTemplate.closeMainWindow = [&app, cancel, status] {
+        if (cancel) {
+            Report(status, "cancelled");
+            return false;
+        }
+        app.quit();
+        return true;
+    };
     if (!theApp.InitInstance(documentTemplate)) {
+        Report(status, "ended");
         return 3;
     }
     Report(status, "running");
     const int result = app.exec();
-    theApp.ExitInstance();
+    // What the program writes at its close (the parameter files) comes before the lock goes: a
+    // later instance must not start before this line.
+    QThread::msleep(300);
     Report(status, "closed");
+    theApp.ExitInstance();
     return result;
 }

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QTimer>
 
+#include "base/Log.h"
 #include "controls/ButtonST.h"
 #include "dialogs/settings/DlgCutterParameter.h"
 #include "dialogs/settings/DlgToolSelection.h"
@@ -274,8 +275,10 @@ TEST_F(CutterParameter, SaveAfterATypeChangeResetsTheDepthAdditionAndApplyKeepsI
         EXPECT_EQ(boxes, std::vector<std::string>{Text(1577)});
         EXPECT_EQ(panels.calls,
                   (std::vector<std::string>{"RefreshHeadButtons", "LoadFromParameters", "RefreshHeadList"}));
-        // Save changes the set in memory only.
-        EXPECT_FALSE(std::filesystem::exists(ParameterFile()));
+        // Save writes the set to the file, then backs the file up.
+        EXPECT_EQ(LoadedFromDisk().m_iCurrentTool[1], 8);
+        EXPECT_EQ(ruviri::test::ReadFileBytes(ruviri::test::ProgramFolder() / "Backup" / "VazovEduz.ini"),
+                  FileBytes());
     }
     boxes.clear();
     panels.calls.clear();
@@ -296,6 +299,36 @@ TEST_F(CutterParameter, SaveAfterATypeChangeResetsTheDepthAdditionAndApplyKeepsI
         EXPECT_TRUE(panels.calls.empty());
         EXPECT_EQ(LoadedFromDisk().m_iCurrentTool[1], 7);
     }
+}
+
+// A Save or Apply that cannot write the file says so, naming the file and why, each time; Save
+// then keeps the dialog open and logs nothing as saved.
+TEST_F(CutterParameter, ASaveThatCannotWriteTheFileIsShownAndKeepsTheDialogOpen) {
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(card.SaveParameters());
+    const std::string before = FileBytes();
+    fs::permissions(ParameterFile(), fs::perms::owner_read, fs::perm_options::replace);
+    fs::remove(ruviri::LogFilePath());
+    CDlgCutterParameter dialog(nullptr, &card);
+    dialog_test::WhenOpen([&](QDialog& open) {
+        Type(open, 1386, "55");
+        for (const int button : {CDlgCutterParameter::kApply, CDlgCutterParameter::kSave}) {
+            SCOPED_TRACE(button);
+            boxes.clear();
+            Click(open, button);
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_NE(boxes[0].find(ParameterFile()), std::string::npos) << boxes[0];
+            EXPECT_NE(boxes[0].find("read-only"), std::string::npos) << boxes[0];
+            EXPECT_TRUE(open.isVisible());
+        }
+        open.reject();
+    });
+    dialog.DoModal();
+    EXPECT_EQ(FileBytes(), before);
+    const std::string log = ruviri::test::ReadFileBytes(ruviri::LogFilePath());
+    EXPECT_NE(log.find("error - "), std::string::npos);
+    EXPECT_EQ(log.find(Text(1308)), std::string::npos) << log;
+    fs::permissions(ParameterFile(), fs::perms::owner_write, fs::perm_options::add);
 }
 
 TEST_F(CutterParameter, AHeadOfType18ShowsNoSelectionAndKeepsItsType) {

@@ -241,6 +241,25 @@ TEST_F(ToolSelection, OkWritesTheEditedListsToTheCutterFile) {
     EXPECT_EQ(fresh[7].GetSize(), 3);
 }
 
+// OK on a cutter file that cannot be written says so, naming the file, and keeps the dialog open.
+TEST_F(ToolSelection, OkOnACutterFileThatCannotBeWrittenIsShownAndStaysOpen) {
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(SaveToolInfoFile(card.m_arrCutterInfo));
+    const std::string before = ruviri::test::ReadFileBytes(ToolInfoFilePath());
+    fs::permissions(ToolInfoFilePath(), fs::perms::owner_read, fs::perm_options::replace);
+    CDlgToolSelection dialog(&List(0), nullptr, &card);
+    dialog.OnInitDialog();
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        boxes.clear();
+        dialog.OnOK();
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        ASSERT_EQ(boxes.size(), 1u) << attempt;
+        EXPECT_NE(boxes[0].find(ToolInfoFilePath()), std::string::npos) << boxes[0];
+    }
+    EXPECT_EQ(ruviri::test::ReadFileBytes(ToolInfoFilePath()), before);
+    fs::permissions(ToolInfoFilePath(), fs::perms::owner_write, fs::perm_options::add);
+}
+
 TEST_F(ToolSelection, CancelLeavesTheCutterFileAsItWas) {
     ASSERT_TRUE(SaveToolInfoFile(card.m_arrCutterInfo));
     const std::string before = ruviri::test::ReadFileBytes(ToolInfoFilePath());

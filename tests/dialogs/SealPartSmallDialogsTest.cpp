@@ -65,6 +65,27 @@ TEST_F(SealPartSmallDialogs, CostDetailsShowTheValuesAndOkWritesAllButTheThickne
     EXPECT_EQ(ruviri::test::ReadFileBytes(ParaFile()).find("thickness"), std::string::npos);
 }
 
+// OK on a parameter file that cannot be written says so with the file, every time, and the
+// dialog stays open.
+TEST_F(SealPartSmallDialogs, CostDetailsOkOnAReadOnlyFileIsShownAndStaysOpen) {
+    ruviri::test::WriteFileBytes(ParaFile(), "old");
+    fs::permissions(ParaFile(), fs::perms::owner_read, fs::perm_options::replace);
+    CDialogSealPartCostInfo dialog(&record);
+    dialog_test::WhenOpen([&](QDialog& open) {
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            boxes.clear();
+            ClickOk(open);
+            EXPECT_TRUE(open.isVisible()) << attempt;
+            ASSERT_EQ(boxes.size(), 1u) << attempt;
+            EXPECT_NE(boxes[0].find(ParaFile()), std::string::npos) << boxes[0];
+        }
+        open.reject();
+    });
+    EXPECT_NE(dialog.DoModal(), IDOK);
+    EXPECT_EQ(ruviri::test::ReadFileBytes(ParaFile()), "old");
+    fs::permissions(ParaFile(), fs::perms::owner_write, fs::perm_options::add);
+}
+
 TEST_F(SealPartSmallDialogs, CostDetailsOkWithUnchangedValuesWritesTheMarker) {
     CDialogSealPartCostInfo dialog(&record);
     dialog_test::WhenOpen([&](QDialog& open) { ClickOk(open); });

@@ -12,6 +12,9 @@ RUVIRI_FUZZ_TARGET(machine_parameters) {
     // On the heap: the records are large.
     auto machine = std::make_unique<MachineParameters>();
     machine->Load(path);
+    // The start-up's checked load, with the same bytes as the fallback for unreadable entries.
+    auto checked = std::make_unique<MachineParameters>();
+    (void)LoadMachineParameterFileChecked(*checked, path, path);
     auto tools = std::make_unique<MillToolLibParameters>();
     LoadMillToolLibPara(*tools, path);
     auto recognition = std::make_unique<PictureRecognitionParameters>();

@@ -1,7 +1,9 @@
 // The card object's start-up, parameter load and save, axis enabling and shut-down.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -136,16 +138,21 @@ TEST_F(CardStartup, ARejectedConfigurationIsReportedAndTheStartGoesOn) {
     sim.ScriptResult(GtsCall::LoadConfig, 1, 7);
     EXPECT_EQ(card.OpenCards(), 1);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, Text(1207));
+    EXPECT_EQ(boxes[0].text, Text(1207) + "\n" + Parameters("MorvaneVazovEduz.cfg").string());
     EXPECT_EQ(boxes[0].flags, MB_YESNO);
     EXPECT_TRUE(exitCodes.empty());
+    EXPECT_EQ(LogCount("card configuration refused (7): " + Parameters("MorvaneVazovEduz.cfg").string()), 1);
 }
 
 TEST_F(CardStartup, AMissingConfigurationEndsTheProgram) {
     fs::remove(Parameters("MorvaneVazovEduz.cfg"));
     EXPECT_EQ(card.OpenCards(), 0);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, Text(1207));
+    // A text of its own (the table here ends before it: the built-in English one) and the file.
+    const std::string text = ruviri::TextOrBuiltin(2832) + "\n" + Parameters("MorvaneVazovEduz.cfg").string();
+    EXPECT_FALSE(ruviri::TextOrBuiltin(2832).empty());
+    EXPECT_EQ(boxes[0].text, text);
+    EXPECT_EQ(LogCount(Parameters("MorvaneVazovEduz.cfg").string()), 1);
     EXPECT_EQ(boxes[0].flags, MB_OK);
     EXPECT_EQ(exitCodes, std::vector<int>{0});
     EXPECT_TRUE(Calls(GtsCall::LoadConfig).empty());
@@ -157,7 +164,8 @@ TEST_F(CardStartup, AnIncompleteFileAsksAndNoEndsTheProgram) {
     answers = {IDNO};
     EXPECT_EQ(card.OpenCards(), 0);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, Text(1207));
+    EXPECT_EQ(boxes[0].text.rfind(Text(1207) + "\n" + Parameters("VazovEduz.ini").string(), 0), 0u)
+        << boxes[0].text;
     EXPECT_EQ(boxes[0].flags, MB_YESNO);
     EXPECT_EQ(exitCodes, std::vector<int>{0});
     EXPECT_TRUE(sim.JournalCopy().calls.empty());
@@ -200,11 +208,127 @@ TEST_F(CardStartup, ARestoreFromAMissingOrIncompleteBackupIsRefused) {
         CNewMotionCard fresh;
         EXPECT_EQ(fresh.LoadParameters(), 1);
         ASSERT_EQ(boxes.size(), 2u) << missing;
-        EXPECT_EQ(boxes[1].text, Text(1720)) << missing;
+        EXPECT_EQ(boxes[1].text, Text(1720) + "\n" + Parameters("VazovEduz.ini").string()) << missing;
         // What the file held is kept, not a set of zeros.
         EXPECT_DOUBLE_EQ(fresh.m_Para.m_dPulseStep[0], 42.0) << missing;
         EXPECT_EQ(ruviri::test::ReadFileBytes(Parameters("VazovEduz.ini")), before) << missing;
         EXPECT_EQ(LogCount("error - " + Text(1720)), missing ? 1 : 2);
+    }
+}
+
+// The copies "VazovEduz.ini.damaged-<date>-<time>" beside the parameter file.
+std::vector<fs::path> DamagedCopies(const fs::path& folder) {
+    std::vector<fs::path> copies;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().rfind("VazovEduz.ini.damaged-", 0) == 0)
+            copies.push_back(entry.path());
+    return copies;
+}
+
+// A parameter file that did not survive (a save cut short, a file emptied or deleted): the question
+// names the file, is logged, and the file as found is kept as a dated copy before the restore.
+TEST_F(CardStartup, AnIncompleteFileIsNamedAndKeptBeforeTheRestore) {
+    const fs::path file = Parameters("VazovEduz.ini");
+    const std::string shipped = ruviri::test::ReadFileBytes(file);
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        bool copyKept;
+    };
+    const Case cases[] = {
+        {"truncated", [&] { ruviri::test::WriteFileBytes(file, shipped.substr(0, shipped.size() / 2)); },
+         true},
+        {"empty", [&] { ruviri::test::WriteFileBytes(file, ""); }, true},
+        {"deleted", [&] { fs::remove(file); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const fs::path& copy : DamagedCopies(file.parent_path()))
+            fs::remove(copy);
+        ruviri::test::WriteFileBytes(file, shipped);
+        c.damage();
+        const std::string damaged = fs::exists(file) ? ruviri::test::ReadFileBytes(file) : std::string();
+        boxes.clear();
+        answers = {IDYES};
+        CNewMotionCard fresh;
+        EXPECT_EQ(fresh.LoadParameters(), 1);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].flags, MB_YESNO);
+        EXPECT_EQ(boxes[0].text.rfind(Text(1207) + "\n" + file.string(), 0), 0u) << boxes[0].text;
+        EXPECT_GE(LogCount("error - " + Text(1207) + " " + file.string()), 1);
+        const std::vector<fs::path> copies = DamagedCopies(file.parent_path());
+        ASSERT_EQ(copies.size(), c.copyKept ? 1u : 0u);
+        if (c.copyKept) {
+            EXPECT_EQ(ruviri::test::ReadFileBytes(copies[0]), damaged);
+            EXPECT_NE(boxes[0].text.find(copies[0].string()), std::string::npos) << boxes[0].text;
+        }
+        // Restored from the backup copy, which is the shipped file.
+        EXPECT_EQ(ruviri::test::ReadFileBytes(file), shipped);
+        EXPECT_EQ(fresh.m_Para.m_iFileWriteOKVar, kFileWriteOkMarker);
+    }
+}
+
+// A complete file with entries that do not read as numbers: no question, but a message naming the
+// file and each entry with its line; the entries take the backup copy's values where it has them
+// (else keep the value in use) instead of 0, and the file as found is kept before it is rewritten.
+TEST_F(CardStartup, AGarbledFileReportsItsUnreadableEntries) {
+    const fs::path file = Parameters("VazovEduz.ini");
+    std::string garbled = ruviri::test::ReadFileBytes(file);
+    auto replace = [&](const std::string& from, const std::string& to) {
+        const std::size_t at = garbled.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        garbled.replace(at, from.size(), to);
+    };
+    replace("Tool0m_dAxisXYAirSpeed=3.000000e+01", "Tool0m_dAxisXYAirSpeed=3.0\x01\x02e+0#");
+    replace("Tool0m_dArcSpeed=1.000000e+00", "Tool0m_dArcSpeed=#@!");
+    replace("Axis0m_dPulseStep=1.000000e+03\r\n", "Axis0m_dPulseStep=1.000000e+03\r\n%%garbage\r\n");
+    auto lineOf = [&](const std::string& text) {
+        return 1 + std::count(garbled.begin(), garbled.begin() + garbled.find(text), '\n');
+    };
+    for (const bool withBackup : {true, false}) {
+        SCOPED_TRACE(withBackup);
+        for (const fs::path& copy : DamagedCopies(file.parent_path()))
+            fs::remove(copy);
+        if (!withBackup)
+            fs::remove(Backup("VazovEduz.ini"));
+        ruviri::test::WriteFileBytes(file, garbled);
+        boxes.clear();
+        CNewMotionCard fresh;
+        fresh.m_Para.m_dArcSpeed[0] = 7.0;
+        EXPECT_EQ(fresh.LoadParameters(), 1);
+        ASSERT_EQ(boxes.size(), 1u);
+        const std::string& text = boxes[0].text;
+        EXPECT_EQ(text.rfind(ruviri::TextOrBuiltin(2831) + "\n" + file.string(), 0), 0u) << text;
+        EXPECT_NE(text.find("line " + std::to_string(lineOf("Tool0m_dArcSpeed=")) +
+                            ": [ToolData] Tool0m_dArcSpeed=#@!"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("line " + std::to_string(lineOf("Tool0m_dAxisXYAirSpeed=")) +
+                            ": [ToolData] Tool0m_dAxisXYAirSpeed="),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("line " + std::to_string(lineOf("%%garbage")) + ": %%garbage"), std::string::npos)
+            << text;
+        EXPECT_EQ(LogCount("Tool0m_dArcSpeed=#@!"), withBackup ? 1 : 2);
+        if (withBackup) {
+            EXPECT_DOUBLE_EQ(fresh.m_Para.m_dAxisXYAirSpeed[0], 30.0);
+            EXPECT_DOUBLE_EQ(fresh.m_Para.m_dArcSpeed[0], 1.0);
+        } else {
+            EXPECT_DOUBLE_EQ(fresh.m_Para.m_dArcSpeed[0], 7.0);
+        }
+        const std::vector<fs::path> copies = DamagedCopies(file.parent_path());
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(ruviri::test::ReadFileBytes(copies[0]), garbled);
+        EXPECT_NE(text.find(copies[0].string()), std::string::npos);
+        // A later load of the same card (the card opened again) only logs.
+        EXPECT_EQ(fresh.LoadParameters(), 1);
+        EXPECT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(DamagedCopies(file.parent_path()).size(), 1u);
+        // The next save writes what is in use, not 0.
+        ASSERT_TRUE(fresh.SaveParameters());
+        MachineParameters saved;
+        saved.Load(file.c_str());
+        EXPECT_DOUBLE_EQ(saved.m_dArcSpeed[0], withBackup ? 1.0 : 7.0);
     }
 }
 

@@ -119,7 +119,7 @@ TEST(HeightMap, TheFileRoundTrip) {
     CIniFile ini(HeightMapFilePath(true));
     ASSERT_TRUE(ini.ReadFile());
     ini.DeleteKey("KRV_HEIGHTMAP");
-    ini.WriteFile();
+    ASSERT_TRUE(ini.WriteFile());
     CHeightMap damaged;
     damaged.LoadFile(true);
     EXPECT_EQ(damaged.m_Para.m_ixCount, 10);

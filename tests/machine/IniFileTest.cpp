@@ -27,7 +27,7 @@ CIniFile ReadBytes(const std::string& bytes, const std::string& name = "read.ini
 std::string WrittenBytes(CIniFile& ini, const std::string& name = "written.ini") {
     const fs::path path = FileIn("ini", name);
     ini.SetPath(path.c_str());
-    ini.WriteFile();
+    EXPECT_TRUE(ini.WriteFile()) << ini.error.GetString();
     return ReadFileBytes(path);
 }
 
@@ -163,7 +163,7 @@ TEST(IniFileWrite, AnOverLongValueLosesItsTailNotTheEntriesBelowIt) {
     ini.SetValueI("Marker", "ok", 7);
     const fs::path path = FileIn("ini", "overlong.ini");
     ini.SetPath(path.c_str());
-    ini.WriteFile();
+    ASSERT_TRUE(ini.WriteFile());
 
     CIniFile back(path.c_str());
     ASSERT_TRUE(back.ReadFile());
@@ -205,8 +205,13 @@ TEST(IniFileWrite, AWriteThatFailsPartWayLeavesTheOldFile) {
     for (int i = 0; i < 2000; ++i)
         ini.SetValueI("New", CString(std::to_string(i)), i);
 
-    WithFileSizeLimit(1024, [&] { ini.WriteFile(); });
+    bool written = true;
+    WithFileSizeLimit(1024, [&] { written = ini.WriteFile(); });
 
+    // The caller learns of it, with the file and the reason.
+    EXPECT_FALSE(written);
+    EXPECT_NE(ini.error.Find(path.c_str()), -1) << ini.error.GetString();
+    EXPECT_NE(ini.error.Find("File too large"), -1) << ini.error.GetString();
     EXPECT_EQ(ReadFileBytes(path), "[Old]\r\nkept=1\r\n\r\n");
     int files = 0;
     for (const auto& entry : fs::directory_iterator(path.parent_path())) {
@@ -229,4 +234,21 @@ TEST(IniFileNumbers, DoNotFollowADecimalCommaLocale) {
     setlocale(LC_NUMERIC, previous.c_str());
     EXPECT_STREQ(written, "2.500000e+00");
     EXPECT_EQ(read, 1.25);
+}
+
+TEST(IniFileRead, EntriesKnowTheirLinesAndStrayLinesAreListed) {
+    const fs::path path = FileIn("ini", "lines.ini");
+    WriteFileBytes(path, "[A]\r\nx=1\r\n\r\nnot an entry\r\n[B\r\ny=2\r\n[C]\r\nx=3\r\n");
+    CIniFile ini(path.c_str());
+    ASSERT_TRUE(ini.ReadFile());
+    EXPECT_EQ(ini.LineOf("A", "x"), 2);
+    EXPECT_EQ(ini.LineOf("A", "y"), 6);  // the broken header is no header
+    EXPECT_EQ(ini.LineOf("C", "x"), 8);
+    EXPECT_EQ(ini.LineOf("C", "none"), 0);
+    EXPECT_EQ(ini.strayLines, (std::vector<int>{4, 5}));
+    // Set in code: no line; deleting keeps the others' lines.
+    ini.SetValue("A", "z", "9");
+    EXPECT_EQ(ini.LineOf("A", "z"), 0);
+    ASSERT_TRUE(ini.DeleteValue("A", "x"));
+    EXPECT_EQ(ini.LineOf("A", "y"), 6);
 }

@@ -202,7 +202,7 @@ TEST(SealPartParaFile, WithoutTheMarkerSectionTheDefaultsKeepNameDivisionBridgeA
         CIniFile ini(path.c_str());
         ASSERT_TRUE(ini.ReadFile());
         ini.DeleteKey("KRV_SEALPART");
-        ini.WriteFile();
+        ASSERT_TRUE(ini.WriteFile());
     }
     const std::string before = ReadFileBytes(path);
     MessageTexts messages;

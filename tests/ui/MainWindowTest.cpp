@@ -622,7 +622,7 @@ TEST_F(MainWindow, DataBlocksOfOutsideProgramsAreChecked) {
     EXPECT_EQ(g_nCopyDataState, -1);
 
     // The same block through the single-instance channel.
-    CSingleInstance instance([] {});
+    CSingleInstance instance([] { return true; });
     instance.Acquire(0);
     std::vector<QByteArray> received;
     instance.SetCopyDataHandler([&](const QByteArray& data) { received.push_back(data); });

@@ -3,13 +3,16 @@
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "geometry/CodeTeethPara.h"
 #include "machine/IniFile.h"
+#include "machine/LibraryFileNotes.h"
 #include "platform/mfc/MessageBox.h"
 #include "tests/io/BadInputHarness.h"
 #include "tests/machine/MachineTestSupport.h"
@@ -208,7 +211,7 @@ TEST(CameraData, AFileWithoutTheMarkerSectionTakesTheDefaults) {
     CIniFile ini(path.c_str());
     ASSERT_TRUE(ini.ReadFile());
     ASSERT_TRUE(ini.DeleteKey("KRV_CAMERA"));
-    ini.WriteFile();
+    ASSERT_TRUE(ini.WriteFile());
 
     CameraData data;
     data.Load(path.c_str());
@@ -613,4 +616,37 @@ TEST(CodeTeethPara, ANumberBeyondAnyCurveIsRefused) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("codeNum = 2000000000"), std::string::npos) << boxes[0];
     EXPECT_NE(boxes[0].find(path.string()), std::string::npos) << boxes[0];
+}
+
+// The camera and code-teeth parameter saves tell their caller and the operator when the file
+// cannot be written, naming it and why, and leave the old file.
+TEST(CalibrationFiles, ASaveThatCannotWriteIsReported) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> boxes;
+    ruviri::SetMessageBoxHandler([&](const char* text, UINT, UINT) {
+        boxes.emplace_back(text);
+        return IDOK;
+    });
+    const struct {
+        const char* file;
+        std::function<bool(const fs::path&)> save;
+    } savers[] = {
+        {"CameraPara.ini", [](const fs::path& path) { return SampleCameraData().Save(path.c_str()); }},
+        {"CodeTeethPara.ini", [](const fs::path& path) { return CodeTeethPara().Save(path.c_str()); }},
+    };
+    for (const auto& saver : savers) {
+        SCOPED_TRACE(saver.file);
+        const fs::path path = FileIn("read-only-vision", saver.file);
+        ruviri::test::WriteFileBytes(path, "old");
+        fs::permissions(path, fs::perms::owner_read, fs::perm_options::replace);
+        boxes.clear();
+        ruviri::ResetLibraryFileNotes();
+        EXPECT_FALSE(saver.save(path));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find(path.string()), std::string::npos) << boxes[0];
+        EXPECT_NE(boxes[0].find("read-only"), std::string::npos) << boxes[0];
+        EXPECT_EQ(ReadAll(path), "old");
+        fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+    }
+    ruviri::SetMessageBoxHandler(nullptr);
 }

@@ -1,5 +1,6 @@
 #include "vision/bigcamera/BigCameraPara.h"
 
+#include "base/Log.h"
 #include "machine/IniFile.h"
 #include "machine/ParameterFileIo.h"
 #include "vision/halcon/FolderFiles.h"
@@ -49,9 +50,11 @@ bool SaveBigCameraPara(BigCameraPara& para, const CString& path) {
     CIniFile ini(path);
     ruviri::IniWriter writer{ini};
     VisitFields(para, writer);
-    ini.WriteFile();
-    // The INI writer keeps its failures to itself: the file is read back and must hold every value
-    // as written, else the save failed (and the rename never replaced the old file).
+    if (!ini.WriteFile()) {
+        WriteLog(("error - " + std::string(ini.error.GetString())).c_str());
+        return false;
+    }
+    // Read back: the file must hold every value as written.
     CIniFile written(path);
     if (!written.ReadFile() || written.NumKeys() != 1 ||
         written.NumValues(kSection) != ini.NumValues(kSection))

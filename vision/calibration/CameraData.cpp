@@ -4,6 +4,7 @@
 
 #include "base/ProgramFolder.h"
 #include "machine/IniFile.h"
+#include "machine/LibraryFileNotes.h"
 #include "machine/NewMotionCard.h"
 
 namespace {
@@ -73,7 +74,7 @@ void CameraData::Load(const CString& path) {
     m_iFileWriteOKVar = ini.GetValueI(kMarkerSection, "m_iFileWriteOKVar");
 }
 
-void CameraData::Save(const CString& path) {
+bool CameraData::Save(const CString& path) {
     m_iFileWriteOKVar = kFileWriteOkMarker;
     CIniFile ini(path);
     for (int i = 0; i < 3; ++i) {
@@ -111,7 +112,10 @@ void CameraData::Save(const CString& path) {
     ini.SetValueI(kSection, "m_bAutoBarcodeFileName", m_bAutoBarcodeFileName);
     ini.SetValueI(kSection, "m_combo_RotateAngle", m_combo_RotateAngle);
     ini.SetValueI(kMarkerSection, "m_iFileWriteOKVar", m_iFileWriteOKVar);
-    ini.WriteFile();
+    if (ini.WriteFile())
+        return true;
+    ruviri::NoteLibraryFileSaveFailed(path.GetString(), ini.error.GetString());
+    return false;
 }
 
 void CameraData::SetDefaults() {

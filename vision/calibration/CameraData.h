@@ -43,7 +43,8 @@ struct CameraData {
     void Load(const CString& path);
     // Writes the record as the whole new file (the old content is not read), with the marker set.
     // The file is replaced whole, so a write that fails leaves the old file as it was.
-    void Save(const CString& path);
+    // False when the file was not written; the failure is logged and shown.
+    bool Save(const CString& path);
     // The defaults of the fields that have one; the others keep their values.
     void SetDefaults();
 };

@@ -4,6 +4,7 @@
 #include "base/ProgramFolder.h"
 #include "geometry/CodeTeethPara.h"
 #include "machine/IniFile.h"
+#include "machine/LibraryFileNotes.h"
 #include "machine/NewMotionCard.h"
 #include "machine/ParameterBounds.h"
 
@@ -36,7 +37,7 @@ void CodeTeethPara::Load(const char* path) {
     m_iFileWriteOKVar = ini.GetValueI(kMarkerSection, "m_iFileWriteOKVar");
 }
 
-void CodeTeethPara::Save(const char* path) {
+bool CodeTeethPara::Save(const char* path) {
     m_iFileWriteOKVar = kFileWriteOkMarker;
     CIniFile ini(path);
     ini.SetValueI(kSection, "codeNum", codeNum);
@@ -49,5 +50,8 @@ void CodeTeethPara::Save(const char* path) {
     ini.SetValueI(kSection, "round", round ? 1 : 0);
     ini.SetValueF(kSection, "rould_r", rould_r);
     ini.SetValueI(kMarkerSection, "m_iFileWriteOKVar", m_iFileWriteOKVar);
-    ini.WriteFile();
+    if (ini.WriteFile())
+        return true;
+    ruviri::NoteLibraryFileSaveFailed(path, ini.error.GetString());
+    return false;
 }

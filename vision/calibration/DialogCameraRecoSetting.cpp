@@ -10,6 +10,7 @@
 #include "app/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "machine/IniFile.h"
+#include "machine/LibraryFileNotes.h"
 #include "machine/NewMotionCard.h"
 #include "platform/halcon/PictureFormat.h"
 #include "platform/mfc/MessageBox.h"
@@ -144,6 +145,8 @@ bool CDialogCameraRecoSetting::TakeValuesBack() {
 void CDialogCameraRecoSetting::OnSave() {
     if (!TakeValuesBack())
         return;
+    // The operator asked for this save: a failure is shown every time.
+    ruviri::OperatorSave asked;
     SavePictureRecognitionPara(m_recoPara, RecognitionParaFile());
     if (m_pCameraData != nullptr)
         m_pCameraData->Save(CameraParaFile());
@@ -152,8 +155,10 @@ void CDialogCameraRecoSetting::OnSave() {
 void CDialogCameraRecoSetting::accept() {
     if (!TakeValuesBack())
         return;
-    if (m_pCameraData != nullptr)
-        m_pCameraData->Save(CameraParaFile());
+    // A failed save was shown: the dialog stays open with the values in use.
+    ruviri::OperatorSave asked;
+    if (m_pCameraData != nullptr && !m_pCameraData->Save(CameraParaFile()))
+        return;
     QDialog::accept();
 }
 

@@ -5,6 +5,7 @@
 
 #include "base/ProgramFolder.h"
 #include "machine/IniFile.h"
+#include "machine/LibraryFileNotes.h"
 
 using ZavaDivedevuz::NestParam;
 
@@ -63,12 +64,8 @@ bool WriteNestParamFile(const std::string& path, const NestParam& param, const N
     ini.SetValueI(s, "m_bAutoQuit", options.m_bAutoQuit, true);
     ini.SetValueI(s, "m_bNeedSheetBorder", options.m_bNeedSheetBorder, true);
     ini.SetValueI(s, "m_bOutputOnce", options.m_bOutputOnce, true);
-    // CIniFile reports nothing: a missing folder is the one way the write is lost here.
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
-        return false;
-    }
-    ini.WriteFile();
-    return std::filesystem::exists(path, error);
+    if (ini.WriteFile())
+        return true;
+    ruviri::NoteLibraryFileSaveFailed(path, ini.error.GetString());
+    return false;
 }

@@ -6,8 +6,10 @@
 #include <string>
 
 #include "base/Log.h"
+#include "machine/LibraryFileNotes.h"
 #include "nest/client/dialogs/NestDemoDlg.h"
 #include "nest/client/dialogs/NestParamFile.h"
+#include "platform/mfc/MessageBox.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -124,6 +126,25 @@ TEST_F(NestParamFileTest, ALostSaveIsLoggedAndChangesNothing) {
     EXPECT_EQ(dialog.m_iNestingTime, 99);
     const std::string log = ruviri::test::ReadFileBytes(ruviri::LogFilePath());
     EXPECT_NE(log.find(path), std::string::npos);
+}
+
+TEST_F(NestParamFileTest, ASaveOnAReadOnlyFileIsShownWithTheFileAndTheReason) {
+    std::vector<std::string> boxes;
+    ruviri::SetMessageBoxHandler([&](const char* text, UINT, UINT) {
+        boxes.emplace_back(text);
+        return IDOK;
+    });
+    ruviri::ResetLibraryFileNotes();
+    const std::string path = NestParamFilePath();
+    ruviri::test::WriteFileBytes(path, "old");
+    fs::permissions(path, fs::perms::owner_read, fs::perm_options::replace);
+    EXPECT_FALSE(WriteNestParamFile(path, ZavaDivedevuz::NestParam(), NestTaskOptions()));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(path), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("read-only"), std::string::npos) << boxes[0];
+    EXPECT_EQ(ruviri::test::ReadFileBytes(path), "old");
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+    ruviri::SetMessageBoxHandler(nullptr);
 }
 
 }  // namespace

@@ -116,3 +116,17 @@ TEST(WriteFileAtomically, FailsWhereNoFileCanBe) {
     EXPECT_FALSE(ruviri::WriteFileAtomically("", "x"));
     EXPECT_TRUE(OtherFiles(folder, {"Backup"}).empty());
 }
+
+TEST(WriteFileAtomically, AReadOnlyFileIsKeptAndNamed) {
+    const fs::path folder = FreshFolder("atomic-read-only");
+    const fs::path path = folder / "VazovEduz.ini";
+    ruviri::test::WriteFileBytes(path, "old");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read, fs::perm_options::replace);
+    const ruviri::AtomicWriteResult result = ruviri::WriteFileAtomically(path.string(), "new");
+    EXPECT_FALSE(result);
+    EXPECT_NE(result.error.find("read-only"), std::string::npos) << result.error;
+    EXPECT_NE(result.error.find(path.string()), std::string::npos) << result.error;
+    EXPECT_EQ(ruviri::test::ReadFileBytes(path), "old");
+    EXPECT_TRUE(OtherFiles(folder, {"VazovEduz.ini"}).empty());
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+}
