@@ -19,6 +19,13 @@ struct ImportGroup {
     // The cutter the group's curves are made for, as proposed by the import and as chosen.
     int m_nHead = -1;
     bool m_bImport = true;
+
+    // The group's curves are made for the head; returns the number of polylines they come from.
+    int SetCutter(int head) {
+        m_nHead = head;
+        return static_cast<int>(m_polylines.size());
+    }
+    void SetImport(int flag) { m_bImport = flag != 0; }
 };
 
 struct ImportOptions {

@@ -231,8 +231,16 @@ int CNewMotionCard::ReturnAxisToZero(int axis) {
 // --- Motion command dispatch ------------------------------------------------------------------------
 
 int CNewMotionCard::CommandAxis(int code) {
-    if (code >= 0 && code <= 13)
-        return code + 1;
+    // The jog codes every panel and dialog sends: 0 X, 2 Y, and from 6 on axis code - 3 (6 head 1's
+    // lift axis, 8 head 2's); 1, 3, 4 and 5 move nothing.
+    if (code == 0)
+        return 1;
+    if (code == 2)
+        return 2;
+    if (code >= 6 && code <= 13)
+        return code - 3;
+    if (code >= 0 && code <= 5)
+        return 0;
     if (code >= 14 && code <= 27)
         return code - 13;
     if (code >= 35 && code <= 42)
@@ -250,7 +258,8 @@ void CNewMotionCard::RunPendingCommand() {
     const int code = m_iPendingCommand;
     const int axis = CommandAxis(code);
     if (code >= 0 && code <= 13) {
-        MoveAxisBy(GetAxisCardNo(axis), axis, m_dPendingDistance);
+        if (axis > 0)
+            MoveAxisBy(GetAxisCardNo(axis), axis, m_dPendingDistance);
     } else if (code >= 14 && code <= 27) {
         switch (axis) {
             case 5:

@@ -11,6 +11,7 @@
 #include "base/Log.h"
 #include "controls/ProgressDlgSink.h"
 #include "dialogs/AboutDlg.h"
+#include "dialogs/DialogImportSetting.h"
 #include "dialogs/DlgExtendLength.h"
 #include "dialogs/DlgLayoutSetting.h"
 #include "dialogs/FileOptMsgbox.h"
@@ -64,6 +65,8 @@ void InitApplicationProcess(QApplication& app) {
     // The document's one-line prompts open the prompt dialog.
     InstallFileOptPrompt();
     InstallExtendLengthDialog();
+    // A plotter import that groups by pen lets the operator assign the groups' heads.
+    InstallImportSettingDialog();
     InstallLayoutSettingDialog();
     InstallWindowOpener();
     SetCircleFitWindow([] {

@@ -13,6 +13,7 @@
 #include "base/Log.h"
 #include "controls/ButtonST.h"
 #include "controls/ColorDialog.h"
+#include "dialogs/DialogConfirmDaopian.h"
 #include "dialogs/settings/DiglogToolClrSetting.h"
 #include "dialogs/settings/DlgToolSelection.h"
 #include "dialogs/settings/PanelServices.h"
@@ -183,6 +184,9 @@ void CDlgCutterParameter::BuildControls() {
             [this] { OnRoundDepthClicked(); });
 
     auto* buttons = new QHBoxLayout;
+    QPushButton* jog = AddButton(kBladeJog, "blade offset");
+    connect(jog, &QPushButton::clicked, this, [this] { OnBladeJogClicked(); });
+    buttons->addWidget(jog);
     buttons->addStretch();
     QPushButton* apply = AddButton(kApply, "apply");
     QPushButton* save = AddButton(kSave, "save");
@@ -194,6 +198,12 @@ void CDlgCutterParameter::BuildControls() {
     buttons->addWidget(save);
     buttons->addWidget(cancel);
     layout->addLayout(buttons, line, 0, 1, 9);
+}
+
+void CDlgCutterParameter::OnBladeJogClicked() {
+    // The jog moves the machine only; nothing of it comes back into these values.
+    CDialogConfirmDaopian jog(this, m_pCard);
+    jog.DoModal();
 }
 
 bool CDlgCutterParameter::NewCutterFlags() const {
@@ -355,6 +365,7 @@ BOOL CDlgCutterParameter::OnInitDialog() {
     SetLangText(kApply, 261);
     SetLangText(kSave, 262);
     SetLangText(kCancel, 263);
+    SetLangText(kBladeJog, kBladeJogText);
     UpdateUnitLabels();
     SetBackgroundColor(kBackgroundColor);
     return TRUE;

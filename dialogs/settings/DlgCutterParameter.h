@@ -22,6 +22,9 @@ public:
     static constexpr int kApply = 1561;
     static constexpr int kSave = 1489;
     static constexpr int kCancel = 1490;
+    // Opens the blade offset jog.
+    static constexpr int kBladeJog = 1382;
+    static constexpr int kBladeJogText = 3320;
     static constexpr int kTextCutterTypeChanged = 1577;
     static constexpr int kTextSavedLog = 1308;
 
@@ -41,6 +44,7 @@ public:
     void OnColorClicked();
     void OnApply();
     void OnSave();
+    void OnBladeJogClicked();
 
     int GetHead() const { return m_iHead; }
     int GetTool() const { return m_iTool; }

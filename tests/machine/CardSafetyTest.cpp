@@ -222,8 +222,9 @@ TEST_F(Safety, TheDispatcher) {
         int code;
         int axis;
     };
-    for (const Case c : {Case{0, 1}, Case{13, 14}, Case{14, 1}, Case{27, 14}, Case{35, 1}, Case{42, 8},
-                         Case{28, 0}, Case{43, 0}})
+    // The jog codes are those the panels and dialogs send: 0 X, 2 Y, 6 head 1's lift, 8 head 2's.
+    for (const Case c : {Case{0, 1}, Case{1, 0}, Case{2, 2}, Case{5, 0}, Case{6, 3}, Case{8, 5}, Case{13, 10},
+                         Case{14, 1}, Case{27, 14}, Case{35, 1}, Case{42, 8}, Case{28, 0}, Case{43, 0}})
         EXPECT_EQ(CNewMotionCard::CommandAxis(c.code), c.axis) << c.code;
 
     card.m_iPendingCommand = 44;

@@ -1,0 +1,23 @@
+#include "dialogs/CardCommandStart.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "machine/NewMotionCard.h"
+#include "platform/win/Thread.h"
+
+namespace ruviri {
+
+void StartCardCommandWorker(CNewMotionCard& card) {
+    // Workers that have ended are let go here, so a long session of small jogs keeps no pile of
+    // finished threads.
+    auto& workers = card.m_workers;
+    workers.erase(std::remove_if(workers.begin(), workers.end(),
+                                 [](const std::unique_ptr<win::Thread>& worker) {
+                                     return worker == nullptr || worker->Finished();
+                                 }),
+                  workers.end());
+    workers.push_back(std::make_unique<win::Thread>([&card] { card.RunPendingCommand(); }));
+}
+
+}  // namespace ruviri
