@@ -1,6 +1,42 @@
 #include "app/CardCommands.h"
 
+#include "base/LangTable.h"
 #include "machine/NewMotionCard.h"
+#include "machine/RunFlags.h"
+
+namespace {
+
+constexpr int kTextHomingStarted = 3173;
+constexpr int kTextHomingDone = 1206;
+constexpr int kTextHomingFailed = 3174;
+constexpr int kTextJobRunning = 3175;
+constexpr int kTextJobPaused = 3176;
+constexpr int kTextJobFinished = 3177;
+constexpr int kTextJobStopped = 3178;
+
+const char* WorkerName(CNewMotionCard::HomeAllWorker worker) {
+    switch (worker) {
+        case CNewMotionCard::HomeAllWorker::X:
+            return "X";
+        case CNewMotionCard::HomeAllWorker::Y:
+            return "Y";
+        case CNewMotionCard::HomeAllWorker::Head1:
+            return "Z1";
+        case CNewMotionCard::HomeAllWorker::Head2:
+            return "Z2";
+        case CNewMotionCard::HomeAllWorker::Head3:
+            return "Z3";
+        case CNewMotionCard::HomeAllWorker::Park:
+            return "X/Y";
+    }
+    return "?";
+}
+
+std::string Text(int id) {
+    return GetLangText(id).GetString();
+}
+
+}  // namespace
 
 CCardCommands::CCardCommands(CNewMotionCard& card) : m_card(card) {}
 
@@ -10,7 +46,27 @@ CCardCommands::~CCardCommands() {
     WaitForJob();
 }
 
+UINT CCardCommands::HeadAssignmentFor(UINT id) {
+    switch (id) {
+        case 1183:
+            return 33039;
+        case 1184:
+            return 33040;
+        case 1188:
+            return 33172;
+        case 1186:
+            return 33065;
+        default:
+            return 0;
+    }
+}
+
 bool CCardCommands::OnCommand(UINT id) {
+    if (const UINT assignment = HeadAssignmentFor(id); assignment != 0) {
+        if (m_sendToMainWindow)
+            m_sendToMainWindow(assignment);
+        return true;
+    }
     switch (id) {
         case kStartCommand:
             if (m_card.IsJobRunningUnpaused())
@@ -19,14 +75,54 @@ bool CCardCommands::OnCommand(UINT id) {
                 m_card.StartCutting();
             return true;
         case kStopCommand:
+            m_bStopAsked = true;
             m_card.StopCutting();
             return true;
         case kHomeCommand:
+            // The results of this home-all's workers follow the ones there are now.
+            m_iFirstHomeResult = m_card.HomeAllWorkerResults().size();
             m_card.StartHomeAll();
             return true;
         default:
             return false;
     }
+}
+
+std::string CCardCommands::PollStatus() {
+    Phase now = Phase::Idle;
+    if (m_card.HomeAllWorkersRunning())
+        now = Phase::Homing;
+    else if (IsJobRunning())
+        now = g_bCardPaused[0] != 0 ? Phase::Paused : Phase::Running;
+    if (now == m_phase)
+        return {};
+    const Phase before = m_phase;
+    m_phase = now;
+    if (before == Phase::Idle && (now == Phase::Running || now == Phase::Paused))
+        m_bStopAsked = false;
+    switch (now) {
+        case Phase::Homing:
+            return Text(kTextHomingStarted);
+        case Phase::Running:
+            return Text(kTextJobRunning);
+        case Phase::Paused:
+            return Text(kTextJobPaused);
+        case Phase::Idle:
+            break;
+    }
+    if (before == Phase::Homing) {
+        const std::vector<CNewMotionCard::HomeAllWorkerResult> results = m_card.HomeAllWorkerResults();
+        for (std::size_t i = m_iFirstHomeResult; i < results.size(); ++i)
+            if (results[i].result != 1) {
+                std::string text = Text(kTextHomingFailed);
+                const std::size_t at = text.find("%s");
+                if (at != std::string::npos)
+                    text.replace(at, 2, WorkerName(results[i].worker));
+                return text;
+            }
+        return Text(kTextHomingDone);
+    }
+    return Text(m_bStopAsked || g_bStopRequest != 0 ? kTextJobStopped : kTextJobFinished);
 }
 
 bool CCardCommands::IsJobRunning() const {

@@ -20,9 +20,12 @@ CRuviRIApp::~CRuviRIApp() {
 
 BOOL CRuviRIApp::InitInstance(const DocumentTemplate& documentTemplate) {
     // One instance per program folder: a running one is asked to close, and this one carries on.
-    std::function<void()> close = documentTemplate.closeMainWindow;
+    std::function<bool()> close = documentTemplate.closeMainWindow;
     if (!close) {
-        close = [] { QCoreApplication::quit(); };
+        close = [] {
+            QCoreApplication::quit();
+            return true;
+        };
     }
     m_pInstance = std::make_unique<CSingleInstance>(close);
     if (m_pInstance->Acquire()) {
@@ -46,6 +49,7 @@ BOOL CRuviRIApp::InitInstance(const DocumentTemplate& documentTemplate) {
         m_pCardCommands = std::make_unique<CCardCommands>(*g_pMotionCard);
         CCardCommands* commands = m_pCardCommands.get();
         SetCardCommandHandler([commands](UINT id) { return commands->OnCommand(id); });
+        commands->SetMainWindowCommandSender([this](UINT id) { SendCommand(CommandTarget::MainFrame, id); });
         // The job start leaves the view's manual cutting order.
         ruviri::CardOperatorHooks hooks = ruviri::SetCardOperatorHooks({});
         hooks.getEditMode = [] { return g_iEditMode.load(); };

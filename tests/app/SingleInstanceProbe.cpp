@@ -28,7 +28,10 @@ int main(int argc, char** argv) {
     CRuviRIApp theApp;
     DocumentTemplate documentTemplate;
     documentTemplate.createFrame = [&view](CRuviRIDoc&) { return &view; };
-    documentTemplate.closeMainWindow = [&app] { app.quit(); };
+    documentTemplate.closeMainWindow = [&app] {
+        app.quit();
+        return true;
+    };
     if (!theApp.InitInstance(documentTemplate)) {
         return 3;
     }
