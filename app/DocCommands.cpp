@@ -63,6 +63,7 @@ const std::vector<DocCommandEntry> kCommands = {
     {32779, &Doc::OnFileOpen},
     {32992, &Doc::OnFileSave},
     {32993, &Doc::OnOpenCuttingCurveFile},
+    {33211, &Doc::OnImport},
     {33336, &Doc::OnImportFolder},
     // Alignment.
     {33148, &Doc::OnAlignTop},

@@ -497,6 +497,9 @@ public:
     void OnOpenPlotFile();
     // The folder import (33336): every DXF, DWG, PLT and TSK file of the folder, one after another.
     void OnImportFolder();
+    // The import command (33211): the file chooser or the outside picker, a copy in "Machined
+    // Files", then ImportDrawingFile.
+    void OnImport();
     void ImportFolder(const CString& folder);
 
     // --- Document commands -------------------------------------------------------------------

@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "app/FileChooser.h"
+#include "app/RuviRIApp.h"
+#include "dialogs/AboutDlg.h"
 #include "app/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "machine/NewMotionCard.h"
@@ -71,6 +73,9 @@ protected:
             }
             return answer;
         });
+        // The About box as the program installs it.
+        m_previousAbout = SetAboutBoxHandler({});
+        ruviri::InstallAboutBox();
         m_previousChooser = SetFileChooser([this](const FileChooserRequest& request) -> std::optional<CString> {
             m_requests.push_back(request);
             if (m_chosen.empty())
@@ -91,6 +96,7 @@ protected:
             m_shell.reset();
         }
         SetFileChooser(m_previousChooser);
+        SetAboutBoxHandler(m_previousAbout);
         ruviri::SetMessageBoxHandler({});
         CNewMotionCard& card = ruviri::InitMachineCard();
         card.m_Para = m_savedPara;
@@ -199,6 +205,7 @@ protected:
     std::vector<std::string> m_messages;
     std::function<int(const std::string&)> m_answer;
     FileChooser m_previousChooser;
+    std::function<void()> m_previousAbout;
     std::vector<FileChooserRequest> m_requests;
     std::vector<std::string> m_chosen;
 };

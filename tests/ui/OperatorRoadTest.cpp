@@ -199,7 +199,7 @@ TEST_P(OperatorRoad, TypingInTheOpenDialogLeavesTheJobAlone) {
     Press(Qt::Key_A, Qt::ControlModifier);
     const int curves = static_cast<int>(Document().m_arrCurves.GetSize());
     const int undo = Document().m_UndoStack.GetUndoCount();
-    ruviri::InstallQtFileDialogs();
+    SetFileChooser(&ruviri::ShowQtFileDialog);
     bool typed = false;
     QTimer::singleShot(300, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());

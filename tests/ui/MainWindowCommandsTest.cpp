@@ -1,0 +1,369 @@
+// The program's main window and its commands: every item of the main menu and the right-click
+// menus and every shortcut hint they show against the handlers that answer them; the keys that
+// must not reach the job while a dialog, a menu or a text field has them; and the save question
+// of close, new and open with a changed job.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/DocDisplayState.h"
+#include "app/RuviRIDoc.h"
+#include "tests/ui/OperatorRoadSupport.h"
+
+namespace {
+
+using road_test::MainWindowShellFixture;
+namespace fs = std::filesystem;
+
+const std::string kDrawing = RUVIRI_SOURCE_DIR "/tests/platform/nestkernel/data/ezdxf-r2000.dxf";
+constexpr int kTextSaveChanges = 3170;
+
+// The menu items whose window is not built yet: they stay greyed until their window and handler
+// come, and the README's "Not yet built" names each by its caption.
+const std::set<unsigned> kLaterWindows = {
+    33194, 33258,                       // File: Print, Restore
+    33019, 33017, 32946, 33087, 33264,  // Parameter: user, tool, system, infill, Projector
+    33041, 33043, 33237, 33238, 33236,  // Graphic: Scale, Rotate, Mirror x, y, o
+    33080, 33114, 33123, 33307,         // Tool: Height Map, Import system parameters, Modify password, Code teeth
+    33158, 33132, 33186, 33299, 33334,  // right-click: copy, stitch, check, Move to origin, Copy to all stations
+    33271, 33272, 33273, 33274,         // right-click edit: move, rotate, Mirror, offset
+    33332, 33333,                       // origin menu: Add station, Delete stations
+    33219, 33221, 33223,                // drawing menu: Cancel, End, Close
+};
+
+struct Item {
+    QAction* action;
+    unsigned command;
+    QString caption;
+    QString hint;
+};
+
+void Collect(QMenu& menu, std::vector<Item>& items) {
+    // The items as shown now: the menu brings its states up to date when it opens.
+    QMetaObject::invokeMethod(&menu, "aboutToShow");
+    for (QAction* action : menu.actions()) {
+        if (QMenu* sub = action->menu()) {
+            Collect(*sub, items);
+            continue;
+        }
+        if (action->isSeparator() || !action->data().isValid())
+            continue;
+        const QString text = action->text();
+        const int tab = text.indexOf('\t');
+        items.push_back({action, action->data().toUInt(), tab < 0 ? text : text.left(tab),
+                         tab < 0 ? QString() : text.mid(tab + 1).trimmed()});
+    }
+}
+
+// "shift+S", "Alt +T", "Alt + A", " F1" as Qt reads a key.
+QKeySequence KeyOfHint(QString hint) {
+    hint.remove(' ');
+    hint.replace("shift", "Shift");
+    return QKeySequence::fromString(hint, QKeySequence::PortableText);
+}
+
+class MainWindowCommands : public MainWindowShellFixture {
+protected:
+    std::vector<Item> AllItems() {
+        std::vector<Item> items;
+        Collect(*Frame().MainMenu(), items);
+        for (QMenu* menu : {&View().m_menuPopup, &View().m_menuOrigin, &View().m_menu432, &View().m_menu433,
+                            &View().m_menu490})
+            Collect(*menu, items);
+        return items;
+    }
+
+    // The commands the key gives: the accelerators' and the keys the application routes to the
+    // document. The document only records them here.
+    std::vector<unsigned> CommandsOfKey(const QKeySequence& key, std::vector<unsigned>& toDocument) {
+        QSignalSpy accelerators(&View(), &CRuviRIView::CommandRequested);
+        toDocument.clear();
+        const QKeyCombination combination = key[0];
+        Press(combination.key(), combination.keyboardModifiers());
+        QTest::qWait(50);
+        // A menu-bar title key opens its menu: shut it again.
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        std::vector<unsigned> commands;
+        for (const QList<QVariant>& call : accelerators)
+            commands.push_back(call.at(0).toUInt());
+        for (unsigned id : toDocument)
+            if (std::find(commands.begin(), commands.end(), id) == commands.end())
+                commands.push_back(id);
+        return commands;
+    }
+
+    std::string Readme() {
+        std::ifstream in(RUVIRI_SOURCE_DIR "/README.md");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
+// An item is enabled exactly while a handler answers its command; the greyed ones are the items
+// whose window comes later, and the README names them.
+TEST_F(MainWindowCommands, EveryItemIsAnsweredOrGreyedForAWindowStillToCome) {
+    Start(1);
+    const std::vector<Item> items = AllItems();
+    ASSERT_GT(items.size(), 80u);
+    const std::string readme = Readme();
+    std::string notYetBuilt = readme.substr(readme.find("## Not yet built"));
+    notYetBuilt = notYetBuilt.substr(0, notYetBuilt.find("\n## ", 1));
+    std::replace(notYetBuilt.begin(), notYetBuilt.end(), '\n', ' ');
+    std::set<unsigned> greyed;
+    for (const Item& item : items) {
+        EXPECT_EQ(item.action->isEnabled(), Frame().IsCommandAvailable(item.command))
+            << item.command << " " << item.caption.toStdString();
+        if (!item.action->isEnabled()) {
+            greyed.insert(item.command);
+            EXPECT_TRUE(kLaterWindows.count(item.command) != 0)
+                << item.command << " \"" << item.caption.toStdString() << "\" is greyed";
+            QString caption = item.caption;
+            caption.remove('&');
+            if (const int bracket = caption.indexOf('('); bracket > 0)
+                caption = caption.left(bracket);
+            EXPECT_NE(notYetBuilt.find("\"" + caption.toStdString() + "\""), std::string::npos)
+                << "the README's \"Not yet built\" names \"" << caption.toStdString() << "\"";
+        }
+    }
+    for (unsigned command : {57600u, 32779u, 33211u, 32992u, 33336u, 57664u, 33207u, 33341u, 33350u, 33039u,
+                             33040u, 33172u, 33092u, 33022u, 33027u})
+        EXPECT_EQ(greyed.count(command), 0u) << command << " is built and must be enabled";
+}
+
+// Every shortcut hint of a caption is a key of the same command: it gives the command while the
+// item is enabled and nothing while it is greyed (Alt+P then opens the Parameter menu).
+TEST_F(MainWindowCommands, EveryShortcutHintIsAWorkingKeyOfItsItem) {
+    // F2 to F4 belong to machines with more than one head (types 2 and 4 for F3).
+    ruviri::InitMachineCard().m_Para.m_iMachineType = 2;
+    Start(1);
+    std::vector<unsigned> toDocument;
+    Frame().SetDocumentCommandHandler([&](unsigned id) {
+        toDocument.push_back(id);
+        return true;
+    });
+    std::map<QKeySequence, unsigned> seen;
+    int hints = 0;
+    for (const Item& item : AllItems()) {
+        if (item.hint.isEmpty())
+            continue;
+        const QKeySequence key = KeyOfHint(item.hint);
+        ASSERT_FALSE(key.isEmpty()) << item.hint.toStdString();
+        if (!seen.emplace(key, item.command).second) {
+            EXPECT_EQ(seen[key], item.command) << "one key, two commands: " << item.hint.toStdString();
+            continue;
+        }
+        ++hints;
+        const bool enabled = Frame().IsCommandAvailable(item.command);
+        const std::vector<unsigned> commands = CommandsOfKey(key, toDocument);
+        EXPECT_EQ(commands, enabled ? std::vector<unsigned>{item.command} : std::vector<unsigned>{})
+            << item.hint.toStdString() << " of " << item.command << " \"" << item.caption.toStdString() << "\"";
+    }
+    EXPECT_GT(hints, 15);
+    // The Parameter menu's title key, once the print command that shares it is greyed.
+    Activate();
+    QTest::keyClick(Frame().windowHandle(), Qt::Key_P, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->menuAction()->property("caption").toInt(), 3);
+    menu->close();
+}
+
+// While a modal dialog, a menu or a text field of the main window has the keyboard, the keys that
+// edit the job (G groups, H ungroups, Delete, Space, Ctrl+A, Ctrl+Z, F9) do nothing to it.
+TEST_F(MainWindowCommands, NoKeyReachesTheJobBehindADialogAMenuOrATextField) {
+    CMainFrame& frame = Start(1, {QString::fromStdString(kDrawing)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Document().m_arrCurves.GetSize() > 0 && g_bDocOpIdle != 0; }, 15000));
+    Press(Qt::Key_A, Qt::ControlModifier);
+    Press(Qt::Key_F1);
+    const int curves = static_cast<int>(Document().m_arrCurves.GetSize());
+    const int undo = Document().m_UndoStack.GetUndoCount();
+    auto unchanged = [&](const char* where) {
+        EXPECT_EQ(static_cast<int>(Document().m_arrCurves.GetSize()), curves) << where;
+        EXPECT_EQ(Document().m_UndoStack.GetUndoCount(), undo) << where;
+        for (int i = 0; i < Document().m_arrCurves.GetSize(); ++i) {
+            EXPECT_NE(Document().m_arrCurves[i]->m_bSelected, 0) << where << " " << i;
+            EXPECT_EQ(Document().m_arrCurves[i]->m_nLayer, 0) << where << " " << i;
+        }
+    };
+    const std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys = {
+        {Qt::Key_G, Qt::NoModifier},     {Qt::Key_H, Qt::NoModifier},      {Qt::Key_Delete, Qt::NoModifier},
+        {Qt::Key_Space, Qt::NoModifier}, {Qt::Key_Z, Qt::ControlModifier}, {Qt::Key_F9, Qt::NoModifier},
+        {Qt::Key_A, Qt::ShiftModifier}};
+    auto typeInto = [&](QWindow* window, bool functionKeys = true) {
+        for (const auto& [key, modifiers] : keys)
+            if (functionKeys || key < Qt::Key_F1 || key > Qt::Key_F12)
+                QTest::keyClick(window, key, modifiers);
+        QTest::qWait(50);
+    };
+
+    // A modal dialog of the main window.
+    bool typed = false;
+    QTimer::singleShot(200, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal != nullptr) {
+            typeInto(modal->windowHandle());
+            typed = true;
+            modal->close();
+        }
+    });
+    QDialog dialog(&frame);
+    auto* field = new QLineEdit(&dialog);
+    (new QVBoxLayout(&dialog))->addWidget(field);
+    dialog.exec();
+    EXPECT_TRUE(typed);
+    unchanged("modal dialog");
+
+    // An open menu of the menu bar.
+    Activate();
+    QTest::keyClick(frame.windowHandle(), Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000));
+    typeInto(frame.windowHandle());
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    unchanged("menu");
+
+    // A text field in one of the main window's panes: its keys are its own, the run keys are not.
+    auto* text = new QLineEdit(frame.m_wndTopPane->widget());
+    frame.m_wndTopPane->widget()->layout()->addWidget(text);
+    text->show();
+    Activate();
+    text->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text->hasFocus(); }, 2000));
+    typeInto(frame.windowHandle(), false);
+    unchanged("text field");
+    EXPECT_FALSE(text->text().isEmpty()) << "the letters went into the field";
+    Press(Qt::Key_F9);
+    EXPECT_EQ(Document().m_arrCurves[0]->m_nLayer, -1) << "F9 still clears the heads";
+    delete text;
+
+    // Delete after a click on a panel's button (no text field or list holds the keys) deletes the
+    // selection.
+    QAbstractButton* button = nullptr;
+    for (QAbstractButton* each : frame.m_wndInfoPane->findChildren<QAbstractButton*>())
+        if (each->isVisible() && each->isEnabled() && each->focusPolicy() != Qt::NoFocus) {
+            button = each;
+            break;
+        }
+    ASSERT_NE(button, nullptr);
+    button->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == button; }, 2000));
+    Press(Qt::Key_Delete);
+    EXPECT_LT(static_cast<int>(Document().m_arrCurves.GetSize()) -
+                  [&] {
+                      int gone = 0;
+                      for (int i = 0; i < Document().m_arrCurves.GetSize(); ++i)
+                          gone += Document().m_arrCurves[i]->m_bUsed != 0 ? 1 : 0;
+                      return gone;
+                  }(),
+              curves);
+}
+
+// What the save question does with a changed job, for each way the job ends or is replaced.
+TEST_F(MainWindowCommands, TheSaveQuestionGuardsCloseNewAndOpen) {
+    enum class Way { Close, New, Open };
+    struct Case {
+        const char* name;
+        Way way;
+        int answer;
+        bool saveFails;
+        bool goesOn;  // the window closed or the job was replaced
+        bool saved;
+    };
+    const Case cases[] = {
+        {"close, Yes", Way::Close, IDYES, false, true, true},
+        {"close, No", Way::Close, IDNO, false, true, false},
+        {"close, Cancel", Way::Close, IDCANCEL, false, false, false},
+        {"close, Yes but the save fails", Way::Close, IDYES, true, false, false},
+        {"new, Yes", Way::New, IDYES, false, true, true},
+        {"new, No", Way::New, IDNO, false, true, false},
+        {"new, Cancel", Way::New, IDCANCEL, false, false, false},
+        {"open, No", Way::Open, IDNO, false, true, false},
+        {"open, Cancel", Way::Open, IDCANCEL, false, false, false},
+        {"open, Yes but the save fails", Way::Open, IDYES, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMainFrame& frame = Start(1, {QString::fromStdString(kDrawing)});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Document().m_arrCurves.GetSize() > 0 && g_bDocOpIdle != 0; }, 15000));
+        QTest::qWait(100);
+        ASSERT_TRUE(Document().IsModified()) << "an opened drawing is not saved as a job yet";
+        const int curves = static_cast<int>(Document().m_arrCurves.GetSize());
+        const fs::path target = c.saveFails ? ruviri::test::ProgramFolder() / "no-such-folder" / "job.krv"
+                                            : ruviri::test::ProgramFolder() / "job.krv";
+        fs::remove(target);
+        // Open asks for its file first, then the question's Yes for where to save.
+        m_chosen = {target.string()};
+        if (c.way == Way::Open)
+            m_chosen.insert(m_chosen.begin(), kDrawing);
+        ClearMessages();
+        Answer([&](const std::string& text) {
+            return text.rfind(std::string(GetLangText(kTextSaveChanges).GetString()).substr(0, 10), 0) == 0 ? c.answer
+                                                                                                         : IDOK;
+        });
+        bool closed = false;
+        switch (c.way) {
+            case Way::Close:
+                closed = frame.CloseMainWindow();
+                break;
+            case Way::New:
+                Press(Qt::Key_N, Qt::ControlModifier);
+                break;
+            case Way::Open:
+                Press(Qt::Key_O, Qt::ControlModifier);
+                break;
+        }
+        QTest::qWait(200);
+        const std::vector<std::string> said = Messages();
+        ASSERT_FALSE(said.empty());
+        EXPECT_EQ(said[0], Text(kTextSaveChanges).replace("%s", "ezdxf-r2000.dxf").toStdString());
+        EXPECT_EQ(fs::exists(target), c.saved);
+        switch (c.way) {
+            case Way::Close:
+                EXPECT_EQ(closed, c.goesOn);
+                EXPECT_EQ(frame.isVisible(), !c.goesOn);
+                break;
+            case Way::New:
+                EXPECT_EQ(Document().m_arrCurves.GetSize() == 0, c.goesOn);
+                break;
+            case Way::Open:
+                // The same drawing again: replaced, it is read anew and unchanged in size.
+                if (!c.goesOn) {
+                    EXPECT_EQ(static_cast<int>(Document().m_arrCurves.GetSize()), curves);
+                }
+                EXPECT_TRUE(Document().IsModified());
+                break;
+        }
+        if (!c.goesOn) {
+            EXPECT_TRUE(Document().IsModified()) << "the job is kept as it was";
+        }
+        Answer({});
+        Document().SetModifiedFlag(FALSE);
+        m_shell->Frame().close();
+        m_shell->Exit();
+        m_shell.reset();
+    }
+}
+
+}  // namespace
