@@ -26,7 +26,9 @@ public:
     // The head keys F1, F2, F3 and F4 of the panel (1183, 1184, 1188, 1186): the head assignments
     // of the selected curves (33039, 33040, 33172, 33065), sent to the main window.
     static UINT HeadAssignmentFor(UINT id);
-    void SetMainWindowCommandSender(std::function<void(UINT id)> send) { m_sendToMainWindow = std::move(send); }
+    void SetMainWindowCommandSender(std::function<void(UINT id)> send) {
+        m_sendToMainWindow = std::move(send);
+    }
 
     // True for the run commands, the home command and the head keys (handled), false for any other.
     bool OnCommand(UINT id);

@@ -148,12 +148,12 @@ BOOL CRuviRIDoc::OnDocCommand(UINT id) {
     (this->*entry->handler)();
     // The edits kept for undo mark the job as changed where they are recorded; these change the
     // curves without an undo record.
-    static constexpr UINT kEditsWithoutUndo[] = {32913, 33021, 33055, 33063, 33065, 33068, 33085, 33129,
-                                                 33137, 33139, 33141, 33155, 33244, 33294, 33324, 33325,
-                                                 33326, 33327, 33328, 33329, 33331, 33335, 33337, 33338,
-                                                 33339, 33360};
+    static constexpr UINT kEditsWithoutUndo[] = {
+        32913, 33021, 33055, 33063, 33065, 33068, 33085, 33129, 33137, 33139, 33141, 33155, 33244,
+        33294, 33324, 33325, 33326, 33327, 33328, 33329, 33331, 33335, 33337, 33338, 33339, 33360};
     if (undoCount == m_UndoStack.GetUndoCount() &&
-        std::find(std::begin(kEditsWithoutUndo), std::end(kEditsWithoutUndo), id) != std::end(kEditsWithoutUndo)) {
+        std::find(std::begin(kEditsWithoutUndo), std::end(kEditsWithoutUndo), id) !=
+            std::end(kEditsWithoutUndo)) {
         SetModifiedFlag();
     }
     return TRUE;

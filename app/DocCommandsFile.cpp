@@ -11,7 +11,8 @@
 namespace {
 
 constexpr const char* kImportFilter =
-    "All Support File(*.plt *.tsk *.hpg *.dxf  *.pdf *.ai *.eps *.krv *.jpg *.bmp *.tif *.png)|*.plt;*.tsk;*.hpg;"
+    "All Support File(*.plt *.tsk *.hpg *.dxf  *.pdf *.ai *.eps *.krv *.jpg *.bmp *.tif "
+    "*.png)|*.plt;*.tsk;*.hpg;"
     "*.dxf;*.ai;*.AI;*.pdf;*.eps;*.krv;*.jpg;*.tif;*bmp;*.png||";
 
 }  // namespace

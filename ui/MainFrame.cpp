@@ -3,11 +3,10 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QInputMethodQueryEvent>
-#include <QTimer>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QFile>
+#include <QInputMethodQueryEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -15,6 +14,7 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cstring>
 
@@ -398,8 +398,8 @@ KeyFocus CMainFrame::KeyFocusNow() const {
         return KeyFocus::Elsewhere;
     // The main window, or one of its panes floating beside it.
     const QWidget* active = QApplication::activeWindow();
-    if (active != this && (active == nullptr || qobject_cast<const QDockWidget*>(active) == nullptr ||
-                           !isAncestorOf(active)))
+    if (active != this &&
+        (active == nullptr || qobject_cast<const QDockWidget*>(active) == nullptr || !isAncestorOf(active)))
         return KeyFocus::Elsewhere;
     QWidget* focus = QApplication::focusWidget();
     if (focus == nullptr)
@@ -433,7 +433,8 @@ void CMainFrame::UpdateTitle() {
 }
 
 void CMainFrame::JobStateChanged() {
-    QMetaObject::invokeMethod(this, [this] { UpdateTitle(); }, Qt::AutoConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { UpdateTitle(); }, Qt::AutoConnection);
 }
 
 void CMainFrame::JobReplaced() {

@@ -76,7 +76,9 @@ public:
         m_appCommands = std::move(handler);
     }
     // Whether the application takes a command and may run it now (its QueryCommand).
-    void SetApplicationCommandState(std::function<bool(unsigned, bool&)> query) { m_appState = std::move(query); }
+    void SetApplicationCommandState(std::function<bool(unsigned, bool&)> query) {
+        m_appState = std::move(query);
+    }
 
     // The "Parameter" menu's big-camera item (caption text 1347): opens the big-camera window on
     // the document over the main view. The opener is OpenBigCameraDialog unless one is set.

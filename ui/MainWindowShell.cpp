@@ -29,13 +29,18 @@ bool CMainWindowShell::Start(const QStringList& arguments) {
     CRuviRIDoc* document = m_app.GetDocument();
     m_frame.SetDocumentCommandHandler([document](unsigned id) { return document->OnCmdMsg(id) != FALSE; });
     m_frame.SetApplicationCommandHandler([this](unsigned id) { return m_app.OnCmdMsg(id) != FALSE; });
-    m_frame.SetApplicationCommandState([this](unsigned id, bool& enabled) { return m_app.QueryCommand(id, enabled); });
+    m_frame.SetApplicationCommandState(
+        [this](unsigned id, bool& enabled) { return m_app.QueryCommand(id, enabled); });
     m_app.SetCommandSink(&m_frame);
     m_frame.UpdateTitle();
     // The top camera's calibration selects the job and starts the cut through the command routing.
     TopCameraHooks& topCamera = GetTopCameraHooks();
-    topCamera.sendMainWindowCommand = [this](unsigned id) { m_app.SendCommand(CommandTarget::MainFrame, id); };
-    topCamera.sendBottomPanelCommand = [this](unsigned id) { m_app.SendCommand(CommandTarget::BottomPanel, id); };
+    topCamera.sendMainWindowCommand = [this](unsigned id) {
+        m_app.SendCommand(CommandTarget::MainFrame, id);
+    };
+    topCamera.sendBottomPanelCommand = [this](unsigned id) {
+        m_app.SendCommand(CommandTarget::BottomPanel, id);
+    };
     if (CSingleInstance* instance = m_app.GetSingleInstance()) {
         instance->SetCopyDataHandler([this](const QByteArray& block) { m_frame.OnCopyData(block); });
     }

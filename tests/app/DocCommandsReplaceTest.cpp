@@ -583,7 +583,8 @@ TEST_F(DocReplaceCommandsTest, WindowsOfOtherLayers) {
         Run(33350);
         EXPECT_EQ(opener.m_opened.size(), 2u);
         ASSERT_EQ(m_boxes.Texts().size(), 1u);
-        EXPECT_NE(m_boxes.Texts()[0].find(folder + "/Log/shortcut.txt"), std::string::npos) << m_boxes.Texts()[0];
+        EXPECT_NE(m_boxes.Texts()[0].find(folder + "/Log/shortcut.txt"), std::string::npos)
+            << m_boxes.Texts()[0];
         m_boxes.Clear();
         Run(33349);
     }

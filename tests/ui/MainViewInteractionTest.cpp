@@ -1210,7 +1210,8 @@ TEST_F(MainViewInteraction, EachKeyRunsItsCommandOnce) {
         // again once the frame is active.
         const bool documentExpected = !c.viewCommand && c.answered;
         const int attempts = c.answered ? 3 : 1;
-        for (int attempt = 0; attempt < attempts && viewCommands.isEmpty() && documentCommands.empty(); ++attempt) {
+        for (int attempt = 0; attempt < attempts && viewCommands.isEmpty() && documentCommands.empty();
+             ++attempt) {
             if (!frame.isActiveWindow()) {
                 frame.activateWindow();
                 (void)QTest::qWaitForWindowActive(&frame);
@@ -1229,7 +1230,8 @@ TEST_F(MainViewInteraction, EachKeyRunsItsCommandOnce) {
             EXPECT_EQ(viewCommands.at(0).at(0).toUInt(), c.command);
         }
         EXPECT_EQ(documentCommands,
-                  documentExpected ? std::vector<unsigned>{c.command} : std::vector<unsigned>{}) << c.command;
+                  documentExpected ? std::vector<unsigned>{c.command} : std::vector<unsigned>{})
+            << c.command;
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << c.command;
     }
     // Alt+P is the greyed print command's key and the "Parameter(&P)" title's: the menu opens.

@@ -40,14 +40,36 @@ constexpr int kTextSaveChanges = 3170;
 // The menu items whose window is not built yet: they stay greyed until their window and handler
 // come, and the README's "Not yet built" names each by its caption.
 const std::set<unsigned> kLaterWindows = {
-    33194, 33258,                       // File: Print, Restore
-    33019, 33017, 32946, 33087, 33264,  // Parameter: user, tool, system, infill, Projector
-    33041, 33043, 33237, 33238, 33236,  // Graphic: Scale, Rotate, Mirror x, y, o
-    33080, 33114, 33123, 33307,         // Tool: Height Map, Import system parameters, Modify password, Code teeth
-    33158, 33132, 33186, 33299, 33334,  // right-click: copy, stitch, check, Move to origin, Copy to all stations
-    33271, 33272, 33273, 33274,         // right-click edit: move, rotate, Mirror, offset
-    33332, 33333,                       // origin menu: Add station, Delete stations
-    33219, 33221, 33223,                // drawing menu: Cancel, End, Close
+    33194,  // File > Print
+    33258,  // File > Restore
+    33019,  // Parameter > user
+    33017,  // Parameter > tool
+    32946,  // Parameter > system
+    33087,  // Parameter > infill
+    33264,  // Parameter > Projector
+    33041,  // Graphic > Scale
+    33043,  // Graphic > Rotate
+    33237,  // Graphic > Mirror > x
+    33238,  // Graphic > Mirror > y
+    33236,  // Graphic > Mirror > o
+    33080,  // Tool > Height Map
+    33114,  // Tool > Import system parameters
+    33123,  // Tool > Modify password
+    33307,  // Tool > Code teeth
+    33158,  // right-click copy
+    33132,  // right-click stitch
+    33186,  // right-click check
+    33299,  // right-click Move to origin
+    33334,  // right-click Copy to all stations
+    33271,  // right-click edit > move
+    33272,  // right-click edit > rotate
+    33273,  // right-click edit > Mirror
+    33274,  // right-click edit > offset
+    33332,  // origin menu Add station
+    33333,  // origin menu Delete stations
+    33219,  // drawing menu Cancel
+    33221,  // drawing menu End
+    33223,  // drawing menu Close
 };
 
 struct Item {
@@ -177,7 +199,8 @@ TEST_F(MainWindowCommands, EveryShortcutHintIsAWorkingKeyOfItsItem) {
         const bool enabled = Frame().IsCommandAvailable(item.command);
         const std::vector<unsigned> commands = CommandsOfKey(key, toDocument);
         EXPECT_EQ(commands, enabled ? std::vector<unsigned>{item.command} : std::vector<unsigned>{})
-            << item.hint.toStdString() << " of " << item.command << " \"" << item.caption.toStdString() << "\"";
+            << item.hint.toStdString() << " of " << item.command << " \"" << item.caption.toStdString()
+            << "\"";
     }
     EXPECT_GT(hints, 15);
     // The Parameter menu's title key, once the print command that shares it is greyed.
@@ -194,7 +217,8 @@ TEST_F(MainWindowCommands, EveryShortcutHintIsAWorkingKeyOfItsItem) {
 // edit the job (G groups, H ungroups, Delete, Space, Ctrl+A, Ctrl+Z, F9) do nothing to it.
 TEST_F(MainWindowCommands, NoKeyReachesTheJobBehindADialogAMenuOrATextField) {
     CMainFrame& frame = Start(1, {QString::fromStdString(kDrawing)});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Document().m_arrCurves.GetSize() > 0 && g_bDocOpIdle != 0; }, 15000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Document().m_arrCurves.GetSize() > 0 && g_bDocOpIdle != 0; }, 15000));
     Press(Qt::Key_A, Qt::ControlModifier);
     Press(Qt::Key_F1);
     const int curves = static_cast<int>(Document().m_arrCurves.GetSize());
@@ -270,14 +294,15 @@ TEST_F(MainWindowCommands, NoKeyReachesTheJobBehindADialogAMenuOrATextField) {
     button->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == button; }, 2000));
     Press(Qt::Key_Delete);
-    EXPECT_LT(static_cast<int>(Document().m_arrCurves.GetSize()) -
-                  [&] {
-                      int gone = 0;
-                      for (int i = 0; i < Document().m_arrCurves.GetSize(); ++i)
-                          gone += Document().m_arrCurves[i]->m_bUsed != 0 ? 1 : 0;
-                      return gone;
-                  }(),
-              curves);
+    EXPECT_LT(
+        static_cast<int>(Document().m_arrCurves.GetSize()) -
+            [&] {
+                int gone = 0;
+                for (int i = 0; i < Document().m_arrCurves.GetSize(); ++i)
+                    gone += Document().m_arrCurves[i]->m_bUsed != 0 ? 1 : 0;
+                return gone;
+            }(),
+        curves);
 }
 
 // What the save question does with a changed job, for each way the job ends or is replaced.
@@ -306,7 +331,8 @@ TEST_F(MainWindowCommands, TheSaveQuestionGuardsCloseNewAndOpen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CMainFrame& frame = Start(1, {QString::fromStdString(kDrawing)});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Document().m_arrCurves.GetSize() > 0 && g_bDocOpIdle != 0; }, 15000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Document().m_arrCurves.GetSize() > 0 && g_bDocOpIdle != 0; },
+                                    15000));
         QTest::qWait(100);
         ASSERT_TRUE(Document().IsModified()) << "an opened drawing is not saved as a job yet";
         const int curves = static_cast<int>(Document().m_arrCurves.GetSize());
@@ -319,8 +345,9 @@ TEST_F(MainWindowCommands, TheSaveQuestionGuardsCloseNewAndOpen) {
             m_chosen.insert(m_chosen.begin(), kDrawing);
         ClearMessages();
         Answer([&](const std::string& text) {
-            return text.rfind(std::string(GetLangText(kTextSaveChanges).GetString()).substr(0, 10), 0) == 0 ? c.answer
-                                                                                                         : IDOK;
+            return text.rfind(std::string(GetLangText(kTextSaveChanges).GetString()).substr(0, 10), 0) == 0
+                       ? c.answer
+                       : IDOK;
         });
         bool closed = false;
         switch (c.way) {

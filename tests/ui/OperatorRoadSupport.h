@@ -21,9 +21,9 @@
 
 #include "app/FileChooser.h"
 #include "app/RuviRIApp.h"
-#include "dialogs/AboutDlg.h"
 #include "app/RuviRIDoc.h"
 #include "base/LangTable.h"
+#include "dialogs/AboutDlg.h"
 #include "machine/NewMotionCard.h"
 #include "platform/gts/SimCard.h"
 #include "platform/mfc/MessageBox.h"
@@ -44,7 +44,8 @@ protected:
         const fs::path lang = ruviri::test::ProgramFolder() / "Lang";
         fs::create_directories(lang);
         for (const char* name : {"ENGLISH.txt", "OTHER.txt"})
-            fs::copy_file(fs::path(RUVIRI_LANG_DIR) / name, lang / name, fs::copy_options::overwrite_existing);
+            fs::copy_file(fs::path(RUVIRI_LANG_DIR) / name, lang / name,
+                          fs::copy_options::overwrite_existing);
         fs::remove(DockLayoutFilePath());
         ruviri::gts::SimCardOptions options;
         options.mode = ruviri::gts::TimeMode::Virtual;
@@ -58,8 +59,8 @@ protected:
         // while a test holds the card's clock.
         MachineParameters& p = card.m_Para;
         for (int* port : {&p.m_combox_StartB_port, &p.m_combox_PauseB_port, &p.m_combox_StopB_port,
-                          &p.m_combox_ResetB_port, &p.m_combox_SmallTableUpB_port, &p.m_combox_SmallTableDownB_port,
-                          &p.m_combox_SmallTableHomeB_port})
+                          &p.m_combox_ResetB_port, &p.m_combox_SmallTableUpB_port,
+                          &p.m_combox_SmallTableDownB_port, &p.m_combox_SmallTableHomeB_port})
             *port = 0;
         card.SaveParameters();
         ruviri::SetMessageBoxHandler([this](const char* text, UINT, UINT) {
@@ -76,14 +77,15 @@ protected:
         // The About box as the program installs it.
         m_previousAbout = SetAboutBoxHandler({});
         ruviri::InstallAboutBox();
-        m_previousChooser = SetFileChooser([this](const FileChooserRequest& request) -> std::optional<CString> {
-            m_requests.push_back(request);
-            if (m_chosen.empty())
-                return std::nullopt;
-            const std::string path = m_chosen.front();
-            m_chosen.erase(m_chosen.begin());
-            return CString(path.c_str());
-        });
+        m_previousChooser =
+            SetFileChooser([this](const FileChooserRequest& request) -> std::optional<CString> {
+                m_requests.push_back(request);
+                if (m_chosen.empty())
+                    return std::nullopt;
+                const std::string path = m_chosen.front();
+                m_chosen.erase(m_chosen.begin());
+                return CString(path.c_str());
+            });
     }
 
     void TearDown() override {

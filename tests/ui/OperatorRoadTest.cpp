@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <mutex>
 #include <filesystem>
+#include <mutex>
 #include <string>
 
 #include "app/CardCommands.h"
@@ -41,7 +41,8 @@ protected:
 
     bool WaitForTheDrawing() {
         return QTest::qWaitFor(
-            [&] { return Document().m_arrCurves.GetSize() > 0 && g_bDocOpIdle != 0 && g_bDocReady != 0; }, 15000);
+            [&] { return Document().m_arrCurves.GetSize() > 0 && g_bDocOpIdle != 0 && g_bDocReady != 0; },
+            15000);
     }
 
     // The share of the view's client that the drawing's box takes, in the tighter direction.
@@ -111,7 +112,9 @@ TEST_P(OperatorRoad, FromTheCommandLineThroughTheRunToTheReopenedJob) {
     Shot(Tag() + "_3_homed");
 
     // The pause question keeps the job paused (Yes) until the next start.
-    Answer([](const std::string& text) { return text == GetLangText(kTextPauseQuestion).GetString() ? IDYES : IDOK; });
+    Answer([](const std::string& text) {
+        return text == GetLangText(kTextPauseQuestion).GetString() ? IDYES : IDOK;
+    });
     ClearMessages();
     // The card's clock runs far ahead of the operator's: two seconds into the job it waits until
     // the operator has pressed F5 again, as a job of real time would still run then.
