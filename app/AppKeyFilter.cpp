@@ -123,8 +123,8 @@ bool CAppKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     }
     msg.bTextInput = FocusTakesText();
     if (msg.message == WM_KEYDOWN) {
-        const KeyFocus focus =
-            m_focusQuery ? m_focusQuery() : (msg.bTextInput ? KeyFocus::TextField : KeyFocus::MainWindow);
+        const KeyFocus focus = m_focusQuery ? m_focusQuery(watched)
+                                            : (msg.bTextInput ? KeyFocus::TextField : KeyFocus::MainWindow);
         if (!Routes(focus, msg)) {
             return false;
         }

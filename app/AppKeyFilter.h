@@ -28,7 +28,8 @@ public:
     // The router acts only on the key presses of the main window: none while the focus is
     // elsewhere, only the function keys in a text field, all but Delete in a list. Releases always
     // reach it, so a jog ends however the focus moved. Without a query every key press reaches it.
-    void SetFocusQuery(std::function<KeyFocus()> query) { m_focusQuery = std::move(query); }
+    // The query is given the window the key arrived at, the one that has the keyboard.
+    void SetFocusQuery(std::function<KeyFocus(QObject* window)> query) { m_focusQuery = std::move(query); }
     // Whether a key press with the focus there goes to the router.
     static bool Routes(KeyFocus focus, const KeyMessage& msg);
 
@@ -37,5 +38,5 @@ protected:
 
 private:
     CRuviRIApp& m_app;
-    std::function<KeyFocus()> m_focusQuery;
+    std::function<KeyFocus(QObject* window)> m_focusQuery;
 };

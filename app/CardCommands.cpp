@@ -81,7 +81,8 @@ bool CCardCommands::OnCommand(UINT id) {
         case kHomeCommand:
             // The results of this home-all's workers follow the ones there are now.
             m_iFirstHomeResult = m_card.HomeAllWorkerResults().size();
-            m_card.StartHomeAll();
+            // A home-all may start and end between two polls of the status: it is reported then.
+            m_bHomeAsked = m_card.StartHomeAll() >= 0;
             return true;
         default:
             return false;
@@ -94,8 +95,13 @@ std::string CCardCommands::PollStatus() {
         now = Phase::Homing;
     else if (IsJobRunning())
         now = g_bCardPaused[0] != 0 ? Phase::Paused : Phase::Running;
-    if (now == m_phase)
+    if (now == m_phase) {
+        if (now == Phase::Idle && m_bHomeAsked) {
+            m_bHomeAsked = false;
+            return HomeAllResultText();
+        }
         return {};
+    }
     const Phase before = m_phase;
     m_phase = now;
     if (before == Phase::Idle && (now == Phase::Running || now == Phase::Paused))
@@ -111,18 +117,23 @@ std::string CCardCommands::PollStatus() {
             break;
     }
     if (before == Phase::Homing) {
-        const std::vector<CNewMotionCard::HomeAllWorkerResult> results = m_card.HomeAllWorkerResults();
-        for (std::size_t i = m_iFirstHomeResult; i < results.size(); ++i)
-            if (results[i].result != 1) {
-                std::string text = Text(kTextHomingFailed);
-                const std::size_t at = text.find("%s");
-                if (at != std::string::npos)
-                    text.replace(at, 2, WorkerName(results[i].worker));
-                return text;
-            }
-        return Text(kTextHomingDone);
+        m_bHomeAsked = false;
+        return HomeAllResultText();
     }
     return Text(m_bStopAsked || g_bStopRequest != 0 ? kTextJobStopped : kTextJobFinished);
+}
+
+std::string CCardCommands::HomeAllResultText() {
+    const std::vector<CNewMotionCard::HomeAllWorkerResult> results = m_card.HomeAllWorkerResults();
+    for (std::size_t i = m_iFirstHomeResult; i < results.size(); ++i)
+        if (results[i].result != 1) {
+            std::string text = Text(kTextHomingFailed);
+            const std::size_t at = text.find("%s");
+            if (at != std::string::npos)
+                text.replace(at, 2, WorkerName(results[i].worker));
+            return text;
+        }
+    return Text(kTextHomingDone);
 }
 
 bool CCardCommands::IsJobRunning() const {

@@ -47,4 +47,7 @@ private:
     Phase m_phase = Phase::Idle;
     std::size_t m_iFirstHomeResult = 0;
     bool m_bStopAsked = false;
+    bool m_bHomeAsked = false;
+    // Done, or failed naming the first worker of this home-all that did not succeed.
+    std::string HomeAllResultText();
 };

@@ -393,19 +393,23 @@ void CMainFrame::OnFileNew() {
     m_pView->update();
 }
 
-KeyFocus CMainFrame::KeyFocusNow() const {
+KeyFocus CMainFrame::KeyFocusOf(QObject* window) const {
     if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr)
         return KeyFocus::Elsewhere;
     // The main window, or one of its panes floating beside it.
-    const QWidget* active = QApplication::activeWindow();
-    if (active != this &&
-        (active == nullptr || qobject_cast<const QDockWidget*>(active) == nullptr || !isAncestorOf(active)))
+    const QWidget* keys = nullptr;
+    if (window != nullptr && window == windowHandle()) {
+        keys = this;
+    } else {
+        for (const QDockWidget* pane : {m_wndTopPane, m_wndInfoPane, m_wndToolPane})
+            if (pane->isFloating() && window != nullptr && window == pane->windowHandle())
+                keys = pane;
+    }
+    if (keys == nullptr)
         return KeyFocus::Elsewhere;
-    QWidget* focus = QApplication::focusWidget();
+    QWidget* focus = keys->focusWidget();
     if (focus == nullptr)
         return KeyFocus::MainWindow;
-    if (focus != this && !isAncestorOf(focus))
-        return KeyFocus::Elsewhere;
     QInputMethodQueryEvent query(Qt::ImEnabled);
     QCoreApplication::sendEvent(focus, &query);
     if (query.value(Qt::ImEnabled).toBool())

@@ -55,8 +55,10 @@ public:
     bool CloseMainWindow();
     // File > New: the save question, then an empty job.
     void OnFileNew();
-    // Where the keyboard focus is, for the application's key filter.
-    KeyFocus KeyFocusNow() const;
+    // Where the keyboard focus is when a key arrives at the window, for the application's key
+    // filter: in this frame (or one of its floating panes) only when the key came to it and no
+    // modal dialog or popup is open.
+    KeyFocus KeyFocusOf(QObject* window) const;
     // Shows a text of the machine in the status bar's message pane (any thread).
     void ShowStatusLine(const QString& text);
     // "NAME - RuviRI", with a mark while the job is changed; the program name alone for a job that

@@ -45,7 +45,7 @@ bool CMainWindowShell::Start(const QStringList& arguments) {
         instance->SetCopyDataHandler([this](const QByteArray& block) { m_frame.OnCopyData(block); });
     }
     m_pKeyFilter = std::make_unique<CAppKeyFilter>(m_app);
-    m_pKeyFilter->SetFocusQuery([this] { return m_frame.KeyFocusNow(); });
+    m_pKeyFilter->SetFocusQuery([this](QObject* window) { return m_frame.KeyFocusOf(window); });
     ruviri::InstallCardJogHook(m_app);
     // Until the bottom panel shows the machine's state, the status bar does.
     if (m_app.GetCardCommands() != nullptr) {

@@ -116,11 +116,13 @@ protected:
 
     // The commands the key gives: the accelerators' and the keys the application routes to the
     // document. The document only records them here.
-    std::vector<unsigned> CommandsOfKey(const QKeySequence& key, std::vector<unsigned>& toDocument) {
+    std::vector<unsigned> CommandsOfKey(const QKeySequence& key, std::vector<unsigned>& toDocument,
+                                        bool expected) {
         QSignalSpy accelerators(&View(), &CRuviRIView::CommandRequested);
         toDocument.clear();
         const QKeyCombination combination = key[0];
-        Press(combination.key(), combination.keyboardModifiers());
+        PressUntil(combination.key(), combination.keyboardModifiers(),
+                   [&] { return !expected || !accelerators.isEmpty() || !toDocument.empty(); });
         QTest::qWait(50);
         // A menu-bar title key opens its menu: shut it again.
         if (QWidget* popup = QApplication::activePopupWidget())
@@ -197,16 +199,15 @@ TEST_F(MainWindowCommands, EveryShortcutHintIsAWorkingKeyOfItsItem) {
         }
         ++hints;
         const bool enabled = Frame().IsCommandAvailable(item.command);
-        const std::vector<unsigned> commands = CommandsOfKey(key, toDocument);
+        const std::vector<unsigned> commands = CommandsOfKey(key, toDocument, enabled);
         EXPECT_EQ(commands, enabled ? std::vector<unsigned>{item.command} : std::vector<unsigned>{})
             << item.hint.toStdString() << " of " << item.command << " \"" << item.caption.toStdString()
             << "\"";
     }
     EXPECT_GT(hints, 15);
     // The Parameter menu's title key, once the print command that shares it is greyed.
-    Activate();
-    QTest::keyClick(Frame().windowHandle(), Qt::Key_P, Qt::AltModifier);
-    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000));
+    ASSERT_TRUE(
+        PressUntil(Qt::Key_P, Qt::AltModifier, [] { return QApplication::activePopupWidget() != nullptr; }));
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->menuAction()->property("caption").toInt(), 3);
@@ -260,8 +261,8 @@ TEST_F(MainWindowCommands, NoKeyReachesTheJobBehindADialogAMenuOrATextField) {
     unchanged("modal dialog");
 
     // An open menu of the menu bar.
-    Activate();
-    QTest::keyClick(frame.windowHandle(), Qt::Key_F, Qt::AltModifier);
+    QMenu* file = frame.MainMenu()->actions().at(0)->menu();
+    file->popup(frame.mapToGlobal(QPoint(10, 30)));
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000));
     typeInto(frame.windowHandle());
     if (QWidget* popup = QApplication::activePopupWidget())
@@ -274,7 +275,7 @@ TEST_F(MainWindowCommands, NoKeyReachesTheJobBehindADialogAMenuOrATextField) {
     text->show();
     Activate();
     text->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return text->hasFocus(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.focusWidget() == text; }, 2000));
     typeInto(frame.windowHandle(), false);
     unchanged("text field");
     EXPECT_FALSE(text->text().isEmpty()) << "the letters went into the field";
@@ -292,7 +293,7 @@ TEST_F(MainWindowCommands, NoKeyReachesTheJobBehindADialogAMenuOrATextField) {
         }
     ASSERT_NE(button, nullptr);
     button->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == button; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.focusWidget() == button; }, 2000));
     Press(Qt::Key_Delete);
     EXPECT_LT(
         static_cast<int>(Document().m_arrCurves.GetSize()) -
@@ -355,10 +356,10 @@ TEST_F(MainWindowCommands, TheSaveQuestionGuardsCloseNewAndOpen) {
                 closed = frame.CloseMainWindow();
                 break;
             case Way::New:
-                Press(Qt::Key_N, Qt::ControlModifier);
+                PressUntil(Qt::Key_N, Qt::ControlModifier, [&] { return !Messages().empty(); });
                 break;
             case Way::Open:
-                Press(Qt::Key_O, Qt::ControlModifier);
+                PressUntil(Qt::Key_O, Qt::ControlModifier, [&] { return !Messages().empty(); });
                 break;
         }
         QTest::qWait(200);

@@ -156,6 +156,18 @@ protected:
         QTest::qWait(30);
     }
 
+    // A key of the window's accelerators, which act only while it is the active window: test
+    // programs beside this one on the same display can take the focus, so the key is pressed again,
+    // once the window is active, until what it does has happened.
+    bool PressUntil(Qt::Key key, Qt::KeyboardModifiers modifiers, const std::function<bool()>& done) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Press(key, modifiers);
+            if (QTest::qWaitFor(done, 2000))
+                return true;
+        }
+        return false;
+    }
+
     QString StatusText() { return StatusPaneText(Frame().statusBar(), 1); }
     static QString Text(int id) { return QString::fromUtf8(GetLangText(id).GetString()); }
 

@@ -4,8 +4,10 @@
 // job, whose typing never reaches it. A screenshot of every step goes to build/tests/screenshots.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -164,8 +166,7 @@ TEST_P(OperatorRoad, FromTheCommandLineThroughTheRunToTheReopenedJob) {
     // Save (Alt+S, the Save item's key) as a job file: the title names it, the status bar says so.
     const fs::path saved = ruviri::test::ProgramFolder() / "road.krv";
     m_chosen = {saved.string()};
-    Press(Qt::Key_S, Qt::AltModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(saved); }, 5000));
+    ASSERT_TRUE(PressUntil(Qt::Key_S, Qt::AltModifier, [&] { return fs::exists(saved); }));
     EXPECT_EQ(frame.windowTitle(), "road.krv - " + Text(1));
     EXPECT_TRUE(StatusText().contains("road.krv")) << StatusText().toStdString();
     Shot(Tag() + "_7_saved");
@@ -204,13 +205,16 @@ TEST_P(OperatorRoad, TypingInTheOpenDialogLeavesTheJobAlone) {
     const int undo = Document().m_UndoStack.GetUndoCount();
     SetFileChooser(&ruviri::ShowQtFileDialog);
     bool typed = false;
-    QTimer::singleShot(300, [&] {
+    QTimer watch;
+    watch.setInterval(100);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr)
+        if (dialog == nullptr || typed)
             return;
         QLineEdit* name = dialog->findChild<QLineEdit*>("fileNameEdit");
         if (name == nullptr)
             return;
+        watch.stop();
         name->setFocus();
         const std::string path = fs::path(kDrawing).parent_path().string() + "/ez";
         // As typed, through the dialog's window: the completer's list may have the keys then.
@@ -224,7 +228,13 @@ TEST_P(OperatorRoad, TypingInTheOpenDialogLeavesTheJobAlone) {
         typed = true;
         dialog->reject();
     });
-    Press(Qt::Key_O, Qt::ControlModifier);
+    watch.start();
+    // File > Open from its menu item (its key is tried with every other key elsewhere).
+    for (QAction* action : Frame().MainMenu()->findChildren<QAction*>())
+        if (action->data().toUInt() == 32779 && action->menu() == nullptr) {
+            action->trigger();
+            break;
+        }
     EXPECT_TRUE(QTest::qWaitFor([&] { return typed; }, 5000));
     EXPECT_EQ(static_cast<int>(Document().m_arrCurves.GetSize()), curves);
     EXPECT_EQ(Document().m_UndoStack.GetUndoCount(), undo);
@@ -238,5 +248,23 @@ INSTANTIATE_TEST_SUITE_P(BothLanguages, OperatorRoad, ::testing::Values(1, 2),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return info.param == 1 ? "English" : "Chinese";
                          });
+
+}  // namespace
+
+namespace {
+
+using HomingInTheWindow = road_test::MainWindowShellFixture;
+
+// A home-all whose head lift never finds its switch says so in the status bar, naming the axis.
+TEST_F(HomingInTheWindow, AFailedHomingNamesTheAxisInTheStatusBar) {
+    Start(1);
+    PlaceHomeSwitches();
+    // The lift's switch out of its reach.
+    m_sim->SetHomeSwitch(3, -60000.0, -50000.0);
+    Press(Qt::Key_F7);
+    const QString failed = Text(3174).replace("%s", "Z1");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return StatusText() == failed; }, 20000)) << StatusText().toStdString();
+    Shot("homing_failed_en");
+}
 
 }  // namespace
