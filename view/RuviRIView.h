@@ -179,8 +179,13 @@ public:
     // Every accelerator key on while the frame answers its command and off otherwise, so a key
     // whose command is greyed reaches the menu bar's title keys instead.
     void RefreshAcceleratorStates();
-    // The accelerator keys and their commands, as registered.
-    std::vector<std::pair<QKeySequence, unsigned>> AcceleratorKeys() const;
+    // The accelerator keys with their commands, as registered, and whether each is on now.
+    struct AcceleratorKey {
+        QKeySequence key;
+        unsigned command;
+        bool enabled;
+    };
+    std::vector<AcceleratorKey> AcceleratorKeys() const;
     // Relabels the main window and the view's menus from the language table, removes the items
     // the machine does not offer, sets the language and unit marks and installs the main menu in
     // the main window. Every call leaves the same menus.

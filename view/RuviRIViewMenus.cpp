@@ -346,10 +346,10 @@ void CRuviRIView::RefreshAcceleratorStates() {
         shortcut->setEnabled(Available(command));
 }
 
-std::vector<std::pair<QKeySequence, unsigned>> CRuviRIView::AcceleratorKeys() const {
-    std::vector<std::pair<QKeySequence, unsigned>> keys;
+std::vector<CRuviRIView::AcceleratorKey> CRuviRIView::AcceleratorKeys() const {
+    std::vector<AcceleratorKey> keys;
     for (const auto& [shortcut, command] : m_vecAccelerators)
-        keys.emplace_back(shortcut->key(), command);
+        keys.push_back({shortcut->key(), command, shortcut->isEnabled()});
     return keys;
 }
 

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -115,14 +116,22 @@ protected:
     }
 
     // The commands the key gives: the accelerators' and the keys the application routes to the
-    // document. The document only records them here.
-    std::vector<unsigned> CommandsOfKey(const QKeySequence& key, std::vector<unsigned>& toDocument,
-                                        bool expected) {
+    // document. The document only records them here. Nothing when an accelerator's window could not
+    // be made the active one (test programs beside this one on the display can keep the focus).
+    std::optional<std::vector<unsigned>> CommandsOfKey(const QKeySequence& key,
+                                                       std::vector<unsigned>& toDocument, bool expected,
+                                                       bool accelerator) {
         QSignalSpy accelerators(&View(), &CRuviRIView::CommandRequested);
         toDocument.clear();
         const QKeyCombination combination = key[0];
-        PressUntil(combination.key(), combination.keyboardModifiers(),
-                   [&] { return !expected || !accelerators.isEmpty() || !toDocument.empty(); });
+        bool wasActive = false;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Press(combination.key(), combination.keyboardModifiers());
+            wasActive = wasActive || Frame().isActiveWindow();
+            if (QTest::qWaitFor([&] { return !expected || !accelerators.isEmpty() || !toDocument.empty(); },
+                                1000))
+                break;
+        }
         QTest::qWait(50);
         // A menu-bar title key opens its menu: shut it again.
         if (QWidget* popup = QApplication::activePopupWidget())
@@ -133,6 +142,8 @@ protected:
         for (unsigned id : toDocument)
             if (std::find(commands.begin(), commands.end(), id) == commands.end())
                 commands.push_back(id);
+        if (accelerator && !wasActive && commands.empty())
+            return std::nullopt;
         return commands;
     }
 
@@ -199,19 +210,34 @@ TEST_F(MainWindowCommands, EveryShortcutHintIsAWorkingKeyOfItsItem) {
         }
         ++hints;
         const bool enabled = Frame().IsCommandAvailable(item.command);
-        const std::vector<unsigned> commands = CommandsOfKey(key, toDocument, enabled);
-        EXPECT_EQ(commands, enabled ? std::vector<unsigned>{item.command} : std::vector<unsigned>{})
-            << item.hint.toStdString() << " of " << item.command << " \"" << item.caption.toStdString()
-            << "\"";
+        View().RefreshAcceleratorStates();
+        const std::vector<CRuviRIView::AcceleratorKey> registered = View().AcceleratorKeys();
+        const auto accelerator =
+            std::find_if(registered.begin(), registered.end(),
+                         [&](const CRuviRIView::AcceleratorKey& a) { return a.key == key; });
+        const bool isAccelerator = accelerator != registered.end();
+        if (isAccelerator) {
+            EXPECT_EQ(accelerator->command, item.command) << item.hint.toStdString();
+            EXPECT_EQ(accelerator->enabled, enabled) << item.hint.toStdString();
+        }
+        const std::optional<std::vector<unsigned>> commands =
+            CommandsOfKey(key, toDocument, enabled, isAccelerator);
+        if (commands) {
+            EXPECT_EQ(*commands, enabled ? std::vector<unsigned>{item.command} : std::vector<unsigned>{})
+                << item.hint.toStdString() << " of " << item.command << " \"" << item.caption.toStdString()
+                << "\"";
+        }
     }
     EXPECT_GT(hints, 15);
     // The Parameter menu's title key, once the print command that shares it is greyed.
-    ASSERT_TRUE(
-        PressUntil(Qt::Key_P, Qt::AltModifier, [] { return QApplication::activePopupWidget() != nullptr; }));
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->menuAction()->property("caption").toInt(), 3);
-    menu->close();
+    if (PressUntil(Qt::Key_P, Qt::AltModifier, [] { return QApplication::activePopupWidget() != nullptr; })) {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->menuAction()->property("caption").toInt(), 3);
+        menu->close();
+    } else {
+        EXPECT_FALSE(Frame().isActiveWindow()) << "Alt+P opened no menu in the active window";
+    }
 }
 
 // While a modal dialog, a menu or a text field of the main window has the keyboard, the keys that
