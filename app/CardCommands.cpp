@@ -1,8 +1,13 @@
 #include "app/CardCommands.h"
 
+#include <memory>
+#include <thread>
+#include <utility>
+
 #include "base/LangTable.h"
 #include "machine/NewMotionCard.h"
 #include "machine/RunFlags.h"
+#include "platform/mfc/MessageBox.h"
 
 namespace {
 
@@ -72,7 +77,7 @@ bool CCardCommands::OnCommand(UINT id) {
             if (m_card.IsJobRunningUnpaused())
                 m_card.PauseCutting();
             else
-                m_card.StartCutting();
+                StartAndKeepTheRefusal();
             return true;
         case kStopCommand:
             m_bStopAsked = true;
@@ -89,7 +94,26 @@ bool CCardCommands::OnCommand(UINT id) {
     }
 }
 
+void CCardCommands::StartAndKeepTheRefusal() {
+    // A refused start says why in a message box; the status line shows the same text afterwards.
+    // Only this thread's boxes count: a run's own boxes come from its thread.
+    const std::thread::id here = std::this_thread::get_id();
+    auto said = std::make_shared<std::string>();
+    auto previous = std::make_shared<ruviri::MessageBoxHandler>();
+    *previous = ruviri::SetMessageBoxHandler([said, previous, here](const char* text, UINT flags, UINT help) {
+        if (text != nullptr && std::this_thread::get_id() == here)
+            *said = text;
+        return *previous ? (*previous)(text, flags, help) : ruviri::DefaultMessageBoxAnswer(flags);
+    });
+    const int started = m_card.StartCutting();
+    ruviri::SetMessageBoxHandler(*previous);
+    if (started == 0 && !said->empty())
+        m_strRefusal = *said;
+}
+
 std::string CCardCommands::PollStatus() {
+    if (!m_strRefusal.empty())
+        return std::exchange(m_strRefusal, std::string());
     Phase now = Phase::Idle;
     if (m_card.HomeAllWorkersRunning())
         now = Phase::Homing;

@@ -48,6 +48,9 @@ private:
     std::size_t m_iFirstHomeResult = 0;
     bool m_bStopAsked = false;
     bool m_bHomeAsked = false;
+    // The text of the last refused start, until the status is next polled.
+    std::string m_strRefusal;
+    void StartAndKeepTheRefusal();
     // Done, or failed naming the first worker of this home-all that did not succeed.
     std::string HomeAllResultText();
 };

@@ -268,3 +268,26 @@ TEST_F(HomingInTheWindow, AFailedHomingNamesTheAxisInTheStatusBar) {
 }
 
 }  // namespace
+
+namespace {
+
+using StartInTheWindow = road_test::MainWindowShellFixture;
+
+// A start that the machine refuses (not homed) says why in its box, and the status bar keeps it.
+TEST_F(StartInTheWindow, ARefusedStartShowsItsReasonInTheStatusBar) {
+    Start(1, {QString::fromStdString(kDrawing)});
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Document().m_arrCurves.GetSize() > 0 && g_bDocOpIdle != 0; }, 15000));
+    Press(Qt::Key_A, Qt::ControlModifier);
+    Press(Qt::Key_F1);
+    ClearMessages();
+    Press(Qt::Key_F5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Messages().empty(); }, 5000));
+    const QString reason = QString::fromStdString(Messages().front());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return StatusText() == reason; }, 2000))
+        << StatusText().toStdString() << " / " << reason.toStdString();
+    EXPECT_FALSE(ruviri::InitMachineCard().HasCuttingThread(1));
+    Shot("start_refused_en");
+}
+
+}  // namespace
