@@ -147,6 +147,18 @@ protected:
         return commands;
     }
 
+    // A main-menu item as the operator clicks it (the keys are walked in their own test).
+    void TriggerItem(unsigned command) {
+        for (QAction* action : Frame().MainMenu()->findChildren<QAction*>())
+            if (action->data().toUInt() == command && action->menu() == nullptr) {
+                QMetaObject::invokeMethod(action->parent(), "aboutToShow");
+                ASSERT_TRUE(action->isEnabled()) << command;
+                action->trigger();
+                return;
+            }
+        ADD_FAILURE() << "no item " << command;
+    }
+
     std::string Readme() {
         std::ifstream in(RUVIRI_SOURCE_DIR "/README.md");
         std::stringstream text;
@@ -382,10 +394,10 @@ TEST_F(MainWindowCommands, TheSaveQuestionGuardsCloseNewAndOpen) {
                 closed = frame.CloseMainWindow();
                 break;
             case Way::New:
-                PressUntil(Qt::Key_N, Qt::ControlModifier, [&] { return !Messages().empty(); });
+                TriggerItem(57600);
                 break;
             case Way::Open:
-                PressUntil(Qt::Key_O, Qt::ControlModifier, [&] { return !Messages().empty(); });
+                TriggerItem(32779);
                 break;
         }
         QTest::qWait(200);
