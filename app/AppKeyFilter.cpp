@@ -26,6 +26,8 @@ UINT VirtualKeyOf(const QKeyEvent& event) {
             return VK_ESCAPE;
         case Qt::Key_Space:
             return VK_SPACE;
+        case Qt::Key_Delete:
+            return VK_DELETE;
         case Qt::Key_Left:
             return VK_LEFT;
         case Qt::Key_Up:
@@ -119,7 +121,29 @@ bool CAppKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     if (msg.nVirtKey == 0) {
         return false;
     }
-    RecordKeypadKey(msg);
     msg.bTextInput = FocusTakesText();
+    if (msg.message == WM_KEYDOWN) {
+        const KeyFocus focus = m_focusQuery ? m_focusQuery(watched)
+                                            : (msg.bTextInput ? KeyFocus::TextField : KeyFocus::MainWindow);
+        if (!Routes(focus, msg)) {
+            return false;
+        }
+    }
+    RecordKeypadKey(msg);
     return m_app.PreTranslateMessage(msg) != FALSE;
+}
+
+bool CAppKeyFilter::Routes(KeyFocus focus, const KeyMessage& msg) {
+    switch (focus) {
+        case KeyFocus::Elsewhere:
+            return false;
+        case KeyFocus::TextField:
+            // The field's own keys stay text and editing; the run keys still reach the machine.
+            return msg.nVirtKey >= VK_F1 && msg.nVirtKey <= VK_F12;
+        case KeyFocus::List:
+            return msg.nVirtKey != VK_DELETE;
+        case KeyFocus::MainWindow:
+            return true;
+    }
+    return false;
 }

@@ -3,10 +3,16 @@
 // is shown to the application's keyboard router before the window sees it, and the keys that the
 // router consumes go no further.
 #include <QObject>
+#include <functional>
 
 #include "app/RuviRIApp.h"
 
 class QKeyEvent;
+
+// Where the keyboard focus is, as the window layer tells it: outside the main window (a modal
+// dialog, a file dialog, a menu, a popup or another window), in a text field of the main window,
+// in a list of the main window, or elsewhere in the main window.
+enum class KeyFocus { Elsewhere, TextField, List, MainWindow };
 
 class CAppKeyFilter : public QObject {
     Q_OBJECT
@@ -19,9 +25,18 @@ public:
     // The router's view of a Qt key event; nVirtKey 0 for a key the router does not know.
     static KeyMessage ToKeyMessage(const QKeyEvent& event, bool release);
 
+    // The router acts only on the key presses of the main window: none while the focus is
+    // elsewhere, only the function keys in a text field, all but Delete in a list. Releases always
+    // reach it, so a jog ends however the focus moved. Without a query every key press reaches it.
+    // The query is given the window the key arrived at, the one that has the keyboard.
+    void SetFocusQuery(std::function<KeyFocus(QObject* window)> query) { m_focusQuery = std::move(query); }
+    // Whether a key press with the focus there goes to the router.
+    static bool Routes(KeyFocus focus, const KeyMessage& msg);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     CRuviRIApp& m_app;
+    std::function<KeyFocus(QObject* window)> m_focusQuery;
 };

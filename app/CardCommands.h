@@ -4,6 +4,9 @@
 // while it runs unpaused and is the card's start otherwise (which also resumes a paused job); the
 // stop command (1544, F12) is the card's stop; the home command (1549, F7) starts the card's
 // home-all. The cutting thread belongs to the card.
+#include <functional>
+#include <string>
+
 #include "platform/mfc/Mfc.h"
 
 class CNewMotionCard;
@@ -20,12 +23,34 @@ public:
     CCardCommands(const CCardCommands&) = delete;
     CCardCommands& operator=(const CCardCommands&) = delete;
 
-    // True for the run commands and the home command (handled), false for any other.
+    // The head keys F1, F2, F3 and F4 of the panel (1183, 1184, 1188, 1186): the head assignments
+    // of the selected curves (33039, 33040, 33172, 33065), sent to the main window.
+    static UINT HeadAssignmentFor(UINT id);
+    void SetMainWindowCommandSender(std::function<void(UINT id)> send) {
+        m_sendToMainWindow = std::move(send);
+    }
+
+    // True for the run commands, the home command and the head keys (handled), false for any other.
     bool OnCommand(UINT id);
+    // What changed on the machine since the last call, as the panel's status line says it: the
+    // home-all started, done or failed (naming the worker that failed), the job running, paused,
+    // finished or stopped. Empty when nothing changed. User-interface thread.
+    std::string PollStatus();
     bool IsJobRunning() const;
     // Waits until the card's cutting thread has ended.
     void WaitForJob();
 
 private:
+    enum class Phase { Idle, Homing, Running, Paused };
     CNewMotionCard& m_card;
+    std::function<void(UINT id)> m_sendToMainWindow;
+    Phase m_phase = Phase::Idle;
+    std::size_t m_iFirstHomeResult = 0;
+    bool m_bStopAsked = false;
+    bool m_bHomeAsked = false;
+    // The text of the last refused start, until the status is next polled.
+    std::string m_strRefusal;
+    void StartAndKeepTheRefusal();
+    // Done, or failed naming the first worker of this home-all that did not succeed.
+    std::string HomeAllResultText();
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "app/DocViewLink.h"
 #include "app/RuviRIDoc.h"
@@ -62,6 +63,7 @@ const std::vector<DocCommandEntry> kCommands = {
     {32779, &Doc::OnFileOpen},
     {32992, &Doc::OnFileSave},
     {32993, &Doc::OnOpenCuttingCurveFile},
+    {33211, &Doc::OnImport},
     {33336, &Doc::OnImportFolder},
     // Alignment.
     {33148, &Doc::OnAlignTop},
@@ -143,7 +145,18 @@ BOOL CRuviRIDoc::OnDocCommand(UINT id) {
     if (entry->enabled != nullptr && !(this->*entry->enabled)()) {
         return TRUE;
     }
+    const int undoCount = m_UndoStack.GetUndoCount();
     (this->*entry->handler)();
+    // The edits kept for undo mark the job as changed where they are recorded; these change the
+    // curves without an undo record.
+    static constexpr UINT kEditsWithoutUndo[] = {
+        32913, 33021, 33055, 33063, 33065, 33068, 33085, 33129, 33137, 33139, 33141, 33155, 33244,
+        33294, 33324, 33325, 33326, 33327, 33328, 33329, 33331, 33335, 33337, 33338, 33339, 33360};
+    if (undoCount == m_UndoStack.GetUndoCount() &&
+        std::find(std::begin(kEditsWithoutUndo), std::end(kEditsWithoutUndo), id) !=
+            std::end(kEditsWithoutUndo)) {
+        SetModifiedFlag();
+    }
     return TRUE;
 }
 
@@ -214,6 +227,7 @@ void CRuviRIDoc::LogCommandText(int textId) {
 }
 
 void CRuviRIDoc::RecordChange(int action, std::vector<CEntity*> objects, std::vector<EntityInfo> infos) {
+    SetModifiedFlag();
     m_UndoStack.ExecuteCommand(new CMyObjCommand(this, action, std::move(objects), std::move(infos)));
 }
 
@@ -478,7 +492,7 @@ void CRuviRIDoc::OnStartPoint() {
     }
     LogCommandText(kTextStartPoint);
     if (m_arrSelKind.GetSize() >= 2) {
-        RefuseCommand(kChooseOneCurve);
+        RefuseCommand(GetLangText(kChooseOneCurve).GetString());
         return;
     }
     if (m_arrSelKind.IsEmpty()) {
@@ -488,7 +502,7 @@ void CRuviRIDoc::OnStartPoint() {
                       ? static_cast<CCompoundCurve*>(GetEntityByKind(ENTITY_COMPOUND_CURVE, m_arrSelIndex[0]))
                       : nullptr;
     if (curve == nullptr) {
-        RefuseCommand(kChooseOneCurve);
+        RefuseCommand(GetLangText(kChooseOneCurve).GetString());
         return;
     }
     SetEditState(kEditStateStartPoint);

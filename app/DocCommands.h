@@ -42,7 +42,7 @@ extern int g_bShowPreview;
 // While set, select-all keeps the selected compound curves in m_arrSelCurvesCopy.
 extern int g_bKeepSelCopy;
 
-// The messages of the selection tests, kept as the program has always shown them.
-inline constexpr const char* kChooseOneCurve = "PLEASE_CHOOSE_ONE_COMPOUNDCURVE";
-inline constexpr const char* kChooseTwoCurves = "PLEASE_CHOOSE_TWO_COMPOUNDCURVE";
-inline constexpr const char* kChooseCompoundCurve = "PLEASE_CHOOSE_COMPOUND_CURVE";
+// The language texts of the selection tests' messages.
+inline constexpr int kChooseOneCurve = 3179;
+inline constexpr int kChooseTwoCurves = 3180;
+inline constexpr int kChooseCompoundCurve = 3181;

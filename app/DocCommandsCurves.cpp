@@ -5,6 +5,7 @@
 
 #include "app/DocCommands.h"
 #include "app/RuviRIDoc.h"
+#include "base/LangTable.h"
 
 namespace {
 
@@ -176,12 +177,12 @@ void CRuviRIDoc::OnUngroup() {
 
 void CRuviRIDoc::OnPair() {
     if (m_arrSelKind.GetSize() != 2) {
-        RefuseCommand(kChooseTwoCurves);
+        RefuseCommand(GetLangText(kChooseTwoCurves).GetString());
         return;
     }
     const std::vector<CCompoundCurve*> pair = GetSelectedCurves();
     if (pair.size() != 2) {
-        RefuseCommand(kChooseCompoundCurve);
+        RefuseCommand(GetLangText(kChooseCompoundCurve).GetString());
         return;
     }
     for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {

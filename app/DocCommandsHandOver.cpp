@@ -3,6 +3,8 @@
 // windows of other layers (through the window opener the main frame registers) and the log and
 // shortcut files, which open in the desktop's viewer.
 #include <QObject>
+#include <filesystem>
+#include <string>
 
 #include "app/DocCommands.h"
 #include "app/DocViewLink.h"
@@ -14,6 +16,7 @@
 namespace {
 
 constexpr int kTextCutDotLog = 1269;
+constexpr int kTextShortcutListMissing = 3182;
 constexpr int kTextCutDotStatus = 1270;
 constexpr int kTextContourLog = 27;
 constexpr int kTextNestLog = 67;
@@ -39,7 +42,7 @@ void CRuviRIDoc::OnCutDot() {
         curve = static_cast<CCompoundCurve*>(GetEntityByKind(ENTITY_COMPOUND_CURVE, m_arrSelIndex[0]));
     }
     if (curve == nullptr) {
-        RefuseCommand(kChooseOneCurve);
+        RefuseCommand(GetLangText(kChooseOneCurve).GetString());
         return;
     }
     SetEditState(kEditStateCutAtPoint);
@@ -132,6 +135,15 @@ void CRuviRIDoc::OnCheckLogFile() {
 }
 
 void CRuviRIDoc::OnShortcutHelp() {
+    const CString path = GetProgramFolder() + "/Log/shortcut.txt";
+    if (!std::filesystem::exists(path.GetString())) {
+        std::string text = GetLangText(kTextShortcutListMissing).GetString();
+        if (const size_t at = text.find("%s"); at != std::string::npos) {
+            text.replace(at, 2, path.GetString());
+        }
+        AfxMessageBox(text.c_str(), MB_OK);
+        return;
+    }
     OpenProgramFile("/Log/shortcut.txt");
 }
 

@@ -451,6 +451,9 @@ void CRuviRIDoc::ReplaceJobFor(const CString& name) {
     // The main frame shows the document's title.
     SetTitle(GetLangText(kTextTitle) + "-[" + name + "]");
     WriteLog((GetLangText(kTextOpenLog) + "-" + name).GetString());
+    if (IMainWindowLink* frame = GetMainWindowLink()) {
+        frame->JobReplaced();
+    }
 }
 
 bool CRuviRIDoc::OpenDrawingFile(CString path, CString name) {
@@ -465,6 +468,11 @@ bool CRuviRIDoc::OpenDrawingFile(CString path, CString name) {
     if (!CanOpenForReading(path)) {
         wait.End();
         AfxMessageBox(GetLangText(kTextCannotOpen));
+        return done(false);
+    }
+    // The file replaces the job: a changed one is offered for saving first.
+    wait.End();
+    if (!SaveModified()) {
         return done(false);
     }
     const std::function<void()> replace = [this, name] { ReplaceJobFor(name); };
@@ -509,6 +517,11 @@ bool CRuviRIDoc::OpenDrawingFile(CString path, CString name) {
                 progress.reset();
                 if (!read && !error.IsEmpty()) {
                     Tell(error);
+                }
+                if (read) {
+                    // The job is that file as saved: unchanged, and saved back there.
+                    CDocument::SetPathName(path);
+                    SetModifiedFlag(FALSE);
                 }
                 return done(read);
             }
@@ -662,7 +675,7 @@ BOOL CRuviRIDoc::OnSaveDocument(const char* pathName) {
 
 void CRuviRIDoc::OnOpenCuttingCurveFile() {
     const CString path = AskForFile(FileChooserMode::Open, "KRV", KrvFilter());
-    if (path.IsEmpty()) {
+    if (path.IsEmpty() || !SaveModified()) {
         return;
     }
     if (!OnOpenDocument(path.GetString())) {
@@ -670,6 +683,10 @@ void CRuviRIDoc::OnOpenCuttingCurveFile() {
         return;
     }
     m_strFileName = FileNameOf(path);
+    SetModifiedFlag(FALSE);
+    if (IMainWindowLink* frame = GetMainWindowLink()) {
+        frame->JobReplaced();
+    }
 }
 
 bool CRuviRIDoc::SaveJobByExtension(const CString& path) {
@@ -700,6 +717,7 @@ bool CRuviRIDoc::SaveJobByExtension(const CString& path) {
             wait.End();
             Tell(Filled(kTextCurvesLeftOut, std::to_string(leftOut)));
         }
+        ConfirmSaved(path, true);
         return true;
     }
     if (extension == "PLT") {
@@ -708,6 +726,7 @@ bool CRuviRIDoc::SaveJobByExtension(const CString& path) {
             Tell(Filled(kTextSaveFailed, error.GetString()));
             return false;
         }
+        ConfirmSaved(path, false);
         return true;
     }
     if (extension == "DXF") {
@@ -722,6 +741,7 @@ bool CRuviRIDoc::SaveJobByExtension(const CString& path) {
         // The worker keeps its own copy of the path: a later save cannot change it under it.
         const CString target = path;
         m_exportWorker = std::make_unique<ruviri::win::Thread>([this, target] { ExportDXFTo(target); });
+        ConfirmSaved(path, false);
         return true;
     }
     Tell(Filled(kTextNotSaved, FileNameOf(path).GetString()));
@@ -738,7 +758,7 @@ void CRuviRIDoc::OnFileSave() {
 
 void CRuviRIDoc::OnOpenPlotFile() {
     const CString path = AskForFile(FileChooserMode::Open, "PLT", PlotFilter());
-    if (path.IsEmpty()) {
+    if (path.IsEmpty() || !SaveModified()) {
         return;
     }
     // The job is emptied only once the file was read.

@@ -25,6 +25,11 @@ public:
     // A new job: the five panes laid out in the client area less 1 pixel left, right and bottom
     // and 25 at the top, the one control hidden and the layout recalculated.
     virtual void LayoutPanesForNewJob() = 0;
+    // The job's name or changed state changed (from any thread): the window title follows.
+    virtual void JobStateChanged() {}
+    // A file replaces the job (from the user-interface thread): the view is fitted to the drawing
+    // once it has been read.
+    virtual void JobReplaced() {}
 };
 
 // Registers the main window (null unregisters); the caller keeps ownership.

@@ -48,10 +48,13 @@ constexpr KeyCommand kKeyCommands[] = {
     {VK_F8, C::Always, T::BottomPanel, 1528},
     {VK_F9, C::Always, T::MainFrame, 33092},
     {VK_F12, C::Always, T::BottomPanel, 1544},
+    // The view's delete, wherever the focus is in the main window (the key filter keeps it from
+    // text fields and lists, whose own delete it is).
+    {VK_DELETE, C::Always, T::MainFrame, 32828},
 };
 
 // These never reach the focused window.
-constexpr UINT kConsumedKeys[] = {VK_F5, VK_F7, VK_F8, VK_F12};
+constexpr UINT kConsumedKeys[] = {VK_F5, VK_F7, VK_F8, VK_F12, VK_DELETE};
 
 bool IsArrow(UINT key) {
     return key == VK_LEFT || key == VK_UP || key == VK_RIGHT || key == VK_DOWN;
@@ -88,6 +91,24 @@ BOOL CRuviRIApp::OnCmdMsg(UINT id) {
             return TRUE;
         default:
             return FALSE;
+    }
+}
+
+bool CRuviRIApp::QueryCommand(UINT id, bool& enabled) const {
+    switch (id) {
+        case kAboutCommand:
+            enabled = static_cast<bool>(AboutBoxHandler());
+            return true;
+        case 33112:
+            enabled = g_pMotionCard != nullptr;
+            return true;
+        case 33076:
+        case 33078:
+        case 33114:  // the menu item is inactive
+            enabled = false;
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -27,6 +27,7 @@ enum VirtualKey : UINT {
     VK_CONTROL = 17,
     VK_ESCAPE = 27,
     VK_SPACE = 32,
+    VK_DELETE = 46,
     VK_LEFT = 37,
     VK_UP = 38,
     VK_RIGHT = 39,
@@ -89,8 +90,8 @@ struct DocumentTemplate {
     // Returns the document's view link, or null while the shell's view does not take requests.
     std::function<CDocViewLink*(CRuviRIDoc& document)> createFrame;
     std::function<void()> showMaximized;
-    // Closes the main window; returns whether it closed (false: the operator cancelled). Without
-    // one a close request quits the application's event loop.
+    // Closes the main window as the operator's close does (a changed job is offered for saving
+    // first); true when it closed. Without one a close request quits the application's event loop.
     std::function<bool()> closeMainWindow;
 };
 
@@ -115,6 +116,8 @@ public:
 
     // The application's own menu commands; TRUE when the identifier is one of them.
     BOOL OnCmdMsg(UINT id);
+    // Whether OnCmdMsg takes the identifier; enabled then tells whether it may run now.
+    bool QueryCommand(UINT id, bool& enabled) const;
     static constexpr UINT kAboutCommand = 57664;
 
     // The desktop settings of the original platform do not exist here: no effect, failure.

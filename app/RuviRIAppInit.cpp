@@ -50,6 +50,7 @@ BOOL CRuviRIApp::InitInstance(const DocumentTemplate& documentTemplate) {
         m_pCardCommands = std::make_unique<CCardCommands>(*g_pMotionCard);
         CCardCommands* commands = m_pCardCommands.get();
         SetCardCommandHandler([commands](UINT id) { return commands->OnCommand(id); });
+        commands->SetMainWindowCommandSender([this](UINT id) { SendCommand(CommandTarget::MainFrame, id); });
         // The job start leaves the view's manual cutting order.
         ruviri::CardOperatorHooks hooks = ruviri::SetCardOperatorHooks({});
         hooks.getEditMode = [] { return g_iEditMode.load(); };

@@ -1,4 +1,5 @@
 #include "app/RuviRIDoc.h"
+#include "app/DocCommands.h"
 #include "app/DocTraceLink.h"
 
 #include <QCoreApplication>
@@ -236,6 +237,7 @@ BOOL CRuviRIDoc::OnNewDocument() {
     if (g_pMotionCard != nullptr) {
         std::fill(std::begin(g_pMotionCard->m_bManualOrder), std::end(g_pMotionCard->m_bManualOrder), 0);
     }
+    m_strFileName.Empty();
     if (!CDocument::OnNewDocument()) {
         return FALSE;
     }
@@ -317,6 +319,25 @@ BOOL CRuviRIDoc::OnCmdMsg(UINT id) {
     }
 }
 
+bool CRuviRIDoc::QueryCommand(UINT id, bool& enabled) const {
+    switch (id) {
+        case 33109:
+            enabled = m_UndoStack.CanUndo();
+            return true;
+        case 33110:
+            enabled = m_UndoStack.CanRedo();
+            return true;
+        default:
+            break;
+    }
+    const DocCommandEntry* entry = FindDocCommand(id);
+    if (entry == nullptr) {
+        return false;
+    }
+    enabled = entry->enabled == nullptr || (this->*entry->enabled)();
+    return true;
+}
+
 namespace {
 
 // The selection box: the union of the cached boxes of the selected curves, all zeros when none.
@@ -345,11 +366,17 @@ CBox3D SelectedCurvesBox(const CCompoundCurveArray& curves) {
 }  // namespace
 
 void CRuviRIDoc::OnUndo() {
+    if (m_UndoStack.CanUndo()) {
+        SetModifiedFlag();
+    }
     m_UndoStack.Undo();
     m_rcSelection = SelectedCurvesBox(m_arrCurves);
 }
 
 void CRuviRIDoc::OnRedo() {
+    if (m_UndoStack.CanRedo()) {
+        SetModifiedFlag();
+    }
     m_UndoStack.Redo();
     m_rcSelection = SelectedCurvesBox(m_arrCurves);
 }

@@ -482,9 +482,25 @@ public:
     void OnOpenCuttingCurveFile();
     void OnFileSave();
     bool SaveJobByExtension(const CString& path);
+    // A changed job is offered for saving ("Save changes to NAME?"): Yes saves it (false when the
+    // save fails or is cancelled), No goes on without, Cancel answers false. TRUE: go on.
+    BOOL SaveModified();
+    // The job to its job file, or, without one, to a file the operator chooses; true when saved.
+    bool SaveJob();
+    bool SaveJobWithChooser();
+    // A save to the path succeeded: the log and the status bar say so; a whole-job save also
+    // names the job after the file and clears its changed mark.
+    void ConfirmSaved(const CString& path, bool wholeJob);
+    // The job's file name, empty for a job that came from no file.
+    CString GetJobName() const;
+    void SetModifiedFlag(BOOL modified = TRUE) override;
+    void SetTitle(const CString& title) override;
     void OnOpenPlotFile();
     // The folder import (33336): every DXF, DWG, PLT and TSK file of the folder, one after another.
     void OnImportFolder();
+    // The import command (33211): the file chooser or the outside picker, a copy in "Machined
+    // Files", then ImportDrawingFile.
+    void OnImport();
     void ImportFolder(const CString& folder);
 
     // --- Document commands -------------------------------------------------------------------
@@ -493,6 +509,9 @@ public:
     // of one kind in selection order, the refusal box, the log line of a language text, one
     // undoable change through the undo stack, and the refresh of every view.
     BOOL OnDocCommand(UINT id);
+    // Whether OnCmdMsg takes the identifier; enabled then tells whether its enabled state lets it
+    // run now.
+    bool QueryCommand(UINT id, bool& enabled) const;
     int GetEditState() const;
     void SetEditState(int state);
     std::vector<CCompoundCurve*> GetSelectedCurves() const;

@@ -1,11 +1,13 @@
 #include "ui/MainFrame.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QFile>
+#include <QInputMethodQueryEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -15,9 +17,11 @@
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "app/DocDisplayState.h"
 #include "app/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
@@ -134,6 +138,20 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     SetMainWindowLink(this);
     SetViewFrameLink(this);
     InstallCardPanelHooks();
+    m_pFitTimer = new QTimer(this);
+    m_pFitTimer->setInterval(50);
+    connect(m_pFitTimer, &QTimer::timeout, this, [this] {
+        // A drawing is converted on a worker thread: the fit waits until the job is complete.
+        if (g_bDocOpIdle == 0 || g_bDocReady == 0)
+            return;
+        m_pFitTimer->stop();
+        if (m_pView != nullptr && m_pView->GetDocument() != nullptr) {
+            m_pView->GetDocument()->ZoomToDrawing();
+            m_pView->update();
+        }
+    });
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->installEventFilter(this);
 }
 
 void CMainFrame::InstallCardPanelHooks() {
@@ -162,10 +180,21 @@ void CMainFrame::InstallCardPanelHooks() {
             this, [this, enabled] { emit FeedButtonEnabled(enabled); }, Qt::AutoConnection);
     };
     m_previousPanelHooks = ruviri::SetCardPanelHooks(std::move(hooks));
+    // Until the bottom panel shows it, the machine's status line goes to the status bar.
+    ruviri::CardOperatorHooks operatorHooks = ruviri::SetCardOperatorHooks({});
+    operatorHooks.showStatusLine = [this](const std::string& text) {
+        ShowStatusLine(QString::fromUtf8(text.c_str()));
+    };
+    ruviri::SetCardOperatorHooks(std::move(operatorHooks));
 }
 
 CMainFrame::~CMainFrame() {
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->removeEventFilter(this);
     ruviri::SetCardPanelHooks(std::move(m_previousPanelHooks));
+    ruviri::CardOperatorHooks operatorHooks = ruviri::SetCardOperatorHooks({});
+    operatorHooks.showStatusLine = nullptr;
+    ruviri::SetCardOperatorHooks(std::move(operatorHooks));
     if (GetMainWindowLink() == this)
         SetMainWindowLink(nullptr);
     if (GetViewFrameLink() == this)
@@ -274,7 +303,16 @@ bool CMainFrame::RestoreDockLayout() {
     return true;
 }
 
+bool CMainFrame::CloseMainWindow() {
+    return close();
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    CRuviRIDoc* document = m_pView != nullptr ? m_pView->GetDocument() : nullptr;
+    if (document != nullptr && !document->SaveModified()) {
+        event->ignore();
+        return;
+    }
     if (m_bFullScreen)
         LeaveFullScreen();
     if (!SaveDockLayout())
@@ -323,8 +361,13 @@ void CMainFrame::ToggleFullScreen() {
 bool CMainFrame::OnCommand(unsigned id) {
     if (m_pView != nullptr && m_pView->OnCommand(id))
         return true;
-    if (m_documentCommands && m_documentCommands(id))
+    if (m_documentCommands) {
+        if (m_documentCommands(id))
+            return true;
+    } else if (CRuviRIDoc* document = m_pView != nullptr ? m_pView->GetDocument() : nullptr;
+               document != nullptr && document->OnCmdMsg(id)) {
         return true;
+    }
     if (OnFrameCommand(id))
         return true;
     return m_appCommands && m_appCommands(id);
@@ -340,8 +383,119 @@ void CMainFrame::CancelOperation() {
     LeaveFullScreen();
 }
 
+bool CMainFrame::QueryFrameCommand(unsigned id, bool& enabled) const {
+    switch (id) {
+        case 881:
+        case 883:
+        case 32814:
+        case 882:
+        case kStatusBarId:
+        case kBigCameraCommand:
+            enabled = true;
+            return true;
+        case kFileNewCommand:
+            enabled = m_pView != nullptr && m_pView->GetDocument() != nullptr;
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool CMainFrame::IsCommandAvailable(unsigned id) const {
+    // The height map needs a machine with a lift table.
+    if (id == 33080 && ruviri::ViewMachineParameters().m_iMachineType == 0)
+        return false;
+    bool enabled = true;
+    if (m_pView != nullptr && m_pView->QueryCommand(id, enabled))
+        return enabled;
+    if (const CRuviRIDoc* document = m_pView != nullptr ? m_pView->GetDocument() : nullptr;
+        document != nullptr && document->QueryCommand(id, enabled))
+        return enabled;
+    if (QueryFrameCommand(id, enabled))
+        return enabled;
+    if (m_appState && m_appState(id, enabled))
+        return enabled;
+    return false;
+}
+
+void CMainFrame::OnFileNew() {
+    CRuviRIDoc* document = m_pView != nullptr ? m_pView->GetDocument() : nullptr;
+    if (document == nullptr || !document->SaveModified())
+        return;
+    document->OnNewDocument();
+    UpdateTitle();
+    m_pView->update();
+}
+
+KeyFocus CMainFrame::KeyFocusOf(QObject* window) const {
+    if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr)
+        return KeyFocus::Elsewhere;
+    // The main window, or one of its panes floating beside it.
+    const QWidget* keys = nullptr;
+    if (window != nullptr && window == windowHandle()) {
+        keys = this;
+    } else {
+        for (const QDockWidget* pane : {m_wndTopPane, m_wndInfoPane, m_wndToolPane})
+            if (pane->isFloating() && window != nullptr && window == pane->windowHandle())
+                keys = pane;
+    }
+    if (keys == nullptr)
+        return KeyFocus::Elsewhere;
+    QWidget* focus = keys->focusWidget();
+    if (focus == nullptr)
+        return KeyFocus::MainWindow;
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QCoreApplication::sendEvent(focus, &query);
+    if (query.value(Qt::ImEnabled).toBool())
+        return KeyFocus::TextField;
+    if (qobject_cast<QAbstractItemView*>(focus) != nullptr)
+        return KeyFocus::List;
+    return KeyFocus::MainWindow;
+}
+
+void CMainFrame::ShowStatusLine(const QString& text) {
+    QMetaObject::invokeMethod(
+        this, [this, text] { SetStatusPaneText(statusBar(), 1, text); }, Qt::AutoConnection);
+}
+
+void CMainFrame::UpdateTitle() {
+    const QString program = QString::fromUtf8(GetLangText(1).GetString());
+    const CRuviRIDoc* document = m_pView != nullptr ? m_pView->GetDocument() : nullptr;
+    if (document == nullptr) {
+        setWindowTitle(program);
+        return;
+    }
+    const QString name = QString::fromUtf8(document->GetJobName().GetString());
+    const QString mark = document->IsModified() ? " *" : "";
+    setWindowTitle(name.isEmpty() ? program + mark : name + mark + " - " + program);
+}
+
+void CMainFrame::JobStateChanged() {
+    QMetaObject::invokeMethod(
+        this, [this] { UpdateTitle(); }, Qt::AutoConnection);
+}
+
+void CMainFrame::JobReplaced() {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            UpdateTitle();
+            m_pFitTimer->start();
+        },
+        Qt::AutoConnection);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride && m_pView != nullptr)
+        m_pView->RefreshAcceleratorStates();
+    return QMainWindow::eventFilter(watched, event);
+}
+
 bool CMainFrame::OnFrameCommand(unsigned id) {
     switch (id) {
+        case kFileNewCommand:
+            OnFileNew();
+            return true;
         case 881:
             AfxMessageBox("捕捉开关，等待完善", MB_OK);
             return true;
@@ -416,11 +570,11 @@ void CMainFrame::RefillPageSelector(const std::vector<CString>& names) {
 }
 
 void CMainFrame::ApplyPanelLanguageTexts() {
-    // The frame's own title stays the program name.
     for (QDockWidget* pane : {m_wndTopPane, m_wndInfoPane, m_wndToolPane}) {
         pane->setWindowTitle(QString::fromUtf8(GetLangText(pane->property("caption").toInt()).GetString()));
         FitPaneToCaption(pane);
     }
+    UpdateTitle();
     m_pLeftInfo->RelabelPanels();
 }
 
@@ -428,6 +582,7 @@ void CMainFrame::SetPanelsDocument(CRuviRIDoc* document) {
     m_pDocument = document;
     m_pLeftInfo->SetDocument(document);
     m_pLeftInfo->LayerPanel()->FillHeadList();
+    UpdateTitle();
 }
 
 // The document may ask from a loader's thread: the panels change on their own thread.

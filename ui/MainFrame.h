@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/AppKeyFilter.h"
 #include "app/MainWindowLink.h"
 #include "app/RuviRIApp.h"
 #include "machine/CardHooks.h"
@@ -23,6 +24,7 @@ class QComboBox;
 class QLabel;
 class QProgressBar;
 class QMenuBar;
+class QTimer;
 
 // The dock layout file beside the parameter files.
 std::string DockLayoutFilePath();
@@ -45,6 +47,23 @@ public:
     bool OnCommand(unsigned id);
     // The frame's own commands.
     bool OnFrameCommand(unsigned id);
+    // Whether the frame itself takes the identifier; enabled then tells whether it may run now.
+    bool QueryFrameCommand(unsigned id, bool& enabled) const;
+    // The close of the operator and of a later copy of the program: a changed job is offered for
+    // saving first (Yes saves, and a failed save keeps the window; No goes on; Cancel keeps all).
+    // True when the window closed.
+    bool CloseMainWindow();
+    // File > New: the save question, then an empty job.
+    void OnFileNew();
+    // Where the keyboard focus is when a key arrives at the window, for the application's key
+    // filter: in this frame (or one of its floating panes) only when the key came to it and no
+    // modal dialog or popup is open.
+    KeyFocus KeyFocusOf(QObject* window) const;
+    // Shows a text of the machine in the status bar's message pane (any thread).
+    void ShowStatusLine(const QString& text);
+    // "NAME - RuviRI", with a mark while the job is changed; the program name alone for a job that
+    // came from no file.
+    void UpdateTitle();
     // Messages 1226, 1228 and 1230: accepted, nothing done.
     int OnReservedMessage(unsigned) { return 1; }
     // Message 3025: shows the heap text in an information box and deletes it; null shows nothing.
@@ -58,10 +77,15 @@ public:
     void SetApplicationCommandHandler(std::function<bool(unsigned)> handler) {
         m_appCommands = std::move(handler);
     }
+    // Whether the application takes a command and may run it now (its QueryCommand).
+    void SetApplicationCommandState(std::function<bool(unsigned, bool&)> query) {
+        m_appState = std::move(query);
+    }
 
     // The "Parameter" menu's big-camera item (caption text 1347): opens the big-camera window on
     // the document over the main view. The opener is OpenBigCameraDialog unless one is set.
     static constexpr unsigned kBigCameraCommand = 33362;
+    static constexpr unsigned kFileNewCommand = 57600;
     using BigCameraOpener = std::function<void(CRuviRIDoc* doc, QWidget* mainView, QWidget* frame)>;
     void SetBigCameraOpener(BigCameraOpener opener) { m_openBigCamera = std::move(opener); }
 
@@ -80,6 +104,8 @@ public:
     void RefreshGCodePanel() override {}
     void PostText(const CString& text) override;
     void LayoutPanesForNewJob() override;
+    void JobStateChanged() override;
+    void JobReplaced() override;
 
     // IViewFrameLink
     void RefillPageSelector(const std::vector<CString>& names) override;
@@ -89,6 +115,7 @@ public:
     std::vector<GCodePathSegment> GetGCodeProgram() const override { return m_vecGCodeProgram; }
     int GetExecutingSegment() const override { return m_iExecutingSegment; }
     bool IsTransferPanelOpened() const override { return m_bTransferPanelOpened; }
+    bool IsCommandAvailable(unsigned id) const override;
 
     // What the panels fill in until they exist: the nudge settings, the loaded G-code program
     // and the segment being executed.
@@ -122,6 +149,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Before a key can be an accelerator, the accelerators follow their commands' state.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateStatusBar();
@@ -144,6 +173,9 @@ private:
     bool m_bTransferPanelOpened = false;
     std::function<bool(unsigned)> m_documentCommands;
     std::function<bool(unsigned)> m_appCommands;
+    std::function<bool(unsigned, bool&)> m_appState;
+    // Fits the view once a file that replaced the job has been read.
+    QTimer* m_pFitTimer = nullptr;
     BigCameraOpener m_openBigCamera;
     // The card's panel links of before this frame, given back when it goes.
     ruviri::CardPanelHooks m_previousPanelHooks;

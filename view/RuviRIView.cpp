@@ -690,6 +690,20 @@ bool CRuviRIView::OnCommand(unsigned id) {
     }
 }
 
+bool CRuviRIView::QueryCommand(unsigned id, bool& enabled) const {
+    // The identifiers of OnCommand, with the origin ranges the table commands generate.
+    static constexpr unsigned kCommands[] = {33022, 33023, 33025, 33027, 33178, 33266, 33173, 33207, 33208,
+                                             33291, 33293, 33296, 33297, 32774, 32775, 32776, 32777, 33011,
+                                             32785, 32979, 32829, 32791, 32787, 57607, 57608, 57609};
+    const bool origin =
+        (id >= 50000 && id < 50030) ||
+        (g_pMotionCard != nullptr && ((id > 51000 && id < 51030) || (id > 52000 && id < 52030)));
+    if (!origin && std::find(std::begin(kCommands), std::end(kCommands), id) == std::end(kCommands))
+        return false;
+    enabled = IsCommandEnabled(id);
+    return true;
+}
+
 bool CRuviRIView::IsCommandChecked(unsigned id) const {
     switch (id) {
         case 32774:

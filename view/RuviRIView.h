@@ -9,6 +9,7 @@
 // language texts, the two height maps and the hooks of the windows of later subsystems.
 #include <QColor>
 #include <QCursor>
+#include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
@@ -173,6 +174,18 @@ public:
     // Whether a command of the view is checked or enabled (the update handlers).
     bool IsCommandChecked(unsigned id) const;
     bool IsCommandEnabled(unsigned id) const;
+    // Whether OnCommand takes the identifier; enabled then tells whether it may run now.
+    bool QueryCommand(unsigned id, bool& enabled) const;
+    // Every accelerator key on while the frame answers its command and off otherwise, so a key
+    // whose command is greyed reaches the menu bar's title keys instead.
+    void RefreshAcceleratorStates();
+    // The accelerator keys with their commands, as registered, and whether each is on now.
+    struct AcceleratorKey {
+        QKeySequence key;
+        unsigned command;
+        bool enabled;
+    };
+    std::vector<AcceleratorKey> AcceleratorKeys() const;
     // Relabels the main window and the view's menus from the language table, removes the items
     // the machine does not offer, sets the language and unit marks and installs the main menu in
     // the main window. Every call leaves the same menus.
@@ -301,6 +314,8 @@ public:
     int m_bShowTable = 1;
     QCursor m_hCursor;
     QMenu m_menuMain;
+    // The registered accelerator keys with their commands.
+    std::vector<std::pair<class QShortcut*, unsigned>> m_vecAccelerators;
     QMenu m_menuOrigin;
     QMenu m_menuPopup;
     QMenu m_menu432, m_menu433, m_menu443, m_menu490, m_menu584;
@@ -371,6 +386,8 @@ private:
     void BuildMainMenu();
     void BuildContextMenus();
     void RegisterAccelerators();
+    // Greys the menu's items whose command no handler of the frame answers, just before it shows.
+    void EnableItemsOnShow(QMenu& menu);
     // Appends an item that sends the command; the origin items of further origin number
     // origin, as the n-th further origin (the three ranges' commands + n).
     void AddCommandItem(QMenu& menu, const CString& text, unsigned command);

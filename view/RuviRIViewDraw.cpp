@@ -158,6 +158,13 @@ void CRuviRIView::FillDrawContext() {
         m_drawContext.m_aCutterColor[k] = static_cast<COLORREF>(m_aCutterColor[k]);
         m_drawContext.m_abCutterVisible[k] = m_abCutterVisible[k] != 0;
     }
+    // Curves without a head are drawn in white, or in black on a light background, so that they
+    // show whatever the background colour.
+    const int bg = Params().m_color_bg;
+    const double luminance = 0.299 * (bg & 0xFF) + 0.587 * ((bg >> 8) & 0xFF) + 0.114 * ((bg >> 16) & 0xFF);
+    const double noHead = luminance > 128.0 ? 0.0 : 1.0;
+    for (double& channel : m_drawContext.m_dDefaultColor)
+        channel = noHead;
     CRuviRIDoc* document = GetDocument();
     m_drawContext.m_pEditCurve = document != nullptr ? document->m_pEditCurve : nullptr;
     m_drawContext.m_pTextPrinter = this;

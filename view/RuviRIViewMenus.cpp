@@ -142,6 +142,12 @@ struct Accelerator {
 };
 const std::vector<Accelerator>& Accelerators() {
     static const std::vector<Accelerator> table = {
+        {Qt::CTRL | Qt::Key_N, 57600},
+        {Qt::CTRL | Qt::Key_O, 32779},
+        {Qt::CTRL | Qt::Key_U, 33019},
+        {Qt::CTRL | Qt::Key_T, 33017},
+        {Qt::CTRL | Qt::Key_S, 32946},
+        {Qt::SHIFT | Qt::Key_S, 33041},
         {Qt::ALT | Qt::Key_T, 33022},
         {Qt::ALT | Qt::Key_C, 33023},
         {QKeyCombination(Qt::Key_F10), 33027},
@@ -165,6 +171,12 @@ const std::vector<Accelerator>& Accelerators() {
         {Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_O, 33311},
     };
     return table;
+}
+
+// Whether the main window answers the command now; without a registered window every item is on.
+bool Available(unsigned command) {
+    const IViewFrameLink* frame = GetViewFrameLink();
+    return frame == nullptr || frame->IsCommandAvailable(command);
 }
 
 // The items that show a check mark.
@@ -280,11 +292,22 @@ void CRuviRIView::AddCommandItem(QMenu& menu, const CString& text, unsigned comm
     connect(action, &QAction::triggered, this, [this, command] { emit CommandRequested(command); });
 }
 
+void CRuviRIView::EnableItemsOnShow(QMenu& menu) {
+    connect(&menu, &QMenu::aboutToShow, this, [&menu] {
+        for (QAction* action : menu.actions())
+            if (action->menu() == nullptr && !action->isSeparator() && action->data().isValid())
+                action->setEnabled(Available(action->data().toUInt()));
+    });
+    for (QMenu* sub : menu.findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+        EnableItemsOnShow(*sub);
+}
+
 void CRuviRIView::BuildMainMenu() {
     m_menuMain.clear();
     const std::vector<MenuNode>& table = MainMenuTable();
     for (std::size_t k = 0; k < table.size(); ++k)
         AddNode(*this, m_menuMain, table[k], static_cast<int>(k));
+    EnableItemsOnShow(m_menuMain);
 }
 
 void CRuviRIView::BuildContextMenus() {
@@ -296,27 +319,45 @@ void CRuviRIView::BuildContextMenus() {
     for (const auto& [menu, table] : menus) {
         menu->clear();
         AddNode(*this, *menu, table, 0);
+        EnableItemsOnShow(*menu);
     }
 }
 
 void CRuviRIView::RegisterAccelerators() {
     for (const Accelerator& accelerator : Accelerators()) {
         auto* shortcut = new QShortcut(QKeySequence(accelerator.key), this);
-        shortcut->setContext(Qt::ApplicationShortcut);
+        // The keys belong to the main window: a dialog or a menu over it keeps its own keys.
+        shortcut->setContext(Qt::WindowShortcut);
         const unsigned command = accelerator.command;
-        connect(shortcut, &QShortcut::activated, this, [this, command] { emit CommandRequested(command); });
+        auto run = [this, command] {
+            if (Available(command))
+                emit CommandRequested(command);
+        };
+        connect(shortcut, &QShortcut::activated, this, run);
         // A key that a menu-bar title also claims (Alt+P of "Parameter(&P)") reaches one of the two
         // as ambiguous; either way the accelerator's command runs, once.
-        connect(shortcut, &QShortcut::activatedAmbiguously, this,
-                [this, command] { emit CommandRequested(command); });
+        connect(shortcut, &QShortcut::activatedAmbiguously, this, run);
+        m_vecAccelerators.emplace_back(shortcut, command);
     }
+}
+
+void CRuviRIView::RefreshAcceleratorStates() {
+    for (const auto& [shortcut, command] : m_vecAccelerators)
+        shortcut->setEnabled(Available(command));
+}
+
+std::vector<CRuviRIView::AcceleratorKey> CRuviRIView::AcceleratorKeys() const {
+    std::vector<AcceleratorKey> keys;
+    for (const auto& [shortcut, command] : m_vecAccelerators)
+        keys.push_back({shortcut->key(), command, shortcut->isEnabled()});
+    return keys;
 }
 
 bool CRuviRIView::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Shortcut && qobject_cast<QMenuBar*>(watched) != nullptr) {
         const QKeySequence key = static_cast<QShortcutEvent*>(event)->key();
         for (const Accelerator& accelerator : Accelerators())
-            if (QKeySequence(accelerator.key) == key) {
+            if (QKeySequence(accelerator.key) == key && Available(accelerator.command)) {
                 emit CommandRequested(accelerator.command);
                 return true;
             }

@@ -50,6 +50,9 @@ public:
     virtual bool IsTransferPanelOpened() const = 0;
     // The projector dialog exists and its layout mode ("投影排版模式 ") is checked.
     virtual bool IsProjectorLayoutMode() const { return false; }
+    // Whether a handler answers the command and its enabled state lets it run: the view's menu
+    // items and accelerator keys are enabled only then.
+    virtual bool IsCommandAvailable(unsigned) const { return true; }
 };
 
 // Registers the frame (null unregisters); the caller keeps ownership.

@@ -68,6 +68,7 @@ public:
     MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
 
     const std::vector<std::string>& Texts() const { return m_texts; }
+    void Clear() { m_texts.clear(); }
 
 private:
     ruviri::MessageBoxHandler m_previous;

@@ -221,20 +221,20 @@ TEST_F(DocCurveCommandsTest, PairRefusals) {
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"one curve", [](DocCommandTest& t) { t.SelectCurve(0); }, "PLEASE_CHOOSE_TWO_COMPOUNDCURVE"},
+        {"one curve", [](DocCommandTest& t) { t.SelectCurve(0); }, "Please select two compound curves."},
         {"three curves",
          [](DocCommandTest& t) {
              t.SelectCurve(0);
              t.SelectCurve(1);
              t.SelectCurve(0);
          },
-         "PLEASE_CHOOSE_TWO_COMPOUNDCURVE"},
+         "Please select two compound curves."},
         {"a curve and a line",
          [](DocCommandTest& t) {
              t.SelectCurve(0);
              t.Select(ENTITY_LINE, 0);
          },
-         "PLEASE_CHOOSE_COMPOUND_CURVE"},
+         "Please select compound curves."},
     };
     Add(MakeRectangle(0, 0, 10, 10), 3);
     Add(MakeRectangle(20, 0, 30, 10), 1);

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <numbers>
 #include <string>
 
@@ -461,7 +462,7 @@ TEST_F(DocReplaceCommandsTest, CutAtPointNeedsACompoundCurveFirst) {
     SelectCurve(0);
     Run(33340);
     ASSERT_EQ(m_boxes.Texts().size(), 1u);
-    EXPECT_EQ(m_boxes.Texts()[0], "PLEASE_CHOOSE_ONE_COMPOUNDCURVE");
+    EXPECT_EQ(m_boxes.Texts()[0], "Please select one compound curve.");
     EXPECT_EQ(m_view.GetInteractionState(), kEditStateNone);
     m_doc.m_arrSelKind.RemoveAll();
     m_doc.m_arrSelIndex.RemoveAll();
@@ -580,11 +581,21 @@ TEST_F(DocReplaceCommandsTest, WindowsOfOtherLayers) {
         Run(33017);
         EXPECT_EQ(opener.m_nCutterParameter, 1);
         EXPECT_EQ(LoggedTimes(230), logged + 1);
+        const std::string folder = CRuviRIDoc::GetProgramFolder().GetString();
+        std::filesystem::create_directories(folder + "/Log");
+        std::ofstream(folder + "/Log/shortcut.txt") << "F5 start\n";
         Run(33341);
         Run(33350);
-        const std::string folder = CRuviRIDoc::GetProgramFolder().GetString();
         EXPECT_EQ(opener.m_opened,
                   (std::vector<std::string>{folder + "/Log/krv.log", folder + "/Log/shortcut.txt"}));
+        // A missing key list is said, not opened.
+        std::filesystem::remove(folder + "/Log/shortcut.txt");
+        Run(33350);
+        EXPECT_EQ(opener.m_opened.size(), 2u);
+        ASSERT_EQ(m_boxes.Texts().size(), 1u);
+        EXPECT_NE(m_boxes.Texts()[0].find(folder + "/Log/shortcut.txt"), std::string::npos)
+            << m_boxes.Texts()[0];
+        m_boxes.Clear();
         Run(33349);
     }
     // Without the main frame's opener nothing opens and nothing fails.

@@ -42,7 +42,7 @@ TEST_F(DocFrameTest, NothingSelectedChangesNothing) {
         {32913, "combine", {}},
         {32914, "discretise", {}},
         {32918, "invert", {}},
-        {33021, "pair", {"PLEASE_CHOOSE_TWO_COMPOUNDCURVE"}},
+        {33021, "pair", {"Please select two compound curves."}},
         {33095, "inside/outside", {}},
         {33119, "group", {}},
         {33121, "ungroup", {}},
@@ -383,14 +383,14 @@ TEST_F(DocSelectionTest, StartPoint) {
     const std::vector<Case> cases = {
         {"a lone line",
          [](DocCommandTest& t) { t.Select(ENTITY_LINE, 0); },
-         {"PLEASE_CHOOSE_ONE_COMPOUNDCURVE"},
+         {"Please select one compound curve."},
          0},
         {"two curves",
          [](DocCommandTest& t) {
              t.SelectCurve(0);
              t.SelectCurve(1);
          },
-         {"PLEASE_CHOOSE_ONE_COMPOUNDCURVE"},
+         {"Please select one compound curve."},
          0},
         {"nothing", [](DocCommandTest&) {}, {}, 0},
         {"one curve", [](DocCommandTest& t) { t.SelectCurve(1); }, {}, 6},

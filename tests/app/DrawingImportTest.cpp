@@ -754,6 +754,8 @@ TEST_F(DrawingImport, PdfBesideTheOperatorsDxfLeavesIt) {
     for (const auto& [path, reason] : refusals) {
         SCOPED_TRACE(path);
         const size_t shown = boxes.Texts().size();
+        // The job is not offered for saving here.
+        m_doc.SetModifiedFlag(FALSE);
         EXPECT_FALSE(m_doc.OpenDrawingFile(path.c_str(), "x.pdf"));
         EXPECT_TRUE(HoldsOnly(seed));
         EXPECT_FALSE(m_doc.m_bBatchLoad);
@@ -1015,6 +1017,8 @@ TEST_F(DrawingImport, OpenCommandThroughTheDialogAndTheOutsidePicker) {
         asked.push_back(request);
         return std::optional<CString>(CString(path.c_str()));
     });
+    // The jobs replaced here are not offered for saving.
+    m_doc.SetModifiedFlag(FALSE);
     m_doc.OnFileOpen();
     m_doc.WaitForImportWorker();
     ASSERT_EQ(asked.size(), 1u);
@@ -1031,6 +1035,7 @@ TEST_F(DrawingImport, OpenCommandThroughTheDialogAndTheOutsidePicker) {
         Write("copy of picked.dxf", dxftest::File(dxftest::Line(0, 0, 5, 0) + dxftest::Line(0, 9, 5, 9)));
     ruviri::test::WriteFileBytes(fs::path(CRuviRIDoc::GetProgramFolder().GetString()) / "last_path.txt",
                                  copy + "\n");
+    m_doc.SetModifiedFlag(FALSE);
     m_doc.OnFileOpen();
     m_doc.WaitForImportWorker();
     EXPECT_EQ(asked.size(), 1u);
@@ -1038,6 +1043,7 @@ TEST_F(DrawingImport, OpenCommandThroughTheDialogAndTheOutsidePicker) {
     EXPECT_EQ(m_doc.m_strFileName, "copy of picked.dxf");
     EXPECT_FALSE(fs::exists(copy));
     // Nothing picked: nothing happens.
+    m_doc.SetModifiedFlag(FALSE);
     m_doc.OnFileOpen();
     EXPECT_EQ(Live().size(), 2u);
 }

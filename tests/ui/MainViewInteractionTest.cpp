@@ -1197,18 +1197,17 @@ TEST_F(MainViewInteraction, EachKeyRunsItsCommandOnce) {
         unsigned command;
         bool accelerator;  // else routed by the application's key handling
         bool viewCommand;  // handled by the view, so the document does not see it
+        bool answered;     // a handler takes the command; an accelerator of another gives nothing
     };
     const Case cases[] = {
-        {Qt::Key_A, Qt::ControlModifier, 32889, false, false},
-        {Qt::Key_Z, Qt::ControlModifier, 33109, false, false},
-        {Qt::Key_T, Qt::AltModifier, 33022, true, true},
-        {Qt::Key_F10, Qt::NoModifier, 33027, true, true},
-        {Qt::Key_C, Qt::ControlModifier, 33158, true, false},
-        {Qt::Key_O, Qt::ShiftModifier, 33048, true, false},
-        {Qt::Key_A, Qt::AltModifier, 33178, true, true},
-        // "Parameter(&P)" in the menu bar claims Alt+P too: twice the print command, no menu.
-        {Qt::Key_P, Qt::AltModifier, 33194, true, false},
-        {Qt::Key_P, Qt::AltModifier, 33194, true, false},
+        {Qt::Key_A, Qt::ControlModifier, 32889, false, false, true},
+        {Qt::Key_Z, Qt::ControlModifier, 33109, false, false, true},
+        {Qt::Key_T, Qt::AltModifier, 33022, true, true, true},
+        {Qt::Key_F10, Qt::NoModifier, 33027, true, true, true},
+        {Qt::Key_F, Qt::ShiftModifier, 33055, true, false, true},
+        {Qt::Key_C, Qt::ControlModifier, 33158, true, false, false},
+        {Qt::Key_O, Qt::ShiftModifier, 33048, true, false, false},
+        {Qt::Key_A, Qt::AltModifier, 33178, true, true, true},
     };
     for (const Case& c : cases) {
         documentCommands.clear();
@@ -1218,8 +1217,10 @@ TEST_F(MainViewInteraction, EachKeyRunsItsCommandOnce) {
         // not come. Shortcuts reach only the active window, and test programs running beside this
         // one on the same display can take the focus: a key that gave nothing at all is sent
         // again once the frame is active.
-        const bool documentExpected = !c.viewCommand;
-        for (int attempt = 0; attempt < 3 && viewCommands.isEmpty() && documentCommands.empty(); ++attempt) {
+        const bool documentExpected = !c.viewCommand && c.answered;
+        const int attempts = c.answered ? 3 : 1;
+        for (int attempt = 0; attempt < attempts && viewCommands.isEmpty() && documentCommands.empty();
+             ++attempt) {
             if (!frame.isActiveWindow()) {
                 frame.activateWindow();
                 (void)QTest::qWaitForWindowActive(&frame);
@@ -1227,20 +1228,30 @@ TEST_F(MainViewInteraction, EachKeyRunsItsCommandOnce) {
             QTest::keyClick(frame.windowHandle(), c.key, c.modifiers);
             (void)QTest::qWaitFor(
                 [&] {
-                    return (!c.accelerator || !viewCommands.isEmpty()) &&
+                    return c.answered && (!c.accelerator || !viewCommands.isEmpty()) &&
                            (!documentExpected || !documentCommands.empty());
                 },
-                2000);
+                c.answered ? 2000 : 200);
         }
         QTest::qWait(20);
-        EXPECT_EQ(viewCommands.size(), c.accelerator ? 1 : 0) << c.command;
+        EXPECT_EQ(viewCommands.size(), c.accelerator && c.answered ? 1 : 0) << c.command;
         if (c.accelerator && !viewCommands.isEmpty()) {
             EXPECT_EQ(viewCommands.at(0).at(0).toUInt(), c.command);
         }
         EXPECT_EQ(documentCommands,
-                  c.viewCommand ? std::vector<unsigned>{} : std::vector<unsigned>{c.command});
+                  documentExpected ? std::vector<unsigned>{c.command} : std::vector<unsigned>{})
+            << c.command;
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << c.command;
     }
+    // Alt+P is the greyed print command's key and the "Parameter(&P)" title's: the menu opens.
+    viewCommands.clear();
+    QTest::keyClick(frame.windowHandle(), Qt::Key_P, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000));
+    QMenu* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->menuAction()->property("caption").toInt(), 3);
+    EXPECT_TRUE(viewCommands.isEmpty());
+    open->close();
     EXPECT_EQ(ruviri::InitMachineCard().m_Para.m_bSetStopPt, 1) << "Alt+T set the stop point";
     app.SetCommandSink(nullptr);
     frame.SetDocumentCommandHandler({});

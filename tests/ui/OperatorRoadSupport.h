@@ -1,0 +1,227 @@
+#pragma once
+// The program's main window as the program builds it (CMainWindowShell), on a simulated card of
+// virtual time whose axes find their home switches, in a fresh program folder, with scripted
+// message boxes and file choosers, and the key, wait and screenshot helpers of the tests that walk
+// the operator's road through it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTest>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/FileChooser.h"
+#include "app/RuviRIApp.h"
+#include "app/RuviRIDoc.h"
+#include "base/LangTable.h"
+#include "dialogs/AboutDlg.h"
+#include "machine/NewMotionCard.h"
+#include "platform/gts/SimCard.h"
+#include "platform/mfc/MessageBox.h"
+#include "tests/support/TestSupport.h"
+#include "ui/Application.h"
+#include "ui/MainWindowShell.h"
+#include "view/RuviRIView.h"
+#include "view/StatusPanes.h"
+
+namespace road_test {
+
+namespace fs = std::filesystem;
+
+class MainWindowShellFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ruviri::test::CopyDefaultData();
+        const fs::path lang = ruviri::test::ProgramFolder() / "Lang";
+        fs::create_directories(lang);
+        for (const char* name : {"ENGLISH.txt", "OTHER.txt"})
+            fs::copy_file(fs::path(RUVIRI_LANG_DIR) / name, lang / name,
+                          fs::copy_options::overwrite_existing);
+        fs::remove(DockLayoutFilePath());
+        ruviri::gts::SimCardOptions options;
+        options.mode = ruviri::gts::TimeMode::Virtual;
+        options.journalCalls = false;
+        m_sim = std::make_unique<ruviri::gts::SimCard>(options);
+        CNewMotionCard& card = ruviri::InitMachineCard();
+        m_savedPara = card.m_Para;
+        for (int& homed : card.m_bAxisHomed)
+            homed = 0;
+        // No push buttons on the simulated machine: the window's button poll makes no card call
+        // while a test holds the card's clock.
+        MachineParameters& p = card.m_Para;
+        for (int* port : {&p.m_combox_StartB_port, &p.m_combox_PauseB_port, &p.m_combox_StopB_port,
+                          &p.m_combox_ResetB_port, &p.m_combox_SmallTableUpB_port,
+                          &p.m_combox_SmallTableDownB_port, &p.m_combox_SmallTableHomeB_port})
+            *port = 0;
+        card.SaveParameters();
+        ruviri::SetMessageBoxHandler([this](const char* text, UINT, UINT) {
+            const std::string said = text != nullptr ? text : "";
+            int answer = IDOK;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_messages.push_back(said);
+                if (m_answer)
+                    answer = m_answer(said);
+            }
+            return answer;
+        });
+        // The About box as the program installs it.
+        m_previousAbout = SetAboutBoxHandler({});
+        ruviri::InstallAboutBox();
+        m_previousChooser =
+            SetFileChooser([this](const FileChooserRequest& request) -> std::optional<CString> {
+                m_requests.push_back(request);
+                if (m_chosen.empty())
+                    return std::nullopt;
+                const std::string path = m_chosen.front();
+                m_chosen.erase(m_chosen.begin());
+                return CString(path.c_str());
+            });
+    }
+
+    void TearDown() override {
+        if (m_shell) {
+            // The job is left as it is: no question on the way out.
+            if (CRuviRIDoc* document = m_shell->Document())
+                document->SetModifiedFlag(FALSE);
+            m_shell->Frame().close();
+            m_shell->Exit();
+            m_shell.reset();
+        }
+        SetFileChooser(m_previousChooser);
+        SetAboutBoxHandler(m_previousAbout);
+        ruviri::SetMessageBoxHandler({});
+        CNewMotionCard& card = ruviri::InitMachineCard();
+        card.m_Para = m_savedPara;
+        card.SaveParameters();
+        m_sim.reset();
+        ruviri::LoadLanguageTexts(1);
+    }
+
+    // The program's start-up in the language, with the arguments after the program's name; the
+    // window at the default size, shown and exposed.
+    CMainFrame& Start(int language, const QStringList& arguments = {}) {
+        CNewMotionCard& card = ruviri::InitMachineCard();
+        card.m_Para.m_iLanguage = language;
+        card.SaveParameters();
+        m_shell = std::make_unique<CMainWindowShell>();
+        EXPECT_TRUE(m_shell->Start(QStringList{"ruviri"} + arguments));
+        CMainFrame& frame = m_shell->Frame();
+        frame.showNormal();
+        frame.resize(1280, 800);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        Activate();
+        QTest::qWait(50);
+        return frame;
+    }
+
+    // Every axis finds its home switch 50 mm from where it stands, in its home direction (1 searches
+    // towards negative positions); the lift's lies just above its working travel.
+    void PlaceHomeSwitches() {
+        const CNewMotionCard& card = ruviri::InitMachineCard();
+        m_sim->SetHomeSwitch(3, -3000.0, -2000.0);
+        for (const short axis : {1, 2, 4, 5}) {
+            const double at = m_sim->PhysicalPosition(axis);
+            const double way = card.m_Para.m_iHomeDir[axis - 1] >= 0 ? -1.0 : 1.0;
+            const double near = at + way * 50000.0;
+            const double far = at + way * 60000.0;
+            m_sim->SetHomeSwitch(axis, std::min(near, far), std::max(near, far));
+        }
+    }
+
+    CMainFrame& Frame() { return m_shell->Frame(); }
+    CRuviRIDoc& Document() { return *m_shell->Document(); }
+    CRuviRIView& View() { return *m_shell->Frame().View(); }
+
+    void Activate() {
+        if (!Frame().isActiveWindow()) {
+            Frame().activateWindow();
+            (void)QTest::qWaitForWindowActive(&Frame());
+        }
+    }
+
+    // A key as the operator presses it on the main window.
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        Activate();
+        QTest::keyClick(Frame().windowHandle(), key, modifiers);
+        QTest::qWait(30);
+    }
+
+    // A key of the window's accelerators, which act only while it is the active window: test
+    // programs beside this one on the same display can take the focus, so the key is pressed again,
+    // once the window is active, until what it does has happened.
+    bool PressUntil(Qt::Key key, Qt::KeyboardModifiers modifiers, const std::function<bool()>& done) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Press(key, modifiers);
+            if (QTest::qWaitFor(done, 2000))
+                return true;
+        }
+        return false;
+    }
+
+    QString StatusText() { return StatusPaneText(Frame().statusBar(), 1); }
+    static QString Text(int id) { return QString::fromUtf8(GetLangText(id).GetString()); }
+
+    bool WaitForStatus(int textId, int ms = 20000) {
+        return QTest::qWaitFor([&] { return StatusText() == Text(textId); }, ms);
+    }
+
+    std::vector<std::string> Messages() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_messages;
+    }
+    void ClearMessages() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_messages.clear();
+    }
+    void Answer(std::function<int(const std::string&)> answer) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_answer = std::move(answer);
+    }
+
+    std::string Shot(const QString& name) {
+        const fs::path folder = fs::path(RUVIRI_SCREENSHOT_DIR);
+        fs::create_directories(folder);
+        const fs::path path = folder / (name.toStdString() + ".png");
+        QImage image = Frame().grab().toImage();
+        // The view's own frame, which a widget grab leaves out.
+        View().update();
+        const QImage view = View().grabFramebuffer();
+        QPainter painter(&image);
+        painter.drawImage(View().mapTo(&Frame(), QPoint(0, 0)), view);
+        painter.end();
+        image.save(QString::fromStdString(path.string()));
+        return path.string();
+    }
+
+    // The whole screen, for a step with a dialog over the window.
+    std::string ScreenShot(const QString& name) {
+        const fs::path folder = fs::path(RUVIRI_SCREENSHOT_DIR);
+        fs::create_directories(folder);
+        const fs::path path = folder / (name.toStdString() + ".png");
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(path.string()));
+        return path.string();
+    }
+
+    std::unique_ptr<ruviri::gts::SimCard> m_sim;
+    std::unique_ptr<CMainWindowShell> m_shell;
+    MachineParameters m_savedPara;
+    std::mutex m_mutex;
+    std::vector<std::string> m_messages;
+    std::function<int(const std::string&)> m_answer;
+    FileChooser m_previousChooser;
+    std::function<void()> m_previousAbout;
+    std::vector<FileChooserRequest> m_requests;
+    std::vector<std::string> m_chosen;
+};
+
+}  // namespace road_test

@@ -1,0 +1,293 @@
+// The operator's road through the program's own main window, in both languages: a drawing named
+// on the command line, select all, a head, home, start, pause, resume and the end of the job,
+// save, close with the save question, and the job reopened; and the File > Open dialog over the
+// job, whose typing never reaches it. A screenshot of every step goes to build/tests/screenshots.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <string>
+
+#include "app/CardCommands.h"
+#include "app/DocDisplayState.h"
+#include "app/RuviRIDoc.h"
+#include "machine/RunFlags.h"
+#include "tests/ui/OperatorRoadSupport.h"
+#include "ui/FileDialogsQt.h"
+
+namespace {
+
+using road_test::MainWindowShellFixture;
+namespace fs = std::filesystem;
+
+const std::string kDrawing = RUVIRI_SOURCE_DIR "/tests/platform/nestkernel/data/ezdxf-r2000.dxf";
+constexpr int kTextPauseQuestion = 677;
+constexpr int kTextSaveChanges = 3170;
+constexpr int kTextHomingDone = 1206;
+constexpr int kTextRunning = 3175;
+constexpr int kTextPaused = 3176;
+constexpr int kTextFinished = 3177;
+
+class OperatorRoad : public MainWindowShellFixture, public ::testing::WithParamInterface<int> {
+protected:
+    QString Tag() const { return GetParam() == 1 ? "road_en" : "road_zh"; }
+
+    bool WaitForTheDrawing() {
+        return QTest::qWaitFor(
+            [&] { return Document().m_arrCurves.GetSize() > 0 && g_bDocOpIdle != 0 && g_bDocReady != 0; },
+            15000);
+    }
+
+    // The share of the view's client that the drawing's box takes, in the tighter direction.
+    double DrawingShareOfTheView() {
+        Document().RecomputeExtents();
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        View().WorldToScreen(Document().m_dMinX, Document().m_dMinY, 0, &x0, &y0);
+        View().WorldToScreen(Document().m_dMaxX, Document().m_dMaxY, 0, &x1, &y1);
+        const CSize client = View().GetClientSize();
+        return std::max(std::abs(x1 - x0) / client.cx, std::abs(y1 - y0) / client.cy);
+    }
+
+    // Pixels of the view in a colour far from the background's.
+    int DrawnPixels() {
+        View().update();
+        const QImage image = View().grabFramebuffer();
+        const QColor background = image.pixelColor(image.width() / 2, 2);
+        int count = 0;
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+                        std::abs(c.blue() - background.blue()) >
+                    300)
+                    ++count;
+            }
+        return count;
+    }
+
+    int CurvesOnHead(int head) {
+        int count = 0;
+        for (int i = 0; i < Document().m_arrCurves.GetSize(); ++i)
+            count += Document().m_arrCurves[i]->m_nLayer == head ? 1 : 0;
+        return count;
+    }
+};
+
+TEST_P(OperatorRoad, FromTheCommandLineThroughTheRunToTheReopenedJob) {
+    const int language = GetParam();
+    CMainFrame& frame = Start(language, {QString::fromStdString(kDrawing)});
+    // The drawing named on the command line is opened after start-up, as File > Open opens it.
+    ASSERT_TRUE(WaitForTheDrawing());
+    QTest::qWait(300);
+    const int curves = static_cast<int>(Document().m_arrCurves.GetSize());
+    ASSERT_GE(curves, 3);
+    EXPECT_GT(DrawingShareOfTheView(), 0.6) << "the view is fitted to the drawing";
+    EXPECT_GT(DrawnPixels(), 200) << "curves without a head show on the background";
+    EXPECT_EQ(frame.windowTitle(), "ezdxf-r2000.dxf * - " + Text(1));
+    Shot(Tag() + "_1_open");
+
+    Press(Qt::Key_A, Qt::ControlModifier);
+    for (int i = 0; i < curves; ++i)
+        EXPECT_NE(Document().m_arrCurves[i]->m_bSelected, 0) << i;
+    Press(Qt::Key_F1);
+    EXPECT_EQ(CurvesOnHead(0), curves) << "F1 gives the selection head 1";
+    Shot(Tag() + "_2_after_F1");
+
+    PlaceHomeSwitches();
+    Press(Qt::Key_F7);
+    const bool homedOk = WaitForStatus(kTextHomingDone);
+    if (!homedOk)
+        for (const auto& worker : ruviri::InitMachineCard().HomeAllWorkerResults())
+            ADD_FAILURE() << "home-all worker " << static_cast<int>(worker.worker) << ": " << worker.result;
+    EXPECT_TRUE(homedOk) << StatusText().toStdString();
+    EXPECT_EQ(ruviri::InitMachineCard().m_bAxisHomed[0], 1);
+    EXPECT_EQ(ruviri::InitMachineCard().m_bAxisHomed[1], 1);
+    Shot(Tag() + "_3_homed");
+
+    // The pause question keeps the job paused (Yes) until the next start.
+    Answer([](const std::string& text) {
+        return text == GetLangText(kTextPauseQuestion).GetString() ? IDYES : IDOK;
+    });
+    ClearMessages();
+    // The card's clock runs far ahead of the operator's: two seconds into the job it waits until
+    // the operator has pressed F5 again, as a job of real time would still run then.
+    std::mutex holdMutex;
+    std::condition_variable holdChanged;
+    bool held = false;
+    bool released = false;
+    m_sim->Schedule(m_sim->Now() + 2'000'000, [&](ruviri::gts::SimCard&) {
+        std::unique_lock<std::mutex> lock(holdMutex);
+        held = true;
+        holdChanged.notify_all();
+        holdChanged.wait_for(lock, std::chrono::seconds(10), [&] { return released; });
+    });
+    auto release = [&] {
+        std::lock_guard<std::mutex> lock(holdMutex);
+        released = true;
+        holdChanged.notify_all();
+    };
+    Press(Qt::Key_F5);
+    const bool holding = QTest::qWaitFor(
+        [&] {
+            std::lock_guard<std::mutex> lock(holdMutex);
+            return held;
+        },
+        10000);
+    if (!holding)
+        release();
+    ASSERT_TRUE(holding) << "the job did not run two seconds";
+    EXPECT_TRUE(WaitForStatus(kTextRunning, 5000)) << StatusText().toStdString();
+    Shot(Tag() + "_4_running");
+    Press(Qt::Key_F5);
+    release();
+    const std::string question = GetLangText(kTextPauseQuestion).GetString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::vector<std::string> said = Messages();
+            return std::find(said.begin(), said.end(), question) != said.end();
+        },
+        10000))
+        << "the pause question";
+    EXPECT_TRUE(WaitForStatus(kTextPaused, 10000)) << StatusText().toStdString();
+    Shot(Tag() + "_5_paused");
+    Press(Qt::Key_F5);
+    EXPECT_TRUE(WaitForStatus(kTextFinished, 30000)) << StatusText().toStdString();
+    Shot(Tag() + "_6_finished");
+
+    // Save (Alt+S, the Save item's key) as a job file: the title names it, the status bar says so.
+    const fs::path saved = ruviri::test::ProgramFolder() / "road.krv";
+    m_chosen = {saved.string()};
+    ASSERT_TRUE(PressUntil(Qt::Key_S, Qt::AltModifier, [&] { return fs::exists(saved); }));
+    EXPECT_EQ(frame.windowTitle(), "road.krv - " + Text(1));
+    EXPECT_TRUE(StatusText().contains("road.krv")) << StatusText().toStdString();
+    Shot(Tag() + "_7_saved");
+
+    // A change after the save; closing asks, and No leaves the file as saved.
+    Press(Qt::Key_F9);
+    EXPECT_EQ(CurvesOnHead(0), 0);
+    EXPECT_EQ(frame.windowTitle(), "road.krv * - " + Text(1));
+    ClearMessages();
+    Answer([](const std::string&) { return IDNO; });
+    EXPECT_TRUE(frame.CloseMainWindow());
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(QString::fromStdString(Messages()[0]), Text(kTextSaveChanges).replace("%s", "road.krv"));
+
+    // The saved job brings its curves and heads back.
+    m_shell->Exit();
+    m_shell.reset();
+    Answer({});
+    Start(language, {QString::fromStdString(saved.string())});
+    ASSERT_TRUE(WaitForTheDrawing());
+    QTest::qWait(300);
+    EXPECT_EQ(static_cast<int>(Document().m_arrCurves.GetSize()), curves);
+    EXPECT_EQ(CurvesOnHead(0), curves);
+    EXPECT_GT(DrawingShareOfTheView(), 0.6);
+    EXPECT_EQ(Frame().windowTitle(), "road.krv - " + Text(1));
+    Shot(Tag() + "_8_reopened");
+}
+
+// Typing into the open File > Open dialog, until its completer shows, changes nothing in the job
+// behind it: the letters that are commands in the main window (G groups, H ungroups) stay text.
+TEST_P(OperatorRoad, TypingInTheOpenDialogLeavesTheJobAlone) {
+    Start(GetParam(), {QString::fromStdString(kDrawing)});
+    ASSERT_TRUE(WaitForTheDrawing());
+    Press(Qt::Key_A, Qt::ControlModifier);
+    const int curves = static_cast<int>(Document().m_arrCurves.GetSize());
+    const int undo = Document().m_UndoStack.GetUndoCount();
+    SetFileChooser(&ruviri::ShowQtFileDialog);
+    bool typed = false;
+    QTimer watch;
+    watch.setInterval(100);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || typed)
+            return;
+        QLineEdit* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        if (name == nullptr)
+            return;
+        watch.stop();
+        name->setFocus();
+        const std::string path = fs::path(kDrawing).parent_path().string() + "/ez";
+        // As typed, through the dialog's window: the completer's list may have the keys then.
+        for (const QChar c : QString::fromStdString(path))
+            QTest::keyClick(dialog->windowHandle(), c.toLatin1());
+        QTest::qWait(300);
+        for (const Qt::Key key : {Qt::Key_H, Qt::Key_G, Qt::Key_Space, Qt::Key_Delete, Qt::Key_F1})
+            QTest::keyClick(dialog->windowHandle(), key);
+        QTest::qWait(100);
+        ScreenShot(Tag() + "_open_dialog_typing");
+        typed = true;
+        dialog->reject();
+    });
+    watch.start();
+    // File > Open from its menu item (its key is tried with every other key elsewhere).
+    for (QAction* action : Frame().MainMenu()->findChildren<QAction*>())
+        if (action->data().toUInt() == 32779 && action->menu() == nullptr) {
+            action->trigger();
+            break;
+        }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return typed; }, 5000));
+    EXPECT_EQ(static_cast<int>(Document().m_arrCurves.GetSize()), curves);
+    EXPECT_EQ(Document().m_UndoStack.GetUndoCount(), undo);
+    for (int i = 0; i < curves; ++i) {
+        EXPECT_NE(Document().m_arrCurves[i]->m_bSelected, 0) << i;
+        EXPECT_EQ(Document().m_arrCurves[i]->m_nLayer, -1) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, OperatorRoad, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 1 ? "English" : "Chinese";
+                         });
+
+}  // namespace
+
+namespace {
+
+using HomingInTheWindow = road_test::MainWindowShellFixture;
+
+// A home-all whose head lift never finds its switch says so in the status bar, naming the axis.
+TEST_F(HomingInTheWindow, AFailedHomingNamesTheAxisInTheStatusBar) {
+    Start(1);
+    PlaceHomeSwitches();
+    // The lift's switch out of its reach.
+    m_sim->SetHomeSwitch(3, -60000.0, -50000.0);
+    Press(Qt::Key_F7);
+    const QString failed = Text(3174).replace("%s", "Z1");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return StatusText() == failed; }, 20000)) << StatusText().toStdString();
+    Shot("homing_failed_en");
+}
+
+}  // namespace
+
+namespace {
+
+using StartInTheWindow = road_test::MainWindowShellFixture;
+
+// A start that the machine refuses (not homed) says why in its box, and the status bar keeps it.
+TEST_F(StartInTheWindow, ARefusedStartShowsItsReasonInTheStatusBar) {
+    Start(1, {QString::fromStdString(kDrawing)});
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Document().m_arrCurves.GetSize() > 0 && g_bDocOpIdle != 0; }, 15000));
+    Press(Qt::Key_A, Qt::ControlModifier);
+    Press(Qt::Key_F1);
+    ClearMessages();
+    Press(Qt::Key_F5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Messages().empty(); }, 5000));
+    const QString reason = QString::fromStdString(Messages().front());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return StatusText() == reason; }, 2000))
+        << StatusText().toStdString() << " / " << reason.toStdString();
+    EXPECT_FALSE(ruviri::InitMachineCard().HasCuttingThread(1));
+    Shot("start_refused_en");
+}
+
+}  // namespace

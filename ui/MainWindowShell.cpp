@@ -1,0 +1,89 @@
+#include "ui/MainWindowShell.h"
+
+#include <QFileInfo>
+#include <QTimer>
+
+#include "app/CardCommands.h"
+#include "app/DrawingImport.h"
+#include "app/RuviRIDoc.h"
+#include "app/SingleInstance.h"
+#include "ui/Application.h"
+#include "view/RuviRIView.h"
+#include "vision/calibration/TopCameraHooks.h"
+
+CMainWindowShell::CMainWindowShell() = default;
+
+CMainWindowShell::~CMainWindowShell() {
+    m_pKeyFilter.reset();
+}
+
+bool CMainWindowShell::Start(const QStringList& arguments, std::unique_ptr<CSingleInstance> instance) {
+    if (instance) {
+        m_app.AdoptSingleInstance(std::move(instance));
+    }
+    // The main view opens the card and loads the language texts of the setting.
+    DocumentTemplate documentTemplate;
+    documentTemplate.createFrame = [this](CRuviRIDoc&) -> CDocViewLink* { return m_frame.View(); };
+    documentTemplate.showMaximized = [this] { m_frame.showMaximized(); };
+    documentTemplate.closeMainWindow = [this] { return m_frame.CloseMainWindow(); };
+    if (!m_app.InitInstance(documentTemplate)) {
+        return false;
+    }
+    CRuviRIDoc* document = m_app.GetDocument();
+    m_frame.SetDocumentCommandHandler([document](unsigned id) { return document->OnCmdMsg(id) != FALSE; });
+    m_frame.SetApplicationCommandHandler([this](unsigned id) { return m_app.OnCmdMsg(id) != FALSE; });
+    m_frame.SetApplicationCommandState(
+        [this](unsigned id, bool& enabled) { return m_app.QueryCommand(id, enabled); });
+    m_app.SetCommandSink(&m_frame);
+    m_frame.UpdateTitle();
+    // The top camera's calibration selects the job and starts the cut through the command routing.
+    TopCameraHooks& topCamera = GetTopCameraHooks();
+    topCamera.sendMainWindowCommand = [this](unsigned id) {
+        m_app.SendCommand(CommandTarget::MainFrame, id);
+    };
+    topCamera.sendBottomPanelCommand = [this](unsigned id) {
+        m_app.SendCommand(CommandTarget::BottomPanel, id);
+    };
+    if (CSingleInstance* instance = m_app.GetSingleInstance()) {
+        instance->SetCopyDataHandler([this](const QByteArray& block) { m_frame.OnCopyData(block); });
+    }
+    m_pKeyFilter = std::make_unique<CAppKeyFilter>(m_app);
+    m_pKeyFilter->SetFocusQuery([this](QObject* window) { return m_frame.KeyFocusOf(window); });
+    ruviri::InstallCardJogHook(m_app);
+    // Until the bottom panel shows the machine's state, the status bar does.
+    if (m_app.GetCardCommands() != nullptr) {
+        m_pStatusTimer = new QTimer(&m_frame);
+        QObject::connect(m_pStatusTimer, &QTimer::timeout, &m_frame, [this] {
+            if (CCardCommands* commands = m_app.GetCardCommands()) {
+                const std::string text = commands->PollStatus();
+                if (!text.empty())
+                    m_frame.ShowStatusLine(QString::fromUtf8(text.c_str()));
+            }
+        });
+        m_pStatusTimer->start(100);
+    }
+    if (arguments.size() > 1) {
+        const QString path = arguments.at(1);
+        QTimer::singleShot(0, &m_frame, [this, path] { OpenCommandLineFile(path); });
+    }
+    return true;
+}
+
+void CMainWindowShell::OpenCommandLineFile(const QString& path) {
+    CRuviRIDoc* document = m_app.GetDocument();
+    if (document == nullptr) {
+        return;
+    }
+    const CString full(QFileInfo(path).absoluteFilePath().toUtf8().constData());
+    const CString name = FileNameOf(full);
+    document->CopyToMachinedFiles(name, full);
+    document->m_bBatchLoad = false;
+    document->OpenDrawingFile(full, name);
+}
+
+void CMainWindowShell::Exit() {
+    if (m_pStatusTimer != nullptr) {
+        m_pStatusTimer->stop();
+    }
+    m_app.ExitInstance();
+}
