@@ -137,7 +137,15 @@ CDot ReferencePoint() {
 
 CCompoundCurve* CRuviRIDoc::AddCompoundCurve(std::vector<CEntity*> segments, int cutter, double offset,
                                              bool circle, double radius) {
-    CCompoundCurve* curve = BuildCurve(segments, offset, circle, radius);
+    return EnterBuiltCurve(BuildCurve(segments, offset, circle, radius), cutter);
+}
+
+CCompoundCurve* CRuviRIDoc::BuildSegmentCurve(std::vector<CEntity*>& segments, double offset, bool circle,
+                                              double radius) {
+    return BuildCurve(segments, offset, circle, radius);
+}
+
+CCompoundCurve* CRuviRIDoc::EnterBuiltCurve(CCompoundCurve* curve, int cutter) {
     if (curve == nullptr) {
         return nullptr;
     }

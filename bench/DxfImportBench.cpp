@@ -111,7 +111,7 @@ std::map<long, std::string>& Drawings() {
     return paths;
 }
 
-// The drawing of that many entities, written on first use (main writes every one before timing).
+// The drawing of that many entities, written on first use (before a benchmark's timed loop).
 const std::string& DrawingPath(long entities) {
     std::string& path = Drawings()[entities];
     if (path.empty()) {
@@ -205,10 +205,10 @@ void BM_DxflibBareParse(benchmark::State& state) {
 }
 
 void BM_ExtractGeomItems(benchmark::State& state) {
+    const std::string& path = DrawingPath(state.range(0));
     for (auto _ : state) {
         std::string message;
-        ZavaDivedevuz::ImpDataPtr data =
-            ZavaDivedevuz::NestFacade::ExtractGeomItems(DrawingPath(state.range(0)), &message);
+        ZavaDivedevuz::ImpDataPtr data = ZavaDivedevuz::NestFacade::ExtractGeomItems(path, &message);
         if (!data) {
             state.SkipWithError(message.c_str());
             break;
@@ -323,13 +323,6 @@ int main(int argc, char** argv) {
     RegisterSize(kMixEntities, true);
     if (huge) {
         RegisterSize(1000000, false);
-    }
-    // Written before any timing starts.
-    for (const long entities : {long{kMixEntities}, 10000L, 100000L}) {
-        DrawingPath(entities);
-    }
-    if (huge) {
-        DrawingPath(1000000);
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

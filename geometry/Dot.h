@@ -32,6 +32,9 @@ public:
     // Copies x, y, z, the second x, y, m_dValue, m_nFlag, m_nAttr and m_dAttr, and clears
     // m_pOwner; the owner record, the bulge and the slot stay.
     void CopyFrom(const CDot* other);
+    // Keeps what the copy constructor copies and resets the rest, as if the dot were made anew as a
+    // copy of itself.
+    void ResetToCopy();
     // Sets the coordinates and clears m_dValue, m_nAttr, m_dAttr and m_pOwner.
     CDot* SetXYZ(double x, double y, double z);
 
