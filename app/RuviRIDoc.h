@@ -180,6 +180,9 @@ public:
     static CCompoundCurve* BuildSegmentCurve(std::vector<CEntity*>& segments, double offset, bool circle,
                                              double radius);
     CCompoundCurve* EnterBuiltCurve(CCompoundCurve* curve, int cutter);
+    // The curve that BuildSegmentCurve makes of the lines from each point to the next, with its
+    // chain made straight from the points (null for fewer than two points).
+    static CCompoundCurve* BuildPointCurve(const std::vector<std::pair<double, double>>& points);
     // The same curve in no list of the document (the caller owns it); m_nLayer is set only for a
     // cutter 0 to 4, and the general step depth comes from the infill settings.
     static CCompoundCurve* MakeCompoundCurve(CRuviRIDoc* doc, std::vector<CEntity*> segments, int cutter,
