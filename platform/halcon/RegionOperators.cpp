@@ -5,7 +5,6 @@
 #include <limits>
 
 #include <opencv2/imgproc.hpp>
-#include <opencv2/ximgproc.hpp>
 
 #include "platform/halcon/Detail.h"
 
@@ -322,6 +321,64 @@ void Connection(const HObject& region, HObject* connected) {
     *connected = HObject::FromRegions(std::move(parts));
 }
 
+namespace detail {
+
+// Guo and Hall's two-subiteration thinning: each subiteration marks, from the picture as it stands,
+// the set pixels whose 3 x 3 neighbourhood has one 8-connected crossing (C = 1), N between 2 and 3
+// and the subiteration's side test clear, then clears them all; the passes repeat until one changes
+// nothing. Only set pixels are visited, so the cost follows the stroke pixels, not the picture.
+void ThinGuoHall(cv::Mat& mask) {
+    CV_Assert(mask.type() == CV_8UC1);
+    const int rows = mask.rows, cols = mask.cols;
+    // Values as the division by 255 rounds them: 0 below 128, 1 from 128.
+    cv::Mat bits;
+    mask.convertTo(bits, CV_8U, 1.0 / 255.0);
+    std::vector<cv::Point> live;
+    for (int y = 1; y < rows - 1; ++y) {
+        const std::uint8_t* row = bits.ptr<std::uint8_t>(y);
+        for (int x = 1; x < cols - 1; ++x)
+            if (row[x])
+                live.emplace_back(x, y);
+    }
+    std::vector<std::size_t> marked;
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        for (int pass = 0; pass < 2; ++pass) {
+            marked.clear();
+            for (std::size_t k = 0; k < live.size(); ++k) {
+                const int x = live[k].x, y = live[k].y;
+                const std::uint8_t* up = bits.ptr<std::uint8_t>(y - 1);
+                const std::uint8_t* mid = bits.ptr<std::uint8_t>(y);
+                const std::uint8_t* down = bits.ptr<std::uint8_t>(y + 1);
+                const int p2 = up[x], p3 = up[x + 1], p4 = mid[x + 1], p5 = down[x + 1];
+                const int p6 = down[x], p7 = down[x - 1], p8 = mid[x - 1], p9 = up[x - 1];
+                const int c =
+                    ((!p2) & (p3 | p4)) + ((!p4) & (p5 | p6)) + ((!p6) & (p7 | p8)) + ((!p8) & (p9 | p2));
+                const int n1 = (p9 | p2) + (p3 | p4) + (p5 | p6) + (p7 | p8);
+                const int n2 = (p2 | p3) + (p4 | p5) + (p6 | p7) + (p8 | p9);
+                const int n = std::min(n1, n2);
+                const int side = pass == 0 ? ((p6 | p7 | (!p9)) & p8) : ((p2 | p3 | (!p5)) & p4);
+                if (c == 1 && n >= 2 && n <= 3 && side == 0)
+                    marked.push_back(k);
+            }
+            if (marked.empty())
+                continue;
+            changed = true;
+            for (const std::size_t k : marked)
+                bits.at<std::uint8_t>(live[k].y, live[k].x) = 0;
+            std::size_t kept = 0;
+            for (std::size_t k = 0; k < live.size(); ++k)
+                if (bits.at<std::uint8_t>(live[k].y, live[k].x))
+                    live[kept++] = live[k];
+            live.resize(kept);
+        }
+    }
+    mask = bits * 255;
+}
+
+}  // namespace detail
+
 void Skeleton(const HObject& region, HObject* skeleton) {
     std::vector<HRegion> out;
     for (const HRegion& one : RequireRegions(region, "Skeleton")) {
@@ -331,8 +388,8 @@ void Skeleton(const HObject& region, HObject* skeleton) {
         }
         cv::Point origin;
         const cv::Mat mask = MaskFromRegion(one, 1, &origin);
-        cv::Mat thin;
-        cv::ximgproc::thinning(mask, thin, cv::ximgproc::THINNING_GUOHALL);
+        cv::Mat thin = mask.clone();
+        ThinGuoHall(thin);
         RemoveStaircases(thin);
         out.push_back(RegionFromMask(thin, origin));
     }

@@ -477,6 +477,30 @@ void GetPolygonXld(const HObject& polygon, HTuple* row, HTuple* column) {
     *column = columns;
 }
 
+namespace {
+
+struct OuterRadiusBounds {
+    double lowest = 0;
+    double highest = 0;
+    double margin = 0;
+};
+
+OuterRadiusBounds BoundsOfOuterRadius(const std::vector<cv::Point2d>& points) {
+    double left = points.front().x, right = left, top = points.front().y, bottom = top;
+    double largest = 0;
+    for (const cv::Point2d& p : points) {
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+        largest = std::max({largest, std::fabs(p.x), std::fabs(p.y)});
+    }
+    const double width = right - left, height = bottom - top;
+    return {std::max(width, height) / 2, std::hypot(width, height) / 2, 0.01 + 1e-4 * largest};
+}
+
+}  // namespace
+
 void SelectShapeXld(const HObject& contours, HObject* selected, const HTuple& features,
                     const HTuple& operation, const HTuple& min, const HTuple& max) {
     const std::string feature = RequireText(features, "SelectShapeXld", "feature");
@@ -491,6 +515,17 @@ void SelectShapeXld(const HObject& contours, HObject* selected, const HTuple& fe
         if (feature == "area") {
             value = std::fabs(ShoelaceTwice(one.points)) / 2;
         } else if (!one.points.empty()) {
+            // The enclosing circle's radius lies between half the larger side of the bounding box
+            // and half its diagonal: where both bounds fall clearly on one side of the range, the
+            // circle decides nothing. The margin covers the float points and the circle's own
+            // rounding.
+            const OuterRadiusBounds bounds = BoundsOfOuterRadius(one.points);
+            if (bounds.highest < low - bounds.margin || bounds.lowest > high + bounds.margin)
+                continue;
+            if (bounds.lowest >= low + bounds.margin && bounds.highest <= high - bounds.margin) {
+                out.push_back(one);
+                continue;
+            }
             std::vector<cv::Point2f> floats;
             for (const cv::Point2d& p : one.points)
                 floats.emplace_back(float(p.x), float(p.y));
