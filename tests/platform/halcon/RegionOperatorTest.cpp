@@ -320,5 +320,33 @@ TEST(RegionOperatorTest, ThinningIsOpenCvsGuoHallThinning) {
     }
 }
 
+// Small discs dilate with a kernel of the disc's offsets; the result must be the set of pixels whose
+// exact distance to the region is within the radius, for whole and broken radii.
+TEST(RegionOperatorTest, DilationByADiscIsTheSetWithinTheRadius) {
+    for (const double radius : {1.0, 1.5, 2.0, 2.2360679774997898, 2.5, 3.5, 5.0, 7.0}) {
+        SCOPED_TRACE(radius);
+        for (unsigned seed = 1; seed <= 3; ++seed) {
+            std::mt19937 random(seed);
+            std::bernoulli_distribution set(0.03);
+            cv::Mat mask(70, 90, CV_8UC1, cv::Scalar(0));
+            for (int r = 0; r < mask.rows; ++r)
+                for (int c = 0; c < mask.cols; ++c)
+                    mask.at<std::uint8_t>(r, c) = set(random) ? 255 : 0;
+            cv::circle(mask, {40, 30}, 9, cv::Scalar(255), cv::FILLED);
+            HObject grown;
+            DilationCircle(HObject::FromRegions({detail::RegionFromMask(mask)}), &grown, radius);
+            // The reference: distances in a picture wide enough for every pixel the disc reaches.
+            const int pad = static_cast<int>(radius) + 1;
+            cv::Mat padded;
+            cv::copyMakeBorder(mask, padded, pad, pad, pad, pad, cv::BORDER_CONSTANT, cv::Scalar(0));
+            cv::Mat distance;
+            cv::distanceTransform(padded == 0, distance, cv::DIST_L2, cv::DIST_MASK_PRECISE, CV_32F);
+            const HRegion expected = detail::RegionFromMask(distance <= float(radius), {-pad, -pad});
+            ASSERT_EQ(grown.Regions().size(), 1u);
+            EXPECT_EQ(grown.Regions().front().runs, expected.runs) << "seed " << seed;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ruviri::halcon::test
