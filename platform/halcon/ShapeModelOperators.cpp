@@ -1021,10 +1021,11 @@ void EdgesSubPix(const HObject& image, HObject* edges, const HTuple& filter, con
         }
         // Hysteresis: grow from the strong pixels through the weak ones.
         cv::Mat edgeMask = cv::Mat::zeros(h, w, CV_8U);
-        std::vector<cv::Point> stack;
+        std::vector<cv::Point> stack, edgePixels;
         for (const cv::Point& p : strong) {
             edgeMask.at<uchar>(p.y, p.x) = 255;
             stack.push_back(p);
+            edgePixels.push_back(p);
         }
         while (!stack.empty()) {
             const cv::Point p = stack.back();
@@ -1037,10 +1038,22 @@ void EdgesSubPix(const HObject& image, HObject* edges, const HTuple& filter, con
                         continue;
                     edgeMask.at<uchar>(y, x) = 255;
                     stack.emplace_back(x, y);
+                    edgePixels.emplace_back(x, y);
                 }
         }
+        // The edge pixels as a region, in the row-major order of its runs.
+        std::sort(edgePixels.begin(), edgePixels.end(),
+                  [](const cv::Point& a, const cv::Point& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+        HRegion edgeRegion;
+        for (const cv::Point& p : edgePixels) {
+            if (!edgeRegion.runs.empty() && edgeRegion.runs.back().row == p.y &&
+                edgeRegion.runs.back().columnEnd + 1 == p.x)
+                edgeRegion.runs.back().columnEnd = p.x;
+            else
+                edgeRegion.runs.push_back({p.y, p.x, p.x});
+        }
         HObject skeleton, contours;
-        Skeleton(HObject::FromRegions({RegionFromMask(edgeMask)}), &skeleton);
+        Skeleton(HObject::FromRegions({std::move(edgeRegion)}), &skeleton);
         GenContoursSkeletonXld(skeleton, &contours, 1, "filter");
         for (HXld xld : contours.Xlds()) {
             for (cv::Point2d& point : xld.points) {
