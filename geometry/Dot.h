@@ -17,8 +17,10 @@ public:
     int m_nOwnerKind = 0;
     int m_nOwnerIndex = 0;  // index of that entity in the document's array of its kind
     int m_nFlag = 0;
-    double m_dBulge = 0.0;  // lightweight polyline vertex: 0 for a straight segment
+    // Beside the other integers, so that a dot takes 120 bytes and with the allocator's header one
+    // 128-byte block; a drawing holds millions of dots.
     int m_nAttr = 0;
+    double m_dBulge = 0.0;  // lightweight polyline vertex: 0 for a straight segment
     double m_dAttr = 0.0;
     CObject* m_pOwner = nullptr;  // the object whose marker list holds the dot; not owned
     int m_nOwnerSlot = 0;         // the dot's index in that list
