@@ -539,8 +539,9 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
     }
     if (para.m_bProcessSegments != 0 && !fresh.empty()) {
         std::unordered_set<CCompoundCurve*> others;
+        const std::unordered_set<CCompoundCurve*> freshSet(fresh.begin(), fresh.end());
         for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
-            if (std::find(fresh.begin(), fresh.end(), m_arrCurves[i]) == fresh.end()) {
+            if (freshSet.count(m_arrCurves[i]) == 0) {
                 others.insert(m_arrCurves[i]);
             }
         }
