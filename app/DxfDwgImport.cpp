@@ -319,10 +319,12 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
         before.insert(m_arrCurves[i]);
     }
 
-    // The walks collect the curves apart from the document; the lists change only under the
+    // The walks build the curves apart from the document, each as soon as its chain of segments
+    // ends, so the segments of only one chain exist at a time; the lists change only under the
     // view-drawing lock, after the walks.
     struct PendingCurve {
-        std::vector<CEntity*> segments;
+        std::vector<CEntity*> segments;   // while the chain grows
+        CCompoundCurve* curve = nullptr;  // once it ended; null when it gave no curve
         int cutter = -1;
         double depth = 0.0;
         bool circle = false;
@@ -333,6 +335,17 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
         int router = 0;
     };
     std::vector<PendingCurve> pending;
+    {
+        // At most one curve per item: the list never grows during the walks.
+        size_t items = 0;
+        if (const ZavaDivedevuz::ImpLineArcItemListPtr loose = data->GetImpLineArcItemList()) {
+            items += loose->size();
+        }
+        if (const ZavaDivedevuz::ImpPolyDataListPtr loops = data->GetImpPolyDataList()) {
+            items += loops->size();
+        }
+        pending.reserve(items);
+    }
     MachineParameters* card = g_pMotionCard != nullptr ? &g_pMotionCard->m_Para : nullptr;
     bool cancelled = false;
     if (ZavaDivedevuz::ImpLineArcItemListPtr loose = data->GetImpLineArcItemList()) {
@@ -343,6 +356,7 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
         std::string prevLayer;
         unsigned long prevColour = 0;
         auto finishCurve = [&](bool withDepth) {
+            current.curve = BuildSegmentCurve(current.segments, 0.0, current.circle, current.radius);
             current.cutter = prevCutter;
             current.depth = prevDepth;
             current.withDepth = withDepth;
@@ -426,6 +440,7 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
                     }
                 }
                 if (!curve.segments.empty()) {
+                    curve.curve = BuildSegmentCurve(curve.segments, 0.0, curve.circle, curve.radius);
                     pending.push_back(std::move(curve));
                 }
             }
@@ -462,12 +477,12 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
                 card->m_bEnableLastDepth_general = 0;
                 card->m_dLastDepth_general = 0.0;
             }
-            curve = AddCompoundCurve(std::move(p.segments), p.cutter, 0.0, p.circle, p.radius);
+            curve = EnterBuiltCurve(p.curve, p.cutter);
             restoreSettings(saved);
         } else {
-            curve = AddCompoundCurve(std::move(p.segments), p.cutter, 0.0, p.circle, p.radius);
+            curve = EnterBuiltCurve(p.curve, p.cutter);
         }
-        p.segments.clear();
+        p.curve = nullptr;
         if (curve != nullptr) {
             curve->m_strLayer = p.layer.c_str();
             curve->m_iPathParam1 = p.router;
@@ -524,8 +539,9 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
     }
     if (para.m_bProcessSegments != 0 && !fresh.empty()) {
         std::unordered_set<CCompoundCurve*> others;
+        const std::unordered_set<CCompoundCurve*> freshSet(fresh.begin(), fresh.end());
         for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
-            if (std::find(fresh.begin(), fresh.end(), m_arrCurves[i]) == fresh.end()) {
+            if (freshSet.count(m_arrCurves[i]) == 0) {
                 others.insert(m_arrCurves[i]);
             }
         }

@@ -144,6 +144,16 @@ void CRuviRIDoc::RemoveDuplicateCurves() {
     }
     auto left = [&](INT_PTR i) { return m_arrCurves[i]->m_box.m_dMinX; };
     std::sort(byLeft.begin(), byLeft.end(), [&](INT_PTR a, INT_PTR b) { return left(a) < left(b); });
+    // The boxes' left and lower edges beside the sorted list: a curve is the same as another only
+    // when their boxes agree within the tolerance (the box comparison's own), so a lower edge
+    // further off rules the pair out without a visit to the other curve (many curves of a drawing
+    // can share one left edge).
+    std::vector<double> lefts(byLeft.size());
+    std::vector<double> bottoms(byLeft.size());
+    for (size_t k = 0; k < byLeft.size(); ++k) {
+        lefts[k] = left(byLeft[k]);
+        bottoms[k] = m_arrCurves[byLeft[k]]->m_box.m_dMinY;
+    }
     std::vector<char> same(static_cast<size_t>(count), 0);
     for (size_t k = 0; k < byLeft.size(); ++k) {
         const INT_PTR a = byLeft[k];
@@ -151,17 +161,18 @@ void CRuviRIDoc::RemoveDuplicateCurves() {
         const double x = left(a);
         auto check = [&](size_t n) {
             const INT_PTR j = byLeft[n];
-            if (j < a && later->IsSameCurve(m_arrCurves[j])) {
+            if (j < a && std::fabs(bottoms[n] - bottoms[k]) < kBoxTolerance &&
+                later->IsSameCurve(m_arrCurves[j])) {
                 same[static_cast<size_t>(a)] = 1;
                 return true;
             }
             return false;
         };
         bool found = false;
-        for (size_t n = k; n-- > 0 && !found && x - left(byLeft[n]) < kBoxTolerance;) {
+        for (size_t n = k; n-- > 0 && !found && x - lefts[n] < kBoxTolerance;) {
             found = check(n);
         }
-        for (size_t n = k + 1; n < byLeft.size() && !found && left(byLeft[n]) - x < kBoxTolerance; ++n) {
+        for (size_t n = k + 1; n < byLeft.size() && !found && lefts[n] - x < kBoxTolerance; ++n) {
             found = check(n);
         }
     }

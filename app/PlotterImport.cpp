@@ -45,7 +45,23 @@ bool ReadBytes(const CString& path, std::string& bytes) {
     if (!in) {
         return false;
     }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // In one read where the size is known; a stream without one is read to its end.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0 && in) {
+        bytes.resize(static_cast<size_t>(size));
+        in.read(bytes.data(), size);
+        bytes.resize(static_cast<size_t>(in.gcount()));
+        if (in.gcount() == size && in.peek() == std::char_traits<char>::eof()) {
+            return true;
+        }
+        in.clear();
+    } else {
+        in.clear();
+        in.seekg(0, std::ios::beg);
+    }
+    bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
 }
 
@@ -77,6 +93,7 @@ bool ParseFile(const CString& path, double unitsPerMm, std::vector<ParsedPolylin
             continue;
         }
         ParsedPolyline entry;
+        entry.points.reserve(static_cast<size_t>(polyline->GetPointCount()));
         entry.pen = polyline->GetPen();
         entry.mark = polyline->IsMark();
         for (int i = 0; i < polyline->GetPointCount(); ++i) {
@@ -86,15 +103,6 @@ bool ParseFile(const CString& path, double unitsPerMm, std::vector<ParsedPolylin
         out.push_back(std::move(entry));
     }
     return true;
-}
-
-std::vector<CEntity*> LinesOf(const std::vector<std::pair<double, double>>& points) {
-    std::vector<CEntity*> lines;
-    for (size_t i = 0; i + 1 < points.size(); ++i) {
-        lines.push_back(
-            new CLine(points[i].first, points[i].second, points[i + 1].first, points[i + 1].second));
-    }
-    return lines;
 }
 
 }  // namespace
@@ -211,7 +219,7 @@ bool CRuviRIDoc::LoadPlotterFile(const CString& path, bool keepOrder,
     CSemaphoreLock pageLock(&g_csPageData);
     std::vector<CCompoundCurve*> collected;
     for (const auto& [points, head] : chosen) {
-        if (CCompoundCurve* curve = AddCompoundCurve(LinesOf(*points), head, 0.0, false, 0.0)) {
+        if (CCompoundCurve* curve = EnterBuiltCurve(BuildPointCurve(*points), head)) {
             collected.push_back(curve);
         }
     }
@@ -282,7 +290,7 @@ bool CRuviRIDoc::ImportTaskFile(const CString& path, int head, int& guard,
     CSemaphoreLock viewLock(&g_csViewDraw);
     CSemaphoreLock pageLock(&g_csPageData);
     for (const ParsedPolyline& p : polylines) {
-        AddCompoundCurve(LinesOf(p.points), cutter, 0.0, false, 0.0);
+        EnterBuiltCurve(BuildPointCurve(p.points), cutter);
     }
     RefreshImportedCurves();
     for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {

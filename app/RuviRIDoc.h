@@ -174,6 +174,15 @@ public:
     // freed and the list left empty; null when the list gives no curve of two vertices.
     CCompoundCurve* AddCompoundCurve(std::vector<CEntity*> segments, int cutter, double offset, bool circle,
                                      double radius) override;
+    // AddCompoundCurve in two steps, for the import that builds its curves while it walks the drawing
+    // and enters them later: the curve of the segments alone (null when none results; the segments
+    // are freed either way), and the entering of such a curve for the cutter.
+    static CCompoundCurve* BuildSegmentCurve(std::vector<CEntity*>& segments, double offset, bool circle,
+                                             double radius);
+    CCompoundCurve* EnterBuiltCurve(CCompoundCurve* curve, int cutter);
+    // The curve that BuildSegmentCurve makes of the lines from each point to the next, with its
+    // chain made straight from the points (null for fewer than two points).
+    static CCompoundCurve* BuildPointCurve(const std::vector<std::pair<double, double>>& points);
     // The same curve in no list of the document (the caller owns it); m_nLayer is set only for a
     // cutter 0 to 4, and the general step depth comes from the infill settings.
     static CCompoundCurve* MakeCompoundCurve(CRuviRIDoc* doc, std::vector<CEntity*> segments, int cutter,

@@ -6,6 +6,7 @@
 #include "app/Prompt.h"
 #include "app/RuviRIDoc.h"
 #include "base/LangTable.h"
+#include "geometry/CurveSettings.h"
 #include "machine/GlobalFunctions.h"
 #include "machine/NewMotionCard.h"
 
@@ -137,7 +138,42 @@ CDot ReferencePoint() {
 
 CCompoundCurve* CRuviRIDoc::AddCompoundCurve(std::vector<CEntity*> segments, int cutter, double offset,
                                              bool circle, double radius) {
-    CCompoundCurve* curve = BuildCurve(segments, offset, circle, radius);
+    return EnterBuiltCurve(BuildCurve(segments, offset, circle, radius), cutter);
+}
+
+CCompoundCurve* CRuviRIDoc::BuildSegmentCurve(std::vector<CEntity*>& segments, double offset, bool circle,
+                                              double radius) {
+    return BuildCurve(segments, offset, circle, radius);
+}
+
+// The chain the lines' discretisation gives: every point in order, each line adding its end to the
+// previous line's, as fresh dots.
+CCompoundCurve* CRuviRIDoc::BuildPointCurve(const std::vector<std::pair<double, double>>& points) {
+    if (points.size() < 2) {
+        return nullptr;
+    }
+    auto* curve = new CCompoundCurve;
+    for (const auto& [x, y] : points) {
+        auto* dot = new CDot;
+        dot->m_dX = x;
+        dot->m_dY = y;
+        curve->m_aVertices.Add(dot);
+    }
+    if (g_bNoDotCleanup == 0) {
+        CCompoundCurve::RemoveBacktracks(curve->m_aVertices);
+    }
+    // Without segments the rebuild keeps the chain and does the rest as for segments.
+    curve->Rebuild(0.5);
+    curve->GetLength();
+    curve->GetArea();
+    if (curve->m_aVertices.GetSize() < 2) {
+        delete curve;
+        return nullptr;
+    }
+    return curve;
+}
+
+CCompoundCurve* CRuviRIDoc::EnterBuiltCurve(CCompoundCurve* curve, int cutter) {
     if (curve == nullptr) {
         return nullptr;
     }

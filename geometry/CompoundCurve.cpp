@@ -30,6 +30,13 @@ CCompoundCurve::~CCompoundCurve() {
     m_pStartDot = nullptr;
 }
 
+CCompoundCurve::RarePart& CCompoundCurve::Rare() {
+    if (!m_pRare) {
+        m_pRare = std::make_unique<RarePart>();
+    }
+    return *m_pRare;
+}
+
 void CCompoundCurve::Serialize(CArchive& ar) {
     CObject::Serialize(ar);
 }

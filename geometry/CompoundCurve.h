@@ -12,6 +12,7 @@
 // its derived lists are consistent again.
 #include <polyclipping/clipper.hpp>
 
+#include <memory>
 #include <vector>
 
 #include "geometry/CodeTeethPara.h"
@@ -47,10 +48,9 @@ public:
     CDot* m_pStartDot = nullptr;
     int m_iStartIndex = 0;
     char m_bStartReset = 1;
-    // The view's hover pick: the snapped point, the vertex that ends the segment holding it, and
-    // whether it is valid. The hover dot moves with the curve.
+    // The view's hover pick: the vertex that ends the segment holding the snapped point (the point
+    // itself is HoverDot()), and whether it is valid.
     int m_iHoverIndex = 0;
-    CDot m_hoverDot;
     char m_bHoverValid = 0;
     // The run lists of the smooth-run analysis (first index, last index, kind per stretch).
     CArray<int, int> m_aiWork1;
@@ -63,11 +63,9 @@ public:
     std::vector<float> m_vecDrawCoords;
     std::vector<unsigned char> m_vecDrawIndex;
     CDotArray m_aVertices;                // the vertex chain; owned; a closed chain repeats its first vertex
-    CDotArray m_aDotsB;                   // not owned
     CEntityArray m_aSegments;             // the segments the chain is built from; not owned (DeleteSegments)
     CDotArray m_aMarks;                   // the four dots of the direction arrow; owned
     CDotArray m_aDotsC;                   // the offset outline; owned
-    CEntityArray m_aSegmentsB;            // not owned
     CCuttingPointArray m_aCuttingPoints;  // owned records
     // While empty, every box refresh also copies the box into m_boxOriginal.
     CArray<int, int> m_aiBoxLock;
@@ -94,11 +92,10 @@ public:
     // A full circle of that radius (set by the document when it builds a circle).
     char m_bCircle = 0;
     double m_dRadius = 0.0;
-    // A curve of a seal part made by the seal part dialog, that part's number (-1 none) and the
-    // parameters the part was made from. The copy constructor copies the first two.
+    // A curve of a seal part made by the seal part dialog and that part's number (-1 none); the
+    // parameters the part was made from are SealPartPara(). The copy constructor copies the two.
     char m_bSealPart = 0;
     int m_iSealPartNo = -1;
-    CSealPartPara m_sealPartPara;
     // The creasing mode of a curve for a creasing tool: -1, 0 or 1.
     int m_nCreaseMode = 0;
     // The origin the curve moves with: 1 the table origin, k >= 2 further origin k.
@@ -156,22 +153,45 @@ public:
     unsigned int m_nFillList = 0;
     unsigned int m_nFillVersion = 0;
     unsigned int m_nChainVersion = 1;
-    // Vertex picking: the view's pick position, the picked vertex's position when a drag began,
-    // and the picked vertex (-1 none).
-    CPoint3D m_pickPoint;
-    CPoint3D m_dragOrigin;
+    // Vertex picking: the picked vertex (-1 none); the view's pick position and the picked
+    // vertex's position when a drag began are PickPoint() and DragOrigin().
     int m_iPickedVertex = -1;
     // The drawing owner: the view that draws the curve (not owned; null while no view draws it).
     CurveDrawContext* m_pView = nullptr;
-    // Code teeth: the curve's copy of the tool's parameters, the picks made so far, and while
-    // AddCodeTeeth runs the pending tooth outlines (owned dots) with the first and one-past-last
-    // vertex index each replaces.
-    CodeTeethPara m_codeTeeth;
-    std::vector<CodeTeethPick> m_vecPicks;
-    std::vector<std::vector<CDot*>> m_vecWorkB;
-    std::vector<int> m_avecWork2[2];
+    // Code teeth: CodeTeeth(), Picks(), PendingTeeth() and PendingTeethRuns().
     // What a cutting job keeps on the curve between its steps (the card's job steps).
     CurveJobState m_job;
+
+    // The members few curves use, in one part made on first use (an imported drawing's curves never
+    // need them): the hover dot (moves with the curve), the pick position and drag origin of vertex
+    // picking, the code teeth (the curve's copy of the tool's parameters, the picks made so far, and
+    // while AddCodeTeeth runs the pending tooth outlines, owned dots, with the first and
+    // one-past-last vertex index each replaces), the seal part's parameters, and two lists no step
+    // fills (not owned).
+    struct RarePart {
+        CDot m_hoverDot;
+        CPoint3D m_pickPoint;
+        CPoint3D m_dragOrigin;
+        CodeTeethPara m_codeTeeth;
+        std::vector<CodeTeethPick> m_vecPicks;
+        std::vector<std::vector<CDot*>> m_vecWorkB;
+        std::vector<int> m_avecWork2[2];
+        CSealPartPara m_sealPartPara;
+        CDotArray m_aDotsB;
+        CEntityArray m_aSegmentsB;
+    };
+    // The part, made on first use.
+    RarePart& Rare();
+    // The part when it was made, else null: for readers that must not make it.
+    const RarePart* RareIfMade() const { return m_pRare.get(); }
+    CDot& HoverDot() { return Rare().m_hoverDot; }
+    CPoint3D& PickPoint() { return Rare().m_pickPoint; }
+    CPoint3D& DragOrigin() { return Rare().m_dragOrigin; }
+    CodeTeethPara& CodeTeeth() { return Rare().m_codeTeeth; }
+    std::vector<CodeTeethPick>& Picks() { return Rare().m_vecPicks; }
+    std::vector<std::vector<CDot*>>& PendingTeeth() { return Rare().m_vecWorkB; }
+    std::vector<int>* PendingTeethRuns() { return Rare().m_avecWork2; }
+    CSealPartPara& SealPartPara() { return Rare().m_sealPartPara; }
 
     CCompoundCurve();
     // Default values except the inclined flag, the circle flag and radius and the seal part flag
@@ -309,7 +329,7 @@ public:
     void ExtendEnd(double length);
     void ExtendStart(double length);
     void TrimEnd(double length);
-    // Picks the vertex at m_pickPoint within the tolerance: 1 picked, -1 an edge pick refused,
+    // Picks the vertex at PickPoint() within the tolerance: 1 picked, -1 an edge pick refused,
     // 0 none. Records nothing: the view records the drag when the button is released.
     int PickVertex(double tolerance, bool allowEdgePicks);
     bool MovePickedVertexToPick();
@@ -322,7 +342,7 @@ public:
 
     // Code teeth.
 
-    // Adds the code of m_codeTeeth at the pick as one undoable edit, or changes nothing.
+    // Adds the code of CodeTeeth() at the pick as one undoable edit, or changes nothing.
     void AddCodeTeeth(const CodeTeethPick& pick);
     bool AddTooth10(const CodeTeethPick& pick, int index);
     bool AddTooth5(const CodeTeethPick& pick, int index);
@@ -454,6 +474,8 @@ public:
     static void WriteDxfVertices(CStdioFile* file, const CDotArray& points);
 
 private:
+    std::unique_ptr<RarePart> m_pRare;
+
     bool AddTooth(const CodeTeethPick& pick, int index, int shape);
     void DiscardPendingTeeth();
     void FinishEndEdit();

@@ -61,41 +61,53 @@ bool CCompoundCurve::SimplifyDots(CDotArray& list, int method, int n, double tol
     return ::SimplifyDots(list, method, n, tolerance, tolerance2);
 }
 
+// Works in place: a kept dot moves down to its slot in the result, reset as a copy of itself
+// would be, and a dropped one is freed. The decisions read the last kept dot and dots at or after
+// the current one, none of which an earlier step moved or freed.
 void CCompoundCurve::RemoveBacktracks(CDotArray& list) {
     const INT_PTR n = list.GetSize();
     if (n < 2) {
         return;
     }
-    CDotArray output;
-    output.Add(new CDot(*list[0]));
-    const CDot* kept = list[0];
+    CObject** slots = list.GetData();
+    auto dots = [slots](INT_PTR i) { return static_cast<CDot*>(slots[i]); };
+    const CDot lastBefore = *dots(n - 1);
+    INT_PTR count = 0;
+    auto keep = [&](CDot* dot) {
+        dot->ResetToCopy();
+        slots[count++] = dot;
+    };
+    keep(dots(0));
+    const CDot* kept = dots(0);
     for (INT_PTR i = 1; i < n; ++i) {
-        const CDot* c = list[i];
+        CDot* c = dots(i);
         if (SameXY(c, kept)) {
+            delete c;
             continue;
         }
         if (i + 1 < n) {
-            const CDot* d = list[i + 1];
+            CDot* d = dots(i + 1);
             if (kept->GetTurn(c, d) == -1) {
                 if (Planar(kept, d) > Planar(kept, c)) {
+                    delete c;
                     continue;  // c lies on the way from the kept point to d
                 }
                 // d lies back on the way to c.
-                output.Add(new CDot(*c));
+                keep(c);
                 kept = c;
+                delete d;
                 ++i;
                 continue;
             }
         }
-        output.Add(new CDot(*c));
+        keep(c);
         kept = c;
     }
-    const INT_PTR count = output.GetSize();
-    if (count >= 2 && SameXY(list[n - 1], output[0])) {
-        output[count - 1]->m_dX = output[0]->m_dX;
-        output[count - 1]->m_dY = output[0]->m_dY;
+    if (count >= 2 && SameXY(&lastBefore, dots(0))) {
+        dots(count - 1)->m_dX = dots(0)->m_dX;
+        dots(count - 1)->m_dY = dots(0)->m_dY;
     }
-    ReplaceDots(list, output);
+    list.SetSize(count);
 }
 
 int CCompoundCurve::CollapseShortSegments(CDotArray& list) {

@@ -51,14 +51,17 @@ std::vector<CPoint3D> BezierSamples(const CPoint3D& a, const CPoint3D& ha, const
 }  // namespace
 
 void CCompoundCurve::DiscardPendingTeeth() {
-    for (std::vector<CDot*>& outline : m_vecWorkB) {
+    if (!m_pRare) {
+        return;
+    }
+    for (std::vector<CDot*>& outline : m_pRare->m_vecWorkB) {
         for (CDot* dot : outline) {
             delete dot;
         }
     }
-    m_vecWorkB.clear();
-    m_avecWork2[0].clear();
-    m_avecWork2[1].clear();
+    m_pRare->m_vecWorkB.clear();
+    m_pRare->m_avecWork2[0].clear();
+    m_pRare->m_avecWork2[1].clear();
 }
 
 bool CCompoundCurve::GetPointAtDistance(const CodeTeethPick& pick, double distance, CDot& point,
@@ -103,7 +106,8 @@ bool CCompoundCurve::GetPointAtDistance(const CodeTeethPick& pick, double distan
     if (!found) {
         return false;  // the row does not wrap round a closed curve
     }
-    if (!m_codeTeeth.dir) {
+    const CodeTeethPara defaults;
+    if (!(m_pRare ? m_pRare->m_codeTeeth : defaults).dir) {
         dx = -dx;
         dy = -dy;
     }
@@ -190,7 +194,7 @@ void CCompoundCurve::RoundListCorners(double radius, std::vector<CDot*>& list) c
 }
 
 bool CCompoundCurve::AddTooth(const CodeTeethPick& pick, int index, int shape) {
-    const CodeTeethPara& para = m_codeTeeth;
+    const CodeTeethPara& para = CodeTeeth();
     const double w = para.teeth_width;
     const double h = para.teeth_height;
     const double g = para.teeth_gap;
@@ -253,9 +257,9 @@ bool CCompoundCurve::AddTooth(const CodeTeethPick& pick, int index, int shape) {
         const int spacing = shape == kHalf ? para.teeth_gap_half : para.teeth_gap;
         RoundListCorners(std::min(r0, static_cast<double>(spacing / 2)), outline);
     }
-    m_vecWorkB.push_back(std::move(outline));
-    m_avecWork2[0].push_back(k1);
-    m_avecWork2[1].push_back(k2);
+    PendingTeeth().push_back(std::move(outline));
+    PendingTeethRuns()[0].push_back(k1);
+    PendingTeethRuns()[1].push_back(k2);
     return true;
 }
 
@@ -280,7 +284,7 @@ void CCompoundCurve::AddCodeTeeth(const CodeTeethPick& pick) {
     if (m_pDoc == nullptr) {
         return;  // an edit that cannot be recorded is not made
     }
-    const int number = m_codeTeeth.codeNum;
+    const int number = CodeTeeth().codeNum;
     const int tens = number / 10;
     const int fives = (number % 10) / 5;
     const int ones = number % 5;
@@ -295,7 +299,7 @@ void CCompoundCurve::AddCodeTeeth(const CodeTeethPick& pick) {
     for (int t = 0; t < ones && fits; ++t) {
         fits = AddTooth1(pick, index++);
     }
-    if (fits && m_codeTeeth.half) {
+    if (fits && CodeTeeth().half) {
         fits = AddToothHalf(pick, index);
     }
     if (!fits) {
@@ -303,8 +307,8 @@ void CCompoundCurve::AddCodeTeeth(const CodeTeethPick& pick) {
         return;
     }
     m_bReady = 0;
-    std::vector<int>& starts = m_avecWork2[0];
-    std::vector<int>& ends = m_avecWork2[1];
+    std::vector<int>& starts = PendingTeethRuns()[0];
+    std::vector<int>& ends = PendingTeethRuns()[1];
     const int n = static_cast<int>(m_aVertices.GetSize());
     if (!starts.empty() && ends[0] < starts[0] && starts[0] >= 1 && starts[0] <= n) {
         // The first tooth starts before the closing vertex: the ring is turned to begin at the
@@ -336,10 +340,10 @@ void CCompoundCurve::AddCodeTeeth(const CodeTeethPick& pick) {
         starts[t] = std::max(starts[t], ends[t - 1]);
         ends[t] = std::max(ends[t], starts[t]);
     }
-    m_pDoc->RecordReplaceRuns(this, std::move(starts), std::move(ends), std::move(m_vecWorkB));
-    m_vecWorkB.clear();
-    m_avecWork2[0].clear();
-    m_avecWork2[1].clear();
+    m_pDoc->RecordReplaceRuns(this, std::move(starts), std::move(ends), std::move(PendingTeeth()));
+    PendingTeeth().clear();
+    PendingTeethRuns()[0].clear();
+    PendingTeethRuns()[1].clear();
     ChainChanged();
     m_bReady = 1;
 }

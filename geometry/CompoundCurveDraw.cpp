@@ -118,9 +118,10 @@ void CCompoundCurve::DrawExtraOutlines() {
         glEnd();
         glDisable(GL_LINE_STIPPLE);
     }
-    if (!m_vecPicks.empty()) {
+    const RarePart* rare = RareIfMade();
+    if (rare != nullptr && !rare->m_vecPicks.empty()) {
         glBegin(GL_LINE_STRIP);
-        for (const CodeTeethPick& pick : m_vecPicks) {
+        for (const CodeTeethPick& pick : rare->m_vecPicks) {
             glVertex3d(pick.point.m_dX, pick.point.m_dY, 0.0);
         }
         glEnd();
@@ -137,8 +138,10 @@ void CCompoundCurve::DrawExtraOutlines() {
         }
         glEnd();
     };
-    for (const std::vector<CDot*>& outline : m_vecWorkB) {
-        strip(outline);
+    if (rare != nullptr) {
+        for (const std::vector<CDot*>& outline : rare->m_vecWorkB) {
+            strip(outline);
+        }
     }
     for (const std::vector<CDot*>& run : m_vecDotRuns) {
         strip(run);
@@ -149,7 +152,8 @@ void CCompoundCurve::DrawExtraOutlines() {
         glPointSize(15.0f);
         glColor3d(0.0, 1.0, 0.0);
         glBegin(GL_POINTS);
-        glVertex3d(m_hoverDot.m_dX, m_hoverDot.m_dY, 0.0);
+        const CDot hover = rare != nullptr ? rare->m_hoverDot : CDot();
+        glVertex3d(hover.m_dX, hover.m_dY, 0.0);
         glEnd();
         glPointSize(1.0f);
         glColor4fv(colour);

@@ -102,8 +102,8 @@ int CCompoundCurve::PickVertex(double tolerance, bool allowEdgePicks) {
     if (n <= 1) {
         return 0;
     }
-    const double px = m_pickPoint.m_dX;
-    const double py = m_pickPoint.m_dY;
+    const double px = PickPoint().m_dX;
+    const double py = PickPoint().m_dY;
     const CBox3D box = GetBoundingRect(false);
     if (px < box.m_dMinX - tolerance || px > box.m_dMaxX + tolerance || py < box.m_dMinY - tolerance ||
         py > box.m_dMaxY + tolerance) {
@@ -154,10 +154,10 @@ bool CCompoundCurve::MovePickedVertexToPick() {
         return false;
     }
     m_bReady = 0;
-    m_aVertices[m_iPickedVertex]->SetXYZ(m_pickPoint.m_dX, m_pickPoint.m_dY, 0.0);
+    m_aVertices[m_iPickedVertex]->SetXYZ(PickPoint().m_dX, PickPoint().m_dY, 0.0);
     if (m_bClosed != 0 && (m_iPickedVertex == 0 || m_iPickedVertex == n - 1)) {
-        m_aVertices[0]->SetXYZ(m_pickPoint.m_dX, m_pickPoint.m_dY, 0.0);
-        m_aVertices[n - 1]->SetXYZ(m_pickPoint.m_dX, m_pickPoint.m_dY, 0.0);
+        m_aVertices[0]->SetXYZ(PickPoint().m_dX, PickPoint().m_dY, 0.0);
+        m_aVertices[n - 1]->SetXYZ(PickPoint().m_dX, PickPoint().m_dY, 0.0);
     }
     FinishEndEdit();
     return true;
@@ -169,8 +169,8 @@ bool CCompoundCurve::DragPickedVertex(double dx, double dy) {
         return false;
     }
     m_bReady = 0;
-    const double x = m_dragOrigin.m_dX + dx;
-    const double y = m_dragOrigin.m_dY + dy;
+    const double x = DragOrigin().m_dX + dx;
+    const double y = DragOrigin().m_dY + dy;
     m_aVertices[m_iPickedVertex]->SetXYZ(x, y, 0.0);
     // A closed chain stays closed: its first and last vertex are one point.
     if (m_bClosed != 0 && (m_iPickedVertex == 0 || m_iPickedVertex == n - 1)) {

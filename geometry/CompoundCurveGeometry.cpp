@@ -115,7 +115,7 @@ bool CCompoundCurve::HoverPick(const CDot* p, double tol, CDot* out, bool snapCe
         if (out != nullptr) {
             out->SetXYZ(x, y, 0.0);
         }
-        m_hoverDot.SetXYZ(x, y, 0.0);
+        HoverDot().SetXYZ(x, y, 0.0);
         m_bHoverValid = 1;
         return true;
     };

@@ -56,7 +56,10 @@ void CCompoundCurve::Move(double dx, double dy, double dz) {
         point.X = Truncated(point.X + dx * kCurvePathScale);
         point.Y = Truncated(point.Y + dy * kCurvePathScale);
     }
-    m_hoverDot.SetXYZ(m_hoverDot.m_dX + dx, m_hoverDot.m_dY + dy, 0.0);
+    // A curve that never had a hover pick keeps no hover dot to move.
+    if (m_pRare) {
+        m_pRare->m_hoverDot.SetXYZ(m_pRare->m_hoverDot.m_dX + dx, m_pRare->m_hoverDot.m_dY + dy, 0.0);
+    }
     m_box.Offset(dx, dy, dz);
     m_boxOriginal.Offset(dx, dy, dz);
     m_iPathState = 0;
@@ -96,7 +99,9 @@ void CCompoundCurve::CopyMoved(CEntity* target, double dx, double dy, double) {
     copy->m_iAuxB = m_iAuxB;
     copy->m_dLength = m_dLength;
     copy->m_dArea = m_dArea;
-    copy->m_hoverDot.SetXYZ(m_hoverDot.m_dX + dx, m_hoverDot.m_dY + dy, 0.0);
+    if (m_pRare) {
+        copy->HoverDot().SetXYZ(m_pRare->m_hoverDot.m_dX + dx, m_pRare->m_hoverDot.m_dY + dy, 0.0);
+    }
     if (m_nLayer >= 0) {
         copy->m_nLayer = m_nLayer;
         copy->m_dSpeed1 = m_dSpeed1;

@@ -39,6 +39,16 @@ void CDot::CopyFrom(const CDot* other) {
     m_pOwner = nullptr;
 }
 
+void CDot::ResetToCopy() {
+    m_nOwnerKind = 0;
+    m_nOwnerIndex = 0;
+    m_dBulge = 0.0;
+    m_pOwner = nullptr;
+    m_nOwnerSlot = 0;
+    m_dSavedX = 0.0;
+    m_dSavedY = 0.0;
+}
+
 CDot* CDot::SetXYZ(double x, double y, double z) {
     m_dX = x;
     m_dY = y;

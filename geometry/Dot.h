@@ -17,8 +17,10 @@ public:
     int m_nOwnerKind = 0;
     int m_nOwnerIndex = 0;  // index of that entity in the document's array of its kind
     int m_nFlag = 0;
-    double m_dBulge = 0.0;  // lightweight polyline vertex: 0 for a straight segment
+    // Beside the other integers, so that a dot takes 120 bytes and with the allocator's header one
+    // 128-byte block; a drawing holds millions of dots.
     int m_nAttr = 0;
+    double m_dBulge = 0.0;  // lightweight polyline vertex: 0 for a straight segment
     double m_dAttr = 0.0;
     CObject* m_pOwner = nullptr;  // the object whose marker list holds the dot; not owned
     int m_nOwnerSlot = 0;         // the dot's index in that list
@@ -32,6 +34,9 @@ public:
     // Copies x, y, z, the second x, y, m_dValue, m_nFlag, m_nAttr and m_dAttr, and clears
     // m_pOwner; the owner record, the bulge and the slot stay.
     void CopyFrom(const CDot* other);
+    // Keeps what the copy constructor copies and resets the rest, as if the dot were made anew as a
+    // copy of itself.
+    void ResetToCopy();
     // Sets the coordinates and clears m_dValue, m_nAttr, m_dAttr and m_pOwner.
     CDot* SetXYZ(double x, double y, double z);
 

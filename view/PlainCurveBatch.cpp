@@ -38,7 +38,9 @@ bool PlainColour(const CCompoundCurve& curve, const CurveDrawContext& view, cons
         return false;
     if (curve.m_iPathParam1 == 1 || curve.m_bHoverValid != 0)
         return false;
-    if (!curve.m_vecBlocks.empty() || !curve.m_vecPicks.empty() || !curve.m_vecWorkB.empty() ||
+    const CCompoundCurve::RarePart* rare = curve.RareIfMade();
+    if (!curve.m_vecBlocks.empty() ||
+        (rare != nullptr && (!rare->m_vecPicks.empty() || !rare->m_vecWorkB.empty())) ||
         !curve.m_vecDotRuns.empty())
         return false;
     if (curve.m_pDoc != nullptr) {

@@ -25,6 +25,9 @@ HRegion RegionFromMask(const cv::Mat& mask, cv::Point origin = {0, 0});
 // A CV_8UC1 mask of the region's bounding box grown by pad on every side, 255 inside; origin gets
 // the (column, row) of the mask's pixel (0, 0).
 cv::Mat MaskFromRegion(const HRegion& region, int pad, cv::Point* origin);
+// Thins the strokes of a CV_8UC1 mask (0 or 255) to one pixel by Guo and Hall's method, as OpenCV's
+// ximgproc thinning with THINNING_GUOHALL does; pixels on the mask's border stay as they are.
+void ThinGuoHall(cv::Mat& mask);
 // The region clipped to the rectangle of rows 0..height-1 and columns 0..width-1.
 HRegion ClipRegion(const HRegion& region, int width, int height);
 // A region of the whole rectangle.

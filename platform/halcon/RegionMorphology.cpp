@@ -20,6 +20,23 @@ double RadiusOf(const HTuple& radius, const char* procName) {
     return value;
 }
 
+// Up to this radius a dilation takes the disc's offsets as a kernel; beyond it exact distances,
+// whose cost does not grow with the radius.
+constexpr double kKernelDilationRadius = 5.0;
+
+// The offsets (dx, dy) whose distance, as a float square root of the whole square like the exact
+// distance transform's, is within the radius: the pixels within the radius of a set pixel are
+// exactly those the kernel reaches.
+cv::Mat DiscKernel(double radius) {
+    const int reach = static_cast<int>(std::floor(radius));
+    cv::Mat kernel = cv::Mat::zeros(2 * reach + 1, 2 * reach + 1, CV_8U);
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx)
+            if (std::sqrt(static_cast<float>(dx * dx + dy * dy)) <= static_cast<float>(radius))
+                kernel.at<std::uint8_t>(dy + reach, dx + reach) = 1;
+    return kernel;
+}
+
 // Exact Euclidean distances, so that the cost does not grow with the radius (a blob of a camera
 // picture eroded by 30 pixels would otherwise cost a 61 x 61 kernel per pixel).
 HRegion Dilate(const HRegion& region, double radius) {
@@ -28,6 +45,11 @@ HRegion Dilate(const HRegion& region, double radius) {
     cv::Point origin;
     const int pad = static_cast<int>(std::floor(radius)) + 1;
     const cv::Mat mask = MaskFromRegion(region, pad, &origin);
+    if (radius <= kKernelDilationRadius) {
+        cv::Mat grown;
+        cv::dilate(mask, grown, DiscKernel(radius), cv::Point(-1, -1), 1, cv::BORDER_CONSTANT, cv::Scalar(0));
+        return RegionFromMask(grown, origin);
+    }
     cv::Mat distance;
     cv::distanceTransform(mask == 0, distance, cv::DIST_L2, cv::DIST_MASK_PRECISE, CV_32F);
     return RegionFromMask(distance <= float(radius), origin);

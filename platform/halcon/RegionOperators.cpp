@@ -5,7 +5,6 @@
 #include <limits>
 
 #include <opencv2/imgproc.hpp>
-#include <opencv2/ximgproc.hpp>
 
 #include "platform/halcon/Detail.h"
 
@@ -51,48 +50,45 @@ void ThresholdAll(const HObject& image, const HTuple& minGray, const HTuple& max
 // Removes the staircase pixels that thinning leaves on curved and diagonal strokes. A pixel goes when
 // two perpendicular 4-neighbours are set, it has a background 4-neighbour (no hole opens), its set
 // neighbours form one 8-connected group (connectivity kept) and it has at least two of them (not an end).
-void RemoveStaircases(cv::Mat& skeleton) {
+// The pixels are the mask's set ones off its border, in row-major order (the order of a scan).
+void RemoveStaircases(cv::Mat& skeleton, const std::vector<cv::Point>& pixels) {
     static const int kDy[8] = {-1, -1, 0, 1, 1, 1, 0, -1};  // clockwise from north
     static const int kDx[8] = {0, 1, 1, 1, 0, -1, -1, -1};
-    for (int y = 1; y < skeleton.rows - 1; ++y) {
-        for (int x = 1; x < skeleton.cols - 1; ++x) {
-            if (!skeleton.at<std::uint8_t>(y, x))
-                continue;
-            bool set[8];
-            int count = 0;
-            for (int k = 0; k < 8; ++k) {
-                set[k] = skeleton.at<std::uint8_t>(y + kDy[k], x + kDx[k]) != 0;
-                count += set[k];
-            }
-            const bool north = set[0], east = set[2], south = set[4], west = set[6];
-            const bool staircase = (north && east) || (east && south) || (south && west) || (west && north);
-            if (!staircase || count < 2 || (north && east && south && west))
-                continue;
-            // Groups of set neighbours, two neighbours joined when they touch (8-adjacent).
-            int group[8];
-            for (int k = 0; k < 8; ++k)
-                group[k] = k;
-            for (int a = 0; a < 8; ++a)
-                for (int b = a + 1; b < 8; ++b)
-                    if (set[a] && set[b] && std::abs(kDy[a] - kDy[b]) <= 1 &&
-                        std::abs(kDx[a] - kDx[b]) <= 1) {
-                        const int from = group[b], to = group[a];
-                        for (int& g : group)
-                            if (g == from)
-                                g = to;
-                    }
-            int first = -1;
-            bool oneGroup = true;
-            for (int k = 0; k < 8; ++k)
-                if (set[k]) {
-                    if (first < 0)
-                        first = group[k];
-                    else if (group[k] != first)
-                        oneGroup = false;
-                }
-            if (oneGroup)
-                skeleton.at<std::uint8_t>(y, x) = 0;
+    for (const cv::Point& pixel : pixels) {
+        const int x = pixel.x, y = pixel.y;
+        bool set[8];
+        int count = 0;
+        for (int k = 0; k < 8; ++k) {
+            set[k] = skeleton.at<std::uint8_t>(y + kDy[k], x + kDx[k]) != 0;
+            count += set[k];
         }
+        const bool north = set[0], east = set[2], south = set[4], west = set[6];
+        const bool staircase = (north && east) || (east && south) || (south && west) || (west && north);
+        if (!staircase || count < 2 || (north && east && south && west))
+            continue;
+        // Groups of set neighbours, two neighbours joined when they touch (8-adjacent).
+        int group[8];
+        for (int k = 0; k < 8; ++k)
+            group[k] = k;
+        for (int a = 0; a < 8; ++a)
+            for (int b = a + 1; b < 8; ++b)
+                if (set[a] && set[b] && std::abs(kDy[a] - kDy[b]) <= 1 && std::abs(kDx[a] - kDx[b]) <= 1) {
+                    const int from = group[b], to = group[a];
+                    for (int& g : group)
+                        if (g == from)
+                            g = to;
+                }
+        int first = -1;
+        bool oneGroup = true;
+        for (int k = 0; k < 8; ++k)
+            if (set[k]) {
+                if (first < 0)
+                    first = group[k];
+                else if (group[k] != first)
+                    oneGroup = false;
+            }
+        if (oneGroup)
+            skeleton.at<std::uint8_t>(y, x) = 0;
     }
 }
 
@@ -322,6 +318,69 @@ void Connection(const HObject& region, HObject* connected) {
     *connected = HObject::FromRegions(std::move(parts));
 }
 
+namespace detail {
+
+// Guo and Hall's two-subiteration thinning: each subiteration marks, from the picture as it stands,
+// the set pixels whose 3 x 3 neighbourhood has one 8-connected crossing (C = 1), N between 2 and 3
+// and the subiteration's side test clear, then clears them all; the passes repeat until one changes
+// nothing. Only set pixels are visited, so the cost follows the stroke pixels, not the picture.
+// bits holds 0 and 1; live lists its set pixels off the border in row-major order and is left
+// listing those that stay, in the same order.
+void ThinGuoHallPixels(cv::Mat& bits, std::vector<cv::Point>& live) {
+    std::vector<std::size_t> marked;
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        for (int pass = 0; pass < 2; ++pass) {
+            marked.clear();
+            for (std::size_t k = 0; k < live.size(); ++k) {
+                const int x = live[k].x, y = live[k].y;
+                const std::uint8_t* up = bits.ptr<std::uint8_t>(y - 1);
+                const std::uint8_t* mid = bits.ptr<std::uint8_t>(y);
+                const std::uint8_t* down = bits.ptr<std::uint8_t>(y + 1);
+                const int p2 = up[x], p3 = up[x + 1], p4 = mid[x + 1], p5 = down[x + 1];
+                const int p6 = down[x], p7 = down[x - 1], p8 = mid[x - 1], p9 = up[x - 1];
+                const int c =
+                    ((!p2) & (p3 | p4)) + ((!p4) & (p5 | p6)) + ((!p6) & (p7 | p8)) + ((!p8) & (p9 | p2));
+                const int n1 = (p9 | p2) + (p3 | p4) + (p5 | p6) + (p7 | p8);
+                const int n2 = (p2 | p3) + (p4 | p5) + (p6 | p7) + (p8 | p9);
+                const int n = std::min(n1, n2);
+                const int side = pass == 0 ? ((p6 | p7 | (!p9)) & p8) : ((p2 | p3 | (!p5)) & p4);
+                if (c == 1 && n >= 2 && n <= 3 && side == 0)
+                    marked.push_back(k);
+            }
+            if (marked.empty())
+                continue;
+            changed = true;
+            for (const std::size_t k : marked)
+                bits.at<std::uint8_t>(live[k].y, live[k].x) = 0;
+            std::size_t kept = 0;
+            for (std::size_t k = 0; k < live.size(); ++k)
+                if (bits.at<std::uint8_t>(live[k].y, live[k].x))
+                    live[kept++] = live[k];
+            live.resize(kept);
+        }
+    }
+}
+
+void ThinGuoHall(cv::Mat& mask) {
+    CV_Assert(mask.type() == CV_8UC1);
+    // Values as the division by 255 rounds them: 0 below 128, 1 from 128.
+    cv::Mat bits;
+    mask.convertTo(bits, CV_8U, 1.0 / 255.0);
+    std::vector<cv::Point> live;
+    for (int y = 1; y < bits.rows - 1; ++y) {
+        const std::uint8_t* row = bits.ptr<std::uint8_t>(y);
+        for (int x = 1; x < bits.cols - 1; ++x)
+            if (row[x])
+                live.emplace_back(x, y);
+    }
+    ThinGuoHallPixels(bits, live);
+    mask = bits * 255;
+}
+
+}  // namespace detail
+
 void Skeleton(const HObject& region, HObject* skeleton) {
     std::vector<HRegion> out;
     for (const HRegion& one : RequireRegions(region, "Skeleton")) {
@@ -329,12 +388,34 @@ void Skeleton(const HObject& region, HObject* skeleton) {
             out.push_back(one);
             continue;
         }
-        cv::Point origin;
-        const cv::Mat mask = MaskFromRegion(one, 1, &origin);
-        cv::Mat thin;
-        cv::ximgproc::thinning(mask, thin, cv::ximgproc::THINNING_GUOHALL);
-        RemoveStaircases(thin);
-        out.push_back(RegionFromMask(thin, origin));
+        // The region's pixels in a mask of its box with a clear border, listed in row-major order as
+        // its runs give them; every step after works on the list.
+        const cv::Rect box = one.BoundingBox();
+        const cv::Point origin(box.x - 1, box.y - 1);
+        cv::Mat bits = cv::Mat::zeros(box.height + 2, box.width + 2, CV_8UC1);
+        std::vector<cv::Point> pixels;
+        pixels.reserve(static_cast<std::size_t>(one.Area()));
+        for (const HRun& run : one.runs) {
+            const int y = run.row - origin.y;
+            std::uint8_t* row = bits.ptr<std::uint8_t>(y);
+            for (int x = run.columnBegin - origin.x; x <= run.columnEnd - origin.x; ++x) {
+                row[x] = 1;
+                pixels.emplace_back(x, y);
+            }
+        }
+        ThinGuoHallPixels(bits, pixels);
+        RemoveStaircases(bits, pixels);
+        HRegion thin;
+        for (const cv::Point& p : pixels) {
+            if (!bits.at<std::uint8_t>(p.y, p.x))
+                continue;
+            const int row = p.y + origin.y, column = p.x + origin.x;
+            if (!thin.runs.empty() && thin.runs.back().row == row && thin.runs.back().columnEnd + 1 == column)
+                thin.runs.back().columnEnd = column;
+            else
+                thin.runs.push_back({row, column, column});
+        }
+        out.push_back(std::move(thin));
     }
     *skeleton = HObject::FromRegions(std::move(out));
 }

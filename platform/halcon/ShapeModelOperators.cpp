@@ -957,8 +957,6 @@ void EdgesSubPix(const HObject& image, HObject* edges, const HTuple& filter, con
         throw HException(proc, "Alpha must be greater than 0 and 0 <= Low <= High");
     std::vector<HXld> all;
     for (const HImage& one : RequireImages(image, proc)) {
-        cv::Mat picture;
-        FirstChannel(one).convertTo(picture, CV_32F);
         // Derivative-of-Gaussian kernels; the derivative scaled so that a step of height h answers h.
         const int radius = std::max(1, static_cast<int>(std::ceil(3.0 * sigma)));
         cv::Mat smooth(1, 2 * radius + 1, CV_32F), derivative(1, 2 * radius + 1, CV_32F);
@@ -973,39 +971,62 @@ void EdgesSubPix(const HObject& image, HObject* edges, const HTuple& filter, con
         }
         smooth /= smoothSum;
         derivative /= derivativeSum;
-        cv::Mat gx, gy, mag;
-        cv::sepFilter2D(picture, gx, CV_32F, derivative, smooth, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
-        cv::sepFilter2D(picture, gy, CV_32F, smooth, derivative, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
-        cv::magnitude(gx, gy, mag);
-        const int w = picture.cols, h = picture.rows;
-        cv::Mat domainMask;
-        if (!one.fullDomain) {
-            domainMask = cv::Mat::zeros(h, w, CV_8U);
-            for (const HRun& run : ClipRegion(one.domain, w, h).runs)
-                domainMask.row(run.row).colRange(run.columnBegin, run.columnEnd + 1).setTo(255);
-        }
-        // Non-maximum suppression along the gradient, amplitudes interpolated at ±1 px.
+        const int w = FirstChannel(one).cols, h = FirstChannel(one).rows;
+        const HRegion domain = one.fullDomain ? FullRegion(w, h) : ClipRegion(one.domain, w, h);
+        if (domain.IsEmpty())
+            continue;
+        // The gradient only around the domain: the suppression and the sub-pixel step read it at
+        // most 2 pixels from a domain pixel, and the filter reaches radius pixels further, so a box
+        // of the domain grown by radius + 3 (cut to the picture, where the border is replicated as
+        // before) gives those pixels the values the whole picture gives them. The planes keep the
+        // picture's size and coordinates; outside the box they are never read.
+        const int margin = radius + 3;
+        const cv::Rect reach =
+            (domain.BoundingBox() + cv::Size(2 * margin, 2 * margin) - cv::Point(margin, margin)) &
+            cv::Rect(0, 0, w, h);
+        cv::Mat picture;
+        FirstChannel(one)(reach).convertTo(picture, CV_32F);
+        cv::Mat gx(h, w, CV_32F), gy(h, w, CV_32F), mag(h, w, CV_32F);
+        cv::Mat gxPart = gx(reach), gyPart = gy(reach), magPart = mag(reach);
+        cv::sepFilter2D(picture, gxPart, CV_32F, derivative, smooth, cv::Point(-1, -1), 0,
+                        cv::BORDER_REPLICATE);
+        cv::sepFilter2D(picture, gyPart, CV_32F, smooth, derivative, cv::Point(-1, -1), 0,
+                        cv::BORDER_REPLICATE);
+        cv::magnitude(gxPart, gyPart, magPart);
+        // Non-maximum suppression along the gradient, amplitudes interpolated at ±1 px, on the
+        // domain's pixels off the picture's border.
         cv::Mat candidate = cv::Mat::zeros(h, w, CV_8U);
-        for (int y = 1; y < h - 1; ++y)
-            for (int x = 1; x < w - 1; ++x) {
-                const float m = mag.at<float>(y, x);
-                if (m < lowValue || m <= 0 || (!domainMask.empty() && !domainMask.at<uchar>(y, x)))
+        std::vector<cv::Point> strong;
+        for (const HRun& run : domain.runs) {
+            const int y = run.row;
+            if (y < 1 || y >= h - 1)
+                continue;
+            const float* magRow = mag.ptr<float>(y);
+            const float* gxRow = gx.ptr<float>(y);
+            const float* gyRow = gy.ptr<float>(y);
+            for (int x = std::max(1, run.columnBegin); x <= std::min(w - 2, run.columnEnd); ++x) {
+                const float m = magRow[x];
+                if (m < lowValue || m <= 0)
                     continue;
-                const double nx = gx.at<float>(y, x) / m, ny = gy.at<float>(y, x) / m;
+                const double nx = gxRow[x] / m, ny = gyRow[x] / m;
                 const float before = Bilinear(mag, x - nx, y - ny);
                 const float after = Bilinear(mag, x + nx, y + ny);
-                if (m > before && m >= after)
-                    candidate.at<uchar>(y, x) = static_cast<uchar>(m >= highValue ? 2 : 1);
+                if (m > before && m >= after) {
+                    const bool isStrong = m >= highValue;
+                    candidate.at<uchar>(y, x) = static_cast<uchar>(isStrong ? 2 : 1);
+                    if (isStrong)
+                        strong.emplace_back(x, y);
+                }
             }
+        }
         // Hysteresis: grow from the strong pixels through the weak ones.
         cv::Mat edgeMask = cv::Mat::zeros(h, w, CV_8U);
-        std::vector<cv::Point> stack;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                if (candidate.at<uchar>(y, x) == 2) {
-                    edgeMask.at<uchar>(y, x) = 255;
-                    stack.emplace_back(x, y);
-                }
+        std::vector<cv::Point> stack, edgePixels;
+        for (const cv::Point& p : strong) {
+            edgeMask.at<uchar>(p.y, p.x) = 255;
+            stack.push_back(p);
+            edgePixels.push_back(p);
+        }
         while (!stack.empty()) {
             const cv::Point p = stack.back();
             stack.pop_back();
@@ -1017,10 +1038,22 @@ void EdgesSubPix(const HObject& image, HObject* edges, const HTuple& filter, con
                         continue;
                     edgeMask.at<uchar>(y, x) = 255;
                     stack.emplace_back(x, y);
+                    edgePixels.emplace_back(x, y);
                 }
         }
+        // The edge pixels as a region, in the row-major order of its runs.
+        std::sort(edgePixels.begin(), edgePixels.end(),
+                  [](const cv::Point& a, const cv::Point& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+        HRegion edgeRegion;
+        for (const cv::Point& p : edgePixels) {
+            if (!edgeRegion.runs.empty() && edgeRegion.runs.back().row == p.y &&
+                edgeRegion.runs.back().columnEnd + 1 == p.x)
+                edgeRegion.runs.back().columnEnd = p.x;
+            else
+                edgeRegion.runs.push_back({p.y, p.x, p.x});
+        }
         HObject skeleton, contours;
-        Skeleton(HObject::FromRegions({RegionFromMask(edgeMask)}), &skeleton);
+        Skeleton(HObject::FromRegions({std::move(edgeRegion)}), &skeleton);
         GenContoursSkeletonXld(skeleton, &contours, 1, "filter");
         for (HXld xld : contours.Xlds()) {
             for (cv::Point2d& point : xld.points) {

@@ -95,15 +95,21 @@ std::vector<HXld> TraceSkeleton(const HRegion& region) {
     cv::Point origin;
     const cv::Mat mask = MaskFromRegion(region, 1, &origin);
     auto set = [&](int r, int c) { return mask.at<std::uint8_t>(r, c) != 0; };
+    // The set pixels in row-major order, as a scan of the mask meets them: the walks below visit
+    // these only.
+    std::vector<cv::Point> pixels;
+    pixels.reserve(static_cast<std::size_t>(region.Area()));
+    for (const HRun& run : region.runs)
+        for (int column = run.columnBegin; column <= run.columnEnd; ++column)
+            pixels.emplace_back(column - origin.x, run.row - origin.y);
     cv::Mat count = cv::Mat::zeros(mask.size(), CV_8UC1);
-    for (int r = 1; r < mask.rows - 1; ++r)
-        for (int c = 1; c < mask.cols - 1; ++c)
-            if (set(r, c)) {
-                int n = 0;
-                for (int k = 0; k < 8; ++k)
-                    n += set(r + kNeighbourRow[k], c + kNeighbourColumn[k]);
-                count.at<std::uint8_t>(r, c) = static_cast<std::uint8_t>(n);
-            }
+    for (const cv::Point& p : pixels) {
+        const int r = p.y, c = p.x;
+        int n = 0;
+        for (int k = 0; k < 8; ++k)
+            n += set(r + kNeighbourRow[k], c + kNeighbourColumn[k]);
+        count.at<std::uint8_t>(r, c) = static_cast<std::uint8_t>(n);
+    }
     auto isNode = [&](int r, int c) { return count.at<std::uint8_t>(r, c) != 2; };
     cv::Mat visited = cv::Mat::zeros(mask.size(), CV_8UC1);
     auto point = [&](int r, int c) { return cv::Point2d(c + origin.x, r + origin.y); };
@@ -139,54 +145,54 @@ std::vector<HXld> TraceSkeleton(const HRegion& region) {
         return xld;
     };
 
-    for (int r = 1; r < mask.rows - 1; ++r)
-        for (int c = 1; c < mask.cols - 1; ++c) {
-            if (!set(r, c) || !isNode(r, c))
+    for (const cv::Point& p : pixels) {
+        const int r = p.y, c = p.x;
+        if (!isNode(r, c))
+            continue;
+        if (count.at<std::uint8_t>(r, c) == 0) {
+            HXld single;
+            single.points.push_back(point(r, c));
+            branches.push_back(single);
+            continue;
+        }
+        for (int k = 0; k < 8; ++k) {
+            const int nr = r + kNeighbourRow[k], nc = c + kNeighbourColumn[k];
+            if (!set(nr, nc))
                 continue;
-            if (count.at<std::uint8_t>(r, c) == 0) {
-                HXld single;
-                single.points.push_back(point(r, c));
-                branches.push_back(single);
-                continue;
-            }
-            for (int k = 0; k < 8; ++k) {
-                const int nr = r + kNeighbourRow[k], nc = c + kNeighbourColumn[k];
-                if (!set(nr, nc))
-                    continue;
-                if (isNode(nr, nc)) {
-                    // An end beside an end or a junction: one branch of two points, from the earlier of
-                    // them. Junction pixels side by side are one crossing and make no branch.
-                    const bool bothJunctions =
-                        count.at<std::uint8_t>(r, c) > 2 && count.at<std::uint8_t>(nr, nc) > 2;
-                    if (k >= 4 && !bothJunctions)
-                        branches.push_back(follow(r, c, nr, nc));
-                } else if (!visited.at<std::uint8_t>(nr, nc)) {
+            if (isNode(nr, nc)) {
+                // An end beside an end or a junction: one branch of two points, from the earlier of
+                // them. Junction pixels side by side are one crossing and make no branch.
+                const bool bothJunctions =
+                    count.at<std::uint8_t>(r, c) > 2 && count.at<std::uint8_t>(nr, nc) > 2;
+                if (k >= 4 && !bothJunctions)
                     branches.push_back(follow(r, c, nr, nc));
-                }
+            } else if (!visited.at<std::uint8_t>(nr, nc)) {
+                branches.push_back(follow(r, c, nr, nc));
             }
         }
+    }
     // Loops without ends and junctions.
-    for (int r = 1; r < mask.rows - 1; ++r)
-        for (int c = 1; c < mask.cols - 1; ++c) {
-            if (!set(r, c) || isNode(r, c) || visited.at<std::uint8_t>(r, c))
-                continue;
-            visited.at<std::uint8_t>(r, c) = 1;
-            int nr = -1, nc = -1;
-            for (int k = 0; k < 8 && nr < 0; ++k)
-                if (set(r + kNeighbourRow[k], c + kNeighbourColumn[k])) {
-                    nr = r + kNeighbourRow[k];
-                    nc = c + kNeighbourColumn[k];
-                }
-            HXld loop = follow(r, c, nr, nc);
-            if (loop.points.size() > 2 && loop.points.back() != loop.points.front()) {
-                const cv::Point2d back = loop.points.back();
-                if (std::abs(back.x - loop.points.front().x) <= 1 &&
-                    std::abs(back.y - loop.points.front().y) <= 1)
-                    loop.points.push_back(loop.points.front());
+    for (const cv::Point& p : pixels) {
+        const int r = p.y, c = p.x;
+        if (isNode(r, c) || visited.at<std::uint8_t>(r, c))
+            continue;
+        visited.at<std::uint8_t>(r, c) = 1;
+        int nr = -1, nc = -1;
+        for (int k = 0; k < 8 && nr < 0; ++k)
+            if (set(r + kNeighbourRow[k], c + kNeighbourColumn[k])) {
+                nr = r + kNeighbourRow[k];
+                nc = c + kNeighbourColumn[k];
             }
-            loop.closed = loop.points.size() > 3 && loop.points.back() == loop.points.front();
-            branches.push_back(loop);
+        HXld loop = follow(r, c, nr, nc);
+        if (loop.points.size() > 2 && loop.points.back() != loop.points.front()) {
+            const cv::Point2d back = loop.points.back();
+            if (std::abs(back.x - loop.points.front().x) <= 1 &&
+                std::abs(back.y - loop.points.front().y) <= 1)
+                loop.points.push_back(loop.points.front());
         }
+        loop.closed = loop.points.size() > 3 && loop.points.back() == loop.points.front();
+        branches.push_back(loop);
+    }
     return branches;
 }
 
@@ -477,6 +483,30 @@ void GetPolygonXld(const HObject& polygon, HTuple* row, HTuple* column) {
     *column = columns;
 }
 
+namespace {
+
+struct OuterRadiusBounds {
+    double lowest = 0;
+    double highest = 0;
+    double margin = 0;
+};
+
+OuterRadiusBounds BoundsOfOuterRadius(const std::vector<cv::Point2d>& points) {
+    double left = points.front().x, right = left, top = points.front().y, bottom = top;
+    double largest = 0;
+    for (const cv::Point2d& p : points) {
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+        largest = std::max({largest, std::fabs(p.x), std::fabs(p.y)});
+    }
+    const double width = right - left, height = bottom - top;
+    return {std::max(width, height) / 2, std::hypot(width, height) / 2, 0.01 + 1e-4 * largest};
+}
+
+}  // namespace
+
 void SelectShapeXld(const HObject& contours, HObject* selected, const HTuple& features,
                     const HTuple& operation, const HTuple& min, const HTuple& max) {
     const std::string feature = RequireText(features, "SelectShapeXld", "feature");
@@ -491,6 +521,17 @@ void SelectShapeXld(const HObject& contours, HObject* selected, const HTuple& fe
         if (feature == "area") {
             value = std::fabs(ShoelaceTwice(one.points)) / 2;
         } else if (!one.points.empty()) {
+            // The enclosing circle's radius lies between half the larger side of the bounding box
+            // and half its diagonal: where both bounds fall clearly on one side of the range, the
+            // circle decides nothing. The margin covers the float points and the circle's own
+            // rounding.
+            const OuterRadiusBounds bounds = BoundsOfOuterRadius(one.points);
+            if (bounds.highest < low - bounds.margin || bounds.lowest > high + bounds.margin)
+                continue;
+            if (bounds.lowest >= low + bounds.margin && bounds.highest <= high - bounds.margin) {
+                out.push_back(one);
+                continue;
+            }
             std::vector<cv::Point2f> floats;
             for (const cv::Point2d& p : one.points)
                 floats.emplace_back(float(p.x), float(p.y));

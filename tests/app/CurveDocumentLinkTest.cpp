@@ -95,11 +95,11 @@ TEST_F(CurveDocumentLink, CodeTeethRowIsOneUndoableEdit) {
     }
     curve->GetBoundingRect(true);
     curve->UpdateDirectionMarks();
-    curve->m_codeTeeth.codeNum = 15;
-    curve->m_codeTeeth.half = true;
-    curve->m_codeTeeth.teeth_width = 4;
-    curve->m_codeTeeth.teeth_height = 3;
-    curve->m_codeTeeth.teeth_gap = 2;
+    curve->CodeTeeth().codeNum = 15;
+    curve->CodeTeeth().half = true;
+    curve->CodeTeeth().teeth_width = 4;
+    curve->CodeTeeth().teeth_height = 3;
+    curve->CodeTeeth().teeth_gap = 2;
     CodeTeethPick pick;
     pick.segmentIndex = 3;
     pick.point.SetXYZ(21, 0, 0);
@@ -116,12 +116,12 @@ TEST_F(CurveDocumentLink, CodeTeethRowIsOneUndoableEdit) {
 
 TEST_F(CurveDocumentLink, ATurnedRingStartStaysAfterUndo) {
     CCompoundCurve* curve = Add(MakeCurve({{0, 0}, {50, 0}, {100, 0}, {100, 50}, {0, 50}}, true));
-    curve->m_codeTeeth.codeNum = 10;
-    curve->m_codeTeeth.teeth_width = 4;
-    curve->m_codeTeeth.teeth_height = 3;
-    curve->m_codeTeeth.teeth_gap = 4;
-    curve->m_codeTeeth.round = true;
-    curve->m_codeTeeth.rould_r = 2;
+    curve->CodeTeeth().codeNum = 10;
+    curve->CodeTeeth().teeth_width = 4;
+    curve->CodeTeeth().teeth_height = 3;
+    curve->CodeTeeth().teeth_gap = 4;
+    curve->CodeTeeth().round = true;
+    curve->CodeTeeth().rould_r = 2;
     CodeTeethPick pick;
     pick.segmentIndex = 1;
     pick.point.SetXYZ(1, 0, 0);

@@ -23,9 +23,9 @@ protected:
         }
         SetChain(curve, line);
         curve.m_pDoc = &doc;
-        curve.m_codeTeeth.teeth_width = 4;
-        curve.m_codeTeeth.teeth_height = 3;
-        curve.m_codeTeeth.teeth_gap = 2;
+        curve.CodeTeeth().teeth_width = 4;
+        curve.CodeTeeth().teeth_height = 3;
+        curve.CodeTeeth().teeth_gap = 2;
     }
     static CodeTeethPick Pick(int segment, double x, double y) {
         CodeTeethPick pick;
@@ -64,8 +64,8 @@ TEST_F(CodeTeeth, RowsTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         doc.ClearReplaces();
-        curve.m_codeTeeth.codeNum = c.code;
-        curve.m_codeTeeth.half = c.half;
+        curve.CodeTeeth().codeNum = c.code;
+        curve.CodeTeeth().half = c.half;
         const Points before = Vertices(curve);
         curve.AddCodeTeeth(Pick(3, 21, 0));
         ASSERT_EQ(doc.replaces.size(), 1u);
@@ -80,14 +80,14 @@ TEST_F(CodeTeeth, RowsTable) {
         EXPECT_EQ(edit.ends.size(), c.outlineSizes.size());
         // The curve changes only through the document, which performs nothing here.
         EXPECT_EQ(Vertices(curve), before);
-        EXPECT_TRUE(curve.m_vecWorkB.empty());
+        EXPECT_TRUE(curve.PendingTeeth().empty());
         EXPECT_EQ(curve.m_bReady, 1);
     }
 }
 
 TEST_F(CodeTeeth, FifteenWithHalfPlacesTheTeethAlongThePick) {
-    curve.m_codeTeeth.codeNum = 15;
-    curve.m_codeTeeth.half = true;
+    curve.CodeTeeth().codeNum = 15;
+    curve.CodeTeeth().half = true;
     curve.AddCodeTeeth(Pick(3, 21, 0));
     ASSERT_EQ(doc.replaces.size(), 1u);
     const RecordingDocument::Replace& edit = doc.replaces[0];
@@ -111,19 +111,19 @@ TEST_F(CodeTeeth, FifteenWithHalfPlacesTheTeethAlongThePick) {
 
     // The inner side puts the teeth to the left (+y).
     doc.ClearReplaces();
-    curve.m_codeTeeth.dir = true;
+    curve.CodeTeeth().dir = true;
     curve.AddCodeTeeth(Pick(3, 21, 0));
     ASSERT_EQ(doc.replaces.size(), 1u);
     EXPECT_TRUE(At(doc.replaces[0].runs[0][1], 21, 3));
 }
 
 TEST_F(CodeTeeth, ARowLongerThanWhatIsLeftFailsWhole) {
-    curve.m_codeTeeth.codeNum = 23;  // five teeth over 28 mm
+    curve.CodeTeeth().codeNum = 23;  // five teeth over 28 mm
     curve.AddCodeTeeth(Pick(10, 91, 0));
     EXPECT_TRUE(doc.replaces.empty());
-    EXPECT_TRUE(curve.m_vecWorkB.empty());
-    EXPECT_TRUE(curve.m_avecWork2[0].empty());
-    EXPECT_TRUE(curve.m_avecWork2[1].empty());
+    EXPECT_TRUE(curve.PendingTeeth().empty());
+    EXPECT_TRUE(curve.PendingTeethRuns()[0].empty());
+    EXPECT_TRUE(curve.PendingTeethRuns()[1].empty());
     EXPECT_EQ(curve.m_aVertices.GetSize(), 11);
     // Without a document nothing is made either.
     curve.m_pDoc = nullptr;
@@ -133,10 +133,10 @@ TEST_F(CodeTeeth, ARowLongerThanWhatIsLeftFailsWhole) {
 
 TEST_F(CodeTeeth, RoundedToothRunsFromTheLastVertexKeptIntoTheFillets) {
     settings.m_dLargeAngle = 30;  // 8 samples per right-angle fillet
-    curve.m_codeTeeth.codeNum = 10;
-    curve.m_codeTeeth.teeth_gap = 4;
-    curve.m_codeTeeth.round = true;
-    curve.m_codeTeeth.rould_r = 2;
+    curve.CodeTeeth().codeNum = 10;
+    curve.CodeTeeth().teeth_gap = 4;
+    curve.CodeTeeth().round = true;
+    curve.CodeTeeth().rould_r = 2;
     curve.AddCodeTeeth(Pick(3, 25, 0));
     ASSERT_EQ(doc.replaces.size(), 1u);
     const RecordingDocument::Replace& edit = doc.replaces[0];
@@ -159,9 +159,9 @@ TEST_F(CodeTeeth, RoundedTeethOnADenseChainGiveRunsInOrder) {
     }
     SetChain(curve, dense);
     settings.m_dLargeAngle = 30;
-    curve.m_codeTeeth.codeNum = 30;
-    curve.m_codeTeeth.round = true;
-    curve.m_codeTeeth.rould_r = 2;
+    curve.CodeTeeth().codeNum = 30;
+    curve.CodeTeeth().round = true;
+    curve.CodeTeeth().rould_r = 2;
     curve.AddCodeTeeth(Pick(21, 10.2, 0));
     ASSERT_EQ(doc.replaces.size(), 1u);
     const RecordingDocument::Replace& edit = doc.replaces[0];
@@ -182,7 +182,7 @@ TEST_F(CodeTeeth, PointAtDistanceAndNeighbourSearches) {
     EXPECT_TRUE(At(&point, 46, 0));
     EXPECT_EQ(segment, 5);
     EXPECT_DOUBLE_EQ(normal, 270);
-    curve.m_codeTeeth.dir = true;
+    curve.CodeTeeth().dir = true;
     EXPECT_TRUE(curve.GetPointAtDistance(Pick(3, 21, 0), 0, point, normal, segment));
     EXPECT_DOUBLE_EQ(normal, 90);
     EXPECT_EQ(segment, 3);
@@ -204,9 +204,9 @@ TEST_F(CodeTeeth, TurnedNormalsAverageTheShortWayRound) {
     // Up at 80 degrees, then on at 100 degrees; the teeth go to the right.
     SetChain(bent, {{0, 0}, {10 * std::sin(a), 10 * std::cos(a)}, {0, 20 * std::cos(a)}});
     bent.m_pDoc = &doc;
-    bent.m_codeTeeth.codeNum = 10;
-    bent.m_codeTeeth.teeth_width = 4;
-    bent.m_codeTeeth.teeth_height = 3;
+    bent.CodeTeeth().codeNum = 10;
+    bent.CodeTeeth().teeth_width = 4;
+    bent.CodeTeeth().teeth_height = 3;
     bent.AddCodeTeeth(Pick(1, 8 * std::sin(a), 8 * std::cos(a)));
     ASSERT_EQ(doc.replaces.size(), 1u);
     const std::vector<CDot*>& run = doc.replaces[0].runs[0];

@@ -212,7 +212,7 @@ TEST_F(CurveDraw, FillListIsBuiltOnceAndRebuiltAfterTheChainMoved) {
     // An edited vertex counts too.
     const GLuint moved = curve->m_nFillList;
     curve->m_iPickedVertex = 2;
-    curve->m_pickPoint.SetXYZ(30, 30, 0);
+    curve->PickPoint().SetXYZ(30, 30, 0);
     curve->MovePickedVertexToPick();
     curve->DrawFilled(0);
     EXPECT_NE(curve->m_nFillList, moved);

@@ -94,19 +94,19 @@ TEST_F(CurveEdits, PickVertexAndEdgesRecordNothing) {
     SetChain(curve, kSquare);
     curve.m_pDoc = &doc;
 
-    curve.m_pickPoint.SetXYZ(100.5, 0, 0);
+    curve.PickPoint().SetXYZ(100.5, 0, 0);
     EXPECT_EQ(curve.PickVertex(1, false), 1);
     EXPECT_EQ(curve.m_iPickedVertex, 1);
 
-    curve.m_pickPoint.SetXYZ(50, 0.5, 0);
+    curve.PickPoint().SetXYZ(50, 0.5, 0);
     EXPECT_EQ(curve.PickVertex(1, true), 1);
     EXPECT_EQ(curve.m_iPickedVertex, 1);  // the end of the edge under the pick
     EXPECT_EQ(curve.PickVertex(1, false), -1);
     EXPECT_EQ(curve.m_iPickedVertex, -1);
 
-    curve.m_pickPoint.SetXYZ(50, 50, 0);
+    curve.PickPoint().SetXYZ(50, 50, 0);
     EXPECT_EQ(curve.PickVertex(1, true), 0);
-    curve.m_pickPoint.SetXYZ(300, 0, 0);
+    curve.PickPoint().SetXYZ(300, 0, 0);
     EXPECT_EQ(curve.PickVertex(1, true), 0);
 
     EXPECT_TRUE(doc.replaces.empty());
@@ -116,17 +116,17 @@ TEST_F(CurveEdits, PickVertexAndEdgesRecordNothing) {
 TEST_F(CurveEdits, MovingTheFirstVertexOfAClosedCurveMovesTheLast) {
     CCompoundCurve curve;
     SetChain(curve, kSquare);
-    curve.m_pickPoint.SetXYZ(0.3, 0.2, 0);
+    curve.PickPoint().SetXYZ(0.3, 0.2, 0);
     ASSERT_EQ(curve.PickVertex(1, false), 1);
     ASSERT_EQ(curve.m_iPickedVertex, 0);
-    curve.m_pickPoint.SetXYZ(-5, -6, 0);
+    curve.PickPoint().SetXYZ(-5, -6, 0);
     EXPECT_TRUE(curve.MovePickedVertexToPick());
     EXPECT_TRUE(At(curve.m_aVertices[0], -5, -6));
     EXPECT_TRUE(At(curve.m_aVertices[4], -5, -6));
     EXPECT_EQ(curve.m_bReady, 1);
     EXPECT_DOUBLE_EQ(curve.GetBoundingRect(false).m_dMinX, -5);
 
-    curve.m_dragOrigin.SetXYZ(-5, -6, 0);
+    curve.DragOrigin().SetXYZ(-5, -6, 0);
     EXPECT_TRUE(curve.DragPickedVertex(5, 6));
     EXPECT_TRUE(At(curve.m_aVertices[0], 0, 0));
     EXPECT_TRUE(At(curve.m_aVertices[4], 0, 0));

@@ -83,7 +83,7 @@ TEST_F(CurveTest, HoverPickSnapsToCentreVertexOrSegment) {
         EXPECT_EQ(square->m_iHoverIndex, c.index);
         if (c.found) {
             EXPECT_TRUE(At(&out, c.sx, c.sy));
-            EXPECT_TRUE(At(&square->m_hoverDot, c.sx, c.sy));
+            EXPECT_TRUE(At(&square->HoverDot(), c.sx, c.sy));
         }
     }
 }

@@ -21,7 +21,7 @@ std::unique_ptr<CCompoundCurve> SquareWithBlocks() {
         const CDot* dot = curve->m_aVertices[i];
         curve->m_vecBlocks.push_back(new PointSegment(CPoint3D(dot->m_dX, dot->m_dY, 1), 1));
     }
-    curve->m_hoverDot.SetXYZ(3, 4, 0);
+    curve->HoverDot().SetXYZ(3, 4, 0);
     curve->m_iPathState = 5;
     return curve;
 }
@@ -96,7 +96,7 @@ TEST_F(CurveTest, MoveShiftsEveryFormButTheBoxesAlsoInZ) {
     EXPECT_EQ(after.box.m_dMaxY, before.box.m_dMaxY + 2);
     EXPECT_EQ(after.box.m_dMinZ, before.box.m_dMinZ + 3);
     EXPECT_EQ(after.original.m_dMaxZ, before.original.m_dMaxZ + 3);
-    EXPECT_TRUE(curve_test::At(&curve->m_hoverDot, 4, 6));
+    EXPECT_TRUE(curve_test::At(&curve->HoverDot(), 4, 6));
     EXPECT_EQ(curve->m_iPathState, 0);
     EXPECT_EQ(curve->m_bReady, 1);
     // The centre dot is not moved.
@@ -144,7 +144,7 @@ TEST_F(CurveTest, CopyMovedFillsAFreshCurve) {
     EXPECT_EQ(copy.m_dSpeed4, 400);
     EXPECT_EQ(copy.m_dCutterValue, 7);
     EXPECT_EQ(copy.m_iPathParam3, 9);
-    EXPECT_TRUE(curve_test::At(&copy.m_hoverDot, 8, -1));
+    EXPECT_TRUE(curve_test::At(&copy.HoverDot(), 8, -1));
     // Neither copy flag: no blocks; the caches of the copy are not marked valid.
     EXPECT_TRUE(copy.m_vecBlocks.empty());
     EXPECT_EQ(copy.m_bBlocksCopied, 0);

@@ -6,6 +6,9 @@
 #include <random>
 
 #include <opencv2/imgproc.hpp>
+#include <opencv2/ximgproc.hpp>
+
+#include "platform/halcon/Detail.h"
 
 #include "tests/platform/halcon/Pictures.h"
 
@@ -268,6 +271,80 @@ TEST(RegionOperatorTest, SkeletonOfFivePixelStrokesIsOnePixelWideOnTheCentreLine
         HObject parts;
         Connection(skeleton, &parts);
         EXPECT_EQ(parts.CountObj(), 1);
+    }
+}
+
+// The thinning visits only stroke pixels; it must leave exactly what OpenCV's Guo-Hall thinning
+// leaves, on noise of several densities, thick strokes, filled shapes, and set pixels on the border.
+TEST(RegionOperatorTest, ThinningIsOpenCvsGuoHallThinning) {
+    struct Case {
+        const char* name;
+        std::function<void(cv::Mat&, std::mt19937&)> draw;
+    };
+    const auto noise = [](double density) {
+        return [density](cv::Mat& m, std::mt19937& random) {
+            std::bernoulli_distribution set(density);
+            for (int r = 0; r < m.rows; ++r)
+                for (int c = 0; c < m.cols; ++c)
+                    m.at<std::uint8_t>(r, c) = set(random) ? 255 : 0;
+        };
+    };
+    const std::vector<Case> cases = {
+        {"sparse noise", noise(0.2)},
+        {"half noise", noise(0.5)},
+        {"dense noise", noise(0.85)},
+        {"strokes and shapes",
+         [](cv::Mat& m, std::mt19937& random) {
+             std::uniform_int_distribution<int> at(0, 119), width(1, 9);
+             for (int k = 0; k < 12; ++k)
+                 cv::line(m, {at(random), at(random)}, {at(random), at(random)}, cv::Scalar(255),
+                          width(random));
+             cv::circle(m, {60, 60}, 25, cv::Scalar(255), cv::FILLED);
+             cv::ellipse(m, {30, 90}, {20, 8}, 30, 0, 360, cv::Scalar(0), cv::FILLED);
+             m.row(0).setTo(255);
+             m.col(119).setTo(255);
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        for (unsigned seed = 1; seed <= 5; ++seed) {
+            std::mt19937 random(seed);
+            cv::Mat mask(120, 120, CV_8UC1, cv::Scalar(0));
+            test.draw(mask, random);
+            cv::Mat expected;
+            cv::ximgproc::thinning(mask, expected, cv::ximgproc::THINNING_GUOHALL);
+            cv::Mat thin = mask.clone();
+            detail::ThinGuoHall(thin);
+            EXPECT_EQ(cv::countNonZero(thin != expected), 0) << "seed " << seed;
+        }
+    }
+}
+
+// Small discs dilate with a kernel of the disc's offsets; the result must be the set of pixels whose
+// exact distance to the region is within the radius, for whole and broken radii.
+TEST(RegionOperatorTest, DilationByADiscIsTheSetWithinTheRadius) {
+    for (const double radius : {1.0, 1.5, 2.0, 2.2360679774997898, 2.5, 3.5, 5.0, 7.0}) {
+        SCOPED_TRACE(radius);
+        for (unsigned seed = 1; seed <= 3; ++seed) {
+            std::mt19937 random(seed);
+            std::bernoulli_distribution set(0.03);
+            cv::Mat mask(70, 90, CV_8UC1, cv::Scalar(0));
+            for (int r = 0; r < mask.rows; ++r)
+                for (int c = 0; c < mask.cols; ++c)
+                    mask.at<std::uint8_t>(r, c) = set(random) ? 255 : 0;
+            cv::circle(mask, {40, 30}, 9, cv::Scalar(255), cv::FILLED);
+            HObject grown;
+            DilationCircle(HObject::FromRegions({detail::RegionFromMask(mask)}), &grown, radius);
+            // The reference: distances in a picture wide enough for every pixel the disc reaches.
+            const int pad = static_cast<int>(radius) + 1;
+            cv::Mat padded;
+            cv::copyMakeBorder(mask, padded, pad, pad, pad, pad, cv::BORDER_CONSTANT, cv::Scalar(0));
+            cv::Mat distance;
+            cv::distanceTransform(padded == 0, distance, cv::DIST_L2, cv::DIST_MASK_PRECISE, CV_32F);
+            const HRegion expected = detail::RegionFromMask(distance <= float(radius), {-pad, -pad});
+            ASSERT_EQ(grown.Regions().size(), 1u);
+            EXPECT_EQ(grown.Regions().front().runs, expected.runs) << "seed " << seed;
+        }
     }
 }
 

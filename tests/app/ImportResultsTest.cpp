@@ -1,0 +1,240 @@
+// The curves a DXF drawing and a plotter file import into, compared with the result kept in
+// tests/app/data/results/: every curve's kind, flags, contour level, measures, vertices, direction
+// arrow and area path, in the job's order. Faster conversions must give exactly these curves.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <numbers>
+#include <string>
+
+#include "app/RuviRIDoc.h"
+#include "machine/NewMotionCard.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/platform/nestkernel/DxfTestFiles.h"
+#include "tests/support/ResultRecord.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ruviri::test::ResultRecord;
+
+void RecordDots(ResultRecord& record, const char* name, const CDotArray& dots) {
+    record.Word(name).Number(static_cast<double>(dots.GetSize())).EndLine();
+    for (INT_PTR i = 0; i < dots.GetSize(); ++i) {
+        const CDot* dot = dots[i];
+        record.Number(dot->m_dX)
+            .Number(dot->m_dY)
+            .Number(dot->m_dZ)
+            .Number(dot->m_nFlag)
+            .Number(dot->m_dBulge);
+        record.EndLine();
+    }
+}
+
+ResultRecord RecordJob(CRuviRIDoc& doc) {
+    ResultRecord record;
+    record.Word("curves").Number(static_cast<double>(doc.m_arrCurves.GetSize())).EndLine();
+    for (INT_PTR i = 0; i < doc.m_arrCurves.GetSize(); ++i) {
+        CCompoundCurve* c = doc.m_arrCurves[i];
+        record.Word("curve")
+            .Number(c->m_iIndex)
+            .Word("used")
+            .Number(c->m_bUsed)
+            .Word("type")
+            .Number(c->m_nType);
+        record.Word("head")
+            .Number(c->m_nLayer)
+            .Word("layer")
+            .Word(c->m_strLayer.IsEmpty() ? "-" : c->m_strLayer.GetString());
+        record.Word("closed")
+            .Number(c->m_bClosed)
+            .Word("ccw")
+            .Number(c->m_bCCW)
+            .Word("depth")
+            .Number(c->m_nDepth);
+        record.Word("parent").Number(c->m_pParent != nullptr ? c->m_pParent->m_iIndex : -1);
+        record.Word("holes").Number(static_cast<double>(c->m_aHoles.size()));
+        record.Word("circle").Number(c->m_bCircle).Number(c->m_dRadius).EndLine();
+        record.Word("length").Number(c->GetLength()).Word("area").Number(c->GetArea());
+        record.Word("start").Number(c->m_iStartIndex).Number(c->m_bStartReset);
+        record.Word("lowest")
+            .Number(c->m_iLowestIndex)
+            .Word("segments")
+            .Number(static_cast<double>(c->m_aSegments.GetSize()));
+        record.Word("speeds")
+            .Number(c->m_dSpeed1)
+            .Number(c->m_dSpeed2)
+            .Number(c->m_dSpeed3)
+            .Number(c->m_dCutterValue);
+        record.EndLine();
+        const CBox3D box = c->GetBoundingRect(false);
+        record.Word("box").Number(box.m_dMinX).Number(box.m_dMinY).Number(box.m_dMaxX).Number(box.m_dMaxY);
+        record.Word("centre").Number(c->m_centerDot.m_dX).Number(c->m_centerDot.m_dY).EndLine();
+        RecordDots(record, "vertices", c->m_aVertices);
+        RecordDots(record, "marks", c->m_aMarks);
+        record.Word("path").Number(static_cast<double>(c->m_pathArea.size())).EndLine();
+        for (const ClipperLib::IntPoint& p : c->m_pathArea)
+            record.Number(static_cast<double>(p.X)).Number(static_cast<double>(p.Y)).EndLine();
+    }
+    record.Word("pages").Number(static_cast<double>(doc.m_arrPages.size())).EndLine();
+    for (CCurveGroup* page : doc.m_arrPages) {
+        record.Word("page");
+        for (int i = 0; i < page->GetCount(); ++i)
+            record.Number(page->GetAt(i)->m_iIndex);
+        record.EndLine();
+    }
+    return record;
+}
+
+std::string Arc(double cx, double cy, double r, double from, double to, const std::string& layer = "0") {
+    using dxftest::Num;
+    return dxftest::Text({{0, "ARC"},
+                          {8, layer},
+                          {10, Num(cx)},
+                          {20, Num(cy)},
+                          {30, "0"},
+                          {40, Num(r)},
+                          {50, Num(from)},
+                          {51, Num(to)}});
+}
+
+std::string Circle(double cx, double cy, double r, const std::string& layer = "0") {
+    using dxftest::Num;
+    return dxftest::Text({{0, "CIRCLE"}, {8, layer}, {10, Num(cx)}, {20, Num(cy)}, {30, "0"}, {40, Num(r)}});
+}
+
+// A cubic B-spline through its control points with a clamped uniform knot vector.
+std::string Spline(const std::vector<std::pair<double, double>>& control, bool closed) {
+    using dxftest::Num;
+    const int degree = 3;
+    const int n = static_cast<int>(control.size());
+    dxftest::Pairs p{{0, "SPLINE"},
+                     {8, "0"},
+                     {70, closed ? "11" : "8"},
+                     {71, std::to_string(degree)},
+                     {72, std::to_string(n + degree + 1)},
+                     {73, std::to_string(n)},
+                     {74, "0"}};
+    for (int k = 0; k < n + degree + 1; ++k) {
+        const int inner = std::clamp(k - degree, 0, n - degree);
+        p.push_back({40, Num(static_cast<double>(inner))});
+    }
+    for (const auto& [x, y] : control) {
+        p.push_back({10, Num(x)});
+        p.push_back({20, Num(y)});
+        p.push_back({30, "0"});
+    }
+    return dxftest::Text(p);
+}
+
+// Lines alone, joined into an open chain and a closed triangle; arcs alone and in a slot; circles
+// nested three deep; bulged closed and open polylines, one with a clockwise bulge; an open and a
+// closed spline; and a short zig-zag whose backtracks and near-duplicates the clean-up removes.
+std::string MixedDrawing() {
+    using dxftest::Line;
+    using dxftest::LwPolyline;
+    std::string e;
+    e += Line(0, 0, 40, 0) + Line(40, 0, 40, 25) + Line(40, 25, 10, 30);
+    e += Line(60, 0, 100, 0, "cut") + Line(100, 0, 80, 30, "cut") + Line(80, 30, 60, 0, "cut");
+    e += Line(120, 5, 150, 7);
+    e += Arc(20, 60, 12, 10, 170) + Arc(60, 60, 9, 200, 340, "cut");
+    e += Line(90, 50, 120, 50) + Arc(120, 60, 10, 270, 90) + Line(120, 70, 90, 70) + Arc(90, 60, 10, 90, 270);
+    e += Circle(200, 60, 40) + Circle(200, 60, 25) + Circle(200, 60, 10, "cut");
+    e += LwPolyline({{{0, 100, 0}}, {{50, 100, 0.4}}, {{50, 140, 0}}, {{0, 140, -0.3}}}, true);
+    e += LwPolyline({{{70, 100, 1}}, {{90, 100, 0}}, {{110, 120, -0.5}}, {{130, 110, 0}}}, false, "cut");
+    e += LwPolyline({{{5, 110, 0}}, {{20, 110, 0}}, {{20, 125, 0}}, {{5, 125, 0}}}, true);
+    e += Spline({{150, 100}, {170, 140}, {190, 90}, {210, 130}, {230, 100}}, false);
+    e += Spline({{250, 100}, {290, 100}, {290, 140}, {250, 140}, {250, 100}}, true);
+    e += Line(0, 200, 10, 200) + Line(10, 200, 10.0004, 200.0003) + Line(10.0004, 200.0003, 5, 200) +
+         Line(5, 200, 20, 200) + Line(20, 200, 20, 210);
+    return dxftest::File(e, std::string(), {{"cut", 1}, {"0", 7}});
+}
+
+// Pens, absolute and relative moves, a circle, a closed outline with a hole, a zig-zag with
+// repeated and collinear points.
+const char* const kPlotterFile =
+    "IN;SP1;PU0,0;PD4000,0,4000,4000,0,4000,0,0;PU1000,1000;PD3000,1000,3000,3000,1000,3000,1000,1000;"
+    "SP2;PU6000,0;PR400,0,0,400,400,0,0,-400,400,0;PA;PU8000,2000;CI800;"
+    "SP1;PU0,6000;PD400,6000,400,6000,800,6000,600,6000,1200,6000,1200,6400,1200,6401,2000,6800;"
+    "SP3;PU10000,10000;PD10400,10000,10400,10400,10000,10400,10000,10000;PU;";
+
+struct Setting {
+    const char* name;
+    std::function<void(MachineParameters&)> apply;
+};
+
+const Setting kSettings[] = {
+    {"default", [](MachineParameters&) {}},
+    {"filtered-stitched",
+     [](MachineParameters& p) {
+         p.m_bFilterSmall = 1;
+         p.m_bStitchCurves = 1;
+         p.m_dStitchLen = 1.0;
+         p.m_bProcessSegments = 1;
+     }},
+};
+
+class ImportResults : public ::testing::Test {
+protected:
+    ImportResults() {
+        g_pMotionCard = &m_card;
+        m_folder = ruviri::test::ProgramFolder() / "import-results";
+        fs::create_directories(m_folder);
+    }
+    ~ImportResults() override {
+        m_doc.WaitForImportWorker();
+        g_pMotionCard = nullptr;
+    }
+
+    void Reset(const Setting& setting) {
+        m_doc.WaitForImportWorker();
+        m_doc.DeleteContents();
+        m_card.m_Para = MachineParameters{};
+        m_card.m_Para.m_dTableSizeX = 2000.0;
+        m_card.m_Para.m_dTableSizeY = 2000.0;
+        m_card.m_Para.m_dMaterialThickness = 3.0;
+        m_card.m_Para.m_bDonotChangeOriginalPos = 1;
+        for (int& tool : m_card.m_Para.m_iCurrentTool)
+            tool = -1;
+        setting.apply(m_card.m_Para);
+    }
+
+    std::string Write(const std::string& name, const std::string& bytes) {
+        const fs::path path = m_folder / name;
+        ruviri::test::WriteFileBytes(path, bytes);
+        return path.string();
+    }
+
+    CNewMotionCard m_card;
+    CRuviRIDoc m_doc;
+    app_test::MessageBoxRecorder m_boxes;
+    fs::path m_folder;
+};
+
+TEST_F(ImportResults, DxfDrawingGivesTheKeptCurves) {
+    const std::string path = Write("mixed.dxf", MixedDrawing());
+    for (const Setting& setting : kSettings) {
+        SCOPED_TRACE(setting.name);
+        Reset(setting);
+        ASSERT_TRUE(m_doc.ImportDxfDwg(path.c_str(), 0.0, 0.0));
+        m_doc.WaitForImportWorker();
+        ASSERT_GT(m_doc.m_arrCurves.GetSize(), 10);
+        ruviri::test::ExpectSameAsKept(RecordJob(m_doc),
+                                       "app/data/results/dxf-" + std::string(setting.name) + ".txt");
+    }
+}
+
+// In the file's order, and grouped by pen.
+TEST_F(ImportResults, PlotterFileGivesTheKeptCurves) {
+    const std::string path = Write("mixed.plt", kPlotterFile);
+    for (const bool keepOrder : {true, false}) {
+        SCOPED_TRACE(keepOrder);
+        Reset(kSettings[0]);
+        ASSERT_TRUE(m_doc.LoadPlotterFile(CString(path.c_str()), keepOrder));
+        ASSERT_GT(m_doc.m_arrCurves.GetSize(), 4);
+        ruviri::test::ExpectSameAsKept(RecordJob(m_doc), std::string("app/data/results/plt-") +
+                                                             (keepOrder ? "in-order" : "by-pen") + ".txt");
+    }
+}
+
+}  // namespace
