@@ -497,6 +497,7 @@ TEST_F(DrawingImport, ExtensionsChooseTheReader) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_doc.DeleteContents();
+        m_doc.SetModifiedFlag(FALSE);
         toPanel.clear();
         const size_t before = boxes.Texts().size();
         const std::string path = Write(c.name, *c.bytes);
@@ -733,6 +734,7 @@ TEST_F(DrawingImport, PdfBesideTheOperatorsDxfLeavesIt) {
     const std::string withText = (m_folder / "text.pdf").string();
     ASSERT_TRUE(pdftest::WritePdf(withText.c_str(), "", 1, pdftest::DrawFWithText));
     const size_t shownBefore = boxes.Texts().size();
+    m_doc.SetModifiedFlag(FALSE);
     EXPECT_TRUE(m_doc.OpenDrawingFile(withText.c_str(), "text.pdf"));
     m_doc.WaitForImportWorker();
     const auto told =
