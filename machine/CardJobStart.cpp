@@ -26,6 +26,7 @@ constexpr int kTextCuttingThreadExists = 653;
 constexpr int kTextXYMoving = 878;
 constexpr int kTextStartCutting = 1304;
 constexpr int kTextNoTopCameraDialog = 2720;
+constexpr int kTextBlocked = 1247;
 
 constexpr int kEditModeManualOrder = 8;
 constexpr int kDualBeamMachine = 3;
@@ -147,6 +148,18 @@ Check LocateWithTopCamera(CNewMotionCard& card) {
     return Check::Refused;
 }
 
+// The job's extents on the table as its page run will check them: a job that lies outside the
+// table is refused (with the run's own message) before a thread is started for it. A frame trace,
+// a part list and a continued cut work out their extents in the run itself.
+bool JobFitsTheTable(CNewMotionCard& card) {
+    if (g_bFrameTraceRequest || card.m_pDoc == nullptr || card.m_pDoc->GetPartCount() > 0 ||
+        card.m_Para.m_bContinue2Cut)
+        return true;
+    bool traced = false;
+    card.ComputeJobExtents(traced);
+    return card.CheckJobExtents();
+}
+
 }  // namespace
 
 bool CNewMotionCard::HasCuttingThread(int crd) const {
@@ -202,6 +215,13 @@ int CNewMotionCard::StartCutting() {
             return 0;
         }
     }
+    // What the run would refuse is refused here, so that the answer says whether the job runs.
+    if (IsBlockedForRun()) {
+        ShowAndLogRunError(kTextBlocked);
+        return 0;
+    }
+    if (!JobFitsTheTable(*this))
+        return 0;
 
     RaiseHeads(*this);
     ClearTraces(*this);

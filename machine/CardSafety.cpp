@@ -13,6 +13,7 @@
 #include "machine/NewMotionCard.h"
 #include "machine/RunFlags.h"
 #include "platform/mfc/MessageBox.h"
+#include "platform/win/ThreadMessages.h"
 #include "platform/win/TimeSource.h"
 
 std::atomic<int> g_bRunStopped{0};
@@ -71,11 +72,25 @@ void CNewMotionCard::WatchStop(int card) {
 
 void CNewMotionCard::WatchPause(int card, int text) {
     const int ci = CardIndex(card);
+    m_bWatchPaused[ci] = 1;
+    WriteLog(Text(text).c_str());
+    const ruviri::win::ThreadId cutting = g_dwCutThreadId[ci];
+    if (ci == 0 && cutting != 0) {
+        // The job's own pause: the system stops at once, and the cutting thread's poll raises the
+        // tool, asks, and waits for the resume that the next start posts.
+        CardStop(static_cast<short>(card), 256, 256);
+        g_bCardPaused[0] = 1;
+        ruviri::win::PostThreadMessage(cutting, kMsgPause);
+        return;
+    }
     StopAllAxes();
     g_bCardPaused[ci] = 1;
     ruviri::SendMainWindowCommand(kCommandRunPaused);
-    m_bWatchPaused[ci] = 1;
-    WriteLog(Text(text).c_str());
+}
+
+void CNewMotionCard::PollMachineInputs() {
+    PollPanelButtons();
+    WatchSafetyInputs(1);
 }
 
 void CNewMotionCard::WatchSafetyInputs(int card) {

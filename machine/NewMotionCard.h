@@ -298,6 +298,12 @@ public:
     // --- Coordinate-system start and wait --------------------------------------------------------
     void StartCrdAndWait(int card, short crd = 1);
     void WaitCrdDone(int card);
+    // True (and the job stopped, with its message) when the card stopped the system on a limit
+    // switch, a servo alarm or the emergency stop rather than at its end.
+    bool EndStoppedByMachine(int card);
+    // False (the run stopped, with the axis and its limit in the message) when the arc from a to b
+    // about (cx, cy) would leave the travel of X or Y; machine coordinates, mm.
+    bool ArcInsideTravel(const CPoint3D& a, const CPoint3D& b, double cx, double cy, bool ccw, bool full);
     // The run bodies of the cutting thread.
     int RunCuttingJob(int card, void* parameter);
     int RunBufferedIoJob(int card, void* parameter);
@@ -679,6 +685,8 @@ public:
     // --- Machine panel buttons and run-state reset ------------------------------------------------
     // The view's timer polls the push buttons: each press acts once, however long it is held.
     void PollPanelButtons();
+    // What the view's timer polls, idle or during a job: the push buttons and the safety watch.
+    void PollMachineInputs();
     void StopAndResetCard();
     // The flag part of the emergency reset, without any card call.
     void ResetRunState();
