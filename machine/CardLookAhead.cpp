@@ -455,8 +455,8 @@ int CNewMotionCard::SendArcSegment(int card, int headKind, const CPoint3D& start
         const double off = std::hypot(a.m_dX - m_pLastPoint->m_dX, a.m_dY - m_pLastPoint->m_dY);
         if (off > kArcJoinToleranceMm) {
             char detail[160];
-            std::snprintf(detail, sizeof detail, " (%.3f mm: %.3f, %.3f / %.3f, %.3f)", off, m_pLastPoint->m_dX,
-                          m_pLastPoint->m_dY, a.m_dX, a.m_dY);
+            std::snprintf(detail, sizeof detail, " (%.3f mm: %.3f, %.3f / %.3f, %.3f)", off,
+                          m_pLastPoint->m_dX, m_pLastPoint->m_dY, a.m_dX, a.m_dY);
             RefuseArc(kTextArcOffThePath, detail);
             return 0;
         }

@@ -473,6 +473,9 @@ int CNewMotionCard::StopJog(int axis) {
         return 1;
     if (axis < 1 || axis > kAxisCount)
         return 1;
+    // The jog was refused while the job runs: the key's release must not stop the job.
+    if (IsJobRunningUnpaused())
+        return 1;
     const short profile = m_nAxisProfile[axis];
     const int card = GetAxisCardNo(axis);
     const short c = static_cast<short>(card);

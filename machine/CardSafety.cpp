@@ -77,10 +77,11 @@ void CNewMotionCard::WatchPause(int card, int text) {
     const ruviri::win::ThreadId cutting = g_dwCutThreadId[ci];
     if (ci == 0 && cutting != 0) {
         // The job's own pause: the system stops at once, and the cutting thread's poll raises the
-        // tool, asks, and waits for the resume that the next start posts.
-        CardStop(static_cast<short>(card), 256, 256);
+        // tool, asks, and waits for the resume that the next start posts. Paused first, so that
+        // the thread does not take the stopped system for a finished one.
         g_bCardPaused[0] = 1;
         ruviri::win::PostThreadMessage(cutting, kMsgPause);
+        CardStop(static_cast<short>(card), 256, 256);
         return;
     }
     StopAllAxes();

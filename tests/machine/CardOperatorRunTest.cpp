@@ -7,10 +7,15 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <map>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "machine/CardHomeAll.h"
+#include "platform/win/ThreadMessages.h"
 #include "tests/machine/CardRunSupport.h"
 
 namespace {
@@ -335,6 +340,307 @@ TEST_F(OperatorRun, AStopEndsTheJobAndTheNextStartIsTaken) {
         ASSERT_FALSE(x.empty());
         EXPECT_NEAR(journal.PositionAt(card.m_nAxisProfile[3], x.front().time), 0.0, 0.5);
         run_test::ExpectRunEnded(card);
+    }
+}
+
+}  // namespace
+
+// --- Runs under faults -------------------------------------------------------------------------------
+
+namespace {
+
+using ruviri::gts::InputBank;
+using ruviri::gts::LimitSide;
+
+constexpr int kStoppedLogged = 1289;
+constexpr int kJogDuringJob = 2791;
+constexpr int kStoppedByMachine = 2794;
+constexpr int kWatchInput = 13;
+
+class FaultRun : public OperatorRun {
+protected:
+    void SetUp() override {
+        OperatorRun::SetUp();
+        ruviri::CardOperatorHooks hooks = panels.Hooks();
+        hooks.showStatusLine = [this](const std::string& text) {
+            std::lock_guard<std::mutex> lock(statusMutex);
+            statusLines.push_back(text);
+        };
+        ruviri::SetCardOperatorHooks(hooks);
+        g_bEmergencyStop = 0;
+    }
+    void TearDown() override {
+        StopLeftOverRun();
+        g_bEmergencyStop = 0;
+        OperatorRun::TearDown();
+    }
+
+    // The time from a run's start to the middle of the square's first cutting line, as every run
+    // after the first goes; the job is then laid out afresh.
+    std::int64_t TimeInTheSquare() {
+        HomeAll();
+        StartAndWait();
+        Again();
+        StartAndWait();
+        const std::int64_t at = InTheSquare();
+        Again();
+        panels.finished = 0;
+        return at;
+    }
+    void Start() {
+        t0 = sim.Now();
+        ASSERT_EQ(card.StartCutting(), 1);
+    }
+    void WaitUntil(std::int64_t us) {
+        while (sim.Now() < us)
+            Sleep(1);
+    }
+    // Waits in card time for the cutting thread to end, at most `us`: false while it still runs.
+    bool CuttingThreadEndsWithin(std::int64_t us) {
+        const std::int64_t until = sim.Now() + us;
+        ruviri::win::Thread& thread = g_hCutThread[0];
+        while (thread.Joinable() && !thread.Finished() && sim.Now() < until)
+            Sleep(10);
+        const bool ended = !thread.Joinable() || thread.Finished();
+        journal = sim.JournalCopy();
+        return ended;
+    }
+    // The view's timer 2 on the test's thread, which stands for the user-interface thread: the
+    // machine's inputs polled every 100 ms until the cutting thread ends, at most `us`.
+    bool PollInputsUntilTheRunEnds(std::int64_t us) {
+        const std::int64_t until = sim.Now() + us;
+        ruviri::win::Thread& thread = g_hCutThread[0];
+        while (thread.Joinable() && !thread.Finished() && sim.Now() < until) {
+            card.PollMachineInputs();
+            Sleep(100);
+        }
+        return CuttingThreadEndsWithin(0);
+    }
+    // A run that a fault left waiting is stopped by a message to its thread, which reaches it even
+    // where the run has lost its id.
+    void StopLeftOverRun() {
+        ruviri::win::Thread& thread = g_hCutThread[0];
+        if (thread.Joinable() && !thread.Finished()) {
+            g_bStopRequest = 1;
+            g_bCardRunning[0] = 0;
+            ruviri::win::PostThreadMessage(thread.Id(), kMsgStop);
+        }
+        card.WaitForCuttingThread();
+    }
+    void ExpectNothingStartedAfter(std::int64_t stopped) const {
+        for (const auto& s : run_test::SegmentsOfFifo(journal, 0))
+            EXPECT_LT(s.startTime, stopped) << "segment " << s.sequence << " of number " << s.userSegment;
+    }
+    // The next start is taken and cuts the job to its end.
+    void ExpectTheNextStartTaken() {
+        Again();
+        answers.clear();
+        boxes.clear();
+        panels.finished = 0;
+        panels.repeatCount = 1;
+        StartAndWait();
+        EXPECT_EQ(LogCount("error - " + Text(kThreadExists)), 0);
+        EXPECT_EQ(panels.finished, 1);
+        run_test::ExpectRunEnded(card);
+    }
+    int StatusCount(const std::string& text) {
+        std::lock_guard<std::mutex> lock(statusMutex);
+        return static_cast<int>(std::count(statusLines.begin(), statusLines.end(), text));
+    }
+
+    std::mutex statusMutex;
+    std::vector<std::string> statusLines;
+};
+
+// A job that repeats its page is paused and answered Yes, then stopped: by the stop button, or by
+// No to the pause question. Nothing more is cut (the second copy neither), the job is not
+// finished, and the next start is taken.
+TEST_F(FaultRun, AStopDuringAPauseEndsTheJob) {
+    HomeAll();
+    struct Case {
+        const char* name;
+        int answer;
+        bool stopButton;
+    };
+    for (const Case c :
+         {Case{"the stop button", IDYES, true}, Case{"No to the pause question", IDNO, false}}) {
+        SCOPED_TRACE(c.name);
+        Again();
+        std::filesystem::remove(ruviri::LogFilePath());
+        panels.finished = 0;
+        panels.repeatCount = 2;
+        answers = {c.answer};
+        const std::int64_t start = sim.Now();
+        sim.Schedule(start + kPauseAt, [this](ruviri::gts::SimCard&) { card.PauseCutting(); });
+        if (c.stopButton)
+            sim.Schedule(start + kPauseAt + 1'000'000, [this](ruviri::gts::SimCard&) { card.StopCutting(); });
+        Start();
+        ASSERT_TRUE(CuttingThreadEndsWithin(60'000'000));
+        const std::int64_t stopped = StopOfTheSystemAfter(start + kPauseAt);
+        ASSERT_GE(stopped, 0);
+        ExpectNothingStartedAfter(stopped);
+        EXPECT_EQ(panels.finished, 0);
+        if (c.stopButton) {
+            EXPECT_EQ(LogCount(Text(kStoppedLogged)), 1);
+        }
+        run_test::ExpectRunEnded(card);
+        ExpectTheNextStartTaken();
+    }
+}
+
+// The reset during a pause ends the waiting cutting thread within a second of card time; after
+// the home-all the next start is taken.
+TEST_F(FaultRun, AResetDuringAPauseEndsTheCuttingThread) {
+    HomeAll();
+    Again();
+    answers = {IDYES};
+    const std::int64_t start = sim.Now();
+    sim.Schedule(start + kPauseAt, [this](ruviri::gts::SimCard&) { card.PauseCutting(); });
+    Start();
+    WaitUntil(start + kPauseAt + 1'000'000);
+    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(g_bCardPaused[0], 1);
+    const std::int64_t resetAt = sim.Now();
+    card.StopAndResetCard();
+    EXPECT_TRUE(CuttingThreadEndsWithin(1'000'000 - (sim.Now() - resetAt)));
+    EXPECT_LE(sim.Now() - resetAt, 1'000'000);
+    StopLeftOverRun();
+    ExpectNothingStartedAfter(resetAt);
+    EXPECT_EQ(panels.finished, 0);
+    EXPECT_FALSE(card.HasCuttingThread(1));
+
+    for (short k = 1; k <= 4; ++k)
+        sim.SetPhysicalPosition(k, 0.0);
+    // The reset forgot every axis's home; the heads' other axes have none to search.
+    for (int axis = 1; axis <= 4; ++axis)
+        card.m_bAxisHomed[axis - 1] = 0;
+    for (int axis = 5; axis <= 8; ++axis)
+        card.m_bAxisHomed[axis - 1] = 1;
+    boxes.clear();
+    HomeAll();
+    ExpectTheNextStartTaken();
+}
+
+// X runs onto its limit switch in the square: the job ends as a stop with its message, the square
+// cut short and the circle after it are not marked cut, the job is not finished.
+TEST_F(FaultRun, ALimitSwitchDuringTheCutEndsTheJobUnfinished) {
+    const std::int64_t inTheSquare = TimeInTheSquare();
+    ASSERT_GT(inTheSquare, 0);
+    const std::int64_t start = sim.Now();
+    sim.Schedule(start + inTheSquare,
+                 [](ruviri::gts::SimCard& s) { s.ForceLimit(1, LimitSide::Positive, true); });
+    Start();
+    EXPECT_TRUE(CuttingThreadEndsWithin(30'000'000));
+    StopLeftOverRun();
+    sim.ForceLimit(1, LimitSide::Positive, false);
+    EXPECT_EQ(panels.finished, 0);
+    EXPECT_EQ(punch->m_iRunMark, 3);
+    EXPECT_NE(square->m_iRunMark, 3);
+    EXPECT_NE(circle->m_iRunMark, 3);
+    EXPECT_TRUE(run_test::SegmentsOfFifo(journal, 0).back().userSegment != 3);
+    EXPECT_EQ(LogCount("error - " + Text(kStoppedByMachine)), 1);
+    EXPECT_EQ(StatusCount(Text(kStoppedByMachine)), 1);
+    run_test::ExpectRunEnded(card);
+}
+
+// A jog while the knife cuts is refused with its text; the job runs on to its end untouched.
+TEST_F(FaultRun, AJogDuringTheCutIsRefused) {
+    const std::int64_t inTheSquare = TimeInTheSquare();
+    ASSERT_GT(inTheSquare, 0);
+    const std::int64_t start = sim.Now();
+    Start();
+    WaitUntil(start + inTheSquare);
+    card.m_dPendingDistance = 10.0;
+    bool jogged = true;
+    {
+        ruviri::win::Thread jog([&] { jogged = card.JogAxis(1); });
+        Sleep(200);
+        card.StopJog(1);
+    }
+    ASSERT_TRUE(CuttingThreadEndsWithin(30'000'000));
+    EXPECT_FALSE(jogged);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, Text(kJogDuringJob));
+    EXPECT_EQ(panels.finished, 1);
+    ExpectTheJobsJournal();
+}
+
+// An input of the safety watch trips while the knife cuts the square, polled by the view's timer:
+// the collision and the air pressure pause the job as the operator's pause does (the knife up, the
+// question), and the next start resumes it to its end; the emergency stop stops the machine, and
+// the job ends unfinished with the machine's message.
+TEST_F(FaultRun, ASafetyInputDuringTheCut) {
+    const std::int64_t inTheSquare = TimeInTheSquare();
+    ASSERT_GT(inTheSquare, 0);
+    MachineParameters& p = card.m_Para;
+    struct Case {
+        const char* name;
+        int* port;
+        int text;
+        bool pauses;
+        std::function<void(ruviri::gts::SimCard&, bool)> trip;
+    };
+    auto input = [](ruviri::gts::SimCard& s, bool on) { s.SetInput(InputBank::General, kWatchInput, on); };
+    const Case cases[] = {
+        {"collision", &p.m_iCollisionAvoidancePort, 645, true, input},
+        {"air pressure", &p.m_iPreissureDetectPort, 675, true, input},
+        {"emergency stop", &p.m_iStopPort, 644, false,
+         [](ruviri::gts::SimCard& s, bool on) {
+             s.SetEmergencyStopInput(on ? kWatchInput : 0);
+             s.SetEmergencyStop(on);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Again();
+        std::filesystem::remove(ruviri::LogFilePath());
+        panels.finished = 0;
+        if (c.port != nullptr)
+            *c.port = kWatchInput;
+        answers = {IDYES};
+        const std::int64_t start = sim.Now();
+        const std::int64_t trippedAt = start + inTheSquare;
+        int resumed = -1;
+        sim.Schedule(trippedAt, [&c](ruviri::gts::SimCard& s) { c.trip(s, true); });
+        if (c.pauses) {
+            sim.Schedule(trippedAt + 500'000, [&c](ruviri::gts::SimCard& s) { c.trip(s, false); });
+            sim.Schedule(trippedAt + 2'000'000,
+                         [this, &resumed](ruviri::gts::SimCard&) { resumed = card.StartCutting(); });
+        }
+        Start();
+        EXPECT_TRUE(PollInputsUntilTheRunEnds(120'000'000));
+        // The view polls on once the job has ended.
+        card.PollMachineInputs();
+        StopLeftOverRun();
+        c.trip(sim, false);
+        if (c.port != nullptr)
+            *c.port = 0;
+        EXPECT_GE(LogCount(Text(c.text)), 1);
+        if (c.pauses) {
+            EXPECT_EQ(resumed, 1);
+            ASSERT_GE(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, Text(kPauseQuestion));
+            // The knife went up on FIFO 1 and came back to where it left the cut.
+            const auto lift = run_test::SegmentsOfFifo(journal, 1);
+            ASSERT_EQ(lift.size(), 2u);
+            EXPECT_GE(lift[0].startTime, trippedAt);
+            EXPECT_NEAR(lift[0].end[2], 0.0, 1.0);
+            EXPECT_NEAR(lift[1].end[2], run_test::kPassDepthPulses, 1.0);
+            EXPECT_EQ(panels.finished, 1);
+            ExpectTheJobsJournal();
+        } else {
+            const std::int64_t stopped = StopOfTheSystemAfter(trippedAt);
+            EXPECT_EQ(panels.finished, 0);
+            EXPECT_NE(square->m_iRunMark, 3);
+            EXPECT_NE(circle->m_iRunMark, 3);
+            if (stopped >= 0)
+                ExpectNothingStartedAfter(stopped + 1);
+            run_test::ExpectRunEnded(card);
+            g_bEmergencyStop = 0;
+            g_bRunStopped = 0;
+            card.EnableAxes(1);
+        }
+        boxes.clear();
     }
 }
 
