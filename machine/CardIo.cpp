@@ -101,7 +101,8 @@ bool CNewMotionCard::ReadInput(int card, int bit) {
         return false;
     }
     m_wInputs[card - 1] = static_cast<std::uint16_t>(word);
-    return (m_wInputs[card - 1] & m_wBitMask[bit - 1]) == 0;
+    // The word just read, not the shared copy: another thread may have written an older one since.
+    return (static_cast<std::uint16_t>(word) & m_wBitMask[bit - 1]) == 0;
 }
 
 std::uint16_t CNewMotionCard::ReadInputWord(int card) {

@@ -62,7 +62,10 @@ bool AxisNeeded(const MachineParameters& p, int index) {
 // Coordinate system c (0 or 1): a running job answers 1 (a paused one is told to resume), a
 // cutting thread that no longer runs the job refuses with 653, moving X or Y with 878.
 Check CheckCoordinateSystem(const CNewMotionCard& card, int c) {
-    if (g_bCardRunning[c]) {
+    // A pause asked for between two motions of the job (its run flag down meanwhile) is still the
+    // job's pause: its thread takes it with its next poll, and the resume after it.
+    const bool pausedJob = g_bCardPaused[c] && card.HasCuttingThread(c + 1);
+    if (g_bCardRunning[c] || pausedJob) {
         if (g_bCardPaused[c]) {
             const ruviri::win::ThreadId id = g_dwCutThreadId[c];
             if (id != 0)

@@ -52,7 +52,10 @@ void CNewMotionCard::EnableAxesKeepingLamps(int card) {
 }
 
 bool CNewMotionCard::JobRuns(int card) const {
-    return g_bCardRunning[CardIndex(card)] != 0;
+    // Between two of its motions a job's run flag is down, yet its thread still runs the job: a
+    // trip then must not be served as one of an idle machine.
+    const int ci = CardIndex(card);
+    return g_bCardRunning[ci] != 0 || g_dwCutThreadId[ci] != 0 || (ci == 0 && m_hCuttingThread.load() != 0);
 }
 
 void CNewMotionCard::WatchStop(int card) {
@@ -178,6 +181,13 @@ void CNewMotionCard::WatchSafetyInputs(int card) {
         SetStatusLamps(3);
         WriteLog(("error - " + Text(kTextAlarm)).c_str());
         ruviri::ShowStatusLine(Text(kTextAlarm));
+        // A drive in alarm cannot follow the job: the job ends as a stop, before the stop of the
+        // machine below can be taken by the run for the end of its segments.
+        const ruviri::win::ThreadId cutting = g_dwCutThreadId[CardIndex(card)];
+        if (JobRuns(card) && CardIndex(card) == 0 && cutting != 0) {
+            g_bStopRequest = 1;
+            ruviri::win::PostThreadMessage(cutting, kMsgStop);
+        }
         WatchStop(card);
     }
 }

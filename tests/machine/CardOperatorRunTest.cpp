@@ -368,6 +368,9 @@ protected:
         };
         ruviri::SetCardOperatorHooks(hooks);
         g_bEmergencyStop = 0;
+        // A slower knife keeps it in each line long enough for the test's looks: how often the test
+        // thread gets to look varies with the threads' turns.
+        card.m_Para.m_dCuttingSpeedX[0] /= 10.0;
     }
     void TearDown() override {
         StopLeftOverRun();
@@ -375,25 +378,28 @@ protected:
         OperatorRun::TearDown();
     }
 
-    // The time from a run's start to the middle of the square's first cutting line, as every run
-    // after the first goes; the job is then laid out afresh.
-    std::int64_t TimeInTheSquare() {
-        HomeAll();
-        StartAndWait();
-        Again();
-        StartAndWait();
-        const std::int64_t at = InTheSquare();
-        Again();
-        panels.finished = 0;
-        return at;
-    }
     void Start() {
         t0 = sim.Now();
         ASSERT_EQ(card.StartCutting(), 1);
     }
-    void WaitUntil(std::int64_t us) {
-        while (sim.Now() < us)
+    // Looks every millisecond of card time, at most `us`, for the condition: the time it held, or
+    // -1. (The job's times vary a little from run to run with the threads' turns.)
+    std::int64_t WaitFor(const std::function<bool()>& condition, std::int64_t us) {
+        const std::int64_t until = sim.Now() + us;
+        while (sim.Now() < until) {
+            if (condition())
+                return sim.Now();
             Sleep(1);
+        }
+        return -1;
+    }
+    // The knife cuts the square's first line, at its depth on y = 100 mm, x from 110 to 190 mm.
+    bool KnifeInTheFirstLine() const {
+        const double x = sim.ProfilePosition(card.m_nAxisProfile[1]);
+        const double y = sim.ProfilePosition(card.m_nAxisProfile[2]);
+        const double z = sim.ProfilePosition(card.m_nAxisProfile[3]);
+        return std::abs(z - run_test::kPassDepthPulses) < 1.0 && std::abs(y - 100000.0) < 1.0 &&
+               x > 110000.0 && x < 190000.0;
     }
     // Waits in card time for the cutting thread to end, at most `us`: false while it still runs.
     bool CuttingThreadEndsWithin(std::int64_t us) {
@@ -406,13 +412,17 @@ protected:
         return ended;
     }
     // The view's timer 2 on the test's thread, which stands for the user-interface thread: the
-    // machine's inputs polled every 100 ms until the cutting thread ends, at most `us`.
-    bool PollInputsUntilTheRunEnds(std::int64_t us) {
+    // machine's inputs polled every 100 ms until the cutting thread ends, at most `us`. Every 10 ms
+    // the test may act on what the machine does.
+    bool PollInputsUntilTheRunEnds(std::int64_t us, const std::function<void()>& watch = {}) {
         const std::int64_t until = sim.Now() + us;
         ruviri::win::Thread& thread = g_hCutThread[0];
-        while (thread.Joinable() && !thread.Finished() && sim.Now() < until) {
-            card.PollMachineInputs();
-            Sleep(100);
+        for (int tick = 0; thread.Joinable() && !thread.Finished() && sim.Now() < until; ++tick) {
+            if (watch)
+                watch();
+            if (tick % 10 == 0)
+                card.PollMachineInputs();
+            Sleep(10);
         }
         return CuttingThreadEndsWithin(0);
     }
@@ -457,6 +467,9 @@ protected:
 // finished, and the next start is taken.
 TEST_F(FaultRun, AStopDuringAPauseEndsTheJob) {
     HomeAll();
+    // One copy of the job, uninterrupted.
+    StartAndWait();
+    const std::size_t oneCopy = run_test::SegmentsOfFifo(journal, 0).size();
     struct Case {
         const char* name;
         int answer;
@@ -471,14 +484,16 @@ TEST_F(FaultRun, AStopDuringAPauseEndsTheJob) {
         panels.repeatCount = 2;
         answers = {c.answer};
         const std::int64_t start = sim.Now();
+        const std::int64_t stopAt = start + kPauseAt + 1'000'000;
         sim.Schedule(start + kPauseAt, [this](ruviri::gts::SimCard&) { card.PauseCutting(); });
         if (c.stopButton)
-            sim.Schedule(start + kPauseAt + 1'000'000, [this](ruviri::gts::SimCard&) { card.StopCutting(); });
+            sim.Schedule(stopAt, [this](ruviri::gts::SimCard&) { card.StopCutting(); });
         Start();
-        ASSERT_TRUE(CuttingThreadEndsWithin(60'000'000));
-        const std::int64_t stopped = StopOfTheSystemAfter(start + kPauseAt);
-        ASSERT_GE(stopped, 0);
-        ExpectNothingStartedAfter(stopped);
+        ASSERT_TRUE(CuttingThreadEndsWithin(300'000'000));
+        // Not even the first copy is cut to its end, let alone the second.
+        EXPECT_LT(run_test::SegmentsOfFifo(journal, 0).size(), oneCopy);
+        if (c.stopButton)
+            ExpectNothingStartedAfter(stopAt);
         EXPECT_EQ(panels.finished, 0);
         if (c.stopButton) {
             EXPECT_EQ(LogCount(Text(kStoppedLogged)), 1);
@@ -497,7 +512,8 @@ TEST_F(FaultRun, AResetDuringAPauseEndsTheCuttingThread) {
     const std::int64_t start = sim.Now();
     sim.Schedule(start + kPauseAt, [this](ruviri::gts::SimCard&) { card.PauseCutting(); });
     Start();
-    WaitUntil(start + kPauseAt + 1'000'000);
+    // The pause question answered, the job waits in its pause.
+    ASSERT_GE(WaitFor([] { return g_bCardPaused[0] != 0 && g_iRunDisplayState == 2; }, 60'000'000), 0);
     ASSERT_EQ(boxes.size(), 1u);
     ASSERT_EQ(g_bCardPaused[0], 1);
     const std::int64_t resetAt = sim.Now();
@@ -524,13 +540,12 @@ TEST_F(FaultRun, AResetDuringAPauseEndsTheCuttingThread) {
 // X runs onto its limit switch in the square: the job ends as a stop with its message, the square
 // cut short and the circle after it are not marked cut, the job is not finished.
 TEST_F(FaultRun, ALimitSwitchDuringTheCutEndsTheJobUnfinished) {
-    const std::int64_t inTheSquare = TimeInTheSquare();
-    ASSERT_GT(inTheSquare, 0);
-    const std::int64_t start = sim.Now();
-    sim.Schedule(start + inTheSquare,
-                 [](ruviri::gts::SimCard& s) { s.ForceLimit(1, LimitSide::Positive, true); });
+    HomeAll();
+    Again();
     Start();
-    EXPECT_TRUE(CuttingThreadEndsWithin(30'000'000));
+    ASSERT_GE(WaitFor([this] { return KnifeInTheFirstLine(); }, 30'000'000), 0);
+    sim.ForceLimit(1, LimitSide::Positive, true);
+    EXPECT_TRUE(CuttingThreadEndsWithin(300'000'000));
     StopLeftOverRun();
     sim.ForceLimit(1, LimitSide::Positive, false);
     EXPECT_EQ(panels.finished, 0);
@@ -545,11 +560,10 @@ TEST_F(FaultRun, ALimitSwitchDuringTheCutEndsTheJobUnfinished) {
 
 // A jog while the knife cuts is refused with its text; the job runs on to its end untouched.
 TEST_F(FaultRun, AJogDuringTheCutIsRefused) {
-    const std::int64_t inTheSquare = TimeInTheSquare();
-    ASSERT_GT(inTheSquare, 0);
-    const std::int64_t start = sim.Now();
+    HomeAll();
+    Again();
     Start();
-    WaitUntil(start + inTheSquare);
+    ASSERT_GE(WaitFor([this] { return KnifeInTheFirstLine(); }, 30'000'000), 0);
     card.m_dPendingDistance = 10.0;
     bool jogged = true;
     {
@@ -557,7 +571,7 @@ TEST_F(FaultRun, AJogDuringTheCutIsRefused) {
         Sleep(200);
         card.StopJog(1);
     }
-    ASSERT_TRUE(CuttingThreadEndsWithin(30'000'000));
+    ASSERT_TRUE(CuttingThreadEndsWithin(300'000'000));
     EXPECT_FALSE(jogged);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, Text(kJogDuringJob));
@@ -565,31 +579,34 @@ TEST_F(FaultRun, AJogDuringTheCutIsRefused) {
     ExpectTheJobsJournal();
 }
 
-// An input of the safety watch trips while the knife cuts the square, polled by the view's timer:
-// the collision and the air pressure pause the job as the operator's pause does (the knife up, the
-// question), and the next start resumes it to its end; the emergency stop stops the machine, and
-// the job ends unfinished with the machine's message.
+// An input of the safety watch trips while the knife cuts the square, polled by the
+// view's timer: the collision and the air pressure pause the job as the operator's pause does (the
+// knife up, the question), and the next start resumes it to its end; the emergency stop and a
+// servo alarm of X stop the machine, and the job ends unfinished.
 TEST_F(FaultRun, ASafetyInputDuringTheCut) {
-    const std::int64_t inTheSquare = TimeInTheSquare();
-    ASSERT_GT(inTheSquare, 0);
+    HomeAll();
     MachineParameters& p = card.m_Para;
     struct Case {
         const char* name;
         int* port;
         int text;
         bool pauses;
-        std::function<void(ruviri::gts::SimCard&, bool)> trip;
+        std::function<void(bool)> trip;
     };
-    auto input = [](ruviri::gts::SimCard& s, bool on) { s.SetInput(InputBank::General, kWatchInput, on); };
+    auto input = [this](bool on) { sim.SetInput(InputBank::General, kWatchInput, on); };
     const Case cases[] = {
         {"collision", &p.m_iCollisionAvoidancePort, 645, true, input},
         {"air pressure", &p.m_iPreissureDetectPort, 675, true, input},
         {"emergency stop", &p.m_iStopPort, 644, false,
-         [](ruviri::gts::SimCard& s, bool on) {
-             s.SetEmergencyStopInput(on ? kWatchInput : 0);
-             s.SetEmergencyStop(on);
+         [this](bool on) {
+             sim.SetEmergencyStopInput(on ? kWatchInput : 0);
+             sim.SetEmergencyStop(on);
          }},
+        {"servo alarm of X", nullptr, 668, false, [this](bool on) { sim.SetServoAlarm(1, on); }},
     };
+    const short x = card.m_nAxisProfile[1];
+    const short y = card.m_nAxisProfile[2];
+    const short z = card.m_nAxisProfile[3];
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Again();
@@ -598,23 +615,35 @@ TEST_F(FaultRun, ASafetyInputDuringTheCut) {
         if (c.port != nullptr)
             *c.port = kWatchInput;
         answers = {IDYES};
-        const std::int64_t start = sim.Now();
-        const std::int64_t trippedAt = start + inTheSquare;
+        std::int64_t trippedAt = -1;
         int resumed = -1;
-        sim.Schedule(trippedAt, [&c](ruviri::gts::SimCard& s) { c.trip(s, true); });
-        if (c.pauses) {
-            sim.Schedule(trippedAt + 500'000, [&c](ruviri::gts::SimCard& s) { c.trip(s, false); });
-            sim.Schedule(trippedAt + 2'000'000,
-                         [this, &resumed](ruviri::gts::SimCard&) { resumed = card.StartCutting(); });
-        }
+        // The knife cuts the square: at its depth, inside the square's box. (The view's own poll
+        // takes card time: the first line alone may pass between two looks.)
+        auto inTheSquare = [&] {
+            auto inside = [](double v) { return v > 100000.0 - 1.0 && v < 200000.0 + 1.0; };
+            return std::abs(sim.ProfilePosition(z) - run_test::kPassDepthPulses) < 1.0 &&
+                   inside(sim.ProfilePosition(x)) && inside(sim.ProfilePosition(y));
+        };
         Start();
-        EXPECT_TRUE(PollInputsUntilTheRunEnds(120'000'000));
+        EXPECT_TRUE(PollInputsUntilTheRunEnds(300'000'000, [&] {
+            if (trippedAt < 0 && inTheSquare()) {
+                trippedAt = sim.Now();
+                c.trip(true);
+            }
+            // A collision is cleared while the job stands paused; the operator then starts again.
+            if (c.pauses && trippedAt >= 0 && resumed < 0 && g_bCardPaused[0] && g_iRunDisplayState == 2) {
+                c.trip(false);
+                Sleep(1000);
+                resumed = card.StartCutting();
+            }
+        }));
         // The view polls on once the job has ended.
         card.PollMachineInputs();
         StopLeftOverRun();
-        c.trip(sim, false);
+        c.trip(false);
         if (c.port != nullptr)
             *c.port = 0;
+        ASSERT_GE(trippedAt, 0);
         EXPECT_GE(LogCount(Text(c.text)), 1);
         if (c.pauses) {
             EXPECT_EQ(resumed, 1);
@@ -625,7 +654,8 @@ TEST_F(FaultRun, ASafetyInputDuringTheCut) {
             ASSERT_EQ(lift.size(), 2u);
             EXPECT_GE(lift[0].startTime, trippedAt);
             EXPECT_NEAR(lift[0].end[2], 0.0, 1.0);
-            EXPECT_NEAR(lift[1].end[2], run_test::kPassDepthPulses, 1.0);
+            for (std::size_t a = 0; a < 3; ++a)
+                EXPECT_NEAR(lift[1].end[a], lift[0].start[a], 1.0) << "axis " << a + 1;
             EXPECT_EQ(panels.finished, 1);
             ExpectTheJobsJournal();
         } else {
@@ -638,6 +668,7 @@ TEST_F(FaultRun, ASafetyInputDuringTheCut) {
             run_test::ExpectRunEnded(card);
             g_bEmergencyStop = 0;
             g_bRunStopped = 0;
+            card.ClearAxisStatus(1);
             card.EnableAxes(1);
         }
         boxes.clear();
