@@ -565,11 +565,22 @@ TEST_F(FaultRun, AJogDuringTheCutIsRefused) {
     Start();
     ASSERT_GE(WaitFor([this] { return KnifeInTheFirstLine(); }, 30'000'000), 0);
     card.m_dPendingDistance = 10.0;
-    bool jogged = true;
+    std::atomic<bool> jogged{true};
+    std::atomic<bool> jogEnded{false};
     {
-        ruviri::win::Thread jog([&] { jogged = card.JogAxis(1); });
+        // The jog runs on the dispatcher's thread, and the key's release comes from the window.
+        ruviri::win::Thread jog([&] {
+            jogged = card.JogAxis(1);
+            jogEnded = true;
+        });
         Sleep(200);
-        card.StopJog(1);
+        ruviri::win::Thread release([&] { card.StopJog(1); });
+        if (WaitFor([&] { return jogEnded.load(); }, 5'000'000) < 0) {
+            // A jog that was let run inside the job: ended by stopping the machine.
+            card.m_bStopMotion[0] = 1;
+            g_bStopRequest = 1;
+            card.StopCard(1);
+        }
     }
     ASSERT_TRUE(CuttingThreadEndsWithin(300'000'000));
     EXPECT_FALSE(jogged);
