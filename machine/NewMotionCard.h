@@ -130,6 +130,9 @@ public:
     std::uint16_t m_wBitMask[16]{};
     // The output word last written to each card and the input word last read.
     std::uint16_t m_wOutputs[2]{kAllOutputsOff, kAllOutputsOff};
+    // Each change of an output word is read, changed and written under this lock: the cutting
+    // thread and the view's safety poll switch outputs at the same time.
+    std::mutex m_hOutputMutex;
     // Written by the card's threads and the view's safety poll alike.
     std::atomic<std::uint16_t> m_wInputs[2]{0xFFFF, 0xFFFF};
     // Remembered extended outputs: module 0's 16, then index 16 + module * 16 + bit - 1.
