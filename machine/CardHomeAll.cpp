@@ -100,7 +100,7 @@ int CNewMotionCard::HomeXAfterHeads() {
         return 0;
     // An X that did not home must end the home-all: Y waits for it and would wait for ever.
     if (HomeAxis1() != 1) {
-        if (HomeAllGoesOn()) {
+        if (HomeAllGoesOn() && !m_bHomingStopped[0]) {
             const CString words = GetLangText(kTextXNotHomed);
             ruviri::ShowStatusLine(words.GetString());
             WriteLog(CString("error - ") + words);
