@@ -361,7 +361,9 @@ int CNewMotionCard::PauseRun() {
             LogText(kTextStopped);
             return 0;
         }
-        Sleep(0);
+        // A pause may last minutes: a look each millisecond answers at once without keeping a
+        // processor busy.
+        Sleep(1);
     }
 
     // Resume.

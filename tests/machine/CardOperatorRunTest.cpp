@@ -357,6 +357,22 @@ constexpr int kJogDuringJob = 2791;
 constexpr int kStoppedByMachine = 2794;
 constexpr int kWatchInput = 13;
 
+// The end of a bounded wait: `us` of card time, and at least a few seconds of wall time. A thread
+// that spins moves the card's clock with its calls; on a loaded machine the waiting thread may not
+// get its turn until much card time has passed.
+class WaitBound {
+public:
+    WaitBound(const ruviri::gts::SimCard& sim, std::int64_t us) : m_sim(sim), m_until(sim.Now() + us) {}
+    bool Over() const {
+        return m_sim.Now() >= m_until && std::chrono::steady_clock::now() - m_start > std::chrono::seconds(5);
+    }
+
+private:
+    const ruviri::gts::SimCard& m_sim;
+    std::int64_t m_until;
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
+
 class FaultRun : public OperatorRun {
 protected:
     void SetUp() override {
@@ -385,8 +401,8 @@ protected:
     // Looks every millisecond of card time, at most `us`, for the condition: the time it held, or
     // -1. (The job's times vary a little from run to run with the threads' turns.)
     std::int64_t WaitFor(const std::function<bool()>& condition, std::int64_t us) {
-        const std::int64_t until = sim.Now() + us;
-        while (sim.Now() < until) {
+        const WaitBound bound(sim, us);
+        while (!bound.Over()) {
             if (condition())
                 return sim.Now();
             Sleep(1);
@@ -403,9 +419,9 @@ protected:
     }
     // Waits in card time for the cutting thread to end, at most `us`: false while it still runs.
     bool CuttingThreadEndsWithin(std::int64_t us) {
-        const std::int64_t until = sim.Now() + us;
+        const WaitBound bound(sim, us);
         ruviri::win::Thread& thread = g_hCutThread[0];
-        while (thread.Joinable() && !thread.Finished() && sim.Now() < until)
+        while (thread.Joinable() && !thread.Finished() && !bound.Over())
             Sleep(10);
         const bool ended = !thread.Joinable() || thread.Finished();
         journal = sim.JournalCopy();
@@ -415,9 +431,9 @@ protected:
     // machine's inputs polled every 100 ms until the cutting thread ends, at most `us`. Every 10 ms
     // the test may act on what the machine does.
     bool PollInputsUntilTheRunEnds(std::int64_t us, const std::function<void()>& watch = {}) {
-        const std::int64_t until = sim.Now() + us;
+        const WaitBound bound(sim, us);
         ruviri::win::Thread& thread = g_hCutThread[0];
-        for (int tick = 0; thread.Joinable() && !thread.Finished() && sim.Now() < until; ++tick) {
+        for (int tick = 0; thread.Joinable() && !thread.Finished() && !bound.Over(); ++tick) {
             if (watch)
                 watch();
             if (tick % 10 == 0)
@@ -516,10 +532,23 @@ TEST_F(FaultRun, AResetDuringAPauseEndsTheCuttingThread) {
     ASSERT_GE(WaitFor([] { return g_bCardPaused[0] != 0 && g_iRunDisplayState == 2; }, 60'000'000), 0);
     ASSERT_EQ(boxes.size(), 1u);
     ASSERT_EQ(g_bCardPaused[0], 1);
+    // When the cutting thread ended, as a look every millisecond sees it; the reset itself goes on
+    // with the card's reset after that.
     const std::int64_t resetAt = sim.Now();
-    card.StopAndResetCard();
-    EXPECT_TRUE(CuttingThreadEndsWithin(1'000'000 - (sim.Now() - resetAt)));
-    EXPECT_LE(sim.Now() - resetAt, 1'000'000);
+    std::atomic<std::int64_t> endedAt{-1};
+    {
+        ruviri::win::Thread look([&] {
+            const WaitBound bound(sim, 5'000'000);
+            while (!g_hCutThread[0].Finished() && !bound.Over())
+                Sleep(1);
+            if (g_hCutThread[0].Finished())
+                endedAt = sim.Now();
+        });
+        card.StopAndResetCard();
+    }
+    EXPECT_TRUE(CuttingThreadEndsWithin(0));
+    ASSERT_GE(endedAt.load(), 0);
+    EXPECT_LE(endedAt.load() - resetAt, 1'000'000);
     StopLeftOverRun();
     ExpectNothingStartedAfter(resetAt);
     EXPECT_EQ(panels.finished, 0);
