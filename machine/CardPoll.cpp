@@ -335,9 +335,9 @@ int CNewMotionCard::PauseRun() {
 
     ruviri::SendMainWindowCommand(kCommandPaused);
     LogText(kTextPaused);
-    // A reset or a watch that stops the machine cannot reach this wait by message (the reset
-    // forgets the thread's id): their flags end it as well. Flags already set when the pause began
-    // are left over from before the job and do not count.
+    // A reset or a watch that stops the machine need not reach this wait by message: their flags
+    // end it as well. Flags already set when the pause began are left over from before the job and
+    // do not count.
     const bool runStoppedBefore = g_bRunStopped != 0;
     const bool motionStoppedBefore = m_bStopMotion[0] != 0;
     auto stoppedMeanwhile = [&] {
