@@ -508,8 +508,10 @@ TEST_F(FaultRun, AStopDuringAPauseEndsTheJob) {
         ASSERT_TRUE(CuttingThreadEndsWithin(300'000'000));
         // Not even the first copy is cut to its end, let alone the second.
         EXPECT_LT(run_test::SegmentsOfFifo(journal, 0).size(), oneCopy);
+        // The pause, and with it the stop, acts once the cutting thread polls: on a slow run that
+        // may come after the button's time.
         if (c.stopButton)
-            ExpectNothingStartedAfter(stopAt);
+            ExpectNothingStartedAfter(std::max(stopAt, StopOfTheSystemAfter(start + kPauseAt)));
         EXPECT_EQ(panels.finished, 0);
         if (c.stopButton) {
             EXPECT_EQ(LogCount(Text(kStoppedLogged)), 1);
