@@ -26,7 +26,7 @@ namespace {
 constexpr int kTextHeadsHomed = 1290;
 constexpr int kTextMachineBusy = 2780;
 constexpr int kTextHomeAllRunning = 2781;
-constexpr int kTextXNotHomed = 2790;
+constexpr int kTextXNotHomed = 2800;
 
 constexpr int kReferenceHead = 4;
 constexpr std::uint32_t kGatePollMs = 200;

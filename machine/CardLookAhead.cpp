@@ -47,9 +47,9 @@ bool IsRunning(int card, short crd = 1) {
     return run == 1;
 }
 
-constexpr int kTextArcOffThePath = 2792;
-constexpr int kTextArcPastTheTravel = 2793;
-constexpr int kTextStoppedByMachine = 2794;
+constexpr int kTextArcOffThePath = 2802;
+constexpr int kTextArcPastTheTravel = 2803;
+constexpr int kTextStoppedByMachine = 2804;
 // An arc whose start lies this far from where the path stands is joined by a short line; farther
 // off it is refused, mm. Closer than the senders' least move the card's pulse decides alone.
 constexpr double kArcJoinToleranceMm = 0.5;

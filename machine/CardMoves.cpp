@@ -377,7 +377,7 @@ bool CNewMotionCard::JogAxis(int axis) {
         return true;
     // A jog would clear the run's stop flag and switch an axis of the running job to its own
     // profile. A paused job leaves the axes to the operator.
-    constexpr int kTextJogDuringJob = 2791;
+    constexpr int kTextJogDuringJob = 2801;
     if (IsJobRunningUnpaused()) {
         ShowAndLogRunError(kTextJogDuringJob);
         return false;

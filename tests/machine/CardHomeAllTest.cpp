@@ -159,7 +159,7 @@ TEST_F(HomeAll, AnXThatCannotHomeEndsTheHomeAll) {
     EXPECT_EQ(results.at(Worker::Y).result, 0);
     EXPECT_EQ(results.count(Worker::Park), 0u);
     EXPECT_EQ(card.m_bAxisHomed[0], 0);
-    EXPECT_EQ(LogCount("error - " + Text(2790)), 1);
+    EXPECT_EQ(LogCount("error - " + Text(2800)), 1);
     EXPECT_FALSE(card.IsBlockedForRun());
     sim.SetServoAlarm(1, false);
 }

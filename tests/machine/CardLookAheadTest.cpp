@@ -369,7 +369,7 @@ TEST_F(LookAhead, AnArcStartsWhereThePathStands) {
             EXPECT_EQ(sent, 0);
             EXPECT_TRUE(Calls(GtsCall::ArcXYCEx).empty());
             ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(boxes[0].text.rfind(Text(2792), 0), 0u) << boxes[0].text;
+            EXPECT_EQ(boxes[0].text.rfind(Text(2802), 0), 0u) << boxes[0].text;
             EXPECT_EQ(g_bStopRequest, 1);
             continue;
         }
@@ -423,7 +423,7 @@ TEST_F(LookAhead, AnArcPastTheTravelIsRefused) {
         EXPECT_TRUE(Calls(GtsCall::ArcXYCEx).empty());
         EXPECT_TRUE(Fifo0Segments().empty());
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text.rfind(Text(2793), 0), 0u) << boxes[0].text;
+        EXPECT_EQ(boxes[0].text.rfind(Text(2803), 0), 0u) << boxes[0].text;
         EXPECT_NE(boxes[0].text.find(c.detail), std::string::npos) << boxes[0].text;
         EXPECT_EQ(g_bStopRequest, 1);
     }

@@ -353,8 +353,8 @@ using ruviri::gts::InputBank;
 using ruviri::gts::LimitSide;
 
 constexpr int kStoppedLogged = 1289;
-constexpr int kJogDuringJob = 2791;
-constexpr int kStoppedByMachine = 2794;
+constexpr int kJogDuringJob = 2801;
+constexpr int kStoppedByMachine = 2804;
 constexpr int kWatchInput = 13;
 
 // The end of a bounded wait: `us` of card time, and at least a few seconds of wall time. A thread
