@@ -26,6 +26,7 @@ namespace {
 constexpr int kTextHeadsHomed = 1290;
 constexpr int kTextMachineBusy = 2780;
 constexpr int kTextHomeAllRunning = 2781;
+constexpr int kTextXNotHomed = 2800;
 
 constexpr int kReferenceHead = 4;
 constexpr std::uint32_t kGatePollMs = 200;
@@ -97,7 +98,15 @@ void CNewMotionCard::ReturnSharedMechanismHome(int axis) {
 int CNewMotionCard::HomeXAfterHeads() {
     if (!WaitAtHomeAllGate(false))
         return 0;
-    HomeAxis1();
+    // An X that did not home must end the home-all: Y waits for it and would wait for ever.
+    if (HomeAxis1() != 1) {
+        if (HomeAllGoesOn() && !m_bHomingStopped[0]) {
+            const CString words = GetLangText(kTextXNotHomed);
+            ruviri::ShowStatusLine(words.GetString());
+            WriteLog(CString("error - ") + words);
+        }
+        return AbortHomeAll();
+    }
     return 1;
 }
 

@@ -3,6 +3,7 @@
 #include <modbus.h>
 
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 #include "base/Log.h"
@@ -13,6 +14,14 @@
 #include "platform/win/TimeSource.h"
 
 namespace {
+
+// Takes the output words' lock; a thread of the card's clock waits for it as it waits in Sleep.
+std::unique_lock<std::mutex> LockOutputs(std::mutex& outputs) {
+    std::unique_lock<std::mutex> lock(outputs, std::defer_lock);
+    const ruviri::win::WaitScope wait;
+    lock.lock();
+    return lock;
+}
 
 bool IsCard(int card) {
     return card == 1 || card == 2;
@@ -40,6 +49,7 @@ void Wait(int ms) {
 int CNewMotionCard::SetOutputOn(int card, int bit) {
     if (!IsCard(card) || !IsBit(bit))
         return 0;
+    const auto lock = LockOutputs(m_hOutputMutex);
     std::uint16_t& word = m_wOutputs[card - 1];
     word = static_cast<std::uint16_t>(word & ~m_wBitMask[bit - 1]);
     return CardSetGpo(static_cast<short>(card), word) == 0 ? 1 : 0;
@@ -48,6 +58,7 @@ int CNewMotionCard::SetOutputOn(int card, int bit) {
 int CNewMotionCard::SetOutputOff(int card, int bit) {
     if (!IsCard(card) || !IsBit(bit))
         return 0;
+    const auto lock = LockOutputs(m_hOutputMutex);
     std::uint16_t& word = m_wOutputs[card - 1];
     word = static_cast<std::uint16_t>(word | m_wBitMask[bit - 1]);
     return CardSetGpo(static_cast<short>(card), word) == 0 ? 1 : 0;
@@ -57,6 +68,7 @@ bool CNewMotionCard::IsOutputOn(int card, int bit) {
     // An output that is not fitted counts as on, so that nobody tries to switch it on.
     if (!IsCard(card) || !IsBit(bit))
         return true;
+    const auto lock = LockOutputs(m_hOutputMutex);
     long word = 0;
     if (CardGetGpo(static_cast<short>(card), &word) == 0)
         m_wOutputs[card - 1] = static_cast<std::uint16_t>(word);
@@ -82,9 +94,12 @@ int CNewMotionCard::OutputOffWait(int card, int bit, int ms) {
 int CNewMotionCard::AllOutputsOff(int card) {
     if (!IsCard(card))
         return 0;
-    m_wOutputs[card - 1] = kAllOutputsOff;
-    if (CardSetGpo(static_cast<short>(card), kAllOutputsOff) != 0)
-        return 0;
+    {
+        const auto lock = LockOutputs(m_hOutputMutex);
+        m_wOutputs[card - 1] = kAllOutputsOff;
+        if (CardSetGpo(static_cast<short>(card), kAllOutputsOff) != 0)
+            return 0;
+    }
     SetStatusLamps(0);
     return 1;
 }
@@ -101,7 +116,8 @@ bool CNewMotionCard::ReadInput(int card, int bit) {
         return false;
     }
     m_wInputs[card - 1] = static_cast<std::uint16_t>(word);
-    return (m_wInputs[card - 1] & m_wBitMask[bit - 1]) == 0;
+    // The word just read, not the shared copy: another thread may have written an older one since.
+    return (static_cast<std::uint16_t>(word) & m_wBitMask[bit - 1]) == 0;
 }
 
 std::uint16_t CNewMotionCard::ReadInputWord(int card) {

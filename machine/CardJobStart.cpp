@@ -26,6 +26,7 @@ constexpr int kTextCuttingThreadExists = 653;
 constexpr int kTextXYMoving = 878;
 constexpr int kTextStartCutting = 1304;
 constexpr int kTextNoTopCameraDialog = 2720;
+constexpr int kTextBlocked = 1247;
 
 constexpr int kEditModeManualOrder = 8;
 constexpr int kDualBeamMachine = 3;
@@ -61,7 +62,10 @@ bool AxisNeeded(const MachineParameters& p, int index) {
 // Coordinate system c (0 or 1): a running job answers 1 (a paused one is told to resume), a
 // cutting thread that no longer runs the job refuses with 653, moving X or Y with 878.
 Check CheckCoordinateSystem(const CNewMotionCard& card, int c) {
-    if (g_bCardRunning[c]) {
+    // A pause asked for between two motions of the job (its run flag down meanwhile) is still the
+    // job's pause: its thread takes it with its next poll, and the resume after it.
+    const bool pausedJob = g_bCardPaused[c] && card.HasCuttingThread(c + 1);
+    if (g_bCardRunning[c] || pausedJob) {
         if (g_bCardPaused[c]) {
             const ruviri::win::ThreadId id = g_dwCutThreadId[c];
             if (id != 0)
@@ -147,6 +151,18 @@ Check LocateWithTopCamera(CNewMotionCard& card) {
     return Check::Refused;
 }
 
+// The job's extents on the table as its page run will check them: a job that lies outside the
+// table is refused (with the run's own message) before a thread is started for it. A frame trace,
+// a part list and a continued cut work out their extents in the run itself.
+bool JobFitsTheTable(CNewMotionCard& card) {
+    if (g_bFrameTraceRequest || card.m_pDoc == nullptr || card.m_pDoc->GetPartCount() > 0 ||
+        card.m_Para.m_bContinue2Cut)
+        return true;
+    bool traced = false;
+    card.ComputeJobExtents(traced);
+    return card.CheckJobExtents();
+}
+
 }  // namespace
 
 bool CNewMotionCard::HasCuttingThread(int crd) const {
@@ -202,6 +218,13 @@ int CNewMotionCard::StartCutting() {
             return 0;
         }
     }
+    // What the run would refuse is refused here, so that the answer says whether the job runs.
+    if (IsBlockedForRun()) {
+        ShowAndLogRunError(kTextBlocked);
+        return 0;
+    }
+    if (!JobFitsTheTable(*this))
+        return 0;
 
     RaiseHeads(*this);
     ClearTraces(*this);

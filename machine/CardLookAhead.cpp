@@ -1,9 +1,12 @@
 // The look-ahead stream of coordinate system 1: buffer room and the deferred start, two-axis
 // heads, the knife angle wrap, the look-ahead set-up, the line and arc senders, the start and the
 // end-of-run waits, and the cutting thread's procedure.
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "base/LangTable.h"
 #include "base/Log.h"
@@ -44,7 +47,88 @@ bool IsRunning(int card, short crd = 1) {
     return run == 1;
 }
 
+constexpr int kTextArcOffThePath = 2802;
+constexpr int kTextArcPastTheTravel = 2803;
+constexpr int kTextStoppedByMachine = 2804;
+// An arc whose start lies this far from where the path stands is joined by a short line; farther
+// off it is refused, mm. Closer than the senders' least move the card's pulse decides alone.
+constexpr double kArcJoinToleranceMm = 0.5;
+constexpr double kPi = 3.14159265358979323846;
+
+// Stops the run with a message shown and logged: the arc cannot be cut where it was drawn.
+void RefuseArc(int text, const std::string& detail) {
+    const CString words = GetLangText(text);
+    AfxMessageBox(CString(words) + CString(detail.c_str()), MB_SYSTEMMODAL);
+    WriteLog(CString("error - ") + words + CString(detail.c_str()));
+    g_bStopRequest = 1;
+}
+
+// The box the arc sweeps from a to b about the centre (counter-clockwise when ccw): its ends and
+// every axis extreme of its circle that the sweep passes.
+struct ArcBox {
+    double minX, maxX, minY, maxY;
+};
+ArcBox ArcExtents(double ax, double ay, double bx, double by, double cx, double cy, bool ccw, bool full) {
+    ArcBox box{std::min(ax, bx), std::max(ax, bx), std::min(ay, by), std::max(ay, by)};
+    const double r = std::hypot(ax - cx, ay - cy);
+    const double turn = 2.0 * kPi;
+    const double a0 = std::atan2(ay - cy, ax - cx);
+    double sweep = std::atan2(by - cy, bx - cx) - a0;
+    if (!ccw)
+        sweep = -sweep;
+    while (sweep <= 0.0)
+        sweep += turn;
+    if (full)
+        sweep = turn;
+    for (int k = 0; k < 4; ++k) {
+        const double extreme = k * kPi / 2.0;
+        double along = ccw ? extreme - a0 : a0 - extreme;
+        along = std::fmod(std::fmod(along, turn) + turn, turn);
+        if (along > sweep)
+            continue;
+        const double x = cx + r * std::cos(extreme);
+        const double y = cy + r * std::sin(extreme);
+        box.minX = std::min(box.minX, x);
+        box.maxX = std::max(box.maxX, x);
+        box.minY = std::min(box.minY, y);
+        box.maxY = std::max(box.maxY, y);
+    }
+    return box;
+}
+
+constexpr long kMachineStopBits =
+    kGtsStatusServoAlarm | kGtsStatusEmergency | kGtsStatusPositiveLimit | kGtsStatusNegativeLimit;
+
 }  // namespace
+
+// A system that no longer runs ended either at the end of its segments or because the card stopped
+// it: a limit switch, a servo alarm or the emergency stop. The latter ends the job as a stop does,
+// so that what was not cut is neither reported finished nor marked cut.
+bool CNewMotionCard::EndStoppedByMachine(int card) {
+    if (g_bStopRequest)
+        return false;
+    const int lift = m_iCrdDimension == 3 ? m_iLiftAxisOfCrd : 0;
+    bool stopped = false;
+    for (const int axis : {1, 2, lift}) {
+        if (axis <= 0 || axis > kAxisCount || m_nAxisProfile[axis] <= 0 || stopped)
+            continue;
+        const short profile = m_nAxisProfile[axis];
+        long status = 0;
+        CardGetSts(Card(card), profile, &status, 1);
+        stopped = (status & kMachineStopBits) != 0 || IsLimitSwitch(card, profile, false) ||
+                  IsLimitSwitch(card, profile, true) || IsAxisAlarmByProfile(card, axis);
+    }
+    if (!stopped)
+        return false;
+    g_bStopRequest = 1;
+    g_bCardRunning[CardIndex(card)] = 0;
+    const CString words = GetLangText(kTextStoppedByMachine);
+    ruviri::ShowStatusLine(words.GetString());
+    WriteLog(CString("error - ") + words);
+    return true;
+}
+
+namespace {}  // namespace
 
 int CNewMotionCard::AxisSign(int axis) const {
     if (axis < 1 || axis > kAxisCount)
@@ -362,6 +446,28 @@ int CNewMotionCard::SendArcSegment(int card, int headKind, const CPoint3D& start
         const double turn = (m.m_dX - a.m_dX) * (b.m_dY - m.m_dY) - (m.m_dY - a.m_dY) * (b.m_dX - m.m_dX);
         direction = turn > 0.0 ? 1 : 0;
     }
+    // The soft limits are off during the look-ahead and only a line's target is clamped: an arc
+    // whose body leaves the travel is refused before any of it is sent.
+    if (!ArcInsideTravel(a, b, cx, cy, direction == 1, full))
+        return 0;
+    // The card runs the arc from where the path stands, its centre taken relative to that point.
+    if (m_pLastPoint) {
+        const double off = std::hypot(a.m_dX - m_pLastPoint->m_dX, a.m_dY - m_pLastPoint->m_dY);
+        if (off > kArcJoinToleranceMm) {
+            char detail[160];
+            std::snprintf(detail, sizeof detail, " (%.3f mm: %.3f, %.3f / %.3f, %.3f)", off,
+                          m_pLastPoint->m_dX, m_pLastPoint->m_dY, a.m_dX, a.m_dY);
+            RefuseArc(kTextArcOffThePath, detail);
+            return 0;
+        }
+        if (off >= kSamePointMm) {
+            CPoint3D join = start;
+            join.m_dZ = m_pLastPoint->m_dZ;
+            if (!SendMoveSegments(card, headKind, 0, join, segmentNumber, 0, nullptr, 1, nullptr))
+                return 0;
+        }
+    }
+    const CPoint3D from = m_pLastPoint ? CPoint3D(m_pLastPoint->m_dX, m_pLastPoint->m_dY, 0.0) : a;
     const double kx = m_dAxisPulsePerMm[0] * AxisSign(1);
     const double ky = m_dAxisPulsePerMm[1] * AxisSign(2);
     // A mirrored axis turns the arc's sense round.
@@ -369,8 +475,8 @@ int CNewMotionCard::SendArcSegment(int card, int headKind, const CPoint3D& start
         direction = static_cast<short>(1 - direction);
     const long x = std::lround(b.m_dX * kx);
     const long y = std::lround(b.m_dY * ky);
-    const double xCentre = (cx - a.m_dX) * kx;
-    const double yCentre = (cy - a.m_dY) * ky;
+    const double xCentre = (cx - from.m_dX) * kx;
+    const double yCentre = (cy - from.m_dY) * ky;
     const double velocity = card_units::SpeedToPulsesPerMs(speed, PulsesPerMmX());
     const double acc = card_units::AccelerationToPulsesPerMs2(acceleration, PulsesPerMmX());
 
@@ -386,6 +492,34 @@ int CNewMotionCard::SendArcSegment(int card, int headKind, const CPoint3D& start
         return 0;
     m_pLastPoint = std::make_unique<CPoint3D>(b.m_dX, b.m_dY, m_pLastPoint ? m_pLastPoint->m_dZ : b.m_dZ);
     return 1;
+}
+
+bool CNewMotionCard::ArcInsideTravel(const CPoint3D& a, const CPoint3D& b, double cx, double cy, bool ccw,
+                                     bool full) {
+    const MachineParameters& p = m_Para;
+    const ArcBox box = ArcExtents(a.m_dX, a.m_dY, b.m_dX, b.m_dY, cx, cy, ccw, full);
+    const struct {
+        const char* name;
+        double low;
+        double high;
+        int index;
+    } axes[] = {{"X", box.minX, box.maxX, 0}, {"Y", box.minY, box.maxY, 1}};
+    for (const auto& axis : axes) {
+        const double minimum = p.m_dAxisMinTrave[axis.index];
+        const double maximum = p.m_dAxisMaxTravel[axis.index];
+        // Within one pulse of its limit an arc still ends on it.
+        const double pulse = 1.0 / std::max(m_dAxisPulsePerMm[axis.index], 1.0);
+        char detail[160] = "";
+        if (axis.high > maximum + pulse)
+            std::snprintf(detail, sizeof detail, " %s %.3f > %.3f", axis.name, axis.high, maximum);
+        else if (axis.low < minimum - pulse)
+            std::snprintf(detail, sizeof detail, " %s %.3f < %.3f", axis.name, axis.low, minimum);
+        if (detail[0] != 0) {
+            RefuseArc(kTextArcPastTheTravel, detail);
+            return false;
+        }
+    }
+    return true;
 }
 
 // --- Start and the end-of-run waits ----------------------------------------------------------------
@@ -410,8 +544,10 @@ void CNewMotionCard::StartCrdAndWait(int card, short crd) {
             break;
         }
         UpdatePositions();
-        if (!IsRunning(card, crd) && !g_bCardPaused[c])
+        if (!IsRunning(card, crd) && !g_bCardPaused[c]) {
+            EndStoppedByMachine(card);
             break;
+        }
     }
     ClearAxisStatus(card);
     g_bCardRunning[c] = 0;
@@ -432,6 +568,11 @@ void CNewMotionCard::WaitCrdDone(int card) {
             pushedAgain = true;
         }
         const bool done = !IsRunning(card) && !g_bCardPaused[c];
+        if (done && EndStoppedByMachine(card)) {
+            // The segment under way stays the current curve's: it was not cut to its end.
+            m_bCrdStarted[c] = 0;
+            return;
+        }
         UpdatePositions();
         if (done)
             break;

@@ -6,6 +6,7 @@
 
 #include "geometry/MachinePosition.h"
 #include "machine/CardCalls.h"
+#include "machine/CardJob.h"
 #include "machine/CardNumbers.h"
 #include "machine/CardPoll.h"
 #include "machine/CardUnits.h"
@@ -379,6 +380,13 @@ bool CNewMotionCard::JogAxis(int axis) {
     const int ci = CardIndex(card);
     if (p.m_iMachineType == 4 && !p.m_bSmallMachine_roller_material && !m_bPaperStackReady)
         return true;
+    // A jog would clear the run's stop flag and switch an axis of the running job to its own
+    // profile. A paused job leaves the axes to the operator.
+    constexpr int kTextJogDuringJob = 2801;
+    if (IsJobRunningUnpaused()) {
+        ShowAndLogRunError(kTextJogDuringJob);
+        return false;
+    }
     // Only a machine with a printer has a printer head to raise.
     if (p.m_bUsePrinterFun && !PrinterHeadDown(false))
         return false;
@@ -469,6 +477,9 @@ int CNewMotionCard::StopJog(int axis) {
     if (p.m_iMachineType == 4 && !m_bPaperStackReady && !p.m_bSmallMachine_roller_material)
         return 1;
     if (axis < 1 || axis > kAxisCount)
+        return 1;
+    // The jog was refused while the job runs: the key's release must not stop the job.
+    if (IsJobRunningUnpaused())
         return 1;
     const short profile = m_nAxisProfile[axis];
     const int card = GetAxisCardNo(axis);

@@ -254,14 +254,42 @@ void CNewMotionCard::PollPanelButtons() {
 
 namespace {
 
-// The flag writes both resets share: the run is over and every wait loop of it ends.
-void ClearRunFlags(CNewMotionCard& card) {
+// How long a reset waits for the cutting thread to leave its waits, ms.
+constexpr std::uint32_t kCuttingThreadEndMs = 3000;
+constexpr std::uint32_t kCuttingThreadPollMs = 10;
+
+// The flag writes both resets share: the run is over and every wait loop of it ends. The thread's
+// handle and id are forgotten only once no cutting thread is left to use them: a thread that still
+// runs gives them back itself when it ends.
+void ClearRunFlags(CNewMotionCard& card, bool threadEnded = true) {
     g_bStopRequest = 1;
     g_bRunStopped = 1;
-    card.m_hCuttingThread = 0;
+    if (threadEnded) {
+        card.m_hCuttingThread = 0;
+        g_dwCutThreadId[0] = 0;
+    }
     card.m_bCrdStarted[0] = 0;
     g_bCardPaused[0] = 0;
-    g_dwCutThreadId[0] = 0;
+}
+
+// Ends the cutting thread of coordinate system 1 and joins it: its waits (a pause among them) end
+// on the stop flags and the stop message. False when it is still running after the bounded wait.
+bool EndCuttingThread() {
+    ruviri::win::Thread& thread = g_hCutThread[0];
+    if (!thread.Joinable())
+        return true;
+    if (thread.Id() == ruviri::win::CurrentThreadId())
+        return false;
+    const ruviri::win::ThreadId id = g_dwCutThreadId[0];
+    if (id != 0)
+        ruviri::win::PostThreadMessage(id, kMsgStop, 0, 0);
+    for (std::uint32_t waited = 0; !thread.Finished() && waited < kCuttingThreadEndMs;
+         waited += kCuttingThreadPollMs)
+        Sleep(kCuttingThreadPollMs);
+    if (!thread.Finished())
+        return false;
+    thread.Join();
+    return true;
 }
 
 }  // namespace
@@ -269,8 +297,11 @@ void ClearRunFlags(CNewMotionCard& card) {
 void CNewMotionCard::StopAndResetCard() {
     g_bCardRunning[0] = 0;
     m_bStopMotion[0] = 1;
+    g_bStopRequest = 1;
+    g_bRunStopped = 1;
     StopCard(1);
-    ClearRunFlags(*this);
+    const bool ended = EndCuttingThread();
+    ClearRunFlags(*this, ended);
     EmergencyReset();
 }
 

@@ -294,8 +294,10 @@ int CNewMotionCard::PauseRun() {
         HeadOutputsOff();
     }
 
+    // A stop in the pause ends the job as a stop outside it does: the run looks at the stop request.
     auto stop = [this]() {
         HeadOutputsOff();
+        g_bStopRequest = 1;
         g_bSecondCardRun = 0;
         g_bCardRunning[0] = 0;
         EnableAxes(1);
@@ -324,27 +326,54 @@ int CNewMotionCard::PauseRun() {
         }
     }
 
+    // The wait keeps the head's lift axis raised. Where the FIFO 1 return does not bring it back (a
+    // two-axis system, whose lift is not an axis of the system), the resume moves it back itself.
+    const int raisedAxis = head == 3 ? (p.m_iMachineType == 3 ? 9 : 0) : HeadLiftAxis(head);
+    const bool putBack = raisedAxis > 0 && !(raise && raisedAxis == lift) && m_nAxisProfile[raisedAxis] > 0 &&
+                         m_bAxisHomed[raisedAxis - 1] != 0;
+    const double raisedFrom = putBack ? GetAxisPos(raisedAxis) : 0.0;
+
     ruviri::SendMainWindowCommand(kCommandPaused);
     LogText(kTextPaused);
+    // A reset or a watch that stops the machine need not reach this wait by message: their flags
+    // end it as well. Flags already set when the pause began are left over from before the job and
+    // do not count.
+    const bool runStoppedBefore = g_bRunStopped != 0;
+    const bool motionStoppedBefore = m_bStopMotion[0] != 0;
+    auto stoppedMeanwhile = [&] {
+        return g_bStopRequest != 0 || (!runStoppedBefore && g_bRunStopped != 0) ||
+               (!motionStoppedBefore && m_bStopMotion[0] != 0);
+    };
     for (;;) {
         RaiseHead(head, false);
         g_iRunDisplayState = 2;
-        if (NextRunMessage(message)) {
-            if (message.message == kMsgResume)
-                break;
-            if (message.message == kMsgStop) {
-                HeadOutputsOff();
-                EnableAxes(1);
-                g_bRunFinished[0] = 1;
-                LogText(kTextStopped);
-                return 0;
-            }
+        ruviri::win::ThreadMessage taken;
+        const bool got = NextRunMessage(taken);
+        if (got && taken.message == kMsgResume)
+            break;
+        if ((got && taken.message == kMsgStop) || stoppedMeanwhile()) {
+            HeadOutputsOff();
+            g_bStopRequest = 1;
+            g_bCardRunning[0] = 0;
+            g_bCardPaused[0] = 0;
+            EnableAxes(1);
+            g_bRunFinished[0] = 1;
+            LogText(kTextStopped);
+            return 0;
         }
-        Sleep(0);
+        // A pause may last minutes: a look each millisecond answers at once without keeping a
+        // processor busy.
+        Sleep(1);
     }
 
     // Resume.
     g_bCardPaused[0] = 0;
+    if (putBack) {
+        const double k = m_dAxisPulsePerMm[raisedAxis - 1];
+        const double off = raisedFrom - GetAxisPos(raisedAxis);
+        if (k != 0.0 && std::abs(off * k) >= 1.0)
+            MoveAxisBy(GetAxisCardNo(raisedAxis), raisedAxis, off);
+    }
     if (raise && !(p.m_iMachineType == 3 && head == 1)) {
         if (tool == 7)
             ToolOn(1, p.m_iSpindlePort);

@@ -70,10 +70,11 @@ void CNewMotionCard::StopCutting() {
         return;
     }
     if (g_bHomingAll) {
-        StopCard(1);
+        // The flags first: a worker whose axis the stop halts then knows it was stopped.
         g_bStopRequest = 1;
         m_bHomingStopped[0] = 1;
         g_bHomingAll = 0;
+        StopCard(1);
     }
 }
 

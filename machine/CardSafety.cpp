@@ -13,6 +13,7 @@
 #include "machine/NewMotionCard.h"
 #include "machine/RunFlags.h"
 #include "platform/mfc/MessageBox.h"
+#include "platform/win/ThreadMessages.h"
 #include "platform/win/TimeSource.h"
 
 std::atomic<int> g_bRunStopped{0};
@@ -51,7 +52,10 @@ void CNewMotionCard::EnableAxesKeepingLamps(int card) {
 }
 
 bool CNewMotionCard::JobRuns(int card) const {
-    return g_bCardRunning[CardIndex(card)] != 0;
+    // Between two of its motions a job's run flag is down, yet its thread still runs the job: a
+    // trip then must not be served as one of an idle machine.
+    const int ci = CardIndex(card);
+    return g_bCardRunning[ci] != 0 || g_dwCutThreadId[ci] != 0 || (ci == 0 && m_hCuttingThread.load() != 0);
 }
 
 void CNewMotionCard::WatchStop(int card) {
@@ -71,11 +75,26 @@ void CNewMotionCard::WatchStop(int card) {
 
 void CNewMotionCard::WatchPause(int card, int text) {
     const int ci = CardIndex(card);
+    m_bWatchPaused[ci] = 1;
+    WriteLog(Text(text).c_str());
+    const ruviri::win::ThreadId cutting = g_dwCutThreadId[ci];
+    if (ci == 0 && cutting != 0) {
+        // The job's own pause: the system stops at once, and the cutting thread's poll raises the
+        // tool, asks, and waits for the resume that the next start posts. Paused first, so that
+        // the thread does not take the stopped system for a finished one.
+        g_bCardPaused[0] = 1;
+        ruviri::win::PostThreadMessage(cutting, kMsgPause);
+        CardStop(static_cast<short>(card), 256, 256);
+        return;
+    }
     StopAllAxes();
     g_bCardPaused[ci] = 1;
     ruviri::SendMainWindowCommand(kCommandRunPaused);
-    m_bWatchPaused[ci] = 1;
-    WriteLog(Text(text).c_str());
+}
+
+void CNewMotionCard::PollMachineInputs() {
+    PollPanelButtons();
+    WatchSafetyInputs(1);
 }
 
 void CNewMotionCard::WatchSafetyInputs(int card) {
@@ -162,6 +181,13 @@ void CNewMotionCard::WatchSafetyInputs(int card) {
         SetStatusLamps(3);
         WriteLog(("error - " + Text(kTextAlarm)).c_str());
         ruviri::ShowStatusLine(Text(kTextAlarm));
+        // A drive in alarm cannot follow the job: the job ends as a stop, before the stop of the
+        // machine below can be taken by the run for the end of its segments.
+        const ruviri::win::ThreadId cutting = g_dwCutThreadId[CardIndex(card)];
+        if (JobRuns(card) && CardIndex(card) == 0 && cutting != 0) {
+            g_bStopRequest = 1;
+            ruviri::win::PostThreadMessage(cutting, kMsgStop);
+        }
         WatchStop(card);
     }
 }

@@ -135,7 +135,11 @@ public:
     std::uint16_t m_wBitMask[16]{};
     // The output word last written to each card and the input word last read.
     std::uint16_t m_wOutputs[2]{kAllOutputsOff, kAllOutputsOff};
-    std::uint16_t m_wInputs[2]{0xFFFF, 0xFFFF};
+    // Each change of an output word is read, changed and written under this lock: the cutting
+    // thread and the view's safety poll switch outputs at the same time.
+    std::mutex m_hOutputMutex;
+    // Written by the card's threads and the view's safety poll alike.
+    std::atomic<std::uint16_t> m_wInputs[2]{0xFFFF, 0xFFFF};
     // Remembered extended outputs: module 0's 16, then index 16 + module * 16 + bit - 1.
     int m_bExtOutput[kExtOutputCount]{};
     // Set while a motion command of the dispatcher runs.
@@ -304,6 +308,12 @@ public:
     // --- Coordinate-system start and wait --------------------------------------------------------
     void StartCrdAndWait(int card, short crd = 1);
     void WaitCrdDone(int card);
+    // True (and the job stopped, with its message) when the card stopped the system on a limit
+    // switch, a servo alarm or the emergency stop rather than at its end.
+    bool EndStoppedByMachine(int card);
+    // False (the run stopped, with the axis and its limit in the message) when the arc from a to b
+    // about (cx, cy) would leave the travel of X or Y; machine coordinates, mm.
+    bool ArcInsideTravel(const CPoint3D& a, const CPoint3D& b, double cx, double cy, bool ccw, bool full);
     // The run bodies of the cutting thread.
     int RunCuttingJob(int card, void* parameter);
     int RunBufferedIoJob(int card, void* parameter);
@@ -703,6 +713,8 @@ public:
     // --- Machine panel buttons and run-state reset ------------------------------------------------
     // The view's timer polls the push buttons: each press acts once, however long it is held.
     void PollPanelButtons();
+    // What the view's timer polls, idle or during a job: the push buttons and the safety watch.
+    void PollMachineInputs();
     void StopAndResetCard();
     // The flag part of the emergency reset, without any card call.
     void ResetRunState();

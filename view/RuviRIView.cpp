@@ -761,10 +761,10 @@ void CRuviRIView::OnSize(int width, int height) {
 }
 
 void CRuviRIView::OnTimer(int id) {
-    // Timer 2 polls the machine's push buttons. The work of timer 1 (job clock, alarms) comes
-    // with the view's timer handler.
+    // Timer 2 polls the machine's push buttons and its safety inputs, idle and during a job. The
+    // work of timer 1 (job clock, alarms) comes with the view's timer handler.
     if (id == 2 && g_pMotionCard != nullptr)
-        g_pMotionCard->PollPanelButtons();
+        g_pMotionCard->PollMachineInputs();
     // Timer 100 runs on from the first wheel turn: the wheel has settled.
     if (id == 100)
         m_bWheelIdle = 1;

@@ -142,6 +142,28 @@ TEST_F(HomeAll, AFailedHeadLeavesXAndYWhereTheyStand) {
     }
 }
 
+// X cannot home (its servo alarm): the home-all ends within seconds, as a failed head ends it; Y
+// gives up, nothing parks, runs are no longer refused, and the operator is told it was X.
+TEST_F(HomeAll, AnXThatCannotHomeEndsTheHomeAll) {
+    MarkHomed({3, 4, 5, 6, 7, 8});
+    sim.SetServoAlarm(1, true);
+    const std::int64_t t0 = sim.Now();
+    ASSERT_EQ(card.StartHomeAll(), 2);
+    while (g_bHomingAll != 0 && sim.Now() - t0 < 10'000'000)
+        Sleep(10);
+    EXPECT_EQ(g_bHomingAll, 0);
+    EXPECT_LE(sim.Now() - t0, 5'000'000);
+    card.EndHomeAll();
+    const auto results = Results();
+    EXPECT_EQ(results.at(Worker::X).result, 0);
+    EXPECT_EQ(results.at(Worker::Y).result, 0);
+    EXPECT_EQ(results.count(Worker::Park), 0u);
+    EXPECT_EQ(card.m_bAxisHomed[0], 0);
+    EXPECT_EQ(LogCount("error - " + Text(2800)), 1);
+    EXPECT_FALSE(card.IsBlockedForRun());
+    sim.SetServoAlarm(1, false);
+}
+
 TEST_F(HomeAll, TheGateWaitsForTheAuxiliaryAxisOfTheArrangement) {
     struct Case {
         const char* name;

@@ -20,6 +20,8 @@ constexpr int kNoMarkCurve = 456;
 constexpr int kNotHomed = 652;
 constexpr int kThreadExists = 653;
 constexpr int kXYMoving = 878;
+constexpr int kOutsideTable = 664;
+constexpr int kBlocked = 1247;
 constexpr int kStartLogged = 1304;
 constexpr int kNoTopCameraDialog = 2720;
 
@@ -413,7 +415,9 @@ TEST_F(JobStart, RefusalsLeaveTheMachineAlone) {
              doc.Add(job_test::MakeSquare(300, 100, 10, 3));
          },
          660, false},
-        {"a blocking flag", [this] { card.m_bToolSettingBusy = 1; }, 1247, false},
+        {"a blocking flag", [this] { card.m_bToolSettingBusy = 1; }, kBlocked, true},
+        {"homing", [] { g_bHomingAll = 1; }, kBlocked, true},
+        {"the job outside the table", [this] { AddSquare(2450, 100, 100); }, kOutsideTable, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -423,6 +427,7 @@ TEST_F(JobStart, RefusalsLeaveTheMachineAlone) {
         doc.hasGroup = true;
         card.m_Para.m_bActive[3] = false;
         card.m_bToolSettingBusy = 0;
+        g_bHomingAll = 0;
         for (int& homed : card.m_bAxisHomed)
             homed = 1;
         ResetRecords();
@@ -432,6 +437,13 @@ TEST_F(JobStart, RefusalsLeaveTheMachineAlone) {
             EXPECT_EQ(answer, 0);
             EXPECT_FALSE(ThreadStarted());
             EXPECT_TRUE(boxes.empty());
+        } else if (c.text == kOutsideTable) {
+            // The run's own message: the job's extents, then the text.
+            EXPECT_EQ(answer, 0);
+            EXPECT_FALSE(ThreadStarted());
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_NE(boxes[0].text.find("x_max:2550.000"), std::string::npos) << boxes[0].text;
+            EXPECT_TRUE(boxes[0].text.ends_with(Text(c.text))) << boxes[0].text;
         } else if (c.beforeThread) {
             ExpectRefused(answer, c.text);
         } else {

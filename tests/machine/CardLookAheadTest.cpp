@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "base/Log.h"
@@ -20,7 +21,17 @@ using card_test::MoveTimeMs;
 using card_test::Text;
 using ruviri::gts::GtsCall;
 
-class LookAhead : public MotionFixture {};
+class LookAhead : public MotionFixture {
+protected:
+    void SetUp() override {
+        MotionFixture::SetUp();
+        // The run's texts lie above the fixture's numbers.
+        std::vector<CString> texts;
+        for (int n = 0; n < 2800; ++n)
+            texts.emplace_back(Text(n).c_str());
+        g_LangTable.SetTexts(std::move(texts));
+    }
+};
 
 TEST_F(LookAhead, TheDeferredStartStartsOnceAndFlushesOnlyWhenItShould) {
     card.SetupLookAhead(1, 0);
@@ -330,6 +341,93 @@ TEST_F(LookAhead, AFullCircleStaysOnTheCircle) {
     EXPECT_FALSE(ys.empty());
     EXPECT_NEAR(sim.ProfilePosition(1), 20000, 1);
     EXPECT_NEAR(sim.ProfilePosition(2), 20000, 1);
+}
+
+// An arc given a start off where the path stands: a little off, a short line joins it and the arc
+// is cut on its own circle; farther off, it is refused and the run stopped, nothing sent.
+TEST_F(LookAhead, AnArcStartsWhereThePathStands) {
+    struct Case {
+        const char* name;
+        double standingX;
+        bool joined;
+    };
+    for (const Case c : {Case{"0.4 mm off", 20.4, true}, Case{"2 mm off", 22.0, false}}) {
+        SCOPED_TRACE(c.name);
+        card.m_Para.m_iCurrentTool[0] = -1;
+        g_bStopRequest = 0;
+        boxes.clear();
+        GT_SetPrfPos(1, std::lround(c.standingX * 1000));
+        GT_SetPrfPos(2, 0);
+        card.SetupLookAhead(1, 0);
+        g_bCardRunning[0] = 1;
+        sim.ClearJournal();
+        const double h = 10 / std::numbers::sqrt2;
+        // From (20, 0) counter-clockwise about (10, 0) to (10, 10).
+        const int sent = card.SendArcSegment(1, 0, CPoint3D(20, 0, 0), CPoint3D(10 + h, h, 0),
+                                             CPoint3D(10, 10, 0), 1, 10, 0.5);
+        if (!c.joined) {
+            EXPECT_EQ(sent, 0);
+            EXPECT_TRUE(Calls(GtsCall::ArcXYCEx).empty());
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text.rfind(Text(2802), 0), 0u) << boxes[0].text;
+            EXPECT_EQ(g_bStopRequest, 1);
+            continue;
+        }
+        ASSERT_EQ(sent, 1);
+        card.StartCrdAndWait(1);
+        EXPECT_TRUE(boxes.empty());
+        const auto segments = Fifo0Segments();
+        ASSERT_EQ(segments.size(), 2u);
+        EXPECT_NEAR(segments[0].end[0], 20000, 1);
+        EXPECT_NEAR(segments[0].end[1], 0, 1);
+        // On the drawn circle, not on one shifted by the 0.4 mm: the look-ahead's corner from the
+        // joining line into the arc may leave it by a few pulses.
+        const auto journal = sim.JournalCopy();
+        for (const auto& sample : journal.trajectory[0]) {
+            if (sample.time < segments[1].startTime)
+                continue;
+            const double y = journal.PositionAt(2, sample.time);
+            EXPECT_NEAR(std::hypot(sample.position - 10000, y), 10000, 10.0) << sample.time;
+        }
+        EXPECT_NEAR(sim.ProfilePosition(1), 10000, 1);
+        EXPECT_NEAR(sim.ProfilePosition(2), 10000, 1);
+    }
+    g_bStopRequest = 0;
+}
+
+// An arc whose ends lie inside the travel but whose body bulges past it is refused before any of
+// it is sent, with the axis and its limit in the message.
+TEST_F(LookAhead, AnArcPastTheTravelIsRefused) {
+    struct Case {
+        const char* name;
+        CPoint3D start, middle, end;
+        const char* detail;
+    };
+    // Half circles of radius 5 about (2497, 10) and (10, 1597).
+    const Case cases[] = {
+        {"X", CPoint3D(2497, 5, 0), CPoint3D(2502, 10, 0), CPoint3D(2497, 15, 0), "X 2502.000 > 2500.000"},
+        {"Y", CPoint3D(15, 1597, 0), CPoint3D(10, 1602, 0), CPoint3D(5, 1597, 0), "Y 1602.000 > 1600.000"},
+        {"X below", CPoint3D(3, 15, 0), CPoint3D(-2, 10, 0), CPoint3D(3, 5, 0), "X -2.000 < 0.000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        card.m_Para.m_iCurrentTool[0] = -1;
+        g_bStopRequest = 0;
+        boxes.clear();
+        GT_SetPrfPos(1, std::lround(c.start.m_dX * 1000));
+        GT_SetPrfPos(2, std::lround(c.start.m_dY * 1000));
+        card.SetupLookAhead(1, 0);
+        g_bCardRunning[0] = 1;
+        sim.ClearJournal();
+        EXPECT_EQ(card.SendArcSegment(1, 0, c.start, c.middle, c.end, 1, 10, 0.5), 0);
+        EXPECT_TRUE(Calls(GtsCall::ArcXYCEx).empty());
+        EXPECT_TRUE(Fifo0Segments().empty());
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text.rfind(Text(2803), 0), 0u) << boxes[0].text;
+        EXPECT_NE(boxes[0].text.find(c.detail), std::string::npos) << boxes[0].text;
+        EXPECT_EQ(g_bStopRequest, 1);
+    }
+    g_bStopRequest = 0;
 }
 
 TEST_F(LookAhead, StartAndWaitReturnsWhenTheSystemStopped) {

@@ -7,10 +7,15 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <map>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "machine/CardHomeAll.h"
+#include "platform/win/ThreadMessages.h"
 #include "tests/machine/CardRunSupport.h"
 
 namespace {
@@ -335,6 +340,380 @@ TEST_F(OperatorRun, AStopEndsTheJobAndTheNextStartIsTaken) {
         ASSERT_FALSE(x.empty());
         EXPECT_NEAR(journal.PositionAt(card.m_nAxisProfile[3], x.front().time), 0.0, 0.5);
         run_test::ExpectRunEnded(card);
+    }
+}
+
+}  // namespace
+
+// --- Runs under faults -------------------------------------------------------------------------------
+
+namespace {
+
+using ruviri::gts::InputBank;
+using ruviri::gts::LimitSide;
+
+constexpr int kStoppedLogged = 1289;
+constexpr int kJogDuringJob = 2801;
+constexpr int kStoppedByMachine = 2804;
+constexpr int kWatchInput = 13;
+
+// The end of a bounded wait: `us` of card time, and at least a few seconds of wall time. A thread
+// that spins moves the card's clock with its calls; on a loaded machine the waiting thread may not
+// get its turn until much card time has passed.
+class WaitBound {
+public:
+    WaitBound(const ruviri::gts::SimCard& sim, std::int64_t us) : m_sim(sim), m_until(sim.Now() + us) {}
+    bool Over() const {
+        return m_sim.Now() >= m_until && std::chrono::steady_clock::now() - m_start > std::chrono::seconds(5);
+    }
+
+private:
+    const ruviri::gts::SimCard& m_sim;
+    std::int64_t m_until;
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
+
+class FaultRun : public OperatorRun {
+protected:
+    void SetUp() override {
+        OperatorRun::SetUp();
+        ruviri::CardOperatorHooks hooks = panels.Hooks();
+        hooks.showStatusLine = [this](const std::string& text) {
+            std::lock_guard<std::mutex> lock(statusMutex);
+            statusLines.push_back(text);
+        };
+        ruviri::SetCardOperatorHooks(hooks);
+        g_bEmergencyStop = 0;
+        // A slower knife keeps it in each line long enough for the test's looks: how often the test
+        // thread gets to look varies with the threads' turns.
+        card.m_Para.m_dCuttingSpeedX[0] /= 10.0;
+    }
+    void TearDown() override {
+        StopLeftOverRun();
+        g_bEmergencyStop = 0;
+        OperatorRun::TearDown();
+    }
+
+    void Start() {
+        t0 = sim.Now();
+        ASSERT_EQ(card.StartCutting(), 1);
+    }
+    // Looks every millisecond of card time, at most `us`, for the condition: the time it held, or
+    // -1. (The job's times vary a little from run to run with the threads' turns.)
+    std::int64_t WaitFor(const std::function<bool()>& condition, std::int64_t us) {
+        const WaitBound bound(sim, us);
+        while (!bound.Over()) {
+            if (condition())
+                return sim.Now();
+            Sleep(1);
+        }
+        return -1;
+    }
+    // The knife cuts the square's first line, at its depth on y = 100 mm, x from 110 to 190 mm.
+    bool KnifeInTheFirstLine() const {
+        const double x = sim.ProfilePosition(card.m_nAxisProfile[1]);
+        const double y = sim.ProfilePosition(card.m_nAxisProfile[2]);
+        const double z = sim.ProfilePosition(card.m_nAxisProfile[3]);
+        return std::abs(z - run_test::kPassDepthPulses) < 1.0 && std::abs(y - 100000.0) < 1.0 &&
+               x > 110000.0 && x < 190000.0;
+    }
+    // Waits in card time for the cutting thread to end, at most `us`: false while it still runs.
+    bool CuttingThreadEndsWithin(std::int64_t us) {
+        const WaitBound bound(sim, us);
+        ruviri::win::Thread& thread = g_hCutThread[0];
+        while (thread.Joinable() && !thread.Finished() && !bound.Over())
+            Sleep(10);
+        const bool ended = !thread.Joinable() || thread.Finished();
+        journal = sim.JournalCopy();
+        return ended;
+    }
+    // The view's timer 2 on the test's thread, which stands for the user-interface thread: the
+    // machine's inputs polled every 100 ms until the cutting thread ends, at most `us`. Every 10 ms
+    // the test may act on what the machine does.
+    bool PollInputsUntilTheRunEnds(std::int64_t us, const std::function<void()>& watch = {}) {
+        const WaitBound bound(sim, us);
+        ruviri::win::Thread& thread = g_hCutThread[0];
+        for (int tick = 0; thread.Joinable() && !thread.Finished() && !bound.Over(); ++tick) {
+            if (watch)
+                watch();
+            if (tick % 10 == 0)
+                card.PollMachineInputs();
+            Sleep(10);
+        }
+        return CuttingThreadEndsWithin(0);
+    }
+    // A run that a fault left waiting is stopped by a message to its thread, which reaches it even
+    // where the run has lost its id.
+    void StopLeftOverRun() {
+        ruviri::win::Thread& thread = g_hCutThread[0];
+        if (thread.Joinable() && !thread.Finished()) {
+            g_bStopRequest = 1;
+            g_bCardRunning[0] = 0;
+            ruviri::win::PostThreadMessage(thread.Id(), kMsgStop);
+        }
+        card.WaitForCuttingThread();
+    }
+    void ExpectNothingStartedAfter(std::int64_t stopped) const {
+        for (const auto& s : run_test::SegmentsOfFifo(journal, 0))
+            EXPECT_LT(s.startTime, stopped) << "segment " << s.sequence << " of number " << s.userSegment;
+    }
+    // The next start is taken and cuts the job to its end.
+    void ExpectTheNextStartTaken() {
+        Again();
+        answers.clear();
+        boxes.clear();
+        panels.finished = 0;
+        panels.repeatCount = 1;
+        StartAndWait();
+        EXPECT_EQ(LogCount("error - " + Text(kThreadExists)), 0);
+        EXPECT_EQ(panels.finished, 1);
+        run_test::ExpectRunEnded(card);
+    }
+    int StatusCount(const std::string& text) {
+        std::lock_guard<std::mutex> lock(statusMutex);
+        return static_cast<int>(std::count(statusLines.begin(), statusLines.end(), text));
+    }
+
+    std::mutex statusMutex;
+    std::vector<std::string> statusLines;
+};
+
+// A job that repeats its page is paused and answered Yes, then stopped: by the stop button, or by
+// No to the pause question. Nothing more is cut (the second copy neither), the job is not
+// finished, and the next start is taken.
+TEST_F(FaultRun, AStopDuringAPauseEndsTheJob) {
+    HomeAll();
+    // One copy of the job, uninterrupted.
+    StartAndWait();
+    const std::size_t oneCopy = run_test::SegmentsOfFifo(journal, 0).size();
+    struct Case {
+        const char* name;
+        int answer;
+        bool stopButton;
+    };
+    for (const Case c :
+         {Case{"the stop button", IDYES, true}, Case{"No to the pause question", IDNO, false}}) {
+        SCOPED_TRACE(c.name);
+        Again();
+        std::filesystem::remove(ruviri::LogFilePath());
+        panels.finished = 0;
+        panels.repeatCount = 2;
+        answers = {c.answer};
+        const std::int64_t start = sim.Now();
+        const std::int64_t stopAt = start + kPauseAt + 1'000'000;
+        sim.Schedule(start + kPauseAt, [this](ruviri::gts::SimCard&) { card.PauseCutting(); });
+        if (c.stopButton)
+            sim.Schedule(stopAt, [this](ruviri::gts::SimCard&) { card.StopCutting(); });
+        Start();
+        ASSERT_TRUE(CuttingThreadEndsWithin(300'000'000));
+        // Not even the first copy is cut to its end, let alone the second.
+        EXPECT_LT(run_test::SegmentsOfFifo(journal, 0).size(), oneCopy);
+        // The pause, and with it the stop, acts once the cutting thread polls: on a slow run that
+        // may come after the button's time.
+        if (c.stopButton)
+            ExpectNothingStartedAfter(std::max(stopAt, StopOfTheSystemAfter(start + kPauseAt)));
+        EXPECT_EQ(panels.finished, 0);
+        if (c.stopButton) {
+            EXPECT_EQ(LogCount(Text(kStoppedLogged)), 1);
+        }
+        run_test::ExpectRunEnded(card);
+        ExpectTheNextStartTaken();
+    }
+}
+
+// The reset during a pause ends the waiting cutting thread within a second of card time; after
+// the home-all the next start is taken.
+TEST_F(FaultRun, AResetDuringAPauseEndsTheCuttingThread) {
+    HomeAll();
+    Again();
+    answers = {IDYES};
+    const std::int64_t start = sim.Now();
+    sim.Schedule(start + kPauseAt, [this](ruviri::gts::SimCard&) { card.PauseCutting(); });
+    Start();
+    // The pause question answered, the job waits in its pause.
+    ASSERT_GE(WaitFor([] { return g_bCardPaused[0] != 0 && g_iRunDisplayState == 2; }, 60'000'000), 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(g_bCardPaused[0], 1);
+    // When the cutting thread ended, as a look every millisecond sees it; the reset itself goes on
+    // with the card's reset after that.
+    const std::int64_t resetAt = sim.Now();
+    std::atomic<std::int64_t> endedAt{-1};
+    {
+        ruviri::win::Thread look([&] {
+            const WaitBound bound(sim, 5'000'000);
+            while (!g_hCutThread[0].Finished() && !bound.Over())
+                Sleep(1);
+            if (g_hCutThread[0].Finished())
+                endedAt = sim.Now();
+        });
+        card.StopAndResetCard();
+    }
+    EXPECT_TRUE(CuttingThreadEndsWithin(0));
+    ASSERT_GE(endedAt.load(), 0);
+    EXPECT_LE(endedAt.load() - resetAt, 1'000'000);
+    StopLeftOverRun();
+    ExpectNothingStartedAfter(resetAt);
+    EXPECT_EQ(panels.finished, 0);
+    EXPECT_FALSE(card.HasCuttingThread(1));
+
+    for (short k = 1; k <= 4; ++k)
+        sim.SetPhysicalPosition(k, 0.0);
+    // The reset forgot every axis's home; the heads' other axes have none to search.
+    for (int axis = 1; axis <= 4; ++axis)
+        card.m_bAxisHomed[axis - 1] = 0;
+    for (int axis = 5; axis <= 8; ++axis)
+        card.m_bAxisHomed[axis - 1] = 1;
+    boxes.clear();
+    HomeAll();
+    ExpectTheNextStartTaken();
+}
+
+// X runs onto its limit switch in the square: the job ends as a stop with its message, the square
+// cut short and the circle after it are not marked cut, the job is not finished.
+TEST_F(FaultRun, ALimitSwitchDuringTheCutEndsTheJobUnfinished) {
+    HomeAll();
+    Again();
+    Start();
+    ASSERT_GE(WaitFor([this] { return KnifeInTheFirstLine(); }, 30'000'000), 0);
+    sim.ForceLimit(1, LimitSide::Positive, true);
+    EXPECT_TRUE(CuttingThreadEndsWithin(300'000'000));
+    StopLeftOverRun();
+    sim.ForceLimit(1, LimitSide::Positive, false);
+    EXPECT_EQ(panels.finished, 0);
+    EXPECT_EQ(punch->m_iRunMark, 3);
+    EXPECT_NE(square->m_iRunMark, 3);
+    EXPECT_NE(circle->m_iRunMark, 3);
+    EXPECT_TRUE(run_test::SegmentsOfFifo(journal, 0).back().userSegment != 3);
+    EXPECT_EQ(LogCount("error - " + Text(kStoppedByMachine)), 1);
+    EXPECT_EQ(StatusCount(Text(kStoppedByMachine)), 1);
+    run_test::ExpectRunEnded(card);
+}
+
+// A jog while the knife cuts is refused with its text; the job runs on to its end untouched.
+TEST_F(FaultRun, AJogDuringTheCutIsRefused) {
+    HomeAll();
+    Again();
+    Start();
+    ASSERT_GE(WaitFor([this] { return KnifeInTheFirstLine(); }, 30'000'000), 0);
+    card.m_dPendingDistance = 10.0;
+    std::atomic<bool> jogged{true};
+    std::atomic<bool> jogEnded{false};
+    {
+        // The jog runs on the dispatcher's thread, and the key's release comes from the window.
+        ruviri::win::Thread jog([&] {
+            jogged = card.JogAxis(1);
+            jogEnded = true;
+        });
+        Sleep(200);
+        ruviri::win::Thread release([&] { card.StopJog(1); });
+        if (WaitFor([&] { return jogEnded.load(); }, 5'000'000) < 0) {
+            // A jog that was let run inside the job: ended by stopping the machine.
+            card.m_bStopMotion[0] = 1;
+            g_bStopRequest = 1;
+            card.StopCard(1);
+        }
+    }
+    ASSERT_TRUE(CuttingThreadEndsWithin(300'000'000));
+    EXPECT_FALSE(jogged);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, Text(kJogDuringJob));
+    EXPECT_EQ(panels.finished, 1);
+    ExpectTheJobsJournal();
+}
+
+// An input of the safety watch trips while the knife cuts the square, polled by the
+// view's timer: the collision and the air pressure pause the job as the operator's pause does (the
+// knife up, the question), and the next start resumes it to its end; the emergency stop and a
+// servo alarm of X stop the machine, and the job ends unfinished.
+TEST_F(FaultRun, ASafetyInputDuringTheCut) {
+    HomeAll();
+    MachineParameters& p = card.m_Para;
+    struct Case {
+        const char* name;
+        int* port;
+        int text;
+        bool pauses;
+        std::function<void(bool)> trip;
+    };
+    auto input = [this](bool on) { sim.SetInput(InputBank::General, kWatchInput, on); };
+    const Case cases[] = {
+        {"collision", &p.m_iCollisionAvoidancePort, 645, true, input},
+        {"air pressure", &p.m_iPreissureDetectPort, 675, true, input},
+        {"emergency stop", &p.m_iStopPort, 644, false,
+         [this](bool on) {
+             sim.SetEmergencyStopInput(on ? kWatchInput : 0);
+             sim.SetEmergencyStop(on);
+         }},
+        {"servo alarm of X", nullptr, 668, false, [this](bool on) { sim.SetServoAlarm(1, on); }},
+    };
+    const short x = card.m_nAxisProfile[1];
+    const short y = card.m_nAxisProfile[2];
+    const short z = card.m_nAxisProfile[3];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Again();
+        std::filesystem::remove(ruviri::LogFilePath());
+        panels.finished = 0;
+        if (c.port != nullptr)
+            *c.port = kWatchInput;
+        answers = {IDYES};
+        std::int64_t trippedAt = -1;
+        int resumed = -1;
+        // The knife cuts the square: at its depth, inside the square's box. (The view's own poll
+        // takes card time: the first line alone may pass between two looks.)
+        auto inTheSquare = [&] {
+            auto inside = [](double v) { return v > 100000.0 - 1.0 && v < 200000.0 + 1.0; };
+            return std::abs(sim.ProfilePosition(z) - run_test::kPassDepthPulses) < 1.0 &&
+                   inside(sim.ProfilePosition(x)) && inside(sim.ProfilePosition(y));
+        };
+        Start();
+        EXPECT_TRUE(PollInputsUntilTheRunEnds(300'000'000, [&] {
+            if (trippedAt < 0 && inTheSquare()) {
+                trippedAt = sim.Now();
+                c.trip(true);
+            }
+            // A collision is cleared while the job stands paused; the operator then starts again.
+            if (c.pauses && trippedAt >= 0 && resumed < 0 && g_bCardPaused[0] && g_iRunDisplayState == 2) {
+                c.trip(false);
+                Sleep(1000);
+                resumed = card.StartCutting();
+            }
+        }));
+        // The view polls on once the job has ended.
+        card.PollMachineInputs();
+        StopLeftOverRun();
+        c.trip(false);
+        if (c.port != nullptr)
+            *c.port = 0;
+        ASSERT_GE(trippedAt, 0);
+        EXPECT_GE(LogCount(Text(c.text)), 1);
+        if (c.pauses) {
+            EXPECT_EQ(resumed, 1);
+            ASSERT_GE(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, Text(kPauseQuestion));
+            // The knife went up on FIFO 1 and came back to where it left the cut.
+            const auto lift = run_test::SegmentsOfFifo(journal, 1);
+            ASSERT_EQ(lift.size(), 2u);
+            EXPECT_GE(lift[0].startTime, trippedAt);
+            EXPECT_NEAR(lift[0].end[2], 0.0, 1.0);
+            for (std::size_t a = 0; a < 3; ++a)
+                EXPECT_NEAR(lift[1].end[a], lift[0].start[a], 1.0) << "axis " << a + 1;
+            EXPECT_EQ(panels.finished, 1);
+            ExpectTheJobsJournal();
+        } else {
+            const std::int64_t stopped = StopOfTheSystemAfter(trippedAt);
+            EXPECT_EQ(panels.finished, 0);
+            EXPECT_NE(square->m_iRunMark, 3);
+            EXPECT_NE(circle->m_iRunMark, 3);
+            if (stopped >= 0)
+                ExpectNothingStartedAfter(stopped + 1);
+            run_test::ExpectRunEnded(card);
+            g_bEmergencyStop = 0;
+            g_bRunStopped = 0;
+            card.ClearAxisStatus(1);
+            card.EnableAxes(1);
+        }
+        boxes.clear();
     }
 }
 

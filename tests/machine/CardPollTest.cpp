@@ -1,6 +1,8 @@
 // The run-message poll: pause, resume and stop of a run on the simulated card.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <set>
 #include <vector>
@@ -165,6 +167,62 @@ TEST_F(Poll, PauseYesAndResumeFinishesTheRunAsIfUnpaused) {
     EXPECT_EQ(g_bCardPaused[0], 0);
     EXPECT_EQ(LogCount(Text(1287)), 1);
     EXPECT_EQ(LogCount(Text(1288)), 1);
+}
+
+// A head whose look-ahead has X and Y only: the pause's wait raises its lift axis, and the resume
+// brings it back to its depth before X and Y go on.
+TEST_F(Poll, ATwoAxisPauseLowersTheLiftAgainBeforeTheJobGoesOn) {
+    struct Case {
+        const char* name;
+        int machineType;
+        int tape;
+        int head;
+        int tool;
+    };
+    const Case cases[] = {{"the punch head", 2, 0, 0, 10}, {"the knife on machine type 4", 4, 1, 2, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        card.m_Para.m_iMachineType = c.machineType;
+        card.m_Para.m_bTapeFun = c.tape;
+        card.m_Para.m_iCurrentTool[c.head] = c.tool;
+        card.SetCurrentHead(c.head);
+        const int lift = card.HeadLiftAxis(c.head);
+        ASSERT_GT(lift, 0);
+        const short profile = card.m_nAxisProfile[lift];
+        ASSERT_GT(profile, 0);
+        card.m_bAxisHomed[lift - 1] = 1;
+        const double depth = std::lround(kDepth * card.m_dAxisPulsePerMm[lift - 1]);
+        GT_SetPrfPos(1, 10000);
+        GT_SetPrfPos(2, 10000);
+        GT_SetPrfPos(profile, static_cast<long>(depth));
+        card.SetupLookAhead(1, c.head);
+        ASSERT_EQ(card.m_iCrdDimension, 2);
+        sim.ClearJournal();
+        boxes.clear();
+        g_bCardRunning[0] = 1;
+        for (int i = 1; i <= kSegments; ++i)
+            ASSERT_EQ(card.SendMoveSegments(1, c.head, 0, CPoint3D(10 + i * 0.5, 10 + (i % 2) * 2.0, 0.0), 1, 0,
+                                            nullptr, 1, nullptr),
+                      1);
+        AnswerWith({IDYES});
+        const std::int64_t pauseAt = sim.Now() + 500'000;
+        const std::int64_t resumeAt = pauseAt + 3'000'000;
+        PostAt(pauseAt, kMsgPause);
+        PostAt(resumeAt, kMsgResume);
+        card.StartCrdAndWait(1);
+        const ruviri::gts::Journal journal = sim.JournalCopy();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NEAR(journal.PositionAt(profile, resumeAt - 100'000), 0.0, 1.0);
+        // The first time X moves after the resume, the lift stands at its depth again.
+        const auto& x = journal.trajectory[static_cast<std::size_t>(card.m_nAxisProfile[1] - 1)];
+        const auto moving = std::find_if(x.begin(), x.end(), [&](const auto& sample) {
+            return sample.time > resumeAt && std::abs(sample.velocity) > 0.0;
+        });
+        ASSERT_NE(moving, x.end());
+        EXPECT_NEAR(journal.PositionAt(profile, moving->time), depth, 1.0);
+        EXPECT_NEAR(sim.ProfilePosition(profile), depth, 1.0);
+        EXPECT_EQ(Fifo0Segments().size(), static_cast<std::size_t>(kSegments));
+    }
 }
 
 TEST_F(Poll, AnInclinedKnifeLeavesAndReentersTheCutAlongItsBlade) {

@@ -1,6 +1,7 @@
 // The safety watch, the limit watch, the head raise, the return to zero and the dispatcher.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,43 @@ TEST_F(Safety, WhichInputsAreWatched) {
         EXPECT_EQ(Acted(), c.acts) << c.name;
         sim.SetInput(InputBank::General, c.input, false);
         card.WatchSafetyInputs(1);
+    }
+}
+
+// While the machine is idle the view's poll watches every input: each one trips once and acts.
+TEST_F(Safety, TheViewsPollWatchesEachInputWhileIdle) {
+    struct Case {
+        const char* name;
+        int tool;
+        std::function<void(bool)> trip;
+        std::function<bool()> acted;
+    };
+    auto input = [this](int number) {
+        return [this, number](bool on) { sim.SetInput(InputBank::General, number, on); };
+    };
+    auto stopped = [this] { return !StopTimes(1023, 0).empty() && card.m_bWatchStopped[0] == 1; };
+    const Case cases[] = {
+        {"collision", 0, input(kCollision), stopped},
+        {"air pressure", 0, input(kPressure), stopped},
+        {"pot", 5, input(kPot), stopped},
+        {"spindle alarm", 7, input(kSpindle), [this] { return Alarm(); }},
+        {"emergency stop", 0, input(kStop), [this] { return Alarm() && g_bEmergencyStop == 1; }},
+        {"servo alarm of X", 0, [this](bool on) { sim.SetServoAlarm(1, on); },
+         [this, stopped] { return Alarm() && stopped(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        card.m_Para.m_iCurrentTool[0] = c.tool;
+        card.EmergencyReset();
+        card.SetStatusLamps(0);
+        card.m_bWatchStopped[0] = 0;
+        g_bEmergencyStop = 0;
+        sim.ClearJournal();
+        c.trip(true);
+        card.PollMachineInputs();
+        EXPECT_TRUE(c.acted());
+        c.trip(false);
+        card.PollMachineInputs();
     }
 }
 
