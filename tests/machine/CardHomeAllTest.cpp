@@ -36,7 +36,7 @@ protected:
         MotionFixture::SetUp();
         // The home-all's own texts lie above the fixture's numbers.
         std::vector<CString> texts;
-        for (int n = 0; n < 2800; ++n)
+        for (int n = 0; n < 2810; ++n)
             texts.emplace_back(Text(n).c_str());
         g_LangTable.SetTexts(std::move(texts));
         ResetHomeAllFlags();

@@ -538,7 +538,7 @@ protected:
         MotionFixture::SetUp();
         // The runs' own texts lie above the fixture's numbers.
         std::vector<CString> texts;
-        for (int n = 0; n < 2800; ++n)
+        for (int n = 0; n < 2810; ++n)
             texts.emplace_back(card_test::Text(n).c_str());
         g_LangTable.SetTexts(std::move(texts));
         SetUpKnife(card);
