@@ -143,6 +143,9 @@ public:
     bool IsSecondLockSet() const override { return false; }
     // Whether the curves of a cutter are shown and selectable; other layer numbers always are.
     bool IsCutterShown(int cutter) const override;
+    // The timer that polls the machine's push buttons and safety inputs on this thread (a test
+    // that holds the simulated card's clock stops it meanwhile: a poll would wait for the card).
+    QTimer& MachineInputPollTimer() { return m_timer2; }
     // The end of free drawing deletes the entity that was being drawn.
     void DiscardEntityUnderConstruction() override;
 

@@ -124,6 +124,8 @@ TEST_P(OperatorRoad, FromTheCommandLineThroughTheRunToTheReopenedJob) {
     std::condition_variable holdChanged;
     bool held = false;
     bool released = false;
+    // The view's poll of the machine's inputs calls the card, which waits while its clock is held.
+    View().MachineInputPollTimer().stop();
     m_sim->Schedule(m_sim->Now() + 2'000'000, [&](ruviri::gts::SimCard&) {
         std::unique_lock<std::mutex> lock(holdMutex);
         held = true;
@@ -142,13 +144,16 @@ TEST_P(OperatorRoad, FromTheCommandLineThroughTheRunToTheReopenedJob) {
             return held;
         },
         10000);
-    if (!holding)
+    if (!holding) {
         release();
+        View().MachineInputPollTimer().start();
+    }
     ASSERT_TRUE(holding) << "the job did not run two seconds";
     EXPECT_TRUE(WaitForStatus(kTextRunning, 5000)) << StatusText().toStdString();
     Shot(Tag() + "_4_running");
     Press(Qt::Key_F5);
     release();
+    View().MachineInputPollTimer().start();
     const std::string question = GetLangText(kTextPauseQuestion).GetString();
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
