@@ -160,9 +160,9 @@ protected:
     // programs beside this one on the same display can take the focus, so the key is pressed again,
     // once the window is active, until what it does has happened.
     bool PressUntil(Qt::Key key, Qt::KeyboardModifiers modifiers, const std::function<bool()>& done) {
-        for (int attempt = 0; attempt < 3; ++attempt) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
             Press(key, modifiers);
-            if (QTest::qWaitFor(done, 2000))
+            if (QTest::qWaitFor(done, 3000))
                 return true;
         }
         return false;

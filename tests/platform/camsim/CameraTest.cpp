@@ -215,15 +215,24 @@ TEST_F(VirtualTimeTest, AConsumerThatStopsConsumingIsReleasedByTheWatchdog) {
         lines.push_back(line);
     });
     std::atomic<bool> got{false};
+    std::atomic<bool> tried{false};
     std::atomic<bool> finish{false};
     std::thread consumer([&] {
         Frame frame;
         got = m_camera->Grab(1000, frame) == Status::Ok;
+        tried = true;
         while (!finish)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));  // stuck, never asks again
     });
-    while (!got)
+    // A grab that fails ends the test instead of waiting for it for ever.
+    while (!tried)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!got) {
+        finish = true;
+        consumer.join();
+        ClockHold::SetWatchdog(std::chrono::milliseconds(5000));
+        FAIL() << "the first grab failed";
+    }
     const auto wallStart = std::chrono::steady_clock::now();
     const std::int64_t start = m_card.Now();
     {
