@@ -22,12 +22,14 @@ function(ruviri_add_library name)
   endif()
 endfunction()
 
-# ruviri_add_test(<name> SOURCES ... [DEPS ...] [MAIN gtest|qt|gl] [PCH ...])
+# ruviri_add_test(<name> SOURCES ... [DEPS ...] [MAIN gtest|qt|gl] [PCH ...] [ALONE filter])
 # One GoogleTest program per library. MAIN qt creates a QApplication on the
 # offscreen platform; MAIN gl creates one on the X display (run under xvfb-run)
-# so OpenGL contexts come from Mesa's software renderer.
+# so OpenGL contexts come from Mesa's software renderer. ALONE names (as a GoogleTest filter) the
+# tests that send keys to the active window: they run with no other test beside them, since a
+# test program beside them on the same display can take the focus.
 function(ruviri_add_test name)
-  cmake_parse_arguments(ARG "" "MAIN" "SOURCES;DEPS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN;ALONE" "SOURCES;DEPS;PCH" ${ARGN})
   if(NOT ARG_MAIN)
     set(ARG_MAIN gtest)
   endif()
@@ -50,9 +52,24 @@ function(ruviri_add_test name)
   if(ARG_PCH)
     target_precompile_headers(${name} PRIVATE ${ARG_PCH})
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${platform};LIBGL_ALWAYS_SOFTWARE=1"
-               TIMEOUT 300)
+  # One environment entry: the discovered tests' properties travel as a flat list, in which a
+  # second entry would be read as a property name.
+  set(environment "QT_QPA_PLATFORM=${platform}")
+  if(ARG_ALONE)
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      TEST_FILTER "-${ARG_ALONE}"
+      PROPERTIES TIMEOUT 300 ENVIRONMENT "${environment}")
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      TEST_FILTER "${ARG_ALONE}"
+      PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE ENVIRONMENT "${environment}")
+  else()
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT 300 ENVIRONMENT "${environment}")
+  endif()
 endfunction()
