@@ -1,7 +1,7 @@
 // The home-all of the running program: the card opened as the program opens it, on the shipped
 // parameter file and the built-in simulated machine, homes every axis and parks.
 #include <gtest/gtest.h>
-
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -43,9 +43,13 @@ TEST_F(ShippedMachine, HomeAllHomesEveryAxisAndParks) {
     g_pMotionCard = &card;
     EXPECT_GT(card.StartHomeAll(), 0);
     // A search that never meets its switch would run on for ever: two minutes of machine time are
-    // ample for every axis of the table.
+    // ample for every axis of the table. On a loaded machine a worker can start late, when the
+    // card's clock has already moved on while only this thread took part in it, so the wait also
+    // lasts half a minute of wall time.
     const std::int64_t start = ruviri::win::NowMicroseconds();
-    while (g_bHomingAll != 0 && ruviri::win::NowMicroseconds() - start < 120'000'000)
+    const auto wallStart = std::chrono::steady_clock::now();
+    while (g_bHomingAll != 0 && (ruviri::win::NowMicroseconds() - start < 120'000'000 ||
+                                 std::chrono::steady_clock::now() - wallStart < std::chrono::seconds(30)))
         Sleep(100);
     ASSERT_EQ(g_bHomingAll, 0) << "the home-all has not ended";
     card.WaitForHomeAll();
