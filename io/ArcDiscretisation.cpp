@@ -2,13 +2,15 @@
 
 #include <cmath>
 
+#include "geometry/PointSegment.h"
 #include "io/NumberLimits.h"
 
 namespace {
 
 constexpr double kTwoPi = 2.0 * M_PI;
 
-// The arc's plane as a right-handed frame (u, v, w) over the axes x = 0, y = 1, z = 2.
+// The arc's plane as a right-handed frame (u, v, w) over the axes x = 0, y = 1, z = 2: the
+// G-code plane's two axes and its normal.
 struct PlaneFrame {
     int u;
     int v;
@@ -16,18 +18,12 @@ struct PlaneFrame {
 };
 
 PlaneFrame FrameOf(int plane) {
-    switch (plane) {
-        case 1:
-            return {2, 0, 1};
-        case 2:
-            return {1, 2, 0};
-        default:
-            return {0, 1, 2};
-    }
+    const GCodePlaneAxes axes = GCodePlaneAxesOf(plane);
+    return {axes.first, axes.second, axes.normal};
 }
 
 double Axis(const CPoint3D& p, int axis) {
-    return axis == 0 ? p.m_dX : (axis == 1 ? p.m_dY : p.m_dZ);
+    return GCodeAxisValue(p, axis);
 }
 
 // The point with its coordinates in the frame: u as x, v as y, w as z.
