@@ -707,6 +707,9 @@ TEST_F(FaultRun, ASafetyInputDuringTheCut) {
             EXPECT_NE(circle->m_iRunMark, 3);
             if (stopped >= 0)
                 ExpectNothingStartedAfter(stopped + 1);
+            // The watch may ask for the stop a second time while the job's thread is ending (a
+            // slow build shows it); the next start clears that request.
+            g_bStopRequest = 0;
             run_test::ExpectRunEnded(card);
             g_bEmergencyStop = 0;
             g_bRunStopped = 0;
