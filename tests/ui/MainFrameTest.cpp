@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/ImportGroupChooser.h"
 #include "machine/GlobalFunctions.h"
 #include "machine/NewMotionCard.h"
 #include "tests/support/TestSupport.h"
@@ -79,6 +80,8 @@ TEST(MainFrameTest, NumbersStayInTheCLocale) {
     if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
         GTEST_SKIP() << "no decimal-comma locale installed";
     ruviri::InitApplicationProcess(*qApp);
+    // The plotter imports of later tests in this program run without the pen-group dialog.
+    SetImportGroupChooser({});
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", 1.5);
     EXPECT_STREQ(text, "1.5");

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "app/DocDisplayState.h"
+#include "app/ImportGroupChooser.h"
 #include "app/RuviRIApp.h"
 #include "app/RuviRIDoc.h"
 #include "app/SingleInstance.h"
@@ -155,6 +156,8 @@ TEST_F(MainWindow, BigCameraItemOfTheParameterMenuOpensTheBigCameraWindow) {
 TEST_F(MainWindow, NestCommandOpensOneNestingDialogThatTheLanguageSwitchRelabels) {
     CMainFrame& frame = ShowFrame();
     ruviri::InitApplicationProcess(*qApp);
+    // The plotter imports of later tests in this program run without the pen-group dialog.
+    SetImportGroupChooser({});
     frame.SetDocumentCommandHandler([this](unsigned id) { return m_document->OnCmdMsg(id) != FALSE; });
     m_document->m_arrCurves.Add(SquareCurve(0, 0, 50, 0));
     m_document->m_arrCurves.Add(SquareCurve(100, 0, 30, 0));
