@@ -46,14 +46,25 @@ bool Accepted(const std::string& directive, std::string& layout, char& conversio
     return i + 1 == directive.size();
 }
 
+// printf of one value into out; false when printf refuses the layout.
+template <typename T>
+bool AppendPrintf(std::string& out, const std::string& format, T value) {
+    const int needed = std::snprintf(nullptr, 0, format.c_str(), value);
+    if (needed < 0)
+        return false;
+    std::string text(static_cast<size_t>(needed) + 1, '\0');
+    std::snprintf(text.data(), text.size(), format.c_str(), value);
+    text.resize(static_cast<size_t>(needed));
+    out += text;
+    return true;
+}
+
 bool AppendValue(std::string& out, const std::string& directive, const LangArg& arg) {
     std::string layout;
     char conversion = 0;
     if (!Accepted(directive, layout, conversion))
         return false;
-    std::string format = "%" + layout;
-    char small[128];
-    int written = 0;
+    const std::string format = "%" + layout;
     if (conversion == 's') {
         if (arg.GetKind() != LangArg::Kind::Text)
             return false;
@@ -62,15 +73,7 @@ bool AppendValue(std::string& out, const std::string& directive, const LangArg& 
             out += arg.GetText();
             return true;
         }
-        format += 's';
-        const int needed = std::snprintf(nullptr, 0, format.c_str(), arg.GetText().c_str());
-        if (needed < 0)
-            return false;
-        std::string value(static_cast<size_t>(needed) + 1, '\0');
-        std::snprintf(value.data(), value.size(), format.c_str(), arg.GetText().c_str());
-        value.resize(static_cast<size_t>(needed));
-        out += value;
-        return true;
+        return AppendPrintf(out, format + 's', arg.GetText().c_str());
     }
     if (arg.GetKind() == LangArg::Kind::Text)
         return false;
@@ -78,31 +81,13 @@ bool AppendValue(std::string& out, const std::string& directive, const LangArg& 
     if (std::strchr("eEfFgG", conversion) != nullptr) {
         const double value =
             arg.GetKind() == LangArg::Kind::Real ? arg.GetReal() : static_cast<double>(arg.GetInteger());
-        format += conversion;
-        // A huge value in "%f" needs more than the small buffer.
-        const int needed = std::snprintf(nullptr, 0, format.c_str(), value);
-        if (needed < 0)
-            return false;
-        std::string text(static_cast<size_t>(needed) + 1, '\0');
-        std::snprintf(text.data(), text.size(), format.c_str(), value);
-        text.resize(static_cast<size_t>(needed));
-        out += text;
-        return true;
+        return AppendPrintf(out, format + conversion, value);
     }
     if (arg.GetKind() != LangArg::Kind::Integer)
         return false;
-    if (conversion == 'c') {
-        format += 'c';
-        written = std::snprintf(small, sizeof small, format.c_str(), static_cast<int>(arg.GetInteger()));
-    } else {
-        format += "ll";
-        format += conversion;
-        written = std::snprintf(small, sizeof small, format.c_str(), arg.GetInteger());
-    }
-    if (written < 0 || written >= static_cast<int>(sizeof small))
-        return false;
-    out.append(small, static_cast<size_t>(written));
-    return true;
+    if (conversion == 'c')
+        return AppendPrintf(out, format + 'c', static_cast<int>(arg.GetInteger()));
+    return AppendPrintf(out, format + "ll" + conversion, arg.GetInteger());
 }
 
 bool Fill(const std::string& text, const std::vector<LangArg>& args, std::string& out) {
