@@ -7,6 +7,7 @@
 #include "app/FileChooser.h"
 #include "app/MainWindowLink.h"
 #include "app/RuviRIDoc.h"
+#include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "platform/mfc/MessageBox.h"
@@ -17,29 +18,6 @@ constexpr int kTextSaveChanges = 3170;
 constexpr int kTextSaved = 3171;
 constexpr int kTextUntitled = 3172;
 constexpr int kStatusPaneMessage = 1;
-
-CString WithName(int textId, const CString& name) {
-    std::string text = GetLangText(textId).GetString();
-    const size_t at = text.find("%s");
-    if (at != std::string::npos) {
-        text.replace(at, 2, name.GetString());
-    }
-    return CString(text.c_str());
-}
-
-bool IsJobFileName(const CString& path) {
-    const std::string name = path.GetString();
-    if (name.size() < 4) {
-        return false;
-    }
-    std::string tail = name.substr(name.size() - 4);
-    for (char& c : tail) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return tail == ".KRV";
-}
 
 void TellMainWindow() {
     if (IMainWindowLink* frame = GetMainWindowLink()) {
@@ -71,7 +49,7 @@ BOOL CRuviRIDoc::SaveModified() {
         return TRUE;
     }
     const CString name = m_strFileName.IsEmpty() ? GetLangText(kTextUntitled) : m_strFileName;
-    switch (AfxMessageBox(WithName(kTextSaveChanges, name), MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    switch (AfxMessageBox(ruviri::FormatLangText(kTextSaveChanges, name), MB_YESNOCANCEL | MB_ICONQUESTION)) {
         case IDYES:
             return SaveJob() ? TRUE : FALSE;
         case IDNO:
@@ -83,7 +61,7 @@ BOOL CRuviRIDoc::SaveModified() {
 
 bool CRuviRIDoc::SaveJob() {
     // A job read from or saved to a job file goes back there; any other asks where to.
-    if (IsJobFileName(GetPathName())) {
+    if (FileExtensionOf(GetPathName()) == "KRV") {
         return SaveJobByExtension(GetPathName());
     }
     return SaveJobWithChooser();
@@ -112,8 +90,8 @@ void CRuviRIDoc::ConfirmSaved(const CString& path, bool wholeJob) {
         CDocument::SetModifiedFlag(FALSE);
         TellMainWindow();
     }
-    const CString text = WithName(kTextSaved, name);
-    WriteLog((" " + text).GetString());
+    const CString text = ruviri::FormatLangText(kTextSaved, name);
+    WriteLog(text.GetString());
     if (CDocViewLink* view = FindMainView()) {
         view->SetStatusPaneText(kStatusPaneMessage, text);
     }

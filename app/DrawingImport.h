@@ -4,6 +4,7 @@
 // program-wide flags of a running import.
 #include <atomic>
 #include <functional>
+#include <string>
 
 #include "platform/mfc/Mfc.h"
 #include "platform/nestkernel/ImpDataFilter.h"
@@ -37,3 +38,5 @@ extern std::atomic<int> g_bLoadFinished;
 CString FileTitleOf(const CString& path);
 // The file name: the text after the last "/" or "\", the whole path when there is none.
 CString FileNameOf(const CString& path);
+// The file's whole extension (after the last "." of its name) in capitals; empty when it has none.
+std::string FileExtensionOf(const CString& path);

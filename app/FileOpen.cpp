@@ -102,23 +102,6 @@ GCodePanelLoader& PanelLoader() {
 
 enum class FileKind { kNone, kImage, kGCode, kPlotter, kTask, kCuttingCurves, kVector, kDrawing };
 
-// The extension of the path (after its last "." in the last name), upper-cased; empty without one.
-std::string ExtensionOf(const CString& path) {
-    const std::string text = path.GetString();
-    const size_t slash = text.find_last_of("/\\");
-    const size_t dot = text.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
-        return std::string();
-    }
-    std::string extension = text.substr(dot + 1);
-    for (char& c : extension) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return extension;
-}
-
 // By the whole extension, case-blind, with the names other programs commonly give each kind
 // beside the three-letter ones: ".hpgl" or ".ngc" files come from plotter drivers and CAM
 // programs as often as ".plt" and ".nc".
@@ -132,7 +115,7 @@ FileKind KindOf(const CString& path) {
         {FileKind::kVector, {"PDF", "AI", "EPS", "PS"}},
         {FileKind::kDrawing, {"DXF", "DWG"}},
     };
-    const std::string extension = ExtensionOf(path);
+    const std::string extension = FileExtensionOf(path);
     for (const auto& [kind, names] : kinds) {
         if (std::find(names.begin(), names.end(), extension) != names.end()) {
             return kind;
@@ -199,6 +182,22 @@ std::string LowerCase(std::string text) {
 }
 
 }  // namespace
+
+std::string FileExtensionOf(const CString& path) {
+    const std::string text = path.GetString();
+    const size_t slash = text.find_last_of("/\\");
+    const size_t dot = text.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+        return std::string();
+    }
+    std::string extension = text.substr(dot + 1);
+    for (char& c : extension) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return extension;
+}
 
 FolderChooser SetFolderChooser(FolderChooser chooser) {
     FolderChooser previous = std::move(FolderBrowser());
