@@ -4,6 +4,7 @@
 #include <thread>
 #include <utility>
 
+#include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "machine/NewMotionCard.h"
 #include "machine/RunFlags.h"
@@ -151,11 +152,7 @@ std::string CCardCommands::HomeAllResultText() {
     const std::vector<CNewMotionCard::HomeAllWorkerResult> results = m_card.HomeAllWorkerResults();
     for (std::size_t i = m_iFirstHomeResult; i < results.size(); ++i)
         if (results[i].result != 1) {
-            std::string text = Text(kTextHomingFailed);
-            const std::size_t at = text.find("%s");
-            if (at != std::string::npos)
-                text.replace(at, 2, WorkerName(results[i].worker));
-            return text;
+            return ruviri::FormatLangText(kTextHomingFailed, WorkerName(results[i].worker)).GetString();
         }
     return Text(kTextHomingDone);
 }
