@@ -8,6 +8,7 @@
 #include <numbers>
 #include <vector>
 
+#include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "geometry/CompoundCurve.h"
@@ -482,9 +483,7 @@ bool CNewMotionCard::CheckGCodeExtent(int head, std::vector<PointSegment*> block
             }
             if (axis != nullptr) {
                 const int line = block->GetTag() > 0 ? block->GetTag() : static_cast<int>(i);
-                CString text;
-                text.Format(GetLangText(kTextProgramPastTravel).GetString(), line, axis, limit);
-                ShowAndLogRunError(text);
+                ShowAndLogRunError(ruviri::FormatLangText(kTextProgramPastTravel, line, axis, limit));
                 return false;
             }
         }
