@@ -27,8 +27,7 @@ void CRuviRIDoc::OnImport() {
         if (path.IsEmpty()) {
             return;
         }
-        const int slash = path.ReverseFind('\\');
-        name = slash < 0 ? path : path.Mid(slash + 1);
+        name = FileNameOf(path);
     } else {
         FileChooserRequest request;
         request.mode = FileChooserMode::Open;
