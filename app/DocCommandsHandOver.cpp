@@ -10,6 +10,7 @@
 #include "app/DocViewLink.h"
 #include "app/MainWindowLink.h"
 #include "app/RuviRIDoc.h"
+#include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 
@@ -137,11 +138,7 @@ void CRuviRIDoc::OnCheckLogFile() {
 void CRuviRIDoc::OnShortcutHelp() {
     const CString path = GetProgramFolder() + "/Log/shortcut.txt";
     if (!std::filesystem::exists(path.GetString())) {
-        std::string text = GetLangText(kTextShortcutListMissing).GetString();
-        if (const size_t at = text.find("%s"); at != std::string::npos) {
-            text.replace(at, 2, path.GetString());
-        }
-        AfxMessageBox(text.c_str(), MB_OK);
+        AfxMessageBox(ruviri::FormatLangText(kTextShortcutListMissing, path), MB_OK);
         return;
     }
     OpenProgramFile("/Log/shortcut.txt");

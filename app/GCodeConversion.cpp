@@ -6,6 +6,7 @@
 #include "app/DocViewLink.h"
 #include "app/MainWindowLink.h"
 #include "app/RuviRIDoc.h"
+#include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "io/ArcDiscretisation.h"
@@ -101,11 +102,7 @@ int CRuviRIDoc::ConvertGCodePath() {
     if (chains.empty()) {
         // A program read without a refusal may still hold no cut at height 0 (a program that cuts
         // at other depths, or travel moves only): the operator is told rather than shown nothing.
-        std::string text = GetLangText(kTextNoCurve).GetString();
-        const size_t at = text.find("%s");
-        if (at != std::string::npos) {
-            text.replace(at, 2, m_strFileName.GetString());
-        }
+        const std::string text = ruviri::FormatLangText(kTextNoCurve, m_strFileName).GetString();
         WriteLog(text.c_str());
         if (IMainWindowLink* frame = GetMainWindowLink()) {
             frame->PostText(CString(text.c_str()));
