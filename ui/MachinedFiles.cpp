@@ -151,7 +151,7 @@ JobCode ResolveJobCode(const CString& code, const std::string& searchFolder, con
         start = at + 1;
     }
     JobCode result;
-    if (k == "." || k == ".." || k.find_first_of("/\\") != std::string::npos) {
+    if (!k.empty() && !IsPlainItemName(CString(k.c_str()))) {
         result.kind = JobCode::Kind::Path;
         return result;
     }
