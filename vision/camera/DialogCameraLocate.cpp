@@ -174,7 +174,9 @@ bool CDialogCamera::ComputeMoveOffsets(double& x, double& y, bool noDirect, bool
         MoveCameraBy(-ex, ey, tx, ty, true);
     }
     if (!centred) {
-        LogNotCentred(ex, ey);
+        // An operator's abort is no failed centring: nothing to report.
+        if (g_bLocatingAbort == 0)
+            LogNotCentred(ex, ey);
         return false;
     }
     // What is left of the offset belongs to the mark's place.
@@ -275,7 +277,8 @@ bool CDialogCamera::CenterOnMarkAt(double searchX, double searchY, double& x, do
         MoveCameraBy(-ex, ey, x, y, true);
     }
     if (!centred) {
-        LogNotCentred(ex, ey);
+        if (g_bLocatingAbort == 0)
+            LogNotCentred(ex, ey);
         backToSearchPosition(false);
         return false;
     }
