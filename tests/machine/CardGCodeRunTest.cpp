@@ -642,9 +642,7 @@ protected:
         p.m_dAxisXYAirSpeed[7] = kTravelMmPerMinute / 1000.0;
         p.m_dCutterFastSpeed[7] = kLiftTravelMmPerMinute / 1000.0;
         // The text of a refused program with its line, axis and limit.
-        std::vector<CString> texts;
-        for (int n = 0; n < 2800; ++n)
-            texts.emplace_back(Text(n).c_str());
+        std::vector<CString> texts = card_test::NumberedTexts(2800);
         texts[2790] = "line %d axis %s limit %.3f";
         g_LangTable.SetTexts(std::move(texts));
     }

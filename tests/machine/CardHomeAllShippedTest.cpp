@@ -20,10 +20,7 @@ protected:
     void SetUp() override {
         openCard = false;
         CardFixture::SetUp();
-        std::vector<CString> texts;
-        for (int n = 0; n < 2800; ++n)
-            texts.emplace_back(Text(n).c_str());
-        g_LangTable.SetTexts(std::move(texts));
+        g_LangTable.SetTexts(card_test::NumberedTexts(2800));
         ruviri::test::CopyDefaultData();
         g_bHomingAll = 0;
         g_bHomingAbort = 0;

@@ -34,11 +34,7 @@ class HomeAll : public MotionFixture {
 protected:
     void SetUp() override {
         MotionFixture::SetUp();
-        // The home-all's own texts lie above the fixture's numbers.
-        std::vector<CString> texts;
-        for (int n = 0; n < 2810; ++n)
-            texts.emplace_back(Text(n).c_str());
-        g_LangTable.SetTexts(std::move(texts));
+        g_LangTable.SetTexts(card_test::NumberedTexts(card_test::kRunTextCount));
         ResetHomeAllFlags();
         // Each axis finds its switch on the way from 0: the lift axis searches towards negative, the
         // others towards positive.

@@ -29,10 +29,7 @@ class JobStart : public run_test::RunFixture {
 protected:
     void SetUp() override {
         RunFixture::SetUp();
-        std::vector<CString> texts;
-        for (int n = 0; n < 2800; ++n)
-            texts.emplace_back(Text(n).c_str());
-        g_LangTable.SetTexts(std::move(texts));
+        g_LangTable.SetTexts(card_test::NumberedTexts(2800));
         ruviri::CardOperatorHooks hooks = panels.Hooks();
         hooks.getEditMode = [this] { return editMode; };
         hooks.setEditMode = [this](int mode) {

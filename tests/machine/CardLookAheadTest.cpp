@@ -25,11 +25,7 @@ class LookAhead : public MotionFixture {
 protected:
     void SetUp() override {
         MotionFixture::SetUp();
-        // The run's texts lie above the fixture's numbers.
-        std::vector<CString> texts;
-        for (int n = 0; n < 2810; ++n)
-            texts.emplace_back(Text(n).c_str());
-        g_LangTable.SetTexts(std::move(texts));
+        g_LangTable.SetTexts(card_test::NumberedTexts(card_test::kRunTextCount));
     }
 };
 

@@ -536,11 +536,7 @@ protected:
 
     void SetUp() override {
         MotionFixture::SetUp();
-        // The runs' own texts lie above the fixture's numbers.
-        std::vector<CString> texts;
-        for (int n = 0; n < 2810; ++n)
-            texts.emplace_back(card_test::Text(n).c_str());
-        g_LangTable.SetTexts(std::move(texts));
+        g_LangTable.SetTexts(card_test::NumberedTexts(card_test::kRunTextCount));
         SetUpKnife(card);
         card.m_Para.m_bUseDualBump = 1;
         card.m_pDoc = &doc;

@@ -23,6 +23,16 @@ inline std::string Text(int n) {
     return "T" + std::to_string(n);
 }
 
+// The numbered texts "T0" to "T<count - 1>". The fixture's 1800 leave the library-file notes
+// above them to their built-in English; the run tests take the card's run messages up to 2810.
+constexpr int kRunTextCount = 2810;
+inline std::vector<CString> NumberedTexts(int count = 1800) {
+    std::vector<CString> texts;
+    for (int n = 0; n < count; ++n)
+        texts.emplace_back(Text(n).c_str());
+    return texts;
+}
+
 struct Box {
     std::string text;
     unsigned flags = 0;
@@ -35,10 +45,7 @@ protected:
     explicit CardFixture(const ruviri::gts::SimCardOptions& options) : sim(options) {}
 
     void SetUp() override {
-        std::vector<CString> texts;
-        for (int n = 0; n < 1800; ++n)
-            texts.emplace_back(Text(n).c_str());
-        g_LangTable.SetTexts(std::move(texts));
+        g_LangTable.SetTexts(NumberedTexts());
         ruviri::SetMessageBoxHandler([this](const char* text, UINT flags, UINT) {
             boxes.push_back({text, flags});
             return answers.empty() ? IDOK : TakeAnswer();

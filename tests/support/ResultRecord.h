@@ -4,6 +4,7 @@
 // with RUVIRI_RECORD_RESULTS=1 writes the kept file anew instead of comparing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -69,9 +70,11 @@ inline void ExpectSameAsKept(const ResultRecord& record, const std::string& rela
     ASSERT_TRUE(std::filesystem::exists(kept)) << kept;
     const auto expected = SplitRecord(ReadFileBytes(kept));
     const auto actual = SplitRecord(record.Text());
-    ASSERT_EQ(actual.size(), expected.size()) << "lines of " << relative;
+    // A conversion that changed usually changes the line count too: the first lines that differ
+    // are shown as well, not only the counts.
+    EXPECT_EQ(actual.size(), expected.size()) << "lines of " << relative;
     int differences = 0;
-    for (size_t line = 0; line < expected.size() && differences < 10; ++line) {
+    for (size_t line = 0; line < std::min(expected.size(), actual.size()) && differences < 10; ++line) {
         const auto& want = expected[line];
         const auto& got = actual[line];
         bool same = want.size() == got.size();
@@ -79,7 +82,8 @@ inline void ExpectSameAsKept(const ResultRecord& record, const std::string& rela
             double a = 0.0;
             double b = 0.0;
             if (IsNumber(want[w], a) && IsNumber(got[w], b))
-                same = std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(a));
+                same = (std::isnan(a) && std::isnan(b)) ||
+                       std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(a));
             else
                 same = want[w] == got[w];
         }
