@@ -174,9 +174,7 @@ bool CDialogCamera::ComputeMoveOffsets(double& x, double& y, bool noDirect, bool
         MoveCameraBy(-ex, ey, tx, ty, true);
     }
     if (!centred) {
-        // An operator's abort is no failed centring: nothing to report.
-        if (g_bLocatingAbort == 0)
-            LogNotCentred(ex, ey);
+        LogNotCentred(ex, ey);
         return false;
     }
     // What is left of the offset belongs to the mark's place.
@@ -277,8 +275,7 @@ bool CDialogCamera::CenterOnMarkAt(double searchX, double searchY, double& x, do
         MoveCameraBy(-ex, ey, x, y, true);
     }
     if (!centred) {
-        if (g_bLocatingAbort == 0)
-            LogNotCentred(ex, ey);
+        LogNotCentred(ex, ey);
         backToSearchPosition(false);
         return false;
     }
