@@ -132,6 +132,11 @@ int CRuviRIDoc::ExportDXF() {
 }
 
 int CRuviRIDoc::ExportDXFTo(const CString& path) {
+    WriteDxfExport(path);
+    return 1;
+}
+
+bool CRuviRIDoc::WriteDxfExport(const CString& path) {
     std::vector<CCompoundCurve*> curves;
     for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
         if (m_arrCurves[i]->m_bUsed == 0) {
@@ -146,8 +151,9 @@ int CRuviRIDoc::ExportDXFTo(const CString& path) {
         if (IMainWindowLink* frame = GetMainWindowLink()) {
             frame->PostText(error);
         }
+        return false;
     }
-    return 1;
+    return true;
 }
 
 void CRuviRIDoc::GroupCurvesForDXF(std::vector<CCompoundCurve*>& curves,

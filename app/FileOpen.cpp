@@ -69,7 +69,8 @@ constexpr int kTextAllFiles = 2858;
 CString OpenFilter() {
     return GetLangText(kTextAllSupported) +
            "(*.plt *.tsk *.spl *.hpg *.dxf *.dwg  *.pdf *.ai *.eps *.ps *.krv *.jpg *.bmp *.tif *.png *.nc "
-           "*.gcode *.hpgl *.hgl *.ngc *.tap *.cnc)|*.plt;*.tsk;*.spl;*.hpg;*.dxf;*.dwg;*.ai;*.AI;*.pdf;*.eps;"
+           "*.gcode *.hpgl *.hgl *.ngc *.tap "
+           "*.cnc)|*.plt;*.tsk;*.spl;*.hpg;*.dxf;*.dwg;*.ai;*.AI;*.pdf;*.eps;"
            "*.krv;*.jpg;*.tif;*bmp;*.ps;*.png;*.nc;*.gcode;*.hpgl;*.hgl;*.ngc;*.tap;*.cnc||";
 }
 CString KrvFilter() {
@@ -739,8 +740,18 @@ bool CRuviRIDoc::SaveJobByExtension(const CString& path) {
         m_strDxfExportPath = path;
         // The worker keeps its own copy of the path: a later save cannot change it under it.
         const CString target = path;
-        m_exportWorker = std::make_unique<ruviri::win::Thread>([this, target] { ExportDXFTo(target); });
-        ConfirmSaved(path, false);
+        // "Saved" is said once the worker has written the file, not when it starts: a write
+        // that fails says so instead (the worker posts the error).
+        if (!m_pExportNotice) {
+            m_pExportNotice = std::make_unique<QObject>();
+        }
+        QObject* notice = m_pExportNotice.get();
+        m_exportWorker = std::make_unique<ruviri::win::Thread>([this, target, notice] {
+            if (WriteDxfExport(target)) {
+                QMetaObject::invokeMethod(
+                    notice, [this, target] { ConfirmSaved(target, false); }, Qt::QueuedConnection);
+            }
+        });
         return true;
     }
     Tell(Filled(kTextNotSaved, FileNameOf(path).GetString()));

@@ -254,6 +254,8 @@ public:
     int ExportDXF();
     // The same to the path given, which the worker keeps as its own copy.
     int ExportDXFTo(const CString& path);
+    // The export's write itself: true when the file was written; a failure is posted as above.
+    bool WriteDxfExport(const CString& path);
     // One group per curve name (unnamed curves become "TEMP_NAME_0"), or the whole list as one
     // group when the heads' tool layers are used.
     void GroupCurvesForDXF(std::vector<CCompoundCurve*>& curves,
@@ -733,6 +735,9 @@ public:
     // The drawing conversion and the DXF export workers.
     std::unique_ptr<ruviri::win::Thread> m_importWorker;
     std::unique_ptr<ruviri::win::Thread> m_exportWorker;
+    // Receives the export worker's "saved" confirmation on the user-interface thread; a
+    // confirmation still queued when the document goes is dropped with it.
+    std::unique_ptr<QObject> m_pExportNotice;
     // The worker of the large selection edits; joined before the document goes.
     std::unique_ptr<ruviri::win::Thread> m_operationWorker;
     // What the main view draws besides the curves: the G-code program records (under

@@ -3,6 +3,8 @@
 // the job file's round trip, and the folder import.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <sys/stat.h>
 #include <algorithm>
 #include <cmath>
@@ -21,7 +23,9 @@
 #include "app/FileCommands.h"
 #include "app/MainWindowLink.h"
 #include "app/RuviRIDoc.h"
+#include "base/LangFormat.h"
 #include "base/LangTable.h"
+#include "base/Log.h"
 #include "geometry/Arc.h"
 #include "machine/GlobalFunctions.h"
 #include "machine/NewMotionCard.h"
@@ -832,6 +836,37 @@ TEST_F(DrawingImport, DxfSaveWhileAnExportRuns) {
     ASSERT_TRUE(m_doc.SaveJobByExtension(path.c_str()));
     m_doc.m_exportWorker->Join();
     EXPECT_TRUE(fs::exists(path));
+}
+
+// The DXF save says "Saved" once the worker has written the file, and never for a write that
+// failed (the worker's error message is the only word then).
+TEST_F(DrawingImport, DxfSaveConfirmsOnlyAWrittenFile) {
+    MessageBoxRecorder boxes;
+    Seed();
+    const auto logText = [] { return ruviri::test::ReadFileBytes(ruviri::LogFilePath()); };
+    const auto savedLines = [&](const char* name) {
+        const std::string log = logText();
+        const std::string saved = ruviri::FormatLangText(3171, name).GetString();
+        EXPECT_FALSE(saved.empty());
+        size_t count = 0;
+        for (size_t at = log.find(saved); at != std::string::npos; at = log.find(saved, at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    for (const bool writable : {true, false}) {
+        SCOPED_TRACE(writable ? "writable" : "missing folder");
+        const fs::path path = writable ? m_folder / "fine.dxf" : m_folder / "no" / "such.dxf";
+        const char* name = writable ? "fine.dxf" : "such.dxf";
+        const size_t before = savedLines(name);
+        ASSERT_TRUE(m_doc.SaveJobByExtension(path.string().c_str()));
+        m_doc.m_exportWorker->Join();
+        // Nothing is confirmed from the worker's own thread.
+        EXPECT_EQ(savedLines(name), before);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(fs::exists(path), writable);
+        EXPECT_EQ(savedLines(name), before + (writable ? 1 : 0));
+    }
 }
 
 // The job's curves as the round trip must keep them.
