@@ -131,7 +131,8 @@ void CDlgInfillPathParameter::CreateControls() {
     QLineEdit* cutterShown = edit(1408);
     cutterShown->setReadOnly(true);
     tool->addWidget(cutterShown, 3, 1);
-    tool->addWidget(unit(), 3, 2);
+    m_pCutterShownUnit = unit();
+    tool->addWidget(m_pCutterShownUnit, 3, 2);
     leftLayout->addLayout(tool);
     leftLayout->addStretch();
 
@@ -257,9 +258,12 @@ BOOL CDlgInfillPathParameter::OnInitDialog() {
         for (int id : {1055, 1057, 1058, 1411, 1875, 1872, 1408}) {
             ShowItem(id, false);
         }
+        m_pCutterShownUnit->hide();
     }
     if (m_bPathGroup) {
         ShowItem(1947, false);
+        // Its only control is hidden.
+        ShowItem(1871, false);
         EnableItem(IDOK, false);
         if (m_bEdit) {
             EnableItem(1406, false);

@@ -98,4 +98,5 @@ private:
     double MaterialThickness() const;
 
     CNewMotionCard* m_pCard;
+    QLabel* m_pCutterShownUnit = nullptr;
 };

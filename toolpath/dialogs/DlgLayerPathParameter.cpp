@@ -405,6 +405,9 @@ void CDlgLayerPathParameter::OnColorButton() {
     if (IMainWindowLink* frame = GetMainWindowLink()) {
         frame->RefreshLayerPanel();
     }
+    // The frame's refresh shows the head values only; the panel's layer list follows the colour
+    // on its timer's refresh request.
+    g_bCurveTypesChanged = 1;
     FillList();
 }
 
