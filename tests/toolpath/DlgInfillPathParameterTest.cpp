@@ -12,6 +12,7 @@
 
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/dialogs/SettingsTestSupport.h"
+#include "tests/support/TextFitCheck.h"
 #include "toolpath/dialogs/DlgInfillPathParameter.h"
 #include "toolpath/dialogs/MillToolPicker.h"
 #include "toolpath/dialogs/PathParameterWindows.h"
@@ -287,6 +288,7 @@ TEST_F(PathParameter, ANewGroupNeedsAToolFromThePicker) {
     EXPECT_FALSE(Enabled(*dialog, 1407));
     EXPECT_TRUE(Hidden(*dialog, 1947));
     // Without a picker the button says so and changes nothing.
+    EXPECT_FALSE(Item<QPushButton>(*dialog, 2121)->icon().isNull());
     Click(*dialog, 2121);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], Text(CDlgInfillPathParameter::kTextNoToolLibrary));
@@ -396,6 +398,19 @@ TEST_F(PathParameter, TheOpenerRunsTheMachineModeAndAnswersOk) {
     EXPECT_FALSE(RunInfillParameterDialog(nullptr, nullptr, &card));
 }
 
+// Every text fits, in English without Chinese.
+void ExpectReadable(QWidget& window, const dialog_test::Language& language) {
+    for (const text_fit::Clipped& c : text_fit::ClippedTexts(window)) {
+        ADD_FAILURE() << language.name << ": " << c.control << " \"" << c.text << "\" needs " << c.needed
+                      << " has " << c.available;
+    }
+    if (language.setting == 1) {
+        for (const auto& [control, text] : text_fit::ChineseTexts(window)) {
+            ADD_FAILURE() << control << " " << text.toStdString();
+        }
+    }
+}
+
 // Pictures of the three modes in both languages.
 TEST_F(PathParameter, Screenshots) {
     group.m_tool.m_strName = "flat3";
@@ -406,10 +421,13 @@ TEST_F(PathParameter, Screenshots) {
         const std::string suffix = std::string("_") + language.name;
         auto machine = Open();
         dialog_test::SaveScreenshot(*machine, "path_parameter_machine" + suffix);
+        ExpectReadable(*machine, language);
         auto newGroup = Open(true);
         dialog_test::SaveScreenshot(*newGroup, "path_parameter_new_infill_group" + suffix);
+        ExpectReadable(*newGroup, language);
         auto contour = Open(true, true, true);
         dialog_test::SaveScreenshot(*contour, "path_parameter_edit_contour_group" + suffix);
+        ExpectReadable(*contour, language);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "geometry/Line.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/dialogs/SettingsTestSupport.h"
+#include "tests/support/TextFitCheck.h"
 #include "toolpath/dialogs/DlgLayerPathParameter.h"
 #include "toolpath/dialogs/PathParameterWindows.h"
 
@@ -410,6 +411,12 @@ TEST_F(LayerPathParameter, Screenshots) {
         dialog_test::LoadLanguage(language);
         auto window = Open(LayerIndex("pocket"));
         dialog_test::SaveScreenshot(*window, std::string("layer_path_parameter_") + language.name);
+        for (const text_fit::Clipped& c : text_fit::ClippedTexts(*window)) {
+            ADD_FAILURE() << language.name << ": " << c.control << " \"" << c.text << "\"";
+        }
+        if (language.setting == 1) {
+            EXPECT_TRUE(text_fit::ChineseTexts(*window).empty());
+        }
     }
 }
 
