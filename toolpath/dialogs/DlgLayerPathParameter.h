@@ -23,8 +23,8 @@ public:
     static constexpr int kMillingTool = 7;
     static constexpr int kToolNumberTool = 8;
     static constexpr int kToolNumberMachine = 4;
-    // "The step depth is larger than the total depth." and "The total depth is larger than the
-    // material thickness."
+    // "The step depth or the last depth is larger than the total depth." and "The total depth
+    // is larger than the material thickness."
     static constexpr int kTextStepAboveTotal = 1065;
     static constexpr int kTextTotalAboveThickness = 1066;
 
