@@ -25,6 +25,8 @@
 #include "platform/mfc/MessageBox.h"
 #include "platform/x11/WindowOfProcess.h"
 #include "toolpath/ToolPathSettings.h"
+#include "toolpath/dialogs/PathParameterWindows.h"
+#include "ui/DlgLeft3.h"
 #include "ui/FileDialogsQt.h"
 #include "ui/MessageBoxQt.h"
 #include "view/MotionCardLink.h"
@@ -51,6 +53,17 @@ void InstallWindowOfProcessFinder() {
     SetWindowOfProcessFinder([](int processId) {
         return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(x11::FindWindowOfProcess(processId)));
     });
+}
+
+// A double click on a layer of the layer panel opens the layer's path parameter window; the
+// panel's refresh fills that window's list again.
+void InstallLayerPathWindow() {
+    LayerPanelWindows windows = GetLayerPanelWindows();
+    windows.showLayerPathDialog = [](CDlgLeft3& panel, int layer) {
+        ShowLayerPathParameterWindow(&panel, panel.GetDocument(), &panel.Card(), layer);
+    };
+    windows.refreshFrameLayerPathDialog = [] { RefreshLayerPathParameterWindow(); };
+    SetLayerPanelWindows(std::move(windows));
 }
 
 void InitApplicationProcess(QApplication& app) {
@@ -99,6 +112,7 @@ void InitApplicationProcess(QApplication& app) {
     InstallTemplateManageDialog();
     // The big camera's outside vision module is found by its process's window.
     InstallWindowOfProcessFinder();
+    InstallLayerPathWindow();
 }
 
 CNewMotionCard& InitMachineCard() {

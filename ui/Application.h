@@ -17,6 +17,10 @@ void InitApplicationProcess(QApplication& app);
 // platform); on any other platform it finds nothing, and one log line says so.
 void InstallWindowOfProcessFinder();
 
+// The layer panel's double click opens the layer path parameter window, and the panel's refresh
+// fills that window's list again.
+void InstallLayerPathWindow();
+
 // The machine's parameter set lives in the motion card object. The shell creates that object,
 // loads the parameter file of the program folder into it and points the layers below at its
 // live record (the curve settings, the arc slow-down, the view controls, the language setting);

@@ -16,6 +16,9 @@
 #include "controls/listCtrl/ImpDataColorListCtrl.h"
 #include "machine/MaterialInfo.h"
 #include "tests/ui/LeftPanelsTestSupport.h"
+#include "toolpath/dialogs/DlgLayerPathParameter.h"
+#include "toolpath/dialogs/PathParameterWindows.h"
+#include "ui/Application.h"
 #include "ui/DlgLeft3.h"
 
 namespace fs = std::filesystem;
@@ -297,6 +300,39 @@ CCompoundCurve* AddSquare(CRuviRIDoc& doc, double x, double side, int head, int 
     curve->m_nLayer = head;
     curve->m_iPathParam1 = variant;
     return curve;
+}
+
+TEST_F(LayerPanel, ALayerDoubleClickOpensTheLayersPathWindowOnceAndTheTimerRefreshesIt) {
+    ruviri::InstallLayerPathWindow();
+    CRuviRIDoc doc;
+    AddSquare(doc, 0, 10, 0, 0)->m_strLayer = "cut";
+    AddSquare(doc, 20, 10, 0, 0)->m_strLayer = "mill";
+    doc.RebuildLayers();
+    Make();
+    panel->SetDocument(&doc);
+    panel->OnLayerListDoubleClick(1);
+    CDlgLayerPathParameter* window = GetLayerPathParameterWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->parentWidget(), panel.get());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->GetCurrentLayer(), 1);
+    EXPECT_EQ(window->GetDocument(), &doc);
+    ASSERT_EQ(doc.m_arrSelIndex.GetSize(), 1);
+    EXPECT_EQ(doc.m_arrCurves[doc.m_arrSelIndex[0]]->m_strLayer, "mill");
+    window->hide();
+    panel->OnLayerListDoubleClick(0);
+    EXPECT_EQ(GetLayerPathParameterWindow(), window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->GetCurrentLayer(), 0);
+    // A new layer reaches the window's list through the panel's timer.
+    AddSquare(doc, 40, 10, 0, 0)->m_strLayer = "pen";
+    doc.RebuildLayers();
+    g_bCurveTypesChanged = 1;
+    panel->OnTimer();
+    EXPECT_EQ(window->LayerList()->GetItemCount(), 3);
+    EXPECT_EQ(g_bCurveTypesChanged, 0);
+    panel.reset();
+    EXPECT_EQ(GetLayerPathParameterWindow(), nullptr);
 }
 
 TEST_F(LayerPanel, ApplyGivesTheHeadsCurvesItsValuesWithUndo) {

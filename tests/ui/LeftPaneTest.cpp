@@ -5,6 +5,7 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTest>
 #include <filesystem>
@@ -14,6 +15,8 @@
 #include "controls/ButtonST.h"
 #include "controls/listCtrl/ImpDataColorListCtrl.h"
 #include "tests/ui/LeftPanelsTestSupport.h"
+#include "toolpath/dialogs/DlgLayerPathParameter.h"
+#include "toolpath/dialogs/PathParameterWindows.h"
 #include "ui/Application.h"
 #include "ui/DlgLeft2.h"
 #include "ui/DlgLeft3.h"
@@ -303,6 +306,38 @@ TEST_F(LayerPanelInFrame, TheLayerListFollowsTheDocumentsLayers) {
     EXPECT_EQ(a->m_bSelected, 1);
     EXPECT_EQ(a2->m_bSelected, 1);
     EXPECT_EQ(doc.m_arrSelKind.GetSize(), 2);
+    frame->SetPanelsDocument(nullptr);
+}
+
+TEST_F(LayerPanelInFrame, ALayerDoubleClickOpensItsPathWindowWhoseSaveReachesThePanel) {
+    ruviri::InstallLayerPathWindow();
+    CRuviRIDoc doc;
+    const char* names[] = {"engrave", "mill", "pocket"};
+    for (int i = 0; i < 3; ++i) {
+        std::vector<CEntity*> lines = {new CLine(i * 20, 0, i * 20 + 10, 0),
+                                       new CLine(i * 20 + 10, 0, i * 20 + 10, 10)};
+        doc.AddCompoundCurve(std::move(lines), -1, 0.0, false, 0.0)->m_strLayer = names[i];
+    }
+    doc.RebuildLayers();
+    frame->SetPanelsDocument(&doc);
+    QTest::qWait(panel->Timer().interval() * 2);
+    ASSERT_EQ(panel->LayerList()->GetItemCount(), 3);
+    panel->OnLayerListDoubleClick(1);
+    CDlgLayerPathParameter* window = GetLayerPathParameterWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_EQ(window->GetCurrentLayer(), 1);
+    auto* head = window->findChild<QComboBox*>("1576");
+    head->setCurrentIndex(0);
+    emit head->activated(0);
+    window->findChild<QPushButton*>("1711")->click();
+    QTest::qWait(panel->Timer().interval() * 2);
+    EXPECT_EQ(panel->LayerList()->GetItemText(1, 1), "1");
+    EXPECT_EQ(doc.m_arrLayers[1]->m_nHead, 0);
+    const QString shot = QString::fromStdString(
+        (fs::path(RUVIRI_SCREENSHOT_DIR) / "layer_path_window_in_main_window.png").string());
+    QGuiApplication::primaryScreen()->grabWindow(0).save(shot);
+    delete window;
     frame->SetPanelsDocument(nullptr);
 }
 
