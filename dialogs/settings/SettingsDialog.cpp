@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <cmath>
 #include <cstdlib>
@@ -439,6 +441,13 @@ QCheckBox* CSettingsDialog::AddCheck(int id, const QString& text) {
     auto* check = new QCheckBox(text, this);
     check->setObjectName(ControlName(id));
     return check;
+}
+
+QRadioButton* CSettingsDialog::AddRadio(int id, QButtonGroup* group) {
+    auto* button = new QRadioButton(this);
+    button->setObjectName(ControlName(id));
+    group->addButton(button);
+    return button;
 }
 
 QComboBox* CSettingsDialog::AddCombo(int id) {

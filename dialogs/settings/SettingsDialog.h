@@ -11,6 +11,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QRadioButton;
+class QButtonGroup;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -117,6 +119,8 @@ protected:
     QComboBox* AddCombo(int id);
     QPushButton* AddButton(int id, const QString& text);
     QGroupBox* AddGroup(int id, const QString& text);
+    // A radio button of the group (the group decides which one is checked).
+    QRadioButton* AddRadio(int id, QButtonGroup* group);
     // Buttons 1 (OK) and 2 (Cancel), wired to OnOK and OnCancel.
     QPushButton* AddOkButton(const QString& text);
     QPushButton* AddCancelButton(const QString& text);

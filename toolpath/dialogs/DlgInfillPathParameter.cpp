@@ -74,12 +74,6 @@ void CDlgInfillPathParameter::CreateControls() {
         return e;
     };
     auto unit = [this] { return AddLabel(-1, "mminch"); };
-    auto radio = [this](int id, QButtonGroup* group) {
-        auto* button = new QRadioButton(this);
-        button->setObjectName(ControlName(id));
-        group->addButton(button);
-        return button;
-    };
 
     // Left half: depths, the contour options and the tool.
     auto* left = new QWidget(this);
@@ -105,9 +99,9 @@ void CDlgInfillPathParameter::CreateControls() {
     QGroupBox* contour = AddGroup(1864, QString());
     auto* contourGrid = new QGridLayout(contour);
     auto* sides = new QButtonGroup(this);
-    contourGrid->addWidget(radio(1055, sides), 0, 0);
-    contourGrid->addWidget(radio(1057, sides), 0, 1);
-    contourGrid->addWidget(radio(1058, sides), 0, 2);
+    contourGrid->addWidget(AddRadio(1055, sides), 0, 0);
+    contourGrid->addWidget(AddRadio(1057, sides), 0, 1);
+    contourGrid->addWidget(AddRadio(1058, sides), 0, 2);
     contourGrid->addWidget(AddCheck(1949, QString()), 1, 0, 1, 3);
     contourGrid->addWidget(AddLabel(1875, QString()), 2, 0);
     contourGrid->addWidget(edit(1411), 2, 1, 1, 2);
@@ -158,16 +152,16 @@ void CDlgInfillPathParameter::CreateControls() {
     QGroupBox* scan = AddGroup(1866, QString());
     auto* scanLayout = new QVBoxLayout(scan);
     auto* scans = new QButtonGroup(this);
-    scanLayout->addWidget(radio(1054, scans));
-    scanLayout->addWidget(radio(1056, scans));
+    scanLayout->addWidget(AddRadio(1054, scans));
+    scanLayout->addWidget(AddRadio(1056, scans));
     scanLayout->addStretch();
     patterns->addWidget(scan);
     QGroupBox* contourType = AddGroup(1867, QString());
     auto* typeLayout = new QGridLayout(contourType);
     auto* types = new QButtonGroup(this);
-    typeLayout->addWidget(radio(1732, types), 0, 0, 1, 2);
-    typeLayout->addWidget(radio(1734, types), 1, 0, 1, 2);
-    typeLayout->addWidget(radio(1733, types), 2, 0, 1, 2);
+    typeLayout->addWidget(AddRadio(1732, types), 0, 0, 1, 2);
+    typeLayout->addWidget(AddRadio(1734, types), 1, 0, 1, 2);
+    typeLayout->addWidget(AddRadio(1733, types), 2, 0, 1, 2);
     typeLayout->addWidget(AddCheck(1735, QString()), 3, 0);
     typeLayout->addWidget(edit(1621), 3, 1);
     patterns->addWidget(contourType);
