@@ -25,11 +25,6 @@ FolderChooser& InstalledFolderChooser() {
 }
 }  // namespace
 
-std::unique_ptr<QSettings> OpenPanelProfile() {
-    return std::make_unique<QSettings>(QString::fromStdString(ruviri::ProgramFolder() + "/RuviRI.ini"),
-                                       QSettings::IniFormat);
-}
-
 QString LangQ(int number) {
     return QString::fromUtf8(GetLangText(number).GetString());
 }
