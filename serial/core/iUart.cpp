@@ -170,6 +170,7 @@ bool iUart::Configure() {
     tio.c_iflag &= ~(IXON | IXOFF | IXANY);
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
+    m_requested = tio;
     if (::tcsetattr(m_hPort, TCSANOW, &tio) != 0)
         return false;
     // DTR and RTS off as the Windows settings have them; a device that cannot switch them (a

@@ -2,6 +2,8 @@
 // One serial port over POSIX termios: its device path and line settings, opening in raw mode,
 // the system's port list, non-blocking reads, writes bounded in time, and the receive listener
 // thread that tells the owner when bytes wait. The driver knows nothing of the device protocol.
+#include <termios.h>
+
 #include <QObject>
 #include <atomic>
 #include <thread>
@@ -87,6 +89,8 @@ public:
     int GetWaitingCount() const;
     const CString& GetPortName() const { return m_strPort; }
     const DCB& GetDcb() const { return m_dcb; }
+    // The terminal settings the last open asked for (a pseudo-terminal keeps only some of them).
+    const termios& GetRequestedSettings() const { return m_requested; }
 
 private:
     bool Configure();
@@ -97,6 +101,7 @@ private:
     int m_hPort = -1;
     DCB m_dcb;
     CString m_strPort;
+    termios m_requested{};
     UartListenerParam m_listenerParam;
     QObject* m_hPanel = nullptr;
     LinkNoticeTarget* m_hNotify = nullptr;
