@@ -174,8 +174,12 @@ int nSocket::Send(const CString& text) {
 }
 
 void nSocket::Close() {
-    if (m_pSocket != nullptr)
+    // Closed by the server: no close notice comes back from the connection.
+    m_bClosedNotified = true;
+    if (m_pSocket != nullptr) {
+        QObject::disconnect(m_pSocket, nullptr, nullptr, nullptr);
         m_pSocket->abort();
+    }
 }
 
 // ---- iSocket ----
@@ -465,12 +469,13 @@ void iSocket::RemoveConnection(nSocket* connection) {
 
 void iSocket::CloseAllConnections() {
     m_bLinked = 0;
-    for (auto& connection : m_connections)
-        connection->Close();
-    for (auto& connection : m_pending)
-        connection->Close();
+    std::vector<std::unique_ptr<nSocket>> closing = std::move(m_connections);
     m_connections.clear();
+    for (auto& connection : m_pending)
+        closing.push_back(std::move(connection));
     m_pending.clear();
+    for (auto& connection : closing)
+        connection->Close();
 }
 
 nSocket* iSocket::GetConnection(int index) const {
