@@ -1,5 +1,6 @@
 #include "serial/core/iSocket.h"
 
+#include <QCoreApplication>
 #include <QNetworkDatagram>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -34,15 +35,26 @@ int WinsockCodeOf(QAbstractSocket::SocketError error, int systemCode) {
     }
 }
 
-// A read on a closed socket: the peer closed it (0), or it failed (the message once, -1).
+bool IsPeerClose(QAbstractSocket::SocketError error) {
+    // Qt reads a reset by the peer as its close as well.
+    return error == QAbstractSocket::RemoteHostClosedError || error == QAbstractSocket::UnknownSocketError;
+}
+
+// A connected socket that fails: "Socket读取错误!" once for the link, however many notices were
+// queued, shown after the socket's own handler has returned.
+void ReportReadError(QAbstractSocket::SocketError error, bool& shown) {
+    if (IsPeerClose(error) || shown)
+        return;
+    shown = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { AfxMessageBox("Socket读取错误!"); });
+}
+
+// A read on a closed socket: 0 when the peer closed it, -1 when it failed.
 int ReadOnClosed(QAbstractSocket* socket, bool& shown) {
     const QAbstractSocket::SocketError error = socket->error();
-    if (error == QAbstractSocket::RemoteHostClosedError || error == QAbstractSocket::UnknownSocketError)
+    if (IsPeerClose(error))
         return 0;
-    if (!shown) {
-        shown = true;
-        AfxMessageBox("Socket读取错误!");
-    }
+    ReportReadError(error, shown);
     return -1;
 }
 
@@ -97,6 +109,9 @@ void nSocket::Attach(QTcpSocket* socket) {
     m_pSocket = socket;
     QObject::connect(socket, &QTcpSocket::readyRead, [this] { OnReceive(); });
     QObject::connect(socket, &QTcpSocket::disconnected, [this] { OnClose(); });
+    QObject::connect(socket, &QTcpSocket::errorOccurred, [this](QAbstractSocket::SocketError error) {
+        ReportReadError(error, m_bReadErrorShown);
+    });
     // The first writable notice of a fresh connection: right after the accept returns.
     QTimer::singleShot(0, socket, [this, alive = std::weak_ptr<bool>(m_alive)] {
         if (!alive.expired())
@@ -242,6 +257,8 @@ BOOL iSocket::Create(UINT port, int type) {
             const int system = errno;
             if (m_bConnecting)
                 OnConnect(WinsockCodeOf(error, system));
+            else
+                ReportReadError(error, m_bReadErrorShown);
         });
     }
     return TRUE;

@@ -3,6 +3,8 @@
 // of strangers.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+
 #include <QNetworkDatagram>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -182,6 +184,33 @@ TEST(TcpClient, PeersThatCloseEndInTheClosedNotice) {
         EXPECT_EQ(socket.ReceiveText(data), -1);
         EXPECT_TRUE(owner.boxes.empty());
     }
+}
+
+TEST(TcpClient, APeerResetEndsTheLinkOnce) {
+    TestServer peer;
+    LinkRecorder owner;
+    iSocket socket;
+    socket.SetWindows(&owner, &owner.target);
+    std::string got;
+    std::size_t largest = 0;
+    int closedAt = -1;
+    ReceiveOnNotices(owner, socket, got, largest, closedAt);
+    ASSERT_TRUE(socket.Create(0, kSockStream));
+    socket.Connect("127.0.0.1", peer.server.serverPort());
+    ASSERT_TRUE(WaitFor([&] { return owner.Count(kNoticeNetOpened) == 1 && !peer.peers.empty(); }));
+    // A close without lingering sends a reset instead of the orderly end.
+    const linger reset{1, 0};
+    ASSERT_EQ(::setsockopt(static_cast<int>(peer.peers[0]->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset,
+                           sizeof reset),
+              0);
+    peer.peers[0]->abort();
+    ASSERT_TRUE(WaitFor([&] { return closedAt >= 0; }));
+    WaitFor([] { return false; }, 200ms);
+    EXPECT_EQ(owner.Count(kNoticeNetClosed), 1);
+    EXPECT_LE(owner.boxes.size(), 1u);
+    EXPECT_FALSE(socket.IsConnected());
+    CString data;
+    EXPECT_EQ(socket.ReceiveText(data), -1);
 }
 
 TEST(Udp, TalksToItsNamedPeerOnly) {
