@@ -200,13 +200,16 @@ TEST(SerialDriver, LaterReceivesOfABurstFindNothing) {
     CountingTarget notify;
     receiver.SetWindows(nullptr, &notify);
     ASSERT_TRUE(receiver.StartListener(receiver.GetListenerParam()));
-    // Three arrivals while the owner is busy: three notices queue for the same waiting bytes.
+    // Three arrivals while the owner is busy: a notice queues for each, all for the same waiting
+    // bytes (socat may hand a piece over in parts, which only adds notices).
     for (int piece = 1; piece <= 3; ++piece) {
         ASSERT_EQ(sender.WriteOverlapped(CString(std::string(100, static_cast<char>(piece)))), 100);
         const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (notify.postedData < piece && std::chrono::steady_clock::now() < deadline)
+        while ((notify.postedData < piece || receiver.GetWaitingCount() < 100 * piece) &&
+               std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(1ms);
-        ASSERT_EQ(notify.postedData, piece);
+        ASSERT_GE(notify.postedData, piece);
+        ASSERT_EQ(receiver.GetWaitingCount(), 100 * piece);
     }
     std::vector<int> results;
     QObject::connect(&notify, &LinkNoticeTarget::OnReceive, [&](quintptr code, qintptr) {
@@ -216,14 +219,14 @@ TEST(SerialDriver, LaterReceivesOfABurstFindNothing) {
             EXPECT_EQ(data.str(), "unchanged");
         }
     });
-    ASSERT_TRUE(WaitFor([&] { return results.size() >= 3; }));
+    const int queued = notify.postedData;
+    ASSERT_TRUE(WaitFor([&] { return static_cast<int>(results.size()) >= queued; }));
     EXPECT_EQ(results[0], 300);
-    EXPECT_EQ(results[1], 0);
-    EXPECT_EQ(results[2], 0);
+    for (std::size_t i = 1; i < results.size(); ++i)
+        EXPECT_EQ(results[i], 0) << i;
     // The bytes taken, a new arrival is announced again.
     ASSERT_EQ(sender.WriteOverlapped("z"), 1);
-    ASSERT_TRUE(WaitFor([&] { return results.size() >= 4; }));
-    EXPECT_EQ(results[3], 1);
+    ASSERT_TRUE(WaitFor([&] { return results.back() == 1; }));
 }
 
 TEST(SerialDriver, ADeviceThatGoesAwayIsAnnouncedClosed) {
