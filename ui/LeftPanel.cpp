@@ -9,11 +9,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSettings>
 
 #include "base/LangFormat.h"
 #include "base/LangTable.h"
-#include "base/ProgramFolder.h"
 #include "dialogs/settings/SettingsDialog.h"
 #include "machine/GlobalFunctions.h"
 #include "platform/mfc/MessageBox.h"

@@ -247,8 +247,8 @@ BOOL iSocket::Create(UINT port, int type) {
     }
     if (type != kSockStream)
         return FALSE;
-    // A stream socket on a local port becomes the listener; on port 0 the client.
-    if (port == 0) {
+    // A stream socket is the client until Listen makes it the listener.
+    {
         m_pTcp = new QTcpSocket(this);
         connect(m_pTcp, &QTcpSocket::connected, this, [this] { OnConnect(0); });
         connect(m_pTcp, &QTcpSocket::readyRead, this, [this] { OnReceive(); });
@@ -279,6 +279,11 @@ BOOL iSocket::Connect(const CString& address, UINT port) {
 }
 
 BOOL iSocket::Listen(int backlog) {
+    if (m_pTcp != nullptr) {
+        disconnect(m_pTcp, nullptr, this, nullptr);
+        m_pTcp->deleteLater();
+        m_pTcp = nullptr;
+    }
     m_pServer = new QTcpServer(this);
     m_pServer->setMaxPendingConnections(backlog);
     if (!m_pServer->listen(QHostAddress::AnyIPv4, static_cast<quint16>(m_nLocalPort))) {
@@ -421,7 +426,11 @@ int iSocket::ReceiveText(CString& text) {
         if (m_pTcp->bytesAvailable() > 0)
             PostDataNotice();
         else if (m_bPeerClosed)
-            QTimer::singleShot(0, this, [this] { FinishPeerClose(); });
+            QTimer::singleShot(0, this, [this, tcp = m_pTcp] {
+                // Only for the socket whose peer closed, not for one made since.
+                if (m_pTcp == tcp && m_bPeerClosed)
+                    FinishPeerClose();
+            });
         return static_cast<int>(bytes.size());
     }
     if (m_pTcp->state() == QAbstractSocket::ConnectedState) {

@@ -99,6 +99,8 @@ BOOL iUart::SetConfig(const CString& port, const DCB& dcb) {
 
 bool iUart::Open(bool overlapped) {
     (void)overlapped;
+    if (m_hPort >= 0)
+        Close();
     // Exclusive like the Windows open without sharing; no controlling terminal; reads return at
     // once with what has arrived.
     const int fd = ::open(m_strPort.GetString(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);

@@ -9,8 +9,8 @@ RUVIRI_FUZZ_TARGET(link_settings) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     bool ok = false;
     const NetConfig config = ParseNetConfig(text, &ok);
-    if (config.protocol < 0 || config.protocol > 2 || config.destinationPort < 0 || config.destinationPort > 65535 ||
-        config.localPort < 0 || config.localPort > 65535)
+    if (config.protocol < 0 || config.protocol > 2 || config.destinationPort < 0 ||
+        config.destinationPort > 65535 || config.localPort < 0 || config.localPort > 65535)
         __builtin_trap();
     if (ok) {
         bool again = false;
