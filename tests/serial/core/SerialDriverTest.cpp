@@ -152,11 +152,12 @@ TEST(SerialDriver, EveryByteValueCrossesUnchanged) {
 TEST(SerialDriver, AMegabyteArrivesWholeThroughTheDataNotices) {
     SocatPair pair("megabyte");
     REQUIRE_SOCAT(pair);
+    // Declared first, so the listeners that post to it have stopped before it goes.
+    CountingTarget notify;
     iUart sender;
     iUart receiver;
     ASSERT_TRUE(OpenPort(sender, pair.End0()));
     ASSERT_TRUE(OpenPort(receiver, pair.End1()));
-    CountingTarget notify;
     std::string got;
     int notices = 0;
     QObject::connect(&notify, &LinkNoticeTarget::OnReceive, [&](quintptr code, qintptr) {
@@ -193,11 +194,12 @@ TEST(SerialDriver, AMegabyteArrivesWholeThroughTheDataNotices) {
 TEST(SerialDriver, LaterReceivesOfABurstFindNothing) {
     SocatPair pair("burst");
     REQUIRE_SOCAT(pair);
+    // Declared first, so the listeners that post to it have stopped before it goes.
+    CountingTarget notify;
     iUart sender;
     iUart receiver;
     ASSERT_TRUE(OpenPort(sender, pair.End0()));
     ASSERT_TRUE(OpenPort(receiver, pair.End1()));
-    CountingTarget notify;
     receiver.SetWindows(nullptr, &notify);
     ASSERT_TRUE(receiver.StartListener(receiver.GetListenerParam()));
     // Three arrivals while the owner is busy: a notice queues for each, all for the same waiting
@@ -232,9 +234,9 @@ TEST(SerialDriver, LaterReceivesOfABurstFindNothing) {
 TEST(SerialDriver, ADeviceThatGoesAwayIsAnnouncedClosed) {
     SocatPair pair("unplug");
     REQUIRE_SOCAT(pair);
+    CountingTarget notify;
     iUart uart;
     ASSERT_TRUE(OpenPort(uart, pair.End0()));
-    CountingTarget notify;
     uart.SetWindows(nullptr, &notify);
     ASSERT_TRUE(uart.StartListener(uart.GetListenerParam()));
     pair.Kill();
