@@ -255,6 +255,36 @@ TEST_F(NetPanel, ServerServesItsClientsByTheListSelection) {
     EXPECT_EQ(panel->IsOnline(), 1);  // still listening
 }
 
+TEST_F(NetPanel, AClientsLastBytesArriveBeforeItLeavesTheList) {
+    const quint16 port = FreePort();
+    WriteProfile({{"netConfig", StoredNetConfig(kLoopback, 1, 8899, port)}});
+    auto panel = MakePanel();
+    panel->ToggleLink();
+    ASSERT_EQ(panel->IsOnline(), 1);
+    std::string got;
+    std::vector<int> listSizeAtData;
+    QObject::connect(&owner.target, &LinkNoticeTarget::OnReceive, [&](quintptr code, qintptr tag) {
+        if (code != kNoticeClientData)
+            return;
+        listSizeAtData.push_back(static_cast<int>(Clients(*panel).size()));
+        CString data;
+        CString from;
+        if (panel->Receive(data, from, code, tag) > 0)
+            got += data.str();
+    });
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(WaitFor([&] { return Clients(*panel).size() == 2; }));
+    const std::string farewell(20000, 'b');
+    client.write(farewell.data(), static_cast<qint64>(farewell.size()));
+    client.disconnectFromHost();
+    ASSERT_TRUE(WaitFor([&] { return Clients(*panel).size() == 1; }));
+    EXPECT_EQ(got, farewell);
+    for (const int size : listSizeAtData)
+        EXPECT_EQ(size, 2);
+    EXPECT_EQ(panel->IsOpen(), 0);
+}
+
 TEST_F(NetPanel, DisconnectingTheServerClosesEveryClient) {
     const quint16 port = FreePort();
     WriteProfile({{"netConfig", StoredNetConfig(kLoopback, 1, 8899, port)}});
