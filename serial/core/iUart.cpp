@@ -1,5 +1,6 @@
 #include "serial/core/iUart.h"
 
+#include "serial/core/CustomBaud.h"
 #include "serial/core/UcomBase.h"
 
 #include <fcntl.h>
@@ -23,7 +24,7 @@ namespace {
 std::mutex g_linkFolderMutex;
 std::string g_linkFolder;
 
-// The baud rates that termios names; 14400 and 56000 have no termios form.
+// The baud rates that termios names; 14400 and 56000 have no constant and are set apart.
 speed_t SpeedOf(DWORD baud) {
     switch (baud) {
         case 1200:
@@ -130,7 +131,8 @@ bool iUart::Configure() {
     termios tio{};
     if (::tcgetattr(m_hPort, &tio) != 0)
         return false;
-    const speed_t speed = SpeedOf(m_dcb.BaudRate);
+    const bool listedRate = m_dcb.BaudRate == 14400 || m_dcb.BaudRate == 56000;
+    const speed_t speed = listedRate ? B38400 : SpeedOf(m_dcb.BaudRate);
     if (speed == 0)
         return false;
     ::cfmakeraw(&tio);
@@ -174,6 +176,8 @@ bool iUart::Configure() {
     tio.c_cc[VTIME] = 0;
     m_requested = tio;
     if (::tcsetattr(m_hPort, TCSANOW, &tio) != 0)
+        return false;
+    if (listedRate && !SetCustomBaudRate(m_hPort, m_dcb.BaudRate))
         return false;
     // DTR and RTS off as the Windows settings have them; a device that cannot switch them (a
     // pseudo-terminal) leaves them alone.

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <vector>
 
+#include "serial/core/CustomBaud.h"
 #include "serial/core/UcomBase.h"
 #include "serial/core/iUart.h"
 #include "tests/serial/core/SocatPair.h"
@@ -106,10 +107,20 @@ TEST(SerialDriver, AppliesTheLineSettings) {
     }
 }
 
+TEST(SerialDriver, SetsTheListedRatesThatTermiosHasNoConstantFor) {
+    SocatPair pair("odd-rates");
+    REQUIRE_SOCAT(pair);
+    for (const DWORD baud : {14400u, 56000u, 9600u}) {
+        iUart uart;
+        ASSERT_TRUE(OpenPort(uart, pair.End0(), MakeDcb(baud, 8, ONESTOPBIT, NOPARITY))) << baud;
+        EXPECT_EQ(GetBaudRate(uart.GetDescriptor()), baud);
+    }
+}
+
 TEST(SerialDriver, RefusesSettingsWithoutATermiosForm) {
     SocatPair pair("refused");
     REQUIRE_SOCAT(pair);
-    for (const DCB& dcb : {MakeDcb(9600, 8, ONE5STOPBITS, NOPARITY), MakeDcb(14400, 8, ONESTOPBIT, NOPARITY),
+    for (const DCB& dcb : {MakeDcb(9600, 8, ONE5STOPBITS, NOPARITY), MakeDcb(250000, 8, ONESTOPBIT, NOPARITY),
                            MakeDcb(9600, 9, ONESTOPBIT, NOPARITY), MakeDcb(9600, 8, ONESTOPBIT, 3)}) {
         iUart uart;
         testing::internal::CaptureStderr();
