@@ -25,6 +25,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # windows and OpenGL views under a virtual display
   xvfb xauth libgl1-mesa-dri
+  # pairs of linked pseudo-terminals that stand in for serial devices in the link tests
+  socat
   # a font with Chinese glyphs, so the second language's texts are measured and shown as drawn
   fonts-wqy-microhei
   # a decimal-comma locale, so tests can show that files never depend on the locale

@@ -9,11 +9,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSettings>
 
 #include "base/LangFormat.h"
 #include "base/LangTable.h"
-#include "base/ProgramFolder.h"
 #include "dialogs/settings/SettingsDialog.h"
 #include "machine/GlobalFunctions.h"
 #include "platform/mfc/MessageBox.h"
@@ -24,11 +22,6 @@ FolderChooser& InstalledFolderChooser() {
     return chooser;
 }
 }  // namespace
-
-std::unique_ptr<QSettings> OpenPanelProfile() {
-    return std::make_unique<QSettings>(QString::fromStdString(ruviri::ProgramFolder() + "/RuviRI.ini"),
-                                       QSettings::IniFormat);
-}
 
 QString LangQ(int number) {
     return QString::fromUtf8(GetLangText(number).GetString());

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/AppProfile.h"
 #include "platform/mfc/Mfc.h"
 #include "ui/PanelAppearance.h"
 
@@ -21,10 +22,6 @@ class QPushButton;
 class QRadioButton;
 class CMainFrame;
 class QSettings;
-
-// The panels' profile values ("RuviRI.ini" in the program folder), by the section and value
-// names the panels give them.
-std::unique_ptr<QSettings> OpenPanelProfile();
 
 // The language text of the number as a window text.
 QString LangQ(int number);
