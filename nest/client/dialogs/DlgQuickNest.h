@@ -37,7 +37,7 @@ public:
 
     static constexpr int kTextNotANumber = 1890;
 
-protected:
+    // Stores the values into the record; an edit without a number keeps the dialog open.
     void accept() override;
 
 private:

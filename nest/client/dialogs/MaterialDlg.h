@@ -28,7 +28,6 @@ public:
     static constexpr int kTextCaption = 766;
     static constexpr int kTextNotANumber = 1890;
 
-protected:
     // Refuses an empty width, height or count with a message and keeps the dialog open: an empty
     // edit would otherwise become a sheet of 999999 units or 999999 sheets.
     void accept() override;
