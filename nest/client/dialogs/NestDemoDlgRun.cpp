@@ -37,6 +37,11 @@ int CellsAlong(double room, double cell, double pitch) {
     return static_cast<int>(std::min(cells, kMaxCellsPerAxis));
 }
 
+// The document of the drawing, when the card has one.
+CRuviRIDoc* CardDocument() {
+    return dynamic_cast<CRuviRIDoc*>(g_pMotionCard != nullptr ? g_pMotionCard->m_pDoc : nullptr);
+}
+
 }  // namespace
 
 CString NestDemoDlg::ResultsFolder() const {
@@ -123,6 +128,12 @@ void NestDemoDlg::RunArrayNesting() {
         }
     }
     m_writeMachineParameters(m_runParams);
+    // The run moved the drawing's own part curves: the pages and the views show them where they are.
+    if (CRuviRIDoc* document = CardDocument()) {
+        document->RebuildPages();
+        document->SetModifiedFlag();
+        document->RefreshViews();
+    }
     if (!cancelled)
         CRuviRIDoc::WriteNestMarkerFile(folder, false);
     progress.DestroyWindow();
@@ -156,8 +167,7 @@ bool NestDemoDlg::NestPartGroupToFiles(std::vector<CCompoundCurve*>& group, cons
     double extraY = 0.0;
     unsigned char pairFlag = 0;
     if (!m_findPitch) {
-        CCardDocument* card = g_pMotionCard != nullptr ? g_pMotionCard->m_pDoc : nullptr;
-        auto* document = dynamic_cast<CRuviRIDoc*>(card);
+        CRuviRIDoc* document = CardDocument();
         if (document == nullptr) {
             if (!m_pOwnDocument)
                 m_pOwnDocument = std::make_unique<CRuviRIDoc>();
