@@ -51,7 +51,8 @@ bool CNumEdit::AcceptsChar(const QString& text, int caret, QChar ch, int decimal
         if (minus && caret != 0)
             return false;  // the minus only at the front
         if (ch != QLatin1Char('\b') && pointAt >= 0 &&
-            (caret > pointAt + decimals || (pointAt < caret && caret < length && length - pointAt - 1 >= decimals)))
+            (caret > pointAt + decimals ||
+             (pointAt < caret && caret < length && length - pointAt - 1 >= decimals)))
             return false;  // no more digits after the point than the decimals allow
     }
     return true;

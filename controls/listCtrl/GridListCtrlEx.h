@@ -27,9 +27,9 @@ public:
 
     // How the cells of a column are edited.
     enum class Trait {
-        Text,   // not editable
-        Combo,  // a drop-down list of the column's items
-        Edit,   // an in-place edit line
+        Text,     // not editable
+        Combo,    // a drop-down list of the column's items
+        Edit,     // an in-place edit line
         Number,   // an in-place edit line of digits only: no sign, no point (a count)
         Decimal,  // an in-place edit line of a decimal number: digits, one point, a leading minus
     };

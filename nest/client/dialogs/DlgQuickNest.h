@@ -46,16 +46,16 @@ private:
     void OnTotalMax();
 
     MachineParameters& m_record;
-    QLineEdit* m_pLength = nullptr;    // 1383
-    QLineEdit* m_pWidth = nullptr;     // 1384
-    QLineEdit* m_pTotal = nullptr;     // 1385
-    QLineEdit* m_pGap = nullptr;       // 1386
-    QLineEdit* m_pLayers = nullptr;    // 1387
-    QCheckBox* m_pLengthMax = nullptr;  // 1183
-    QCheckBox* m_pWidthMax = nullptr;   // 1184
-    QCheckBox* m_pTotalMax = nullptr;   // 1185
-    QCheckBox* m_pRotation = nullptr;   // 1186
-    QCheckBox* m_pCross = nullptr;      // 1187
+    QLineEdit* m_pLength = nullptr;         // 1383
+    QLineEdit* m_pWidth = nullptr;          // 1384
+    QLineEdit* m_pTotal = nullptr;          // 1385
+    QLineEdit* m_pGap = nullptr;            // 1386
+    QLineEdit* m_pLayers = nullptr;         // 1387
+    QCheckBox* m_pLengthMax = nullptr;      // 1183
+    QCheckBox* m_pWidthMax = nullptr;       // 1184
+    QCheckBox* m_pTotalMax = nullptr;       // 1185
+    QCheckBox* m_pRotation = nullptr;       // 1186
+    QCheckBox* m_pCross = nullptr;          // 1187
     QRadioButton* m_pHorizontal = nullptr;  // 1054
     QRadioButton* m_pVertical = nullptr;    // 1055
 };

@@ -34,8 +34,8 @@ public:
 
 private:
     ZavaDivedevuz::MatPtr m_pMat;
-    QLineEdit* m_pName = nullptr;  // 1004
-    CNumEdit* m_pWidth = nullptr;  // 1007
-    CNumEdit* m_pHeight = nullptr; // 1051
-    CNumEdit* m_pCount = nullptr;  // 1003
+    QLineEdit* m_pName = nullptr;   // 1004
+    CNumEdit* m_pWidth = nullptr;   // 1007
+    CNumEdit* m_pHeight = nullptr;  // 1051
+    CNumEdit* m_pCount = nullptr;   // 1003
 };

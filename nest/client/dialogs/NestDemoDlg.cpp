@@ -235,7 +235,8 @@ void NestDemoDlg::CreateControls() {
             &NestDemoDlg::OnConfig);
     connect(addButton(1000, "Execute", QRect(700, row, 120, 32)), &QPushButton::clicked, this,
             &NestDemoDlg::OnExecute);
-    connect(addButton(1001, "Quit", QRect(832, row, 120, 32)), &QPushButton::clicked, this, &NestDemoDlg::OnQuit);
+    connect(addButton(1001, "Quit", QRect(832, row, 120, 32)), &QPushButton::clicked, this,
+            &NestDemoDlg::OnQuit);
 
     // The template's hidden controls: the import and hand-editing controls, unused here.
     QPushButton* addPartFromDxf = addButton(1003, "Add Part From DXF/DWG", QRect(10, row, 150, 32));

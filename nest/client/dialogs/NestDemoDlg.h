@@ -103,9 +103,9 @@ public:
     }
     // The document's grid pitch of a group (the document's array command uses the same): by
     // default that of the card's document, or of a document of the dialog's own when there is none.
-    using PitchFinder = std::function<int(std::vector<CCompoundCurve*>& group, CBox3D& box, int mode,
-                                          double& stepX, double& stepY, unsigned char& pairFlag,
-                                          double& extraX, double& extraY)>;
+    using PitchFinder =
+        std::function<int(std::vector<CCompoundCurve*>& group, CBox3D& box, int mode, double& stepX,
+                          double& stepY, unsigned char& pairFlag, double& extraX, double& extraY)>;
     void SetPitchFinder(PitchFinder finder) { m_findPitch = std::move(finder); }
     // The folder the run writes into; the program's nested-results folder when empty.
     void SetResultsFolder(const CString& folder) { m_strResultsFolder = folder; }
@@ -136,10 +136,10 @@ public:
     // full-sheet copies and lastSheet the last-sheet copies, the group's own curves leave it.
     // 1 when laid out, 0 when a pitch, a sheet side or (pair) a spare width is 0, -1 when not one
     // cell fits; in both failures nothing changes.
-    int LayoutPartArray(std::vector<CCompoundCurve*>& group, std::vector<CCompoundCurve*>& lastSheet, double minX,
-                        double maxX, double minY, double maxY, bool pairFlag, int copies, double sheetLength,
-                        double sheetWidth, double pitchX, double pitchY, double spareX, double spareY,
-                        double originX, double originY);
+    int LayoutPartArray(std::vector<CCompoundCurve*>& group, std::vector<CCompoundCurve*>& lastSheet,
+                        double minX, double maxX, double minY, double maxY, bool pairFlag, int copies,
+                        double sheetLength, double sheetWidth, double pitchX, double pitchY, double spareX,
+                        double spareY, double originX, double originY);
     // Writes the curves (not the hidden ones) as line and full-circle items into a DXF file and
     // deletes them; "Fail to save the sheet." when it cannot be written.
     bool SaveSheetAsDxf(const CString& path, std::vector<CCompoundCurve*>& curves);

@@ -209,8 +209,8 @@ bool NestDemoDlg::NestPartGroupToFiles(std::vector<CCompoundCurve*>& group, cons
         copies = 0;
     std::vector<CCompoundCurve*> lastSheet;
     const int laid = LayoutPartArray(group, lastSheet, box.m_dMinX, box.m_dMaxX, box.m_dMinY, box.m_dMaxY,
-                                     pairFlag != 0, copies, para.m_dBinSize_len, para.m_dBinSize_width, stepX, stepY,
-                                     extraX, extraY, 0.0, 0.0);
+                                     pairFlag != 0, copies, para.m_dBinSize_len, para.m_dBinSize_width, stepX,
+                                     stepY, extraX, extraY, 0.0, 0.0);
     freePartners();
     if (laid <= 0) {
         // Nothing was copied: the group still holds the drawing's curves (and held our partners),
@@ -222,8 +222,8 @@ bool NestDemoDlg::NestPartGroupToFiles(std::vector<CCompoundCurve*>& group, cons
             message.Format(
                 "The part %s is larger than the sheet (%.3f x %.3f mm): it is not laid out.//零件 %s 大于板材"
                 " (%.3f x %.3f mm),未排版。",
-                name.GetString(), para.m_dBinSize_len, para.m_dBinSize_width, name.GetString(), para.m_dBinSize_len,
-                para.m_dBinSize_width);
+                name.GetString(), para.m_dBinSize_len, para.m_dBinSize_width, name.GetString(),
+                para.m_dBinSize_len, para.m_dBinSize_width);
             AfxMessageBox(message.GetString(), MB_OK | MB_ICONWARNING);
         }
         return false;
@@ -242,9 +242,10 @@ bool NestDemoDlg::NestPartGroupToFiles(std::vector<CCompoundCurve*>& group, cons
 }
 
 int NestDemoDlg::LayoutPartArray(std::vector<CCompoundCurve*>& group, std::vector<CCompoundCurve*>& lastSheet,
-                                 double minX, double maxX, double minY, double maxY, bool pairFlag, int copies,
-                                 double sheetLength, double sheetWidth, double pitchX, double pitchY, double spareX,
-                                 double spareY, double originX, double originY) {
+                                 double minX, double maxX, double minY, double maxY, bool pairFlag,
+                                 int copies, double sheetLength, double sheetWidth, double pitchX,
+                                 double pitchY, double spareX, double spareY, double originX,
+                                 double originY) {
     auto usable = [](double v) { return std::isfinite(v) && v > 0.0; };
     if (!usable(pitchX) || !usable(pitchY) || !usable(sheetLength) || !usable(sheetWidth) ||
         (pairFlag && (!usable(spareX) || !usable(spareY))) || group.empty())
@@ -324,9 +325,9 @@ bool NestDemoDlg::SaveSheetAsDxf(const CString& path, std::vector<CCompoundCurve
             continue;
         if (curve->m_bCircle != 0) {
             const CBox3D box = curve->GetBoundingRect(true);
-            items.push_back(GeomItemPtr(new ArcItem(
-                Point2D((box.m_dMinX + box.m_dMaxX) / 2.0, (box.m_dMinY + box.m_dMaxY) / 2.0), curve->m_dRadius,
-                0.0, 2.0 * std::numbers::pi)));
+            items.push_back(GeomItemPtr(
+                new ArcItem(Point2D((box.m_dMinX + box.m_dMaxX) / 2.0, (box.m_dMinY + box.m_dMaxY) / 2.0),
+                            curve->m_dRadius, 0.0, 2.0 * std::numbers::pi)));
             continue;
         }
         for (INT_PTR i = 0; i + 1 < curve->m_aVertices.GetSize(); ++i) {
@@ -338,9 +339,10 @@ bool NestDemoDlg::SaveSheetAsDxf(const CString& path, std::vector<CCompoundCurve
     }
     // The kernel writes to a file name: it writes the temporary file, which replaces an old sheet
     // file only once it is complete.
-    const ruviri::AtomicWriteResult written = ruviri::WriteFileAtomically(path.GetString(), [&](CStdioFile& file) {
-        return NestFacade::GeomItems2DxfDwg(items, file.GetFilePath().GetString(), 0, false);
-    });
+    const ruviri::AtomicWriteResult written =
+        ruviri::WriteFileAtomically(path.GetString(), [&](CStdioFile& file) {
+            return NestFacade::GeomItems2DxfDwg(items, file.GetFilePath().GetString(), 0, false);
+        });
     if (!written)
         AfxMessageBox("Fail to save the sheet.", MB_OK | MB_ICONWARNING);
     for (auto it = curves.rbegin(); it != curves.rend(); ++it)

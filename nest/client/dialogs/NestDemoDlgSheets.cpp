@@ -27,8 +27,8 @@ int RunMaterialDialog(QWidget* parent, const MatPtr& mat) {
 
 void NestDemoDlg::OnAddRectMaterial() {
     MachineParameters para = m_readMachineParameters();
-    auto mat = std::make_shared<RectMat>("New Material", Rect2D(0, para.m_dBinSize_len, 0, para.m_dBinSize_width),
-                                         para.m_iMatTotalSz);
+    auto mat = std::make_shared<RectMat>(
+        "New Material", Rect2D(0, para.m_dBinSize_len, 0, para.m_dBinSize_width), para.m_iMatTotalSz);
     const int result = m_runMaterialDialog ? m_runMaterialDialog(mat) : RunMaterialDialog(this, mat);
     if (result != IDOK)
         return;

@@ -4,9 +4,9 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStyleOptionViewItem>
 #include <QTest>
-#include <QPushButton>
 
 #include <filesystem>
 #include <memory>

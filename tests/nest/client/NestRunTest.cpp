@@ -56,8 +56,8 @@ protected:
     // document's finder does.
     void UsePitch(double stepX, double stepY, bool pair = false, double spareX = 0.0, double spareY = 0.0,
                   int result = 1) {
-        dialog->SetPitchFinder([=, this](std::vector<CCompoundCurve*>& group, CBox3D& box, int mode, double& sx,
-                                         double& sy, unsigned char& pf, double& ex, double& ey) {
+        dialog->SetPitchFinder([=, this](std::vector<CCompoundCurve*>& group, CBox3D& box, int mode,
+                                         double& sx, double& sy, unsigned char& pf, double& ex, double& ey) {
             modes.push_back(mode);
             sx = stepX;
             sy = stepY;
@@ -159,16 +159,34 @@ struct RunCase {
 TEST_F(NestRunTest, EachCaseWritesItsSheetsWithEveryCopyAtItsCell) {
     const std::set<std::pair<int, int>> grid32 = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}};
     const RunCase cases[] = {
-        {"10 pieces, 3 x 2", 330, 220, 10, 1, 0, 0,
+        {"10 pieces, 3 x 2",
+         330,
+         220,
+         10,
+         1,
+         0,
+         0,
          {{"KRVNest_0-1-6.dxf", grid32}, {"KRVNest_0-1-4.dxf", {{0, 0}, {1, 0}, {2, 0}, {0, 1}}}}},
-        {"10 pieces, columns first", 330, 220, 10, 1, 0, 1,
+        {"10 pieces, columns first",
+         330,
+         220,
+         10,
+         1,
+         0,
+         1,
          {{"KRVNest_0-1-6.dxf", grid32}, {"KRVNest_0-1-4.dxf", {{0, 0}, {0, 1}, {1, 0}, {1, 1}}}}},
         {"6 pieces fill one sheet", 330, 220, 6, 1, 0, 0, {{"KRVNest_0-1-6.dxf", grid32}}},
         {"whole sheets", 330, 220, 10, 1, 1, 0, {{"KRVNest_0-1-6.dxf", grid32}}},
         {"4 layers: 3 copies", 330, 220, 10, 4, 0, 0, {{"KRVNest_0-1-3.dxf", {{0, 0}, {1, 0}, {2, 0}}}}},
-        {"25 pieces at 12 a sheet", 440, 330, 25, 1, 0, 0,
-         {{"KRVNest_0-2-12.dxf", {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1},
-                                  {0, 2}, {1, 2}, {2, 2}, {3, 2}}},
+        {"25 pieces at 12 a sheet",
+         440,
+         330,
+         25,
+         1,
+         0,
+         0,
+         {{"KRVNest_0-2-12.dxf",
+           {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1}, {0, 2}, {1, 2}, {2, 2}, {3, 2}}},
           {"KRVNest_0-1-1.dxf", {{0, 0}}}}},
     };
     for (const RunCase& c : cases) {

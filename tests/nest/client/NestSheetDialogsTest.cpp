@@ -108,7 +108,8 @@ TEST_F(MaterialDialog, AnEmptyEditIsRefusedAndTheDialogStaysOpen) {
         dialog.setResult(-1);
         dialog.accept();
         EXPECT_EQ(dialog.result(), -1) << "not closed";
-        EXPECT_EQ(messages, (std::vector<std::string>{GetLangText(MaterialDlg::kTextNotANumber).GetString()}));
+        EXPECT_EQ(messages,
+                  (std::vector<std::string>{GetLangText(MaterialDlg::kTextNotANumber).GetString()}));
         EXPECT_EQ(mat->GetName(), "S") << "nothing changed";
         EXPECT_EQ(mat->GetMatRect().GetWidth(), 1000.0);
         EXPECT_EQ(mat->GetMatCount(), 3);
@@ -216,7 +217,8 @@ TEST_F(QuickNestDialog, ANonNumericValueKeepsTheDialogOpen) {
         dialog.setResult(-1);
         dialog.accept();
         EXPECT_EQ(dialog.result(), -1);
-        EXPECT_EQ(messages, (std::vector<std::string>{GetLangText(CDlgQuickNest::kTextNotANumber).GetString()}));
+        EXPECT_EQ(messages,
+                  (std::vector<std::string>{GetLangText(CDlgQuickNest::kTextNotANumber).GetString()}));
         Control<QLineEdit>(dialog, id)->setText(id == 1383 ? "1200" : "5");
     }
     EXPECT_EQ(record.m_dBinSize_len, 1200.0);
