@@ -3,6 +3,8 @@
 // cases that write nothing.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,7 @@
 
 #include "app/RuviRIDoc.h"
 #include "base/LangTable.h"
+#include "controls/ProgressDlg.h"
 #include "geometry/CompoundCurve.h"
 #include "nest/client/dialogs/NestDemoDlg.h"
 #include "platform/mfc/MessageBox.h"
@@ -304,6 +307,28 @@ TEST_F(NestRunTest, APartLargerThanTheSheetOrAZeroPitchWritesNothingAndKeepsTheD
         EXPECT_TRUE(messages.empty());
         EXPECT_EQ(curves.back()->m_aVertices.GetSize(), 5) << "the drawing's curve is not freed";
     }
+}
+
+TEST_F(NestRunTest, CancelInTheProgressWindowStopsBeforeTheNextPart) {
+    // The operator cancels while the first part is laid out.
+    dialog->SetPitchFinder([this](std::vector<CCompoundCurve*>&, CBox3D&, int mode, double& sx, double& sy,
+                                  unsigned char&, double&, double&) {
+        modes.push_back(mode);
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<CProgressDlg*>(window); progress && progress->IsCreated())
+                progress->close();  // the window's close box, as its Cancel button does
+        sx = kPitch;
+        sy = kPitch;
+        return 1;
+    });
+    Build({"P", "Q"}, 330, 220, 6);
+    dialog->show();
+    dialog->OnExecute();
+    EXPECT_EQ(Files(), (std::set<std::string>{"KRVNest_0-1-6.dxf"})) << "no marker: the run is not complete";
+    EXPECT_EQ(modes.size(), 1u);
+    EXPECT_TRUE(dialog->isVisible()) << "the window stays open";
+    EXPECT_TRUE(dialog->isEnabled());
+    EXPECT_EQ(g_bNestIdle, 1) << "a new run may start";
 }
 
 TEST_F(NestRunTest, TheDocumentsPitchLaysTheSquaresOut) {
