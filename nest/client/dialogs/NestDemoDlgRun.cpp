@@ -265,51 +265,49 @@ int NestDemoDlg::LayoutPartArray(std::vector<CCompoundCurve*>& group, std::vecto
         if (sheetWidth - boxHeight - pitchY * (ny - 1) > spareY)
             ++rows;
     }
+    // Counts are of parts, not cells: a pair cell holds two parts, a cell of the single column
+    // or row one, and an odd count ends on a single part, so that every file holds the count
+    // its name gives and no piece of an odd count is lost.
     const size_t half = pairFlag ? group.size() / 2 : group.size();
-    auto cell = [&](int c, int r, std::vector<CCompoundCurve*>& into) {
-        const size_t used = (c >= nx || r >= ny) ? half : group.size();
+    auto partsOf = [&](int c, int r) { return pairFlag && c < nx && r < ny ? 2 : 1; };
+    // Copies cell (c, r), at most `most` parts of it; the parts copied.
+    auto cell = [&](int c, int r, std::vector<CCompoundCurve*>& into, int most) {
+        const int parts = std::min(partsOf(c, r), most);
+        const size_t used = pairFlag && parts == 1 ? half : group.size();
         for (size_t n = 0; n < used; ++n) {
             auto* copy = new CCompoundCurve(*group[n]);
             group[n]->CopyMoved(copy, originX + c * pitchX, originY + r * pitchY, 0.0);
             into.push_back(copy);
         }
+        return parts;
     };
-    // Cells of a partly filled sheet, in the preferred order, until `count` are placed.
-    auto partial = [&](int count, std::vector<CCompoundCurve*>& into) {
+    // Cells in the preferred order (columns first with the direction preference, else rows)
+    // until `count` parts are placed; all of them when count is larger than the grid holds.
+    auto place = [&](int count, std::vector<CCompoundCurve*>& into, bool columnsFirst) {
         int placed = 0;
-        if (m_runParams.m_bDirPreference != 0) {
-            for (int c = 0; c < columns && placed < count; ++c)
-                for (int r = 0; r < rows && placed < count; ++r, ++placed)
-                    cell(c, r, into);
-        } else {
-            for (int r = 0; r < rows && placed < count; ++r)
-                for (int c = 0; c < columns && placed < count; ++c, ++placed)
-                    cell(c, r, into);
-        }
+        const int outer = columnsFirst ? columns : rows;
+        const int inner = columnsFirst ? rows : columns;
+        for (int i = 0; i < outer && placed < count; ++i)
+            for (int k = 0; k < inner && placed < count; ++k)
+                placed += columnsFirst ? cell(i, k, into, count - placed) : cell(k, i, into, count - placed);
+        return placed;
     };
-    const int cells = columns * rows;
-    const int factor = pairFlag ? 2 : 1;
-    const int wanted = pairFlag ? copies / 2 : copies;
+    int sheetParts = 0;
+    for (int c = 0; c < columns; ++c)
+        for (int r = 0; r < rows; ++r)
+            sheetParts += partsOf(c, r);
+    const bool columnsFirst = m_runParams.m_bDirPreference != 0;
     std::vector<CCompoundCurve*> full;
     if (copies == 0) {
-        for (int c = 0; c < columns; ++c)
-            for (int r = 0; r < rows; ++r)
-                cell(c, r, lastSheet);
-        m_iLastSheetPartCount = cells * factor;
+        m_iLastSheetPartCount = place(sheetParts, lastSheet, true);
         m_iSheetPartCount = 0;
         m_iFullSheetCount = 0;
-    } else if (cells < wanted) {
-        for (int c = 0; c < columns; ++c)
-            for (int r = 0; r < rows; ++r)
-                cell(c, r, full);
-        m_iSheetPartCount = cells * factor;
-        m_iFullSheetCount = wanted / cells;
-        const int rest = wanted - cells * m_iFullSheetCount;
-        partial(rest, lastSheet);
-        m_iLastSheetPartCount = rest * factor;
+    } else if (sheetParts < copies) {
+        m_iSheetPartCount = place(sheetParts, full, true);
+        m_iFullSheetCount = copies / sheetParts;
+        m_iLastSheetPartCount = place(copies - sheetParts * m_iFullSheetCount, lastSheet, columnsFirst);
     } else {
-        partial(wanted, full);
-        m_iSheetPartCount = copies;
+        m_iSheetPartCount = place(copies, full, columnsFirst);
         m_iFullSheetCount = 1;
         m_iLastSheetPartCount = 0;
     }

@@ -231,6 +231,27 @@ TEST_F(NestRunTest, APairGroupFillsPairCellsAndCountsTwoPartsEach) {
     EXPECT_EQ(lines, 8u);
 }
 
+TEST_F(NestRunTest, AnOddCountAndTheSingleColumnOfAPairCountTheirParts) {
+    // 9 pieces on 2 x 2 pair cells: one full sheet of 8, and the ninth alone on the last sheet.
+    UsePitch(kPitch, kPitch, true, 500.0, 500.0);
+    Build({"P"}, 220, 220, 9);
+    dialog->OnExecute();
+    EXPECT_EQ(Files(), (std::set<std::string>{"a.io", "KRVNest_0-1-8.dxf", "KRVNest_0-1-1.dxf"}));
+    size_t lines = 0;
+    EXPECT_EQ(Cells("KRVNest_0-1-1.dxf", lines), (std::set<std::pair<int, int>>{{0, 0}}));
+    EXPECT_EQ(lines, 4u) << "one part";
+
+    // A spare width of 30 leaves room for a column of single parts beside the 2 x 2 pair cells:
+    // a whole sheet holds 2 x 2 x 2 + 2 parts.
+    UsePitch(kPitch, kPitch, true, 30.0, 500.0);
+    para.m_bTotalSz_Max = 1;
+    Build({"P"}, 260, 220, 9);
+    dialog->OnExecute();
+    EXPECT_EQ(Files(), (std::set<std::string>{"a.io", "KRVNest_0-1-10.dxf"}));
+    EXPECT_EQ(Cells("KRVNest_0-1-10.dxf", lines), Grid(3, 2));
+    EXPECT_EQ(lines, 40u);
+}
+
 TEST_F(NestRunTest, RotationAndCrossGiveTheModeAndGradesPairPartsWithSheets) {
     para.m_bAllowRotation = 1;
     para.m_bEnableCross = 1;
