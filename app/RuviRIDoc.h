@@ -7,6 +7,7 @@
 #include <boost/shared_ptr.hpp>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@
 #include "machine/IniFile.h"
 #include "machine/MachineParameters.h"
 #include "platform/mfc/Document.h"
+#include "platform/nestkernel/GeomItem.h"
 #include "platform/nestkernel/ImpDataList.h"
 #include "platform/win/Thread.h"
 #include "toolpath/PathGroup.h"
@@ -69,6 +71,8 @@ extern std::atomic<int> g_bCancelOperation;
 // job's worker and read by the view.
 extern std::atomic<double> g_dNestProgress;
 extern std::atomic<unsigned char> g_bNestIdle;
+// 1 while no nested sheet is being written; its writer clears it while it writes the entities.
+extern std::atomic<int> g_bNestExportIdle;
 // Set whenever the layer list changes; the layer panel refills itself and clears it.
 extern volatile int g_bCurveTypesChanged;
 
@@ -264,6 +268,14 @@ public:
     // 1 when the file was written, 0 when it could not be.
     int WriteDXF(std::string path, const std::vector<std::vector<CCompoundCurve*>>& groups,
                  CString* error = nullptr);
+    // One sheet of a nesting result as a DXF R12 file: a layer per part placement (names[i]),
+    // each placement's copies (itemCounts[i] items each) as one polyline per contour range of
+    // contours[names[i]] (a range of one item as that item), and the material's lines and arcs on
+    // the layer "MAT". 1 when written, 0 when the file cannot be written.
+    static int WriteNestedSheetDXF(
+        std::string path, std::vector<std::vector<boost::shared_ptr<ZavaDivedevuz::GeomItem>>> groups,
+        ZavaDivedevuz::GeomItemList material, std::vector<std::string> names, std::vector<int> itemCounts,
+        std::map<std::string, std::vector<int>> contours);
 
     // The image branch of the open command: a JPG, TIF, PNG or BMP file goes to the
     // image-processing dialog through g_pfnShowImageProcess; false for another file or no dialog.

@@ -15,6 +15,8 @@ packages=(
   libpolyclipping-dev libboost-dev libboost-filesystem-dev libopencv-dev
   libzbar-dev libqrencode-dev libtinyxml-dev libdxflib-dev libpotrace-dev
   libnest2d-dev libmodbus-dev libxlsxwriter-dev libfreexl-dev libsodium-dev
+  # libnest2d's no-fit-polygon placer, which the nesting utilisation benchmark compares with
+  libnlopt-cxx-dev
   # the PDF converter: MuPDF reads PDF, Ghostscript turns PostScript and EPS into PDF first
   # (libmupdf-dev is a static library that names none of the libraries it needs: they follow it)
   libmupdf-dev libgs-dev libmujs-dev libgumbo-dev libjbig2dec0-dev libharfbuzz-dev libopenjp2-7-dev

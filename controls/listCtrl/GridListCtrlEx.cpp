@@ -9,9 +9,13 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
+#include "controls/NumEdit.h"
+
 namespace {
 // The check state a row last reported, so that only real changes become notices.
 constexpr int kSeenCheckRole = Qt::UserRole + 7;
+// The decimals a decimal cell lets in: more than any length or depth of the program needs.
+constexpr int kDecimalCellDecimals = 15;
 }  // namespace
 
 // Paints the cells in the colours of the list's query and gives the editable columns their
@@ -41,6 +45,18 @@ public:
             }
             case CGridListCtrlEx::Trait::Edit:
                 return QStyledItemDelegate::createEditor(parent, option, index);
+            case CGridListCtrlEx::Trait::Number:
+            case CGridListCtrlEx::Trait::Decimal: {
+                auto* edit = new CNumEdit(parent);
+                // A decimal cell has no fixed number of decimals: it takes as many as are typed.
+                if (m_pList->GetColumnTrait(index.column()) == CGridListCtrlEx::Trait::Number)
+                    edit->SetFormat(0, false);
+                else
+                    edit->SetFormat(kDecimalCellDecimals, true);
+                edit->SetFormatOnFocusLoss(false);
+                edit->setFrame(false);
+                return edit;
+            }
             case CGridListCtrlEx::Trait::Text:
                 break;
         }

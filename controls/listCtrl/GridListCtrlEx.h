@@ -1,6 +1,7 @@
 #pragma once
 // The grid list: a report list whose columns each carry a trait that says how a cell is edited
-// (plain text, a drop-down list of fixed items, or an in-place edit line), with optional check
+// (plain text, a drop-down list of fixed items, an in-place edit line, or one that takes only
+// a whole or a decimal number), with optional check
 // boxes in the first column and a cell colour query that subclasses answer to paint single cells.
 // The operations are those of the list control kit the panels and dialogs were written against:
 // columns with their heading, alignment, width and trait, rows at the end, cell texts, check
@@ -26,9 +27,11 @@ public:
 
     // How the cells of a column are edited.
     enum class Trait {
-        Text,   // not editable
-        Combo,  // a drop-down list of the column's items
-        Edit,   // an in-place edit line
+        Text,     // not editable
+        Combo,    // a drop-down list of the column's items
+        Edit,     // an in-place edit line
+        Number,   // an in-place edit line of digits only: no sign, no point (a count)
+        Decimal,  // an in-place edit line of a decimal number: digits, one point, a leading minus
     };
 
     explicit CGridListCtrlEx(QWidget* parent = nullptr);

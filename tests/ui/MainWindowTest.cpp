@@ -33,12 +33,16 @@
 #include "app/SingleInstance.h"
 #include "base/LangTable.h"
 #include "controls/DlgShowStatus.h"
+#include "controls/NumEdit.h"
+#include "controls/listCtrl/GridListCtrlEx.h"
 #include "geometry/MachinePosition.h"
 #include "machine/CardHooks.h"
 #include "machine/CopyDataTarget.h"
 #include "machine/HeightMap.h"
 #include "machine/NewMotionCard.h"
 #include "machine/RunFlags.h"
+#include "nest/client/dialogs/DlgQuickNest.h"
+#include "nest/client/dialogs/MaterialDlg.h"
 #include "nest/client/dialogs/NestDemoDlg.h"
 #include "platform/gts/SimCard.h"
 #include "platform/mfc/MessageBox.h"
@@ -183,6 +187,64 @@ TEST_F(MainWindow, NestCommandOpensOneNestingDialogThatTheLanguageSwitchRelabels
     EXPECT_NE(captions(), english);
     ASSERT_TRUE(frame.OnCommand(33207));
     EXPECT_EQ(captions(), english);
+}
+
+TEST_F(MainWindow, NestTaskWindowAddsASheetAndExecuteWritesTheSheetFiles) {
+    CMainFrame& frame = ShowFrame();
+    ruviri::InitApplicationProcess(*qApp);
+    SetImportGroupChooser({});
+    frame.SetDocumentCommandHandler([this](unsigned id) { return m_document->OnCmdMsg(id) != FALSE; });
+    MachineParameters& para = ruviri::InitMachineCard().m_Para;
+    para.m_dBinSize_len = 600;
+    para.m_dBinSize_width = 400;
+    para.m_iPartTotalSz = 5;
+    para.m_iMatTotalSz = 1;
+    para.m_iNestLayers = 1;
+    para.m_dNestGap = 5;
+    para.m_bAllowRotation = 0;
+    para.m_bEnableCross = 0;
+    para.m_bTotalSz_Max = 0;
+    m_document->m_arrCurves.Add(SquareCurve(0, 0, 100, 0));
+    m_document->m_arrCurves.Add(SquareCurve(150, 0, 60, 0));
+    m_document->m_arrCurves.Add(SquareCurve(250, 0, 80, 0));
+    ASSERT_TRUE(frame.OnCommand(33270));
+    auto* dialog = qobject_cast<NestDemoDlg*>(m_document->m_pNestDemoDlg);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->m_pNestPartList->size(), 3u);
+
+    // Add Rect Material opens the sheet dialog on the remembered size; the operator makes it 800 wide.
+    dialog->SetMaterialDialogRunner([dialog](const ZavaDivedevuz::MatPtr& mat) {
+        MaterialDlg sheet(dialog);
+        sheet.SetMat(mat);
+        sheet.show();
+        EXPECT_EQ(sheet.WidthEdit()->text(), "600.0000");
+        sheet.WidthEdit()->setText("800");
+        sheet.NameEdit()->setText("Board");
+        QApplication::processEvents();
+        SaveScreenshot(sheet.grab().toImage(), "nest_sheet_dialog");
+        sheet.accept();
+        return sheet.result() == QDialog::Accepted ? IDOK : IDCANCEL;
+    });
+    dialog->findChild<QPushButton*>("1007")->click();
+    ASSERT_EQ(dialog->MatListCtrl()->GetItemCount(), 2);
+    EXPECT_EQ(dialog->MatListCtrl()->GetItemText(1, 4), "800.000");
+    EXPECT_EQ(para.m_dBinSize_len, 800.0) << "the next new sheet starts with it";
+    QApplication::processEvents();
+    SaveScreenshot(dialog->grab().toImage(), "nest_task_three_parts_two_sheets");
+    {
+        CDlgQuickNest quick(dialog);
+        quick.show();
+        QApplication::processEvents();
+        SaveScreenshot(quick.grab().toImage(), "nest_quick_nesting_dialog");
+    }
+
+    // Execute: the first sheet (600 x 400) of the same grade takes every part, 5 copies each.
+    const std::filesystem::path results(CRuviRIDoc::GetNestedResultsFolder().GetString());
+    dialog->findChild<QPushButton*>("1000")->click();
+    EXPECT_FALSE(dialog->isVisible()) << "the run closes the window";
+    for (const char* name : {"KRVNest_0-1-5.dxf", "KRVNest_1-1-5.dxf", "KRVNest_2-1-5.dxf", "a.io"})
+        EXPECT_TRUE(std::filesystem::exists(results / name)) << name;
+    EXPECT_EQ(para.m_dBinSize_len, 800.0) << "the last sheet's size stays in the record";
 }
 
 TEST_F(MainWindow, CardOpenFailureShowsItsMessageAndEndsWithCodeZero) {

@@ -63,7 +63,7 @@ struct Column {
 constexpr Column kPartColumns[] = {
     {162, 40, CGridListCtrlEx::Trait::Text},   {412, 80, CGridListCtrlEx::Trait::Edit},
     {1025, 60, CGridListCtrlEx::Trait::Combo}, {NestDemoDlg::kTextPartSize, 80, CGridListCtrlEx::Trait::Text},
-    {165, 60, CGridListCtrlEx::Trait::Edit},   {861, 120, CGridListCtrlEx::Trait::Combo},
+    {165, 60, CGridListCtrlEx::Trait::Number}, {861, 120, CGridListCtrlEx::Trait::Combo},
     {786, 90, CGridListCtrlEx::Trait::Text},
 };
 constexpr Column kMatColumns[] = {
@@ -153,10 +153,15 @@ NestDemoDlg::NestDemoDlg(QWidget* parent)
       m_pMatList(std::make_shared<MatList>()),
       m_readMachineParameters([] { return CRuviRIDoc::MachineParams(); }),
       m_writeMachineParameters([](const MachineParameters& para) {
-          // Only the defaults row's two values go back into the record; it is saved with it.
+          // Only the quick-nest values that the lists, the sheet commands and the run change go
+          // back into the record; it is saved with it.
           if (g_pMotionCard != nullptr) {
-              g_pMotionCard->m_Para.m_iPartTotalSz = para.m_iPartTotalSz;
-              g_pMotionCard->m_Para.m_iRotateType = para.m_iRotateType;
+              MachineParameters& record = g_pMotionCard->m_Para;
+              record.m_iPartTotalSz = para.m_iPartTotalSz;
+              record.m_iRotateType = para.m_iRotateType;
+              record.m_dBinSize_len = para.m_dBinSize_len;
+              record.m_dBinSize_width = para.m_dBinSize_width;
+              record.m_iMatTotalSz = para.m_iMatTotalSz;
           }
       }),
       m_defaultCurveName([](const CCompoundCurve*) { return CString("N/A"); }) {
@@ -220,12 +225,18 @@ void NestDemoDlg::CreateControls() {
     m_pMatView->setGeometry(QRect(634, 370, 308, 282));
 
     const int row = 680;
-    addButton(1007, "Add Rect Material", QRect(10, row, 150, 32));
-    addButton(1009, "Edit Material", QRect(168, row, 130, 32));
-    addButton(1006, "Delete Material", QRect(306, row, 130, 32));
-    addButton(1005, "Config", QRect(444, row, 110, 32));
-    addButton(1000, "Execute", QRect(700, row, 120, 32));
-    addButton(1001, "Quit", QRect(832, row, 120, 32));
+    connect(addButton(1007, "Add Rect Material", QRect(10, row, 150, 32)), &QPushButton::clicked, this,
+            &NestDemoDlg::OnAddRectMaterial);
+    connect(addButton(1009, "Edit Material", QRect(168, row, 130, 32)), &QPushButton::clicked, this,
+            &NestDemoDlg::OnEditMaterial);
+    connect(addButton(1006, "Delete Material", QRect(306, row, 130, 32)), &QPushButton::clicked, this,
+            &NestDemoDlg::OnDeleteMaterial);
+    connect(addButton(1005, "Config", QRect(444, row, 110, 32)), &QPushButton::clicked, this,
+            &NestDemoDlg::OnConfig);
+    connect(addButton(1000, "Execute", QRect(700, row, 120, 32)), &QPushButton::clicked, this,
+            &NestDemoDlg::OnExecute);
+    connect(addButton(1001, "Quit", QRect(832, row, 120, 32)), &QPushButton::clicked, this,
+            &NestDemoDlg::OnQuit);
 
     // The template's hidden controls: the import and hand-editing controls, unused here.
     QPushButton* addPartFromDxf = addButton(1003, "Add Part From DXF/DWG", QRect(10, row, 150, 32));
@@ -744,25 +755,7 @@ void NestDemoDlg::ShowPartPreview(const NestPartPtr& nestPart) {
 }
 
 void NestDemoDlg::ShowSheetPreview(const MatPtr& mat) {
-    if (!mat) {
-        return;
-    }
-    GeomItemListPtr outline;
-    if (mat->GetType() == Mat::kRectMat) {
-        const Rect2D& rect = std::static_pointer_cast<RectMat>(mat)->GetMatRect();
-        outline = BuildSheetOutline(rect.GetWidth(), rect.GetHeight());
-        outline->Transform([&rect] {
-            Matrix2D move;
-            move.SetTransfer(DoublePair(rect.GetXMin(), rect.GetYMin()));
-            return move;
-        }());
-    } else if (const Polygon2DPtr polygon = std::static_pointer_cast<PolyMat>(mat)->GetMatPolygon()) {
-        outline.reset(new GeomItemList);
-        const std::vector<LineSeg2D> edges = polygon->GetLineList();
-        for (const LineSeg2D& edge : edges) {
-            outline->push_back(GeomItemPtr(new LineItem(edge.GetStartPt(), edge.GetEndPt())));
-        }
-    }
+    const GeomItemListPtr outline = SheetOutlineItems(mat);
     if (!outline) {
         return;
     }

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "machine/MachineParameters.h"
@@ -19,6 +20,8 @@
 #include "platform/nestkernel/NestTask.h"
 
 class CCompoundCurve;
+class CRuviRIDoc;
+class CBox3D;
 class CGridListCtrlEx;
 class GeomItemViewWnd;
 class PartViewWnd;
@@ -98,6 +101,16 @@ public:
     void SetMachineParametersWriter(MachineParametersWriter writer) {
         m_writeMachineParameters = std::move(writer);
     }
+    // The document's grid pitch of a group (the document's array command uses the same): by
+    // default that of the card's document, or of a document of the dialog's own when there is none.
+    using PitchFinder =
+        std::function<int(std::vector<CCompoundCurve*>& group, CBox3D& box, int mode, double& stepX,
+                          double& stepY, unsigned char& pairFlag, double& extraX, double& extraY)>;
+    void SetPitchFinder(PitchFinder finder) { m_findPitch = std::move(finder); }
+    // The folder the run writes into; the program's nested-results folder when empty.
+    void SetResultsFolder(const CString& folder) { m_strResultsFolder = folder; }
+    CString ResultsFolder() const;
+
     // The name the document gives a curve that has none.
     using DefaultCurveNamer = std::function<CString(const CCompoundCurve*)>;
     void SetDefaultCurveNamer(DefaultCurveNamer namer) { m_defaultCurveName = std::move(namer); }
@@ -109,6 +122,46 @@ public:
     // keeps (and deletes) for the document's lifetime.
     static NestDemoDlg* RunNestCommand(NestDemoDlg* dialog, CurveGroups& partGroups,
                                        CurveGroups& sheetGroups);
+
+    // Execute (1000): no part gives language text 1105, no sheet 1106; otherwise the run.
+    void OnExecute();
+    // Lays every part out over the sheets of its grade and writes the sheets as DXF files into the
+    // results folder, then the marker "a.io", and closes the dialog. A progress window shows the
+    // run; its Cancel stops before the next part, writes no marker and leaves the dialog open.
+    void RunArrayNesting();
+    // Lays out one part (its curve group, which ends empty) and writes its full and last sheet
+    // files; false when nothing was written.
+    bool NestPartGroupToFiles(std::vector<CCompoundCurve*>& group, const CString& basePath);
+    // The grid of cells of the group on the sheet (see the counts); the group ends holding the
+    // full-sheet copies and lastSheet the last-sheet copies, the group's own curves leave it.
+    // 1 when laid out, 0 when a pitch, a sheet side or (pair) a spare width is 0, -1 when not one
+    // cell fits; in both failures nothing changes.
+    int LayoutPartArray(std::vector<CCompoundCurve*>& group, std::vector<CCompoundCurve*>& lastSheet,
+                        double minX, double maxX, double minY, double maxY, bool pairFlag, int copies,
+                        double sheetLength, double sheetWidth, double pitchX, double pitchY, double spareX,
+                        double spareY, double originX, double originY);
+    // Writes the curves (not the hidden ones) as line and full-circle items into a DXF file and
+    // deletes them; "Fail to save the sheet." when it cannot be written.
+    bool SaveSheetAsDxf(const CString& path, std::vector<CCompoundCurve*>& curves);
+    // The sheet commands: Add Rect Material (1007) opens the sheet dialog on a new sheet of the
+    // remembered size and count; Edit Material (1009) on the one selected sheet; Delete Material
+    // (1006) removes the selected sheets; Config (1005) opens the quick-nest settings.
+    void OnAddRectMaterial();
+    void OnEditMaterial();
+    void OnDeleteMaterial();
+    void OnConfig();
+    // How the two dialogs are run: modally by default; a test answers for the operator.
+    using MaterialDialogRunner = std::function<int(const ZavaDivedevuz::MatPtr& mat)>;
+    void SetMaterialDialogRunner(MaterialDialogRunner runner) { m_runMaterialDialog = std::move(runner); }
+    using QuickNestDialogRunner = std::function<int()>;
+    void SetQuickNestDialogRunner(QuickNestDialogRunner runner) { m_runQuickNestDialog = std::move(runner); }
+    static constexpr int kTextEditOneSheet = 1103;
+    static constexpr int kTextPolygonSheet = 1104;
+
+    // Quit (1001): saves the parameter file and closes the dialog, which the document keeps.
+    void OnQuit();
+    // The outline of a sheet as line items.
+    static ZavaDivedevuz::GeomItemListPtr SheetOutlineItems(const ZavaDivedevuz::MatPtr& mat);
 
     // The sheet outline of length (x) by width (y), as its four lines.
     static ZavaDivedevuz::GeomItemListPtr BuildSheetOutline(double length, double width);
@@ -141,6 +194,8 @@ public:
     static constexpr int kTextNoSheetOutline = 1102;
     static constexpr int kTextParamFileNotSaved = 2560;
     static constexpr int kTextPartSize = 2875;
+    static constexpr int kTextNoPart = 1105;
+    static constexpr int kTextNoSheet = 1106;
 
 private:
     void CreateControls();
@@ -164,4 +219,12 @@ private:
     MachineParametersReader m_readMachineParameters;
     MachineParametersWriter m_writeMachineParameters;
     DefaultCurveNamer m_defaultCurveName;
+    PitchFinder m_findPitch;
+    MaterialDialogRunner m_runMaterialDialog;
+    QuickNestDialogRunner m_runQuickNestDialog;
+    CString m_strResultsFolder;
+    // The record's values during a run: the run writes the sheet size and the part count into it.
+    MachineParameters m_runParams;
+    // The document of the default pitch finder when the card has none.
+    std::unique_ptr<CRuviRIDoc> m_pOwnDocument;
 };

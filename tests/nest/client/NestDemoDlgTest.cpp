@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemDelegate>
+#include <QComboBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
+#include <QTest>
 
 #include <filesystem>
 #include <memory>
@@ -9,6 +14,7 @@
 #include <set>
 
 #include "base/LangTable.h"
+#include "controls/NumEdit.h"
 #include "controls/listCtrl/GridListCtrlEx.h"
 #include "nest/client/dialogs/NestDemoDlg.h"
 #include "nest/client/dialogs/NestPartColor.h"
@@ -337,6 +343,69 @@ TEST_F(NestDemoDlgTest, CellEditsChangeTheirPartOrEveryPartFromTheDefaultsRow) {
 
     dialog->OnMatListEndEdit(0, 3, "D");
     EXPECT_EQ(dialog->m_pMatList->front()->m_iGrade, 3);
+}
+
+// Types keys into a cell's own editor, as the operator does, and ends the edit.
+void TypeIntoCell(CGridListCtrlEx* list, int row, int column, const char* keys) {
+    const QModelIndex index = list->model()->index(row, column);
+    QAbstractItemDelegate* delegate = list->itemDelegate();
+    QWidget* editor = delegate->createEditor(list->viewport(), QStyleOptionViewItem(), index);
+    ASSERT_NE(editor, nullptr);
+    delegate->setEditorData(editor, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        line->clear();
+        QTest::keyClicks(line, keys);
+    } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        combo->setCurrentText(QString::fromUtf8(keys));
+    }
+    delegate->setModelData(editor, list->model(), index);
+    delete editor;
+}
+
+TEST_F(NestDemoDlgTest, TheOperatorsCellEditsThroughTheListsEditors) {
+    MachineParameters written = para;
+    dialog->SetMachineParametersWriter([&](const MachineParameters& p) { written = p; });
+    RunNest({{Square(0, 0, 50, "A")}, {Square(100, 0, 20, "B")}, {Square(200, 0, 30, "C")}});
+    CGridListCtrlEx* parts = dialog->PartListCtrl();
+    EXPECT_NE(qobject_cast<CNumEdit*>(parts->itemDelegate()->createEditor(
+                  parts->viewport(), QStyleOptionViewItem(), parts->model()->index(1, 5))),
+              nullptr)
+        << "the count cells take digits only";
+    // Typing 12 (a sign and a point are refused) in the defaults row's count.
+    TypeIntoCell(parts, 0, 5, "-1.2");
+    EXPECT_EQ(parts->GetItemText(0, 5), "12");
+    EXPECT_EQ(written.m_iPartTotalSz, 12);
+    for (const NestPartPtr& part : *dialog->m_pNestPartList)
+        EXPECT_EQ(part->GetNestCount(), 12);
+    // Grade C for every part; no default grade is kept anywhere.
+    TypeIntoCell(parts, 0, 3, "C");
+    for (const NestPartPtr& part : *dialog->m_pNestPartList)
+        EXPECT_EQ(part->m_iGrade, 2);
+    EXPECT_EQ(parts->GetItemText(3, 3), "C");
+    // "N/A" for one part gives -1.
+    TypeIntoCell(parts, 2, 3, "N/A");
+    EXPECT_EQ((*dialog->m_pNestPartList)[1]->m_iGrade, -1);
+    EXPECT_EQ((*dialog->m_pNestPartList)[0]->m_iGrade, 2);
+    // A name another part has is accepted; both carry it.
+    TypeIntoCell(parts, 2, 2, "A");
+    EXPECT_EQ((*dialog->m_pNestPartList)[1]->GetPart()->GetName(), "A");
+    EXPECT_EQ((*dialog->m_pNestPartList)[0]->GetPart()->GetName(), "A");
+    EXPECT_EQ(parts->GetItemText(2, 7), "0") << "never nested";
+}
+
+TEST_F(NestDemoDlgTest, SeveralSelectedRowsShowTheLowestInThePreview) {
+    RunNest({{Square(0, 0, 50, "A")}, {Square(100, 0, 20, "B")}, {Square(200, 0, 30, "C")}});
+    CGridListCtrlEx* parts = dialog->PartListCtrl();
+    const auto colourOf = [this](int index) {
+        return static_cast<int>(
+            dialog->m_mapPartColor.at((*dialog->m_pNestPartList)[index]->GetPart()->GetID()));
+    };
+    parts->SetItemState(-1, 0, CGridListCtrlEx::LVIS_SELECTED);
+    for (const int row : {0, 1, 2})
+        parts->SetItemState(row, CGridListCtrlEx::LVIS_SELECTED, CGridListCtrlEx::LVIS_SELECTED);
+    EXPECT_EQ(dialog->PartView()->GetColor(), colourOf(1));
+    parts->SetItemState(3, CGridListCtrlEx::LVIS_SELECTED, CGridListCtrlEx::LVIS_SELECTED);
+    EXPECT_EQ(dialog->PartView()->GetColor(), colourOf(2));
 }
 
 TEST(NestListNames, GradesAndRotationStylesTranslateBothWays) {
