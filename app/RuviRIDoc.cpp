@@ -162,6 +162,7 @@ void CRuviRIDoc::ForgetCurves() {
     m_pCutCurve = nullptr;
     m_vecPairMarks.clear();
     ClearPreviewCurves();
+    ClearTransformPreview();
 }
 
 void CRuviRIDoc::DeleteContents() {
@@ -371,6 +372,7 @@ void CRuviRIDoc::OnUndo() {
     }
     m_UndoStack.Undo();
     m_rcSelection = SelectedCurvesBox(m_arrCurves);
+    m_rcSelBox = m_rcSelection;
 }
 
 void CRuviRIDoc::OnRedo() {
@@ -379,6 +381,7 @@ void CRuviRIDoc::OnRedo() {
     }
     m_UndoStack.Redo();
     m_rcSelection = SelectedCurvesBox(m_arrCurves);
+    m_rcSelBox = m_rcSelection;
 }
 
 CView* CRuviRIDoc::GetView(CRuntimeClass* viewClass) {
