@@ -54,8 +54,8 @@ void CRuviRIDoc::OnPrintSheet() {
     }
     const CTime now = CTime::GetCurrentTime();
     CString name;
-    name.Format("%d%d%d%d%d%d.dxf", now.GetYear(), now.GetMonth(), now.GetDay(), now.GetHour(), now.GetMinute(),
-                now.GetSecond());
+    name.Format("%d%d%d%d%d%d.dxf", now.GetYear(), now.GetMonth(), now.GetDay(), now.GetHour(),
+                now.GetMinute(), now.GetSecond());
     if (IWindowOpener* opener = GetWindowOpener()) {
         opener->RunInformationSheet(minX, maxX, minY, maxY, curves, name);
     }
@@ -81,7 +81,8 @@ void CRuviRIDoc::WriteTemplateFile(const CString& path) {
     }
     if (polylines.empty()) {
         // The template writer leaves a file alone for an empty list; the export still creates it.
-        const ruviri::AtomicWriteResult result = ruviri::WriteFileAtomically(path.GetString(), std::string_view());
+        const ruviri::AtomicWriteResult result =
+            ruviri::WriteFileAtomically(path.GetString(), std::string_view());
         static_cast<void>(result);
         return;
     }
@@ -94,7 +95,8 @@ void CRuviRIDoc::WriteTemplateFile(const CString& path) {
 void CRuviRIDoc::OnExportTemplate() {
     FileChooserRequest request;
     request.mode = FileChooserMode::Save;
-    request.filter = "\xE6\xA8\xA1\xE6\x9D\xBF\xE5\x88\x87\xE5\x89\xB2\xE6\x96\x87\xE4\xBB\xB6 (*.abc)|*.abc||";
+    request.filter =
+        "\xE6\xA8\xA1\xE6\x9D\xBF\xE5\x88\x87\xE5\x89\xB2\xE6\x96\x87\xE4\xBB\xB6 (*.abc)|*.abc||";
     request.defaultExtension = "abc";
     request.options = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
     const std::optional<CString> chosen = ChooseFile(request);

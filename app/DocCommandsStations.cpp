@@ -170,7 +170,8 @@ void CRuviRIDoc::OnDeleteStations() {
 void CRuviRIDoc::OnCopyToAllStations() {
     LogCommandText(kTextCopyToStations);
     const MachineParameters& para = MachineParams();
-    const int stations = std::min<int>(para.m_iExtralOriginSize, static_cast<int>(para.m_OriginCoords.GetSize()));
+    const int stations =
+        std::min<int>(para.m_iExtralOriginSize, static_cast<int>(para.m_OriginCoords.GetSize()));
     if (stations <= 0) {
         return;
     }
@@ -297,7 +298,8 @@ void PlaceAtStations(CRuviRIDoc& doc, bool centre) {
     if (UnionBox(onStation(1), box)) {
         first = reference(box);
     }
-    const int stations = std::min<int>(para.m_iExtralOriginSize, static_cast<int>(para.m_OriginCoords.GetSize()));
+    const int stations =
+        std::min<int>(para.m_iExtralOriginSize, static_cast<int>(para.m_OriginCoords.GetSize()));
     std::vector<Point> further(static_cast<std::size_t>(std::max(stations, 0)));
     for (int k = 0; k < stations; ++k) {
         if (UnionBox(onStation(k + 2), box)) {

@@ -180,8 +180,7 @@ void CRuviRIDoc::OnEditMirror() {
     if (!BeginTransform(*this, kTextMirrorLog, false)) {
         return;
     }
-    // The dialog opens on the vertical axis with the copies already mirrored about it.
-    MirrorTransformPreview(0);
+    // Building the dialog mirrors the copies about its first axis, the vertical one.
     TransformDialogValues values;
     if (RunTransformDialog(*this, TransformDialogKind::Mirror, values) == IDOK) {
         ClearTransformPreview();
@@ -364,8 +363,8 @@ void CRuviRIDoc::OnPasteCurves() {
 
 void CRuviRIDoc::SetRotateStepOfView(double degrees) {
     const int state = GetEditState();
-    if (state != kEditStateDrawing && state != kEditStateMovingSelection && state != kEditStatePlacingCopies &&
-        state != kEditStatePlacingRotated) {
+    if (state != kEditStateDrawing && state != kEditStateMovingSelection &&
+        state != kEditStatePlacingCopies && state != kEditStatePlacingRotated) {
         return;
     }
     if (CDocViewLink* view = GetMainView()) {

@@ -23,8 +23,8 @@ struct TransformDialogValues {
 
 // Runs the dialog modally on the document's preview copies: IDOK with the values, else IDCANCEL
 // (also after the dialog's Copy, which hands the copies to the job itself).
-using TransformDialogRunner = std::function<int(CRuviRIDoc& doc, TransformDialogKind kind,
-                                                TransformDialogValues& values)>;
+using TransformDialogRunner =
+    std::function<int(CRuviRIDoc& doc, TransformDialogKind kind, TransformDialogValues& values)>;
 
 // Installs the runner and returns the one it replaces; an empty function removes it.
 TransformDialogRunner SetTransformDialogRunner(TransformDialogRunner runner);

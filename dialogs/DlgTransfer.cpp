@@ -118,7 +118,8 @@ void CDlgTransferBase::OnBnClickedPreview() {
 
 // --- Move ----------------------------------------------------------------------------------------
 
-CDlgTransfer_Move::CDlgTransfer_Move(CRuviRIDoc& doc, QWidget* parent) : CDlgTransferBase(kTemplate, doc, parent) {
+CDlgTransfer_Move::CDlgTransfer_Move(CRuviRIDoc& doc, QWidget* parent)
+    : CDlgTransferBase(kTemplate, doc, parent) {
     QGroupBox* group = AddGroup(kGroupBox, Utf8("位置"));
     auto* grid = new QGridLayout(group);
     const struct {
