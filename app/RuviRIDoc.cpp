@@ -373,6 +373,8 @@ void CRuviRIDoc::OnUndo() {
     m_UndoStack.Undo();
     m_rcSelection = SelectedCurvesBox(m_arrCurves);
     m_rcSelBox = m_rcSelection;
+    // The view shows the curves where the step left them at once, not at its next repaint.
+    RefreshViews();
 }
 
 void CRuviRIDoc::OnRedo() {
@@ -382,6 +384,7 @@ void CRuviRIDoc::OnRedo() {
     m_UndoStack.Redo();
     m_rcSelection = SelectedCurvesBox(m_arrCurves);
     m_rcSelBox = m_rcSelection;
+    RefreshViews();
 }
 
 CView* CRuviRIDoc::GetView(CRuntimeClass* viewClass) {

@@ -69,6 +69,7 @@ void CDlgTransferBase::FinishLayout(QLayout* own) {
 BOOL CDlgTransferBase::OnInitDialog() {
     CSettingsDialog::OnInitDialog();
     UpdateData(FALSE);
+    SetBackgroundColor(kBackgroundColor);
     return TRUE;
 }
 

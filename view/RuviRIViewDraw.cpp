@@ -235,7 +235,8 @@ void CRuviRIView::RenderGL() {
         // The commands free the preview copies under the view-drawing lock.
         CSemaphoreLock viewLock(&g_csViewDraw);
         // The placement copies and the transform dialogs' copies.
-        for (const CCompoundCurveArray* list : {&document->m_arrPreviewCurves, &document->m_arrTransformPreview}) {
+        for (const CCompoundCurveArray* list :
+             {&document->m_arrPreviewCurves, &document->m_arrTransformPreview}) {
             for (int i = 0; i < list->GetSize(); ++i)
                 if (CCompoundCurve* curve = (*list)[i]) {
                     curve->m_pView = &m_drawContext;
