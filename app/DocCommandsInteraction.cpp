@@ -3,6 +3,8 @@
 // the last operation and the fit to the extents. They set the interaction state and fill the
 // document's lists; the view does the mouse work and records the change.
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "app/DocCommands.h"
 #include "app/DocViewLink.h"
@@ -223,4 +225,40 @@ void CRuviRIDoc::OnPickState() {
 
 void CRuviRIDoc::OnFitAll() {
     ZoomToDrawing();
+}
+
+void CRuviRIDoc::FinishFreeDrawing(bool keep, bool close) {
+    if (m_DynamicDraw.m_nDrawType != -1) {
+        if (keep) {
+            if (close) {
+                m_DynamicDraw.CloseShape();
+            }
+            std::unique_ptr<CEntityArray> entities = m_DynamicDraw.BuildEntities();
+            std::vector<CEntity*> segments;
+            for (INT_PTR i = 0; entities && i < entities->GetSize(); ++i) {
+                segments.push_back((*entities)[i]);
+            }
+            // The job takes the entities; a chain of fewer than two points gives no curve, and
+            // AddCompoundCurve frees them then.
+            if (!segments.empty()) {
+                AddCompoundCurve(std::move(segments), -1, 0.0, false, 0.0);
+            }
+        }
+        m_DynamicDraw.Clear();
+        m_DynamicDraw.Reset();
+    }
+    SetEditState(kEditStateNone);
+    RefreshViews();
+}
+
+void CRuviRIDoc::OnDrawCancel() {
+    FinishFreeDrawing(false, false);
+}
+
+void CRuviRIDoc::OnDrawEnd() {
+    FinishFreeDrawing(true, false);
+}
+
+void CRuviRIDoc::OnDrawClose() {
+    FinishFreeDrawing(true, true);
 }

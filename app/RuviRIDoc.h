@@ -695,6 +695,13 @@ public:
     void OnMoveToOrigin();
     void OnPickState();
     void OnFitAll();
+    // The end of free drawing (menu 490): cancel (33219) drops the curve being drawn, end
+    // (33221) keeps it open, close (33223) closes it first; the kept curve joins the job without
+    // a cutter. Each ends the interaction state.
+    void OnDrawCancel();
+    void OnDrawEnd();
+    void OnDrawClose();
+    void FinishFreeDrawing(bool keep, bool close);
     unsigned char m_bMoveCollision = 0;
     // Stations: add (33332), delete (33333), copy station 1's selected curves to every further
     // station (33334, not undoable) and put the selection on station 2 (33175).

@@ -14,6 +14,7 @@
 #include "app/TransformDialogs.h"
 #include "base/ProgramFolder.h"
 #include "machine/GlobalFunctions.h"
+#include "geometry/Polyline.h"
 #include "tests/app/DocCommandTestSupport.h"
 #include "toolpath/ToolPathSettings.h"
 
@@ -457,6 +458,35 @@ TEST_F(TransformCommandsTest, UndoWithAnEmptyStackStillRecomputesTheSelectionBox
     Run(33109);
     EXPECT_DOUBLE_EQ(m_doc.m_rcSelBox.m_dMinX, 5.0);
     EXPECT_DOUBLE_EQ(m_doc.m_rcSelBox.m_dMaxY, 16.0);
+}
+
+TEST_F(TransformCommandsTest, FreeDrawingEndsKeepOrDropTheCurve) {
+    const struct {
+        UINT id;
+        int curves;
+        int closed;
+    } cases[] = {{33219, 0, 0}, {33221, 1, 0}, {33223, 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        m_doc.DeleteContents();
+        m_doc.m_DynamicDraw.SetType(6);
+        m_doc.m_DynamicDraw.CreateShapeObject();
+        ASSERT_NE(m_doc.m_DynamicDraw.m_pPolyline, nullptr);
+        m_doc.m_DynamicDraw.m_pPolyline->AddVertexXYZ(0, 0, 0);
+        m_doc.m_DynamicDraw.m_pPolyline->AddVertexXYZ(10, 0, 0);
+        m_doc.m_DynamicDraw.m_pPolyline->AddVertexXYZ(10, 10, 0);
+        m_view.SetInteractionState(kEditStateDrawing);
+        Run(c.id);
+        EXPECT_EQ(m_view.GetInteractionState(), kEditStateNone);
+        EXPECT_EQ(m_doc.m_DynamicDraw.m_nDrawType, -1);
+        ASSERT_EQ(m_doc.m_arrCurves.GetSize(), c.curves);
+        if (c.curves == 1) {
+            CCompoundCurve* curve = m_doc.m_arrCurves[0];
+            curve->TestClosed();
+            EXPECT_EQ(curve->m_bClosed, c.closed);
+            EXPECT_EQ(curve->m_nLayer, -1);
+        }
+    }
 }
 
 // --- Stations ------------------------------------------------------------------------------------
