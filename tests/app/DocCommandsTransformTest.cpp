@@ -13,8 +13,8 @@
 #include "app/MainWindowLink.h"
 #include "app/TransformDialogs.h"
 #include "base/ProgramFolder.h"
-#include "machine/GlobalFunctions.h"
 #include "geometry/Polyline.h"
+#include "machine/GlobalFunctions.h"
 #include "tests/app/DocCommandTestSupport.h"
 #include "toolpath/ToolPathSettings.h"
 
