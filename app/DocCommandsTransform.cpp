@@ -122,6 +122,14 @@ bool BeginTransform(CRuviRIDoc& doc, int logText, bool needsCurve) {
     return true;
 }
 
+// Whatever the dialog answered, its copies go: the paste's preview flag would otherwise show them
+// again.
+void EndTransform(CRuviRIDoc& doc) {
+    doc.ClearTransformPreview();
+    g_bShowPreview = 0;
+    doc.RefreshViews();
+}
+
 std::vector<CEntity*> SourceEntities(const CCompoundCurveArray& sources) {
     std::vector<CEntity*> entities;
     for (INT_PTR i = 0; i < sources.GetSize(); ++i) {
@@ -149,8 +157,7 @@ void CRuviRIDoc::OnEditMove() {
             m_arrSelCurvesCopy.RemoveAll();
         }
     }
-    g_bShowPreview = 0;
-    RefreshViews();
+    EndTransform(*this);
 }
 
 void CRuviRIDoc::OnEditRotate() {
@@ -172,8 +179,7 @@ void CRuviRIDoc::OnEditRotate() {
             m_arrSelCurvesCopy.RemoveAll();
         }
     }
-    g_bShowPreview = 0;
-    RefreshViews();
+    EndTransform(*this);
 }
 
 void CRuviRIDoc::OnEditMirror() {
@@ -189,8 +195,7 @@ void CRuviRIDoc::OnEditMirror() {
             m_arrSelCurvesCopy.RemoveAll();
         }
     }
-    g_bShowPreview = 0;
-    RefreshViews();
+    EndTransform(*this);
 }
 
 void CRuviRIDoc::OnEditOffset() {
@@ -211,8 +216,7 @@ void CRuviRIDoc::OnEditOffset() {
             SetModifiedFlag();
         }
     }
-    g_bShowPreview = 0;
-    RefreshViews();
+    EndTransform(*this);
 }
 
 void CRuviRIDoc::MoveTransformPreview(double dx, double dy) {

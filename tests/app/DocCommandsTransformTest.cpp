@@ -224,9 +224,8 @@ TEST_F(TransformCommandsTest, CancelLeavesTheJobAndFreesTheCopies) {
     }
     EXPECT_EQ(dialog.runs, 4);
     EXPECT_EQ(Snapshot(), before);
-    // The copies of the last command wait for the next one, which frees them; DeleteContents
-    // frees them too.
-    EXPECT_LE(m_doc.m_arrTransformPreview.GetSize(), 1);
+    // No copy is left once a dialog closed, so a later preview flag shows none.
+    EXPECT_EQ(m_doc.m_arrTransformPreview.GetSize(), 0);
     EXPECT_EQ(g_bShowPreview, 0);
     EXPECT_FALSE(m_doc.m_UndoStack.CanUndo());
 }
