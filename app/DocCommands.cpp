@@ -132,7 +132,6 @@ const std::vector<DocCommandEntry> kCommands = {
     {33223, &Doc::OnDrawClose},
     {33262, &Doc::OnPickState},
     {33299, &Doc::OnMoveToOrigin},
-    {33308, &Doc::OnBeginMove},
     {33309, &Doc::OnRepeatLast},
     // Stations and the placement at their origins.
     {33175, &Doc::OnSetStation2},

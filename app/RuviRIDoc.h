@@ -685,9 +685,9 @@ public:
     void OnMirrorX();
     void OnMirrorY();
     void OnMirrorO();
-    // The interactive rotation (33043) and drag (33046), the move of the selection (33308), the
-    // repeat of the last operation (Space, 33309), the move to the origin (33299), the picking
-    // state (33262) and the fit to the extents (33131).
+    // The interactive rotation (33043) and drag (33046), the move of the selection (the view's
+    // 33308, also run by the repeat), the repeat of the last operation (Space, 33309), the move to
+    // the origin (33299), the picking state (33262) and the fit to the extents (33131).
     void OnRotateInteractive();
     void OnDragSelection();
     void OnBeginMove();

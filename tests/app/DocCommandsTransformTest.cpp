@@ -388,11 +388,10 @@ TEST_F(TransformCommandsTest, DragAndMoveNeedTheClickOnASelectedCurve) {
     SelectCurve(0);
     g_dPickTolerance = 1.0;
     m_doc.m_dotClickPoint.SetXYZ(35, 5, 0);
-    for (UINT id : {33046u, 33308u}) {
-        m_view.SetInteractionState(kEditStateNone);
-        Run(id);
-        EXPECT_EQ(m_view.GetInteractionState(), kEditStateNone) << id;
-    }
+    Run(33046);
+    EXPECT_EQ(m_view.GetInteractionState(), kEditStateNone);
+    m_doc.OnBeginMove();
+    EXPECT_EQ(m_view.GetInteractionState(), kEditStateNone);
     m_doc.m_dotClickPoint.SetXYZ(5, 5, 0);
     Run(33046);
     EXPECT_EQ(m_view.GetInteractionState(), kEditStatePendingPick);
@@ -402,7 +401,7 @@ TEST_F(TransformCommandsTest, DragAndMoveNeedTheClickOnASelectedCurve) {
     EXPECT_EQ(m_view.GetStatusPaneText(1), GetLangText(696));
     m_view.SetInteractionState(kEditStateNone);
     m_card.m_Para.m_bCollisionCheck = 1;
-    Run(33308);
+    m_doc.OnBeginMove();
     EXPECT_EQ(m_view.GetInteractionState(), kEditStateMovingSelection);
     EXPECT_EQ(g_nEditKind, kEditStateMovingSelection);
     EXPECT_EQ(m_doc.m_collision.m_arrObstacles.GetSize(), 1);
@@ -415,7 +414,7 @@ TEST_F(TransformCommandsTest, BeginMoveWith201CurvesStaysInStateZero) {
     }
     SelectAllCurves();
     m_doc.m_dotClickPoint.SetXYZ(5, 5, 0);
-    Run(33308);
+    m_doc.OnBeginMove();
     EXPECT_EQ(m_view.GetInteractionState(), kEditStateNone);
 }
 
