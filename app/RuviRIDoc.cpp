@@ -162,6 +162,7 @@ void CRuviRIDoc::ForgetCurves() {
     m_pCutCurve = nullptr;
     m_vecPairMarks.clear();
     ClearPreviewCurves();
+    ClearTransformPreview();
 }
 
 void CRuviRIDoc::DeleteContents() {
@@ -371,6 +372,9 @@ void CRuviRIDoc::OnUndo() {
     }
     m_UndoStack.Undo();
     m_rcSelection = SelectedCurvesBox(m_arrCurves);
+    m_rcSelBox = m_rcSelection;
+    // The view shows the curves where the step left them at once, not at its next repaint.
+    RefreshViews();
 }
 
 void CRuviRIDoc::OnRedo() {
@@ -379,6 +383,8 @@ void CRuviRIDoc::OnRedo() {
     }
     m_UndoStack.Redo();
     m_rcSelection = SelectedCurvesBox(m_arrCurves);
+    m_rcSelBox = m_rcSelection;
+    RefreshViews();
 }
 
 CView* CRuviRIDoc::GetView(CRuntimeClass* viewClass) {

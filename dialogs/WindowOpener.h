@@ -6,8 +6,11 @@
 // opened and the commands change nothing.
 #include <QUrl>
 #include <functional>
+#include <vector>
 
 #include "app/MainWindowLink.h"
+
+class QWidget;
 
 class CWindowOpener : public IWindowOpener {
 public:
@@ -30,6 +33,15 @@ public:
     QObject* RunNestTaskDialog(QObject* dialog, CurveGroups& partGroups, CurveGroups& sheetGroups) override;
     // On the program's card object; after OK the left panel's head list is filled again.
     int RunCutterParameterDialog() override;
+    // The windows of later dialogs: each runs the window handed in below; without one the entry
+    // answers "not opened" and HasWindow is false.
+    bool HasWindow(Window window) const override;
+    bool RunSystemParameterDialog() override;
+    int RunUserParameterDialog() override;
+    bool RunMachineView(const CRect& viewArea) override;
+    bool RunInfillParameterDialog(CRuviRIDoc& doc) override;
+    bool RunInformationSheet(double minX, double maxX, double minY, double maxY,
+                             const std::vector<CCompoundCurve*>& curves, const CString& fileName) override;
 
 private:
     DesktopOpener m_openUrl;
@@ -44,4 +56,15 @@ void SetCircleFitWindow(std::function<int()> run);
 using NestTaskWindow = std::function<QObject*(QObject* dialog, IWindowOpener::CurveGroups& partGroups,
                                               IWindowOpener::CurveGroups& sheetGroups)>;
 void SetNestTaskWindow(NestTaskWindow run);
+// The windows of the later dialogs, each modal on the parent given (the active window). An empty
+// function takes the window away again.
+void SetSystemParameterWindow(std::function<bool(QWidget* parent)> run);
+void SetUserParameterWindow(std::function<int(QWidget* parent)> run);
+void SetMachineViewWindow(std::function<bool(QWidget* parent, const CRect& viewArea)> run);
+// The infill parameter dialog: true when the operator confirmed it.
+void SetInfillParameterWindow(std::function<bool(CRuviRIDoc& doc, QWidget* parent)> run);
+using InformationSheetWindow =
+    std::function<bool(QWidget* parent, double minX, double maxX, double minY, double maxY,
+                       const std::vector<CCompoundCurve*>& curves, const CString& fileName)>;
+void SetInformationSheetWindow(InformationSheetWindow run);
 }  // namespace ruviri

@@ -13,6 +13,7 @@
 #include "dialogs/AboutDlg.h"
 #include "dialogs/DialogImportSetting.h"
 #include "dialogs/DlgExtendLength.h"
+#include "dialogs/DlgTransfer.h"
 #include "dialogs/DlgLayoutSetting.h"
 #include "dialogs/FileOptMsgbox.h"
 #include "dialogs/WindowOpener.h"
@@ -78,6 +79,7 @@ void InitApplicationProcess(QApplication& app) {
     // The document's one-line prompts open the prompt dialog.
     InstallFileOptPrompt();
     InstallExtendLengthDialog();
+    InstallTransformDialogs();
     // A plotter import that groups by pen lets the operator assign the groups' heads.
     InstallImportSettingDialog();
     InstallLayoutSettingDialog();

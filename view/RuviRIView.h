@@ -148,6 +148,12 @@ public:
     QTimer& MachineInputPollTimer() { return m_timer2; }
     // The end of free drawing deletes the entity that was being drawn.
     void DiscardEntityUnderConstruction() override;
+    // The interaction commands' preparations: the wheel's rotation step, the rotation centre of
+    // state 1, and the menu entries of the further stations.
+    void SetRotateStep(double degrees) override { m_dRotateStep = degrees; }
+    void SetRotationCentre(double x, double y) override;
+    void AddStationMenuItems(int station) override;
+    void RemoveStationMenuItems() override;
 
     // --- Small public operations -----------------------------------------------------------------
     void SetViewRotation(float x, float y, float z);

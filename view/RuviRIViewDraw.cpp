@@ -234,14 +234,18 @@ void CRuviRIView::RenderGL() {
         Record("preview");
         // The commands free the preview copies under the view-drawing lock.
         CSemaphoreLock viewLock(&g_csViewDraw);
-        for (int i = 0; i < document->m_arrPreviewCurves.GetSize(); ++i)
-            if (CCompoundCurve* curve = document->m_arrPreviewCurves[i]) {
-                curve->m_pView = &m_drawContext;
-                curve->Draw(GL_RENDER);
-            }
-        for (int i = 0; i < document->m_arrPreviewCurves.GetSize(); ++i)
-            if (CCompoundCurve* curve = document->m_arrPreviewCurves[i])
-                curve->DrawFilled(0);
+        // The placement copies and the transform dialogs' copies.
+        for (const CCompoundCurveArray* list :
+             {&document->m_arrPreviewCurves, &document->m_arrTransformPreview}) {
+            for (int i = 0; i < list->GetSize(); ++i)
+                if (CCompoundCurve* curve = (*list)[i]) {
+                    curve->m_pView = &m_drawContext;
+                    curve->Draw(GL_RENDER);
+                }
+            for (int i = 0; i < list->GetSize(); ++i)
+                if (CCompoundCurve* curve = (*list)[i])
+                    curve->DrawFilled(0);
+        }
     }
     DrawGCodePath();
     DrawMoveVector();

@@ -169,6 +169,7 @@ const std::vector<Accelerator>& Accelerators() {
         {Qt::CTRL | Qt::Key_I, 33211},
         {Qt::CTRL | Qt::Key_P, 33087},
         {Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_O, 33311},
+        {Qt::CTRL | Qt::Key_W, 33344},
     };
     return table;
 }
@@ -290,6 +291,58 @@ void CRuviRIView::AddCommandItem(QMenu& menu, const CString& text, unsigned comm
     QAction* action = menu.addAction(QString::fromUtf8(text.GetString()));
     action->setData(command);
     connect(action, &QAction::triggered, this, [this, command] { emit CommandRequested(command); });
+}
+
+namespace {
+
+// The first popup of a context menu as built, which receives the station entries.
+QMenu* FirstPopup(QMenu& menu) {
+    for (QAction* action : menu.actions())
+        if (action->menu() != nullptr)
+            return action->menu();
+    return nullptr;
+}
+
+bool IsStationCommand(const QAction* action) {
+    const unsigned command = action->data().toUInt();
+    return command > 50000 && command < 53000;
+}
+
+// Takes the menu's last action off when it is a station entry.
+void RemoveLastStationItem(QMenu* menu) {
+    if (menu == nullptr || menu->actions().isEmpty())
+        return;
+    QAction* last = menu->actions().last();
+    if (IsStationCommand(last)) {
+        menu->removeAction(last);
+        delete last;
+    }
+}
+
+}  // namespace
+
+void CRuviRIView::SetRotationCentre(double x, double y) {
+    delete m_pRotateCenter;
+    m_pRotateCenter = new CDot(x, y, 0.0);
+}
+
+void CRuviRIView::AddStationMenuItems(int station) {
+    const int number = station + 2;
+    CString suffix;
+    suffix.Format("#%d", number);
+    if (QMenu* wait = FirstPopup(m_menuOrigin)) {
+        AddCommandItem(*wait, GetLangText(679) + suffix, 52000 + station + 1);
+        AddCommandItem(*wait, GetLangText(681) + suffix, 51000 + station + 1);
+    }
+    if (QMenu* curve = FirstPopup(m_menuPopup))
+        AddCommandItem(*curve, GetLangText(680) + " " + suffix, 50000 + station + 1);
+}
+
+void CRuviRIView::RemoveStationMenuItems() {
+    QMenu* wait = FirstPopup(m_menuOrigin);
+    RemoveLastStationItem(wait);
+    RemoveLastStationItem(wait);
+    RemoveLastStationItem(FirstPopup(m_menuPopup));
 }
 
 void CRuviRIView::EnableItemsOnShow(QMenu& menu) {

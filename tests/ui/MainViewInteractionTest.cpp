@@ -1205,8 +1205,10 @@ TEST_F(MainViewInteraction, EachKeyRunsItsCommandOnce) {
         {Qt::Key_T, Qt::AltModifier, 33022, true, true, true},
         {Qt::Key_F10, Qt::NoModifier, 33027, true, true, true},
         {Qt::Key_F, Qt::ShiftModifier, 33055, true, false, true},
-        {Qt::Key_C, Qt::ControlModifier, 33158, true, false, false},
-        {Qt::Key_O, Qt::ShiftModifier, 33048, true, false, false},
+        {Qt::Key_C, Qt::ControlModifier, 33158, true, false, true},
+        {Qt::Key_O, Qt::ShiftModifier, 33048, true, false, true},
+        // The machine view's window is not built: its key gives nothing.
+        {Qt::Key_W, Qt::ControlModifier, 33344, true, false, false},
         {Qt::Key_A, Qt::AltModifier, 33178, true, true, true},
     };
     for (const Case& c : cases) {
