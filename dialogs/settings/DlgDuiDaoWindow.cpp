@@ -574,6 +574,8 @@ void CDlgDuiDaoWindow::OnClose() {
     }
     if (m_bClosing)
         return;
+    // The shown position as the axis has it now, not as the last timer tick saw it.
+    OnTimer();
     UpdateData(TRUE);
     const int axis = DisplayAxis();
     m_pCard->MoveAxisBy(m_pCard->GetAxisCardNo(axis), axis, -UnitToMm(m_dPosition));

@@ -43,6 +43,8 @@ public:
     // The lift axis shown and moved back, and the one the Up and Down jogs move.
     int DisplayAxis() const;
     int JogAxis() const;
+    // The window has gone through its close (it is not shown any more).
+    bool IsClosed() const { return m_bClosing; }
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;
