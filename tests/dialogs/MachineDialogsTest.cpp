@@ -11,10 +11,10 @@
 #include <QRadioButton>
 #include <algorithm>
 #include <array>
-#include <functional>
-#include <memory>
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -86,16 +86,14 @@ protected:
         return fresh;
     }
     bool Shows(const std::string& text) const {
-        return std::any_of(boxes.begin(), boxes.end(), [&](const card_test::Box& b) { return b.text == text; });
+        return std::any_of(boxes.begin(), boxes.end(),
+                           [&](const card_test::Box& b) { return b.text == text; });
     }
-    static void Press(QObject& target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-                      bool repeat = false) {
-        QKeyEvent event(QEvent::KeyPress, key, modifiers, QString(), repeat);
-        QApplication::sendEvent(&target, &event);
-    }
-    static void Release(QObject& target, int key) {
-        QKeyEvent event(QEvent::KeyRelease, key, Qt::NoModifier);
-        QApplication::sendEvent(&target, &event);
+    // A key press as the dialog's key filter sees it from any of its controls.
+    template <class Dialog>
+    static void Press(Dialog& dialog, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        dialog.PreTranslateKey(&event);
     }
 
     settings_test::RecordingPanels panels;
@@ -154,16 +152,20 @@ TEST_F(MachineDialogs, DepthCompensationMovesTheDepthAxisOnlyDuringARun) {
         dialog.OnInitDialog();
         Type(dialog, 1383, "0.2");
         answers = {IDYES};
-        const double before = sim.ProfilePosition(profile);
         dialog.OnOK();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, "确定要修改深度？");
         EXPECT_EQ(Shown(dialog, 1383), "0");
         EXPECT_NE(dialog.result(), QDialog::Accepted) << "the dialog stays open";
-        for (int i = 0; i < 100; ++i)
-            Sleep(10);
-        const double moved = (sim.ProfilePosition(profile) - before) / card.m_Para.m_dPulseStep[3];
-        EXPECT_NEAR(moved, running ? 0.2 : 0.0, 1e-6);
+        // The depth profile of head 1 is sent 0.2 mm beyond where it stands.
+        const auto targets = Calls(GtsCall::SetPos);
+        if (running) {
+            ASSERT_EQ(targets.size(), 2u);
+            EXPECT_EQ(targets[1][0], profile);
+            EXPECT_EQ(targets[1][1], std::round(0.2 * card.m_dAxisPulsePerMm[3] * card.m_iAxisDirSign[3]));
+        } else {
+            EXPECT_TRUE(targets.empty()) << "nothing moves without a run";
+        }
         // No: nothing happens and the value stays.
         Type(dialog, 1383, "0.3");
         answers = {IDNO};
@@ -267,8 +269,8 @@ TEST_F(MachineDialogs, MechanicsValuesReachTheFileAndCancelLeavesItAlone) {
     dialog.OnOK();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     const MachineParameters fresh = Reloaded();
-    const double values[] = {fresh.m_dMaxLen4DecArc, fresh.m_dR14Acc,  fresh.m_dA114Acc,
-                             fresh.m_dR24Acc,        fresh.m_dA124Acc, fresh.m_dR34Acc,
+    const double values[] = {fresh.m_dMaxLen4DecArc, fresh.m_dR14Acc,      fresh.m_dA114Acc,
+                             fresh.m_dR24Acc,        fresh.m_dA124Acc,     fresh.m_dR34Acc,
                              fresh.m_dA134Acc,       fresh.m_dRefR4DecArc, fresh.m_dMinAcc4DecArc};
     for (int i = 0; i < 9; ++i)
         EXPECT_DOUBLE_EQ(values[i], 1.5 + i) << "edit " << edits[i];
@@ -359,12 +361,15 @@ TEST_F(MachineDialogs, AHomeOffsetFoldsTheAngleAndHomesOnlyWhenTurned) {
         double position;
         double stored;
     };
-    const Case cases[] = {{170.0, 20.0, -170.0}, {-170.0, -20.0, 170.0}, {170.0, 10.0, 180.0}, {35.0, 0.0, 35.0}};
-    sim.SetHomeSwitch(4, 1000.0, 2000.0);
+    const Case cases[] = {
+        {170.0, 20.0, -170.0}, {-170.0, -20.0, 170.0}, {170.0, 10.0, 180.0}, {35.0, 0.0, 35.0}};
+    sim.SetHomeSwitch(4, 5000.0, 6000.0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.position);
         card.m_Para.m_dHomeOffset[3] = c.oldOffset;
         card.m_bAxisHomed[3] = 1;
+        sim.SetPhysicalPosition(4, 0.0);
+        card.ZeroAxisPos(4);
         CDlgAHomeOffsetSetting dialog(nullptr, &card);
         dialog.SetMode(4);
         dialog.OnInitDialog();
@@ -374,6 +379,7 @@ TEST_F(MachineDialogs, AHomeOffsetFoldsTheAngleAndHomesOnlyWhenTurned) {
         dialog.OnOK();
         EXPECT_DOUBLE_EQ(card.m_Para.m_dHomeOffset[3], c.stored);
         EXPECT_EQ(card.m_bAxisHomed[3], c.position != 0.0 ? 1 : 0);
+        EXPECT_TRUE(boxes.empty());
     }
 }
 
@@ -395,6 +401,8 @@ TEST_F(MachineDialogs, AHomeOffsetHeldArrowStartsOneJogAndItsReleaseStopsIt) {
     dialog.PreTranslateKey(&release);
     EXPECT_FALSE(dialog.KeyJogRunning());
     Settle();
+    for (int i = 0; i < 50; ++i)
+        Sleep(10);  // the stop's deceleration
     const double stopped = ProfileMm(4);
     EXPECT_GT(stopped, start) << "the jog moved";
     EXPECT_LT(stopped, start + 10000.0) << "and the release stopped it";
@@ -438,7 +446,8 @@ TEST_F(MachineDialogs, HeadPositioningTakesTheToolPositionAndReturnsTheLiftAxis)
         dialog.OnInitDialog();
         // "z" unticked: the arrows leave the lift axis to the application.
         Press(dialog, Qt::Key_Down);
-        EXPECT_EQ(card.m_bBusy, 0);
+        Settle();
+        EXPECT_NEAR(ProfileMm(3), 0.0, 1e-6);
         EXPECT_EQ(g_bLiftAxisKeyJog, 0);
         Item<QAbstractButton>(dialog, 1183)->click();
         EXPECT_EQ(g_bLiftAxisKeyJog, 1);
@@ -526,8 +535,7 @@ TEST_F(ToolSetting, SetStoresTheDepthByMachineAndTool) {
              EXPECT_DOUBLE_EQ(p.m_MaximalCutterDepthX_X[0], P);
              EXPECT_DOUBLE_EQ(p.m_MaximalCutterDepthX_X[1], P - 1.0);
          }},
-        {"printer",
-         [](MachineParameters& p) { p.m_bUsePrinterFun = 1; }, 2, 0, false,
+        {"printer", [](MachineParameters& p) { p.m_bUsePrinterFun = 1; }, 2, 0, false,
          [&](const MachineParameters& p) { EXPECT_DOUBLE_EQ(p.m_dPrinterHeight, P); }},
         {"tape",
          [](MachineParameters& p) {
@@ -595,11 +603,19 @@ TEST_F(ToolSetting, SetStoresTheDepthByMachineAndTool) {
             if (c.secondLift)
                 Item<QAbstractButton>(window, 1183)->click();
             const int axis = window.DisplayAxis();
-            card.MoveAxisBy(card.GetAxisCardNo(axis), axis, P);
-            window.OnTimer();
+            const bool driven = card.m_nAxisProfile[axis] > 0;
+            if (driven) {
+                card.MoveAxisBy(card.GetAxisCardNo(axis), axis, P);
+                window.OnTimer();
+            } else {
+                // Machine type 3's second lift axis has no profile on the simulated card.
+                Type(window, 1384, "3");
+            }
             window.OnSet();
             c.check(card.m_Para);
-            EXPECT_NEAR(card.GetAxisPos(axis), 0.0, 1e-6);
+            if (driven) {
+                EXPECT_NEAR(card.GetAxisPos(axis), 0.0, 1e-6);
+            }
         }
         c.check(Reloaded());
     }
@@ -611,7 +627,7 @@ TEST_F(ToolSetting, SetLessTheHeightMapAtTheHead) {
     map.SetStep(1000.0, 1000.0);
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 2; ++j)
-            map.SetPoint(i, j, CPoint3D(i * 1000.0, j * 1000.0, 0.5));
+            map.SetPoint(i, j, CPoint3D(i * 1000.0, j * 1000.0, i + 2.0 * j));
     map.m_Para.m_bStartHeightMap = 1;
     CHeightMap* saved = g_pHeightMap[0];
     g_pHeightMap[0] = &map;
@@ -628,7 +644,11 @@ TEST_F(ToolSetting, SetLessTheHeightMapAtTheHead) {
         window.OnSet();
     }
     g_pHeightMap[0] = saved;
-    EXPECT_NEAR(card.m_Para.m_MaximalCutterDepthX[0], 3.0 - 0.5, 1e-9);
+    card.UpdatePositions();
+    const CPoint3D here = card.ReadMachinePosition();
+    const double z = map.InterpolateZ(here.m_dX, here.m_dY);
+    EXPECT_GT(z, 0.1);
+    EXPECT_NEAR(card.m_Para.m_MaximalCutterDepthX[0], 3.0 - z, 1e-9);
 }
 
 TEST_F(ToolSetting, AutomaticRunMeasuresClosesAndSwitchesEverythingOff) {
