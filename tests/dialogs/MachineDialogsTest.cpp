@@ -842,6 +842,81 @@ TEST_F(TestCuts, EmergencyStopEndsARunningTestCut) {
     EXPECT_EQ(card.m_bManualOperation, 0);
 }
 
+// --- Cancel and the workers that end with a message ------------------------------------------------
+
+TEST_F(MachineDialogs, CancelLeavesTheSavedFileAlone) {
+    card.m_Para.m_dHomeOffset[3] = 12.0;
+    card.SaveParameters();
+    const std::string saved = FileBytes();
+    {
+        CDlgDuiDaoWindow window(0, 0, nullptr, &card);
+        window.OnInitDialog();
+        Type(window, 1383, "2");
+        window.OnExit();
+        EXPECT_TRUE(window.IsClosed());
+    }
+    {
+        CDlgAHomeOffsetSetting dialog(nullptr, &card);
+        dialog.SetMode(4);
+        dialog.OnInitDialog();
+        Type(dialog, 1901, "3");
+        dialog.OnTurnLeft();
+        Settle();
+        dialog.reject();
+        EXPECT_DOUBLE_EQ(card.m_Para.m_dHomeOffset[3], 12.0);
+    }
+    {
+        CDlg4Test dialog(nullptr, &card);
+        dialog.OnInitDialog();
+        Type(dialog, 1383, "55");
+        Item<QAbstractButton>(dialog, 1784)->setChecked(true);
+        dialog.reject();
+        EXPECT_EQ(card.m_Para.m_bOffsetConfigurationFuncionUseSensor, 0);
+    }
+    card.SaveParameters();
+    EXPECT_EQ(FileBytes(), saved);
+    // OK of the test dialog stores the sensor choice and the sizes in memory.
+    CDlg4Test dialog(nullptr, &card);
+    dialog.OnInitDialog();
+    Type(dialog, 1383, "55");
+    Item<QAbstractButton>(dialog, 1784)->setChecked(true);
+    dialog.OnOK();
+    card.SaveParameters();
+    const MachineParameters fresh = Reloaded();
+    EXPECT_DOUBLE_EQ(fresh.m_test_line_length, 55.0);
+    EXPECT_EQ(fresh.m_bOffsetConfigurationFuncionUseSensor, 1);
+}
+
+TEST_F(MachineDialogs, WorkersWhoseRunIsMissingSaySoAndEndWithZero) {
+    struct Case {
+        const char* what;
+        std::function<int()> run;
+        int shown;
+        int logged;
+    };
+    const Case cases[] = {
+        {"edge detection", [this] { return card.EdgeDetectionWorker(1); }, 9261, 1292},
+        {"sensor offset test", [this] { return card.CutTestSensor(); }, 9260, 0},
+        {"circle offset test", [this] { return card.CutTestCircle(); }, 9263, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        EXPECT_EQ(c.run(), 0);
+        EXPECT_TRUE(Shows(Text(c.shown)));
+        EXPECT_GE(card_test::MotionFixture::LogCount(Text(c.shown)), 1) << "logged as well";
+        if (c.logged != 0) {
+            EXPECT_EQ(card_test::MotionFixture::LogCount(Text(c.logged)), 1);
+        }
+    }
+    // Without a document the plot hand-over has nothing to do.
+    EXPECT_EQ(card.PlotWorker(), 1);
+    // The mill-tool measurement: refused with an empty spindle, the busy flag cleared, 1291 logged.
+    EXPECT_EQ(card.MillToolMeasureWorker(), 1);
+    EXPECT_EQ(card.m_bToolSettingBusy, 0);
+    EXPECT_GE(card_test::MotionFixture::LogCount(Text(1291)), 1);
+}
+
 // --- Screenshots -------------------------------------------------------------------------------------
 
 TEST_F(MachineDialogs, ScreenshotsInBothLanguages) {
