@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/WindowOpener.h"
 #include "dialogs/settings/Dlg4Test.h"
 #include "dialogs/settings/DlgAHomeOffsetSetting.h"
 #include "dialogs/settings/DlgDuiDaoWindow.h"
@@ -840,6 +841,17 @@ TEST_F(TestCuts, EmergencyStopEndsARunningTestCut) {
     Sleep(200);
     EXPECT_DOUBLE_EQ(ProfileMm(1), x) << "the machine stands";
     EXPECT_EQ(card.m_bManualOperation, 0);
+}
+
+TEST_F(MachineDialogs, TheLargeMachineCommandRunsItsDialog) {
+    card.m_Para.m_dGap4XAxis = 3.0;
+    dialog_test::WhenOpen([](QDialog& open) {
+        Type(open, 1383, "8");
+        Click(open, IDOK);
+    });
+    CWindowOpener opener;
+    EXPECT_TRUE(opener.RunLargeMachineSettings());
+    EXPECT_DOUBLE_EQ(card.m_Para.m_dGap4XAxis, 8.0);
 }
 
 // --- Cancel and the workers that end with a message ------------------------------------------------
