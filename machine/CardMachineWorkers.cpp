@@ -194,11 +194,11 @@ int CNewMotionCard::CutTestPath(int head, const std::vector<CPoint3D>& points) {
     return m_bManualOperation != 0 ? 1 : 0;
 }
 
-CPoint3D CNewMotionCard::TestCutStart(int head) {
+CPoint3D CNewMotionCard::TestCutStart(int /*head*/) {
+    // The points are the reference point's: the senders add the head's offset to each of them.
     UpdatePositions();
     CPoint3D start = ReadMachinePosition();
     start.m_dZ = 0.0;
-    ApplyHeadOffset(head, start, 0);
     return start;
 }
 

@@ -1096,8 +1096,8 @@ private:
     bool QueueEdgeArc(int head, const CPoint3D& centre, double radius, double fromDegrees, double toDegrees,
                       double speed);
     void MoveLiftAxisTo(int axis, double position);
-    // Test cut pieces: the homing check (text 652), the start point of the head's tool, the
-    // tool-type condition of the eccentricity tests and one cut through the points.
+    // Test cut pieces: the homing check (text 652), the start point (where the machine stands),
+    // the tool-type condition of the eccentricity tests and one cut through the points.
     bool TestCutHeadReady(int head, bool withXY);
     CPoint3D TestCutStart(int head);
     bool EccentricTestAllowed(int head) const;
