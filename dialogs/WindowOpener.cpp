@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "dialogs/settings/DlgCutterParameter.h"
+#include "dialogs/settings/DlgLargeMachineSetting.h"
 #include "dialogs/settings/PanelServices.h"
 #include "machine/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
@@ -46,7 +47,11 @@ int CWindowOpener::RunCutterParameterDialog() {
 }
 
 bool CWindowOpener::RunLargeMachineSettings() {
-    return false;
+    if (g_pMotionCard == nullptr)
+        return false;
+    CDlgLargeMachineSetting dialog(QApplication::activeWindow());
+    dialog.DoModal();
+    return true;
 }
 
 bool CWindowOpener::ShowPlotSettings() {

@@ -26,7 +26,9 @@
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "base/ProgramFolder.h"
+#include "dialogs/settings/DlgLargeCutMachineSetting.h"
 #include "machine/CopyDataTarget.h"
+#include "machine/NewMotionCard.h"
 #include "ui/DlgLeft2.h"
 #include "ui/DlgLeft3.h"
 #include "ui/DlgLeftInfoPannel.h"
@@ -391,6 +393,7 @@ bool CMainFrame::QueryFrameCommand(unsigned id, bool& enabled) const {
         case 882:
         case kStatusBarId:
         case kBigCameraCommand:
+        case kLargeCutMachineCommand:
             enabled = true;
             return true;
         case kFileNewCommand:
@@ -507,6 +510,12 @@ bool CMainFrame::OnFrameCommand(unsigned id) {
             return true;
         case kStatusBarId:
             statusBar()->setVisible(!statusBar()->isVisible());
+            return true;
+        case kLargeCutMachineCommand:
+            if (g_pMotionCard != nullptr) {
+                CDlgLargeCutMachineSetting dialog(this);
+                dialog.DoModal();
+            }
             return true;
         case kBigCameraCommand:
             if (m_openBigCamera)

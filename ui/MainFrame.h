@@ -86,6 +86,9 @@ public:
     // the document over the main view. The opener is OpenBigCameraDialog unless one is set.
     static constexpr unsigned kBigCameraCommand = 33362;
     static constexpr unsigned kFileNewCommand = 57600;
+    // The "Parameter" menu's large cutting machine item (caption text 9265), beside the
+    // large-machine settings.
+    static constexpr unsigned kLargeCutMachineCommand = 33363;
     using BigCameraOpener = std::function<void(CRuviRIDoc* doc, QWidget* mainView, QWidget* frame)>;
     void SetBigCameraOpener(BigCameraOpener opener) { m_openBigCamera = std::move(opener); }
 

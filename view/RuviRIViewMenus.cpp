@@ -53,7 +53,7 @@ const std::vector<MenuNode>& MainMenuTable() {
         Popup(3, "Parameter(&P)",
               {Item(33019, 15, "\tCtrl+U"), Item(33017, 16, "\tCtrl+T"), Item(32946, 17, "\tCtrl+S"),
                Item(33087, 18, "\tCtrl+P"), Item(33264, 19), Item(33342, 1333), Item(33330, 1142),
-               Item(33286, 20), Item(33357, 0), Item(33362, 1347)}),
+               Item(33286, 20), Item(33357, 0), Item(33363, 9265), Item(33362, 1347)}),
         Popup(4, "Graphic",
               {Item(33041, 21, "\tshift+S"), Item(33043, 22, "\tshift+R"), Item(33068, 24, "\tshift+P"),
                Popup(25, "Mirror", {Fixed(33237, "x"), Fixed(33238, "y"), Fixed(33236, "o")}),

@@ -1141,7 +1141,7 @@ TEST_F(MainViewInteraction, MachineTypeItemsHoldAfterTwoSwitchesAndCallsLeaveThe
         EXPECT_FALSE(Shows(parameter, 33342)) << when;
     };
     check("at start");
-    EXPECT_EQ(Commands(parameter), (std::vector<unsigned>{33019, 33017, 32946, 33087, 33264, 33286, 33362}));
+    EXPECT_EQ(Commands(parameter), (std::vector<unsigned>{33019, 33017, 32946, 33087, 33264, 33286, 33363, 33362}));
     view.OnCommand(33208);
     check("second language");
     view.OnCommand(33207);
@@ -1166,7 +1166,7 @@ TEST_F(MainViewInteraction, MachineTypeItemsHoldAfterTwoSwitchesAndCallsLeaveThe
     para.m_bUsePrinterFun = 1;
     view.ApplyLanguageTexts();
     EXPECT_EQ(Commands(parameter),
-              (std::vector<unsigned>{33019, 33017, 32946, 33087, 33264, 33342, 33330, 33286, 33362}));
+              (std::vector<unsigned>{33019, 33017, 32946, 33087, 33264, 33342, 33330, 33286, 33363, 33362}));
     EXPECT_EQ(FindItem(*parameter, 33330)->text(), Text(1009));
 
     // The unit marks move without changing the captions.
