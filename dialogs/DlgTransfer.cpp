@@ -27,12 +27,6 @@ QString Utf8(const char* text) {
     return QString::fromUtf8(text);
 }
 
-QRadioButton* AddRadio(QWidget* dialog, int id, const QString& text) {
-    auto* radio = new QRadioButton(text, dialog);
-    radio->setObjectName(ControlName(id));
-    return radio;
-}
-
 // A unit label ("mminch" until the unit labels are set).
 QLabel* UnitLabel(QWidget* dialog, const char* text) {
     auto* label = new QLabel(Utf8(text), dialog);
@@ -238,7 +232,7 @@ CDlgTransfer_Mirror::CDlgTransfer_Mirror(CRuviRIDoc& doc, QWidget* parent)
     auto* box = new QVBoxLayout(group);
     const char* texts[] = {"垂直轴", "水平轴", "原点"};
     for (int k = 0; k < 3; ++k) {
-        QRadioButton* radio = AddRadio(this, kFirstRadio + k, Utf8(texts[k]));
+        QRadioButton* radio = AddRadio(kFirstRadio + k, Utf8(texts[k]));
         box->addWidget(radio);
         connect(radio, &QRadioButton::clicked, this, [this] { SwitchAxis(); });
     }
@@ -285,8 +279,8 @@ void CDlgTransfer_Mirror::MirrorPreview(int axis) {
 CDlgTransfer_offset::CDlgTransfer_offset(CRuviRIDoc& doc, QWidget* parent)
     : CDlgTransferBase(kTemplate, doc, parent) {
     auto* own = new QGridLayout;
-    QRadioButton* right = AddRadio(this, kFirstRadio, Utf8("右偏置"));
-    QRadioButton* left = AddRadio(this, kFirstRadio + 1, Utf8("左偏置"));
+    QRadioButton* right = AddRadio(kFirstRadio, Utf8("右偏置"));
+    QRadioButton* left = AddRadio(kFirstRadio + 1, Utf8("左偏置"));
     own->addWidget(right, 0, 0, 1, 3);
     own->addWidget(left, 1, 0, 1, 3);
     own->addWidget(AddLabel(1952, Utf8("偏置距离")), 2, 0);

@@ -13,8 +13,8 @@
 #include "dialogs/AboutDlg.h"
 #include "dialogs/DialogImportSetting.h"
 #include "dialogs/DlgExtendLength.h"
-#include "dialogs/DlgTransfer.h"
 #include "dialogs/DlgLayoutSetting.h"
+#include "dialogs/DlgTransfer.h"
 #include "dialogs/FileOptMsgbox.h"
 #include "dialogs/WindowOpener.h"
 #include "machine/CardHooks.h"
@@ -88,6 +88,10 @@ void InitApplicationProcess(QApplication& app) {
         int direction = 0;
         return RunCircleFitDialog(direction, QApplication::activeWindow()) ? IDOK : IDCANCEL;
     });
+    // The document's infill parameter command opens the path parameter dialog in its machine
+    // parameter mode.
+    SetInfillParameterWindow(
+        [](CRuviRIDoc& doc, QWidget* parent) { return RunInfillParameterDialog(&doc, parent); });
     // The document's Nest command opens the nesting task dialog; the view relabels it.
     SetNestTaskWindow(
         [](QObject* dialog, IWindowOpener::CurveGroups& parts, IWindowOpener::CurveGroups& sheets) {
