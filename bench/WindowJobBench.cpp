@@ -28,8 +28,10 @@
 #include <memory>
 #include <string>
 
+#include "app/DocDisplayState.h"
 #include "app/DrawingImport.h"
 #include "app/FileChooser.h"
+#include "app/ImportProgress.h"
 #include "app/RuviRIDoc.h"
 #include "machine/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
@@ -99,8 +101,8 @@ const std::string& DrawingPath(long entities) {
     static std::map<long, std::string> paths;
     std::string& path = paths[entities];
     if (path.empty()) {
-        path = (fs::temp_directory_path() /
-                ("ruviri-bench-window-" + std::to_string(::getpid()) + "-" + std::to_string(entities) + ".dxf"))
+        path = (fs::temp_directory_path() / ("ruviri-bench-window-" + std::to_string(::getpid()) + "-" +
+                                             std::to_string(entities) + ".dxf"))
                    .string();
         ruviri::test::WriteLargeDrawing(path, entities);
     }
@@ -122,6 +124,11 @@ void BM_OpenLargeJob(benchmark::State& state) {
     watchdog.setInterval(5);
     QObject::connect(&watchdog, &QTimer::timeout, [&] {
         const qint64 now = watch.clock.elapsed();
+        if (std::getenv("WINDOW_BENCH_GAPS") != nullptr && now - watch.last > 40) {
+            std::fprintf(stderr, "gap %lld ms ending at %lld ms (phase %d, %.0f%%)\n",
+                         static_cast<long long>(now - watch.last), static_cast<long long>(now),
+                         static_cast<int>(CurrentImportPhase()), g_dProgress[0].m_dValue.load() * 100.0);
+        }
         watch.longest = std::max(watch.longest, now - watch.last);
         watch.last = now;
     });
@@ -135,7 +142,8 @@ void BM_OpenLargeJob(benchmark::State& state) {
         QTest::qWait(200);
         malloc_trim(0);
         ResetPeak();
-        SetFileChooser([path](const FileChooserRequest&) -> std::optional<CString> { return CString(path.c_str()); });
+        SetFileChooser(
+            [path](const FileChooserRequest&) -> std::optional<CString> { return CString(path.c_str()); });
         g_bLoadFinished = 0;
         QElapsedTimer clock;
         clock.start();
@@ -156,10 +164,10 @@ void BM_OpenLargeJob(benchmark::State& state) {
         const double final = StatusMiB("VmRSS:");
         view.OnFitTable();
         QTest::qWait(100);
-        const double selectAll = ToNextFrame(watch, [&] {
-            QTest::keyClick(shell.Frame().windowHandle(), Qt::Key_A, Qt::ControlModifier);
-        });
-        const double f1 = ToNextFrame(watch, [&] { QTest::keyClick(shell.Frame().windowHandle(), Qt::Key_F1); });
+        const double selectAll = ToNextFrame(
+            watch, [&] { QTest::keyClick(shell.Frame().windowHandle(), Qt::Key_A, Qt::ControlModifier); });
+        const double f1 =
+            ToNextFrame(watch, [&] { QTest::keyClick(shell.Frame().windowHandle(), Qt::Key_F1); });
         const QPointF centre(view.width() / 2.0, view.height() / 2.0);
         const double wheel = ToNextFrame(watch, [&] {
             QWheelEvent event(centre, view.mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
@@ -168,8 +176,10 @@ void BM_OpenLargeJob(benchmark::State& state) {
         });
         int curves = 0;
         int onHead1 = 0;
+        double vertices = 0.0;
         for (INT_PTR i = 0; i < shell.Document()->m_arrCurves.GetSize(); ++i) {
             ++curves;
+            vertices += static_cast<double>(shell.Document()->m_arrCurves[i]->m_vecDrawCoords.size() / 3);
             onHead1 += shell.Document()->m_arrCurves[i]->m_nLayer == 0 ? 1 : 0;
         }
         state.counters["import_s"] = importSeconds;
@@ -181,6 +191,7 @@ void BM_OpenLargeJob(benchmark::State& state) {
         state.counters["wheel_ms"] = wheel;
         state.counters["curves"] = curves;
         state.counters["on_head1"] = onHead1;
+        state.counters["draw_vertices"] = vertices;
         if (!ended) {
             state.SkipWithError("the import did not end within 10 minutes");
         }
@@ -246,7 +257,8 @@ int main(int argc, char** argv) {
     }
     for (const char* name : {"-10000.dxf", "-100000.dxf", "-1000000.dxf"}) {
         std::error_code error;
-        fs::remove(fs::temp_directory_path() / ("ruviri-bench-window-" + std::to_string(::getpid()) + name), error);
+        fs::remove(fs::temp_directory_path() / ("ruviri-bench-window-" + std::to_string(::getpid()) + name),
+                   error);
     }
     fs::remove_all(home);
     return 0;
