@@ -474,6 +474,8 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
         }
     }
 
+    // A cancel that came after the last item still leaves the job as it was.
+    cancelled = cancelled || g_bCancelOperation != 0;
     if (cancelled) {
         // The operator's cancel leaves the job as it was: the curves made so far never enter it.
         for (PendingCurve& p : pending) {

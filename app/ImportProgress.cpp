@@ -47,6 +47,11 @@ ImportPhase CurrentImportPhase() {
     return static_cast<ImportPhase>(g_phase.load());
 }
 
+bool ImportCanBeCancelled() {
+    const ImportPhase phase = CurrentImportPhase();
+    return phase != ImportPhase::kHandOver && phase != ImportPhase::kContours;
+}
+
 void SetImportFraction(double fraction) {
     fraction = std::clamp(fraction, 0.0, 1.0);
     if (fraction > g_dProgress[0].m_dValue.load()) {
@@ -196,44 +201,57 @@ FileReadProgress::FileReadProgress(const std::string& path, int passes) : m_pass
     m_size = error ? 0.0 : static_cast<double>(size);
 }
 
+namespace {
+
+// The position of an open descriptor, from the operating system's record of it; -1 when unknown.
+double DescriptorPosition(const std::string& descriptor) {
+    std::ifstream info("/proc/self/fdinfo/" + descriptor);
+    std::string key;
+    double value = 0.0;
+    if (info >> key >> value && key == "pos:") {
+        return value;
+    }
+    return -1.0;
+}
+
+}  // namespace
+
 double FileReadProgress::Fraction() {
     if (m_size <= 0.0) {
         return m_fraction;
     }
-    // The descriptor open on the file and its position.
-    int descriptor = -1;
-    double position = -1.0;
+    // The checking pass reads the drawing and writes the working copy that the parse then reads
+    // ("ruviri-dxf-..." in the temporary folder): while the drawing is open the first pass runs,
+    // afterwards the parse of the copy.
+    double sourcePosition = -1.0;
+    double copyPosition = -1.0;
+    double copySize = 0.0;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
         std::error_code linkError;
         const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), linkError);
-        if (linkError || target.string() != m_path) {
+        if (linkError) {
             continue;
         }
-        descriptor = std::atoi(entry.path().filename().c_str());
-        std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
-        std::string key;
-        double value = 0.0;
-        if (info >> key >> value && key == "pos:") {
-            position = value;
+        const std::string descriptor = entry.path().filename().string();
+        if (target.string() == m_path) {
+            sourcePosition = DescriptorPosition(descriptor);
+        } else if (m_passes > 1 && target.filename().string().rfind("ruviri-dxf-", 0) == 0) {
+            std::error_code sizeError;
+            const auto size = std::filesystem::file_size(target, sizeError);
+            copySize = sizeError ? 0.0 : static_cast<double>(size);
+            copyPosition = DescriptorPosition(descriptor);
         }
-        break;
     }
-    if (descriptor < 0 || position < 0.0) {
-        // Between passes: the pass before has ended when the file was closed.
-        if (m_lastDescriptor >= 0) {
-            m_donePasses = std::min(m_passes, m_donePasses + 1);
-            m_lastDescriptor = -1;
-            m_lastPosition = 0.0;
-        }
+    double fraction = 0.0;
+    if (sourcePosition >= 0.0) {
+        fraction = std::min(1.0, sourcePosition / m_size) / m_passes;
+    } else if (copyPosition >= 0.0 && copySize > 0.0) {
+        fraction = (1.0 + std::min(1.0, copyPosition / copySize) * (m_passes - 1)) / m_passes;
     } else {
-        if (m_lastDescriptor >= 0 && (descriptor != m_lastDescriptor || position < m_lastPosition)) {
-            m_donePasses = std::min(m_passes - 1, m_donePasses + 1);
-        }
-        m_lastDescriptor = descriptor;
-        m_lastPosition = position;
+        // Between the passes or after the last: what was reached stays.
+        fraction = m_fraction;
     }
-    const double inPass = m_lastDescriptor >= 0 ? std::min(1.0, m_lastPosition / m_size) : 0.0;
-    m_fraction = std::max(m_fraction, std::min(1.0, (m_donePasses + inPass) / m_passes));
+    m_fraction = std::max(m_fraction, std::min(1.0, fraction));
     return m_fraction;
 }

@@ -25,6 +25,9 @@ inline constexpr int kImportPhaseCount = 4;
 // Starts the phase with its fraction at 0; kNone when the import ended (the fraction stays).
 void SetImportPhase(ImportPhase phase);
 ImportPhase CurrentImportPhase();
+// Until the curves go into the job: a cancel then leaves the job as it was. In the later steps the
+// job is being changed, and the import runs to its end.
+bool ImportCanBeCancelled();
 // The fraction of the current phase (0..1); it never goes back within a phase.
 void SetImportFraction(double fraction);
 // "Reading the drawing (1/4)" in the program's language; empty outside an import.
@@ -71,8 +74,9 @@ private:
 // Ends the import: no phase, no greying.
 void EndImport();
 
-// How far the process has read the file, from the operating system's positions of the open
-// descriptors on it, over the passes the reader makes (a first checking pass, then the parse).
+// How far the process has read the drawing, from the operating system's positions of its open
+// descriptors: the checking pass over the file, then (with two passes) the parse of the working
+// copy that the checking pass wrote.
 class FileReadProgress {
 public:
     FileReadProgress(const std::string& path, int passes);
@@ -82,8 +86,5 @@ private:
     std::string m_path;
     double m_size = 0.0;
     int m_passes = 1;
-    int m_donePasses = 0;
-    double m_lastPosition = 0.0;
-    int m_lastDescriptor = -1;
     double m_fraction = 0.0;
 };

@@ -48,6 +48,7 @@ void CDlgProgressBar::Tick() {
     if (text != m_pText->text())
         m_pText->setText(text);
     m_pText->setVisible(!text.isEmpty());
+    m_pCancel->setEnabled(!m_cancelable || m_cancelable());
     if (m_tick)
         m_tick();
 }
@@ -67,6 +68,6 @@ void CDlgProgressBar::hideEvent(QHideEvent* event) {
 }
 
 void CDlgProgressBar::reject() {
-    if (m_cancel)
+    if (m_cancel && m_pCancel->isEnabled())
         m_cancel();
 }

@@ -204,6 +204,8 @@ CRuviRIView::CRuviRIView(QWidget* parent) : CGLEnabledView(parent), m_dlgProgres
 
     m_dlgProgress.SetProgressSource([] { return static_cast<int>(g_dProgress[0].m_dValue.load() * 100.0); });
     m_dlgProgress.SetTextSource([] { return QString::fromUtf8(ImportPhaseText().GetString()); });
+    // Once an import's curves go into the job it runs to its end.
+    m_dlgProgress.SetCancelableSource([] { return !IsImportRunning() || ImportCanBeCancelled(); });
     m_dlgProgress.SetTickFunction([this] { update(); });
     m_dlgProgress.SetCancelFunction([] { g_bCancelOperation = 1; });
     m_timer1.setInterval(100);
