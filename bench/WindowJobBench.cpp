@@ -8,6 +8,8 @@
 //   select_all_ms   Ctrl+A to the frame that shows it
 //   f1_ms           F1 (the selection to head 1) to the frame that shows it
 //   wheel_ms        one wheel step (after F1) to its frame
+//   draw_vertices   the vertices of the job's curves that the view draws
+// WINDOW_BENCH_GAPS=1 prints each wait of the event loop over 40 ms with the import's step.
 // Run under xvfb-run (Mesa's software renderer); the 1,000,000 size only under a memory limit
 // (ulimit -v 8000000), so that it fails instead of taking the machine's memory.
 #include <benchmark/benchmark.h>
@@ -153,7 +155,9 @@ void BM_OpenLargeJob(benchmark::State& state) {
         QTimer::singleShot(0, [&] { shell.Document()->OnFileOpen(); });
         const bool ended = WaitFor([&] { return g_bLoadFinished != 0; }, 600.0);
         const int framesAtEnd = watch.frames;
-        std::fprintf(stderr, "converted after %.2f s, busy %d\n", clock.nsecsElapsed() / 1e9, view.m_bBusy);
+        if (std::getenv("WINDOW_BENCH_GAPS") != nullptr) {
+            std::fprintf(stderr, "converted after %.2f s\n", static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        }
         view.update();
         WaitFor([&] { return watch.frames > framesAtEnd && view.m_bBusy == 0; }, 120.0);
         const double importSeconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;

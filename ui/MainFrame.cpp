@@ -405,10 +405,11 @@ bool CMainFrame::QueryFrameCommand(unsigned id, bool& enabled) const {
 }
 
 // While an import puts its curves into the job the window answers, but only the window's own
-// commands (panes, status bar, full screen) run: the others read or change the job.
+// commands (panes, status bar, full screen) run: the others, and File > New, read or change the
+// job.
 bool CMainFrame::WaitsForImport(unsigned id) const {
     bool enabled = true;
-    return IsImportRunning() && !QueryFrameCommand(id, enabled);
+    return IsImportRunning() && (id == kFileNewCommand || !QueryFrameCommand(id, enabled));
 }
 
 bool CMainFrame::IsCommandAvailable(unsigned id) const {

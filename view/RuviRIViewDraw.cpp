@@ -381,10 +381,11 @@ void CRuviRIView::UpdateCullBox() {
         m_plainCurves.SetCullBox(m_rcCull);
         return;
     }
-    const double corners[4][2] = {{0.0, 0.0},
-                                  {static_cast<double>(m_iClientWidth), 0.0},
-                                  {0.0, static_cast<double>(m_iClientHeight)},
-                                  {static_cast<double>(m_iClientWidth), static_cast<double>(m_iClientHeight)}};
+    const double corners[4][2] = {
+        {0.0, 0.0},
+        {static_cast<double>(m_iClientWidth), 0.0},
+        {0.0, static_cast<double>(m_iClientHeight)},
+        {static_cast<double>(m_iClientWidth), static_cast<double>(m_iClientHeight)}};
     CBox3D box;
     box.Set(1e300, -1e300, 1e300, -1e300, 0.0, 0.0);
     for (const auto& corner : corners) {
