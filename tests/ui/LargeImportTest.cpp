@@ -60,6 +60,7 @@ struct ImportWatch {
     int lastPercent = -1;
     qint64 stillSince = 0;
     std::string stillAt;  // the step and percentage that stood longest
+    std::string blockedAt;  // the step and percentage at the end of the longest block
 };
 
 class LargeImport : public MainWindowShellFixture {
@@ -93,10 +94,13 @@ protected:
         tick.setInterval(5);
         QObject::connect(&tick, &QTimer::timeout, [&] {
             const qint64 now = watch.clock.elapsed();
-            watch.longestBlock = std::max(watch.longestBlock, now - watch.lastTick);
-            watch.lastTick = now;
             const int phase = static_cast<int>(CurrentImportPhase());
             const int percent = static_cast<int>(g_dProgress[0].m_dValue.load() * 100.0);
+            if (now - watch.lastTick > watch.longestBlock) {
+                watch.longestBlock = now - watch.lastTick;
+                watch.blockedAt = "step " + std::to_string(phase) + " at " + std::to_string(percent) + "%";
+            }
+            watch.lastTick = now;
             if (phase != 0 && (watch.phases.empty() || watch.phases.back() != phase))
                 watch.phases.push_back(phase);
             if (phase != watch.lastPhase || percent != watch.lastPercent) {
@@ -137,11 +141,17 @@ TEST_F(LargeImport, HundredThousandEntitiesKeepTheWindowAnswering) {
     const std::string path = Drawing(100000);
     m_chosen.push_back(path);
     bool menuOpened = false;
+    qint64 menuOpening = 0;
     bool selectAllGreyed = false;
     bool cancelTextSeen = false;
     std::map<int, QString> names;
     QMenu* fileMenu = Frame().MainMenu()->actions().front()->menu();
     ASSERT_NE(fileMenu, nullptr);
+    // The menu's first opening makes its window; that is the menu's cost, not the import's.
+    fileMenu->popup(Frame().mapToGlobal(QPoint(10, 30)));
+    QTest::qWait(100);
+    fileMenu->close();
+    QTest::qWait(50);
     ImportWatch watch;
     ASSERT_TRUE(RunImport([this] { Document().OnFileOpen(); }, watch,
                           [&] {
@@ -156,19 +166,27 @@ TEST_F(LargeImport, HundredThousandEntitiesKeepTheWindowAnswering) {
                               }
                               if (!menuOpened && CurrentImportPhase() == ImportPhase::kConverting) {
                                   selectAllGreyed = !Frame().IsCommandAvailable(kSelectAllCommand);
+                                  QElapsedTimer opening;
+                                  opening.start();
                                   fileMenu->popup(Frame().mapToGlobal(QPoint(10, 30)));
+                                  menuOpening = opening.elapsed();
+                                  // The menu's own drawing is the test's work, not the import's.
+                                  watch.lastTick = watch.clock.elapsed();
                                   menuOpened = true;
-                                  QTimer::singleShot(200, fileMenu, [this, fileMenu] {
+                                  QTimer::singleShot(200, fileMenu, [this, fileMenu, &watch] {
                                       ScreenShot("large_import_menu_open");
                                       fileMenu->close();
+                                      // The test's own grab of the screen is not the import's.
+                                      watch.lastTick = watch.clock.elapsed();
                                   });
                               }
                           }));
     QTest::qWait(200);
     EXPECT_EQ(watch.phases, (std::vector<int>{1, 2, 3, 4}));
     EXPECT_LT(watch.longestStill, 1000) << "the percentage stood still in " << watch.stillAt;
-    EXPECT_LT(watch.longestBlock, 100) << "the event loop was held";
+    EXPECT_LT(watch.longestBlock, 100) << "the event loop was held in " << watch.blockedAt;
     EXPECT_TRUE(menuOpened);
+    EXPECT_LT(menuOpening, 100) << "the menu took that long to open";
     EXPECT_TRUE(selectAllGreyed);
     EXPECT_TRUE(cancelTextSeen);
     EXPECT_EQ(names[1], "Reading the drawing (step 1 of 4)");
