@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -106,11 +107,21 @@ bool RunWhileWindowAnswers(const std::function<void()>& work, const std::functio
         return true;
     }
     auto done = std::make_shared<std::atomic<bool>>(false);
-    std::thread worker([work, done] {
+    QEventLoop loop;
+    // The loop ends as soon as the work did, not at the next poll.
+    QPointer<QEventLoop> waiting(&loop);
+    std::thread worker([work, done, waiting] {
         work();
         *done = true;
+        QMetaObject::invokeMethod(
+            qApp,
+            [waiting] {
+                if (waiting != nullptr) {
+                    waiting->quit();
+                }
+            },
+            Qt::QueuedConnection);
     });
-    QEventLoop loop;
     QTimer poll;
     poll.setInterval(kPollMs);
     bool cancelled = false;

@@ -90,7 +90,6 @@ bool PlainColour(const CCompoundCurve& curve, const CurveDrawContext& view, cons
 
 void PlainCurveBatch::Clear() {
     m_vecEntries.clear();
-    m_uSignature = kSignatureSeed;
     m_nCurves = 0;
 }
 
@@ -107,23 +106,48 @@ bool PlainCurveBatch::Add(const CCompoundCurve& curve, const CurveDrawContext& v
     };
     const unsigned key = byte(red) | byte(green) << 8 | byte(blue) << 16;
     m_vecEntries.push_back({&curve, key, red, green, blue, curve.m_bSelected != 0});
-    // What the buffers were built from: the curve, its chain's version and ends, its colour. The
-    // selection is not: it only chooses the stippled call for the curve's strip.
-    const std::vector<float>& chain = curve.m_vecDrawCoords;
-    auto mix = [this](std::uint64_t value) { m_uSignature = (m_uSignature ^ value) * 0x100000001B3ull; };
-    mix(reinterpret_cast<std::uintptr_t>(&curve));
-    mix(curve.m_nChainVersion);
-    mix(chain.size());
-    mix(key | (curve.m_nLayer == 3 && curve.m_bClosed != 0 ? 1ull << 32 : 0ull));
-    const std::size_t last = chain.size() / 3 * 3 - 3;
-    std::uint32_t bits[4] = {};
-    std::memcpy(&bits[0], &chain[0], sizeof(float));
-    std::memcpy(&bits[1], &chain[1], sizeof(float));
-    std::memcpy(&bits[2], &chain[last], sizeof(float));
-    std::memcpy(&bits[3], &chain[last + 1], sizeof(float));
-    mix(static_cast<std::uint64_t>(bits[0]) << 32 | bits[1]);
-    mix(static_cast<std::uint64_t>(bits[2]) << 32 | bits[3]);
     ++m_nCurves;
+    return true;
+}
+
+namespace {
+
+// The bits of a chain's floats: two chains that hash alike draw alike.
+std::uint64_t ChainHash(const std::vector<float>& chain) {
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    for (const float value : chain) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof(bits));
+        hash = (hash ^ bits) * 0x100000001B3ull;
+    }
+    return hash ^ chain.size();
+}
+
+bool Filled(const CCompoundCurve& curve) {
+    return curve.m_nLayer == 3 && curve.m_bClosed != 0;
+}
+
+}  // namespace
+
+// Whether the buffers hold this frame's curves as they are: the same curves in the same order,
+// each of the same colour and fill, and its chain unchanged (a chain built again alike counts as
+// unchanged).
+bool PlainCurveBatch::BuffersHoldTheCurves() {
+    if (m_vecPlaces.size() != m_vecEntries.size())
+        return false;
+    for (std::size_t i = 0; i < m_vecEntries.size(); ++i) {
+        const Entry& entry = m_vecEntries[i];
+        Place& place = m_vecPlaces[i];
+        const CCompoundCurve& curve = *entry.curve;
+        if (place.curve != entry.curve || place.key != entry.key || place.filled != Filled(curve) ||
+            static_cast<std::size_t>(place.count) != curve.m_vecDrawCoords.size() / 3)
+            return false;
+        if (place.version != curve.m_nChainVersion) {
+            if (place.hash != ChainHash(curve.m_vecDrawCoords))
+                return false;
+            place.version = curve.m_nChainVersion;
+        }
+    }
     return true;
 }
 
@@ -136,6 +160,20 @@ void PlainCurveBatch::Rebuild() {
     m_byColour.clear();
     m_vecPlaces.clear();
     m_vecPlaces.reserve(m_vecEntries.size());
+    // The arrays' sizes first, so that they are filled without growing.
+    {
+        std::map<unsigned, std::pair<std::size_t, std::size_t>> sizes;
+        for (const Entry& entry : m_vecEntries) {
+            auto& [chains, fans] = sizes[entry.key];
+            const std::size_t n = entry.curve->m_vecDrawCoords.size() / 3 * 3;
+            chains += n;
+            fans += Filled(*entry.curve) ? n + 3 : 0;
+        }
+        for (const auto& [key, size] : sizes) {
+            m_byColour[key].vertices.reserve(size.first);
+            m_byColour[key].fanVertices.reserve(size.second);
+        }
+    }
     unsigned lastKey = 0;
     Strips* last = nullptr;
     for (const Entry& entry : m_vecEntries) {
@@ -151,11 +189,16 @@ void PlainCurveBatch::Rebuild() {
         const std::vector<float>& chain = curve.m_vecDrawCoords;
         Place place;
         place.strips = &strips;
+        place.curve = entry.curve;
+        place.key = entry.key;
+        place.filled = Filled(curve);
+        place.version = curve.m_nChainVersion;
+        place.hash = ChainHash(chain);
         place.box = {static_cast<float>(curve.m_box.m_dMinX), static_cast<float>(curve.m_box.m_dMinY),
                      static_cast<float>(curve.m_box.m_dMaxX), static_cast<float>(curve.m_box.m_dMaxY)};
         // A closed curve of cutter 3 is filled in its colour (the inverse when selected): a fan
         // about its box centre under the chain.
-        if (curve.m_nLayer == 3 && curve.m_bClosed != 0) {
+        if (place.filled) {
             const CPoint3D centre = curve.m_box.GetCenterPoint();
             place.fanFirst = static_cast<int>(strips.fanVertices.size() / 3);
             place.fanCount = static_cast<int>(chain.size() / 3 + 1);
@@ -169,7 +212,6 @@ void PlainCurveBatch::Rebuild() {
         strips.vertices.insert(strips.vertices.end(), chain.begin(), chain.begin() + chain.size() / 3 * 3);
         m_vecPlaces.push_back(place);
     }
-    m_uBuiltSignature = m_uSignature;
     ++m_nBuilds;
 }
 
@@ -184,13 +226,12 @@ void PlainCurveBatch::Draw() {
         m_vecPlaces.clear();
         m_vecFreedBuffers.clear();
         m_pContext = context;
-        m_uBuiltSignature = 0;
     }
     if (m_nCurves == 0) {
         FreeBuffers();
         return;
     }
-    if (m_uSignature != m_uBuiltSignature || m_vecPlaces.size() != m_vecEntries.size())
+    if (!BuffersHoldTheCurves())
         Rebuild();
     FreeBuffers();
     auto upload = [gl](unsigned& buffer, std::vector<float>& vertices) {
@@ -294,5 +335,4 @@ void PlainCurveBatch::ReleaseBuffers() {
     m_byColour.clear();
     m_vecPlaces.clear();
     FreeBuffers();
-    m_uBuiltSignature = 0;
 }

@@ -28,7 +28,8 @@ public:
     bool Add(const CCompoundCurve& curve, const CurveDrawContext& view, const CurveSettings& settings);
     // One multiple draw per colour, with the context current, of the curves whose box meets the
     // view. The arrays are built again and uploaded only when the curves taken differ from those
-    // the buffers hold (another curve, a changed chain, another colour or selection).
+    // the buffers hold (another curve, a changed chain, another colour); a selection only moves
+    // the curve's strip to the stippled call.
     void Draw();
     // The world box the view shows; an empty box culls nothing.
     void SetCullBox(const CBox3D& box) { m_cullBox = box; }
@@ -67,18 +68,22 @@ private:
     // Where a curve's strip (and fan) lies, and its box for the view's cull.
     struct Place {
         Strips* strips = nullptr;
+        // What the strip was built from.
+        const CCompoundCurve* curve = nullptr;
+        unsigned key = 0;
+        bool filled = false;
+        unsigned version = 0;
+        std::uint64_t hash = 0;
         int first = 0, count = 0;
         int fanFirst = 0, fanCount = 0;
         std::array<float, 4> box{};
     };
-    static constexpr std::uint64_t kSignatureSeed = 0xCBF29CE484222325ull;
+    bool BuffersHoldTheCurves();
     void Rebuild();
     void FreeBuffers();
 
     std::vector<Entry> m_vecEntries;
     std::map<unsigned, Strips> m_byColour;
-    std::uint64_t m_uSignature = kSignatureSeed;
-    std::uint64_t m_uBuiltSignature = 0;
     CBox3D m_cullBox;
     QOpenGLContext* m_pContext = nullptr;
     std::vector<unsigned> m_vecFreedBuffers;
