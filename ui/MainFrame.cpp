@@ -22,6 +22,7 @@
 #include <cstring>
 
 #include "app/DocDisplayState.h"
+#include "app/ImportProgress.h"
 #include "app/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
@@ -361,6 +362,8 @@ void CMainFrame::ToggleFullScreen() {
 // --- Commands and messages -----------------------------------------------------------------------
 
 bool CMainFrame::OnCommand(unsigned id) {
+    if (WaitsForImport(id))
+        return true;
     if (m_pView != nullptr && m_pView->OnCommand(id))
         return true;
     if (m_documentCommands) {
@@ -404,7 +407,17 @@ bool CMainFrame::QueryFrameCommand(unsigned id, bool& enabled) const {
     }
 }
 
+// While an import puts its curves into the job the window answers, but only the window's own
+// commands (panes, status bar, full screen) run: the others, and File > New, read or change the
+// job.
+bool CMainFrame::WaitsForImport(unsigned id) const {
+    bool enabled = true;
+    return IsImportRunning() && (id == kFileNewCommand || !QueryFrameCommand(id, enabled));
+}
+
 bool CMainFrame::IsCommandAvailable(unsigned id) const {
+    if (WaitsForImport(id))
+        return false;
     // The height map needs a machine with a lift table.
     if (id == 33080 && ruviri::ViewMachineParameters().m_iMachineType == 0)
         return false;

@@ -49,6 +49,7 @@ public:
     bool OnFrameCommand(unsigned id);
     // Whether the frame itself takes the identifier; enabled then tells whether it may run now.
     bool QueryFrameCommand(unsigned id, bool& enabled) const;
+    bool WaitsForImport(unsigned id) const;
     // The close of the operator and of a later copy of the program: a changed job is offered for
     // saving first (Yes saves, and a failed save keeps the window; No goes on; Cancel keeps all).
     // True when the window closed.

@@ -7,6 +7,7 @@
 #include <GL/glu.h>
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QPainter>
@@ -21,6 +22,7 @@
 #include <thread>
 
 #include "app/DocDisplayState.h"
+#include "app/ImportProgress.h"
 #include "app/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
@@ -201,6 +203,9 @@ CRuviRIView::CRuviRIView(QWidget* parent) : CGLEnabledView(parent), m_dlgProgres
     BuildOriginMenus();
 
     m_dlgProgress.SetProgressSource([] { return static_cast<int>(g_dProgress[0].m_dValue.load() * 100.0); });
+    m_dlgProgress.SetTextSource([] { return QString::fromUtf8(ImportPhaseText().GetString()); });
+    // Once an import's curves go into the job it runs to its end.
+    m_dlgProgress.SetCancelableSource([] { return !IsImportRunning() || ImportCanBeCancelled(); });
     m_dlgProgress.SetTickFunction([this] { update(); });
     m_dlgProgress.SetCancelFunction([] { g_bCancelOperation = 1; });
     m_timer1.setInterval(100);
@@ -785,15 +790,63 @@ void CRuviRIView::DiscardEntityUnderConstruction() {
 
 int CRuviRIView::OnProgressBegin() {
     m_bBusy = 1;
+    if (IsImportRunning()) {
+        ShowImportProgress();
+        return 1;
+    }
     m_dlgProgress.exec();
     return 1;
 }
 
 int CRuviRIView::OnProgressEnd() {
     m_dlgProgress.done(QDialog::Accepted);
+    EndImportProgress();
     m_bBusy = 0;
     update();
     return 1;
+}
+
+// An import's progress window leaves the window answering: it stays above the main window without
+// holding it, the menus open (the frame greys the commands that change the job) and the panes,
+// whose buttons change the job, wait disabled until the import ended.
+void CRuviRIView::ShowImportProgress() {
+    QWidget* main = window();
+    if (m_dlgProgress.parentWidget() != main && main != this) {
+        m_dlgProgress.setParent(main, Qt::Dialog);
+    }
+    m_dlgProgress.setWindowModality(Qt::NonModal);
+    m_dlgProgress.setWindowTitle(QString::fromUtf8(GetLangText(kTextImportProgressTitle).GetString()));
+    if (main != this) {
+        for (QDockWidget* pane : main->findChildren<QDockWidget*>()) {
+            if (pane->isEnabled()) {
+                pane->setEnabled(false);
+                m_vecWaitingPanes.push_back(pane);
+            }
+        }
+    }
+    if (!m_bImportCursor) {
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        m_bImportCursor = true;
+    }
+    m_dlgProgress.show();
+    m_dlgProgress.raise();
+}
+
+void CRuviRIView::EndImportProgress() {
+    for (const QPointer<QDockWidget>& pane : m_vecWaitingPanes) {
+        if (pane != nullptr) {
+            pane->setEnabled(true);
+        }
+    }
+    if (m_bImportCursor) {
+        QApplication::restoreOverrideCursor();
+        m_bImportCursor = false;
+    }
+    m_vecWaitingPanes.clear();
+    if (m_dlgProgress.parentWidget() != nullptr) {
+        m_dlgProgress.setParent(nullptr, Qt::Dialog);
+        m_dlgProgress.setModal(true);
+    }
 }
 
 int CRuviRIView::OnPagesChanged() {

@@ -30,6 +30,8 @@
 #include "view/GLEnabledView.h"
 #include "view/PlainCurveBatch.h"
 
+class QDockWidget;
+
 class CRuviRIDoc;
 class CNewMotionCard;
 class CDlgShowStatus;
@@ -247,6 +249,11 @@ public:
     // Custom messages, as their handlers.
     int OnProgressBegin();  // 0x485
     int OnProgressEnd();    // 0x486
+    void ShowImportProgress();
+    void EndImportProgress();
+    static constexpr int kTextImportProgressTitle = 9385;
+    std::vector<QPointer<QDockWidget>> m_vecWaitingPanes;
+    bool m_bImportCursor = false;
     int OnPagesChanged();   // 0x487
     int OnRestartCamera();  // 0x488
     int OnMessage460() { return 0; }
@@ -288,6 +295,10 @@ public:
     // Whether the entity pass draws plain curves together (on unless a test compares both roads).
     void SetBatchPlainCurves(bool on) { m_bBatchPlainCurves = on; }
     std::size_t BatchedCurveCount() const { return m_plainCurves.CurveCount(); }
+    const PlainCurveBatch& PlainCurves() const { return m_plainCurves; }
+    bool DrawsOutsideView(const CCompoundCurve& curve, const CurveSettings& settings) const;
+    void UpdateCullBox();
+    CBox3D m_rcCull;
 
     // A recording of the drawing steps of the last frame, for tests that check the order.
     void SetFrameRecording(bool on) { m_bRecordFrame = on; }

@@ -138,6 +138,7 @@ void CRuviRIView::OnDestroy() {
         if (m_uBackTexture != 0)
             glDeleteTextures(1, &m_uBackTexture);
         m_uBackTexture = 0;
+        m_plainCurves.ReleaseBuffers();
         for (unsigned list : m_drawContext.TakeReleasedDisplayLists())
             glDeleteLists(list, 1);
         doneCurrent();
@@ -376,6 +377,50 @@ void DrawEntityList(Array& list, GLuint name, GLenum mode) {
 
 }  // namespace
 
+// The world box of the whole client, from its four corners: the view may be turned about its
+// axis. A view tilted out of the table's plane culls nothing.
+void CRuviRIView::UpdateCullBox() {
+    if (m_fRotX != 0.0f || m_fRotY != 0.0f) {
+        m_rcCull = CBox3D();
+        m_plainCurves.SetCullBox(m_rcCull);
+        return;
+    }
+    const double corners[4][2] = {
+        {0.0, 0.0},
+        {static_cast<double>(m_iClientWidth), 0.0},
+        {0.0, static_cast<double>(m_iClientHeight)},
+        {static_cast<double>(m_iClientWidth), static_cast<double>(m_iClientHeight)}};
+    CBox3D box;
+    box.Set(1e300, -1e300, 1e300, -1e300, 0.0, 0.0);
+    for (const auto& corner : corners) {
+        double x = 0.0, y = 0.0, z = 0.0;
+        ScreenToWorld(corner[0], corner[1], 0, &x, &y, &z);
+        box.m_dMinX = std::min(box.m_dMinX, x);
+        box.m_dMaxX = std::max(box.m_dMaxX, x);
+        box.m_dMinY = std::min(box.m_dMinY, y);
+        box.m_dMaxY = std::max(box.m_dMaxY, y);
+    }
+    if (!(box.m_dMaxX > box.m_dMinX && box.m_dMaxY > box.m_dMinY))
+        box = CBox3D();
+    m_rcCull = box;
+    m_plainCurves.SetCullBox(box);
+}
+
+// A curve that draws itself leaves nothing in the view when its box lies outside it and it shows
+// no text (a name, number or label, which can reach past the box).
+bool CRuviRIView::DrawsOutsideView(const CCompoundCurve& curve, const CurveSettings& settings) const {
+    const CBox3D& view = m_rcCull;
+    if (view.m_dMaxX <= view.m_dMinX || view.m_dMaxY <= view.m_dMinY)
+        return false;
+    if (settings.m_bShowCurveName != 0 || m_drawContext.m_bShowNumbers != 0 || curve.m_iLabel != -1)
+        return false;
+    const double marginX = (view.m_dMaxX - view.m_dMinX) * 0.01;
+    const double marginY = (view.m_dMaxY - view.m_dMinY) * 0.01;
+    const CBox3D& box = curve.m_box;
+    return box.m_dMaxX < view.m_dMinX - marginX || box.m_dMinX > view.m_dMaxX + marginX ||
+           box.m_dMaxY < view.m_dMinY - marginY || box.m_dMinY > view.m_dMaxY + marginY;
+}
+
 void CRuviRIView::DrawDocumentEntities(GLenum mode) {
     CRuviRIDoc* document = GetDocument();
     if (document == nullptr)
@@ -402,6 +447,8 @@ void CRuviRIView::DrawDocumentEntities(GLenum mode) {
         if (batching)
             colourLock.emplace(&g_csGlobal);
         m_plainCurves.Clear();
+        if (batching)
+            UpdateCullBox();
         if (!document->m_arrPages.empty() && g_bPagesReady) {
             for (CCurveGroup* page : document->m_arrPages) {
                 if (page == nullptr)
@@ -410,7 +457,7 @@ void CRuviRIView::DrawDocumentEntities(GLenum mode) {
                     if (CCompoundCurve* curve = page->GetAt(i)) {
                         curve->m_pView = &m_drawContext;
                         const bool taken = batching && m_plainCurves.Add(*curve, m_drawContext, settings);
-                        if (!taken)
+                        if (!taken && !(batching && DrawsOutsideView(*curve, settings)))
                             curve->Draw(static_cast<int>(mode));
                     }
                 if (!g_bPagesReady)
