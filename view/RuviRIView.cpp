@@ -393,6 +393,75 @@ void CRuviRIView::RotateSelectedCurves(double degrees) {
     update();
 }
 
+namespace {
+
+// The middle of the curves' common box: the first curve's box recomputed, the others' cached.
+bool CommonCentre(const CCompoundCurveArray& curves, double& cx, double& cy) {
+    bool first = true;
+    CBox3D box;
+    for (int i = 0; i < curves.GetSize(); ++i) {
+        CCompoundCurve* curve = curves[i];
+        if (curve == nullptr)
+            continue;
+        const CBox3D own = first ? curve->GetBoundingRect(true) : curve->m_box;
+        if (first)
+            box = own;
+        box.m_dMinX = std::min(box.m_dMinX, own.m_dMinX);
+        box.m_dMaxX = std::max(box.m_dMaxX, own.m_dMaxX);
+        box.m_dMinY = std::min(box.m_dMinY, own.m_dMinY);
+        box.m_dMaxY = std::max(box.m_dMaxY, own.m_dMaxY);
+        first = false;
+    }
+    cx = (box.m_dMinX + box.m_dMaxX) / 2.0;
+    cy = (box.m_dMinY + box.m_dMaxY) / 2.0;
+    return !first;
+}
+
+void ExecuteRotation(CRuviRIDoc& document, std::vector<CEntity*> curves, double degrees, double cx, double cy) {
+    std::vector<EntityInfo> infos(curves.size());
+    for (EntityInfo& info : infos) {
+        info.angle = degrees;
+        info.centerX = cx;
+        info.centerY = cy;
+    }
+    document.m_UndoStack.ExecuteCommand(
+        new CMyObjCommand(&document, OBJ_ROTATE, std::move(curves), std::move(infos)));
+}
+
+}  // namespace
+
+void CRuviRIView::RotatePreviewCurves(double degrees) {
+    CRuviRIDoc* document = GetDocument();
+    if (document == nullptr || document->m_arrPreviewCurves.GetSize() == 0)
+        return;
+    double cx = 0.0, cy = 0.0;
+    if (!CommonCentre(document->m_arrPreviewCurves, cx, cy))
+        return;
+    if (m_pRotateCenter == nullptr)
+        m_pRotateCenter = new CDot(cx, cy, 0.0);
+    else
+        m_pRotateCenter->SetXYZ(cx, cy, 0.0);
+    std::vector<CEntity*> curves;
+    for (int i = 0; i < document->m_arrPreviewCurves.GetSize(); ++i)
+        if (CCompoundCurve* curve = document->m_arrPreviewCurves[i])
+            curves.push_back(curve);
+    ExecuteRotation(*document, std::move(curves), degrees, m_pRotateCenter->m_dX, m_pRotateCenter->m_dY);
+}
+
+void CRuviRIView::RotateSelectionAboutCenter(double degrees) {
+    CRuviRIDoc* document = GetDocument();
+    if (document == nullptr || m_pRotateCenter == nullptr)
+        return;
+    std::vector<CEntity*> curves;
+    for (int k = 0; k < document->m_arrSelKind.GetSize() && k < document->m_arrSelIndex.GetSize(); ++k) {
+        const int index = document->m_arrSelIndex[k];
+        if (document->m_arrSelKind[k] == 6 && index >= 0 && index < document->m_arrCurves.GetSize())
+            if (CCompoundCurve* curve = document->m_arrCurves[index])
+                curves.push_back(curve);
+    }
+    ExecuteRotation(*document, std::move(curves), degrees, m_pRotateCenter->m_dX, m_pRotateCenter->m_dY);
+}
+
 // --- View transform ------------------------------------------------------------------------------
 
 void CRuviRIView::ApplyViewTransform() const {

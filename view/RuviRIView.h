@@ -166,6 +166,11 @@ public:
     // The selection moves of the nudge keys; nothing while a background edit runs.
     void MoveSelectedCurves(double dx, double dy);
     void RotateSelectedCurves(double degrees);
+    // The placement preview turned about its common centre, which becomes the remembered centre;
+    // the selected curves turned about the remembered centre. Both undoable, never in the
+    // background, and neither blocked by a running background edit.
+    void RotatePreviewCurves(double degrees);
+    void RotateSelectionAboutCenter(double degrees);
 
     // Initial update: zoom, matrices, status bar, table fit, document hand-over, lamps, texts,
     // timer 2.
@@ -380,6 +385,9 @@ private:
             m_vecFrameSteps.push_back(step);
     }
     void FillDrawContext();
+    // False while a background edit of the document runs: the frame then leaves out the
+    // document's curves and the placement preview.
+    static bool DocumentCurvesDrawable();
     void FreeReleasedLists();
     void DrawFrameProgress();
     void DrawBackgroundPicture();

@@ -170,6 +170,12 @@ void CRuviRIView::FillDrawContext() {
     m_drawContext.m_pTextPrinter = this;
 }
 
+bool CRuviRIView::DocumentCurvesDrawable() {
+    // A background edit rewrites the curves' vertex storage and the preview list while this
+    // thread draws; the table, the origins and the progress still show behind the progress dialog.
+    return g_bDocOpIdle != 0;
+}
+
 void CRuviRIView::RenderGL() {
     m_vecFrameSteps.clear();
     FreeReleasedLists();
@@ -199,7 +205,7 @@ void CRuviRIView::RenderGL() {
     DrawBackgroundPicture();
     DrawTableOutline();
     DrawFeedArrow();
-    if (g_bDocReady)
+    if (g_bDocReady && DocumentCurvesDrawable())
         DrawDocumentEntities(GL_RENDER);
     DrawGCodePrograms();
     if (g_aiDisplayFlags[8]) {
@@ -230,7 +236,7 @@ void CRuviRIView::RenderGL() {
     } else if (para.m_bAjustArcAcc) {
         DrawSpeedTrace();
     }
-    if (g_bShowPreview && document != nullptr) {
+    if (g_bShowPreview && document != nullptr && DocumentCurvesDrawable()) {
         Record("preview");
         // The commands free the preview copies under the view-drawing lock.
         CSemaphoreLock viewLock(&g_csViewDraw);
@@ -479,7 +485,8 @@ void CRuviRIView::RenderForPick() {
     glPushMatrix();
     ApplyViewTransform();
     CallAllListSlots();
-    DrawDocumentEntities(GL_SELECT);
+    if (DocumentCurvesDrawable())
+        DrawDocumentEntities(GL_SELECT);
     glPopMatrix();
     glFinish();
 }
