@@ -645,6 +645,14 @@ public:
     void OffsetDotChain(double distance, const CDotArray& input, CDotArray& output);
     void RemoveCurvesOfPart();
 
+    // The edits the main view's edit modes finish here: the cut of the cut-point curve at its
+    // marked point (mode 13: a closed curve then starts and ends there and is open; an open one
+    // becomes two curves, the new one after the original in the job, on page 0 and its layer),
+    // and the end of the vertex edit (mode 10: mode 0, the edited curve's mark cleared and
+    // forgotten, the selection emptied). The layer assignment of a curve is RegisterCurveLayer.
+    void CutAtMark(CCompoundCurve* curve);
+    void FinishVertexEdit();
+
     // The commands' state: the preview copies drawn under g_bShowPreview (owned), the curves the
     // select-all copy keeps, the curves of the start-point pick and the cut, the pending pick of interaction
     // state 2, the pair marks and the box of the last select-all.

@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 filter='BackgroundOpsWorker.*:CardDocumentTask.*:SplitPagesTask.*'
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan --target test_app test_view
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan-qt.supp"
 QT_QPA_PLATFORM=offscreen ./build-tsan/tests/test_app --gtest_brief=1 --gtest_filter="$filter"
 # The view's test draws with OpenGL: Mesa's software renderer on a virtual display.
 xvfb-run -a -s "-screen 0 1600x1200x24" ./build-tsan/tests/test_view --gtest_brief=1 \

@@ -302,12 +302,14 @@ void CRuviRIView::SetStatusPaneText(int pane, const CString& text) {
     ::SetStatusPaneText(FindStatusBar(), pane, QString::fromUtf8(text.GetString()));
 }
 
+// The document's interaction state is the view's edit mode: the commands that enter a mode and
+// the view's steps that end it read and write the one value.
 int CRuviRIView::GetInteractionState() const {
-    return m_iInteractionState;
+    return g_iEditMode;
 }
 
 void CRuviRIView::SetInteractionState(int state) {
-    m_iInteractionState = state;
+    g_iEditMode = state;
 }
 
 void CRuviRIView::ResetEditModes() {
@@ -417,7 +419,8 @@ bool CommonCentre(const CCompoundCurveArray& curves, double& cx, double& cy) {
     return !first;
 }
 
-void ExecuteRotation(CRuviRIDoc& document, std::vector<CEntity*> curves, double degrees, double cx, double cy) {
+void ExecuteRotation(CRuviRIDoc& document, std::vector<CEntity*> curves, double degrees, double cx,
+                     double cy) {
     std::vector<EntityInfo> infos(curves.size());
     for (EntityInfo& info : infos) {
         info.angle = degrees;
@@ -432,18 +435,19 @@ void ExecuteRotation(CRuviRIDoc& document, std::vector<CEntity*> curves, double 
 
 void CRuviRIView::RotatePreviewCurves(double degrees) {
     CRuviRIDoc* document = GetDocument();
-    if (document == nullptr || document->m_arrPreviewCurves.GetSize() == 0)
+    if (document == nullptr)
         return;
+    CCompoundCurveArray& preview = PreviewList(*document);
     double cx = 0.0, cy = 0.0;
-    if (!CommonCentre(document->m_arrPreviewCurves, cx, cy))
+    if (!CommonCentre(preview, cx, cy))
         return;
     if (m_pRotateCenter == nullptr)
         m_pRotateCenter = new CDot(cx, cy, 0.0);
     else
         m_pRotateCenter->SetXYZ(cx, cy, 0.0);
     std::vector<CEntity*> curves;
-    for (int i = 0; i < document->m_arrPreviewCurves.GetSize(); ++i)
-        if (CCompoundCurve* curve = document->m_arrPreviewCurves[i])
+    for (int i = 0; i < preview.GetSize(); ++i)
+        if (CCompoundCurve* curve = preview[i])
             curves.push_back(curve);
     ExecuteRotation(*document, std::move(curves), degrees, m_pRotateCenter->m_dX, m_pRotateCenter->m_dY);
 }

@@ -22,7 +22,9 @@
 #include "app/DocViewLink.h"
 #include "controls/DlgProgressBar.h"
 #include "geometry/Box3D.h"
+#include "geometry/CodeTeethPara.h"
 #include "geometry/CurveDrawContext.h"
+#include "geometry/CurveGroup.h"
 #include "geometry/Dot.h"
 #include "geometry/Point3D.h"
 #include "machine/MachineParameters.h"
@@ -76,6 +78,26 @@ extern ICameraWindow* g_pDialogCamera;
 extern QObject* g_pDlgReverseCapture;
 // The two real-time display windows (null until their subsystem makes them).
 extern IViewOverlayWindow* g_pRealtimeDisplay[2];
+
+// The text window of the text mode (mode 9): the dialogs' layer installs its factory at start-up;
+// until then the mode logs that the window is not available. The view keeps the window it made.
+class IViewTextDialog {
+public:
+    virtual ~IViewTextDialog() = default;
+    // A new text for one click: along the guide curve when there is one, else at the point; the
+    // window clears its text, takes its data, shows itself and centres.
+    virtual void StartText(CCompoundCurve* guide, const CPoint3D& point) = 0;
+    // The preview that the frame draws in every pass; null when the window has none.
+    virtual IViewOverlayWindow* Preview() = 0;
+};
+using ViewTextDialogFactory = std::function<QObject*(QWidget* parent)>;
+ViewTextDialogFactory& ViewTextDialogHook();
+// The settings of the code-teeth window for mode 12; empty until that window's layer fills it.
+using CodeTeethSettingsSource = std::function<CodeTeethPara()>;
+CodeTeethSettingsSource& CodeTeethSettingsHook();
+// The nesting client view's count of one placement in mode 5: true when it was the last one.
+using PlacementCounter = std::function<bool(CRuviRIDoc& document)>;
+PlacementCounter& PlacementCountHook();
 
 // The destination becomes the source mirrored about its horizontal axis (textures run bottom-up).
 void FlipImageVertically(const cv::Mat& source, cv::Mat& destination);
@@ -424,6 +446,24 @@ private:
     void EditModeRightRelease(unsigned flags, CPoint screenPoint);
     void EditModeMiddleRelease(unsigned flags);
     void EditModeWheel(unsigned flags, short delta);
+    // The steps the modes share: the cancel (mode 0, no preview, text 685), the rubber band,
+    // the wheel rotation of the selection about the rotation centre, the rotate-step menu, the
+    // drag of the moving set and of the preview, and the steps of the area tools, the
+    // placement of nested parts and the text window.
+    void CancelEditMode();
+    void StartRubberBand(const CDot& point);
+    void EndRubberBand(CPoint point, bool pick);
+    void RotateSelectionByWheel(short delta);
+    void ShowRotateStepMenu(CPoint screenPoint);
+    void DragMovingSet(unsigned flags, const CDot& point, bool allCurves);
+    void DragPreview(unsigned flags, const CDot& point);
+    static CCompoundCurveArray& PreviewList(CRuviRIDoc& document);
+    void AreaToolPress(CRuviRIDoc& document, const CDot& point);
+    void AreaToolRelease(CRuviRIDoc& document, const CDot& point);
+    void PlacePreviewCopies(CRuviRIDoc& document);
+    void OpenTextDialog(const CDot& point);
+    // The last point the preview reached in modes 4 and 5.
+    CDot m_dotPreviewLast;
     void ShowPopup(QMenu& menu, CPoint screenPoint);
 
     std::unique_ptr<CNewMotionCard> m_pOwnCard;  // when the view had to make the card itself
@@ -439,6 +479,5 @@ private:
     bool m_bInitialUpdateDone = false;
     bool m_bRecordFrame = false;
     std::vector<const char*> m_vecFrameSteps;
-    int m_iInteractionState = 0;
     int m_anEditModes[4] = {1, 0, 0, 6};
 };

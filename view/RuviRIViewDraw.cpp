@@ -240,13 +240,14 @@ void CRuviRIView::RenderGL() {
         Record("preview");
         // The commands free the preview copies under the view-drawing lock.
         CSemaphoreLock viewLock(&g_csViewDraw);
-        for (int i = 0; i < document->m_arrPreviewCurves.GetSize(); ++i)
-            if (CCompoundCurve* curve = document->m_arrPreviewCurves[i]) {
+        const CCompoundCurveArray& preview = PreviewList(*document);
+        for (int i = 0; i < preview.GetSize(); ++i)
+            if (CCompoundCurve* curve = preview[i]) {
                 curve->m_pView = &m_drawContext;
                 curve->Draw(GL_RENDER);
             }
-        for (int i = 0; i < document->m_arrPreviewCurves.GetSize(); ++i)
-            if (CCompoundCurve* curve = document->m_arrPreviewCurves[i])
+        for (int i = 0; i < preview.GetSize(); ++i)
+            if (CCompoundCurve* curve = preview[i])
                 curve->DrawFilled(0);
     }
     DrawGCodePath();
