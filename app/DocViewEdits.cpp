@@ -78,7 +78,10 @@ void CRuviRIDoc::CutAtMark(CCompoundCurve* curve) {
     Refresh(*curve);
     second->TestClosed();
     Refresh(*second);
-    AddCurveToPage(0, second);
+    if (m_arrPages.empty())
+        RebuildPages();
+    else
+        AddCurveToPage(0, second);
     RegisterCurveLayer(second);
     RefreshViews();
 }

@@ -119,7 +119,9 @@ void RebuildFromStartMark(CCompoundCurve& curve) {
 }
 
 void CheckRotateStep(QMenu& menu, double step) {
-    for (QAction* action : menu.findChildren<QAction*>()) {
+    for (QAction* action : menu.actions()) {
+        if (QMenu* sub = action->menu())
+            CheckRotateStep(*sub, step);
         const unsigned command = action->data().toUInt();
         for (const RotateStepItem& item : kRotateSteps)
             if (item.command == command) {
@@ -489,8 +491,12 @@ void CRuviRIView::EditModeRelease(CPoint point, const CDot& world) {
         case kDragMode:
             g_iEditMode = 0;
             if (document != nullptr) {
-                document->m_dOpArg1 = world.m_dX;
-                document->m_dOpArg2 = world.m_dY;
+                // The drop keeps to the axis that a Shift drag showed.
+                double dx = world.m_dX - document->m_ptDragStart.m_dX;
+                double dy = world.m_dY - document->m_ptDragStart.m_dY;
+                Constrain(IsShiftHeld(), dx, dy);
+                document->m_dOpArg1 = document->m_ptDragStart.m_dX + dx;
+                document->m_dOpArg2 = document->m_ptDragStart.m_dY + dy;
                 document->m_bDragFlag = 0;
                 FillMoveExecutor(*document);
                 document->StartBackgroundOperation(&CNewMotionCard::FinishDragMoveTask);
@@ -702,7 +708,10 @@ void CRuviRIView::PlacePreviewCopies(CRuviRIDoc& document) {
         curve->UpdateDirectionMarks();
         curve->GetBoundingRect(true);
         curve->TestClosed();
-        document.AddCurveToPage(0, curve);
+        if (document.m_arrPages.empty())
+            document.RebuildPages();
+        else
+            document.AddCurveToPage(0, curve);
         document.RegisterCurveLayer(curve);
         curve->m_bSelected = 1;
         curve->m_bCurveSelected = 1;
