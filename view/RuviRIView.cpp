@@ -687,6 +687,8 @@ bool CRuviRIView::PreTranslateKey(int key, Qt::KeyboardModifiers modifiers) {
 bool CRuviRIView::OnCommand(unsigned id) {
     if (OnOriginRangeCommand(id))
         return true;
+    if (IsEditModeCommand(id))
+        return OnEditModeCommand(id);
     switch (id) {
         case 33022:
             OnSetStopPoint();
@@ -771,6 +773,10 @@ bool CRuviRIView::QueryCommand(unsigned id, bool& enabled) const {
     const bool origin =
         (id >= 50000 && id < 50030) ||
         (g_pMotionCard != nullptr && ((id > 51000 && id < 51030) || (id > 52000 && id < 52030)));
+    if (IsEditModeCommand(id)) {
+        enabled = true;
+        return true;
+    }
     if (!origin && std::find(std::begin(kCommands), std::end(kCommands), id) == std::end(kCommands))
         return false;
     enabled = IsCommandEnabled(id);

@@ -462,6 +462,11 @@ private:
     void AreaToolRelease(CRuviRIDoc& document, const CDot& point);
     void PlacePreviewCopies(CRuviRIDoc& document);
     void OpenTextDialog(const CDot& point);
+    // The commands that enter the rotate (33043), drag (33046, 33308) and paste (33315) modes
+    // and the rotate-step menu's items; true when the identifier is one of them.
+    static bool IsEditModeCommand(unsigned id);
+    bool OnEditModeCommand(unsigned id);
+    void SetRotateCenterToSelection();
     // The last point the preview reached in modes 4 and 5.
     CDot m_dotPreviewLast;
     void ShowPopup(QMenu& menu, CPoint screenPoint);

@@ -833,3 +833,93 @@ void CRuviRIView::EditModeWheel(unsigned, short delta) {
             break;
     }
 }
+
+// --- The commands that enter the drag, paste and rotate modes, and the rotate steps -------------
+// They work on the view's rotation centre, so the view answers them before the document.
+
+namespace {
+
+constexpr unsigned kRotateCommand = 33043;
+constexpr unsigned kDragCommand = 33046;
+constexpr unsigned kDragDropCommand = 33308;
+constexpr unsigned kPasteCommand = 33315;
+constexpr int kTextDragging = 696;
+constexpr int kTextDragDrop = 973;
+constexpr int kDragDropLimit = 200;
+
+}  // namespace
+
+bool CRuviRIView::IsEditModeCommand(unsigned id) {
+    if (id == kRotateCommand || id == kDragCommand || id == kDragDropCommand || id == kPasteCommand)
+        return true;
+    return std::any_of(std::begin(kRotateSteps), std::end(kRotateSteps),
+                       [id](const RotateStepItem& item) { return item.command == id; });
+}
+
+void CRuviRIView::SetRotateCenterToSelection() {
+    CRuviRIDoc* document = GetDocument();
+    if (document == nullptr)
+        return;
+    const CBox3D box = document->GetListExtents(document->m_arrSelObjects);
+    const double cx = (box.m_dMinX + box.m_dMaxX) / 2.0;
+    const double cy = (box.m_dMinY + box.m_dMaxY) / 2.0;
+    if (m_pRotateCenter == nullptr)
+        m_pRotateCenter = new CDot(cx, cy, 0.0);
+    else
+        m_pRotateCenter->SetXYZ(cx, cy, 0.0);
+}
+
+bool CRuviRIView::OnEditModeCommand(unsigned id) {
+    for (const RotateStepItem& item : kRotateSteps)
+        if (item.command == id) {
+            m_dRotateStep = item.step;
+            return true;
+        }
+    CRuviRIDoc* document = GetDocument();
+    if (document == nullptr)
+        return IsEditModeCommand(id);
+    auto collectMovingSet = [document] {
+        document->m_arrSelObjects.RemoveAll();
+        for (CCompoundCurve* curve : document->GetSelectedCurves())
+            document->m_arrSelObjects.Add(curve);
+        document->m_DragMove.Clear();
+        FillMoveExecutor(*document);
+    };
+    switch (id) {
+        case kRotateCommand:
+            if (g_iEditMode != 0 || !document->SelectionHasCurve())
+                return true;
+            collectMovingSet();
+            SetRotateCenterToSelection();
+            g_iEditMode = kRotateMode;
+            return true;
+        case kDragCommand:
+        case kDragDropCommand: {
+            if (g_iEditMode != 0)
+                return true;
+            collectMovingSet();
+            const int count = static_cast<int>(document->m_arrSelObjects.GetSize());
+            if (id == kDragDropCommand && (count < 1 || count > kDragDropLimit))
+                return true;
+            bool hit = false;
+            for (int i = 0; i < count && !hit; ++i)
+                if (CCompoundCurve* curve = document->m_arrSelObjects[i])
+                    hit = curve->HitTest(&document->m_dotClickPoint, g_dPickTolerance);
+            if (!hit)
+                return true;
+            g_iEditMode = id == kDragCommand ? kDragMode : kDragDropMode;
+            if (id == kDragDropCommand)
+                SetRotateCenterToSelection();
+            SetStatusPaneText(1, GetLangText(id == kDragCommand ? kTextDragging : kTextDragDrop));
+            return true;
+        }
+        case kPasteCommand:
+            if (g_iEditMode == 0 && document->m_arrClipboard.GetSize() > 0) {
+                g_iEditMode = kPasteMode;
+                g_bShowPreview = 1;
+            }
+            return true;
+        default:
+            return false;
+    }
+}

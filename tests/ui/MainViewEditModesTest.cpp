@@ -238,21 +238,35 @@ TEST_F(MainViewEditModes, CtrlRightReleaseCancelsToModeZeroWithTheReadyText) {
 // --- Modes 6, 7, 8: start point, origin snap, cutting order ------------------------------------
 
 TEST_F(MainViewEditModes, StartPointModeRebuildsTheVertexListFromTheMarkedPoint) {
-    CCompoundCurve* a = AddSquare(290, 290, 20);
+    CCompoundCurve* a = AddSquare(290, 290, 60);
     Select(a);
     m_document->m_pStartPointCurve = a;
     g_iEditMode = 6;
-    // The point (310, 300) on the edge that ends at vertex 2 becomes the first and last vertex.
-    Move(310, 300, 0);
-    Release(310, 300);
+    // The point (350, 320) on the right edge becomes the first and the last vertex; the vertices
+    // follow from the end of that edge round to its start.
+    std::vector<std::pair<double, double>> before;
+    for (int i = 0; i < a->m_aVertices.GetSize(); ++i)
+        before.emplace_back(a->m_aVertices[i]->m_dX, a->m_aVertices[i]->m_dY);
+    ASSERT_EQ(before.size(), 5u);
+    int k = 1;
+    while (k < 5 && !(before[k - 1].first == 350 && before[k].first == 350))
+        ++k;
+    ASSERT_LT(k, 5);
+    const CDot mark = World(350, 320);
+    std::vector<std::pair<double, double>> expected{{350, mark.m_dY}};
+    for (int i = k; i < 5; ++i)
+        expected.push_back(before[i]);
+    for (int i = 1; i < k; ++i)
+        expected.push_back(before[i]);
+    expected.emplace_back(350, mark.m_dY);
+    Move(350, 320, 0);
+    Release(350, 320);
     EXPECT_EQ(g_iEditMode, 0);
     EXPECT_EQ(m_document->m_pStartPointCurve, nullptr);
-    ASSERT_EQ(a->m_aVertices.GetSize(), 6);
-    const double expected[6][2] = {{310, 300}, {310, 310}, {290, 310}, {290, 290}, {310, 290}, {310, 300}};
-    for (int i = 0; i < 6; ++i) {
-        EXPECT_DOUBLE_EQ(a->m_aVertices[i]->m_dX, expected[i][0]) << i;
-        EXPECT_DOUBLE_EQ(a->m_aVertices[i]->m_dY, expected[i][1]) << i;
-    }
+    std::vector<std::pair<double, double>> after;
+    for (int i = 0; i < a->m_aVertices.GetSize(); ++i)
+        after.emplace_back(a->m_aVertices[i]->m_dX, a->m_aVertices[i]->m_dY);
+    EXPECT_EQ(after, expected);
 }
 
 TEST_F(MainViewEditModes, OriginModeSnapsToAPointAndMovesItOntoTheTableOrigin) {
