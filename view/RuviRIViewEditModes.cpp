@@ -895,6 +895,12 @@ bool CRuviRIView::OnEditModeCommand(unsigned id) {
             return true;
         case kDragCommand:
         case kDragDropCommand: {
+            // The tool bar's move button enters the drag mode first: no hit test then.
+            if (id == kDragCommand && g_iEditMode == kDragMode) {
+                collectMovingSet();
+                SetStatusPaneText(1, GetLangText(kTextDragging));
+                return true;
+            }
             if (g_iEditMode != 0)
                 return true;
             collectMovingSet();
