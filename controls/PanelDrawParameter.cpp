@@ -45,7 +45,7 @@ QString Number(double value) {
 }  // namespace
 
 CPanelDrawParameter::CPanelDrawParameter(QWidget* parent)
-    : QDialog(parent, Qt::Popup | Qt::FramelessWindowHint) {
+    : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint) {
     setObjectName("718");
     // One font for the labels and edits of the panel.
     QFont font("Arial");

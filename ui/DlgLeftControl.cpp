@@ -179,7 +179,9 @@ void CDlgLeftControl::NotAvailable(const char* what) {
 }
 
 void CDlgLeftControl::PlacePopout(QWidget* panel) {
-    const QPoint topLeft = mapToGlobal(QPoint(0, 0));
+    // The top of the bar as the pane shows it: the pane may have scrolled the bar.
+    const QWidget* shown = parentWidget() != nullptr ? parentWidget() : this;
+    const QPoint topLeft(mapToGlobal(QPoint(0, 0)).x(), shown->mapToGlobal(QPoint(0, 0)).y());
     panel->adjustSize();
     panel->move(topLeft.x() + kBarWidth, topLeft.y());
     panel->show();
