@@ -13,6 +13,7 @@
 #include "dialogs/AboutDlg.h"
 #include "dialogs/DialogImportSetting.h"
 #include "dialogs/DlgExtendLength.h"
+#include "dialogs/DlgKrvTextInput.h"
 #include "dialogs/DlgLayoutSetting.h"
 #include "dialogs/FileOptMsgbox.h"
 #include "dialogs/WindowOpener.h"
@@ -65,6 +66,8 @@ void InitApplicationProcess(QApplication& app) {
     // The document's one-line prompts open the prompt dialog.
     InstallFileOptPrompt();
     InstallExtendLengthDialog();
+    // The main view's text mode opens the text format dialog.
+    InstallKrvTextInputDialog();
     // A plotter import that groups by pen lets the operator assign the groups' heads.
     InstallImportSettingDialog();
     InstallLayoutSettingDialog();

@@ -224,6 +224,7 @@ CRuviRIView::~CRuviRIView() {
     WriteLog(GetLangText(1281).GetString());
     delete m_pTextDlg;
     m_pTextDlg = nullptr;
+    m_pTextPreview = nullptr;
     if (g_pDialogCamera != nullptr) {
         g_pDialogCamera->StopCapture();
         delete g_pDialogCamera;

@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <cmath>
@@ -14,9 +16,10 @@
 
 #include "app/DocCommands.h"
 #include "base/LangTable.h"
-#include "controls/ProgressDlg.h"
+#include "dialogs/DlgKrvTextInput.h"
 #include "geometry/KrvCtrlCurve.h"
 #include "geometry/Polyline.h"
+#include "io/KrvText.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "view/StatusPanes.h"
 
@@ -444,6 +447,97 @@ TEST_F(MainViewEditModes, AMoveWhileTheViewIsBusyIsIgnored) {
     View().m_bBusy = 0;
     View().MoveSelectedCurves(5, 0);
     EXPECT_NEAR(MinX(a), 295, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// --- Mode 9: the text format dialog ------------------------------------------------------------
+
+class TextModeDialog : public MainViewEditModes {
+protected:
+    void SetUp() override {
+        MainViewEditModes::SetUp();
+        ruviri::InstallKrvTextInputDialog();
+    }
+    void TearDown() override {
+        ViewTextDialogHook() = nullptr;
+        MainViewEditModes::TearDown();
+    }
+    CDlgKrvTextInput* OpenAt(double x, double y) {
+        g_iEditMode = 9;
+        Move(x, y, 0);
+        Release(x, y);
+        return dynamic_cast<CDlgKrvTextInput*>(View().m_pTextDlg);
+    }
+};
+
+TEST_F(TextModeDialog, AClickOpensTheDialogWithANewTextAndKeepsTheTypedText) {
+    MachineParameters& para = ruviri::InitMachineCard().m_Para;
+    para.m_font_size = 12;
+    para.m_font_gap = 0.3;
+    para.m_font_width = 1;
+    CDlgKrvTextInput* dialog = OpenAt(300, 300);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(g_iEditMode, 0);
+    EXPECT_TRUE(dialog->isVisible());
+    ASSERT_NE(dialog->m_pText, nullptr);
+    EXPECT_EQ(View().m_pTextPreview, dialog);
+    EXPECT_DOUBLE_EQ(dialog->m_dSize, 12);
+    dialog->findChild<QLineEdit*>("1939")->setText("AB");
+    SaveScreenshot(dialog->grab().toImage(), "text-format-dialog");
+    CKrvText* first = dialog->m_pText;
+    (void)first;
+    EXPECT_EQ(OpenAt(320, 300), dialog) << "the view keeps the one dialog";
+    EXPECT_EQ(dialog->findChild<QLineEdit*>("1939")->text(), "AB");
+    EXPECT_STREQ(dialog->m_strText.GetString(), "AB");
+
+    // The up-down steps and their guards.
+    struct Step {
+        int control;
+        int change;
+        double from, to;
+    };
+    const Step steps[] = {{1105, +1, 0.3, -0.2}, {1105, +1, 0.05, 0.05}, {1107, +1, 1, 0.5},
+                          {1107, +1, 0.5, 0.5},  {1106, +1, 1, 0.95},    {1106, +1, 0.95, 0.95},
+                          {1106, -1, 0.95, 1.0}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << s.control << " " << s.change << " at " << s.from);
+        const char* edit = s.control == 1105 ? "1937" : s.control == 1107 ? "1831" : "1938";
+        dialog->findChild<QLineEdit*>(edit)->setText(QString::number(s.from));
+        dialog->OnDeltaPos(s.control, s.change);
+        EXPECT_NEAR(dialog->findChild<QLineEdit*>(edit)->text().toDouble(), s.to, 1e-9);
+    }
+    // The start distance reaches the text truncated.
+    dialog->findChild<QLineEdit*>("1941")->setText("12.9");
+    dialog->OnBnClickedPreview();
+    ASSERT_NE(dialog->m_pText, nullptr);
+    EXPECT_DOUBLE_EQ(dialog->m_pText->m_dStartDistance, 12);
+    EXPECT_TRUE(dialog->m_bShowPreview);
+}
+
+TEST_F(TextModeDialog, OkStoresTheFormatAndAnEmptyTextAddsNoCurve) {
+    CDlgKrvTextInput* dialog = OpenAt(300, 300);
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QLineEdit*>("1939")->setText("");
+    dialog->findChild<QLineEdit*>("1831")->setText("7.5");
+    dialog->findChild<QLineEdit*>("1940")->setText("2");
+    dialog->m_comboDirection->setEditText("typed");
+    dialog->OnBnClickedOk();
+    const MachineParameters& para = ruviri::InitMachineCard().m_Para;
+    EXPECT_DOUBLE_EQ(para.m_font_size, 7.5);
+    EXPECT_DOUBLE_EQ(para.m_font_dis_vertical, 2);
+    EXPECT_EQ(para.m_font_direction, -1) << "a typed direction selects no item";
+    EXPECT_EQ(dialog->m_pText, nullptr);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(m_document->m_arrCurves.GetSize(), 0);
+    // Cancel drops the next text.
+    OpenAt(300, 300);
+    ASSERT_NE(dialog->m_pText, nullptr);
+    dialog->OnBnClickedCancel();
+    EXPECT_EQ(dialog->m_pText, nullptr);
+    EXPECT_FALSE(dialog->isVisible());
 }
 
 }  // namespace
