@@ -6,9 +6,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -414,6 +417,52 @@ TEST_F(MainViewEditModes, CutPointModeSplitsAnOpenCurveAtTheMarkedPoint) {
 }
 
 // --- View curve operations ---------------------------------------------------------------------
+
+TEST_F(MainViewEditModes, TheProgressDialogCoversA200CurveBackgroundMoveThatUndoesAtOnce) {
+    // Curves of many vertices, so that the worker runs for a few frames.
+    for (int i = 0; i < 200; ++i) {
+        auto* curve = new CCompoundCurve;
+        const double x = 100 + (i % 20) * 25.0, y = 100 + (i / 20) * 25.0;
+        constexpr int kSteps = 8000;
+        for (int k = 0; k <= kSteps; ++k) {
+            const double a = 2 * M_PI * k / kSteps;
+            curve->m_aVertices.Add(new CDot(x + 10 * std::cos(a), y + 10 * std::sin(a), 0));
+        }
+        curve->TestClosed();
+        curve->GetBoundingRect(true);
+        curve->UpdateDirectionMarks();
+        curve->BuildDrawBuffers();
+        curve->m_pDoc = m_document.get();
+        curve->m_iIndex = static_cast<int>(m_document->m_arrCurves.Add(curve));
+        Select(curve);
+    }
+    m_document->RebuildPages();
+    CentreOn(350, 220, 1.5);
+    QTest::qWait(20);
+    // While the dialog is up, the screen is taken once it had a tick to paint.
+    QImage shot;
+    int visibleTicks = 0;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (View().m_dlgProgress.isVisible() && ++visibleTicks == 3 && shot.isNull())
+            shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    });
+    poll.start();
+    const double before = MinX(m_document->m_arrSelObjects[0]);
+    View().MoveSelectedCurves(40, 0);
+    for (int k = 0; k < 400 && (View().m_bBusy || g_bDocOpIdle == 0 || k < 5); ++k)
+        QTest::qWait(5);
+    Finish();
+    poll.stop();
+    if (!shot.isNull())
+        SaveScreenshot(shot, "background-move-progress");
+    EXPECT_FALSE(View().m_bBusy);
+    EXPECT_NEAR(MinX(m_document->m_arrSelObjects[0]), before + 40, 1e-9);
+    ASSERT_EQ(m_document->m_UndoStack.GetUndoCount(), 1);
+    m_document->OnUndo();
+    EXPECT_NEAR(MinX(m_document->m_arrSelObjects[0]), before, 1e-9);
+}
 
 TEST_F(MainViewEditModes, PreviewRotationRemembersItsCentreForTheSelection) {
     CCompoundCurve* preview = SquareCurve(0, 0, 20, 0);
