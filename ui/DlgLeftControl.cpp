@@ -19,6 +19,7 @@
 #include "ui/MainFrame.h"
 #include "ui/TransferPanel.h"
 #include "view/RuviRIView.h"
+#include "view/WorkerEntryPoints.h"
 
 namespace {
 
@@ -269,7 +270,7 @@ void CDlgLeftControl::ToggleVertexEdit() {
         document->RefreshViews();
         return;
     }
-    AfxMessageBox("No curve", 0);
+    ShowMessageBox("No curve", 0, 0);
     button->setChecked(false);
 }
 

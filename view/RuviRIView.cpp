@@ -35,6 +35,7 @@
 #include "view/QtTranslations.h"
 #include "view/StatusPanes.h"
 #include "view/ViewFrameLink.h"
+#include "view/WorkerEntryPoints.h"
 
 IMPLEMENT_DYNAMIC(CRuviRIView, CDocViewLink)
 
@@ -592,7 +593,14 @@ void CRuviRIView::MoveHeadTo(int operation, double value, BOOL forward, double s
     card->m_dPendingSpeedScale = speed;
     card->SetPendingCommand(operation, point);
     card->m_bBusy = 1;
-    std::thread([card] { card->RunPendingCommand(); }).detach();
+    // The card joins its command workers when it goes; the ones that ended are let go here.
+    auto& workers = card->m_workers;
+    workers.erase(std::remove_if(workers.begin(), workers.end(),
+                                 [](const std::unique_ptr<ruviri::win::Thread>& worker) {
+                                     return worker == nullptr || worker->Finished();
+                                 }),
+                  workers.end());
+    workers.push_back(std::make_unique<ruviri::win::Thread>([] { CardCommandThreadProc(nullptr); }));
 }
 
 // --- Initial update, keys, commands --------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "base/Log.h"
 #include "machine/CardDocument.h"
 #include "machine/NewMotionCard.h"
+#include "platform/mfc/MessageBox.h"
 
 namespace {
 
@@ -192,4 +193,8 @@ unsigned int DocWriteThreadProc(void*) {
 
 unsigned int ImageProcessThreadProc(void*) {
     return NotAvailable("ImageProcessThreadProc");
+}
+
+int ShowMessageBox(const char* text, unsigned int type, unsigned int helpId) {
+    return AfxMessageBox(text, type, helpId);
 }

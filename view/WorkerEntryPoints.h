@@ -58,3 +58,8 @@ unsigned int ImageProcessThreadProc(void* parameter);
 
 // The log line of an entry whose run is not available: "<name>: run not available".
 std::string WorkerNotAvailableText(const char* entryName);
+
+// The operator's modal message box: the message box type flags (0 OK only, 4 Yes and No) and the
+// help context; returns the button that closed it (6 for Yes). It is the foundation's
+// AfxMessageBox, which the layers below the views call directly.
+int ShowMessageBox(const char* text, unsigned int type, unsigned int helpId);
