@@ -383,6 +383,8 @@ public:
     static constexpr int kProgressBeginMessage = 0x485;
     static constexpr int kProgressEndMessage = 0x486;
     static constexpr int kPagesChangedMessage = 0x487;
+    // How soon a frame drawn during a background edit asks for the next one, ms.
+    static constexpr int kBusyRepaintMs = 40;
 
 protected:
     void InitGLState() override;
@@ -408,8 +410,8 @@ private:
     }
     void FillDrawContext();
     // False while a background edit of the document runs: the frame then leaves out the
-    // document's curves and the placement preview.
-    static bool DocumentCurvesDrawable();
+    // document's curves and the placement preview, and asks for another frame shortly.
+    bool DocumentCurvesDrawable();
     void FreeReleasedLists();
     void DrawFrameProgress();
     void DrawBackgroundPicture();

@@ -4,6 +4,7 @@
 #include <GL/glu.h>
 
 #include <QStatusBar>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -173,7 +174,12 @@ void CRuviRIView::FillDrawContext() {
 bool CRuviRIView::DocumentCurvesDrawable() {
     // A background edit rewrites the curves' vertex storage and the preview list while this
     // thread draws; the table, the origins and the progress still show behind the progress dialog.
-    return g_bDocOpIdle != 0;
+    if (g_bDocOpIdle != 0)
+        return true;
+    // A short edit ends without the progress dialog's end message: the view looks again soon, so
+    // the curves come back once the edit is done.
+    QTimer::singleShot(kBusyRepaintMs, this, [this] { update(); });
+    return false;
 }
 
 void CRuviRIView::RenderGL() {

@@ -82,6 +82,17 @@ TEST(MainViewBackgroundEdit, FramesDrawnDuringA200CurveMoveLeaveTheCurvesToTheWo
         drewAfter = drewAfter || std::string(step) == "entities";
     EXPECT_TRUE(drewAfter);
 
+    // A frame drawn while an edit runs asks for the next one: when the edit ends without the
+    // progress dialog's end message, the curves still come back without anyone asking.
+    g_bDocOpIdle = 0;
+    view->grabFramebuffer();
+    g_bDocOpIdle = 1;
+    QTest::qWait(4 * CRuviRIView::kBusyRepaintMs);
+    bool cameBack = false;
+    for (const char* step : view->RecordedFrame())
+        cameBack = cameBack || std::string(step) == "entities";
+    EXPECT_TRUE(cameBack);
+
     g_pMotionCard->m_pDoc = nullptr;
     document->RemoveView(view.get());
     view.reset();
