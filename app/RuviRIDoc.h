@@ -754,6 +754,13 @@ public:
     // The infill of the curves with the machine's infill settings; false (text 710 shown, no
     // path made) when the step of the overlap is below 0.001 mm.
     bool FillCurves(const std::vector<CCompoundCurve*>& curves);
+    // The edits the main view's edit modes finish here: the cut of the cut-point curve at its
+    // marked point (mode 13: a closed curve then starts and ends there and is open; an open one
+    // becomes two curves, the new one after the original in the job, on page 0 and its layer),
+    // and the end of the vertex edit (mode 10: mode 0, the edited curve's mark cleared and
+    // forgotten, the selection emptied). The layer assignment of a curve is RegisterCurveLayer.
+    void CutAtMark(CCompoundCurve* curve);
+    void FinishVertexEdit();
 
     // The commands' state: the preview copies drawn under g_bShowPreview (owned), the curves the
     // select-all copy keeps, the curves of the start-point pick and the cut, the pending pick of interaction

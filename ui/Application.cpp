@@ -13,6 +13,7 @@
 #include "dialogs/AboutDlg.h"
 #include "dialogs/DialogImportSetting.h"
 #include "dialogs/DlgExtendLength.h"
+#include "dialogs/DlgKrvTextInput.h"
 #include "dialogs/DlgLayoutSetting.h"
 #include "dialogs/DlgTransfer.h"
 #include "dialogs/FileOptMsgbox.h"
@@ -80,6 +81,8 @@ void InitApplicationProcess(QApplication& app) {
     InstallFileOptPrompt();
     InstallExtendLengthDialog();
     InstallTransformDialogs();
+    // The main view's text mode opens the text format dialog.
+    InstallKrvTextInputDialog();
     // A plotter import that groups by pen lets the operator assign the groups' heads.
     InstallImportSettingDialog();
     InstallLayoutSettingDialog();

@@ -15,6 +15,7 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -32,6 +33,7 @@
 #include "machine/NewMotionCard.h"
 #include "ui/DlgLeft2.h"
 #include "ui/DlgLeft3.h"
+#include "ui/DlgLeftControl.h"
 #include "ui/DlgLeftInfoPannel.h"
 #include "view/MotionCardLink.h"
 #include "view/RuviRIView.h"
@@ -246,6 +248,18 @@ void CMainFrame::CreatePanes() {
     m_wndTopPane = MakePane("124", this, "257", kTopPaneCaption);
     m_wndInfoPane = MakePane("123", this, "477", kInfoPaneCaption);
     m_wndToolPane = MakePane("125", this, "455", kToolPaneCaption);
+    // The tool-button bar fills the tool pane; it is taller than the pane of a 1280 x 800
+    // window, so the pane scrolls it.
+    auto* toolLayout = static_cast<QVBoxLayout*>(m_wndToolPane->widget()->layout());
+    toolLayout->setContentsMargins(0, 0, 0, 0);
+    auto* toolScroll = new QScrollArea(m_wndToolPane->widget());
+    toolScroll->setObjectName("ToolPaneScroll");
+    toolScroll->setFrameShape(QFrame::NoFrame);
+    toolScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pToolBar = new CDlgLeftControl(this, toolScroll);
+    toolScroll->setWidget(m_pToolBar);
+    toolScroll->setFixedWidth(m_pToolBar->width() + toolScroll->verticalScrollBar()->sizeHint().width());
+    toolLayout->addWidget(toolScroll, 1);
     // The job panels' tab host, and the information panel's page selector, filled by the view
     // when the pages change.
     auto* infoLayout = static_cast<QVBoxLayout*>(m_wndInfoPane->widget()->layout());

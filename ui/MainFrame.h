@@ -124,6 +124,12 @@ public:
     // What the panels fill in until they exist: the nudge settings, the loaded G-code program
     // and the segment being executed.
     void SetNudgeSettings(const NudgeSettings& nudge) { m_nudge = nudge; }
+    // The transfer panel is open: the view's picks then rebuild the moving set.
+    void SetTransferPanelOpened(bool opened) { m_bTransferPanelOpened = opened; }
+    // The tool-button bar in the tool pane, and the path bar that the bar's creation hook makes
+    // (null until the path bar exists).
+    class CDlgLeftControl* ToolBar() const { return m_pToolBar; }
+    QWidget* m_pPathBar = nullptr;
     void SetGCodeProgram(std::vector<GCodePathSegment> program, int executing) {
         m_vecGCodeProgram = std::move(program);
         m_iExecutingSegment = executing;
@@ -175,6 +181,7 @@ private:
     std::vector<GCodePathSegment> m_vecGCodeProgram;
     int m_iExecutingSegment = 0;
     bool m_bTransferPanelOpened = false;
+    class CDlgLeftControl* m_pToolBar = nullptr;
     std::function<bool(unsigned)> m_documentCommands;
     std::function<bool(unsigned)> m_appCommands;
     std::function<bool(unsigned, bool&)> m_appState;

@@ -4,6 +4,7 @@
 #include <GL/glu.h>
 
 #include <QStatusBar>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -171,6 +172,17 @@ void CRuviRIView::FillDrawContext() {
     m_drawContext.m_pTextPrinter = this;
 }
 
+bool CRuviRIView::DocumentCurvesDrawable() {
+    // A background edit rewrites the curves' vertex storage and the preview list while this
+    // thread draws; the table, the origins and the progress still show behind the progress dialog.
+    if (g_bDocOpIdle != 0)
+        return true;
+    // A short edit ends without the progress dialog's end message: the view looks again soon, so
+    // the curves come back once the edit is done.
+    QTimer::singleShot(kBusyRepaintMs, this, [this] { update(); });
+    return false;
+}
+
 void CRuviRIView::RenderGL() {
     m_vecFrameSteps.clear();
     FreeReleasedLists();
@@ -200,7 +212,7 @@ void CRuviRIView::RenderGL() {
     DrawBackgroundPicture();
     DrawTableOutline();
     DrawFeedArrow();
-    if (g_bDocReady)
+    if (g_bDocReady && DocumentCurvesDrawable())
         DrawDocumentEntities(GL_RENDER);
     DrawGCodePrograms();
     if (g_aiDisplayFlags[8]) {
@@ -231,13 +243,12 @@ void CRuviRIView::RenderGL() {
     } else if (para.m_bAjustArcAcc) {
         DrawSpeedTrace();
     }
-    if (g_bShowPreview && document != nullptr) {
+    if (g_bShowPreview && document != nullptr && DocumentCurvesDrawable()) {
         Record("preview");
         // The commands free the preview copies under the view-drawing lock.
         CSemaphoreLock viewLock(&g_csViewDraw);
-        // The placement copies and the transform dialogs' copies.
-        for (const CCompoundCurveArray* list :
-             {&document->m_arrPreviewCurves, &document->m_arrTransformPreview}) {
+        // The edit mode's moving copies and the transform dialogs' copies.
+        for (const CCompoundCurveArray* list : {&PreviewList(*document), &document->m_arrTransformPreview}) {
             for (int i = 0; i < list->GetSize(); ++i)
                 if (CCompoundCurve* curve = (*list)[i]) {
                     curve->m_pView = &m_drawContext;
@@ -530,7 +541,8 @@ void CRuviRIView::RenderForPick() {
     glPushMatrix();
     ApplyViewTransform();
     CallAllListSlots();
-    DrawDocumentEntities(GL_SELECT);
+    if (DocumentCurvesDrawable())
+        DrawDocumentEntities(GL_SELECT);
     glPopMatrix();
     glFinish();
 }

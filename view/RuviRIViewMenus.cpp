@@ -135,6 +135,20 @@ MenuNode DrawEndMenuTable() {
     return Popup(0, "drawend", {Item(33219, 73), Item(33221, 74), Item(33223, 75)});
 }
 
+// The rotation steps of the rotate, drag-and-drop and paste modes (menu 443), in degrees.
+MenuNode RotateStepMenuTable() {
+    return Popup(0, "rotate step",
+                 {Fixed(33171, "1"), Fixed(33312, "3"), Fixed(33313, "5"), Fixed(33314, "10"),
+                  Fixed(33167, "15"), Fixed(33168, "30"), Fixed(33169, "45"), Fixed(33170, "90")});
+}
+
+// The grades of the area pick (menu 584).
+MenuNode GradeMenuTable() {
+    return Popup(0, "grade",
+                 {Fixed(33324, "A"), Fixed(33325, "B"), Fixed(33326, "C"), Fixed(33327, "D"),
+                  Fixed(33328, "E"), Fixed(33329, "F")});
+}
+
 // The accelerator tables' keys that the application's own key handling does not route already.
 struct Accelerator {
     QKeyCombination key;
@@ -364,11 +378,11 @@ void CRuviRIView::BuildMainMenu() {
 }
 
 void CRuviRIView::BuildContextMenus() {
-    const std::pair<QMenu*, MenuNode> menus[] = {{&m_menuPopup, CurveMenuTable()},
-                                                 {&m_menuOrigin, OriginMenuTable()},
-                                                 {&m_menu432, CreasingMenuTable()},
-                                                 {&m_menu433, ClinedMenuTable()},
-                                                 {&m_menu490, DrawEndMenuTable()}};
+    const std::pair<QMenu*, MenuNode> menus[] = {
+        {&m_menuPopup, CurveMenuTable()},  {&m_menuOrigin, OriginMenuTable()},
+        {&m_menu432, CreasingMenuTable()}, {&m_menu433, ClinedMenuTable()},
+        {&m_menu490, DrawEndMenuTable()},  {&m_menu443, RotateStepMenuTable()},
+        {&m_menu584, GradeMenuTable()}};
     for (const auto& [menu, table] : menus) {
         menu->clear();
         AddNode(*this, *menu, table, 0);
