@@ -96,7 +96,9 @@ protected:
             const qint64 now = watch.clock.elapsed();
             const int phase = static_cast<int>(CurrentImportPhase());
             const int percent = static_cast<int>(g_dProgress[0].m_dValue.load() * 100.0);
-            if (now - watch.lastTick > watch.longestBlock) {
+            // A block that ends after the import has ended is the first frame of the new job,
+            // drawn once the import has handed its curves over, not the import's own work.
+            if (phase != 0 && now - watch.lastTick > watch.longestBlock) {
                 watch.longestBlock = now - watch.lastTick;
                 watch.blockedAt = "step " + std::to_string(phase) + " at " + std::to_string(percent) + "%";
             }
