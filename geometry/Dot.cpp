@@ -19,10 +19,53 @@ bool WithinXY(const CDot* a, const CDot* b, double tolerance) {
 
 }  // namespace
 
-CDot::CDot(double x, double y, double z) : m_dX(x), m_dY(y), m_dZ(z), m_nOwnerIndex(-1) {}
+CDot::CDot(double x, double y, double z) : m_dX(x), m_dY(y), m_dZ(z), m_uRare(kNoPartIndexMinusOne) {}
 
 CDot::CDot(const CDot& other) : CObject() {
     CopyFrom(&other);
+}
+
+CDot& CDot::operator=(const CDot& other) {
+    if (this == &other) {
+        return *this;
+    }
+    m_dX = other.m_dX;
+    m_dY = other.m_dY;
+    m_dZ = other.m_dZ;
+    if (const Rare* rare = other.RareIfMade()) {
+        MakeRare() = *rare;
+    } else {
+        FreeRare();
+        m_uRare = other.m_uRare;
+    }
+    return *this;
+}
+
+CDot::~CDot() {
+    FreeRare();
+}
+
+CDot::Rare& CDot::MakeRare() {
+    if (Rare* rare = RareIfMade()) {
+        return *rare;
+    }
+    auto* rare = new Rare;
+    rare->m_nOwnerIndex = m_uRare == kNoPartIndexMinusOne ? -1 : 0;
+    m_uRare = reinterpret_cast<std::uintptr_t>(rare);
+    return *rare;
+}
+
+void CDot::FreeRare() {
+    delete RareIfMade();
+    m_uRare = kNoPart;
+}
+
+void CDot::SetOwnerIndex(int index) {
+    if (RareIfMade() == nullptr && (index == 0 || index == -1)) {
+        m_uRare = index == 0 ? kNoPart : kNoPartIndexMinusOne;
+        return;
+    }
+    MakeRare().m_nOwnerIndex = index;
 }
 
 void CDot::CopyFrom(const CDot* other) {
@@ -30,44 +73,61 @@ void CDot::CopyFrom(const CDot* other) {
     m_dX = other->m_dX;
     m_dY = other->m_dY;
     m_dZ = other->m_dZ;
-    m_dX2 = other->m_dX2;
-    m_dY2 = other->m_dY2;
-    m_dValue = other->m_dValue;
-    m_nFlag = other->m_nFlag;
-    m_nAttr = other->m_nAttr;
-    m_dAttr = other->m_dAttr;
-    m_pOwner = nullptr;
+    const Rare* from = other->RareIfMade();
+    if (from == nullptr && RareIfMade() == nullptr) {
+        // Every copied field is at its default on both sides, and so is the owner pointer.
+        return;
+    }
+    const Rare defaults;
+    if (from == nullptr) {
+        from = &defaults;
+    }
+    Rare& to = MakeRare();
+    to.m_dX2 = from->m_dX2;
+    to.m_dY2 = from->m_dY2;
+    to.m_dValue = from->m_dValue;
+    to.m_nFlag = from->m_nFlag;
+    to.m_nAttr = from->m_nAttr;
+    to.m_dAttr = from->m_dAttr;
+    to.m_pOwner = nullptr;
 }
 
 void CDot::ResetToCopy() {
-    m_nOwnerKind = 0;
-    m_nOwnerIndex = 0;
-    m_dBulge = 0.0;
-    m_pOwner = nullptr;
-    m_nOwnerSlot = 0;
-    m_dSavedX = 0.0;
-    m_dSavedY = 0.0;
+    Rare* rare = RareIfMade();
+    if (rare == nullptr) {
+        m_uRare = kNoPart;
+        return;
+    }
+    rare->m_nOwnerKind = 0;
+    rare->m_nOwnerIndex = 0;
+    rare->m_dBulge = 0.0;
+    rare->m_pOwner = nullptr;
+    rare->m_nOwnerSlot = 0;
+    rare->m_dSavedX = 0.0;
+    rare->m_dSavedY = 0.0;
 }
 
 CDot* CDot::SetXYZ(double x, double y, double z) {
     m_dX = x;
     m_dY = y;
     m_dZ = z;
-    m_dValue = 0.0;
-    m_nAttr = 0;
-    m_dAttr = 0.0;
-    m_pOwner = nullptr;
+    if (Rare* rare = RareIfMade()) {
+        rare->m_dValue = 0.0;
+        rare->m_nAttr = 0;
+        rare->m_dAttr = 0.0;
+        rare->m_pOwner = nullptr;
+    }
     return this;
 }
 
 void CDot::SaveCopy() {
-    m_dSavedX = m_dX;
-    m_dSavedY = m_dY;
+    Store(&Rare::m_dSavedX, m_dX);
+    Store(&Rare::m_dSavedY, m_dY);
 }
 
 void CDot::RestoreCopy() {
-    m_dX = m_dSavedX;
-    m_dY = m_dSavedY;
+    m_dX = Field(&Rare::m_dSavedX, 0.0);
+    m_dY = Field(&Rare::m_dSavedY, 0.0);
 }
 
 double CDot::DistanceTo(const CDot* other) const {
@@ -105,7 +165,8 @@ bool CDot::IsAt(double x, double y) const {
 }
 
 bool CDot::IsOtherEnd(const CDot* other) const {
-    return other != nullptr && other->m_nOwnerKind == -m_nOwnerKind && other->m_nOwnerIndex == m_nOwnerIndex;
+    return other != nullptr && other->GetOwnerKind() == -GetOwnerKind() &&
+           other->GetOwnerIndex() == GetOwnerIndex();
 }
 
 double CDot::GetAngle(const CDot* to, int inRadians) const {
