@@ -1,7 +1,10 @@
 #include "geometry/Dot.h"
 
 #include <cmath>
+#include <mutex>
+#include <new>
 #include <numbers>
+#include <vector>
 
 IMPLEMENT_SERIAL(CDot, CObject, VERSIONABLE_SCHEMA | 1)
 
@@ -17,7 +20,87 @@ bool WithinXY(const CDot* a, const CDot* b, double tolerance) {
     return std::fabs(a->m_dX - b->m_dX) <= tolerance && std::fabs(a->m_dY - b->m_dY) <= tolerance;
 }
 
+// The sanitizer builds leave every dot to the allocator, so that they still see each dot's
+// own lifetime.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kPooledDots = false;
+#else
+constexpr bool kPooledDots = true;
+#endif
+
+// Blocks of dots, handed out one dot at a time; a freed dot waits for the next one made. The
+// blocks stay for the program's life, for the dots of the next drawing.
+class DotPool {
+public:
+    void* Take() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_pFree != nullptr) {
+            FreeDot* dot = m_pFree;
+            m_pFree = dot->next;
+            return dot;
+        }
+        if (m_pNext == m_pEnd) {
+            // The first block is small, so that a program with few dots keeps little.
+            const std::size_t dots = m_blocks.empty() ? kFirstBlockDots : kBlockDots;
+            auto* block = static_cast<char*>(::operator new(dots* kDotSize));
+            m_blocks.push_back(block);
+            m_pNext = block;
+            m_pEnd = block + dots * kDotSize;
+        }
+        void* dot = m_pNext;
+        m_pNext += kDotSize;
+        return dot;
+    }
+
+    void Give(void* pointer) {
+        auto* dot = static_cast<FreeDot*>(pointer);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        dot->next = m_pFree;
+        m_pFree = dot;
+    }
+
+private:
+    struct FreeDot {
+        FreeDot* next;
+    };
+    static constexpr std::size_t kDotSize = sizeof(CDot);
+    static_assert(kDotSize % alignof(CDot) == 0 && kDotSize >= sizeof(FreeDot));
+    static constexpr std::size_t kFirstBlockDots = 256;
+    static constexpr std::size_t kBlockDots = 16384;
+
+    std::mutex m_mutex;
+    FreeDot* m_pFree = nullptr;
+    char* m_pNext = nullptr;
+    char* m_pEnd = nullptr;
+    std::vector<char*> m_blocks;
+};
+
+// Never destroyed: dots of static objects may still be freed while the program ends.
+DotPool& Pool() {
+    static DotPool* pool = new DotPool;
+    return *pool;
+}
+
 }  // namespace
+
+void* CDot::operator new(std::size_t size) {
+    // A class derived from the dot has a size of its own and goes to the allocator.
+    if (!kPooledDots || size != sizeof(CDot)) {
+        return ::operator new(size);
+    }
+    return Pool().Take();
+}
+
+void CDot::operator delete(void* pointer, std::size_t size) {
+    if (pointer == nullptr) {
+        return;
+    }
+    if (!kPooledDots || size != sizeof(CDot)) {
+        ::operator delete(pointer);
+        return;
+    }
+    Pool().Give(pointer);
+}
 
 CDot::CDot(double x, double y, double z) : m_dX(x), m_dY(y), m_dZ(z), m_uRare(kNoPartIndexMinusOne) {}
 

@@ -2,6 +2,7 @@
 // The serialisable point object of the curve entities, and the small planar toolkit they
 // share. Dots live on the heap, held in typed pointer arrays whose holder owns them.
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/mfc/Mfc.h"
@@ -21,6 +22,11 @@ public:
     // Every field of other, the owner record, bulge, slot and saved copy included.
     CDot& operator=(const CDot& other);
     ~CDot() override;
+
+    // Dots of this class come from blocks of many: a drawing makes millions of them in a burst, and
+    // each one alone would cost the allocator's header and a trip through its general path.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* pointer, std::size_t size);
 
     // Copies x, y, z, the second x, y, m_dValue, m_nFlag, m_nAttr and m_dAttr, and clears
     // m_pOwner; the owner record, the bulge and the slot stay.
