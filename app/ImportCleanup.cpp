@@ -133,31 +133,36 @@ void CRuviRIDoc::RemoveDuplicateCurves() {
     // tolerance in x are compared: the live curves sorted by their left edge (a drawing of many
     // curves would otherwise take a comparison for every pair).
     constexpr double kBoxTolerance = 0.001;
-    std::vector<INT_PTR> byLeft;
-    byLeft.reserve(static_cast<size_t>(count));
+    // The live curves by left edge, and curves of one left edge by their lower edge: many curves
+    // of a drawing share a left edge (a column of parts), and within such a run the lower edges
+    // are searched instead of visited one by one.
+    struct Edges {
+        double left;
+        double bottom;
+        INT_PTR index;
+    };
+    std::vector<Edges> edges;
+    edges.reserve(static_cast<size_t>(count));
     for (INT_PTR i = 0; i < count; ++i) {
         // A curve already marked deleted goes too, so it cannot stand for the one kept. Extents
         // whose left or lower edge is no finite number are the same as nothing: their edge
         // differences are never within the tolerance.
         const CBox3D& box = m_arrCurves[i]->m_box;
         if (m_arrCurves[i]->m_bUsed == 0 && std::isfinite(box.m_dMinX) && std::isfinite(box.m_dMinY)) {
-            byLeft.push_back(i);
+            edges.push_back({box.m_dMinX, box.m_dMinY, i});
         }
     }
-    auto left = [&](INT_PTR i) { return m_arrCurves[i]->m_box.m_dMinX; };
-    auto bottom = [&](INT_PTR i) { return m_arrCurves[i]->m_box.m_dMinY; };
-    // By left edge, and curves of one left edge by their lower edge: many curves of a drawing
-    // share a left edge (a column of parts), and within such a run the lower edges are searched
-    // instead of visited one by one.
-    std::sort(byLeft.begin(), byLeft.end(), [&](INT_PTR a, INT_PTR b) {
-        return left(a) < left(b) || (left(a) == left(b) && bottom(a) < bottom(b));
+    std::sort(edges.begin(), edges.end(), [](const Edges& a, const Edges& b) {
+        return a.left < b.left || (a.left == b.left && a.bottom < b.bottom);
     });
-    const size_t live = byLeft.size();
+    const size_t live = edges.size();
+    std::vector<INT_PTR> byLeft(live);
     std::vector<double> lefts(live);
     std::vector<double> bottoms(live);
     for (size_t k = 0; k < live; ++k) {
-        lefts[k] = left(byLeft[k]);
-        bottoms[k] = bottom(byLeft[k]);
+        byLeft[k] = edges[k].index;
+        lefts[k] = edges[k].left;
+        bottoms[k] = edges[k].bottom;
     }
     // The runs of one left edge: where each entry's run starts and ends.
     std::vector<size_t> runStart(live);

@@ -1,6 +1,8 @@
 #include "geometry/Dot.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <numbers>
@@ -81,11 +83,21 @@ DotPool& Pool() {
     return *pool;
 }
 
+// Decided once, at the first dot made: RUVIRI_DOT_BLOCKS=0 in the environment leaves every dot
+// to the allocator, for a program that counts its allocations to find what it did not free.
+bool Pooled() {
+    static const bool pooled = [] {
+        const char* setting = std::getenv("RUVIRI_DOT_BLOCKS");
+        return kPooledDots && (setting == nullptr || std::strcmp(setting, "0") != 0);
+    }();
+    return pooled;
+}
+
 }  // namespace
 
 void* CDot::operator new(std::size_t size) {
     // A class derived from the dot has a size of its own and goes to the allocator.
-    if (!kPooledDots || size != sizeof(CDot)) {
+    if (!Pooled() || size != sizeof(CDot)) {
         return ::operator new(size);
     }
     return Pool().Take();
@@ -95,7 +107,7 @@ void CDot::operator delete(void* pointer, std::size_t size) {
     if (pointer == nullptr) {
         return;
     }
-    if (!kPooledDots || size != sizeof(CDot)) {
+    if (!Pooled() || size != sizeof(CDot)) {
         ::operator delete(pointer);
         return;
     }
