@@ -504,7 +504,7 @@ void CRuviRIDoc::OnDeleteSelection() {
         // as new dots: the vertex-list record owns the list it holds.
         std::vector<CDot*> kept;
         for (INT_PTR i = 0; i < curve->m_aVertices.GetSize(); ++i) {
-            if (curve->m_aVertices[i]->m_nFlag == 0) {
+            if (curve->m_aVertices[i]->GetFlag() == 0) {
                 kept.push_back(new CDot(*curve->m_aVertices[i]));
             }
         }

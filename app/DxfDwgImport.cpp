@@ -556,8 +556,9 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
             }
         }
         StitchCurves(open, para.m_dStitchLen);
+        // Only the stitching can make curves the same again: the first pass left none.
+        RemoveDuplicateCurves();
     }
-    RemoveDuplicateCurves();
     SetImportPhase(ImportPhase::kContours);
     std::vector<CCompoundCurve*> fresh = newCurves();
     if (nameAll != 0) {

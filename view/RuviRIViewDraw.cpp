@@ -507,8 +507,8 @@ void CRuviRIView::DrawDocumentEntities(GLenum mode) {
             CDot* dot = edited->m_aVertices[i];
             if (dot == nullptr)
                 continue;
-            dot->m_pOwner = edited;
-            dot->m_nOwnerSlot = i;
+            dot->SetOwner(edited);
+            dot->SetOwnerSlot(i);
             if (mode == GL_SELECT)
                 glPushName(static_cast<GLuint>(i));
             glBegin(GL_POINTS);
@@ -525,12 +525,12 @@ void CRuviRIView::DrawDocumentEntities(GLenum mode) {
             if (document->m_arrSelKind[k] != 0 || index < 0 || index >= edited->m_aVertices.GetSize())
                 continue;
             CDot* dot = edited->m_aVertices[index];
-            if (dot == nullptr || dot->m_nAttr != 0)
+            if (dot == nullptr || dot->GetAttr() != 0)
                 continue;
             glBegin(GL_POINTS);
             glVertex3d(dot->m_dX, dot->m_dY, 0.0);
             glEnd();
-            dot->m_nFlag = 1;
+            dot->SetFlag(1);
         }
         glPointSize(1.0f);
     }

@@ -442,7 +442,7 @@ TEST_F(MainViewInteraction, VertexEditTakesTheFirstEntryAsItsCurveAndTheTransfer
     ShowFrame();
     AddLine(*m_document, 0, 0, 10, 0);
     CCompoundCurve* curve = AddSquare(*m_document, 0, 0, 10);
-    curve->m_aVertices[1]->m_nFlag = 1;
+    curve->m_aVertices[1]->SetFlag(1);
     auto pick = [&](std::vector<std::pair<GLuint, GLuint>> hits) {
         std::vector<GLuint> buffer(65536, 0);
         std::size_t at = 0;
@@ -457,7 +457,7 @@ TEST_F(MainViewInteraction, VertexEditTakesTheFirstEntryAsItsCurveAndTheTransfer
     pick({{6, 0}, {1, 0}});
     EXPECT_EQ(m_document->m_pEditCurve, curve);
     EXPECT_EQ(curve->m_bVertexEdit, 1);
-    EXPECT_EQ(curve->m_aVertices[1]->m_nFlag, 0);
+    EXPECT_EQ(curve->m_aVertices[1]->GetFlag(), 0);
     g_iEditMode = 0;
     m_document->m_pEditCurve = nullptr;
 
