@@ -519,6 +519,22 @@ public:
                        void* stopContext);
     int RunVCutCurve(int card, int head, int mirrored, CCompoundCurve* curve, double depth,
                      void* stopContext);
+    // The contour list runs. Each contour is a list of points (mm); the print run prints texts[i]
+    // along contours[i] with the inkjet head (head index 2), the taping run lays tape along every
+    // contour of exactly two points with the given head. z is the print or tape height. 1 when every
+    // contour was sent (the print run also when a stop ended it), 0 otherwise.
+    int RunPrintContours(const std::vector<std::vector<CDot*>>& contours, const std::vector<CString>& texts,
+                         double z, void* stopContext);
+    int RunLineContours(int head, const std::vector<std::vector<CDot*>>& contours, double z, void* stopContext);
+    // Brings the print head into place (on) or releases it; nonzero on success.
+    int PreparePrintHead(int on);
+    // The head's current tool angle, degrees.
+    double GetToolAngle(int head) { return GetHeadRotaryPosition(head); }
+    // The tape cutter output (m_comboTapeCutPort) in the segment stream.
+    int BufferTapeOutput(int card, bool on, int fifo);
+    // Set by the page run before a taping run: press at the down height, lift after the cut.
+    int m_bTapeLowPress = 0;
+    int m_bTapeFinalLift = 0;
     // Set by the page run: this pass is the first of the head's first curve, the last of its last.
     unsigned char m_bFirstPass = 0;
     unsigned char m_bLastPass = 0;

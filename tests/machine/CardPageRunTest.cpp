@@ -370,14 +370,27 @@ TEST_F(PageRun, AMarkOrAReverseCaptureIsRefusedBeforeAnythingMoves) {
     card.m_Para.m_bEnableReverseCaptureFun = card.m_Para.m_bStartSearchSideFunction = 0;
 }
 
-TEST_F(PageRun, APageForTheTapeHeadEndsWithAMessage) {
+// The tape head lays a piece along every edge of its curves, each cut off by the tape output.
+TEST_F(PageRun, APageForTheTapeHeadTapesEveryEdge) {
     card.m_Para.m_iCurrentTool[0] = 13;
+    card.m_Para.m_bTapeFun = 1;
+    card.m_Para.m_comboTapeCutPort = 7;
+    card.m_Para.m_MaximalCutterDepthX[0] = 6;
     AddSquare(100, 100, 100);
     card.RunCuttingPage(1, nullptr);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, Text(2361));
-    EXPECT_EQ(LogCount("error - " + Text(2361)), 1);
-    EXPECT_TRUE(Fifo0Segments().empty());
+    EXPECT_TRUE(boxes.empty());
+    // The output words as the card executed them (active low): the cutter goes on and off once
+    // per edge.
+    int cuts = 0;
+    bool on = false;
+    for (const long word : GeneralOutputWords()) {
+        const bool now = (word & (1 << 6)) == 0;
+        cuts += now && !on;
+        on = now;
+    }
+    EXPECT_EQ(cuts, 4);
+    EXPECT_FALSE(on);
+    EXPECT_FALSE(Fifo0Segments().empty());
 }
 
 // Machine type 4 with both twin heads: head 3's list of pass-1 curves only is cut once, in the
