@@ -166,11 +166,20 @@ bool CCoderProtocol::StartClearThread() {
     JoinWorker();
     try {
         m_clearWorker = std::thread([this] {
-            if (m_pLink == nullptr || m_pLink->IsOpen() != 1)
-                return;
             // Its own bank: the UI thread may be sending through m_txBank meanwhile.
             TextBank bank;
-            SendFrame(bank, coder::CommandFrameHex(coder::kClear));
+            bank.SetText(coder::CommandFrameHex(coder::kClear), true);
+            // The TCP link's socket belongs to the UI thread: the frame is handed over to it.
+            const CString frame = bank.GetText();
+            QMetaObject::invokeMethod(
+                this,
+                [this, frame] {
+                    if (m_pLink == nullptr || m_pLink->IsOpen() != 1)
+                        return;
+                    std::lock_guard<std::mutex> lock(m_sendMutex);
+                    m_pLink->Send(frame);
+                },
+                Qt::QueuedConnection);
         });
     } catch (const std::system_error&) {
         return false;

@@ -71,8 +71,8 @@ public:
     void SendStop() { SendCommand(coder::kStop); }
     void SendClear() { SendCommand(coder::kClear); }
     void SendQuery() { SendCommand(coder::kQuery); }
-    // Starts the worker that sends the clear frame when the link is open; the previous worker is
-    // joined first.
+    // Starts the worker that builds the clear frame and hands it to this object's thread, which
+    // sends it when the link is open; the previous worker is joined first.
     bool StartClearThread();
 
     // One "ONRECEIVE" notice of the current link.
