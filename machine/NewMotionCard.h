@@ -253,6 +253,12 @@ public:
     bool ReadExtInput(int module, int bit, int* value);
 
     int ModbusWriteBits(const std::vector<std::uint8_t>& values, int ms);
+    // Opens a Modbus RTU context on the serial port (9600 baud, 8N1, slave 1, 500 ms answer
+    // time-out) and makes it the card's Modbus link, closing the one before. 0 and the library's
+    // error text when the port cannot be opened; the card then has no Modbus link.
+    int ConnectModbus(const CString& port, CString* error = nullptr);
+    // Hands the card a context opened elsewhere (owned from now on); null disconnects.
+    void SetModbusContext(modbus_t* context);
     int ModbusSetBit(int bit, int ms);
     int ModbusClearBit(int bit, int ms);
     int ModbusReadBit(int bit);
