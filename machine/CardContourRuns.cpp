@@ -2,6 +2,7 @@
 // rotation centre, and laying tape along two-point contours.
 #include <cmath>
 
+#include "base/Log.h"
 #include "geometry/Dot.h"
 #include "machine/CardHooks.h"
 #include "machine/CardPoll.h"
@@ -34,8 +35,15 @@ int CNewMotionCard::BufferTapeOutput(int card, bool on, int fifo) {
 int CNewMotionCard::RunPrintContours(const std::vector<std::vector<CDot*>>& contours,
                                      const std::vector<CString>& texts, double z, void* stopContext) {
     const MachineParameters& p = m_Para;
-    if (texts.size() != contours.size() || !ruviri::SendCoderPrintLines(texts, p.m_PrinterCharCount))
+    // Refusals are logged: the page run goes on without the print.
+    if (texts.size() != contours.size()) {
+        WriteLog("Print run: the print texts and the contours do not pair; nothing printed");
         return 0;
+    }
+    if (!ruviri::SendCoderPrintLines(texts, p.m_PrinterCharCount)) {
+        WriteLog("Print run: the inkjet coder is not ready or did not take the texts; nothing printed");
+        return 0;
+    }
     if (!PreparePrintHead(1)) {
         PreparePrintHead(0);
         SwitchToPrinter(false);
