@@ -574,9 +574,9 @@ private:
                 return false;
             }
             if (!curve->m_aPrintTexts.empty()) {
-                m_card.m_iSendResult[m_c] = 1;
-                m_card.RunPrintContours(curve->m_vecPrintPositions, curve->m_aPrintTexts, m_p.m_dPrinterHeight,
-                                        m_context);
+                // A refused or failed print starts nothing: the buffer holds no print to run.
+                m_card.m_iSendResult[m_c] = m_card.RunPrintContours(
+                    curve->m_vecPrintPositions, curve->m_aPrintTexts, m_p.m_dPrinterHeight, m_context);
                 if (!g_bStopRequest) {
                     if (m_card.m_iSendResult[m_c] != 0 && !m_card.m_bCrdStarted[m_c] &&
                         m_card.StartCrdOnce(m_cardNumber) != 0) {
