@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Log.h"
 #include "platform/mfc/MessageBox.h"
 #include "serial/core/CoderProtocol.h"
 #include "tests/serial/core/SocatPair.h"
@@ -57,6 +58,17 @@ TEST(CoderFrames, AsTheCoderReadsThem) {
     EXPECT_EQ(Hex(coder::FrameBytes(coder::CommandFrameHex(coder::kClear))), "08 13 00 09");
     EXPECT_EQ(Hex(coder::FrameBytes(coder::CommandFrameHex(coder::kQuery))), "08 12 00 09");
     EXPECT_EQ(coder::CommandFrameHex(coder::kClear).str(), "08  13  00  09");
+}
+
+TEST(CoderFrames, ACharacterWithoutAGbkFormIsLogged) {
+    std::filesystem::remove(ruviri::LogFilePath());
+    int total = 0;
+    EXPECT_EQ(coder::EncodeLine("A?B", 0, total), "A?B\r\n");
+    EXPECT_FALSE(std::filesystem::exists(ruviri::LogFilePath()));
+    EXPECT_EQ(coder::EncodeLine("A😀", 0, total), "A?\r\n");
+    EXPECT_EQ(total, 9);
+    const std::string log = ruviri::test::ReadFileBytes(ruviri::LogFilePath());
+    EXPECT_NE(log.find("without a GBK form"), std::string::npos) << log;
 }
 
 TEST(CoderFrames, LengthFieldIsLittleEndian) {
