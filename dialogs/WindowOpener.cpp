@@ -10,6 +10,7 @@
 #include "dialogs/settings/PanelServices.h"
 #include "machine/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
+#include "serial/dialog/DlgSerialCtrl.h"
 
 CWindowOpener::CWindowOpener(DesktopOpener openUrl) : m_openUrl(std::move(openUrl)) {
     if (!m_openUrl) {
@@ -25,14 +26,20 @@ CWindowOpener::~CWindowOpener() {
 }
 
 bool CWindowOpener::HasPainterWindow() const {
-    return false;
+    return ruviri::CoderWindow() != nullptr;
 }
 
 bool CWindowOpener::CreatePainterWindow() {
-    return false;
+    return ruviri::CreateCoderWindow(g_pMotionCard) != nullptr;
 }
 
-void CWindowOpener::ShowPainterWindow() {}
+void CWindowOpener::ShowPainterWindow() {
+    if (CDlgSerialCtrl* window = ruviri::CoderWindow()) {
+        window->show();
+        window->raise();
+        window->activateWindow();
+    }
+}
 
 int CWindowOpener::RunCutterParameterDialog() {
     if (g_pMotionCard == nullptr) {

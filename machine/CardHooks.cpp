@@ -165,4 +165,18 @@ void NotifyBlowOffStarted() {
         g_blowOffHook();
 }
 
+namespace {
+CoderPrintHook g_coderPrintHook;
+}  // namespace
+
+CoderPrintHook SetCoderPrintHook(CoderPrintHook hook) {
+    CoderPrintHook previous = std::move(g_coderPrintHook);
+    g_coderPrintHook = std::move(hook);
+    return previous;
+}
+
+bool SendCoderPrintLines(const std::vector<CString>& lines, int width) {
+    return g_coderPrintHook && g_coderPrintHook(lines, width);
+}
+
 }  // namespace ruviri

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/mfc/String.h"
+
 class CNewMotionCard;
 class PointSegment;
 
@@ -111,5 +113,12 @@ void SendWindowCommand(void* window, int command);
 using BlowOffHook = std::function<void()>;
 BlowOffHook SetBlowOffHook(BlowOffHook hook);
 void NotifyBlowOffStarted();
+
+// The main window's inkjet coder: prints the lines (line width in characters) through its
+// handshake; false when there is no coder window, it is disabled, not ready, or the link is down.
+// Unset: no coder.
+using CoderPrintHook = std::function<bool(const std::vector<CString>& lines, int width)>;
+CoderPrintHook SetCoderPrintHook(CoderPrintHook hook);
+bool SendCoderPrintLines(const std::vector<CString>& lines, int width);
 
 }  // namespace ruviri

@@ -1,6 +1,7 @@
 // The card object's digital inputs and outputs: the general outputs and inputs of each card, the
 // axis alarm, limit and home inputs, the extended I/O module, the Modbus device and the lamps.
 #include <modbus.h>
+#include <cerrno>
 
 #include <cstdio>
 #include <mutex>
@@ -290,6 +291,42 @@ int CNewMotionCard::ModbusWriteBits(const std::vector<std::uint8_t>& values, int
     if (modbus_write_bits(m_pModbus, 0, static_cast<int>(values.size()), values.data()) == -1)
         return 0;
     Wait(ms);
+    return 1;
+}
+
+namespace {
+// The Modbus I/O device's line and address: fixed, the dialog only chooses the port.
+constexpr int kModbusBaud = 9600;
+constexpr int kModbusSlave = 1;
+constexpr std::uint32_t kModbusAnswerUs = 500000;
+}  // namespace
+
+void CNewMotionCard::SetModbusContext(modbus_t* context) {
+    if (m_pModbus != nullptr) {
+        modbus_close(m_pModbus);
+        modbus_free(m_pModbus);
+    }
+    m_pModbus = context;
+    g_bModbusConnected = context != nullptr ? 1 : 0;
+}
+
+int CNewMotionCard::ConnectModbus(const CString& port, CString* error) {
+    SetModbusContext(nullptr);
+    modbus_t* context = modbus_new_rtu(port.GetString(), kModbusBaud, 'N', 8, 1);
+    if (context == nullptr) {
+        if (error != nullptr)
+            *error = modbus_strerror(errno);
+        return 0;
+    }
+    modbus_set_slave(context, kModbusSlave);
+    modbus_set_response_timeout(context, 0, kModbusAnswerUs);
+    if (modbus_connect(context) == -1) {
+        if (error != nullptr)
+            *error = modbus_strerror(errno);
+        modbus_free(context);
+        return 0;
+    }
+    SetModbusContext(context);
     return 1;
 }
 

@@ -28,8 +28,6 @@ constexpr int kTextVCutAngle = 1554;
 // moves.
 constexpr int kTextRegistrationFailed = 660;
 // The printing and tape senders are not part of this program yet.
-constexpr int kTextNoPrintingSender = 2360;
-constexpr int kTextNoTapeSender = 2361;
 
 constexpr int kVCut = 1;
 constexpr int kEot = 2;
@@ -214,8 +212,6 @@ private:
         if (m_p.m_bAutoOrderFunction)
             m_card.AutoOrderCurves();
         m_order = CNewMotionCard::HeadVisitOrder(m_p.m_iCutterSequence);
-        if (NeedsMissingSender())
-            return false;
 
         m_card.SwitchZonesForArea(1, m_card.m_JobBox);
         if (!m_p.m_bUseDualBump)
@@ -252,29 +248,6 @@ private:
         for (int list : {0, 1, 2, kSecondBeamList})
             if (!List(list).empty())
                 return true;
-        return false;
-    }
-
-    // A page whose curves need the printing or the tape sender is refused, shown and logged.
-    bool NeedsMissingSender() {
-        for (int list : {0, 1, 2, kSecondBeamList}) {
-            if (List(list).empty())
-                continue;
-            if (Tool(list) == kTape) {
-                ShowAndLogRunError(kTextNoTapeSender);
-                Stop();
-                return true;
-            }
-            if (m_p.m_bUsePrinterFun) {
-                for (const CCompoundCurve* curve : List(list)) {
-                    if (!curve->m_aPrintTexts.empty()) {
-                        ShowAndLogRunError(kTextNoPrintingSender);
-                        Stop();
-                        return true;
-                    }
-                }
-            }
-        }
         return false;
     }
 
@@ -381,6 +354,8 @@ private:
         m_card.m_iHeadPass = pass;
         m_card.SetCurrentHead(list);
         const int tool = Tool(list);
+        if (tool == kTape)
+            return TapeVisit(list);
         const int beams = UsesSecondBeam(list) && tool == kPunch ? 2 : 1;
         for (int beam = 0; beam < beams; ++beam) {
             m_card.m_iCurrentBeam = beam;
@@ -575,22 +550,109 @@ private:
         }
     }
 
-    // The printer head's visit after a list: the page has no print texts (a page with them was
-    // refused), so the printer only comes in and goes out again. False ends the page.
+    // The printer head's visit after a list: the print items and texts of all its curves go to the
+    // first curve, which is printed. False ends the page.
     bool PrinterPass(int cut) {
         if (!m_p.m_bUsePrinterFun || g_bStopRequest)
             return true;
         m_card.SwitchToPrinter(true);
-        for (std::size_t i = 0; i < List(cut).size(); ++i) {
+        std::vector<CCompoundCurve*>& curves = List(cut);
+        for (std::size_t i = 1; i < curves.size(); ++i) {
+            CCompoundCurve* first = curves[0];
+            CCompoundCurve* other = curves[i];
+            for (auto& item : other->m_vecPrintPositions)
+                first->m_vecPrintPositions.push_back(std::move(item));
+            first->m_aPrintTexts.insert(first->m_aPrintTexts.end(), other->m_aPrintTexts.begin(),
+                                        other->m_aPrintTexts.end());
+            other->m_vecPrintPositions.clear();
+            other->m_aPrintTexts.clear();
+        }
+        for (CCompoundCurve* curve : curves) {
             if (g_bStopRequest) {
                 m_card.PrinterHeadDown(false);
                 m_card.SwitchToPrinter(false);
                 return false;
             }
+            if (!curve->m_aPrintTexts.empty()) {
+                // A refused or failed print starts nothing: the buffer holds no print to run.
+                m_card.m_iSendResult[m_c] = m_card.RunPrintContours(
+                    curve->m_vecPrintPositions, curve->m_aPrintTexts, m_p.m_dPrinterHeight, m_context);
+                if (!g_bStopRequest) {
+                    if (m_card.m_iSendResult[m_c] != 0 && !m_card.m_bCrdStarted[m_c] &&
+                        m_card.StartCrdOnce(m_cardNumber) != 0) {
+                        m_card.PrinterHeadDown(false);
+                        m_card.SwitchToPrinter(false);
+                        return false;
+                    }
+                    if (m_card.m_bCrdStarted[m_c])
+                        m_card.WaitCrdDone(m_cardNumber);
+                }
+            }
             m_card.PrinterHeadDown(false);
         }
         m_card.SwitchToPrinter(false);
         return true;
+    }
+
+    // The tape pieces of a curve: its stretches when the job made them, else each edge of its
+    // vertex chain (the dots stay the curve's).
+    static std::vector<std::vector<CDot*>> TapePieces(CCompoundCurve& curve) {
+        if (!curve.m_vecPrintPositions.empty())
+            return curve.m_vecPrintPositions;
+        std::vector<std::vector<CDot*>> pieces;
+        for (int i = 0; i + 1 < curve.m_aVertices.GetSize(); ++i)
+            pieces.push_back({curve.m_aVertices[i], curve.m_aVertices[i + 1]});
+        return pieces;
+    }
+
+    // The tape head's visit: every curve's pieces taped, then the head back. The page ends when
+    // stopped or when the coordinate system cannot start.
+    Visit TapeVisit(int list) {
+        if (List(list).empty() || g_bStopRequest)
+            return Visit::Next;
+        g_bCardRunning[m_c] = 1;
+        m_card.UpdatePositions();
+        m_card.m_pLastPoint = std::make_unique<CPoint3D>(m_card.ReadMachinePosition());
+        m_card.SetupLookAhead(m_cardNumber, list);
+        const bool type4 = m_p.m_iMachineType == 4;
+        if (type4)
+            m_card.SwitchToTapeHead(true);
+        const double z = m_p.m_MaximalCutterDepthX[list] + m_p.m_CutterDepthAdd[list];
+        for (CCompoundCurve* curve : List(list)) {
+            if (g_bStopRequest) {
+                if (type4)
+                    m_card.SwitchToTapeHead(false);
+                return Visit::EndPage;
+            }
+            m_card.m_iSendResult[m_c] = 1;
+            if (m_card.RunLineContours(list, TapePieces(*curve), z, m_context) == 0)
+                m_card.m_iSendResult[m_c] = 0;
+            if (!g_bStopRequest) {
+                if (m_card.m_iSendResult[m_c] != 0 && !m_card.m_bCrdStarted[m_c] &&
+                    m_card.StartCrdOnce(m_cardNumber) != 0) {
+                    if (type4)
+                        m_card.SwitchToTapeHead(false);
+                    return Visit::EndPage;
+                }
+                if (m_card.m_bCrdStarted[m_c])
+                    m_card.WaitCrdDone(m_cardNumber);
+            }
+        }
+        if (type4) {
+            if (!g_bStopRequest)
+                m_card.MoveAxis4To(0.0);
+            m_card.OutputOffWait(1, m_p.m_combo_Cutter3Port, 50);
+            m_card.SwitchToTapeHead(false);
+        } else if (!g_bStopRequest) {
+            if (list == 0)
+                m_card.MoveAxis4To(0.0);
+            else if (list == 1)
+                m_card.MoveAxis6To(0.0);
+            else
+                m_card.MoveAxis8To(0.0);
+        }
+        g_bCardRunning[m_c] = 0;
+        return g_bStopRequest ? Visit::EndPage : Visit::Next;
     }
 
     void End() {

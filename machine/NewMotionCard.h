@@ -253,6 +253,12 @@ public:
     bool ReadExtInput(int module, int bit, int* value);
 
     int ModbusWriteBits(const std::vector<std::uint8_t>& values, int ms);
+    // Opens a Modbus RTU context on the serial port (9600 baud, 8N1, slave 1, 500 ms answer
+    // time-out) and makes it the card's Modbus link, closing the one before. 0 and the library's
+    // error text when the port cannot be opened; the card then has no Modbus link.
+    int ConnectModbus(const CString& port, CString* error = nullptr);
+    // Hands the card a context opened elsewhere (owned from now on); null disconnects.
+    void SetModbusContext(modbus_t* context);
     int ModbusSetBit(int bit, int ms);
     int ModbusClearBit(int bit, int ms);
     int ModbusReadBit(int bit);
@@ -519,6 +525,22 @@ public:
                        void* stopContext);
     int RunVCutCurve(int card, int head, int mirrored, CCompoundCurve* curve, double depth,
                      void* stopContext);
+    // The contour list runs. Each contour is a list of points (mm); the print run prints texts[i]
+    // along contours[i] with the inkjet head (head index 2), the taping run lays tape along every
+    // contour of exactly two points with the given head. z is the print or tape height. 1 when every
+    // contour was sent (the print run also when a stop ended it), 0 otherwise.
+    int RunPrintContours(const std::vector<std::vector<CDot*>>& contours, const std::vector<CString>& texts,
+                         double z, void* stopContext);
+    int RunLineContours(int head, const std::vector<std::vector<CDot*>>& contours, double z, void* stopContext);
+    // Brings the print head into place (on) or releases it; nonzero on success.
+    int PreparePrintHead(int on);
+    // The head's current tool angle, degrees.
+    double GetToolAngle(int head) { return GetHeadRotaryPosition(head); }
+    // The tape cutter output (m_comboTapeCutPort) in the segment stream.
+    int BufferTapeOutput(int card, bool on, int fifo);
+    // Set by the page run before a taping run: press at the down height, lift after the cut.
+    int m_bTapeLowPress = 0;
+    int m_bTapeFinalLift = 0;
     // Set by the page run: this pass is the first of the head's first curve, the last of its last.
     unsigned char m_bFirstPass = 0;
     unsigned char m_bLastPass = 0;

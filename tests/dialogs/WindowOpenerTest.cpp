@@ -10,6 +10,8 @@
 
 #include "app/RuviRIDoc.h"
 #include "dialogs/WindowOpener.h"
+#include "machine/CardHooks.h"
+#include "serial/dialog/DlgSerialCtrl.h"
 #include "platform/mfc/MessageBox.h"
 #include "tests/support/TestSupport.h"
 
@@ -65,12 +67,30 @@ TEST(WindowOpener, NothingThatIsNotAFileGoesToTheDesktop) {
     }
 }
 
-TEST(WindowOpener, WindowsNotInTheProgramOpenNothing) {
+// The painter command's window is the one inkjet coder window: made hidden once, then shown.
+TEST(WindowOpener, ThePainterWindowIsTheOneCoderWindow) {
     CWindowOpener opener;
     EXPECT_FALSE(opener.HasPainterWindow());
-    EXPECT_FALSE(opener.CreatePainterWindow());
+    EXPECT_EQ(ruviri::CoderWindow(), nullptr);
+    ASSERT_TRUE(opener.CreatePainterWindow());
+    CDlgSerialCtrl* window = ruviri::CoderWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->parent(), nullptr);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(opener.HasPainterWindow());
+    EXPECT_TRUE(opener.CreatePainterWindow());
+    EXPECT_EQ(ruviri::CoderWindow(), window);
     opener.ShowPainterWindow();
+    EXPECT_TRUE(window->isVisible());
+    // The print run's coder is this window: not ready, so nothing is printed.
+    EXPECT_FALSE(ruviri::SendCoderPrintLines({"AB"}, 4));
+    ruviri::DestroyCoderWindow();
     EXPECT_FALSE(opener.HasPainterWindow());
+    EXPECT_FALSE(ruviri::SendCoderPrintLines({"AB"}, 4));
+}
+
+TEST(WindowOpener, WindowsNotInTheProgramOpenNothing) {
+    CWindowOpener opener;
     EXPECT_FALSE(opener.RunLargeMachineSettings());
     EXPECT_FALSE(opener.ShowPlotSettings());
     EXPECT_EQ(opener.RunCircleFitDialog(), IDCANCEL);

@@ -370,14 +370,27 @@ TEST_F(PageRun, AMarkOrAReverseCaptureIsRefusedBeforeAnythingMoves) {
     card.m_Para.m_bEnableReverseCaptureFun = card.m_Para.m_bStartSearchSideFunction = 0;
 }
 
-TEST_F(PageRun, APageForTheTapeHeadEndsWithAMessage) {
+// The tape head lays a piece along every edge of its curves, each cut off by the tape output.
+TEST_F(PageRun, APageForTheTapeHeadTapesEveryEdge) {
     card.m_Para.m_iCurrentTool[0] = 13;
+    card.m_Para.m_bTapeFun = 1;
+    card.m_Para.m_comboTapeCutPort = 7;
+    card.m_Para.m_MaximalCutterDepthX[0] = 6;
     AddSquare(100, 100, 100);
     card.RunCuttingPage(1, nullptr);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, Text(2361));
-    EXPECT_EQ(LogCount("error - " + Text(2361)), 1);
-    EXPECT_TRUE(Fifo0Segments().empty());
+    EXPECT_TRUE(boxes.empty());
+    // The output words as the card executed them (active low): the cutter goes on and off once
+    // per edge.
+    int cuts = 0;
+    bool on = false;
+    for (const long word : GeneralOutputWords()) {
+        const bool now = (word & (1 << 6)) == 0;
+        cuts += now && !on;
+        on = now;
+    }
+    EXPECT_EQ(cuts, 4);
+    EXPECT_FALSE(on);
+    EXPECT_FALSE(Fifo0Segments().empty());
 }
 
 // Machine type 4 with both twin heads: head 3's list of pass-1 curves only is cut once, in the
@@ -413,6 +426,81 @@ TEST_F(PageRun, TheTwoPassHeadCutsPassOneCurvesInItsSecondVisit) {
     }
     EXPECT_TRUE(penOn);
     EXPECT_FALSE(punchOn) << "no first visit";
+}
+
+}  // namespace
+
+namespace {
+
+// The printer's visit after a head's curves: the print texts of all curves go to the coder and
+// are printed along their contours; a coder that is not ready prints nothing and says so in the
+// log, without a message or a start of the card.
+class PrinterPage : public PageRun {
+protected:
+    void SetUp() override {
+        PageRun::SetUp();
+        MachineParameters& p = card.m_Para;
+        p.m_bUsePrinterFun = 1;
+        p.m_iPrinterHeadPort = 5;
+        p.m_iPinterHeadCheckPort = 5;
+        p.m_iswitchPort = 4;
+        p.m_iPrinterIntrigerPort = 6;
+        p.m_dPrinterHeight = 3;
+        p.m_PrinterCharCount = 6;
+        ruviri::gts::FollowerInput follower;
+        follower.number = 5;
+        follower.outputNumber = 5;
+        sim.AddFollower(follower);
+        previous = ruviri::SetCoderPrintHook([this](const std::vector<CString>& lines, int width) {
+            printed.push_back(lines);
+            widths.push_back(width);
+            return ready;
+        });
+    }
+    void TearDown() override {
+        ruviri::SetCoderPrintHook(previous);
+        PageRun::TearDown();
+    }
+    // Adds a stretch of two points with its text to the curve (owned by it).
+    static void AddPrint(CCompoundCurve& curve, double x, double y, const char* text) {
+        curve.m_vecPrintPositions.push_back({new CDot(x, y, 0), new CDot(x + 40, y, 0)});
+        curve.m_aPrintTexts.emplace_back(text);
+    }
+    int TriggerPulses() const {
+        int pulses = 0;
+        bool on = false;
+        for (const long word : GeneralOutputWords()) {
+            const bool now = (word & (1 << 5)) == 0;
+            pulses += now && !on;
+            on = now;
+        }
+        return pulses;
+    }
+    ruviri::CoderPrintHook previous;
+    std::vector<std::vector<CString>> printed;
+    std::vector<int> widths;
+    bool ready = true;
+};
+
+TEST_F(PrinterPage, TheTextsOfAllCurvesArePrintedAlongTheirContours) {
+    AddPrint(*AddSquare(100, 100, 100), 120, 150, "AB");
+    AddPrint(*AddSquare(300, 100, 100), 320, 150, "CD");
+    card.RunCuttingPage(1, nullptr);
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0], (std::vector<CString>{"AB", "CD"}));
+    EXPECT_EQ(widths[0], 6);
+    EXPECT_EQ(TriggerPulses(), 2);
+}
+
+TEST_F(PrinterPage, ACoderThatIsNotReadyPrintsNothing) {
+    ready = false;
+    AddPrint(*AddSquare(100, 100, 100), 120, 150, "AB");
+    card.RunCuttingPage(1, nullptr);
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+    EXPECT_EQ(printed.size(), 1u);
+    EXPECT_EQ(TriggerPulses(), 0);
+    EXPECT_EQ(LogCount("the inkjet coder is not ready"), 1);
 }
 
 }  // namespace

@@ -20,7 +20,9 @@
 #include "app/CardCommands.h"
 #include "app/DocDisplayState.h"
 #include "app/RuviRIDoc.h"
+#include "dialogs/WindowOpener.h"
 #include "machine/RunFlags.h"
+#include "serial/dialog/DlgSerialCtrl.h"
 #include "tests/ui/OperatorRoadSupport.h"
 #include "ui/FileDialogsQt.h"
 
@@ -293,6 +295,42 @@ TEST_F(StartInTheWindow, ARefusedStartShowsItsReasonInTheStatusBar) {
         << StatusText().toStdString() << " / " << reason.toStdString();
     EXPECT_FALSE(ruviri::InitMachineCard().HasCuttingThread(1));
     Shot("start_refused_en");
+}
+
+}  // namespace
+
+namespace {
+
+using CoderInTheWindow = road_test::MainWindowShellFixture;
+
+// On a machine with the inkjet coder, the parameter menu's printer item shows the one coder
+// window; a second use shows the same window again.
+TEST_F(CoderInTheWindow, ThePrinterItemShowsTheOneCoderWindow) {
+    ruviri::InitMachineCard().m_Para.m_bUsePrinterFun = 1;
+    // The program's window opener, as its start-up installs it.
+    ruviri::InstallWindowOpener();
+    Start(2);
+    auto printerItem = [&]() -> QAction* {
+        for (QAction* action : Frame().MainMenu()->findChildren<QAction*>())
+            if (action->data().toUInt() == 33342 && action->menu() == nullptr)
+                return action;
+        return nullptr;
+    };
+    QAction* printer = printerItem();
+    ASSERT_NE(printer, nullptr);
+    ASSERT_TRUE(printer->isEnabled());
+    printer->trigger();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return ruviri::CoderWindow() != nullptr && ruviri::CoderWindow()->isVisible(); }, 5000));
+    CDlgSerialCtrl* window = ruviri::CoderWindow();
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("KRV-喷码功能"));
+    QTest::qWait(200);
+    ScreenShot("coder_window_zh");
+    window->hide();
+    printerItem()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, 5000));
+    EXPECT_EQ(ruviri::CoderWindow(), window);
+    ruviri::DestroyCoderWindow();
 }
 
 }  // namespace

@@ -1,0 +1,114 @@
+#include "serial/dialog/DlgModbusIO.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+
+#include "app/AppProfile.h"
+#include "base/LangTable.h"
+#include "base/Log.h"
+#include "machine/NewMotionCard.h"
+#include "platform/mfc/MessageBox.h"
+#include "serial/core/iUart.h"
+#include "serial/dialog/PortCombo.h"
+
+namespace {
+
+constexpr int kTextModbusWriteFailed = 9401;
+constexpr int kTextModbusConnectFailed = 9402;
+
+QString Text(int line) {
+    const CString text = GetLangText(line);
+    return QString::fromUtf8(text.GetString(), text.GetLength());
+}
+
+}  // namespace
+
+CDlgModbusIO::CDlgModbusIO(QWidget* parent, CNewMotionCard* card) : QDialog(parent), m_pCard(card) {
+    setObjectName(QString::number(IDD));
+    setWindowTitle("Modbus");
+    auto* grid = new QGridLayout(this);
+    m_pPort = new QComboBox(this);
+    m_pPort->setObjectName("1005");
+    m_pPort->setMinimumWidth(160);
+    m_pOutput = io_ports::MakePortCombo(this, 1591);
+    auto button = [this](int id, const char* text) {
+        auto* b = new QPushButton(QString::fromUtf8(text), this);
+        b->setObjectName(QString::number(id));
+        b->setAutoDefault(false);
+        return b;
+    };
+    QPushButton* save = button(1, "Save");
+    QPushButton* connectButton = button(3, "Connect");
+    m_pToggle = button(1489, "on/off");
+    QPushButton* exit = button(2, "Exit");
+    grid->addWidget(new QLabel("COM", this), 0, 0);
+    grid->addWidget(m_pPort, 0, 1);
+    grid->addWidget(save, 0, 2);
+    grid->addWidget(connectButton, 0, 3);
+    grid->addWidget(new QLabel("IO", this), 1, 0);
+    grid->addWidget(m_pOutput, 1, 1);
+    grid->addWidget(m_pToggle, 1, 2);
+    grid->addWidget(exit, 1, 3);
+    connect(save, &QPushButton::clicked, this, [this] { OnSave(); });
+    connect(connectButton, &QPushButton::clicked, this, [this] { OnConnect(); });
+    connect(m_pToggle, &QPushButton::clicked, this, [this] { OnToggle(); });
+    connect(exit, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+BOOL CDlgModbusIO::OnInitDialog() {
+    const QString stored = OpenPanelProfile()->value("Config/ComName", "NULL").toString();
+    m_pPort->clear();
+    for (const CString& port : iUart::ListPorts()) {
+        if (port == kRefreshPortsEntry)
+            continue;
+        m_pPort->addItem(QString::fromUtf8(port.GetString(), port.GetLength()));
+    }
+    const int index = m_pPort->findText(stored, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    m_pPort->setCurrentIndex(index >= 0 ? index : (m_pPort->count() > 0 ? 0 : -1));
+    return TRUE;
+}
+
+void CDlgModbusIO::OnSave() {
+    const std::unique_ptr<QSettings> profile = OpenPanelProfile();
+    profile->setValue("Config/ComName", m_pPort->currentText());
+    profile->sync();
+}
+
+void CDlgModbusIO::OnConnect() {
+    OnSave();
+    if (m_pCard == nullptr)
+        return;
+    const QByteArray port = m_pPort->currentText().toUtf8();
+    CString error;
+    if (!m_pCard->ConnectModbus(CString(port.constData()), &error)) {
+        CString text;
+        text.Format(GetLangText(kTextModbusConnectFailed).GetString(), error.GetString());
+        WriteLog(CString("error - ") + text);
+        AfxMessageBox(text, MB_OK);
+    }
+}
+
+void CDlgModbusIO::OnToggle() {
+    const int output = m_pOutput->currentIndex();
+    // Output "none" writes nothing and only toggles the state.
+    if (output >= 1) {
+        const bool on = m_iTestState == 0;
+        const int written =
+            m_pCard == nullptr ? 0
+                               : (on ? m_pCard->ModbusSetBit(output, 0) : m_pCard->ModbusClearBit(output, 0));
+        // A write that did not reach the device is not shown as switched.
+        if (!written) {
+            AfxMessageBox(GetLangText(kTextModbusWriteFailed), MB_OK);
+            return;
+        }
+    }
+    m_iTestState = m_iTestState == 0 ? 1 : 0;
+    m_pToggle->setText(Text(m_iTestState ? 364 : 363));
+}
+
+int CDlgModbusIO::DoModal() {
+    OnInitDialog();
+    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+}
