@@ -18,6 +18,7 @@
 #include "dialogs/DlgTransfer.h"
 #include "dialogs/FileOptMsgbox.h"
 #include "dialogs/WindowOpener.h"
+#include "dialogs/settings/DlgDuiDaoWindow.h"
 #include "machine/CardHooks.h"
 #include "machine/GeometrySettingsLink.h"
 #include "machine/GlobalFunctions.h"
@@ -27,6 +28,7 @@
 #include "platform/mfc/MessageBox.h"
 #include "platform/x11/WindowOfProcess.h"
 #include "toolpath/ToolPathSettings.h"
+#include "serial/dialog/DlgSerialCtrl.h"
 #include "toolpath/dialogs/PathParameterWindows.h"
 #include "ui/DlgLeft3.h"
 #include "ui/FileDialogsQt.h"
@@ -91,6 +93,10 @@ void InitApplicationProcess(QApplication& app) {
         int direction = 0;
         return RunCircleFitDialog(direction, QApplication::activeWindow()) ? IDOK : IDCANCEL;
     });
+    // The coder window's head height button runs the tool-setting window for the coder's head
+    // (its mode is the head's index).
+    SetToolSettingWindowRunner(
+        [](QWidget* parent, int mode) { return RunToolSettingWindow(mode, 0, parent); });
     // The document's infill parameter command opens the path parameter dialog in its machine
     // parameter mode.
     SetInfillParameterWindow(
