@@ -21,6 +21,7 @@
 #include "machine/GlobalFunctions.h"
 #include "machine/MaterialInfo.h"
 #include "machine/NewMotionCard.h"
+#include "nest/client/dialogs/DxfFilterDlg.h"
 #include "nest/client/dialogs/NestDemoDlg.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/x11/WindowOfProcess.h"
@@ -92,6 +93,8 @@ void InitApplicationProcess(QApplication& app) {
             return static_cast<QObject*>(
                 NestDemoDlg::RunNestCommand(qobject_cast<NestDemoDlg*>(dialog), parts, sheets));
         });
+    // Every DXF import passes the layer and colour filter dialog.
+    InstallDxfFilterDialog();
     SetNestDialogRelabeler([](QObject* dialog) {
         if (auto* nest = qobject_cast<NestDemoDlg*>(dialog)) {
             nest->UpdateLanguageTexts();
