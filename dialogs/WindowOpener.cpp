@@ -63,6 +63,11 @@ ruviri::NestTaskWindow& NestTaskWindowRunner() {
     static ruviri::NestTaskWindow run;
     return run;
 }
+
+ruviri::NestClientViewWindow& NestClientViewRunner() {
+    static ruviri::NestClientViewWindow run;
+    return run;
+}
 }  // namespace
 
 int CWindowOpener::RunCircleFitDialog() {
@@ -86,6 +91,12 @@ QObject* CWindowOpener::RunNestTaskDialog(QObject* dialog, CurveGroups& partGrou
     return run ? run(dialog, partGroups, sheetGroups) : nullptr;
 }
 
+QObject* CWindowOpener::RunNestClientView(QObject* view, CRuviRIDoc* document, CurveGroups& groups,
+                                          const NestClientViewSteps& steps) {
+    const ruviri::NestClientViewWindow& run = NestClientViewRunner();
+    return run ? run(view, document, groups, steps) : nullptr;
+}
+
 namespace ruviri {
 
 void InstallWindowOpener() {
@@ -99,6 +110,10 @@ void SetCircleFitWindow(std::function<int()> run) {
 
 void SetNestTaskWindow(NestTaskWindow run) {
     NestTaskWindowRunner() = std::move(run);
+}
+
+void SetNestClientViewWindow(NestClientViewWindow run) {
+    NestClientViewRunner() = std::move(run);
 }
 
 }  // namespace ruviri

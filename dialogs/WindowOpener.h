@@ -30,6 +30,9 @@ public:
     QObject* RunNestTaskDialog(QObject* dialog, CurveGroups& partGroups, CurveGroups& sheetGroups) override;
     // On the program's card object; after OK the left panel's head list is filled again.
     int RunCutterParameterDialog() override;
+    // Without a client view handed in nothing opens (null) and the groups stay with the caller.
+    QObject* RunNestClientView(QObject* view, CRuviRIDoc* document, CurveGroups& groups,
+                               const NestClientViewSteps& steps) override;
 
 private:
     DesktopOpener m_openUrl;
@@ -44,4 +47,9 @@ void SetCircleFitWindow(std::function<int()> run);
 using NestTaskWindow = std::function<QObject*(QObject* dialog, IWindowOpener::CurveGroups& partGroups,
                                               IWindowOpener::CurveGroups& sheetGroups)>;
 void SetNestTaskWindow(NestTaskWindow run);
+// The nesting client view, as IWindowOpener::RunNestClientView; without one no view opens.
+using NestClientViewWindow =
+    std::function<QObject*(QObject* view, CRuviRIDoc* document, IWindowOpener::CurveGroups& groups,
+                           const IWindowOpener::NestClientViewSteps& steps)>;
+void SetNestClientViewWindow(NestClientViewWindow run);
 }  // namespace ruviri

@@ -21,6 +21,7 @@
 #include "machine/GlobalFunctions.h"
 #include "machine/MaterialInfo.h"
 #include "machine/NewMotionCard.h"
+#include "nest/client/dialogs/DlgNestClientView.h"
 #include "nest/client/dialogs/DxfFilterDlg.h"
 #include "nest/client/dialogs/NestDemoDlg.h"
 #include "platform/mfc/MessageBox.h"
@@ -93,6 +94,13 @@ void InitApplicationProcess(QApplication& app) {
             return static_cast<QObject*>(
                 NestDemoDlg::RunNestCommand(qobject_cast<NestDemoDlg*>(dialog), parts, sheets));
         });
+    // Shift+N opens the nesting client view on the drawing's parts.
+    SetNestClientViewWindow([](QObject* view, CRuviRIDoc* document, IWindowOpener::CurveGroups& groups,
+                               const IWindowOpener::NestClientViewSteps& steps) {
+        return static_cast<QObject*>(CDlgNestClientView::RunClientViewCommand(
+            qobject_cast<CDlgNestClientView*>(view), document, groups, steps.hideCurves, steps.beforeBuild,
+            steps.afterBuild));
+    });
     // Every DXF import passes the layer and colour filter dialog.
     InstallDxfFilterDialog();
     SetNestDialogRelabeler([](QObject* dialog) {
