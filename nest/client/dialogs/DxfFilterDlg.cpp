@@ -5,8 +5,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cctype>
@@ -166,6 +168,7 @@ void DxfFilterDlg::CreateControls() {
     m_pPreview = new ImpDataViewWnd(this);
     named(m_pPreview, 1068);
     m_pPreview->setGeometry(QRect(580, 44, 450, 322));
+    m_pPreview->installEventFilter(this);
 
     // The options.
     int y = 380;
@@ -620,6 +623,32 @@ void DxfFilterDlg::accept() {
     para.m_dScaleRatio = ParseDepth(m_pScale->text());
     m_iFileUnit = m_pUnitCombo->currentIndex() == 1 ? 1 : 0;
     QDialog::accept();
+}
+
+bool DxfFilterDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_pPreview) {
+        if (event->type() == QEvent::Wheel) {
+            auto* wheel = static_cast<QWheelEvent*>(event);
+            const QPoint at = wheel->globalPosition().toPoint();
+            m_pPreview->ZoomView(wheel->angleDelta().y(), CPoint(at.x(), at.y()));
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint at = mouse->position().toPoint();
+            if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::MiddleButton) {
+                m_pPreview->SetLastPoint(CPoint(at.x(), at.y()));
+                return true;
+            }
+            if (event->type() == QEvent::MouseMove && (mouse->buttons() & Qt::MiddleButton)) {
+                const CPoint last = m_pPreview->GetLastPoint();
+                m_pPreview->PanView(at.x() - last.x, at.y() - last.y);
+                m_pPreview->SetLastPoint(CPoint(at.x(), at.y()));
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 int DxfFilterDlg::exec() {

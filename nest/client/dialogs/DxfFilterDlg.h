@@ -85,6 +85,10 @@ public:
     static bool ChooseImportFilter(ZavaDivedevuz::ImpData& drawing, const CString& title, bool showDialog,
                                    ImportFilterChoice& choice, const DialogRunner& run = {});
 
+protected:
+    // The preview's wheel zooms about the mouse, a middle-button drag pans it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void CreateControls();
     void FillLayerList();

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <boost/make_shared.hpp>
 #include <filesystem>
@@ -240,6 +241,33 @@ TEST_F(DxfFilterDlgTest, UncheckingALayerHidesItInThePreviewAtOnce) {
     EXPECT_EQ(count(QColor(0, 255, 0)), 0);
     QCoreApplication::processEvents();
     ruviri::test::SaveScreenshot(dialog.grab().toImage(), "dxf_filter_by_colour");
+}
+
+TEST_F(DxfFilterDlgTest, ThePreviewZoomsWithTheWheelAndPansWithTheMiddleButton) {
+    AddLayers({{"CUT", 0xFF}});
+    DxfFilterDlg dialog(&para);
+    dialog.SetImpData(&drawing);
+    dialog.show();
+    ASSERT_TRUE(ruviri::test::ShowAndWait(dialog));
+    ASSERT_TRUE(dialog.OnInitDialog());
+    ImpDataViewWnd& preview = *dialog.Preview();
+    const double scale = preview.GetViewPort()->GetScale();
+    const QPointF centre(preview.width() / 2.0, preview.height() / 2.0);
+    QWheelEvent wheel(centre, preview.mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&preview, &wheel);
+    EXPECT_NEAR(preview.GetViewPort()->GetScale(), scale / 1.25, scale * 1e-9);
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    preview.GetViewPort()->PixelToWorld(100, 100, x0, y0);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(100, 100), preview.mapToGlobal(QPointF(100, 100)),
+                      Qt::MiddleButton, Qt::MiddleButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&preview, &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(130, 100), preview.mapToGlobal(QPointF(130, 100)),
+                     Qt::NoButton, Qt::MiddleButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&preview, &move);
+    preview.GetViewPort()->PixelToWorld(130, 100, x1, y1);
+    EXPECT_NEAR(x1, x0, 1e-6) << "the point under the mouse went with it";
+    EXPECT_NEAR(y1, y0, 1e-6);
 }
 
 TEST_F(DxfFilterDlgTest, InchDisplayShowsAndStoresMillimetres) {
