@@ -3,6 +3,8 @@
 // document's requests yet: the window gives its client size and its repaint, everything else is
 // held here. The drawing view of the window layer replaces it by deriving from CDocViewLink.
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "app/DocViewLink.h"
 
@@ -41,6 +43,24 @@ public:
     void SetCutterShown(int cutter, bool shown);
     void DiscardEntityUnderConstruction() override { ++m_nDiscardedDrawings; }
     int GetDiscardedDrawings() const { return m_nDiscardedDrawings; }
+
+    void SetRotateStep(double degrees) override { m_dRotateStep = degrees; }
+    void SetRotationCentre(double x, double y) override { m_ptRotationCentre = {x, y}; }
+    void SetMoveReference(double x, double y) override { m_ptMoveReference = {x, y}; }
+    void SetRepeating(bool repeating) override { m_bRepeating = repeating; }
+    void RotatePreviewCopies(double degrees) override { m_dPreviewTurn += degrees; }
+    void AddStationMenuItems(int station) override { m_vecStationItems.push_back(station); }
+    void RemoveStationMenuItems() override {
+        if (!m_vecStationItems.empty())
+            m_vecStationItems.pop_back();
+    }
+    double m_dRotateStep = 0.0;
+    std::pair<double, double> m_ptRotationCentre{0.0, 0.0};
+    std::pair<double, double> m_ptMoveReference{0.0, 0.0};
+    bool m_bRepeating = false;
+    double m_dPreviewTurn = 0.0;
+    // The station (0-based) of each entry set, in order.
+    std::vector<int> m_vecStationItems;
 
     bool IsBusy() const { return m_bBusy; }
     int GetPageListRefills() const { return m_nPageListRefills; }

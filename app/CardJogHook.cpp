@@ -68,6 +68,9 @@ void CCardJogHook::AdjustJogAxes(JogAxes& axes) const {
             axes.nAxisUD = kJogCodeX;
         }
     }
+    // A window that jogs the lift axis with the up and down arrows has them while it says so.
+    if (g_bLiftAxisKeyJog)
+        axes.nAxisUD = 0;
 }
 
 bool CCardJogHook::IsLeftJogNegative() const {

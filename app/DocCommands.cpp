@@ -104,6 +104,54 @@ const std::vector<DocCommandEntry> kCommands = {
     {33357, &Doc::OnLargeMachine},
     {33358, &Doc::OnPlot},
     {33360, &Doc::OnCircleFit},
+    // Transform dialogs.
+    {33271, &Doc::OnEditMove},
+    {33272, &Doc::OnEditRotate},
+    {33273, &Doc::OnEditMirror},
+    {33274, &Doc::OnEditOffset},
+    // Copy, paste, rotation steps and mirror.
+    {33158, &Doc::OnCopyCurves},
+    {33159, &Doc::OnCopyMirrored},
+    {33315, &Doc::OnPasteCurves},
+    {33167, &Doc::OnRotateStep15},
+    {33168, &Doc::OnRotateStep30},
+    {33169, &Doc::OnRotateStep45},
+    {33170, &Doc::OnRotateStep90},
+    {33171, &Doc::OnRotateStep1},
+    {33312, &Doc::OnRotateStep3},
+    {33313, &Doc::OnRotateStep5},
+    {33314, &Doc::OnRotateStep10},
+    {33236, &Doc::OnMirrorO},
+    {33237, &Doc::OnMirrorX},
+    {33238, &Doc::OnMirrorY},
+    // Interaction states.
+    {33043, &Doc::OnRotateInteractive},
+    {33046, &Doc::OnDragSelection},
+    {33131, &Doc::OnFitAll},
+    {33219, &Doc::OnDrawCancel},
+    {33221, &Doc::OnDrawEnd},
+    {33223, &Doc::OnDrawClose},
+    {33262, &Doc::OnPickState},
+    {33299, &Doc::OnMoveToOrigin},
+    {33309, &Doc::OnRepeatLast},
+    // Stations and the placement at their origins.
+    {33175, &Doc::OnSetStation2},
+    {33332, &Doc::OnAddStations},
+    {33333, &Doc::OnDeleteStations},
+    {33334, &Doc::OnCopyToAllStations},
+    {33048, &Doc::OnPlaceAtStationOrigins},
+    {33049, &Doc::OnCentreAtStationOrigins},
+    {33311, &Doc::OnPlaceAllAtZero},
+    // Print sheet, template export and snapshot restore.
+    {33194, &Doc::OnPrintSheet, &Doc::CanPrintSheet},
+    {33254, &Doc::OnExportTemplate},
+    {33258, &Doc::OnRestoreSnapshot},
+    // Parameter windows, infill and scale.
+    {32946, &Doc::OnSystemParameters, &Doc::CanOpenSystemParameters},
+    {33019, &Doc::OnUserParameters, &Doc::CanOpenUserParameters},
+    {33344, &Doc::OnMachineView, &Doc::CanOpenMachineView},
+    {33243, &Doc::OnInfillWithParameters, &Doc::CanOpenInfillParameters},
+    {33041, &Doc::OnScaleSelection},
 };
 
 // The entity's selection mark: a compound curve's own flag together with the drawn base mark.
@@ -457,7 +505,7 @@ void CRuviRIDoc::OnDeleteSelection() {
         // as new dots: the vertex-list record owns the list it holds.
         std::vector<CDot*> kept;
         for (INT_PTR i = 0; i < curve->m_aVertices.GetSize(); ++i) {
-            if (curve->m_aVertices[i]->m_nFlag == 0) {
+            if (curve->m_aVertices[i]->GetFlag() == 0) {
                 kept.push_back(new CDot(*curve->m_aVertices[i]));
             }
         }

@@ -31,6 +31,8 @@ enum DocEditState : int {
     kEditStatePlacingCopies = 4,
     kEditStatePlacingRotated = 5,
     kEditStateStartPoint = 6,
+    kEditStateMoveToOrigin = 7,
+    kEditStatePicking = 9,
     kEditStateVertexEdit = 10,
     kEditStateCutAtPoint = 13,
 };

@@ -51,4 +51,18 @@ public:
     // which deletes the entity under construction. A view without these shows every cutter.
     virtual bool IsCutterShown(int cutter) const;
     virtual void DiscardEntityUnderConstruction() {}
+
+    // What the interaction commands prepare for the view's mouse work: the angle step of the
+    // wheel rotation (degrees), the rotation centre of state 1 and the reference point of the
+    // move of state 3 (mm), the repeat flag around a repeated operation, and the 90-degree turn
+    // of the copies being placed (state 5). A view without them ignores them.
+    virtual void SetRotateStep(double /*degrees*/) {}
+    virtual void SetRotationCentre(double /*x*/, double /*y*/) {}
+    virtual void SetMoveReference(double /*x*/, double /*y*/) {}
+    virtual void SetRepeating(bool /*repeating*/) {}
+    virtual void RotatePreviewCopies(double /*degrees*/) {}
+    // The menu entries of further station k (0-based, number k + 2): two in the wait menu and
+    // one in the curve menu; the removal takes the last station's entries off again.
+    virtual void AddStationMenuItems(int /*station*/) {}
+    virtual void RemoveStationMenuItems() {}
 };

@@ -12,6 +12,7 @@
 #include "app/DocDisplayState.h"
 #include "app/DocViewLink.h"
 #include "app/DrawingImport.h"
+#include "app/ImportProgress.h"
 #include "app/RuviRIDoc.h"
 #include "app/WaitCursor.h"
 #include "base/LangTable.h"
@@ -157,9 +158,17 @@ bool CRuviRIDoc::ImportDxfDwg(const CString& path, double x, double y,
         m_bBatchLoad = false;
         return false;
     }
-    g_bDwgExtracting = 1;
+    // The window answers while the drawing is read, shows each step's progress and greys the
+    // commands that change the job until the conversion ended; a cancel leaves the job as it was.
+    ImportWindowScope importScope(FindMainView(), !m_bBatchLoad);
     std::string message;
-    ZavaDivedevuz::ImpDataPtr data = ExtractDxfDwgDrawing(path.GetString(), &message);
+    bool readCancelled = false;
+    ZavaDivedevuz::ImpDataPtr data = ReadDrawingWhileWindowAnswers(path.GetString(), message, readCancelled);
+    if (readCancelled) {
+        wait.End();
+        m_bBatchLoad = false;
+        return false;
+    }
     const std::string name = FileNameOf(path).GetString();
     if (!data) {
         g_bDwgExtracting = 0;
@@ -208,9 +217,52 @@ bool CRuviRIDoc::ImportDxfDwg(const CString& path, double x, double y,
     m_nFilterSelection = choice.applyFileName ? 1 : 0;
     m_strFilterText = choice.fileName;
     m_nUnitMode = choice.fileUnit;
+    // The filter, the turns and the move run beside the window too; a cancel meanwhile leaves the
+    // job as it was.
     std::vector<int> unnumbered;
-    ConvertImportedDrawing(data, choice.rule, m_nImportGroupCount, para.m_bExpandFilebyLayer != 0,
-                           &unnumbered);
+    bool nothingLeft = false;
+    RunWhileWindowAnswers(
+        [&] {
+            ConvertImportedDrawing(data, choice.rule, m_nImportGroupCount, para.m_bExpandFilebyLayer != 0,
+                                   &unnumbered);
+            // The filter works on the items in place: they are turned back, so the turns below start
+            // from the drawing's own orientation.
+            ZavaDivedevuz::GeomItemListPtr items = data->GetAllGeomItems();
+            if (turn > 0) {
+                RotateAll(*items, turnX, turnY, -turn);
+            }
+            if (items->empty()) {
+                nothingLeft = true;
+                return;
+            }
+            if (para.m_bEnableScale != 0) {
+                ZavaDivedevuz::Matrix2D scale;
+                scale.SetScale(para.m_dScaleRatio);
+                items->Transform(scale);
+            }
+            const int g = corner == 1 ? -3 : corner == 2 ? -2 : corner == 3 ? -1 : 0;
+            if (para.m_bEnableRotate != 0) {
+                const int k = para.m_iRotateAngle + 1;
+                const int n = k - g == 0 ? 0 : -k - g;
+                const ZavaDivedevuz::Rect2D box = items->GetRectBox();
+                RotateAll(*items, box.GetCenterPtX(), box.GetCenterPtY(), n);
+            } else if (g != 0) {
+                const ZavaDivedevuz::Rect2D box = items->GetRectBox();
+                RotateAll(*items, box.GetCenterPtX(), box.GetCenterPtY(), -g);
+            }
+            if (para.m_bDonotChangeOriginalPos == 0) {
+                const ZavaDivedevuz::Rect2D box = items->GetRectBox();
+                ZavaDivedevuz::Matrix2D move;
+                move.SetTransfer(ZavaDivedevuz::DoublePair(x - box.GetXMin(), y - box.GetYMin()));
+                items->Transform(move);
+            }
+        },
+        {}, false);
+    if (g_bCancelOperation != 0) {
+        g_bCancelOperation = 0;
+        m_bBatchLoad = false;
+        return false;
+    }
     if (!unnumbered.empty()) {
         std::string rows;
         for (int row : unnumbered) {
@@ -218,37 +270,10 @@ bool CRuviRIDoc::ImportDxfDwg(const CString& path, double x, double y,
         }
         Tell(Fill(kTextUnnumberedRows, {rows}));
     }
-    // The filter works on the items in place: they are turned back, so the turns below start from
-    // the drawing's own orientation.
-    ZavaDivedevuz::GeomItemListPtr items = data->GetAllGeomItems();
-    if (turn > 0) {
-        RotateAll(*items, turnX, turnY, -turn);
-    }
-    if (items->empty()) {
+    if (nothingLeft) {
         Tell(Fill(kTextNothingLeft, {name}));
         m_bBatchLoad = false;
         return false;
-    }
-    if (para.m_bEnableScale != 0) {
-        ZavaDivedevuz::Matrix2D scale;
-        scale.SetScale(para.m_dScaleRatio);
-        items->Transform(scale);
-    }
-    const int g = corner == 1 ? -3 : corner == 2 ? -2 : corner == 3 ? -1 : 0;
-    if (para.m_bEnableRotate != 0) {
-        const int k = para.m_iRotateAngle + 1;
-        const int n = k - g == 0 ? 0 : -k - g;
-        const ZavaDivedevuz::Rect2D box = items->GetRectBox();
-        RotateAll(*items, box.GetCenterPtX(), box.GetCenterPtY(), n);
-    } else if (g != 0) {
-        const ZavaDivedevuz::Rect2D box = items->GetRectBox();
-        RotateAll(*items, box.GetCenterPtX(), box.GetCenterPtY(), -g);
-    }
-    if (para.m_bDonotChangeOriginalPos == 0) {
-        const ZavaDivedevuz::Rect2D box = items->GetRectBox();
-        ZavaDivedevuz::Matrix2D move;
-        move.SetTransfer(ZavaDivedevuz::DoublePair(x - box.GetXMin(), y - box.GetYMin()));
-        items->Transform(move);
     }
     if (beforeReplace) {
         beforeReplace();
@@ -256,6 +281,7 @@ bool CRuviRIDoc::ImportDxfDwg(const CString& path, double x, double y,
     m_arrImportData->clear();
     m_arrImportData->push_back(data);
     StartKernelConversion();
+    importScope.Release();
     return true;
 }
 
@@ -289,8 +315,9 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
     g_bCancelOperation = 0;
     // The view shows the progress instead of the curves until the conversion has ended.
     g_bDocReady = 0;
-    g_dProgress[0].m_dValue = 0.0;
+    SetImportPhase(ImportPhase::kConverting);
     auto finish = [&](int result) {
+        EndImport();
         g_bDocReady = 1;
         if (view != nullptr && !batch) {
             view->PostBusy(false);
@@ -303,6 +330,7 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
         return result;
     };
     if (!m_arrImportData || m_arrImportData->empty() || !m_arrImportData->front()) {
+        EndImport();
         if (view != nullptr && !batch) {
             view->PostBusy(false);
         }
@@ -313,7 +341,7 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
     }
     const MachineParameters& para = MachineParams();
     g_bImporting = 1;
-    const ZavaDivedevuz::ImpDataPtr data = m_arrImportData->front();
+    ZavaDivedevuz::ImpDataPtr data = m_arrImportData->front();
     std::unordered_set<CCompoundCurve*> before;
     for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
         before.insert(m_arrCurves[i]);
@@ -348,6 +376,9 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
     }
     MachineParameters* card = g_pMotionCard != nullptr ? &g_pMotionCard->m_Para : nullptr;
     bool cancelled = false;
+    // Both walks in one fraction of the conversion step: the loose items, then the loops.
+    const double walkTotal = std::max<double>(1.0, static_cast<double>(pending.capacity()));
+    double walked = 0.0;
     if (ZavaDivedevuz::ImpLineArcItemListPtr loose = data->GetImpLineArcItemList()) {
         PendingCurve current;
         int prevCutter = -1;
@@ -366,15 +397,13 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
             pending.push_back(std::move(current));
             current = PendingCurve();
         };
-        const double total = static_cast<double>(loose->size());
-        double counter = -1.0;
         for (const ZavaDivedevuz::ImpLineArcItemPtr& entry : *loose) {
             if (g_bCancelOperation != 0) {
                 cancelled = true;
                 break;
             }
-            counter += 1.0;
-            g_dProgress[0].m_dValue = counter / total;
+            walked += 1.0;
+            SetImportFraction(walked / walkTotal);
             if (!entry || !entry->GetGeomItem()) {
                 continue;
             }
@@ -415,15 +444,13 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
     }
     if (!cancelled) {
         if (ZavaDivedevuz::ImpPolyDataListPtr loops = data->GetImpPolyDataList()) {
-            const double total = static_cast<double>(loops->size());
-            double counter = -1.0;
             for (const ZavaDivedevuz::ImpPolyDataPtr& loop : *loops) {
                 if (g_bCancelOperation != 0) {
                     cancelled = true;
                     break;
                 }
-                counter += 1.0;
-                g_dProgress[0].m_dValue = counter / total;
+                walked += 1.0;
+                SetImportFraction(walked / walkTotal);
                 if (!loop) {
                     continue;
                 }
@@ -447,8 +474,23 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
         }
     }
 
+    // A cancel that came after the last item still leaves the job as it was.
+    cancelled = cancelled || g_bCancelOperation != 0;
+    if (cancelled) {
+        // The operator's cancel leaves the job as it was: the curves made so far never enter it.
+        for (PendingCurve& p : pending) {
+            delete p.curve;
+            p.curve = nullptr;
+        }
+        return finish(1);
+    }
+    SetImportPhase(ImportPhase::kHandOver);
     CSemaphoreLock viewLock(&g_csViewDraw);
     CSemaphoreLock pageLock(&g_csPageData);
+    // The drawing's items are curves now: they go before the curves enter the job, instead of
+    // staying beside it until the next drawing.
+    data.reset();
+    m_arrImportData->clear();
     auto saveSettings = [&]() {
         PathSettings saved;
         if (card != nullptr) {
@@ -466,7 +508,12 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
             card->m_dLastDepth_general = saved.last;
         }
     };
+    const double handOverTotal = std::max<double>(1.0, static_cast<double>(pending.size()));
+    double handedOver = 0.0;
     for (PendingCurve& p : pending) {
+        handedOver += 1.0;
+        // Entering the curves is the first tenth of the step, the duplicates and joins the rest.
+        SetImportFraction(0.1 * handedOver / handOverTotal);
         CCompoundCurve* curve = nullptr;
         if (p.withDepth) {
             const PathSettings saved = saveSettings();
@@ -490,15 +537,8 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
         }
     }
 
-    if (cancelled) {
-        // The operator's cancel empties the job, as a new document would.
-        viewLock.Unlock();
-        pageLock.Unlock();
-        DeleteContents();
-        return finish(1);
-    }
-
     RemoveDuplicateCurves();
+    SetImportFraction(0.5);
     auto newCurves = [&]() {
         std::vector<CCompoundCurve*> list;
         for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
@@ -516,8 +556,10 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
             }
         }
         StitchCurves(open, para.m_dStitchLen);
+        // Only the stitching can make curves the same again: the first pass left none.
+        RemoveDuplicateCurves();
     }
-    RemoveDuplicateCurves();
+    SetImportPhase(ImportPhase::kContours);
     std::vector<CCompoundCurve*> fresh = newCurves();
     if (nameAll != 0) {
         for (CCompoundCurve* curve : fresh) {
@@ -537,6 +579,7 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
     } else {
         BuildContourTree(fresh, false, quick, false);
     }
+    SetImportFraction(0.8);
     if (para.m_bProcessSegments != 0 && !fresh.empty()) {
         std::unordered_set<CCompoundCurve*> others;
         const std::unordered_set<CCompoundCurve*> freshSet(fresh.begin(), fresh.end());
@@ -575,6 +618,7 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
     for (CCompoundCurve* curve : fresh) {
         curve->ApplyDirectionRule();
     }
+    SetImportFraction(0.85);
     // Every curve of the job in a page: the save writes the pages.
     bool paged = !m_arrPages.empty();
     if (paged) {
@@ -591,11 +635,11 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
     if (!paged) {
         RebuildPages();
     }
+    SetImportFraction(0.9);
     RebuildLayers();
     SetModifiedFlag();
     viewLock.Unlock();
     pageLock.Unlock();
-    // The walk's count ends one item short of the whole: the bar shows the finished import full.
-    g_dProgress[0].m_dValue = 1.0;
+    SetImportFraction(1.0);
     return finish(1);
 }

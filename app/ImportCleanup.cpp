@@ -133,47 +133,90 @@ void CRuviRIDoc::RemoveDuplicateCurves() {
     // tolerance in x are compared: the live curves sorted by their left edge (a drawing of many
     // curves would otherwise take a comparison for every pair).
     constexpr double kBoxTolerance = 0.001;
-    std::vector<INT_PTR> byLeft;
-    byLeft.reserve(static_cast<size_t>(count));
+    // The live curves by left edge, and curves of one left edge by their lower edge: many curves
+    // of a drawing share a left edge (a column of parts), and within such a run the lower edges
+    // are searched instead of visited one by one.
+    struct Edges {
+        double left;
+        double bottom;
+        INT_PTR index;
+    };
+    std::vector<Edges> edges;
+    edges.reserve(static_cast<size_t>(count));
     for (INT_PTR i = 0; i < count; ++i) {
         // A curve already marked deleted goes too, so it cannot stand for the one kept. Extents
-        // that are not numbers are the same as nothing.
-        if (m_arrCurves[i]->m_bUsed == 0 && !std::isnan(m_arrCurves[i]->m_box.m_dMinX)) {
-            byLeft.push_back(i);
+        // whose left or lower edge is no finite number are the same as nothing: their edge
+        // differences are never within the tolerance.
+        const CBox3D& box = m_arrCurves[i]->m_box;
+        if (m_arrCurves[i]->m_bUsed == 0 && std::isfinite(box.m_dMinX) && std::isfinite(box.m_dMinY)) {
+            edges.push_back({box.m_dMinX, box.m_dMinY, i});
         }
     }
-    auto left = [&](INT_PTR i) { return m_arrCurves[i]->m_box.m_dMinX; };
-    std::sort(byLeft.begin(), byLeft.end(), [&](INT_PTR a, INT_PTR b) { return left(a) < left(b); });
-    // The boxes' left and lower edges beside the sorted list: a curve is the same as another only
-    // when their boxes agree within the tolerance (the box comparison's own), so a lower edge
-    // further off rules the pair out without a visit to the other curve (many curves of a drawing
-    // can share one left edge).
-    std::vector<double> lefts(byLeft.size());
-    std::vector<double> bottoms(byLeft.size());
-    for (size_t k = 0; k < byLeft.size(); ++k) {
-        lefts[k] = left(byLeft[k]);
-        bottoms[k] = m_arrCurves[byLeft[k]]->m_box.m_dMinY;
+    std::sort(edges.begin(), edges.end(), [](const Edges& a, const Edges& b) {
+        return a.left < b.left || (a.left == b.left && a.bottom < b.bottom);
+    });
+    const size_t live = edges.size();
+    std::vector<INT_PTR> byLeft(live);
+    std::vector<double> lefts(live);
+    std::vector<double> bottoms(live);
+    for (size_t k = 0; k < live; ++k) {
+        byLeft[k] = edges[k].index;
+        lefts[k] = edges[k].left;
+        bottoms[k] = edges[k].bottom;
     }
+    // The runs of one left edge: where each entry's run starts and ends.
+    std::vector<size_t> runStart(live);
+    std::vector<size_t> runEnd(live);
+    for (size_t k = 0; k < live;) {
+        size_t end = k + 1;
+        while (end < live && lefts[end] == lefts[k]) {
+            ++end;
+        }
+        for (size_t n = k; n < end; ++n) {
+            runStart[n] = k;
+            runEnd[n] = end;
+        }
+        k = end;
+    }
+    // A curve is the same as another only when their boxes agree within the tolerance (the box
+    // comparison's own), so a pair whose left or lower edges lie further apart is ruled out
+    // without a visit to the other curve. Whether an earlier live curve is the same does not
+    // depend on the order the candidates are tried in.
     std::vector<char> same(static_cast<size_t>(count), 0);
-    for (size_t k = 0; k < byLeft.size(); ++k) {
+    for (size_t k = 0; k < live; ++k) {
         const INT_PTR a = byLeft[k];
         CCompoundCurve* later = m_arrCurves[a];
-        const double x = left(a);
-        auto check = [&](size_t n) {
-            const INT_PTR j = byLeft[n];
-            if (j < a && std::fabs(bottoms[n] - bottoms[k]) < kBoxTolerance &&
-                later->IsSameCurve(m_arrCurves[j])) {
-                same[static_cast<size_t>(a)] = 1;
-                return true;
+        const double x = lefts[k];
+        const double y = bottoms[k];
+        // The candidates of one run: its lower edges within the tolerance, searched with twice the
+        // tolerance and then tested exactly as the pair test does.
+        auto searchRun = [&](size_t first, size_t end) {
+            const auto from =
+                std::lower_bound(bottoms.begin() + static_cast<std::ptrdiff_t>(first),
+                                 bottoms.begin() + static_cast<std::ptrdiff_t>(end), y - 2.0 * kBoxTolerance);
+            for (size_t n = static_cast<size_t>(from - bottoms.begin());
+                 n < end && bottoms[n] - y < 2.0 * kBoxTolerance; ++n) {
+                const INT_PTR j = byLeft[n];
+                if (j < a && std::fabs(bottoms[n] - y) < kBoxTolerance &&
+                    later->IsSameCurve(m_arrCurves[j])) {
+                    return true;
+                }
             }
             return false;
         };
-        bool found = false;
-        for (size_t n = k; n-- > 0 && !found && x - lefts[n] < kBoxTolerance;) {
-            found = check(n);
+        bool found = searchRun(runStart[k], runEnd[k]);
+        for (size_t end = runStart[k]; !found && end > 0 && x - lefts[end - 1] < kBoxTolerance;) {
+            const size_t first = runStart[end - 1];
+            found = searchRun(first, end);
+            end = first;
         }
-        for (size_t n = k + 1; n < byLeft.size() && !found && lefts[n] - x < kBoxTolerance; ++n) {
-            found = check(n);
+        for (size_t first = runEnd[k]; !found && first < live && lefts[first] - x < kBoxTolerance;) {
+            const size_t end = runEnd[first];
+            found = searchRun(first, end);
+            first = end;
+        }
+        if (found) {
+            same[static_cast<size_t>(a)] = 1;
         }
     }
     for (INT_PTR i = 0; i < count; ++i) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/mfc/MessageBox.h"
+#include "platform/mfc/Rect.h"
 #include "platform/mfc/String.h"
 
 class CCompoundCurve;
@@ -81,6 +82,28 @@ public:
     virtual QObject* RunNestClientView(QObject* /*view*/, CRuviRIDoc* /*document*/, CurveGroups& /*groups*/,
                                        const NestClientViewSteps& /*steps*/) {
         return nullptr;
+    }
+
+    // The windows below come with their own dialogs; until the program has one, its entry
+    // answers "not opened" (false or IDCANCEL) and HasWindow false, so its command is greyed.
+    enum class Window { SystemParameters, UserParameters, MachineView, InfillParameters, InformationSheet };
+    virtual bool HasWindow(Window) const { return false; }
+    // The system parameter dialog, modal (the caller asked for the password); true when it opened.
+    virtual bool RunSystemParameterDialog() { return false; }
+    // The user parameter dialog, modal: IDOK or IDCANCEL (also when it cannot open). On IDOK the
+    // main window takes the new value of m_dChuxueValue itself.
+    virtual int RunUserParameterDialog() { return IDCANCEL; }
+    // The machine view, modal, placed on the view's area (client coordinates of the view).
+    virtual bool RunMachineView(const CRect& /*viewArea*/) { return false; }
+    // The infill parameter dialog on the document's infill settings, modal; true when the
+    // operator confirmed it (false when cancelled or when it cannot open).
+    virtual bool RunInfillParameterDialog(CRuviRIDoc& /*doc*/) { return false; }
+    // The information (print) sheet of the job's curves, modal: the extents of the live curves
+    // (mm), every curve of the job and the file name it proposes; true when it opened.
+    virtual bool RunInformationSheet(double /*minX*/, double /*maxX*/, double /*minY*/, double /*maxY*/,
+                                     const std::vector<CCompoundCurve*>& /*curves*/,
+                                     const CString& /*fileName*/) {
+        return false;
     }
 };
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/DocViewLink.h"
+#include "app/ImportProgress.h"
 #include "base/LangTable.h"
 #include "geometry/Point3D.h"
 #include "machine/NewMotionCard.h"
@@ -199,6 +200,10 @@ void CRuviRIApp::RouteKeyDown(const KeyMessage& msg) {
     const UINT key = msg.nVirtKey;
     // Letters and Space typed into a text field are text, not commands.
     if (msg.bTextInput && !msg.bCtrl && ((key >= 'A' && key <= 'Z') || key == VK_SPACE)) {
+        return;
+    }
+    // While an import puts its curves into the job, the keys that act on the job wait for it.
+    if (IsImportRunning() && key != VK_ESCAPE && key != VK_F11) {
         return;
     }
     switch (key) {

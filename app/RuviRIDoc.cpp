@@ -7,6 +7,8 @@
 #include <QThread>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <unordered_set>
 
 #include "app/DocViewLink.h"
@@ -164,6 +166,7 @@ void CRuviRIDoc::ForgetCurves() {
     m_pCutCurve = nullptr;
     m_vecPairMarks.clear();
     ClearPreviewCurves();
+    ClearTransformPreview();
 }
 
 void CRuviRIDoc::DeleteContents() {
@@ -373,6 +376,9 @@ void CRuviRIDoc::OnUndo() {
     }
     m_UndoStack.Undo();
     m_rcSelection = SelectedCurvesBox(m_arrCurves);
+    m_rcSelBox = m_rcSelection;
+    // The view shows the curves where the step left them at once, not at its next repaint.
+    RefreshViews();
 }
 
 void CRuviRIDoc::OnRedo() {
@@ -381,6 +387,8 @@ void CRuviRIDoc::OnRedo() {
     }
     m_UndoStack.Redo();
     m_rcSelection = SelectedCurvesBox(m_arrCurves);
+    m_rcSelBox = m_rcSelection;
+    RefreshViews();
 }
 
 CView* CRuviRIDoc::GetView(CRuntimeClass* viewClass) {
@@ -496,14 +504,17 @@ void CRuviRIDoc::SelectLayer(int layer) {
 
 void CRuviRIDoc::RebuildLayers() {
     DeleteLayers();
+    // The distinct names first: a drawing has many curves on few layers.
     std::vector<CString> names;
+    std::unordered_set<std::string> seen;
     for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
-        if (m_arrCurves[i]->m_bUsed == 0) {
+        if (m_arrCurves[i]->m_bUsed == 0 && seen.insert(m_arrCurves[i]->m_strLayer.GetString()).second) {
             names.push_back(m_arrCurves[i]->m_strLayer);
         }
     }
-    std::sort(names.begin(), names.end(),
-              [](const CString& a, const CString& b) { return std::string(a.GetString()) < b.GetString(); });
+    std::sort(names.begin(), names.end(), [](const CString& a, const CString& b) {
+        return std::strcmp(a.GetString(), b.GetString()) < 0;
+    });
     names.erase(std::unique(names.begin(), names.end()), names.end());
     const MachineParameters& para = MachineParams();
     for (const CString& name : names) {

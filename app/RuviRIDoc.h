@@ -665,6 +665,109 @@ public:
     void OffsetDotChain(double distance, const CDotArray& input, CDotArray& output);
     void RemoveCurvesOfPart();
 
+    // --- Transforms, copies, interaction states, stations, placement, job files, parameters ----
+    // The transform dialogs (33271 move, 33272 rotate, 33273 mirror, 33274 offset): each copies
+    // the selected compound curves into m_arrTransformPreview (owned, never in m_arrCurves) and
+    // their sources into m_arrSelCurvesCopy, runs its dialog, and applies the dialog's values to
+    // the sources on OK (move, rotate and mirror undoable, offset not).
+    void OnEditMove();
+    void OnEditRotate();
+    void OnEditMirror();
+    void OnEditOffset();
+    // The dialogs' preview edits of the copies (mm and degrees), each followed by a refresh; the
+    // mirror axis code 0 maps x, 1 y, 2 both, about the centre of the copies' common box.
+    void MoveTransformPreview(double dx, double dy);
+    void RotateTransformPreview(double degrees);
+    void MirrorTransformPreview(int axis);
+    void OffsetTransformPreview(double distance);
+    // The dialogs' Copy: the copies join the job as the new selection, their group lists renamed
+    // to the copies; nothing is recorded for undo.
+    void AdoptTransformPreview();
+    void ClearTransformPreview();
+    CCompoundCurveArray m_arrTransformPreview;  // owned
+    CDot m_dotRotateCentre;
+    // Copy (33158), mirrored copy (33159) and paste (33315) on the clipboard copies
+    // (m_arrClipboard, reference m_ptPasteAnchor, box m_rcClipboard); the rotation steps of the
+    // placing and moving states (33171, 33312, 33313, 33314, 33167 to 33170); mirror x (33237),
+    // y (33238) and both (33236).
+    void OnCopyCurves();
+    void OnCopyMirrored();
+    void OnPasteCurves();
+    void SetRotateStepOfView(double degrees);
+    void OnRotateStep1();
+    void OnRotateStep3();
+    void OnRotateStep5();
+    void OnRotateStep10();
+    void OnRotateStep15();
+    void OnRotateStep30();
+    void OnRotateStep45();
+    void OnRotateStep90();
+    void OnMirrorX();
+    void OnMirrorY();
+    void OnMirrorO();
+    // The interactive rotation (33043) and drag (33046), the move of the selection (the view's
+    // 33308, also run by the repeat), the repeat of the last operation (Space, 33309), the move to
+    // the origin (33299), the picking state (33262) and the fit to the extents (33131).
+    void OnRotateInteractive();
+    void OnDragSelection();
+    void OnBeginMove();
+    void OnRepeatLast();
+    void OnMoveToOrigin();
+    void OnPickState();
+    void OnFitAll();
+    // The end of free drawing (menu 490): cancel (33219) drops the curve being drawn, end
+    // (33221) keeps it open, close (33223) closes it first; the kept curve joins the job without
+    // a cutter. Each ends the interaction state.
+    void OnDrawCancel();
+    void OnDrawEnd();
+    void OnDrawClose();
+    void FinishFreeDrawing(bool keep, bool close);
+    unsigned char m_bMoveCollision = 0;
+    // Stations: add (33332), delete (33333), copy station 1's selected curves to every further
+    // station (33334, not undoable) and put the selection on station 2 (33175).
+    void OnAddStations();
+    void OnDeleteStations();
+    void OnCopyToAllStations();
+    void OnSetStation2();
+    // Placement at the station origins by lower-left corner (33048) or centre (33049), and of
+    // station 1 with the job's lower-left corner at zero (33311); one undoable move each.
+    void OnPlaceAtStationOrigins();
+    void OnCentreAtStationOrigins();
+    void OnPlaceAllAtZero();
+    // Adds (dx, dy) to the view's pan offset and redraws it.
+    void ShiftViewPan(double dx, double dy);
+    // The print sheet (33194), the template export (33254) and the snapshot restore (33258).
+    void OnPrintSheet();
+    void OnExportTemplate();
+    void OnRestoreSnapshot();
+    bool CanPrintSheet() const;
+    // Writes the live curves to the template file up to the first curve without vertices.
+    void WriteTemplateFile(const CString& path);
+    // Reads "temp.krv" of the program folder back into the job without emptying it; false, with
+    // the reader's error, when the snapshot is missing or cut off (the job unchanged).
+    bool RestoreSnapshot(CString* error = nullptr);
+    // Parameter windows: system (32946, behind the system password), user (33019), machine view
+    // (33344), the infill with its parameter dialog (33243) and the scale (33041).
+    void OnSystemParameters();
+    void OnUserParameters();
+    void OnMachineView();
+    void OnInfillWithParameters();
+    void OnScaleSelection();
+    bool CanOpenSystemParameters() const;
+    bool CanOpenUserParameters() const;
+    bool CanOpenMachineView() const;
+    bool CanOpenInfillParameters() const;
+    // The infill of the curves with the machine's infill settings; false (text 710 shown, no
+    // path made) when the step of the overlap is below 0.001 mm.
+    bool FillCurves(const std::vector<CCompoundCurve*>& curves);
+    // The edits the main view's edit modes finish here: the cut of the cut-point curve at its
+    // marked point (mode 13: a closed curve then starts and ends there and is open; an open one
+    // becomes two curves, the new one after the original in the job, on page 0 and its layer),
+    // and the end of the vertex edit (mode 10: mode 0, the edited curve's mark cleared and
+    // forgotten, the selection emptied). The layer assignment of a curve is RegisterCurveLayer.
+    void CutAtMark(CCompoundCurve* curve);
+    void FinishVertexEdit();
+
     // The commands' state: the preview copies drawn under g_bShowPreview (owned), the curves the
     // select-all copy keeps, the curves of the start-point pick and the cut, the pending pick of interaction
     // state 2, the pair marks and the box of the last select-all.

@@ -1,5 +1,6 @@
 #include "controls/DlgProgressBar.h"
 
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -12,6 +13,10 @@ CDlgProgressBar::CDlgProgressBar(QWidget* parent) : QDialog(parent) {
     setObjectName("674");
     setModal(true);
     auto* layout = new QVBoxLayout(this);
+    m_pText = new QLabel(this);
+    m_pText->setObjectName("phase");
+    m_pText->hide();
+    layout->addWidget(m_pText);
     m_pProgress = new QProgressBar(this);
     m_pProgress->setObjectName("1581");
     m_pProgress->setRange(0, 100);
@@ -39,11 +44,19 @@ int CDlgProgressBar::Percent() const {
 void CDlgProgressBar::Tick() {
     if (m_source)
         m_pProgress->setValue(std::clamp(m_source(), 0, 100));
+    const QString text = m_text ? m_text() : QString();
+    if (text != m_pText->text())
+        m_pText->setText(text);
+    m_pText->setVisible(!text.isEmpty());
+    m_pCancel->setEnabled(!m_cancelable || m_cancelable());
     if (m_tick)
         m_tick();
 }
 
 void CDlgProgressBar::showEvent(QShowEvent* event) {
+    // The dialog is made with its owner, before the language texts may have been read: its
+    // button takes the text of the language in use each time it shows.
+    m_pCancel->setText(QString::fromUtf8(GetLangText(229).GetString()));
     QDialog::showEvent(event);
     Tick();
     m_pTimer->start();
@@ -55,6 +68,6 @@ void CDlgProgressBar::hideEvent(QHideEvent* event) {
 }
 
 void CDlgProgressBar::reject() {
-    if (m_cancel)
+    if (m_cancel && m_pCancel->isEnabled())
         m_cancel();
 }

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <functional>
 
+class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTimer;
@@ -17,6 +18,11 @@ public:
 
     // The progress in percent (clamped to 0..100); read on every tick.
     void SetProgressSource(std::function<int()> source) { m_source = std::move(source); }
+    // The text above the bar (the name of the work's current step), read on every tick; the
+    // line is hidden while it is empty.
+    void SetTextSource(std::function<QString()> source) { m_text = std::move(source); }
+    // Whether the cancel button can be pressed now, read on every tick; always without one.
+    void SetCancelableSource(std::function<bool()> source) { m_cancelable = std::move(source); }
     // Runs on every tick after the bar moved.
     void SetTickFunction(std::function<void()> tick) { m_tick = std::move(tick); }
     // Runs when the operator presses the cancel button; the dialog stays up until its owner
@@ -35,10 +41,13 @@ protected:
     void reject() override;  // Esc is the cancel button
 
 private:
+    QLabel* m_pText = nullptr;
     QProgressBar* m_pProgress = nullptr;
     QPushButton* m_pCancel = nullptr;
     QTimer* m_pTimer = nullptr;
     std::function<int()> m_source;
+    std::function<QString()> m_text;
+    std::function<bool()> m_cancelable;
     std::function<void()> m_tick;
     std::function<void()> m_cancel;
 };

@@ -5,6 +5,7 @@
 
 #include "machine/NewMotionCard.h"
 #include "platform/win/Thread.h"
+#include "view/WorkerEntryPoints.h"
 
 namespace ruviri {
 
@@ -17,7 +18,14 @@ void StartCardCommandWorker(CNewMotionCard& card) {
                                      return worker == nullptr || worker->Finished();
                                  }),
                   workers.end());
-    workers.push_back(std::make_unique<win::Thread>([&card] { card.RunPendingCommand(); }));
+    // The process's card runs through the command thread's entry point; a card of its own (a
+    // dialog under test) runs its command directly.
+    workers.push_back(std::make_unique<win::Thread>([&card] {
+        if (&card == g_pMotionCard)
+            CardCommandThreadProc(nullptr);
+        else
+            card.RunPendingCommand();
+    }));
 }
 
 }  // namespace ruviri

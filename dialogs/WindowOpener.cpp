@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "dialogs/settings/DlgCutterParameter.h"
+#include "dialogs/settings/DlgLargeMachineSetting.h"
 #include "dialogs/settings/PanelServices.h"
 #include "machine/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
@@ -46,7 +47,11 @@ int CWindowOpener::RunCutterParameterDialog() {
 }
 
 bool CWindowOpener::RunLargeMachineSettings() {
-    return false;
+    if (g_pMotionCard == nullptr)
+        return false;
+    CDlgLargeMachineSetting dialog(QApplication::activeWindow());
+    dialog.DoModal();
+    return true;
 }
 
 bool CWindowOpener::ShowPlotSettings() {
@@ -68,7 +73,64 @@ ruviri::NestClientViewWindow& NestClientViewRunner() {
     static ruviri::NestClientViewWindow run;
     return run;
 }
+
+// The windows of the later dialogs, handed in by their libraries at start-up.
+struct LaterWindows {
+    std::function<bool(QWidget*)> systemParameters;
+    std::function<int(QWidget*)> userParameters;
+    std::function<bool(QWidget*, const CRect&)> machineView;
+    std::function<bool(CRuviRIDoc&, QWidget*)> infillParameters;
+    ruviri::InformationSheetWindow informationSheet;
+};
+
+LaterWindows& Later() {
+    static LaterWindows windows;
+    return windows;
+}
 }  // namespace
+
+bool CWindowOpener::HasWindow(Window window) const {
+    const LaterWindows& later = Later();
+    switch (window) {
+        case Window::SystemParameters:
+            return static_cast<bool>(later.systemParameters);
+        case Window::UserParameters:
+            return static_cast<bool>(later.userParameters);
+        case Window::MachineView:
+            return static_cast<bool>(later.machineView);
+        case Window::InfillParameters:
+            return static_cast<bool>(later.infillParameters);
+        case Window::InformationSheet:
+            return static_cast<bool>(later.informationSheet);
+    }
+    return false;
+}
+
+bool CWindowOpener::RunSystemParameterDialog() {
+    const auto& run = Later().systemParameters;
+    return run ? run(QApplication::activeWindow()) : false;
+}
+
+int CWindowOpener::RunUserParameterDialog() {
+    const auto& run = Later().userParameters;
+    return run ? run(QApplication::activeWindow()) : IDCANCEL;
+}
+
+bool CWindowOpener::RunMachineView(const CRect& viewArea) {
+    const auto& run = Later().machineView;
+    return run ? run(QApplication::activeWindow(), viewArea) : false;
+}
+
+bool CWindowOpener::RunInfillParameterDialog(CRuviRIDoc& doc) {
+    const auto& run = Later().infillParameters;
+    return run ? run(doc, QApplication::activeWindow()) : false;
+}
+
+bool CWindowOpener::RunInformationSheet(double minX, double maxX, double minY, double maxY,
+                                        const std::vector<CCompoundCurve*>& curves, const CString& fileName) {
+    const auto& run = Later().informationSheet;
+    return run ? run(QApplication::activeWindow(), minX, maxX, minY, maxY, curves, fileName) : false;
+}
 
 int CWindowOpener::RunCircleFitDialog() {
     const std::function<int()>& run = CircleFitWindow();
@@ -114,6 +176,26 @@ void SetNestTaskWindow(NestTaskWindow run) {
 
 void SetNestClientViewWindow(NestClientViewWindow run) {
     NestClientViewRunner() = std::move(run);
+}
+
+void SetSystemParameterWindow(std::function<bool(QWidget* parent)> run) {
+    Later().systemParameters = std::move(run);
+}
+
+void SetUserParameterWindow(std::function<int(QWidget* parent)> run) {
+    Later().userParameters = std::move(run);
+}
+
+void SetMachineViewWindow(std::function<bool(QWidget* parent, const CRect& viewArea)> run) {
+    Later().machineView = std::move(run);
+}
+
+void SetInfillParameterWindow(std::function<bool(CRuviRIDoc& doc, QWidget* parent)> run) {
+    Later().infillParameters = std::move(run);
+}
+
+void SetInformationSheetWindow(InformationSheetWindow run) {
+    Later().informationSheet = std::move(run);
 }
 
 }  // namespace ruviri

@@ -6,8 +6,11 @@
 // opened and the commands change nothing.
 #include <QUrl>
 #include <functional>
+#include <vector>
 
 #include "app/MainWindowLink.h"
+
+class QWidget;
 
 class CWindowOpener : public IWindowOpener {
 public:
@@ -33,6 +36,15 @@ public:
     // Without a client view handed in nothing opens (null) and the groups stay with the caller.
     QObject* RunNestClientView(QObject* view, CRuviRIDoc* document, CurveGroups& groups,
                                const NestClientViewSteps& steps) override;
+    // The windows of later dialogs: each runs the window handed in below; without one the entry
+    // answers "not opened" and HasWindow is false.
+    bool HasWindow(Window window) const override;
+    bool RunSystemParameterDialog() override;
+    int RunUserParameterDialog() override;
+    bool RunMachineView(const CRect& viewArea) override;
+    bool RunInfillParameterDialog(CRuviRIDoc& doc) override;
+    bool RunInformationSheet(double minX, double maxX, double minY, double maxY,
+                             const std::vector<CCompoundCurve*>& curves, const CString& fileName) override;
 
 private:
     DesktopOpener m_openUrl;
@@ -52,4 +64,15 @@ using NestClientViewWindow =
     std::function<QObject*(QObject* view, CRuviRIDoc* document, IWindowOpener::CurveGroups& groups,
                            const IWindowOpener::NestClientViewSteps& steps)>;
 void SetNestClientViewWindow(NestClientViewWindow run);
+// The windows of the later dialogs, each modal on the parent given (the active window). An empty
+// function takes the window away again.
+void SetSystemParameterWindow(std::function<bool(QWidget* parent)> run);
+void SetUserParameterWindow(std::function<int(QWidget* parent)> run);
+void SetMachineViewWindow(std::function<bool(QWidget* parent, const CRect& viewArea)> run);
+// The infill parameter dialog: true when the operator confirmed it.
+void SetInfillParameterWindow(std::function<bool(CRuviRIDoc& doc, QWidget* parent)> run);
+using InformationSheetWindow =
+    std::function<bool(QWidget* parent, double minX, double maxX, double minY, double maxY,
+                       const std::vector<CCompoundCurve*>& curves, const CString& fileName)>;
+void SetInformationSheetWindow(InformationSheetWindow run);
 }  // namespace ruviri

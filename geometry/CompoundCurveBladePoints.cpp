@@ -21,8 +21,8 @@ void SetPosition(const State& state, CDot* dot, const CDot* v, double theta) {
     dot->m_dY = v->m_dY - state.ey * c - state.ex * s;
     dot->m_dZ = 0.0;
     if (state.doubleBlade) {
-        dot->m_dX2 = v->m_dX + state.ex * c - state.ey * s;
-        dot->m_dY2 = v->m_dY + state.ey * c + state.ex * s;
+        dot->SetX2(v->m_dX + state.ex * c - state.ey * s);
+        dot->SetY2(v->m_dY + state.ey * c + state.ex * s);
     }
 }
 
@@ -57,8 +57,8 @@ CDot* AveragedPosition(const State& state, const CDot* v, double alpha, double b
     SetPosition(state, &b, v, beta);
     auto* dot = new CDot((a.m_dX + b.m_dX) / 2.0, (a.m_dY + b.m_dY) / 2.0, 0.0);
     if (state.doubleBlade) {
-        dot->m_dX2 = (a.m_dX2 + b.m_dX2) / 2.0;
-        dot->m_dY2 = (a.m_dY2 + b.m_dY2) / 2.0;
+        dot->SetX2((a.GetX2() + b.GetX2()) / 2.0);
+        dot->SetY2((a.GetY2() + b.GetY2()) / 2.0);
     }
     return dot;
 }

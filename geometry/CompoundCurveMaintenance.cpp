@@ -552,6 +552,8 @@ ClipperLib::Path CCompoundCurve::GetIntegerPath() const {
     if (m_bClosed == 0 || n == 0) {
         return path;
     }
+    // Every vertex but the closing one, in an array of that size: the path is kept with the curve.
+    path.reserve(static_cast<size_t>(n - 1));
     auto add = [&](INT_PTR i) {
         const CDot* dot = m_aVertices[i];
         path.emplace_back(static_cast<ClipperLib::cInt>(dot->m_dX * kCurvePathScale),

@@ -276,6 +276,7 @@ bool BuildOrientationPath(CCompoundCurve* curve, ClipperLib::Path& path) {
         return false;
     }
     const INT_PTR n = curve->m_aVertices.GetSize();
+    path.reserve(n > 1 ? static_cast<size_t>(n - 1) : 0);
     for (INT_PTR i = 0; i + 1 < n; ++i) {
         const CDot* dot = curve->m_aVertices[i];
         path.emplace_back(Truncated(dot->m_dX * kOrientationPathScale),

@@ -1,7 +1,12 @@
 #include "geometry/Dot.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
 #include <numbers>
+#include <vector>
 
 IMPLEMENT_SERIAL(CDot, CObject, VERSIONABLE_SCHEMA | 1)
 
@@ -17,12 +22,145 @@ bool WithinXY(const CDot* a, const CDot* b, double tolerance) {
     return std::fabs(a->m_dX - b->m_dX) <= tolerance && std::fabs(a->m_dY - b->m_dY) <= tolerance;
 }
 
+// The sanitizer builds leave every dot to the allocator, so that they still see each dot's
+// own lifetime.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kPooledDots = false;
+#else
+constexpr bool kPooledDots = true;
+#endif
+
+// Blocks of dots, handed out one dot at a time; a freed dot waits for the next one made. The
+// blocks stay for the program's life, for the dots of the next drawing.
+class DotPool {
+public:
+    void* Take() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_pFree != nullptr) {
+            FreeDot* dot = m_pFree;
+            m_pFree = dot->next;
+            return dot;
+        }
+        if (m_pNext == m_pEnd) {
+            // The first block is small, so that a program with few dots keeps little.
+            const std::size_t dots = m_blocks.empty() ? kFirstBlockDots : kBlockDots;
+            auto* block = static_cast<char*>(::operator new(dots* kDotSize));
+            m_blocks.push_back(block);
+            m_pNext = block;
+            m_pEnd = block + dots * kDotSize;
+        }
+        void* dot = m_pNext;
+        m_pNext += kDotSize;
+        return dot;
+    }
+
+    void Give(void* pointer) {
+        auto* dot = static_cast<FreeDot*>(pointer);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        dot->next = m_pFree;
+        m_pFree = dot;
+    }
+
+private:
+    struct FreeDot {
+        FreeDot* next;
+    };
+    static constexpr std::size_t kDotSize = sizeof(CDot);
+    static_assert(kDotSize % alignof(CDot) == 0 && kDotSize >= sizeof(FreeDot));
+    static constexpr std::size_t kFirstBlockDots = 256;
+    static constexpr std::size_t kBlockDots = 16384;
+
+    std::mutex m_mutex;
+    FreeDot* m_pFree = nullptr;
+    char* m_pNext = nullptr;
+    char* m_pEnd = nullptr;
+    std::vector<char*> m_blocks;
+};
+
+// Never destroyed: dots of static objects may still be freed while the program ends.
+DotPool& Pool() {
+    static DotPool* pool = new DotPool;
+    return *pool;
+}
+
+// Decided once, at the first dot made: RUVIRI_DOT_BLOCKS=0 in the environment leaves every dot
+// to the allocator, for a program that counts its allocations to find what it did not free.
+bool Pooled() {
+    static const bool pooled = [] {
+        const char* setting = std::getenv("RUVIRI_DOT_BLOCKS");
+        return kPooledDots && (setting == nullptr || std::strcmp(setting, "0") != 0);
+    }();
+    return pooled;
+}
+
 }  // namespace
 
-CDot::CDot(double x, double y, double z) : m_dX(x), m_dY(y), m_dZ(z), m_nOwnerIndex(-1) {}
+void* CDot::operator new(std::size_t size) {
+    // A class derived from the dot has a size of its own and goes to the allocator.
+    if (!Pooled() || size != sizeof(CDot)) {
+        return ::operator new(size);
+    }
+    return Pool().Take();
+}
+
+void CDot::operator delete(void* pointer, std::size_t size) {
+    if (pointer == nullptr) {
+        return;
+    }
+    if (!Pooled() || size != sizeof(CDot)) {
+        ::operator delete(pointer);
+        return;
+    }
+    Pool().Give(pointer);
+}
+
+CDot::CDot(double x, double y, double z) : m_dX(x), m_dY(y), m_dZ(z), m_uRare(kNoPartIndexMinusOne) {}
 
 CDot::CDot(const CDot& other) : CObject() {
     CopyFrom(&other);
+}
+
+CDot& CDot::operator=(const CDot& other) {
+    if (this == &other) {
+        return *this;
+    }
+    m_dX = other.m_dX;
+    m_dY = other.m_dY;
+    m_dZ = other.m_dZ;
+    if (const Rare* rare = other.RareIfMade()) {
+        MakeRare() = *rare;
+    } else {
+        FreeRare();
+        m_uRare = other.m_uRare;
+    }
+    return *this;
+}
+
+CDot::~CDot() {
+    FreeRare();
+}
+
+CDot::Rare& CDot::MakeRare() {
+    if (Rare* rare = RareIfMade()) {
+        return *rare;
+    }
+    auto* rare = new Rare;
+    rare->m_nOwnerIndex = m_uRare == kNoPartIndexMinusOne ? -1 : 0;
+    m_uRare = reinterpret_cast<std::uintptr_t>(rare);
+    return *rare;
+}
+
+void CDot::FreeRare() {
+    delete RareIfMade();
+    m_uRare = kNoPart;
+}
+
+void CDot::SetOwnerIndex(int index) {
+    if (RareIfMade() == nullptr && (index == 0 || index == -1)) {
+        m_uRare = index == 0 ? kNoPart : kNoPartIndexMinusOne;
+        return;
+    }
+    MakeRare().m_nOwnerIndex = index;
 }
 
 void CDot::CopyFrom(const CDot* other) {
@@ -30,44 +168,61 @@ void CDot::CopyFrom(const CDot* other) {
     m_dX = other->m_dX;
     m_dY = other->m_dY;
     m_dZ = other->m_dZ;
-    m_dX2 = other->m_dX2;
-    m_dY2 = other->m_dY2;
-    m_dValue = other->m_dValue;
-    m_nFlag = other->m_nFlag;
-    m_nAttr = other->m_nAttr;
-    m_dAttr = other->m_dAttr;
-    m_pOwner = nullptr;
+    const Rare* from = other->RareIfMade();
+    if (from == nullptr && RareIfMade() == nullptr) {
+        // Every copied field is at its default on both sides, and so is the owner pointer.
+        return;
+    }
+    const Rare defaults;
+    if (from == nullptr) {
+        from = &defaults;
+    }
+    Rare& to = MakeRare();
+    to.m_dX2 = from->m_dX2;
+    to.m_dY2 = from->m_dY2;
+    to.m_dValue = from->m_dValue;
+    to.m_nFlag = from->m_nFlag;
+    to.m_nAttr = from->m_nAttr;
+    to.m_dAttr = from->m_dAttr;
+    to.m_pOwner = nullptr;
 }
 
 void CDot::ResetToCopy() {
-    m_nOwnerKind = 0;
-    m_nOwnerIndex = 0;
-    m_dBulge = 0.0;
-    m_pOwner = nullptr;
-    m_nOwnerSlot = 0;
-    m_dSavedX = 0.0;
-    m_dSavedY = 0.0;
+    Rare* rare = RareIfMade();
+    if (rare == nullptr) {
+        m_uRare = kNoPart;
+        return;
+    }
+    rare->m_nOwnerKind = 0;
+    rare->m_nOwnerIndex = 0;
+    rare->m_dBulge = 0.0;
+    rare->m_pOwner = nullptr;
+    rare->m_nOwnerSlot = 0;
+    rare->m_dSavedX = 0.0;
+    rare->m_dSavedY = 0.0;
 }
 
 CDot* CDot::SetXYZ(double x, double y, double z) {
     m_dX = x;
     m_dY = y;
     m_dZ = z;
-    m_dValue = 0.0;
-    m_nAttr = 0;
-    m_dAttr = 0.0;
-    m_pOwner = nullptr;
+    if (Rare* rare = RareIfMade()) {
+        rare->m_dValue = 0.0;
+        rare->m_nAttr = 0;
+        rare->m_dAttr = 0.0;
+        rare->m_pOwner = nullptr;
+    }
     return this;
 }
 
 void CDot::SaveCopy() {
-    m_dSavedX = m_dX;
-    m_dSavedY = m_dY;
+    Store(&Rare::m_dSavedX, m_dX);
+    Store(&Rare::m_dSavedY, m_dY);
 }
 
 void CDot::RestoreCopy() {
-    m_dX = m_dSavedX;
-    m_dY = m_dSavedY;
+    m_dX = Field(&Rare::m_dSavedX, 0.0);
+    m_dY = Field(&Rare::m_dSavedY, 0.0);
 }
 
 double CDot::DistanceTo(const CDot* other) const {
@@ -105,7 +260,8 @@ bool CDot::IsAt(double x, double y) const {
 }
 
 bool CDot::IsOtherEnd(const CDot* other) const {
-    return other != nullptr && other->m_nOwnerKind == -m_nOwnerKind && other->m_nOwnerIndex == m_nOwnerIndex;
+    return other != nullptr && other->GetOwnerKind() == -GetOwnerKind() &&
+           other->GetOwnerIndex() == GetOwnerIndex();
 }
 
 double CDot::GetAngle(const CDot* to, int inRadians) const {

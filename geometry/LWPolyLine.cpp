@@ -38,10 +38,10 @@ void AddStraightPoint(CDotArray& points, CDot* c) {
 void AddSegment(CDotArray& points, CDot* from, CDot* to) {
     auto addStraight = [&] {
         CDot* c = new CDot(*from);
-        c->m_dBulge = from->m_dBulge;
+        c->SetBulge(from->GetBulge());
         AddStraightPoint(points, c);
     };
-    const double b = std::fabs(from->m_dBulge);
+    const double b = std::fabs(from->GetBulge());
     if (b < kStraightBulge) {
         addStraight();
         return;
@@ -53,7 +53,7 @@ void AddSegment(CDotArray& points, CDot* from, CDot* to) {
     CArc arc;
     // A bulged segment of no length (a closing vertex that repeats the first) has no arc; it
     // keeps its point as a straight one would, so a closed polyline still ends where it starts.
-    if (arc.SetByEndsRadiusDir(&p, &q, radius, from->m_dBulge < 0.0 ? 1 : 0) == 0) {
+    if (arc.SetByEndsRadiusDir(&p, &q, radius, from->GetBulge() < 0.0 ? 1 : 0) == 0) {
         addStraight();
         return;
     }

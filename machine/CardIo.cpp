@@ -15,11 +15,18 @@
 
 namespace {
 
-// Takes the output words' lock; a thread of the card's clock waits for it as it waits in Sleep.
+// Takes the output words' lock. A thread of the card's clock waits for it in Sleep steps: a
+// thread blocked on the mutex itself would let the clock run on from the moment the lock is
+// free until the system gets round to waking it, and the time it then sees would depend on the
+// processor's load.
 std::unique_lock<std::mutex> LockOutputs(std::mutex& outputs) {
     std::unique_lock<std::mutex> lock(outputs, std::defer_lock);
-    const ruviri::win::WaitScope wait;
-    lock.lock();
+    if (!ruviri::win::IsParticipant()) {
+        lock.lock();
+        return lock;
+    }
+    while (!lock.try_lock())
+        Sleep(1);
     return lock;
 }
 

@@ -2,6 +2,7 @@
 // user-interface thread and returns at once; the job itself runs on the cutting thread. Before the
 // thread starts, the checks that keep a second job off a busy or unhomed machine refuse with a
 // message, and a paused job is only told to go on.
+#include <chrono>
 #include <future>
 #include <mutex>
 #include <vector>
@@ -241,10 +242,10 @@ int CNewMotionCard::StartCutting() {
     std::promise<void> published;
     std::shared_future<void> go = published.get_future().share();
     g_hCutThread[0] = ruviri::win::Thread([this, go] {
-        {
-            ruviri::win::WaitScope wait;
-            go.wait();
-        }
+        // In clock steps, not blocked on the future: the card's clock must not run on between
+        // the publication and the moment the system gets round to waking this thread.
+        while (go.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            Sleep(1);
         CuttingThreadProc(nullptr);
         // A thread that has ended feeds and pauses nothing.
         g_bCardRunning[0] = 0;

@@ -988,6 +988,38 @@ public:
                          void* context);
     void SwitchHeadOutputs(int card, int list, bool on);
 
+    // --- Machine workers of the settings dialogs (CardMachineWorkers.cpp) ------------------------
+    // Starts a worker thread of the card (joined when the card goes, or by JoinWorkers).
+    void StartWorker(std::function<void()> body);
+    void JoinWorkers();
+    // The continuous jog of one axis by distance mm at the speed factor on a worker of the card;
+    // StopJog ends it. False while the card is not ready.
+    bool StartAxisJog(int axis, double distance, double factor);
+    // Gear machines: stops the card axis and switches the X drive output on (remembering the
+    // axis's profile position) or off (restoring it); 0 and nothing done on other machines.
+    int SwitchXDrive(int axis, int on);
+    double m_dXDriveSavedPos = 0.0;
+    // The tool setting of the current head (measured is called on success, from the worker's
+    // thread); the mill-tool length of head 0; each with m_bToolSettingBusy set, logging 1291.
+    int ToolSettingWorker(std::function<void()> measured);
+    int MillToolMeasureWorker();
+    // The edge-detection run of the kind (0 circle, 1 polygon, 2 ellipse, 3 flange).
+    int EdgeDetectionWorker(int kind);
+    // The head offset test, the line-offset pattern, the X eccentricity square and the Y
+    // eccentricity line with the current head; each logs its end.
+    int OffsetTestWorker();
+    int TestCut2Worker();
+    int TestCut3Worker();
+    int TestCut4Worker();
+    int CutTest2();
+    int CutTest3();
+    int CutTest4();
+    int CutTestSensor();
+    int CutTestCircle();
+    // The lift axis homed when needed and the paper stack positioned; the plot hand-over.
+    int PaperHeightWorker();
+    int PlotWorker();
+
 private:
     // The head that the current motion uses (0 to 4). The cutting thread switches it while the
     // paper stack's follower and the view read it in their position read-back.
@@ -1064,6 +1096,12 @@ private:
     bool QueueEdgeArc(int head, const CPoint3D& centre, double radius, double fromDegrees, double toDegrees,
                       double speed);
     void MoveLiftAxisTo(int axis, double position);
+    // Test cut pieces: the homing check (text 652), the start point (where the machine stands),
+    // the tool-type condition of the eccentricity tests and one cut through the points.
+    bool TestCutHeadReady(int head, bool withXY);
+    CPoint3D TestCutStart(int head);
+    bool EccentricTestAllowed(int head) const;
+    int CutTestPath(int head, const std::vector<CPoint3D>& points);
 };
 
 // An entry of the real-time traces: a dot and three values beside it (the encoder entries carry

@@ -15,5 +15,6 @@ std::atomic<int> g_bSecondCardRun{0};
 std::atomic<int> g_bBufferedIoRun{0};
 std::atomic<int> g_iRunDisplayState{0};
 std::atomic<int> g_bFineJog{0};
+std::atomic<int> g_bLiftAxisKeyJog{0};
 std::atomic<int> g_bPageCutting{0};
 std::atomic<int> g_bHomingAll{0};

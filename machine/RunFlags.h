@@ -55,6 +55,9 @@ extern std::atomic<int> g_bBufferedIoRun;
 extern std::atomic<int> g_iRunDisplayState;
 // Set while the head alignment dialog is open: the jog takes its fine speeds.
 extern std::atomic<int> g_bFineJog;
+// Set while a tool-setting or head positioning window jogs the lift axis with the up and down
+// arrows: the application's arrow-key jog then leaves those two keys alone.
+extern std::atomic<int> g_bLiftAxisKeyJog;
 // Set while the page run sends a head's curves.
 extern std::atomic<int> g_bPageCutting;
 // Set while the home-all workers home the machine.

@@ -13,7 +13,9 @@
 #include "dialogs/AboutDlg.h"
 #include "dialogs/DialogImportSetting.h"
 #include "dialogs/DlgExtendLength.h"
+#include "dialogs/DlgKrvTextInput.h"
 #include "dialogs/DlgLayoutSetting.h"
+#include "dialogs/DlgTransfer.h"
 #include "dialogs/FileOptMsgbox.h"
 #include "dialogs/WindowOpener.h"
 #include "machine/CardHooks.h"
@@ -33,6 +35,7 @@
 #include "ui/MessageBoxQt.h"
 #include "view/MotionCardLink.h"
 #include "view/PicSizeReader.h"
+#include "view/RuviRIView.h"
 #include "view/ViewFrameLink.h"
 #include "vision/calibration/CameraData.h"
 #include "vision/calibration/DlgCirFit.h"
@@ -80,6 +83,9 @@ void InitApplicationProcess(QApplication& app) {
     // The document's one-line prompts open the prompt dialog.
     InstallFileOptPrompt();
     InstallExtendLengthDialog();
+    InstallTransformDialogs();
+    // The main view's text mode opens the text format dialog.
+    InstallKrvTextInputDialog();
     // A plotter import that groups by pen lets the operator assign the groups' heads.
     InstallImportSettingDialog();
     InstallLayoutSettingDialog();
@@ -88,6 +94,10 @@ void InitApplicationProcess(QApplication& app) {
         int direction = 0;
         return RunCircleFitDialog(direction, QApplication::activeWindow()) ? IDOK : IDCANCEL;
     });
+    // The document's infill parameter command opens the path parameter dialog in its machine
+    // parameter mode.
+    SetInfillParameterWindow(
+        [](CRuviRIDoc& doc, QWidget* parent) { return RunInfillParameterDialog(&doc, parent); });
     // The document's Nest command opens the nesting task dialog; the view relabels it.
     SetNestTaskWindow(
         [](QObject* dialog, IWindowOpener::CurveGroups& parts, IWindowOpener::CurveGroups& sheets) {
@@ -101,6 +111,9 @@ void InitApplicationProcess(QApplication& app) {
             qobject_cast<CDlgNestClientView*>(view), document, groups, steps.hideCurves, steps.beforeBuild,
             steps.afterBuild));
     });
+    // Each placement of the main view's placing state counts a copy of the client view's tile;
+    // after the last one the view leaves the state.
+    PlacementCountHook() = [](CRuviRIDoc& document) { return CountNestClientPlacement(document); };
     // Every DXF import passes the layer and colour filter dialog.
     InstallDxfFilterDialog();
     SetNestDialogRelabeler([](QObject* dialog) {

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -18,6 +19,7 @@
 #include "controls/ImageButton.h"
 #include "controls/Resources.h"
 #include "controls/listCtrl/ImpDataColorListCtrl.h"
+#include "dialogs/settings/DlgRealDepthCompensate.h"
 #include "dialogs/settings/DlgToolSelection.h"
 #include "machine/NewMotionCard.h"
 #include "ui/MainFrame.h"
@@ -214,6 +216,10 @@ void CDlgLeft3::CreateControls() {
     // Edits take effect when they lose the focus; Enter never closes or presses anything.
     for (QLineEdit* edit : findChildren<QLineEdit*>())
         edit->installEventFilter(this);
+    // The depth compensation and safe height labels open the running-depth correction.
+    for (int id : {1849, 1852})
+        if (QWidget* label = findChild<QWidget*>(QString::number(id)))
+            label->installEventFilter(this);
     connect(&m_timer, &QTimer::timeout, this, &CDlgLeft3::OnTimer);
 }
 
@@ -545,6 +551,14 @@ void CDlgLeft3::OnTimer() {
 }
 
 bool CDlgLeft3::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        const int id = watched->objectName().toInt();
+        if (id == 1849 || id == 1852) {
+            RunDepthCompensation(this);
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter)

@@ -15,6 +15,7 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -22,13 +23,17 @@
 #include <cstring>
 
 #include "app/DocDisplayState.h"
+#include "app/ImportProgress.h"
 #include "app/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "base/ProgramFolder.h"
+#include "dialogs/settings/DlgLargeCutMachineSetting.h"
 #include "machine/CopyDataTarget.h"
+#include "machine/NewMotionCard.h"
 #include "ui/DlgLeft2.h"
 #include "ui/DlgLeft3.h"
+#include "ui/DlgLeftControl.h"
 #include "ui/DlgLeftInfoPannel.h"
 #include "view/MotionCardLink.h"
 #include "view/RuviRIView.h"
@@ -243,6 +248,18 @@ void CMainFrame::CreatePanes() {
     m_wndTopPane = MakePane("124", this, "257", kTopPaneCaption);
     m_wndInfoPane = MakePane("123", this, "477", kInfoPaneCaption);
     m_wndToolPane = MakePane("125", this, "455", kToolPaneCaption);
+    // The tool-button bar fills the tool pane; it is taller than the pane of a 1280 x 800
+    // window, so the pane scrolls it.
+    auto* toolLayout = static_cast<QVBoxLayout*>(m_wndToolPane->widget()->layout());
+    toolLayout->setContentsMargins(0, 0, 0, 0);
+    auto* toolScroll = new QScrollArea(m_wndToolPane->widget());
+    toolScroll->setObjectName("ToolPaneScroll");
+    toolScroll->setFrameShape(QFrame::NoFrame);
+    toolScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pToolBar = new CDlgLeftControl(this, toolScroll);
+    toolScroll->setWidget(m_pToolBar);
+    toolScroll->setFixedWidth(m_pToolBar->width() + toolScroll->verticalScrollBar()->sizeHint().width());
+    toolLayout->addWidget(toolScroll, 1);
     // The job panels' tab host, and the information panel's page selector, filled by the view
     // when the pages change.
     auto* infoLayout = static_cast<QVBoxLayout*>(m_wndInfoPane->widget()->layout());
@@ -359,6 +376,8 @@ void CMainFrame::ToggleFullScreen() {
 // --- Commands and messages -----------------------------------------------------------------------
 
 bool CMainFrame::OnCommand(unsigned id) {
+    if (WaitsForImport(id))
+        return true;
     if (m_pView != nullptr && m_pView->OnCommand(id))
         return true;
     if (m_documentCommands) {
@@ -391,6 +410,7 @@ bool CMainFrame::QueryFrameCommand(unsigned id, bool& enabled) const {
         case 882:
         case kStatusBarId:
         case kBigCameraCommand:
+        case kLargeCutMachineCommand:
             enabled = true;
             return true;
         case kFileNewCommand:
@@ -401,7 +421,17 @@ bool CMainFrame::QueryFrameCommand(unsigned id, bool& enabled) const {
     }
 }
 
+// While an import puts its curves into the job the window answers, but only the window's own
+// commands (panes, status bar, full screen) run: the others, and File > New, read or change the
+// job.
+bool CMainFrame::WaitsForImport(unsigned id) const {
+    bool enabled = true;
+    return IsImportRunning() && (id == kFileNewCommand || !QueryFrameCommand(id, enabled));
+}
+
 bool CMainFrame::IsCommandAvailable(unsigned id) const {
+    if (WaitsForImport(id))
+        return false;
     // The height map needs a machine with a lift table.
     if (id == 33080 && ruviri::ViewMachineParameters().m_iMachineType == 0)
         return false;
@@ -507,6 +537,12 @@ bool CMainFrame::OnFrameCommand(unsigned id) {
             return true;
         case kStatusBarId:
             statusBar()->setVisible(!statusBar()->isVisible());
+            return true;
+        case kLargeCutMachineCommand:
+            if (g_pMotionCard != nullptr) {
+                CDlgLargeCutMachineSetting dialog(this);
+                dialog.DoModal();
+            }
             return true;
         case kBigCameraCommand:
             if (m_openBigCamera)

@@ -49,6 +49,7 @@ public:
     bool OnFrameCommand(unsigned id);
     // Whether the frame itself takes the identifier; enabled then tells whether it may run now.
     bool QueryFrameCommand(unsigned id, bool& enabled) const;
+    bool WaitsForImport(unsigned id) const;
     // The close of the operator and of a later copy of the program: a changed job is offered for
     // saving first (Yes saves, and a failed save keeps the window; No goes on; Cancel keeps all).
     // True when the window closed.
@@ -86,6 +87,9 @@ public:
     // the document over the main view. The opener is OpenBigCameraDialog unless one is set.
     static constexpr unsigned kBigCameraCommand = 33362;
     static constexpr unsigned kFileNewCommand = 57600;
+    // The "Parameter" menu's large cutting machine item (caption text 9265), beside the
+    // large-machine settings.
+    static constexpr unsigned kLargeCutMachineCommand = 33363;
     using BigCameraOpener = std::function<void(CRuviRIDoc* doc, QWidget* mainView, QWidget* frame)>;
     void SetBigCameraOpener(BigCameraOpener opener) { m_openBigCamera = std::move(opener); }
 
@@ -120,6 +124,12 @@ public:
     // What the panels fill in until they exist: the nudge settings, the loaded G-code program
     // and the segment being executed.
     void SetNudgeSettings(const NudgeSettings& nudge) { m_nudge = nudge; }
+    // The transfer panel is open: the view's picks then rebuild the moving set.
+    void SetTransferPanelOpened(bool opened) { m_bTransferPanelOpened = opened; }
+    // The tool-button bar in the tool pane, and the path bar that the bar's creation hook makes
+    // (null until the path bar exists).
+    class CDlgLeftControl* ToolBar() const { return m_pToolBar; }
+    QWidget* m_pPathBar = nullptr;
     void SetGCodeProgram(std::vector<GCodePathSegment> program, int executing) {
         m_vecGCodeProgram = std::move(program);
         m_iExecutingSegment = executing;
@@ -171,6 +181,7 @@ private:
     std::vector<GCodePathSegment> m_vecGCodeProgram;
     int m_iExecutingSegment = 0;
     bool m_bTransferPanelOpened = false;
+    class CDlgLeftControl* m_pToolBar = nullptr;
     std::function<bool(unsigned)> m_documentCommands;
     std::function<bool(unsigned)> m_appCommands;
     std::function<bool(unsigned, bool&)> m_appState;

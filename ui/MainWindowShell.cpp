@@ -7,6 +7,7 @@
 #include "app/DrawingImport.h"
 #include "app/RuviRIDoc.h"
 #include "app/SingleInstance.h"
+#include "dialogs/settings/DlgExternalCalidShapeSetting.h"
 #include "ui/Application.h"
 #include "view/RuviRIView.h"
 #include "vision/calibration/TopCameraHooks.h"
@@ -44,6 +45,7 @@ bool CMainWindowShell::Start(const QStringList& arguments, std::unique_ptr<CSing
     topCamera.sendBottomPanelCommand = [this](unsigned id) {
         m_app.SendCommand(CommandTarget::BottomPanel, id);
     };
+    topCamera.runTestPatternSettings = [](QWidget* parent) { return RunTestPatternSettings(parent); };
     if (CSingleInstance* instance = m_app.GetSingleInstance()) {
         instance->SetCopyDataHandler([this](const QByteArray& block) { m_frame.OnCopyData(block); });
     }

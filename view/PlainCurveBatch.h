@@ -1,44 +1,94 @@
 #pragma once
 // The main view's fast road for large jobs: a compound curve whose picture in render mode is its
 // chain alone (with its fill, for a closed curve of cutter 3), in one colour and at line width 1
-// (not selected, no marks, labels, arrows or run marks), is drawn together with the other such
-// curves of its colour from one vertex array with one call, instead of one call per curve. A curve
-// with anything more is drawn by its own Draw. The curves of one colour are drawn together, so
-// where curves of two colours overlap the later colour may differ from the page order.
-// The tests compare both roads pixel for pixel; selection mode always uses the curves' own Draw,
-// which keeps the per-curve pick names.
+// (stippled when selected; no marks, labels, arrows or run marks), is drawn together with the
+// other such curves of its colour from one vertex buffer with one call, instead of one call per
+// curve. The buffers are built once and again only when the curves change; the curves outside the
+// view are left out of the call. A curve with anything more is drawn by its own Draw. The curves of one
+// colour are drawn together, so where curves of two colours overlap the later colour may differ from the page
+// order. The tests compare both roads pixel for pixel; selection mode always uses the curves' own Draw, which
+// keeps the per-curve pick names.
+#include <array>
+#include <cstdint>
 #include <map>
 #include <vector>
 
 #include "geometry/CompoundCurve.h"
 #include "geometry/CurveSettings.h"
 
+class QOpenGLContext;
+
 class PlainCurveBatch {
 public:
-    // Empties the arrays for a new frame; their memory stays for the next one.
+    // Starts a frame's collection; the arrays and their buffers stay for the frames that follow.
     void Clear();
-    // Takes the curve into the array of its colour when its picture is its plain chain; false when
-    // the curve must draw itself. The caller holds g_csGlobal, as the curve's own colour choice does.
+    // Takes the curve into the array of its colour when its picture is its plain chain (stippled
+    // when selected); false when the curve must draw itself. The caller holds g_csGlobal, as the
+    // curve's own colour choice does, and keeps the curve alive until Draw.
     bool Add(const CCompoundCurve& curve, const CurveDrawContext& view, const CurveSettings& settings);
-    // One multiple line-strip draw per colour, with the context current.
-    void Draw() const;
+    // One multiple draw per colour, with the context current, of the curves whose box meets the
+    // view. The arrays are built again and uploaded only when the curves taken differ from those
+    // the buffers hold (another curve, a changed chain, another colour); a selection only moves
+    // the curve's strip to the stippled call.
+    void Draw();
+    // The world box the view shows; an empty box culls nothing.
+    void SetCullBox(const CBox3D& box) { m_cullBox = box; }
+    // The buffers go, with the context current (before it goes).
+    void ReleaseBuffers();
     std::size_t CurveCount() const { return m_nCurves; }
+    // How many times the arrays were built and uploaded.
+    std::size_t BuildCount() const { return m_nBuilds; }
+    std::size_t UploadCount() const { return m_nUploads; }
 
 private:
-    // The chains of one colour end to end, each drawn as its own strip as the curve draws it.
+    struct Entry {
+        const CCompoundCurve* curve;
+        unsigned key;
+        float red, green, blue;
+        bool selected;
+    };
+    // One multiple draw: the strips' first vertices and counts.
+    struct Calls {
+        std::vector<int> firsts;
+        std::vector<int> counts;
+    };
+    // The chains of one colour end to end in one buffer, each drawn as its own strip as the curve
+    // draws it; the fills of the closed curves of cutter 3 (each its box centre, then its chain)
+    // in a second one. The vertices stay in the program only until they were uploaded.
     struct Strips {
         float red = 1.0f, green = 1.0f, blue = 1.0f;
         std::vector<float> vertices;
-        std::vector<int> firsts;
-        std::vector<int> counts;
-        // The fills of the closed curves of cutter 3: each its box centre, then its chain.
         std::vector<float> fanVertices;
-        std::vector<int> fanFirsts;
-        std::vector<int> fanCounts;
+        unsigned buffer = 0;
+        unsigned fanBuffer = 0;
+        bool uploaded = false;
+        // This frame's calls.
+        Calls solid, stippled, fans, selectedFans;
     };
+    // Where a curve's strip (and fan) lies, and its box for the view's cull.
+    struct Place {
+        Strips* strips = nullptr;
+        // What the strip was built from.
+        const CCompoundCurve* curve = nullptr;
+        unsigned key = 0;
+        bool filled = false;
+        unsigned version = 0;
+        std::uint64_t hash = 0;
+        int first = 0, count = 0;
+        int fanFirst = 0, fanCount = 0;
+        std::array<float, 4> box{};
+    };
+    bool BuffersHoldTheCurves();
+    void Rebuild();
+    void FreeBuffers();
+
+    std::vector<Entry> m_vecEntries;
     std::map<unsigned, Strips> m_byColour;
-    // The colour of the curve before: the curves of a job come mostly in runs of one colour.
-    unsigned m_uLastKey = 0;
-    Strips* m_pLast = nullptr;
+    CBox3D m_cullBox;
+    QOpenGLContext* m_pContext = nullptr;
+    std::vector<unsigned> m_vecFreedBuffers;
+    std::vector<Place> m_vecPlaces;
     std::size_t m_nCurves = 0;
+    std::size_t m_nBuilds = 0;
+    std::size_t m_nUploads = 0;
 };

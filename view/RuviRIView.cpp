@@ -7,6 +7,7 @@
 #include <GL/glu.h>
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QPainter>
@@ -21,6 +22,7 @@
 #include <thread>
 
 #include "app/DocDisplayState.h"
+#include "app/ImportProgress.h"
 #include "app/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
@@ -35,6 +37,7 @@
 #include "view/QtTranslations.h"
 #include "view/StatusPanes.h"
 #include "view/ViewFrameLink.h"
+#include "view/WorkerEntryPoints.h"
 
 IMPLEMENT_DYNAMIC(CRuviRIView, CDocViewLink)
 
@@ -201,6 +204,9 @@ CRuviRIView::CRuviRIView(QWidget* parent) : CGLEnabledView(parent), m_dlgProgres
     BuildOriginMenus();
 
     m_dlgProgress.SetProgressSource([] { return static_cast<int>(g_dProgress[0].m_dValue.load() * 100.0); });
+    m_dlgProgress.SetTextSource([] { return QString::fromUtf8(ImportPhaseText().GetString()); });
+    // Once an import's curves go into the job it runs to its end.
+    m_dlgProgress.SetCancelableSource([] { return !IsImportRunning() || ImportCanBeCancelled(); });
     m_dlgProgress.SetTickFunction([this] { update(); });
     m_dlgProgress.SetCancelFunction([] { g_bCancelOperation = 1; });
     m_timer1.setInterval(100);
@@ -224,6 +230,7 @@ CRuviRIView::~CRuviRIView() {
     WriteLog(GetLangText(1281).GetString());
     delete m_pTextDlg;
     m_pTextDlg = nullptr;
+    m_pTextPreview = nullptr;
     if (g_pDialogCamera != nullptr) {
         g_pDialogCamera->StopCapture();
         delete g_pDialogCamera;
@@ -302,12 +309,14 @@ void CRuviRIView::SetStatusPaneText(int pane, const CString& text) {
     ::SetStatusPaneText(FindStatusBar(), pane, QString::fromUtf8(text.GetString()));
 }
 
+// The document's interaction state is the view's edit mode: the commands that enter a mode and
+// the view's steps that end it read and write the one value.
 int CRuviRIView::GetInteractionState() const {
-    return m_iInteractionState;
+    return g_iEditMode;
 }
 
 void CRuviRIView::SetInteractionState(int state) {
-    m_iInteractionState = state;
+    g_iEditMode = state;
 }
 
 void CRuviRIView::ResetEditModes() {
@@ -391,6 +400,77 @@ void CRuviRIView::RotateSelectedCurves(double degrees) {
     document->m_UndoStack.ExecuteCommand(
         new CMyObjCommand(document, OBJ_ROTATE, std::move(curves), std::move(infos)));
     update();
+}
+
+namespace {
+
+// The middle of the curves' common box: the first curve's box recomputed, the others' cached.
+bool CommonCentre(const CCompoundCurveArray& curves, double& cx, double& cy) {
+    bool first = true;
+    CBox3D box;
+    for (int i = 0; i < curves.GetSize(); ++i) {
+        CCompoundCurve* curve = curves[i];
+        if (curve == nullptr)
+            continue;
+        const CBox3D own = first ? curve->GetBoundingRect(true) : curve->m_box;
+        if (first)
+            box = own;
+        box.m_dMinX = std::min(box.m_dMinX, own.m_dMinX);
+        box.m_dMaxX = std::max(box.m_dMaxX, own.m_dMaxX);
+        box.m_dMinY = std::min(box.m_dMinY, own.m_dMinY);
+        box.m_dMaxY = std::max(box.m_dMaxY, own.m_dMaxY);
+        first = false;
+    }
+    cx = (box.m_dMinX + box.m_dMaxX) / 2.0;
+    cy = (box.m_dMinY + box.m_dMaxY) / 2.0;
+    return !first;
+}
+
+void ExecuteRotation(CRuviRIDoc& document, std::vector<CEntity*> curves, double degrees, double cx,
+                     double cy) {
+    std::vector<EntityInfo> infos(curves.size());
+    for (EntityInfo& info : infos) {
+        info.angle = degrees;
+        info.centerX = cx;
+        info.centerY = cy;
+    }
+    document.m_UndoStack.ExecuteCommand(
+        new CMyObjCommand(&document, OBJ_ROTATE, std::move(curves), std::move(infos)));
+}
+
+}  // namespace
+
+void CRuviRIView::RotatePreviewCurves(double degrees) {
+    CRuviRIDoc* document = GetDocument();
+    if (document == nullptr)
+        return;
+    CCompoundCurveArray& preview = PreviewList(*document);
+    double cx = 0.0, cy = 0.0;
+    if (!CommonCentre(preview, cx, cy))
+        return;
+    if (m_pRotateCenter == nullptr)
+        m_pRotateCenter = new CDot(cx, cy, 0.0);
+    else
+        m_pRotateCenter->SetXYZ(cx, cy, 0.0);
+    std::vector<CEntity*> curves;
+    for (int i = 0; i < preview.GetSize(); ++i)
+        if (CCompoundCurve* curve = preview[i])
+            curves.push_back(curve);
+    ExecuteRotation(*document, std::move(curves), degrees, m_pRotateCenter->m_dX, m_pRotateCenter->m_dY);
+}
+
+void CRuviRIView::RotateSelectionAboutCenter(double degrees) {
+    CRuviRIDoc* document = GetDocument();
+    if (document == nullptr || m_pRotateCenter == nullptr)
+        return;
+    std::vector<CEntity*> curves;
+    for (int k = 0; k < document->m_arrSelKind.GetSize() && k < document->m_arrSelIndex.GetSize(); ++k) {
+        const int index = document->m_arrSelIndex[k];
+        if (document->m_arrSelKind[k] == 6 && index >= 0 && index < document->m_arrCurves.GetSize())
+            if (CCompoundCurve* curve = document->m_arrCurves[index])
+                curves.push_back(curve);
+    }
+    ExecuteRotation(*document, std::move(curves), degrees, m_pRotateCenter->m_dX, m_pRotateCenter->m_dY);
 }
 
 // --- View transform ------------------------------------------------------------------------------
@@ -518,7 +598,14 @@ void CRuviRIView::MoveHeadTo(int operation, double value, BOOL forward, double s
     card->m_dPendingSpeedScale = speed;
     card->SetPendingCommand(operation, point);
     card->m_bBusy = 1;
-    std::thread([card] { card->RunPendingCommand(); }).detach();
+    // The card joins its command workers when it goes; the ones that ended are let go here.
+    auto& workers = card->m_workers;
+    workers.erase(std::remove_if(workers.begin(), workers.end(),
+                                 [](const std::unique_ptr<ruviri::win::Thread>& worker) {
+                                     return worker == nullptr || worker->Finished();
+                                 }),
+                  workers.end());
+    workers.push_back(std::make_unique<ruviri::win::Thread>([] { CardCommandThreadProc(nullptr); }));
 }
 
 // --- Initial update, keys, commands --------------------------------------------------------------
@@ -614,6 +701,8 @@ bool CRuviRIView::PreTranslateKey(int key, Qt::KeyboardModifiers modifiers) {
 bool CRuviRIView::OnCommand(unsigned id) {
     if (OnOriginRangeCommand(id))
         return true;
+    if (IsEditModeCommand(id))
+        return OnEditModeCommand(id);
     switch (id) {
         case 33022:
             OnSetStopPoint();
@@ -698,6 +787,10 @@ bool CRuviRIView::QueryCommand(unsigned id, bool& enabled) const {
     const bool origin =
         (id >= 50000 && id < 50030) ||
         (g_pMotionCard != nullptr && ((id > 51000 && id < 51030) || (id > 52000 && id < 52030)));
+    if (IsEditModeCommand(id)) {
+        enabled = true;
+        return true;
+    }
     if (!origin && std::find(std::begin(kCommands), std::end(kCommands), id) == std::end(kCommands))
         return false;
     enabled = IsCommandEnabled(id);
@@ -785,15 +878,63 @@ void CRuviRIView::DiscardEntityUnderConstruction() {
 
 int CRuviRIView::OnProgressBegin() {
     m_bBusy = 1;
+    if (IsImportRunning()) {
+        ShowImportProgress();
+        return 1;
+    }
     m_dlgProgress.exec();
     return 1;
 }
 
 int CRuviRIView::OnProgressEnd() {
     m_dlgProgress.done(QDialog::Accepted);
+    EndImportProgress();
     m_bBusy = 0;
     update();
     return 1;
+}
+
+// An import's progress window leaves the window answering: it stays above the main window without
+// holding it, the menus open (the frame greys the commands that change the job) and the panes,
+// whose buttons change the job, wait disabled until the import ended.
+void CRuviRIView::ShowImportProgress() {
+    QWidget* main = window();
+    if (m_dlgProgress.parentWidget() != main && main != this) {
+        m_dlgProgress.setParent(main, Qt::Dialog);
+    }
+    m_dlgProgress.setWindowModality(Qt::NonModal);
+    m_dlgProgress.setWindowTitle(QString::fromUtf8(GetLangText(kTextImportProgressTitle).GetString()));
+    if (main != this) {
+        for (QDockWidget* pane : main->findChildren<QDockWidget*>()) {
+            if (pane->isEnabled()) {
+                pane->setEnabled(false);
+                m_vecWaitingPanes.push_back(pane);
+            }
+        }
+    }
+    if (!m_bImportCursor) {
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        m_bImportCursor = true;
+    }
+    m_dlgProgress.show();
+    m_dlgProgress.raise();
+}
+
+void CRuviRIView::EndImportProgress() {
+    for (const QPointer<QDockWidget>& pane : m_vecWaitingPanes) {
+        if (pane != nullptr) {
+            pane->setEnabled(true);
+        }
+    }
+    if (m_bImportCursor) {
+        QApplication::restoreOverrideCursor();
+        m_bImportCursor = false;
+    }
+    m_vecWaitingPanes.clear();
+    if (m_dlgProgress.parentWidget() != nullptr) {
+        m_dlgProgress.setParent(nullptr, Qt::Dialog);
+        m_dlgProgress.setModal(true);
+    }
 }
 
 int CRuviRIView::OnPagesChanged() {

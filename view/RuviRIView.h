@@ -22,13 +22,17 @@
 #include "app/DocViewLink.h"
 #include "controls/DlgProgressBar.h"
 #include "geometry/Box3D.h"
+#include "geometry/CodeTeethPara.h"
 #include "geometry/CurveDrawContext.h"
+#include "geometry/CurveGroup.h"
 #include "geometry/Dot.h"
 #include "geometry/Point3D.h"
 #include "machine/MachineParameters.h"
 #include "platform/mfc/Time.h"
 #include "view/GLEnabledView.h"
 #include "view/PlainCurveBatch.h"
+
+class QDockWidget;
 
 class CRuviRIDoc;
 class CNewMotionCard;
@@ -76,6 +80,26 @@ extern ICameraWindow* g_pDialogCamera;
 extern QObject* g_pDlgReverseCapture;
 // The two real-time display windows (null until their subsystem makes them).
 extern IViewOverlayWindow* g_pRealtimeDisplay[2];
+
+// The text window of the text mode (mode 9): the dialogs' layer installs its factory at start-up;
+// until then the mode logs that the window is not available. The view keeps the window it made.
+class IViewTextDialog {
+public:
+    virtual ~IViewTextDialog() = default;
+    // A new text for one click: along the guide curve when there is one, else at the point; the
+    // window clears its text, takes its data, shows itself and centres.
+    virtual void StartText(CCompoundCurve* guide, const CPoint3D& point) = 0;
+    // The preview that the frame draws in every pass; null when the window has none.
+    virtual IViewOverlayWindow* Preview() = 0;
+};
+using ViewTextDialogFactory = std::function<QObject*(QWidget* parent)>;
+ViewTextDialogFactory& ViewTextDialogHook();
+// The settings of the code-teeth window for mode 12; empty until that window's layer fills it.
+using CodeTeethSettingsSource = std::function<CodeTeethPara()>;
+CodeTeethSettingsSource& CodeTeethSettingsHook();
+// The nesting client view's count of one placement in mode 5: true when it was the last one.
+using PlacementCounter = std::function<bool(CRuviRIDoc& document)>;
+PlacementCounter& PlacementCountHook();
 
 // The destination becomes the source mirrored about its horizontal axis (textures run bottom-up).
 void FlipImageVertically(const cv::Mat& source, cv::Mat& destination);
@@ -148,6 +172,12 @@ public:
     QTimer& MachineInputPollTimer() { return m_timer2; }
     // The end of free drawing deletes the entity that was being drawn.
     void DiscardEntityUnderConstruction() override;
+    // The interaction commands' preparations: the wheel's rotation step, the rotation centre of
+    // state 1, and the menu entries of the further stations.
+    void SetRotateStep(double degrees) override { m_dRotateStep = degrees; }
+    void SetRotationCentre(double x, double y) override;
+    void AddStationMenuItems(int station) override;
+    void RemoveStationMenuItems() override;
 
     // --- Small public operations -----------------------------------------------------------------
     void SetViewRotation(float x, float y, float z);
@@ -166,6 +196,11 @@ public:
     // The selection moves of the nudge keys; nothing while a background edit runs.
     void MoveSelectedCurves(double dx, double dy);
     void RotateSelectedCurves(double degrees);
+    // The placement preview turned about its common centre, which becomes the remembered centre;
+    // the selected curves turned about the remembered centre. Both undoable, never in the
+    // background, and neither blocked by a running background edit.
+    void RotatePreviewCurves(double degrees);
+    void RotateSelectionAboutCenter(double degrees);
 
     // Initial update: zoom, matrices, status bar, table fit, document hand-over, lamps, texts,
     // timer 2.
@@ -241,6 +276,11 @@ public:
     // Custom messages, as their handlers.
     int OnProgressBegin();  // 0x485
     int OnProgressEnd();    // 0x486
+    void ShowImportProgress();
+    void EndImportProgress();
+    static constexpr int kTextImportProgressTitle = 9385;
+    std::vector<QPointer<QDockWidget>> m_vecWaitingPanes;
+    bool m_bImportCursor = false;
     int OnPagesChanged();   // 0x487
     int OnRestartCamera();  // 0x488
     int OnMessage460() { return 0; }
@@ -282,6 +322,10 @@ public:
     // Whether the entity pass draws plain curves together (on unless a test compares both roads).
     void SetBatchPlainCurves(bool on) { m_bBatchPlainCurves = on; }
     std::size_t BatchedCurveCount() const { return m_plainCurves.CurveCount(); }
+    const PlainCurveBatch& PlainCurves() const { return m_plainCurves; }
+    bool DrawsOutsideView(const CCompoundCurve& curve, const CurveSettings& settings) const;
+    void UpdateCullBox();
+    CBox3D m_rcCull;
 
     // A recording of the drawing steps of the last frame, for tests that check the order.
     void SetFrameRecording(bool on) { m_bRecordFrame = on; }
@@ -356,6 +400,8 @@ public:
     static constexpr int kProgressBeginMessage = 0x485;
     static constexpr int kProgressEndMessage = 0x486;
     static constexpr int kPagesChangedMessage = 0x487;
+    // How soon a frame drawn during a background edit asks for the next one, ms.
+    static constexpr int kBusyRepaintMs = 40;
 
 protected:
     void InitGLState() override;
@@ -380,6 +426,9 @@ private:
             m_vecFrameSteps.push_back(step);
     }
     void FillDrawContext();
+    // False while a background edit of the document runs: the frame then leaves out the
+    // document's curves and the placement preview, and asks for another frame shortly.
+    bool DocumentCurvesDrawable();
     void FreeReleasedLists();
     void DrawFrameProgress();
     void DrawBackgroundPicture();
@@ -416,6 +465,29 @@ private:
     void EditModeRightRelease(unsigned flags, CPoint screenPoint);
     void EditModeMiddleRelease(unsigned flags);
     void EditModeWheel(unsigned flags, short delta);
+    // The steps the modes share: the cancel (mode 0, no preview, text 685), the rubber band,
+    // the wheel rotation of the selection about the rotation centre, the rotate-step menu, the
+    // drag of the moving set and of the preview, and the steps of the area tools, the
+    // placement of nested parts and the text window.
+    void CancelEditMode();
+    void StartRubberBand(const CDot& point);
+    void EndRubberBand(CPoint point, bool pick);
+    void RotateSelectionByWheel(short delta);
+    void ShowRotateStepMenu(CPoint screenPoint);
+    void DragMovingSet(unsigned flags, const CDot& point, bool allCurves);
+    void DragPreview(unsigned flags, const CDot& point);
+    static CCompoundCurveArray& PreviewList(CRuviRIDoc& document);
+    void AreaToolPress(CRuviRIDoc& document, const CDot& point);
+    void AreaToolRelease(CRuviRIDoc& document, const CDot& point);
+    void PlacePreviewCopies(CRuviRIDoc& document);
+    void OpenTextDialog(const CDot& point);
+    // The commands that enter the rotate (33043), drag (33046, 33308) and paste (33315) modes
+    // and the rotate-step menu's items; true when the identifier is one of them.
+    static bool IsEditModeCommand(unsigned id);
+    bool OnEditModeCommand(unsigned id);
+    void SetRotateCenterToSelection();
+    // The last point the preview reached in modes 4 and 5.
+    CDot m_dotPreviewLast;
     void ShowPopup(QMenu& menu, CPoint screenPoint);
 
     std::unique_ptr<CNewMotionCard> m_pOwnCard;  // when the view had to make the card itself
@@ -431,6 +503,5 @@ private:
     bool m_bInitialUpdateDone = false;
     bool m_bRecordFrame = false;
     std::vector<const char*> m_vecFrameSteps;
-    int m_iInteractionState = 0;
     int m_anEditModes[4] = {1, 0, 0, 6};
 };

@@ -4,6 +4,7 @@
 #include <GL/glu.h>
 
 #include <QStatusBar>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -138,6 +139,7 @@ void CRuviRIView::OnDestroy() {
         if (m_uBackTexture != 0)
             glDeleteTextures(1, &m_uBackTexture);
         m_uBackTexture = 0;
+        m_plainCurves.ReleaseBuffers();
         for (unsigned list : m_drawContext.TakeReleasedDisplayLists())
             glDeleteLists(list, 1);
         doneCurrent();
@@ -170,6 +172,17 @@ void CRuviRIView::FillDrawContext() {
     m_drawContext.m_pTextPrinter = this;
 }
 
+bool CRuviRIView::DocumentCurvesDrawable() {
+    // A background edit rewrites the curves' vertex storage and the preview list while this
+    // thread draws; the table, the origins and the progress still show behind the progress dialog.
+    if (g_bDocOpIdle != 0)
+        return true;
+    // A short edit ends without the progress dialog's end message: the view looks again soon, so
+    // the curves come back once the edit is done.
+    QTimer::singleShot(kBusyRepaintMs, this, [this] { update(); });
+    return false;
+}
+
 void CRuviRIView::RenderGL() {
     m_vecFrameSteps.clear();
     FreeReleasedLists();
@@ -199,7 +212,7 @@ void CRuviRIView::RenderGL() {
     DrawBackgroundPicture();
     DrawTableOutline();
     DrawFeedArrow();
-    if (g_bDocReady)
+    if (g_bDocReady && DocumentCurvesDrawable())
         DrawDocumentEntities(GL_RENDER);
     DrawGCodePrograms();
     if (g_aiDisplayFlags[8]) {
@@ -230,18 +243,21 @@ void CRuviRIView::RenderGL() {
     } else if (para.m_bAjustArcAcc) {
         DrawSpeedTrace();
     }
-    if (g_bShowPreview && document != nullptr) {
+    if (g_bShowPreview && document != nullptr && DocumentCurvesDrawable()) {
         Record("preview");
         // The commands free the preview copies under the view-drawing lock.
         CSemaphoreLock viewLock(&g_csViewDraw);
-        for (int i = 0; i < document->m_arrPreviewCurves.GetSize(); ++i)
-            if (CCompoundCurve* curve = document->m_arrPreviewCurves[i]) {
-                curve->m_pView = &m_drawContext;
-                curve->Draw(GL_RENDER);
-            }
-        for (int i = 0; i < document->m_arrPreviewCurves.GetSize(); ++i)
-            if (CCompoundCurve* curve = document->m_arrPreviewCurves[i])
-                curve->DrawFilled(0);
+        // The edit mode's moving copies and the transform dialogs' copies.
+        for (const CCompoundCurveArray* list : {&PreviewList(*document), &document->m_arrTransformPreview}) {
+            for (int i = 0; i < list->GetSize(); ++i)
+                if (CCompoundCurve* curve = (*list)[i]) {
+                    curve->m_pView = &m_drawContext;
+                    curve->Draw(GL_RENDER);
+                }
+            for (int i = 0; i < list->GetSize(); ++i)
+                if (CCompoundCurve* curve = (*list)[i])
+                    curve->DrawFilled(0);
+        }
     }
     DrawGCodePath();
     DrawMoveVector();
@@ -372,6 +388,50 @@ void DrawEntityList(Array& list, GLuint name, GLenum mode) {
 
 }  // namespace
 
+// The world box of the whole client, from its four corners: the view may be turned about its
+// axis. A view tilted out of the table's plane culls nothing.
+void CRuviRIView::UpdateCullBox() {
+    if (m_fRotX != 0.0f || m_fRotY != 0.0f) {
+        m_rcCull = CBox3D();
+        m_plainCurves.SetCullBox(m_rcCull);
+        return;
+    }
+    const double corners[4][2] = {
+        {0.0, 0.0},
+        {static_cast<double>(m_iClientWidth), 0.0},
+        {0.0, static_cast<double>(m_iClientHeight)},
+        {static_cast<double>(m_iClientWidth), static_cast<double>(m_iClientHeight)}};
+    CBox3D box;
+    box.Set(1e300, -1e300, 1e300, -1e300, 0.0, 0.0);
+    for (const auto& corner : corners) {
+        double x = 0.0, y = 0.0, z = 0.0;
+        ScreenToWorld(corner[0], corner[1], 0, &x, &y, &z);
+        box.m_dMinX = std::min(box.m_dMinX, x);
+        box.m_dMaxX = std::max(box.m_dMaxX, x);
+        box.m_dMinY = std::min(box.m_dMinY, y);
+        box.m_dMaxY = std::max(box.m_dMaxY, y);
+    }
+    if (!(box.m_dMaxX > box.m_dMinX && box.m_dMaxY > box.m_dMinY))
+        box = CBox3D();
+    m_rcCull = box;
+    m_plainCurves.SetCullBox(box);
+}
+
+// A curve that draws itself leaves nothing in the view when its box lies outside it and it shows
+// no text (a name, number or label, which can reach past the box).
+bool CRuviRIView::DrawsOutsideView(const CCompoundCurve& curve, const CurveSettings& settings) const {
+    const CBox3D& view = m_rcCull;
+    if (view.m_dMaxX <= view.m_dMinX || view.m_dMaxY <= view.m_dMinY)
+        return false;
+    if (settings.m_bShowCurveName != 0 || m_drawContext.m_bShowNumbers != 0 || curve.m_iLabel != -1)
+        return false;
+    const double marginX = (view.m_dMaxX - view.m_dMinX) * 0.01;
+    const double marginY = (view.m_dMaxY - view.m_dMinY) * 0.01;
+    const CBox3D& box = curve.m_box;
+    return box.m_dMaxX < view.m_dMinX - marginX || box.m_dMinX > view.m_dMaxX + marginX ||
+           box.m_dMaxY < view.m_dMinY - marginY || box.m_dMinY > view.m_dMaxY + marginY;
+}
+
 void CRuviRIView::DrawDocumentEntities(GLenum mode) {
     CRuviRIDoc* document = GetDocument();
     if (document == nullptr)
@@ -398,6 +458,8 @@ void CRuviRIView::DrawDocumentEntities(GLenum mode) {
         if (batching)
             colourLock.emplace(&g_csGlobal);
         m_plainCurves.Clear();
+        if (batching)
+            UpdateCullBox();
         if (!document->m_arrPages.empty() && g_bPagesReady) {
             for (CCurveGroup* page : document->m_arrPages) {
                 if (page == nullptr)
@@ -406,7 +468,7 @@ void CRuviRIView::DrawDocumentEntities(GLenum mode) {
                     if (CCompoundCurve* curve = page->GetAt(i)) {
                         curve->m_pView = &m_drawContext;
                         const bool taken = batching && m_plainCurves.Add(*curve, m_drawContext, settings);
-                        if (!taken)
+                        if (!taken && !(batching && DrawsOutsideView(*curve, settings)))
                             curve->Draw(static_cast<int>(mode));
                     }
                 if (!g_bPagesReady)
@@ -445,8 +507,8 @@ void CRuviRIView::DrawDocumentEntities(GLenum mode) {
             CDot* dot = edited->m_aVertices[i];
             if (dot == nullptr)
                 continue;
-            dot->m_pOwner = edited;
-            dot->m_nOwnerSlot = i;
+            dot->SetOwner(edited);
+            dot->SetOwnerSlot(i);
             if (mode == GL_SELECT)
                 glPushName(static_cast<GLuint>(i));
             glBegin(GL_POINTS);
@@ -463,12 +525,12 @@ void CRuviRIView::DrawDocumentEntities(GLenum mode) {
             if (document->m_arrSelKind[k] != 0 || index < 0 || index >= edited->m_aVertices.GetSize())
                 continue;
             CDot* dot = edited->m_aVertices[index];
-            if (dot == nullptr || dot->m_nAttr != 0)
+            if (dot == nullptr || dot->GetAttr() != 0)
                 continue;
             glBegin(GL_POINTS);
             glVertex3d(dot->m_dX, dot->m_dY, 0.0);
             glEnd();
-            dot->m_nFlag = 1;
+            dot->SetFlag(1);
         }
         glPointSize(1.0f);
     }
@@ -479,7 +541,8 @@ void CRuviRIView::RenderForPick() {
     glPushMatrix();
     ApplyViewTransform();
     CallAllListSlots();
-    DrawDocumentEntities(GL_SELECT);
+    if (DocumentCurvesDrawable())
+        DrawDocumentEntities(GL_SELECT);
     glPopMatrix();
     glFinish();
 }

@@ -53,7 +53,7 @@ const std::vector<MenuNode>& MainMenuTable() {
         Popup(3, "Parameter(&P)",
               {Item(33019, 15, "\tCtrl+U"), Item(33017, 16, "\tCtrl+T"), Item(32946, 17, "\tCtrl+S"),
                Item(33087, 18, "\tCtrl+P"), Item(33264, 19), Item(33342, 1333), Item(33330, 1142),
-               Item(33286, 20), Item(33357, 0), Item(33362, 1347)}),
+               Item(33286, 20), Item(33357, 0), Item(33363, 9265), Item(33362, 1347)}),
         Popup(4, "Graphic",
               {Item(33041, 21, "\tshift+S"), Item(33043, 22, "\tshift+R"), Item(33068, 24, "\tshift+P"),
                Popup(25, "Mirror", {Fixed(33237, "x"), Fixed(33238, "y"), Fixed(33236, "o")}),
@@ -135,6 +135,20 @@ MenuNode DrawEndMenuTable() {
     return Popup(0, "drawend", {Item(33219, 73), Item(33221, 74), Item(33223, 75)});
 }
 
+// The rotation steps of the rotate, drag-and-drop and paste modes (menu 443), in degrees.
+MenuNode RotateStepMenuTable() {
+    return Popup(0, "rotate step",
+                 {Fixed(33171, "1"), Fixed(33312, "3"), Fixed(33313, "5"), Fixed(33314, "10"),
+                  Fixed(33167, "15"), Fixed(33168, "30"), Fixed(33169, "45"), Fixed(33170, "90")});
+}
+
+// The grades of the area pick (menu 584).
+MenuNode GradeMenuTable() {
+    return Popup(0, "grade",
+                 {Fixed(33324, "A"), Fixed(33325, "B"), Fixed(33326, "C"), Fixed(33327, "D"),
+                  Fixed(33328, "E"), Fixed(33329, "F")});
+}
+
 // The accelerator tables' keys that the application's own key handling does not route already.
 struct Accelerator {
     QKeyCombination key;
@@ -169,6 +183,7 @@ const std::vector<Accelerator>& Accelerators() {
         {Qt::CTRL | Qt::Key_I, 33211},
         {Qt::CTRL | Qt::Key_P, 33087},
         {Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_O, 33311},
+        {Qt::CTRL | Qt::Key_W, 33344},
     };
     return table;
 }
@@ -292,6 +307,58 @@ void CRuviRIView::AddCommandItem(QMenu& menu, const CString& text, unsigned comm
     connect(action, &QAction::triggered, this, [this, command] { emit CommandRequested(command); });
 }
 
+namespace {
+
+// The first popup of a context menu as built, which receives the station entries.
+QMenu* FirstPopup(QMenu& menu) {
+    for (QAction* action : menu.actions())
+        if (action->menu() != nullptr)
+            return action->menu();
+    return nullptr;
+}
+
+bool IsStationCommand(const QAction* action) {
+    const unsigned command = action->data().toUInt();
+    return command > 50000 && command < 53000;
+}
+
+// Takes the menu's last action off when it is a station entry.
+void RemoveLastStationItem(QMenu* menu) {
+    if (menu == nullptr || menu->actions().isEmpty())
+        return;
+    QAction* last = menu->actions().last();
+    if (IsStationCommand(last)) {
+        menu->removeAction(last);
+        delete last;
+    }
+}
+
+}  // namespace
+
+void CRuviRIView::SetRotationCentre(double x, double y) {
+    delete m_pRotateCenter;
+    m_pRotateCenter = new CDot(x, y, 0.0);
+}
+
+void CRuviRIView::AddStationMenuItems(int station) {
+    const int number = station + 2;
+    CString suffix;
+    suffix.Format("#%d", number);
+    if (QMenu* wait = FirstPopup(m_menuOrigin)) {
+        AddCommandItem(*wait, GetLangText(679) + suffix, 52000 + station + 1);
+        AddCommandItem(*wait, GetLangText(681) + suffix, 51000 + station + 1);
+    }
+    if (QMenu* curve = FirstPopup(m_menuPopup))
+        AddCommandItem(*curve, GetLangText(680) + " " + suffix, 50000 + station + 1);
+}
+
+void CRuviRIView::RemoveStationMenuItems() {
+    QMenu* wait = FirstPopup(m_menuOrigin);
+    RemoveLastStationItem(wait);
+    RemoveLastStationItem(wait);
+    RemoveLastStationItem(FirstPopup(m_menuPopup));
+}
+
 void CRuviRIView::EnableItemsOnShow(QMenu& menu) {
     connect(&menu, &QMenu::aboutToShow, this, [&menu] {
         for (QAction* action : menu.actions())
@@ -311,11 +378,11 @@ void CRuviRIView::BuildMainMenu() {
 }
 
 void CRuviRIView::BuildContextMenus() {
-    const std::pair<QMenu*, MenuNode> menus[] = {{&m_menuPopup, CurveMenuTable()},
-                                                 {&m_menuOrigin, OriginMenuTable()},
-                                                 {&m_menu432, CreasingMenuTable()},
-                                                 {&m_menu433, ClinedMenuTable()},
-                                                 {&m_menu490, DrawEndMenuTable()}};
+    const std::pair<QMenu*, MenuNode> menus[] = {
+        {&m_menuPopup, CurveMenuTable()},  {&m_menuOrigin, OriginMenuTable()},
+        {&m_menu432, CreasingMenuTable()}, {&m_menu433, ClinedMenuTable()},
+        {&m_menu490, DrawEndMenuTable()},  {&m_menu443, RotateStepMenuTable()},
+        {&m_menu584, GradeMenuTable()}};
     for (const auto& [menu, table] : menus) {
         menu->clear();
         AddNode(*this, *menu, table, 0);

@@ -281,7 +281,7 @@ void CRuviRIView::ProcessPickHits(int hits, const GLuint* buffer) {
                 curve->m_iPickedVertex = -1;
                 for (int i = 0; i < curve->m_aVertices.GetSize(); ++i)
                     if (CDot* dot = curve->m_aVertices[i])
-                        dot->m_nFlag = 0;
+                        dot->SetFlag(0);
             }
     }
 }

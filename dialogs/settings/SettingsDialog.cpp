@@ -443,10 +443,11 @@ QCheckBox* CSettingsDialog::AddCheck(int id, const QString& text) {
     return check;
 }
 
-QRadioButton* CSettingsDialog::AddRadio(int id, QButtonGroup* group) {
-    auto* button = new QRadioButton(this);
+QRadioButton* CSettingsDialog::AddRadio(int id, const QString& text, QButtonGroup* group) {
+    auto* button = new QRadioButton(text, this);
     button->setObjectName(ControlName(id));
-    group->addButton(button);
+    if (group != nullptr)
+        group->addButton(button);
     return button;
 }
 

@@ -119,8 +119,9 @@ protected:
     QComboBox* AddCombo(int id);
     QPushButton* AddButton(int id, const QString& text);
     QGroupBox* AddGroup(int id, const QString& text);
-    // A radio button of the group (the group decides which one is checked).
-    QRadioButton* AddRadio(int id, QButtonGroup* group);
+    // A radio button; in a group the group decides which one is checked, without one the
+    // buttons of the same parent exclude each other.
+    QRadioButton* AddRadio(int id, const QString& text = QString(), QButtonGroup* group = nullptr);
     // Buttons 1 (OK) and 2 (Cancel), wired to OnOK and OnCancel.
     QPushButton* AddOkButton(const QString& text);
     QPushButton* AddCancelButton(const QString& text);

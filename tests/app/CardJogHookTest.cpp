@@ -137,6 +137,20 @@ TEST_F(JogHook, TheJogAxesFollowTheMachine) {
     EXPECT_FALSE(hook.IsUpJogNegative());
 }
 
+TEST_F(JogHook, TheUpAndDownArrowsAreLeftAloneWhileAWindowJogsTheLiftAxis) {
+    g_bLiftAxisKeyJog = 1;
+    JogAxes axes;
+    hook.AdjustJogAxes(axes);
+    EXPECT_EQ(axes.nAxisLR, 29) << "left and right jog as before";
+    EXPECT_EQ(axes.nAxisUD, 0);
+    hook.StartJog(axes.nAxisUD, 1.0, 1.0);
+    EXPECT_FALSE(hook.IsJogging());
+    g_bLiftAxisKeyJog = 0;
+    JogAxes again;
+    hook.AdjustJogAxes(again);
+    EXPECT_EQ(again.nAxisUD, 31);
+}
+
 TEST_F(JogHook, RunsOperatingModesAndABusyCardHoldTheJogBack) {
     EXPECT_FALSE(hook.IsRunActive());
     g_bCardRunning[1] = 1;

@@ -358,7 +358,7 @@ TEST_F(DocSelectionTest, DeleteInVertexEditingDropsTheMarkedVertices) {
         m_doc.DeleteContents();
         CCompoundCurve* square = Add(MakeRectangle(0, 0, 10, 10));
         for (int i : c.marked) {
-            square->m_aVertices[i]->m_nFlag = 1;
+            square->m_aVertices[i]->SetFlag(1);
         }
         m_doc.m_pEditCurve = square;
         m_view.SetInteractionState(10);

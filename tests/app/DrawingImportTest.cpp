@@ -258,8 +258,10 @@ public:
     }
 };
 
-TEST_F(DrawingImport, CancelEmptiesTheJob) {
-    Seed();
+// The cancel leaves the job as it was: the curves of the job before stay, none of the drawing's
+// enters it.
+TEST_F(DrawingImport, CancelLeavesTheJobAsItWas) {
+    const CCompoundCurve* before = Seed();
     ImpDataPtr data(new ImpData);
     data->GetImpLineArcItemList()->push_back(LooseItem(Line(0, 0, 10, 0)));
     data->GetImpLineArcItemList()->push_back(LooseItem(new CancellingLine(Point2D(10, 0), Point2D(10, 10))));
@@ -267,7 +269,7 @@ TEST_F(DrawingImport, CancelEmptiesTheJob) {
         data->GetImpLineArcItemList()->push_back(LooseItem(Line(100 + k, 0, 100 + k, 10)));
     }
     EXPECT_EQ(Convert(data), 1);
-    EXPECT_EQ(m_doc.m_arrCurves.GetSize(), 0);
+    EXPECT_TRUE(HoldsOnly(before));
     EXPECT_EQ(g_bCancelOperation, 0);
     EXPECT_EQ(g_bDocOpIdle, 1);
 }

@@ -177,6 +177,44 @@ TEST_F(ImportCleanup, DuplicatesAmongManyCurvesMatchTheComparisonOfEveryPair) {
     EXPECT_EQ(kept, expected);
 }
 
+// Columns of parts: many curves share a left edge and differ in their lower edge, some lower
+// edges within the sameness tolerance of each other, some left edges too.
+TEST_F(ImportCleanup, DuplicatesInColumnsOfOneLeftEdgeMatchTheComparisonOfEveryPair) {
+    std::vector<CCompoundCurve*> curves;
+    for (int i = 0; i < 600; ++i) {
+        const int column = (i * 7) % 5;
+        const int row = (i * 13) % 17;
+        const double x = (column / 2) * 0.0004 + (column % 2) * 30.0;
+        const double y = (row % 4) * 0.0003 + (row / 4) * 12.0;
+        CCompoundCurve* curve =
+            (i % 4 == 0) ? MakeCircle(x + 5, y + 5, 5) : MakeRectangle(x, y, x + 10, y + 10);
+        Add(curve);
+        curve->m_bUsed = (i % 13 == 0) ? 1 : 0;
+        curves.push_back(curve);
+    }
+    std::set<CCompoundCurve*> expected;
+    for (size_t a = 0; a < curves.size(); ++a) {
+        if (curves[a]->m_bUsed != 0) {
+            continue;
+        }
+        bool same = false;
+        for (size_t j = 0; j < a && !same; ++j) {
+            same = curves[j]->m_bUsed == 0 && curves[a]->IsSameCurve(curves[j]);
+        }
+        if (!same) {
+            expected.insert(curves[a]);
+        }
+    }
+    ASSERT_LT(expected.size(), 300u);
+    ASSERT_GT(expected.size(), 10u);
+    m_doc.RemoveDuplicateCurves();
+    std::set<CCompoundCurve*> kept;
+    for (INT_PTR i = 0; i < m_doc.m_arrCurves.GetSize(); ++i) {
+        kept.insert(m_doc.m_arrCurves[i]);
+    }
+    EXPECT_EQ(kept, expected);
+}
+
 TEST_F(ImportCleanup, UndoAfterRemovalReadsNoFreedCurve) {
     CCompoundCurve* curve = Add(MakeRectangle(0, 0, 10, 10));
     Add(MakeRectangle(20, 0, 30, 10));

@@ -25,8 +25,8 @@ void RecordDots(ResultRecord& record, const char* name, const CDotArray& dots) {
         record.Number(dot->m_dX)
             .Number(dot->m_dY)
             .Number(dot->m_dZ)
-            .Number(dot->m_nFlag)
-            .Number(dot->m_dBulge);
+            .Number(dot->GetFlag())
+            .Number(dot->GetBulge());
         record.EndLine();
     }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/RuviRIDoc.h"
 #include "dialogs/WindowOpener.h"
 #include "platform/mfc/MessageBox.h"
 #include "tests/support/TestSupport.h"
@@ -135,6 +136,72 @@ TEST(WindowOpener, InstalledAtStartAndUnregisteredWhenItEnds) {
     }
     EXPECT_EQ(GetWindowOpener(), nullptr);
     SetWindowOpener(before);
+}
+
+}  // namespace
+
+namespace {
+
+// The windows of later dialogs: each entry answers "not opened" and is reported missing until its
+// window is handed in, then runs exactly that window with the caller's values.
+TEST(WindowOpener, LaterWindowsOpenOnlyOnceHandedIn) {
+    using Window = IWindowOpener::Window;
+    CWindowOpener opener;
+    CRuviRIDoc* doc = nullptr;
+    CRuviRIDoc anyDoc;
+    for (Window window : {Window::SystemParameters, Window::UserParameters, Window::MachineView,
+                          Window::InfillParameters, Window::InformationSheet}) {
+        EXPECT_FALSE(opener.HasWindow(window));
+    }
+    EXPECT_FALSE(opener.RunSystemParameterDialog());
+    EXPECT_EQ(opener.RunUserParameterDialog(), IDCANCEL);
+    EXPECT_FALSE(opener.RunMachineView(CRect(0, 0, 10, 10)));
+    EXPECT_FALSE(opener.RunInfillParameterDialog(anyDoc));
+    EXPECT_FALSE(opener.RunInformationSheet(0, 1, 0, 1, {}, "a.dxf"));
+
+    std::vector<std::string> calls;
+    ruviri::SetSystemParameterWindow([&](QWidget*) {
+        calls.push_back("system");
+        return true;
+    });
+    ruviri::SetUserParameterWindow([&](QWidget*) {
+        calls.push_back("user");
+        return static_cast<int>(IDOK);
+    });
+    ruviri::SetMachineViewWindow([&](QWidget*, const CRect& area) {
+        calls.push_back("machine " + std::to_string(area.Width()));
+        return true;
+    });
+    ruviri::SetInfillParameterWindow([&](CRuviRIDoc& given, QWidget*) {
+        doc = &given;
+        calls.push_back("infill");
+        return false;
+    });
+    ruviri::SetInformationSheetWindow([&](QWidget*, double minX, double maxX, double, double,
+                                          const std::vector<CCompoundCurve*>& curves, const CString& name) {
+        calls.push_back("sheet " + std::to_string(static_cast<int>(maxX - minX)) + " " +
+                        std::to_string(curves.size()) + " " + name.GetString());
+        return true;
+    });
+    for (Window window : {Window::SystemParameters, Window::UserParameters, Window::MachineView,
+                          Window::InfillParameters, Window::InformationSheet}) {
+        EXPECT_TRUE(opener.HasWindow(window));
+    }
+    EXPECT_TRUE(opener.RunSystemParameterDialog());
+    EXPECT_EQ(opener.RunUserParameterDialog(), IDOK);
+    EXPECT_TRUE(opener.RunMachineView(CRect(0, 0, 640, 480)));
+    EXPECT_FALSE(opener.RunInfillParameterDialog(anyDoc));
+    EXPECT_EQ(doc, &anyDoc);
+    EXPECT_TRUE(opener.RunInformationSheet(5, 25, 0, 1, {nullptr, nullptr}, "2027111.dxf"));
+    EXPECT_EQ(calls, (std::vector<std::string>{"system", "user", "machine 640", "infill",
+                                               "sheet 20 2 2027111.dxf"}));
+
+    ruviri::SetSystemParameterWindow({});
+    ruviri::SetUserParameterWindow({});
+    ruviri::SetMachineViewWindow({});
+    ruviri::SetInfillParameterWindow({});
+    ruviri::SetInformationSheetWindow({});
+    EXPECT_FALSE(opener.HasWindow(Window::InfillParameters));
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ std::vector<Snapshot> Snap(const CCompoundCurve& curve) {
     std::vector<Snapshot> out;
     for (INT_PTR i = 0; i < curve.m_aCuttingPoints.GetSize(); ++i) {
         const CuttingPointStruct* p = curve.m_aCuttingPoints[i];
-        out.push_back({p->nType, p->pDot->m_dX, p->pDot->m_dY, p->pDot->m_dX2, p->pDot->m_dY2, p->dAngle,
+        out.push_back({p->nType, p->pDot->m_dX, p->pDot->m_dY, p->pDot->GetX2(), p->pDot->GetY2(), p->dAngle,
                        p->dDistance, p->dSpeedFactor});
     }
     return out;

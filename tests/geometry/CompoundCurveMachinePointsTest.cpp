@@ -105,8 +105,8 @@ TEST_F(MachinePointsTest, DoubleBladeCarriesTheMirroredBlade) {
     ASSERT_GT(curve.m_aCuttingPoints.GetSize(), 0);
     const CDot* first = curve.m_aCuttingPoints[0]->pDot;
     EXPECT_NEAR(first->m_dX, -1.0, 1e-9);
-    EXPECT_NEAR(first->m_dX2, 1.0, 1e-9);
-    EXPECT_NEAR(first->m_dY2, 0.0, 1e-9);
+    EXPECT_NEAR(first->GetX2(), 1.0, 1e-9);
+    EXPECT_NEAR(first->GetY2(), 0.0, 1e-9);
 }
 
 TEST_F(MachinePointsTest, SmallTurnAfterALongSegmentIsSharp) {

@@ -18,42 +18,42 @@ constexpr double kPi = std::numbers::pi;
 
 TEST(Dot, ConstructionAndCopyRules) {
     const CDot plain;
-    EXPECT_EQ(plain.m_nOwnerIndex, 0);
+    EXPECT_EQ(plain.GetOwnerIndex(), 0);
     const CDot placed(1, 2, 3);
-    EXPECT_EQ(placed.m_nOwnerIndex, -1);
+    EXPECT_EQ(placed.GetOwnerIndex(), -1);
 
     CDot source(1, 2, 3);
-    source.m_dX2 = 4;
-    source.m_dY2 = 5;
-    source.m_nOwnerKind = -2;
-    source.m_nOwnerIndex = 7;
-    source.m_nFlag = 1;
-    source.m_dBulge = 0.5;
-    source.m_nAttr = 2;
-    source.m_dAttr = 3;
-    source.m_dValue = 6;
-    source.m_nOwnerSlot = 9;
-    source.m_pOwner = &source;
+    source.SetX2(4);
+    source.SetY2(5);
+    source.SetOwnerKind(-2);
+    source.SetOwnerIndex(7);
+    source.SetFlag(1);
+    source.SetBulge(0.5);
+    source.SetAttr(2);
+    source.SetAttrValue(3);
+    source.SetValue(6);
+    source.SetOwnerSlot(9);
+    source.SetOwner(&source);
 
     const CDot copy(source);
-    EXPECT_EQ(copy.m_dX2, 4);
-    EXPECT_EQ(copy.m_dY2, 5);
-    EXPECT_EQ(copy.m_nFlag, 1);
-    EXPECT_EQ(copy.m_nAttr, 2);
-    EXPECT_EQ(copy.m_dAttr, 3);
-    EXPECT_EQ(copy.m_dValue, 6);
-    EXPECT_EQ(copy.m_nOwnerKind, 0);
-    EXPECT_EQ(copy.m_nOwnerIndex, 0);
-    EXPECT_EQ(copy.m_dBulge, 0);
-    EXPECT_EQ(copy.m_nOwnerSlot, 0);
-    EXPECT_EQ(copy.m_pOwner, nullptr);
+    EXPECT_EQ(copy.GetX2(), 4);
+    EXPECT_EQ(copy.GetY2(), 5);
+    EXPECT_EQ(copy.GetFlag(), 1);
+    EXPECT_EQ(copy.GetAttr(), 2);
+    EXPECT_EQ(copy.GetAttrValue(), 3);
+    EXPECT_EQ(copy.GetValue(), 6);
+    EXPECT_EQ(copy.GetOwnerKind(), 0);
+    EXPECT_EQ(copy.GetOwnerIndex(), 0);
+    EXPECT_EQ(copy.GetBulge(), 0);
+    EXPECT_EQ(copy.GetOwnerSlot(), 0);
+    EXPECT_EQ(copy.GetOwner(), nullptr);
 
     CDot cleared(source);
     cleared.SetXYZ(7, 8, 9);
-    EXPECT_EQ(cleared.m_dValue, 0);
-    EXPECT_EQ(cleared.m_nAttr, 0);
-    EXPECT_EQ(cleared.m_dAttr, 0);
-    EXPECT_EQ(cleared.m_nFlag, 1);
+    EXPECT_EQ(cleared.GetValue(), 0);
+    EXPECT_EQ(cleared.GetAttr(), 0);
+    EXPECT_EQ(cleared.GetAttrValue(), 0);
+    EXPECT_EQ(cleared.GetFlag(), 1);
 
     CDot saved(1, 2, 3);
     saved.SaveCopy();
@@ -62,6 +62,70 @@ TEST(Dot, ConstructionAndCopyRules) {
     EXPECT_EQ(saved.m_dX, 1);
     EXPECT_EQ(saved.m_dY, 2);
     EXPECT_EQ(saved.m_dZ, 7);
+}
+
+// The fields beside the coordinates live in a part made on first use: a dot reads the same
+// whether or not it was made, and a copy or an assignment carries what the dot held.
+TEST(Dot, FieldsBesideTheCoordinatesReadTheSameWithAndWithoutTheirPart) {
+    // The (x, y, z) constructor's owner index -1 survives the first setter of another field, and
+    // setting an owner index of 0 or -1 needs no part.
+    CDot placed(1, 2, 3);
+    placed.SetFlag(3);
+    EXPECT_EQ(placed.GetOwnerIndex(), -1);
+    CDot reindexed(1, 2, 3);
+    reindexed.SetOwnerIndex(0);
+    EXPECT_EQ(reindexed.GetOwnerIndex(), 0);
+    reindexed.SetOwnerIndex(-1);
+    EXPECT_EQ(reindexed.GetOwnerIndex(), -1);
+    reindexed.SetOwnerIndex(12);
+    EXPECT_EQ(reindexed.GetOwnerIndex(), 12);
+
+    // A negative zero is a value, not the default.
+    CDot signedZero;
+    signedZero.SetBulge(-0.0);
+    EXPECT_TRUE(std::signbit(signedZero.GetBulge()));
+    const CDot copied(signedZero);
+    EXPECT_FALSE(std::signbit(copied.GetBulge()));  // the copy does not take the bulge
+
+    // Assignment copies every field, the owner record and the saved copy included, both ways
+    // between a dot with its part and one without.
+    CDot full(4, 5, 6);
+    full.SetX2(1);
+    full.SetOwnerKind(-6);
+    full.SetOwnerIndex(8);
+    full.SetBulge(0.25);
+    full.SetOwner(&full);
+    full.SetOwnerSlot(2);
+    full.SetValue(9);
+    full.SaveCopy();
+    CDot target;
+    target = full;
+    EXPECT_EQ(target.m_dZ, 6);
+    EXPECT_EQ(target.GetX2(), 1);
+    EXPECT_EQ(target.GetOwnerKind(), -6);
+    EXPECT_EQ(target.GetOwnerIndex(), 8);
+    EXPECT_EQ(target.GetBulge(), 0.25);
+    EXPECT_EQ(target.GetOwner(), &full);
+    EXPECT_EQ(target.GetOwnerSlot(), 2);
+    EXPECT_EQ(target.GetValue(), 9);
+    target.SetXYZ(0, 0, 0);
+    target.RestoreCopy();
+    EXPECT_EQ(target.m_dX, 4);
+    EXPECT_EQ(target.m_dY, 5);
+    target = CDot(7, 8, 9);
+    EXPECT_EQ(target.GetOwnerIndex(), -1);
+    EXPECT_EQ(target.GetOwnerKind(), 0);
+    EXPECT_EQ(target.GetX2(), 0);
+    EXPECT_EQ(target.GetOwner(), nullptr);
+
+    // A reset keeps what a copy keeps, with or without the part.
+    full.ResetToCopy();
+    EXPECT_EQ(full.GetOwnerIndex(), 0);
+    EXPECT_EQ(full.GetOwner(), nullptr);
+    EXPECT_EQ(full.GetValue(), 9);
+    CDot bare(1, 1, 1);
+    bare.ResetToCopy();
+    EXPECT_EQ(bare.GetOwnerIndex(), 0);
 }
 
 TEST(Dot, EqualityTolerances) {
@@ -83,11 +147,12 @@ TEST(Dot, EqualityTolerances) {
     EXPECT_EQ(a.DistanceXY(&higher), 0);
 
     CDot start(0, 0, 0), end(0, 0, 0);
-    start.m_nOwnerKind = 1;
-    end.m_nOwnerKind = -1;
-    start.m_nOwnerIndex = end.m_nOwnerIndex = 4;
+    start.SetOwnerKind(1);
+    end.SetOwnerKind(-1);
+    start.SetOwnerIndex(4);
+    end.SetOwnerIndex(4);
     EXPECT_TRUE(start.IsOtherEnd(&end));
-    end.m_nOwnerIndex = 5;
+    end.SetOwnerIndex(5);
     EXPECT_FALSE(start.IsOtherEnd(&end));
 }
 
@@ -146,16 +211,16 @@ TEST(Dot, Transformations) {
 
 TEST(Dot, ArchiveRoundTrip) {
     CDot dot(1.5, -2.5, 3.25);
-    dot.m_nFlag = 4;
-    dot.m_dX2 = 7;
+    dot.SetFlag(4);
+    dot.SetX2(7);
     const auto bytes = StoreObject(&dot);
     const auto loaded = LoadObject<CDot>(bytes);
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->m_dX, 1.5);
     EXPECT_EQ(loaded->m_dY, -2.5);
     EXPECT_EQ(loaded->m_dZ, 3.25);
-    EXPECT_EQ(loaded->m_nFlag, 0);
-    EXPECT_EQ(loaded->m_dX2, 0);
+    EXPECT_EQ(loaded->GetFlag(), 0);
+    EXPECT_EQ(loaded->GetX2(), 0);
 
     // Schemas 2 to 4 are accepted and read nothing; others fail.
     const auto older = LoadObject<CDot>(WithFirstSchema(bytes, 3));
@@ -223,7 +288,7 @@ TEST(Box3D, Transforms) {
     cleared.Set(1, 2, 3, 4, 5, 6);
     cleared.Clear();
     EXPECT_TRUE(cleared.GetCenterPoint().IsEqual(CPoint3D(0, 0, 0)));
-    EXPECT_EQ(cleared.GetCenter().m_nOwnerIndex, -1);
+    EXPECT_EQ(cleared.GetCenter().GetOwnerIndex(), -1);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ struct Vertex {
 void AddVertices(CLWPolyLine& polyline, const std::vector<Vertex>& vertices) {
     for (const auto& v : vertices) {
         CDot* dot = new CDot(v.x, v.y, 0);
-        dot->m_dBulge = v.bulge;
+        dot->SetBulge(v.bulge);
         polyline.m_Vertices.push_back(dot);
     }
 }
@@ -164,7 +164,7 @@ TEST(LWPolyLine, TooFewVerticesStayAsTheyAre) {
     single.ExpandBulges();
     ASSERT_EQ(single.m_Vertices.size(), 1u);
     EXPECT_TRUE(single.m_Vertices[0]->IsAt(3, 4));
-    EXPECT_EQ(single.m_Vertices[0]->m_dBulge, 0.5);
+    EXPECT_EQ(single.m_Vertices[0]->GetBulge(), 0.5);
     EXPECT_EQ(single.GetStartDot(), nullptr);
 }
 

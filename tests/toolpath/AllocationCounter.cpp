@@ -8,6 +8,13 @@ namespace {
 
 std::atomic<int64_t> g_live{0};
 
+// Dots one allocation each, so that every dot made and not freed shows in the count: set before
+// main, ahead of the first dot.
+const bool g_plainDots = [] {
+    ::setenv("RUVIRI_DOT_BLOCKS", "0", 1);
+    return true;
+}();
+
 void* Allocate(std::size_t size) {
     void* p = std::malloc(size == 0 ? 1 : size);
     if (p == nullptr)

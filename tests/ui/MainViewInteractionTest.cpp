@@ -442,7 +442,7 @@ TEST_F(MainViewInteraction, VertexEditTakesTheFirstEntryAsItsCurveAndTheTransfer
     ShowFrame();
     AddLine(*m_document, 0, 0, 10, 0);
     CCompoundCurve* curve = AddSquare(*m_document, 0, 0, 10);
-    curve->m_aVertices[1]->m_nFlag = 1;
+    curve->m_aVertices[1]->SetFlag(1);
     auto pick = [&](std::vector<std::pair<GLuint, GLuint>> hits) {
         std::vector<GLuint> buffer(65536, 0);
         std::size_t at = 0;
@@ -457,7 +457,7 @@ TEST_F(MainViewInteraction, VertexEditTakesTheFirstEntryAsItsCurveAndTheTransfer
     pick({{6, 0}, {1, 0}});
     EXPECT_EQ(m_document->m_pEditCurve, curve);
     EXPECT_EQ(curve->m_bVertexEdit, 1);
-    EXPECT_EQ(curve->m_aVertices[1]->m_nFlag, 0);
+    EXPECT_EQ(curve->m_aVertices[1]->GetFlag(), 0);
     g_iEditMode = 0;
     m_document->m_pEditCurve = nullptr;
 
@@ -1141,7 +1141,7 @@ TEST_F(MainViewInteraction, MachineTypeItemsHoldAfterTwoSwitchesAndCallsLeaveThe
         EXPECT_FALSE(Shows(parameter, 33342)) << when;
     };
     check("at start");
-    EXPECT_EQ(Commands(parameter), (std::vector<unsigned>{33019, 33017, 32946, 33087, 33264, 33286, 33362}));
+    EXPECT_EQ(Commands(parameter), (std::vector<unsigned>{33019, 33017, 32946, 33087, 33264, 33286, 33363, 33362}));
     view.OnCommand(33208);
     check("second language");
     view.OnCommand(33207);
@@ -1166,7 +1166,7 @@ TEST_F(MainViewInteraction, MachineTypeItemsHoldAfterTwoSwitchesAndCallsLeaveThe
     para.m_bUsePrinterFun = 1;
     view.ApplyLanguageTexts();
     EXPECT_EQ(Commands(parameter),
-              (std::vector<unsigned>{33019, 33017, 32946, 33087, 33264, 33342, 33330, 33286, 33362}));
+              (std::vector<unsigned>{33019, 33017, 32946, 33087, 33264, 33342, 33330, 33286, 33363, 33362}));
     EXPECT_EQ(FindItem(*parameter, 33330)->text(), Text(1009));
 
     // The unit marks move without changing the captions.
@@ -1205,8 +1205,10 @@ TEST_F(MainViewInteraction, EachKeyRunsItsCommandOnce) {
         {Qt::Key_T, Qt::AltModifier, 33022, true, true, true},
         {Qt::Key_F10, Qt::NoModifier, 33027, true, true, true},
         {Qt::Key_F, Qt::ShiftModifier, 33055, true, false, true},
-        {Qt::Key_C, Qt::ControlModifier, 33158, true, false, false},
-        {Qt::Key_O, Qt::ShiftModifier, 33048, true, false, false},
+        {Qt::Key_C, Qt::ControlModifier, 33158, true, false, true},
+        {Qt::Key_O, Qt::ShiftModifier, 33048, true, false, true},
+        // The machine view's window is not built: its key gives nothing.
+        {Qt::Key_W, Qt::ControlModifier, 33344, true, false, false},
         {Qt::Key_A, Qt::AltModifier, 33178, true, true, true},
     };
     for (const Case& c : cases) {

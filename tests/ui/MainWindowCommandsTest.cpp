@@ -42,35 +42,17 @@ constexpr int kTextSaveChanges = 3170;
 // come, and the README's "Not yet built" names each by its caption.
 const std::set<unsigned> kLaterWindows = {
     33194,  // File > Print
-    33258,  // File > Restore
     33019,  // Parameter > user
     33017,  // Parameter > tool
     32946,  // Parameter > system
     33087,  // Parameter > infill
     33264,  // Parameter > Projector
-    33041,  // Graphic > Scale
-    33043,  // Graphic > Rotate
-    33237,  // Graphic > Mirror > x
-    33238,  // Graphic > Mirror > y
-    33236,  // Graphic > Mirror > o
     33080,  // Tool > Height Map
     33114,  // Tool > Import system parameters
     33123,  // Tool > Modify password
     33307,  // Tool > Code teeth
-    33158,  // right-click copy
     33132,  // right-click stitch
     33186,  // right-click check
-    33299,  // right-click Move to origin
-    33334,  // right-click Copy to all stations
-    33271,  // right-click edit > move
-    33272,  // right-click edit > rotate
-    33273,  // right-click edit > Mirror
-    33274,  // right-click edit > offset
-    33332,  // origin menu Add station
-    33333,  // origin menu Delete stations
-    33219,  // drawing menu Cancel
-    33221,  // drawing menu End
-    33223,  // drawing menu Close
 };
 
 struct Item {
@@ -193,8 +175,10 @@ TEST_F(MainWindowCommands, EveryItemIsAnsweredOrGreyedForAWindowStillToCome) {
                 << "the README's \"Not yet built\" names \"" << caption.toStdString() << "\"";
         }
     }
-    for (unsigned command : {57600u, 32779u, 33211u, 32992u, 33336u, 57664u, 33207u, 33341u, 33350u, 33039u,
-                             33040u, 33172u, 33092u, 33022u, 33027u})
+    for (unsigned command :
+         {57600u, 32779u, 33211u, 32992u, 33336u, 57664u, 33207u, 33341u, 33350u, 33039u, 33040u,
+          33172u, 33092u, 33022u, 33027u, 33258u, 33041u, 33043u, 33237u, 33238u, 33236u, 33158u,
+          33299u, 33334u, 33271u, 33272u, 33273u, 33274u, 33332u, 33333u, 33219u, 33221u, 33223u})
         EXPECT_EQ(greyed.count(command), 0u) << command << " is built and must be enabled";
 }
 

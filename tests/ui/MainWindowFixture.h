@@ -59,7 +59,7 @@ bool Matches(const QColor& a, const QColor& b, int tolerance = 60) {
     return false;
 }
 
-std::string SaveScreenshot(const QImage& image, const std::string& name) {
+[[maybe_unused]] std::string SaveScreenshot(const QImage& image, const std::string& name) {
     const fs::path folder = fs::path(RUVIRI_SCREENSHOT_DIR);
     fs::create_directories(folder);
     const fs::path path = folder / (name + ".png");

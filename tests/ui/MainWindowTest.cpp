@@ -1211,22 +1211,69 @@ TEST_F(MainWindow, BatchedPlainCurvesLookTheSameAsCurvesDrawnOneByOne) {
     m_document->m_arrCurves.Add(open);
     m_document->RebuildPages();
     View().OnFitTable();
-    CentreOn(1250, 800, View().GetZoom());
-    View().SetBatchPlainCurves(true);
-    const QImage batched = Grab();
-    EXPECT_EQ(View().BatchedCurveCount(), 11u) << "the selected and the run-marked curve draw themselves";
-    View().SetBatchPlainCurves(false);
-    const QImage single = Grab();
-    EXPECT_EQ(View().BatchedCurveCount(), 0u);
-    View().SetBatchPlainCurves(true);
-    SaveScreenshot(batched, "main_view_batched");
-    SaveScreenshot(single, "main_view_one_by_one");
-    ASSERT_EQ(batched.size(), single.size());
-    int different = 0;
-    for (int y = 0; y < batched.height(); ++y)
-        for (int x = 0; x < batched.width(); ++x)
-            different += batched.pixel(x, y) != single.pixel(x, y) ? 1 : 0;
-    EXPECT_EQ(different, 0);
+    const double fitted = View().GetZoom();
+    // The whole job, then a close view that cuts curves at its borders and leaves most out.
+    for (const double zoom : {fitted, fitted * 4.0}) {
+        CentreOn(zoom == fitted ? 1250 : 700, 800, zoom);
+        View().SetBatchPlainCurves(true);
+        const QImage batched = Grab();
+        // Close up the curves show their direction arrows and draw themselves.
+        if (zoom == fitted) {
+            EXPECT_EQ(View().BatchedCurveCount(), 12u) << "the run-marked curve draws itself";
+        }
+        View().SetBatchPlainCurves(false);
+        const QImage single = Grab();
+        EXPECT_EQ(View().BatchedCurveCount(), 0u);
+        View().SetBatchPlainCurves(true);
+        const std::string suffix = zoom == fitted ? "" : "_close";
+        SaveScreenshot(batched, "main_view_batched" + suffix);
+        SaveScreenshot(single, "main_view_one_by_one" + suffix);
+        ASSERT_EQ(batched.size(), single.size());
+        int different = 0;
+        for (int y = 0; y < batched.height(); ++y)
+            for (int x = 0; x < batched.width(); ++x)
+                different += batched.pixel(x, y) != single.pixel(x, y) ? 1 : 0;
+        EXPECT_EQ(different, 0) << zoom;
+    }
+}
+
+// The batch's buffers are built once: frames of an unchanged job (a zoom, a pan, a selection) draw
+// from them, and a moved curve or one given another head builds them again, so the picture follows
+// the job.
+TEST_F(MainWindow, BatchBuffersAreBuiltOnceAndFollowTheCurvesChanges) {
+    ShowFrame();
+    std::vector<CCompoundCurve*> curves;
+    for (int k = 0; k < 4; ++k) {
+        curves.push_back(SquareCurve(200 + 400 * k, 400, 300, 0));
+        m_document->m_arrCurves.Add(curves.back());
+    }
+    m_document->RebuildPages();
+    View().OnFitTable();
+    Grab();
+    const std::size_t built = View().PlainCurves().BuildCount();
+    CentreOn(800, 550, View().GetZoom() * 1.25);
+    Grab();
+    CentreOn(900, 550, View().GetZoom());
+    Grab();
+    EXPECT_EQ(View().PlainCurves().BuildCount(), built) << "zoom and pan reuse the buffers";
+    View().OnFitTable();
+    const QPointF before = Screen(200, 400);
+    EXPECT_TRUE(ColourNear(Grab(), before.x(), before.y(), kMagenta));
+    curves[0]->Move(0, 300, 0);
+    QImage image = Grab();
+    EXPECT_EQ(View().PlainCurves().BuildCount(), built + 1);
+    EXPECT_FALSE(ColourNear(image, before.x(), before.y(), kMagenta, 1)) << "the moved curve left its place";
+    const QPointF after = Screen(200, 700);
+    EXPECT_TRUE(ColourNear(image, after.x(), after.y(), kMagenta));
+    // A selection only moves the curve to the stippled call.
+    curves[1]->m_bSelected = 1;
+    Grab();
+    EXPECT_EQ(View().PlainCurves().BuildCount(), built + 1);
+    curves[2]->m_nLayer = 4;
+    Grab();
+    EXPECT_EQ(View().PlainCurves().BuildCount(), built + 2) << "another head, another colour";
+    Grab();
+    EXPECT_EQ(View().PlainCurves().BuildCount(), built + 2);
 }
 
 // The pick pass keeps one name per entity kind and, under it, each entity's own name, while the

@@ -140,10 +140,10 @@ void CDlgLayerPathParameter::CreateControls() {
 
     auto* sides = new QButtonGroup(this);
     auto* sideGrid = new QGridLayout;
-    sideGrid->addWidget(AddRadio(1054, sides), 0, 0);
-    sideGrid->addWidget(AddRadio(1056, sides), 0, 1);
-    sideGrid->addWidget(AddRadio(1055, sides), 1, 0);
-    sideGrid->addWidget(AddRadio(1057, sides), 1, 1);
+    sideGrid->addWidget(AddRadio(1054, {}, sides), 0, 0);
+    sideGrid->addWidget(AddRadio(1056, {}, sides), 0, 1);
+    sideGrid->addWidget(AddRadio(1055, {}, sides), 1, 0);
+    sideGrid->addWidget(AddRadio(1057, {}, sides), 1, 1);
     grid->addLayout(sideGrid, row++, 0, 1, 3);
     grid->addWidget(AddCheck(2037, QString()), row++, 0, 1, 3);
     grid->addWidget(AddCheck(2045, QString()), row++, 0, 1, 3);

@@ -1,0 +1,268 @@
+#include "app/ImportProgress.h"
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include "app/DocDisplayState.h"
+#include "app/DocViewLink.h"
+#include "app/DrawingImport.h"
+#include "app/RuviRIDoc.h"
+#include "base/LangTable.h"
+
+namespace {
+
+// The names of the phases, and the format that puts the name and its number together.
+constexpr int kTextReading = 9380;
+constexpr int kTextConverting = 9381;
+constexpr int kTextHandOver = 9382;
+constexpr int kTextContours = 9383;
+constexpr int kTextPhaseOf = 9384;
+
+std::atomic<int> g_phase{0};
+std::atomic<bool> g_running{false};
+
+constexpr int kPollMs = 50;
+
+}  // namespace
+
+void SetImportPhase(ImportPhase phase) {
+    // The end of the import leaves the bar where the last step left it (full).
+    if (phase != ImportPhase::kNone) {
+        g_dProgress[0].m_dValue = 0.0;
+    }
+    g_phase = static_cast<int>(phase);
+}
+
+ImportPhase CurrentImportPhase() {
+    return static_cast<ImportPhase>(g_phase.load());
+}
+
+bool ImportCanBeCancelled() {
+    const ImportPhase phase = CurrentImportPhase();
+    return phase != ImportPhase::kHandOver && phase != ImportPhase::kContours;
+}
+
+void SetImportFraction(double fraction) {
+    fraction = std::clamp(fraction, 0.0, 1.0);
+    if (fraction > g_dProgress[0].m_dValue.load()) {
+        g_dProgress[0].m_dValue = fraction;
+    }
+}
+
+CString ImportPhaseText() {
+    const int phase = g_phase.load();
+    int text = 0;
+    switch (static_cast<ImportPhase>(phase)) {
+        case ImportPhase::kReading:
+            text = kTextReading;
+            break;
+        case ImportPhase::kConverting:
+            text = kTextConverting;
+            break;
+        case ImportPhase::kHandOver:
+            text = kTextHandOver;
+            break;
+        case ImportPhase::kContours:
+            text = kTextContours;
+            break;
+        default:
+            return CString();
+    }
+    // "%s (%d/%d)": the language text holds the order of its two parts.
+    std::string format = GetLangText(kTextPhaseOf).GetString();
+    std::string name = GetLangText(text).GetString();
+    const size_t at = format.find("%s");
+    if (at == std::string::npos) {
+        return CString(name.c_str());
+    }
+    format.replace(at, 2, name);
+    CString result;
+    result.Format(format.c_str(), phase, kImportPhaseCount);
+    return result;
+}
+
+bool IsImportRunning() {
+    return g_running.load();
+}
+
+void SetImportRunning(bool running) {
+    g_running = running;
+}
+
+bool RunWhileWindowAnswers(const std::function<void()>& work, const std::function<double()>& fraction,
+                           bool cancellable) {
+    if (QCoreApplication::instance() == nullptr || QThread::currentThread() != qApp->thread()) {
+        work();
+        return true;
+    }
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    QEventLoop loop;
+    // The loop ends as soon as the work did, not at the next poll.
+    QPointer<QEventLoop> waiting(&loop);
+    std::thread worker([work, done, waiting] {
+        work();
+        *done = true;
+        QMetaObject::invokeMethod(
+            qApp,
+            [waiting] {
+                if (waiting != nullptr) {
+                    waiting->quit();
+                }
+            },
+            Qt::QueuedConnection);
+    });
+    QTimer poll;
+    poll.setInterval(kPollMs);
+    bool cancelled = false;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (fraction) {
+            SetImportFraction(fraction());
+        }
+        if (*done) {
+            loop.quit();
+        } else if (cancellable && g_bCancelOperation != 0) {
+            cancelled = true;
+            loop.quit();
+        }
+    });
+    poll.start();
+    loop.exec();
+    poll.stop();
+    if (cancelled) {
+        // The reader cannot be stopped inside the file: it ends on its own and its result goes with
+        // the captured state it shares.
+        worker.detach();
+        return false;
+    }
+    worker.join();
+    return true;
+}
+
+ZavaDivedevuz::ImpDataPtr ReadDrawingWhileWindowAnswers(const std::string& path, std::string& message,
+                                                        bool& cancelled) {
+    struct Shared {
+        ZavaDivedevuz::ImpDataPtr data;
+        std::string message;
+    };
+    auto shared = std::make_shared<Shared>();
+    cancelled = false;
+    SetImportPhase(ImportPhase::kReading);
+    g_bDwgExtracting = 1;
+    // The checking pass reads the file once, the parse a second time.
+    FileReadProgress progress(path, 2);
+    const bool ended = RunWhileWindowAnswers(
+        [shared, path] {
+            shared->data = ExtractDxfDwgDrawing(path, &shared->message);
+            g_bDwgExtracting = 0;
+        },
+        [&progress] { return progress.Fraction(); });
+    if (!ended) {
+        cancelled = true;
+        g_bCancelOperation = 0;
+        return ZavaDivedevuz::ImpDataPtr();
+    }
+    SetImportFraction(1.0);
+    // The drawing is read; the rest of the reading step (turning it to the machine's corner) is
+    // the caller's.
+    g_bDwgExtracting = 1;
+    message = shared->message;
+    return shared->data;
+}
+
+ImportWindowScope::ImportWindowScope(CDocViewLink* view, bool showProgress) : m_pView(view) {
+    SetImportRunning(true);
+    g_bCancelOperation = 0;
+    if (m_pView != nullptr && showProgress) {
+        m_pView->PostBusy(true);
+        m_bShown = true;
+    }
+}
+
+ImportWindowScope::~ImportWindowScope() {
+    if (m_bReleased) {
+        return;
+    }
+    EndImport();
+    if (m_bShown) {
+        m_pView->PostBusy(false);
+    }
+}
+
+void EndImport() {
+    SetImportPhase(ImportPhase::kNone);
+    SetImportRunning(false);
+}
+
+FileReadProgress::FileReadProgress(const std::string& path, int passes) : m_passes(std::max(1, passes)) {
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::canonical(path, error);
+    m_path = error ? path : canonical.string();
+    const auto size = std::filesystem::file_size(m_path, error);
+    m_size = error ? 0.0 : static_cast<double>(size);
+}
+
+namespace {
+
+// The position of an open descriptor, from the operating system's record of it; -1 when unknown.
+double DescriptorPosition(const std::string& descriptor) {
+    std::ifstream info("/proc/self/fdinfo/" + descriptor);
+    std::string key;
+    double value = 0.0;
+    if (info >> key >> value && key == "pos:") {
+        return value;
+    }
+    return -1.0;
+}
+
+}  // namespace
+
+double FileReadProgress::Fraction() {
+    if (m_size <= 0.0) {
+        return m_fraction;
+    }
+    // The checking pass reads the drawing and writes the working copy that the parse then reads
+    // ("ruviri-dxf-..." in the temporary folder): while the drawing is open the first pass runs,
+    // afterwards the parse of the copy.
+    double sourcePosition = -1.0;
+    double copyPosition = -1.0;
+    double copySize = 0.0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        std::error_code linkError;
+        const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), linkError);
+        if (linkError) {
+            continue;
+        }
+        const std::string descriptor = entry.path().filename().string();
+        if (target.string() == m_path) {
+            sourcePosition = DescriptorPosition(descriptor);
+        } else if (m_passes > 1 && target.filename().string().rfind("ruviri-dxf-", 0) == 0) {
+            std::error_code sizeError;
+            const auto size = std::filesystem::file_size(target, sizeError);
+            copySize = sizeError ? 0.0 : static_cast<double>(size);
+            copyPosition = DescriptorPosition(descriptor);
+        }
+    }
+    double fraction = 0.0;
+    if (sourcePosition >= 0.0) {
+        fraction = std::min(1.0, sourcePosition / m_size) / m_passes;
+    } else if (copyPosition >= 0.0 && copySize > 0.0) {
+        fraction = (1.0 + std::min(1.0, copyPosition / copySize) * (m_passes - 1)) / m_passes;
+    } else {
+        // Between the passes or after the last: what was reached stays.
+        fraction = m_fraction;
+    }
+    m_fraction = std::max(m_fraction, std::min(1.0, fraction));
+    return m_fraction;
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The phases of a drawing's import as the progress window names them, and the reading of a
+// drawing on a thread of its own while the user-interface thread keeps the window answering.
+//
+// Each phase starts its fraction (g_dProgress[0]) at 0 and brings it to 1; the progress window
+// shows the phase's name and its number of the phases beside the fraction.
+#include <atomic>
+#include <functional>
+#include <string>
+
+#include "platform/mfc/String.h"
+#include "platform/nestkernel/ImpDataFilter.h"
+
+class CDocViewLink;
+
+enum class ImportPhase : int {
+    kNone = 0,
+    kReading,     // the file is read into the drawing's items
+    kConverting,  // the items are turned into curves apart from the job
+    kHandOver,    // the curves go into the job (duplicates, joins)
+    kContours,    // the inner and outer contours, directions, pages and layers
+};
+inline constexpr int kImportPhaseCount = 4;
+
+// Starts the phase with its fraction at 0; kNone when the import ended (the fraction stays).
+void SetImportPhase(ImportPhase phase);
+ImportPhase CurrentImportPhase();
+// Until the curves go into the job: a cancel then leaves the job as it was. In the later steps the
+// job is being changed, and the import runs to its end.
+bool ImportCanBeCancelled();
+// The fraction of the current phase (0..1); it never goes back within a phase.
+void SetImportFraction(double fraction);
+// "Reading the drawing (1/4)" in the program's language; empty outside an import.
+CString ImportPhaseText();
+
+// Set from the start of an import's reading to the end of its conversion: the window then answers
+// but greys the commands that change the job.
+bool IsImportRunning();
+void SetImportRunning(bool running);
+
+// Runs work on a thread of its own while the user-interface thread keeps its events going, and
+// shows its progress: fraction(), when given, is read on the user-interface thread every 50 ms.
+// True when the work ended. A cancellable work returns false when the operator cancelled first:
+// the work then ends on its own and its result is dropped (its captured state must be shared, not
+// borrowed); a work that is not cancellable is waited for, and the cancel stays set for the
+// caller. Off the user-interface thread, or without an application, the work simply runs.
+bool RunWhileWindowAnswers(const std::function<void()>& work, const std::function<double()>& fraction,
+                           bool cancellable = true);
+
+// The DXF or DWG drawing read as ExtractDxfDwgDrawing reads it, on a thread of its own while the
+// window answers, with the reading phase's progress and the busy window shown on the view (none
+// for a folder's batch). cancelled is set when the operator cancelled: the result is then empty
+// and the reader ends on its own (g_bDwgExtracting stays set until it did).
+ZavaDivedevuz::ImpDataPtr ReadDrawingWhileWindowAnswers(const std::string& path, std::string& message,
+                                                        bool& cancelled);
+
+// While an import runs: from the start of its reading until its conversion started (Release) or it
+// ended early (the destructor then ends the phase, the busy window and the greying).
+class ImportWindowScope {
+public:
+    ImportWindowScope(CDocViewLink* view, bool showProgress);
+    ~ImportWindowScope();
+    ImportWindowScope(const ImportWindowScope&) = delete;
+    ImportWindowScope& operator=(const ImportWindowScope&) = delete;
+    // The conversion's worker owns the rest, and ends the import itself.
+    void Release() { m_bReleased = true; }
+
+private:
+    CDocViewLink* m_pView = nullptr;
+    bool m_bShown = false;
+    bool m_bReleased = false;
+};
+
+// Ends the import: no phase, no greying.
+void EndImport();
+
+// How far the process has read the drawing, from the operating system's positions of its open
+// descriptors: the checking pass over the file, then (with two passes) the parse of the working
+// copy that the checking pass wrote.
+class FileReadProgress {
+public:
+    FileReadProgress(const std::string& path, int passes);
+    double Fraction();
+
+private:
+    std::string m_path;
+    double m_size = 0.0;
+    int m_passes = 1;
+    double m_fraction = 0.0;
+};

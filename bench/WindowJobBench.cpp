@@ -1,0 +1,269 @@
+// Large jobs in the program's own main window: drawings of 10,000 and 100,000 entities (and of
+// 1,000,000 with --with_1m) opened through File > Open's command into the window the program
+// builds, with the real view. For each size it reports, as counters:
+//   import_s        from the command to the first frame drawn after the import ended
+//   ui_blocked_ms   the longest gap of a 5 ms watchdog timer of the event loop during the import
+//   peak_MB         the process's peak resident memory during the import
+//   final_MB        its resident memory with the job loaded and drawn
+//   select_all_ms   Ctrl+A to the frame that shows it
+//   f1_ms           F1 (the selection to head 1) to the frame that shows it
+//   wheel_ms        one wheel step (after F1) to its frame
+//   draw_vertices   the vertices of the job's curves that the view draws
+// WINDOW_BENCH_GAPS=1 prints each wait of the event loop over 40 ms with the import's step.
+// Run under xvfb-run (Mesa's software renderer); the 1,000,000 size only under a memory limit
+// (ulimit -v 8000000), so that it fails instead of taking the machine's memory.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/DocDisplayState.h"
+#include "app/DrawingImport.h"
+#include "app/FileChooser.h"
+#include "app/ImportProgress.h"
+#include "app/RuviRIDoc.h"
+#include "machine/NewMotionCard.h"
+#include "platform/mfc/MessageBox.h"
+#include "tests/support/LargeDrawing.h"
+#include "ui/Application.h"
+#include "ui/MainWindowShell.h"
+#include "view/GLFormat.h"
+#include "view/RuviRIView.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool g_with1m = false;
+CMainWindowShell* g_shell = nullptr;
+
+// A line of /proc/self/status in MiB ("VmRSS", "VmHWM").
+double StatusMiB(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(key, 0) == 0) {
+            return std::atof(line.c_str() + std::strlen(key) + 1) / 1024.0;
+        }
+    }
+    return 0.0;
+}
+
+// The peak starts again from the current size.
+void ResetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Counts the view's frames and the watchdog's longest gap.
+struct Watch {
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    int frames = 0;
+};
+
+// Runs the events until done() or the seconds ran out; false on the time-out.
+bool WaitFor(const std::function<bool()>& done, double seconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > seconds * 1000.0) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// The milliseconds from the action to the next frame drawn after it.
+double ToNextFrame(Watch& watch, const std::function<void()>& action) {
+    const int before = watch.frames;
+    QElapsedTimer clock;
+    clock.start();
+    action();
+    g_shell->Frame().View()->update();
+    WaitFor([&] { return watch.frames > before; }, 60.0);
+    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
+const std::string& DrawingPath(long entities) {
+    static std::map<long, std::string> paths;
+    std::string& path = paths[entities];
+    if (path.empty()) {
+        path = (fs::temp_directory_path() / ("ruviri-bench-window-" + std::to_string(::getpid()) + "-" +
+                                             std::to_string(entities) + ".dxf"))
+                   .string();
+        ruviri::test::WriteLargeDrawing(path, entities);
+    }
+    return path;
+}
+
+void BM_OpenLargeJob(benchmark::State& state) {
+    const long entities = state.range(0);
+    if (entities >= 1000000 && !g_with1m) {
+        state.SkipWithError("1,000,000 entities only with --with_1m (under ulimit -v 8000000)");
+        return;
+    }
+    const std::string path = DrawingPath(entities);
+    CMainWindowShell& shell = *g_shell;
+    CRuviRIView& view = *shell.Frame().View();
+    Watch watch;
+    watch.clock.start();
+    QTimer watchdog;
+    watchdog.setInterval(5);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        const qint64 now = watch.clock.elapsed();
+        if (std::getenv("WINDOW_BENCH_GAPS") != nullptr && now - watch.last > 40) {
+            std::fprintf(stderr, "gap %lld ms ending at %lld ms (phase %d, %.0f%%)\n",
+                         static_cast<long long>(now - watch.last), static_cast<long long>(now),
+                         static_cast<int>(CurrentImportPhase()), g_dProgress[0].m_dValue.load() * 100.0);
+        }
+        watch.longest = std::max(watch.longest, now - watch.last);
+        watch.last = now;
+    });
+    const QMetaObject::Connection frames =
+        QObject::connect(&view, &QOpenGLWidget::frameSwapped, [&] { ++watch.frames; });
+    for (auto _ : state) {
+        // The job before is emptied and its memory given back, so each size starts alike.
+        shell.Document()->SetModifiedFlag(FALSE);
+        shell.Document()->OnNewDocument();
+        view.update();
+        QTest::qWait(200);
+        malloc_trim(0);
+        ResetPeak();
+        SetFileChooser(
+            [path](const FileChooserRequest&) -> std::optional<CString> { return CString(path.c_str()); });
+        g_bLoadFinished = 0;
+        QElapsedTimer clock;
+        clock.start();
+        watch.last = watch.clock.elapsed();
+        watch.longest = 0;
+        watchdog.start();
+        QTimer::singleShot(0, [&] { shell.Document()->OnFileOpen(); });
+        const bool ended = WaitFor([&] { return g_bLoadFinished != 0; }, 600.0);
+        const int framesAtEnd = watch.frames;
+        if (std::getenv("WINDOW_BENCH_GAPS") != nullptr) {
+            std::fprintf(stderr, "converted after %.2f s\n", static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        }
+        view.update();
+        WaitFor([&] { return watch.frames > framesAtEnd && view.m_bBusy == 0; }, 120.0);
+        const double importSeconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        watchdog.stop();
+        const double blocked = static_cast<double>(watch.longest);
+        QTest::qWait(300);
+        const double peak = StatusMiB("VmHWM:");
+        const double final = StatusMiB("VmRSS:");
+        view.OnFitTable();
+        QTest::qWait(100);
+        const double selectAll = ToNextFrame(
+            watch, [&] { QTest::keyClick(shell.Frame().windowHandle(), Qt::Key_A, Qt::ControlModifier); });
+        const double f1 =
+            ToNextFrame(watch, [&] { QTest::keyClick(shell.Frame().windowHandle(), Qt::Key_F1); });
+        const QPointF centre(view.width() / 2.0, view.height() / 2.0);
+        const double wheel = ToNextFrame(watch, [&] {
+            QWheelEvent event(centre, view.mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&view, &event);
+        });
+        int curves = 0;
+        int onHead1 = 0;
+        double vertices = 0.0;
+        for (INT_PTR i = 0; i < shell.Document()->m_arrCurves.GetSize(); ++i) {
+            ++curves;
+            vertices += static_cast<double>(shell.Document()->m_arrCurves[i]->m_vecDrawCoords.size() / 3);
+            onHead1 += shell.Document()->m_arrCurves[i]->m_nLayer == 0 ? 1 : 0;
+        }
+        state.counters["import_s"] = importSeconds;
+        state.counters["ui_blocked_ms"] = blocked;
+        state.counters["peak_MB"] = peak;
+        state.counters["final_MB"] = final;
+        state.counters["select_all_ms"] = selectAll;
+        state.counters["f1_ms"] = f1;
+        state.counters["wheel_ms"] = wheel;
+        state.counters["curves"] = curves;
+        state.counters["on_head1"] = onHead1;
+        state.counters["draw_vertices"] = vertices;
+        if (!ended) {
+            state.SkipWithError("the import did not end within 10 minutes");
+        }
+    }
+    QObject::disconnect(frames);
+    shell.Document()->SetModifiedFlag(FALSE);
+    shell.Document()->OnNewDocument();
+    QTest::qWait(100);
+}
+
+}  // namespace
+
+BENCHMARK(BM_OpenLargeJob)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kSecond);
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--with_1m") == 0) {
+            g_with1m = true;
+            for (int k = i; k + 1 < argc; ++k) {
+                argv[k] = argv[k + 1];
+            }
+            --argc;
+            break;
+        }
+    }
+    // A program folder of its own with the shipped parameter and language files.
+    const fs::path home = fs::temp_directory_path() / ("ruviri-bench-window-" + std::to_string(::getpid()));
+    fs::create_directories(home);
+    for (const char* folder : {"KRVParameters", "Lang"}) {
+        fs::copy(fs::path(RUVIRI_BIN_DIR) / folder, home / folder, fs::copy_options::recursive);
+    }
+    ::setenv("RUVIRI_HOME", home.c_str(), 1);
+    ruviri::InstallDefaultGLFormat();
+    QApplication app(argc, argv);
+    ruviri::InitApplicationProcess(app);
+    // Every question (a save, a message) is answered as Return answers it.
+    ruviri::SetMessageBoxHandler([](const char* text, UINT, UINT) {
+        std::fprintf(stderr, "message: %s\n", text != nullptr ? text : "");
+        return IDOK;
+    });
+    CNewMotionCard& card = ruviri::InitMachineCard();
+    {
+        auto shell = std::make_unique<CMainWindowShell>();
+        g_shell = shell.get();
+        if (!shell->Start(QStringList{"ruviri"})) {
+            std::fprintf(stderr, "the main window did not start\n");
+            return 1;
+        }
+        shell->Frame().showNormal();
+        shell->Frame().resize(1280, 800);
+        (void)QTest::qWaitForWindowExposed(&shell->Frame());
+        shell->Frame().activateWindow();
+        (void)QTest::qWaitForWindowActive(&shell->Frame());
+        QTest::qWait(200);
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        shell->Document()->SetModifiedFlag(FALSE);
+        shell->Frame().close();
+        card.Close();
+        shell->Exit();
+        g_shell = nullptr;
+    }
+    for (const char* name : {"-10000.dxf", "-100000.dxf", "-1000000.dxf"}) {
+        std::error_code error;
+        fs::remove(fs::temp_directory_path() / ("ruviri-bench-window-" + std::to_string(::getpid()) + name),
+                   error);
+    }
+    fs::remove_all(home);
+    return 0;
+}

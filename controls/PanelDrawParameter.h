@@ -1,0 +1,60 @@
+#pragma once
+// The slim pop-out panel in which the operator adds a simple shape by numbers: a line, a
+// rectangle, an ellipse or circle, a ring or a grid at a reference point. The left tool-button bar
+// makes it once and shows it for each of its shape buttons; "Draw" (or Enter) asks the document to
+// add the shape and hides the panel, "<<" hides it.
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QGroupBox;
+class QPushButton;
+class CRuviRIDoc;
+
+class CPanelDrawParameter : public QDialog {
+    Q_OBJECT
+public:
+    explicit CPanelDrawParameter(QWidget* parent = nullptr);
+
+    // The reference point becomes the table origin of the machine parameters.
+    void LoadFromMachine();
+    // Type 0 line, 1 rectangle, 2 ellipse, 3 ring, 4 grid: texts, defaults and the count edits;
+    // any other type changes nothing. The position stays.
+    void SetDrawType(int type);
+    // Takes the values, adds the shape of the type to the document (the document refuses sizes
+    // below 0.1 mm with its own message) and hides the panel.
+    void OnDraw();
+
+    // The document the shapes go to; the card's document when null.
+    void SetDocument(CRuviRIDoc* document) { m_pDocument = document; }
+
+    int m_nDrawType = 0;
+    double m_dPosX = 0.0;
+    double m_dPosY = 0.0;
+    double m_dParam1 = 0.0;
+    double m_dParam2 = 0.0;
+    int m_nCountX = 0;
+    int m_nCountY = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // Moves the values into the edits (false) or out of them (true).
+    void UpdateData(bool save);
+    void SetTexts();
+    CRuviRIDoc* Document() const;
+
+    CRuviRIDoc* m_pDocument = nullptr;
+    QPushButton* m_btnDraw = nullptr;
+    QGroupBox* m_groupPosition = nullptr;
+    QGroupBox* m_groupParameters = nullptr;
+    QLabel* m_labelParam1 = nullptr;
+    QLabel* m_labelParam2 = nullptr;
+    QLabel* m_labelCountX = nullptr;
+    QLabel* m_labelCountY = nullptr;
+    QLabel* m_labelDegrees = nullptr;
+    QLabel* m_labelMm2 = nullptr;
+    QLineEdit* m_edits[6] = {};  // 1385, 1386, 1383, 1384, 1387, 1388
+};

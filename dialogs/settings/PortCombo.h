@@ -1,0 +1,23 @@
+#pragma once
+// The port lists of the settings dialogs: "none", "1" to "16"; the list position is the stored
+// port (0 = none), and a list without a selection stores -1.
+#include <QComboBox>
+#include <QString>
+
+inline void FillPortCombo(QComboBox* combo) {
+    if (combo == nullptr)
+        return;
+    combo->clear();
+    combo->addItem(QStringLiteral("none"));
+    for (int port = 1; port <= 16; ++port)
+        combo->addItem(QString::number(port));
+}
+
+inline void SelectPort(QComboBox* combo, int port) {
+    if (combo != nullptr)
+        combo->setCurrentIndex(port >= 0 && port < combo->count() ? port : -1);
+}
+
+inline int SelectedPort(const QComboBox* combo) {
+    return combo != nullptr ? combo->currentIndex() : -1;
+}

@@ -1,0 +1,261 @@
+// A large drawing's import in the program's main window: the window answers while it runs (the
+// event loop is never held for more than 100 ms, a menu opens, the job's commands are greyed), the
+// progress window names each step and its percentage moves, and a cancel in each step that offers
+// it leaves the job as it was.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/DocDisplayState.h"
+#include "app/DrawingImport.h"
+#include "app/ImportProgress.h"
+#include "app/RuviRIDoc.h"
+#include "tests/support/LargeDrawing.h"
+#include "tests/ui/OperatorRoadSupport.h"
+
+namespace {
+
+using road_test::MainWindowShellFixture;
+namespace fs = std::filesystem;
+
+constexpr unsigned kSelectAllCommand = 32889;
+
+// A closed square on head 1, ready to draw: the job before the import.
+CCompoundCurve* SquareJobCurve() {
+    auto* curve = new CCompoundCurve;
+    const double points[5][2] = {{3000, 3000}, {3100, 3000}, {3100, 3100}, {3000, 3100}, {3000, 3000}};
+    for (const auto& p : points)
+        curve->m_aVertices.Add(new CDot(p[0], p[1], 0));
+    curve->TestClosed();
+    curve->GetBoundingRect(true);
+    curve->BuildDrawBuffers();
+    curve->m_nLayer = 0;
+    curve->m_bOuter = 1;
+    curve->m_bReady = 1;
+    return curve;
+}
+
+// What a 5 ms timer of the event loop and a sampler of the progress saw during an import.
+struct ImportWatch {
+    QElapsedTimer clock;
+    qint64 lastTick = 0;
+    qint64 longestBlock = 0;
+    std::vector<int> phases;  // each phase as it came
+    // The longest time the step and its percentage stood still while a step ran.
+    qint64 longestStill = 0;
+    int lastPhase = -1;
+    int lastPercent = -1;
+    qint64 stillSince = 0;
+    std::string stillAt;  // the step and percentage that stood longest
+    std::string blockedAt;  // the step and percentage at the end of the longest block
+};
+
+class LargeImport : public MainWindowShellFixture {
+protected:
+    void SetUp() override {
+        MainWindowShellFixture::SetUp();
+        m_folder = fs::temp_directory_path() / ("ruviri-large-import-" + std::to_string(::getpid()));
+        fs::create_directories(m_folder);
+    }
+    void TearDown() override {
+        MainWindowShellFixture::TearDown();
+        std::error_code error;
+        fs::remove_all(m_folder, error);
+    }
+
+    std::string Drawing(long entities) {
+        const std::string path = (m_folder / ("drawing-" + std::to_string(entities) + ".dxf")).string();
+        if (!fs::exists(path)) {
+            EXPECT_TRUE(ruviri::test::WriteLargeDrawing(path, entities));
+        }
+        return path;
+    }
+
+    // Runs the events until the import ended (its reading refused or cancelled, or its conversion
+    // done), with the watch's timer and sampler going; each sample also calls during().
+    bool RunImport(const std::function<void()>& start, ImportWatch& watch,
+                   const std::function<void()>& during = {}) {
+        g_bLoadFinished = 0;
+        watch.clock.start();
+        QTimer tick;
+        tick.setInterval(5);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = watch.clock.elapsed();
+            const int phase = static_cast<int>(CurrentImportPhase());
+            const int percent = static_cast<int>(g_dProgress[0].m_dValue.load() * 100.0);
+            // A block that ends after the import has ended is the first frame of the new job,
+            // drawn once the import has handed its curves over, not the import's own work.
+            if (phase != 0 && now - watch.lastTick > watch.longestBlock) {
+                watch.longestBlock = now - watch.lastTick;
+                watch.blockedAt = "step " + std::to_string(phase) + " at " + std::to_string(percent) + "%";
+            }
+            watch.lastTick = now;
+            if (phase != 0 && (watch.phases.empty() || watch.phases.back() != phase))
+                watch.phases.push_back(phase);
+            if (phase != watch.lastPhase || percent != watch.lastPercent) {
+                watch.lastPhase = phase;
+                watch.lastPercent = percent;
+                watch.stillSince = now;
+            } else if (phase != 0 && now - watch.stillSince > watch.longestStill) {
+                watch.longestStill = now - watch.stillSince;
+                watch.stillAt = "step " + std::to_string(phase) + " at " + std::to_string(percent) + "%";
+            }
+            if (during)
+                during();
+        });
+        watch.lastTick = 0;
+        tick.start();
+        QTimer::singleShot(0, start);
+        // The import has begun once its first step shows.
+        QElapsedTimer clock;
+        clock.start();
+        while (!IsImportRunning() && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        while (IsImportRunning() && clock.elapsed() < 120000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        tick.stop();
+        return !IsImportRunning();
+    }
+
+    QPushButton* CancelButton() { return View().m_dlgProgress.findChild<QPushButton*>("1489"); }
+
+    fs::path m_folder;
+};
+
+// The 100,000 entities of the mix through File > Open: every step shows in its order with
+// its name, its percentage never stands for a second, the event loop is never held for 100 ms,
+// a menu opens and shows the job's commands greyed, and the drawing comes in whole.
+TEST_F(LargeImport, HundredThousandEntitiesKeepTheWindowAnswering) {
+    Start(1);
+    const std::string path = Drawing(100000);
+    m_chosen.push_back(path);
+    bool menuOpened = false;
+    qint64 menuOpening = 0;
+    bool selectAllGreyed = false;
+    bool cancelTextSeen = false;
+    std::map<int, QString> names;
+    QMenu* fileMenu = Frame().MainMenu()->actions().front()->menu();
+    ASSERT_NE(fileMenu, nullptr);
+    // The menu's first opening makes its window; that is the menu's cost, not the import's.
+    fileMenu->popup(Frame().mapToGlobal(QPoint(10, 30)));
+    QTest::qWait(100);
+    fileMenu->close();
+    QTest::qWait(50);
+    ImportWatch watch;
+    ASSERT_TRUE(RunImport([this] { Document().OnFileOpen(); }, watch,
+                          [&] {
+                              if (!IsImportRunning())
+                                  return;
+                              CDlgProgressBar& dialog = View().m_dlgProgress;
+                              if (dialog.isVisible()) {
+                                  if (auto* label = dialog.findChild<QLabel*>("phase");
+                                      label != nullptr && !label->text().isEmpty())
+                                      names[static_cast<int>(CurrentImportPhase())] = label->text();
+                                  cancelTextSeen = cancelTextSeen || CancelButton()->text() == "Cancel";
+                              }
+                              if (!menuOpened && CurrentImportPhase() == ImportPhase::kConverting) {
+                                  selectAllGreyed = !Frame().IsCommandAvailable(kSelectAllCommand);
+                                  QElapsedTimer opening;
+                                  opening.start();
+                                  fileMenu->popup(Frame().mapToGlobal(QPoint(10, 30)));
+                                  menuOpening = opening.elapsed();
+                                  // The menu's own drawing is the test's work, not the import's.
+                                  watch.lastTick = watch.clock.elapsed();
+                                  menuOpened = true;
+                                  QTimer::singleShot(200, fileMenu, [this, fileMenu, &watch] {
+                                      ScreenShot("large_import_menu_open");
+                                      fileMenu->close();
+                                      // The test's own grab of the screen is not the import's.
+                                      watch.lastTick = watch.clock.elapsed();
+                                  });
+                              }
+                          }));
+    QTest::qWait(200);
+    EXPECT_EQ(watch.phases, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_LT(watch.longestStill, 1000) << "the percentage stood still in " << watch.stillAt;
+    EXPECT_LT(watch.longestBlock, 100) << "the event loop was held in " << watch.blockedAt;
+    EXPECT_TRUE(menuOpened);
+    EXPECT_LT(menuOpening, 100) << "the menu took that long to open";
+    EXPECT_TRUE(selectAllGreyed);
+    EXPECT_TRUE(cancelTextSeen);
+    EXPECT_EQ(names[1], "Reading the drawing (step 1 of 4)");
+    EXPECT_EQ(names[2], "Making the curves (step 2 of 4)");
+    EXPECT_TRUE(Frame().IsCommandAvailable(kSelectAllCommand)) << "the commands come back";
+    EXPECT_EQ(Document().m_arrCurves.GetSize(), 100000);
+    EXPECT_FALSE(View().m_dlgProgress.isVisible());
+}
+
+// A cancel in each step that offers it leaves the job as it was: its curves and its title. The
+// steps that put the curves into the job offer none.
+TEST_F(LargeImport, CancelInEachStepLeavesTheJobAsItWas) {
+    Start(1);
+    const std::string path = Drawing(20000);
+    struct Case {
+        const char* name;
+        bool open;  // File > Open, else the import beside the job
+        ImportPhase phase;
+    };
+    for (const Case& c : {Case{"open, reading", true, ImportPhase::kReading},
+                          Case{"import, reading", false, ImportPhase::kReading},
+                          Case{"import, converting", false, ImportPhase::kConverting}}) {
+        SCOPED_TRACE(c.name);
+        Document().SetModifiedFlag(FALSE);
+        Document().OnNewDocument();
+        CCompoundCurve* kept = SquareJobCurve();
+        Document().AppendCurve(kept);
+        Document().RebuildPages();
+        Document().SetModifiedFlag(FALSE);
+        const QString title = Frame().windowTitle();
+        if (c.open)
+            m_chosen.push_back(path);
+        bool pressed = false;
+        bool offeredLater = false;
+        ImportWatch watch;
+        ASSERT_TRUE(RunImport(
+            [&] {
+                if (c.open)
+                    Document().OnFileOpen();
+                else
+                    Document().ImportDrawingFile(CString(path.c_str()), CString("drawing.dxf"));
+            },
+            watch,
+            [&] {
+                QPushButton* cancel = CancelButton();
+                if (!pressed && CurrentImportPhase() == c.phase && View().m_dlgProgress.isVisible() &&
+                    cancel->isEnabled()) {
+                    QTest::mouseClick(cancel, Qt::LeftButton);
+                    pressed = true;
+                }
+                if (!ImportCanBeCancelled() && View().m_dlgProgress.isVisible() && cancel->isEnabled())
+                    offeredLater = true;
+            }));
+        QTest::qWait(100);
+        EXPECT_TRUE(pressed);
+        EXPECT_FALSE(offeredLater);
+        ASSERT_EQ(Document().m_arrCurves.GetSize(), 1);
+        EXPECT_EQ(Document().m_arrCurves[0], kept);
+        EXPECT_EQ(Frame().windowTitle(), title);
+        EXPECT_EQ(g_bCancelOperation, 0);
+        EXPECT_FALSE(View().m_dlgProgress.isVisible());
+        // The reader that was left to end on its own has ended before the next case.
+        QElapsedTimer clock;
+        clock.start();
+        while (g_bDwgExtracting != 0 && clock.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+
+}  // namespace

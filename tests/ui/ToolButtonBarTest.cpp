@@ -1,0 +1,227 @@
+// The tool-button bar of the main window's left pane with its transfer and drawing-parameter
+// panels, driven through their buttons in the real main window.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <cmath>
+#include <string>
+
+#include "base/LangTable.h"
+#include "controls/PanelDrawParameter.h"
+#include "geometry/Line.h"
+#include "tests/ui/MainWindowFixture.h"
+#include "ui/DlgLeftControl.h"
+#include "ui/TransferPanel.h"
+
+namespace {
+
+class ToolButtonBar : public MainWindow {
+protected:
+    void SetUp() override {
+        MainWindow::SetUp();
+        ShowFrame();
+    }
+    void TearDown() override {
+        g_iEditMode = 0;
+        MainWindow::TearDown();
+    }
+    CDlgLeftControl& Bar() { return *m_frame->ToolBar(); }
+    void Click(int id) {
+        QToolButton* button = Bar().Button(id);
+        ASSERT_NE(button, nullptr) << id;
+        button->click();
+        QTest::qWait(10);
+    }
+    CCompoundCurve* AddSelectedSquare(double x, double y, double side) {
+        CCompoundCurve* curve = SquareCurve(x, y, side, 0);
+        curve->m_pDoc = m_document.get();
+        curve->m_iIndex = static_cast<int>(m_document->m_arrCurves.Add(curve));
+        m_document->RebuildPages();
+        curve->m_bSelected = curve->m_bCurveSelected = 1;
+        m_document->m_arrSelKind.Add(6);
+        m_document->m_arrSelIndex.Add(curve->m_iIndex);
+        return curve;
+    }
+    template <class T>
+    T* Child(QWidget* parent, const char* id) {
+        T* child = parent->findChild<T*>(id);
+        EXPECT_NE(child, nullptr) << id;
+        return child;
+    }
+};
+
+TEST_F(ToolButtonBar, SitsInTheLeftPaneWithItsButtonsAndTooltips) {
+    ASSERT_NE(m_frame->ToolBar(), nullptr);
+    EXPECT_TRUE(m_frame->m_wndToolPane->isAncestorOf(&Bar()));
+    EXPECT_EQ(Bar().width(), 35);
+    EXPECT_EQ(Bar().findChildren<QToolButton*>().size(), 33);
+    EXPECT_EQ(Bar().Button(1678)->toolTip(), QString::fromUtf8(GetLangText(728).GetString()));
+    EXPECT_EQ(Bar().Button(1688)->toolTip(), "Measure");
+    EXPECT_EQ(Bar().Button(1694)->toolTip(), QString::fromUtf8(GetLangText(1403).GetString()));
+    EXPECT_EQ(m_frame->m_pPathBar, nullptr) << "the path bar comes with its own window";
+    // The windows that are not built yet show greyed, and a click only logs.
+    for (int id : {1742, 1743, 11098, 1935, 1679, 1687})
+        EXPECT_FALSE(Bar().Button(id)->isEnabled()) << id;
+    EXPECT_TRUE(Bar().OnButton(1742));
+    EXPECT_TRUE(m_messages.empty());
+    SaveScreenshot(m_frame->grab().toImage(), "toolbar-in-main-window");
+}
+
+TEST_F(ToolButtonBar, PopOutsCloseEachOtherExceptTheRingAndGridPages) {
+    AddSelectedSquare(300, 300, 20);
+    Click(11097);
+    CTransferPanel* transfer = Bar().TransferPanel();
+    ASSERT_NE(transfer, nullptr);
+    EXPECT_TRUE(transfer->isVisible());
+    EXPECT_TRUE(m_frame->IsTransferPanelOpened());
+    EXPECT_TRUE(m_frame->GetNudgeSettings().m_bEnabled);
+    Click(1698);
+    ASSERT_NE(Bar().DrawParameterPanel(), nullptr);
+    EXPECT_TRUE(Bar().DrawParameterPanel()->isVisible());
+    EXPECT_EQ(Bar().DrawParameterPanel()->m_nDrawType, 3);
+    EXPECT_TRUE(transfer->isVisible()) << "the ring page leaves the transfer panel open";
+    Click(1690);
+    EXPECT_FALSE(transfer->isVisible());
+    EXPECT_FALSE(m_frame->IsTransferPanelOpened());
+    EXPECT_FALSE(m_frame->GetNudgeSettings().m_bEnabled);
+    EXPECT_TRUE(Bar().DrawParameterPanel()->isVisible());
+    EXPECT_EQ(Bar().DrawParameterPanel()->m_nDrawType, 0);
+    // A resize of the bar closes the drawing-parameter panel.
+    Bar().resize(Bar().width(), Bar().height() + 10);
+    QTest::qWait(10);
+    EXPECT_FALSE(Bar().DrawParameterPanel()->isVisible());
+}
+
+TEST_F(ToolButtonBar, TransferButtonWithNothingToSelectDoesNothing) {
+    Click(11097);
+    EXPECT_EQ(Bar().TransferPanel(), nullptr);
+    EXPECT_FALSE(m_frame->IsTransferPanelOpened());
+}
+
+TEST_F(ToolButtonBar, VertexEditButtonTakesACurveAndRefusesALine) {
+    auto* line = new CLine(100, 100, 200, 100);
+    line->BuildPointArray();
+    m_document->m_arrLines.Add(line);
+    m_document->m_arrSelKind.Add(1);
+    m_document->m_arrSelIndex.Add(0);
+    Click(1655);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0], "No curve");
+    EXPECT_FALSE(Bar().Button(1655)->isChecked());
+    EXPECT_EQ(g_iEditMode, 0);
+
+    m_document->m_arrSelKind.RemoveAll();
+    m_document->m_arrSelIndex.RemoveAll();
+    CCompoundCurve* curve = AddSelectedSquare(300, 300, 20);
+    Click(1655);
+    EXPECT_TRUE(Bar().Button(1655)->isChecked());
+    EXPECT_EQ(g_iEditMode, 10);
+    EXPECT_EQ(m_document->m_pEditCurve, curve);
+    EXPECT_EQ(curve->m_bVertexEdit, 1);
+    Click(1655);
+    EXPECT_FALSE(Bar().Button(1655)->isChecked());
+    EXPECT_EQ(g_iEditMode, 0);
+    EXPECT_EQ(m_document->m_pEditCurve, nullptr);
+    EXPECT_EQ(m_document->m_arrSelKind.GetSize(), 0);
+}
+
+TEST_F(ToolButtonBar, TransferPanelMovesByItsStepAsOnTheScreenAndRotates) {
+    struct Case {
+        int corner;
+        int button;
+        double dx, dy;
+    };
+    const Case cases[] = {
+        {0, 2125, 0, 10},  {0, 2122, 0, -10}, {0, 2123, -10, 0}, {0, 2124, 10, 0},
+        {2, 2125, 0, -10}, {1, 2125, 10, 0},  {3, 2123, 0, -10},
+    };
+    CCompoundCurve* curve = AddSelectedSquare(300, 300, 20);
+    Click(11097);
+    CTransferPanel* transfer = Bar().TransferPanel();
+    ASSERT_NE(transfer, nullptr);
+    auto* length = Child<QComboBox>(transfer, "1578");
+    length->setEditText("10");
+    EXPECT_DOUBLE_EQ(m_frame->GetNudgeSettings().m_dMoveStep, 10.0);
+    MachineParameters& para = ruviri::InitMachineCard().m_Para;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "corner " << c.corner << " button " << c.button);
+        para.m_bOriginPosition = c.corner;
+        const CBox3D before = curve->GetBoundingRect(true);
+        Child<QPushButton>(transfer, std::to_string(c.button).c_str())->click();
+        const CBox3D after = curve->GetBoundingRect(true);
+        EXPECT_NEAR(after.m_dMinX - before.m_dMinX, c.dx, 1e-9);
+        EXPECT_NEAR(after.m_dMinY - before.m_dMinY, c.dy, 1e-9);
+    }
+    para.m_bOriginPosition = 0;
+    // A length that is no number gives a step of 0.
+    length->setEditText("abc");
+    const CBox3D before = curve->GetBoundingRect(true);
+    Child<QPushButton>(transfer, "2124")->click();
+    EXPECT_NEAR(curve->GetBoundingRect(true).m_dMinX, before.m_dMinX, 1e-9);
+    // The rotate buttons turn by the angle step about the selection's centre.
+    Child<QComboBox>(transfer, "1579")->setEditText("90");
+    auto* square = m_document->m_arrCurves[0];
+    const double cx = (before.m_dMinX + before.m_dMaxX) / 2;
+    Child<QPushButton>(transfer, "2126")->click();
+    EXPECT_NEAR(square->GetBoundingRect(true).m_dMinX, cx - 10, 1e-6);
+    SaveScreenshot(m_frame->grab().toImage(), "transfer-panel");
+    // "<<" clears the selection and the active flag; the next opening shows the last steps.
+    Child<QPushButton>(transfer, "1")->click();
+    EXPECT_FALSE(transfer->isVisible());
+    EXPECT_FALSE(m_frame->GetNudgeSettings().m_bEnabled);
+    EXPECT_EQ(m_document->m_arrSelKind.GetSize(), 0);
+}
+
+TEST_F(ToolButtonBar, DrawingParameterPanelPagesAndTheShapesItDraws) {
+    Click(1699);
+    CPanelDrawParameter* panel = Bar().DrawParameterPanel();
+    ASSERT_NE(panel, nullptr);
+    auto text = [&](const char* id) { return Child<QLineEdit>(panel, id)->text(); };
+    EXPECT_EQ(text("1383"), "100");
+    EXPECT_EQ(text("1384"), "100");
+    EXPECT_EQ(text("1387"), "2");
+    EXPECT_EQ(text("1388"), "2");
+    EXPECT_TRUE(Child<QLineEdit>(panel, "1387")->isEnabled());
+    EXPECT_EQ(text("1385"), QString::number(kTableOriginX));
+    SaveScreenshot(m_frame->grab().toImage(), "drawing-parameters-grid");
+    // Enter in an edit draws the grid of 2 x 2 cells with its upper-right corner at the point.
+    QTest::keyClick(Child<QLineEdit>(panel, "1383"), Qt::Key_Return);
+    EXPECT_FALSE(panel->isVisible());
+    ASSERT_FALSE(m_document->m_arrCurves.IsEmpty());
+    double minX = 1e9, maxX = -1e9;
+    for (int i = 0; i < m_document->m_arrCurves.GetSize(); ++i) {
+        const CBox3D box = m_document->m_arrCurves[i]->GetBoundingRect(true);
+        minX = std::min(minX, box.m_dMinX);
+        maxX = std::max(maxX, box.m_dMaxX);
+    }
+    EXPECT_NEAR(maxX - minX, 200, 1e-6);
+
+    // The line page: counts disabled, 100 and 0 with the degree unit.
+    Click(1690);
+    EXPECT_FALSE(Child<QLineEdit>(panel, "1387")->isEnabled());
+    EXPECT_EQ(text("1383"), "100");
+    EXPECT_EQ(text("1384"), "0");
+    EXPECT_TRUE(Child<QLabel>(panel, "2141")->isVisible());
+    EXPECT_FALSE(Child<QLabel>(panel, "2143")->isVisible());
+    const int before = static_cast<int>(m_document->m_arrCurves.GetSize());
+    Child<QPushButton>(panel, "2134")->click();
+    EXPECT_EQ(m_document->m_arrCurves.GetSize(), before + 1);
+
+    // A rectangle of width 0.05 is refused by the document; the panel still closes.
+    Click(1691);
+    Child<QLineEdit>(panel, "1383")->setText("0.05");
+    m_messages.clear();
+    Child<QPushButton>(panel, "2134")->click();
+    EXPECT_EQ(m_document->m_arrCurves.GetSize(), before + 1);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0], GetLangText(703).GetString());
+    EXPECT_FALSE(panel->isVisible());
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// The transform dialogs, the mirror and the snapshot restore as the operator reaches them in the
+// program's main window: the curve menu's edit > move with its preview, OK and Ctrl+Z, the
+// Graphic menu's mirror, and File > Restore after a cut start's snapshot. Each step leaves a
+// screenshot.
+#include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+
+#include "app/DocCommands.h"
+#include "app/TransformDialogs.h"
+#include "dialogs/DlgTransfer.h"
+#include "tests/ui/OperatorRoadSupport.h"
+
+namespace {
+
+using road_test::MainWindowShellFixture;
+
+QAction* FindAction(QMenu& menu, unsigned command) {
+    for (QAction* action : menu.findChildren<QAction*>())
+        if (action->data().toUInt() == command && action->menu() == nullptr)
+            return action;
+    return nullptr;
+}
+
+class TransformInTheWindow : public MainWindowShellFixture {
+protected:
+    // The dialogs as the program installs them at start-up.
+    void SetUp() override {
+        MainWindowShellFixture::SetUp();
+        m_previousRunner = SetTransformDialogRunner({});
+        ruviri::InstallTransformDialogs();
+    }
+    void TearDown() override {
+        SetTransformDialogRunner(m_previousRunner);
+        MainWindowShellFixture::TearDown();
+    }
+    TransformDialogRunner m_previousRunner;
+
+    CBox3D Box(int index) { return Document().m_arrCurves[index]->GetBoundingRect(true); }
+
+    // Triggers the menu item as a click does, after the menu brought its states up to date; the
+    // steps drive the modal dialog it opens and must close it.
+    void TriggerWithDialog(QMenu& menu, unsigned command, const std::function<void(QDialog&)>& steps) {
+        QAction* action = FindAction(menu, command);
+        ASSERT_NE(action, nullptr) << command;
+        for (QObject* parent = action->parent(); parent != nullptr; parent = parent->parent())
+            if (auto* popup = qobject_cast<QMenu*>(parent))
+                QMetaObject::invokeMethod(popup, "aboutToShow");
+        ASSERT_TRUE(action->isEnabled()) << command;
+        // The command may reach the document through the event loop: the dialog is looked for
+        // until it shows.
+        bool reached = false;
+        QTimer poll;
+        poll.setInterval(50);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || reached)
+                return;
+            reached = true;
+            poll.stop();
+            steps(*dialog);
+        });
+        poll.start();
+        action->trigger();
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return reached && QApplication::activeModalWidget() == nullptr; }, 5000));
+    }
+};
+
+TEST_F(TransformInTheWindow, MoveWithPreviewOkAndUndo) {
+    Start(1);
+    Document().AddRectangleShape(100, 100, 200, 100);
+    Press(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Document().m_arrSelKind.IsEmpty(); }, 3000));
+    Press(Qt::Key_F, Qt::ControlModifier);
+    const CBox3D before = Box(0);
+    TriggerWithDialog(View().m_menuPopup, 33271, [&](QDialog& dialog) {
+        auto* edit = dialog.findChild<QLineEdit*>("1384");
+        edit->setText("30");
+        emit edit->editingFinished();
+        dialog.findChild<QCheckBox*>("1949")->click();
+        QTest::qWait(100);
+        ScreenShot("transform-move-preview");
+        EXPECT_EQ(g_bShowPreview, 1);
+        EXPECT_DOUBLE_EQ(Document().m_arrTransformPreview[0]->GetBoundingRect(true).m_dMinX,
+                         before.m_dMinX + 30);
+        dialog.findChild<QPushButton*>("1")->click();
+    });
+    EXPECT_DOUBLE_EQ(Box(0).m_dMinX, before.m_dMinX + 30);
+    EXPECT_EQ(Document().m_arrCurves.GetSize(), 1);
+    Shot("transform-move-ok");
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Box(0).m_dMinX == before.m_dMinX; }, 3000));
+    Shot("transform-move-undone");
+}
+
+TEST_F(TransformInTheWindow, MirrorFromTheGraphicMenu) {
+    Start(1);
+    Document().AddRectangleShape(100, 100, 200, 100);
+    Document().AddRectangleShape(100, 300, 50, 50);
+    Press(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Document().m_arrSelKind.GetSize() == 2; }, 3000));
+    const double firstY = Box(0).m_dMinY;
+    QAction* mirror = FindAction(*Frame().MainMenu(), 33237);
+    ASSERT_NE(mirror, nullptr);
+    QMetaObject::invokeMethod(mirror->parent(), "aboutToShow");
+    ASSERT_TRUE(mirror->isEnabled());
+    mirror->trigger();
+    EXPECT_NE(Box(0).m_dMinY, firstY);
+    Shot("transform-mirror-x");
+}
+
+TEST_F(TransformInTheWindow, RestoreBringsBackTheJobOfTheCutStart) {
+    Start(1);
+    Document().AddRectangleShape(100, 100, 200, 100);
+    Document().WriteJobSnapshot();
+    Document().DeleteContents();
+    QAction* restore = FindAction(*Frame().MainMenu(), 33258);
+    ASSERT_NE(restore, nullptr);
+    QMetaObject::invokeMethod(restore->parent(), "aboutToShow");
+    ASSERT_TRUE(restore->isEnabled());
+    restore->trigger();
+    ASSERT_EQ(Document().m_arrCurves.GetSize(), 1);
+    EXPECT_DOUBLE_EQ(Box(0).GetWidth(), 200.0);
+    Shot("transform-restore");
+}
+
+}  // namespace

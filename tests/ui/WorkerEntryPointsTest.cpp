@@ -1,0 +1,109 @@
+// The worker thread entry points on the simulated card: each runs its one operation and answers
+// its result; a document operation without a document answers 0; the rows whose workers are not
+// built log that their run is not available.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "base/Log.h"
+#include "tests/ui/MainWindowFixture.h"
+#include "view/WorkerEntryPoints.h"
+
+namespace {
+
+std::string LogText() {
+    std::ifstream in(ruviri::LogFilePath(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class WorkerEntryPoints : public MainWindow {};
+
+TEST_F(WorkerEntryPoints, DocumentWorkersRunTheirOperationOrAnswerZeroWithoutADocument) {
+    ShowFrame();
+    CNewMotionCard& card = ruviri::InitMachineCard();
+    ASSERT_EQ(card.m_pDoc, m_document.get());
+    for (int i = 0; i < 3; ++i) {
+        CCompoundCurve* curve = SquareCurve(100 + 30 * i, 100, 20, 0);
+        curve->m_iIndex = static_cast<int>(m_document->m_arrCurves.Add(curve));
+        m_document->m_arrSelObjects.Add(curve);
+    }
+    m_document->m_dOpArg1 = 7.0;
+    m_document->m_dOpArg2 = 0.0;
+    EXPECT_EQ(MoveSelectionThreadProc(nullptr), 1u);
+    EXPECT_NEAR(m_document->m_arrCurves[0]->GetBoundingRect(true).m_dMinX, 107, 1e-9);
+    EXPECT_EQ(m_document->m_UndoStack.GetUndoCount(), 1);
+    m_document->m_dOpArg1 = 180.0;
+    EXPECT_EQ(RotateSelectionThreadProc(nullptr), 1u);
+    EXPECT_EQ(m_document->m_UndoStack.GetUndoCount(), 2);
+    EXPECT_EQ(SaveTempCopyThreadProc(nullptr), 1u);
+
+    const WorkerEntryPoint documentWorkers[] = {
+        FinishDragMoveThreadProc, FinishPasteThreadProc,  MoveSelectionThreadProc, RotateSelectionThreadProc,
+        ScaleSelectionThreadProc, SaveTempCopyThreadProc, PageFeedThreadProc};
+    card.m_pDoc = nullptr;
+    const CBox3D before = m_document->m_arrCurves[0]->GetBoundingRect(true);
+    for (WorkerEntryPoint entry : documentWorkers)
+        EXPECT_EQ(entry(nullptr), 0u);
+    EXPECT_NEAR(m_document->m_arrCurves[0]->GetBoundingRect(true).m_dMinX, before.m_dMinX, 1e-9);
+    EXPECT_EQ(m_document->m_UndoStack.GetUndoCount(), 2);
+    card.m_pDoc = m_document.get();
+}
+
+TEST_F(WorkerEntryPoints, TheCardCommandRunsThePendingCommand) {
+    CNewMotionCard& card = ruviri::InitMachineCard();
+    // Command 29 only reports its status line: no motion.
+    card.m_iPendingCommand = 29;
+    card.m_bBusy = 1;
+    EXPECT_EQ(CardCommandThreadProc(nullptr), 1u);
+    EXPECT_EQ(card.m_bBusy, 0);
+}
+
+TEST_F(WorkerEntryPoints, RowsWhoseWorkersAreNotBuiltLogThatAndAnswerZero) {
+    const struct {
+        const char* name;
+        WorkerEntryPoint entry;
+    } rows[] = {{"RunMoveRequestThreadProc", RunMoveRequestThreadProc},
+                {"RunStepThreadProc", RunStepThreadProc},
+                {"PaperHeightThreadProc", PaperHeightThreadProc},
+                {"PaperLiftThreadProc", PaperLiftThreadProc},
+                {"CaptureMoveThreadProc", CaptureMoveThreadProc},
+                {"ToolSettingThreadProc", ToolSettingThreadProc},
+                {"MillToolMeasureThreadProc", MillToolMeasureThreadProc},
+                {"DialogMoveThreadProc", DialogMoveThreadProc},
+                {"OffsetTestThreadProc", OffsetTestThreadProc},
+                {"TestCut2ThreadProc", TestCut2ThreadProc},
+                {"TestCut3ThreadProc", TestCut3ThreadProc},
+                {"TestCut4ThreadProc", TestCut4ThreadProc},
+                {"PlotThreadProc", PlotThreadProc},
+                {"PrepareCurvesThreadProc", PrepareCurvesThreadProc},
+                {"DocOperationThreadProc", DocOperationThreadProc},
+                {"DocCommand33158ThreadProc", DocCommand33158ThreadProc},
+                {"DocCommand33159ThreadProc", DocCommand33159ThreadProc},
+                {"TransferAThreadProc", TransferAThreadProc},
+                {"TransferBThreadProc", TransferBThreadProc},
+                {"DocWriteThreadProc", DocWriteThreadProc},
+                {"ImageProcessThreadProc", ImageProcessThreadProc}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.entry(nullptr), 0u);
+        EXPECT_NE(LogText().find(WorkerNotAvailableText(row.name)), std::string::npos);
+    }
+    // The edge detection's record is the entry's to free.
+    EXPECT_EQ(EdgeDetectionThreadProc(new int[1]{2}), 0u);
+    EXPECT_NE(LogText().find(WorkerNotAvailableText("EdgeDetectionThreadProc")), std::string::npos);
+}
+
+TEST_F(WorkerEntryPoints, HomingEntriesAnswerWhatTheCardsHomingAnswers) {
+    CNewMotionCard& card = ruviri::InitMachineCard();
+    const auto start = std::chrono::steady_clock::now();
+    const unsigned head1 = HomeHead1AxesThreadProc(nullptr);
+    EXPECT_EQ(head1, card.HomeHead1Axes() > 0 ? 1u : 0u);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
+}  // namespace

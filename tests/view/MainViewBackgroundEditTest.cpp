@@ -1,0 +1,102 @@
+// The main view keeps drawing while the document's worker moves a large selection: the frame
+// leaves the document's curves out until the worker is done, so no frame reads a curve that the
+// worker rewrites (this test also runs under ThreadSanitizer, scripts/test-tsan.sh).
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <memory>
+
+#include "app/DocDisplayState.h"
+#include "app/RuviRIDoc.h"
+#include "geometry/CompoundCurve.h"
+#include "machine/NewMotionCard.h"
+#include "tests/support/TestSupport.h"
+#include "view/RuviRIView.h"
+
+namespace {
+
+// A closed square of many vertices, so that the worker's move takes a few frames' time.
+CCompoundCurve* Square(double x, double y, double side) {
+    constexpr int kPerSide = 1000;
+    auto* curve = new CCompoundCurve;
+    const double corners[5][2] = {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}, {x, y}};
+    for (int c = 0; c < 4; ++c)
+        for (int k = 0; k < kPerSide; ++k) {
+            const double t = static_cast<double>(k) / kPerSide;
+            curve->m_aVertices.Add(new CDot(corners[c][0] + t * (corners[c + 1][0] - corners[c][0]),
+                                            corners[c][1] + t * (corners[c + 1][1] - corners[c][1]), 0));
+        }
+    curve->m_aVertices.Add(new CDot(x, y, 0));
+    curve->TestClosed();
+    curve->GetBoundingRect(true);
+    curve->UpdateDirectionMarks();
+    curve->BuildDrawBuffers();
+    curve->m_nLayer = 0;
+    curve->m_bReady = 1;
+    return curve;
+}
+
+TEST(MainViewBackgroundEdit, FramesDrawnDuringA200CurveMoveLeaveTheCurvesToTheWorker) {
+    ruviri::test::CopyDefaultData();
+    g_bDocReady = 1;
+    auto document = std::make_unique<CRuviRIDoc>();
+    auto view = std::make_unique<CRuviRIView>();
+    document->AddView(view.get());
+    view->resize(640, 480);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    ASSERT_NE(g_pMotionCard, nullptr);
+    g_pMotionCard->m_pDoc = document.get();
+    view->SetFrameRecording(true);
+
+    for (int i = 0; i < 200; ++i) {
+        CCompoundCurve* curve = Square((i % 20) * 15.0, (i / 20) * 15.0, 10.0);
+        curve->m_iIndex = static_cast<int>(document->m_arrCurves.Add(curve));
+        document->AddCurveToPage(0, curve);
+        document->m_arrSelObjects.Add(curve);
+    }
+    view->grabFramebuffer();
+    ASSERT_FALSE(view->RecordedFrame().empty());
+
+    CCompoundCurve* first = document->m_arrSelObjects[0];
+    // The worker runs while this thread keeps painting; a frame painted while it runs must not
+    // have drawn the curves.
+    view->MoveSelectedCurves(5.0, 3.0);
+    bool drewWhileBusy = false;
+    for (int frame = 0; frame < 200 && g_bDocOpIdle == 0; ++frame) {
+        view->grabFramebuffer();
+        if (g_bDocOpIdle == 0)
+            for (const char* step : view->RecordedFrame())
+                drewWhileBusy = drewWhileBusy || std::string(step) == "entities";
+    }
+    document->WaitForOperationWorker();
+    QTest::qWait(20);  // the progress dialog's posted begin and end
+    EXPECT_FALSE(drewWhileBusy);
+    EXPECT_EQ(g_bDocOpIdle, 1);
+    EXPECT_FALSE(view->m_bBusy);
+    EXPECT_NEAR(first->GetBoundingRect(true).m_dMinX, 5.0, 1e-9);
+    ASSERT_EQ(document->m_UndoStack.GetUndoCount(), 1);
+    view->grabFramebuffer();
+    bool drewAfter = false;
+    for (const char* step : view->RecordedFrame())
+        drewAfter = drewAfter || std::string(step) == "entities";
+    EXPECT_TRUE(drewAfter);
+
+    // A frame drawn while an edit runs asks for the next one: when the edit ends without the
+    // progress dialog's end message, the curves still come back without anyone asking.
+    g_bDocOpIdle = 0;
+    view->grabFramebuffer();
+    g_bDocOpIdle = 1;
+    QTest::qWait(4 * CRuviRIView::kBusyRepaintMs);
+    bool cameBack = false;
+    for (const char* step : view->RecordedFrame())
+        cameBack = cameBack || std::string(step) == "entities";
+    EXPECT_TRUE(cameBack);
+
+    g_pMotionCard->m_pDoc = nullptr;
+    document->RemoveView(view.get());
+    view.reset();
+    document.reset();
+}
+
+}  // namespace

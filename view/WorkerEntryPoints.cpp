@@ -1,0 +1,200 @@
+// The worker entry functions: one operation of g_pMotionCard each.
+#include "view/WorkerEntryPoints.h"
+
+#include "base/Log.h"
+#include "machine/CardDocument.h"
+#include "machine/NewMotionCard.h"
+#include "platform/mfc/MessageBox.h"
+
+namespace {
+
+unsigned int Result(int value) {
+    return value > 0 ? 1u : 0u;
+}
+
+// A machine operation of the card; 0 when there is no card object.
+unsigned int RunCard(int (CNewMotionCard::*operation)()) {
+    CNewMotionCard* card = g_pMotionCard;
+    return card != nullptr ? Result((card->*operation)()) : 0u;
+}
+
+unsigned int NotAvailable(const char* name) {
+    WriteLog(WorkerNotAvailableText(name).c_str());
+    return 0;
+}
+
+}  // namespace
+
+std::string WorkerNotAvailableText(const char* entryName) {
+    return std::string(entryName) + ": run not available";
+}
+
+// --- Machine operations -------------------------------------------------------------------------
+
+unsigned int HomeXAfterHeadsThreadProc(void*) {
+    return RunCard(&CNewMotionCard::HomeXAfterHeads);
+}
+
+unsigned int HomeYAfterHeadsThreadProc(void*) {
+    return RunCard(&CNewMotionCard::HomeYAfterHeads);
+}
+
+unsigned int HomeHead1AxesThreadProc(void*) {
+    return RunCard(&CNewMotionCard::HomeHead1Axes);
+}
+
+unsigned int HomeHead2AxesThreadProc(void*) {
+    return RunCard(&CNewMotionCard::HomeHead2Axes);
+}
+
+unsigned int HomeHead3AxesThreadProc(void*) {
+    return RunCard(&CNewMotionCard::HomeHead3Axes);
+}
+
+unsigned int RunJobOnSheetsThreadProc(void* parameter) {
+    CNewMotionCard* card = g_pMotionCard;
+    return card != nullptr ? Result(card->RunJobOnSheets(parameter)) : 0u;
+}
+
+unsigned int PageFeedThreadProc(void*) {
+    // The page split refuses a second start while one runs and answers 0 without a document.
+    return RunCard(&CNewMotionCard::SplitPagesTask);
+}
+
+unsigned int CardCommandThreadProc(void*) {
+    CNewMotionCard* card = g_pMotionCard;
+    if (card == nullptr)
+        return 0;
+    card->RunPendingCommand();
+    return 1;
+}
+
+// --- Machine operations whose workers are not built yet ---------------------------------------
+// Each of these rows names a card worker that does not exist yet; the row logs that and answers
+// 0 until its worker is wired here.
+
+unsigned int RunMoveRequestThreadProc(void*) {
+    return NotAvailable("RunMoveRequestThreadProc");
+}
+
+unsigned int RunStepThreadProc(void*) {
+    return NotAvailable("RunStepThreadProc");
+}
+
+unsigned int PaperHeightThreadProc(void*) {
+    return NotAvailable("PaperHeightThreadProc");
+}
+
+unsigned int PaperLiftThreadProc(void*) {
+    return NotAvailable("PaperLiftThreadProc");
+}
+
+unsigned int CaptureMoveThreadProc(void*) {
+    return NotAvailable("CaptureMoveThreadProc");
+}
+
+unsigned int ToolSettingThreadProc(void*) {
+    return NotAvailable("ToolSettingThreadProc");
+}
+
+unsigned int MillToolMeasureThreadProc(void*) {
+    return NotAvailable("MillToolMeasureThreadProc");
+}
+
+unsigned int DialogMoveThreadProc(void*) {
+    return NotAvailable("DialogMoveThreadProc");
+}
+
+unsigned int OffsetTestThreadProc(void*) {
+    return NotAvailable("OffsetTestThreadProc");
+}
+
+unsigned int TestCut2ThreadProc(void*) {
+    return NotAvailable("TestCut2ThreadProc");
+}
+
+unsigned int TestCut3ThreadProc(void*) {
+    return NotAvailable("TestCut3ThreadProc");
+}
+
+unsigned int TestCut4ThreadProc(void*) {
+    return NotAvailable("TestCut4ThreadProc");
+}
+
+unsigned int EdgeDetectionThreadProc(void* parameter) {
+    // The record is the entry's to free even while its run is not available.
+    delete[] static_cast<int*>(parameter);
+    return NotAvailable("EdgeDetectionThreadProc");
+}
+
+unsigned int PlotThreadProc(void*) {
+    return NotAvailable("PlotThreadProc");
+}
+
+// --- Document operations ------------------------------------------------------------------------
+
+unsigned int SaveTempCopyThreadProc(void*) {
+    CNewMotionCard* card = g_pMotionCard;
+    if (card == nullptr || card->m_pDoc == nullptr)
+        return 0;
+    card->m_pDoc->WriteJobSnapshot();
+    return 1;
+}
+
+unsigned int FinishDragMoveThreadProc(void*) {
+    return RunCard(&CNewMotionCard::FinishDragMoveTask);
+}
+
+unsigned int FinishPasteThreadProc(void*) {
+    return RunCard(&CNewMotionCard::PasteTask);
+}
+
+unsigned int MoveSelectionThreadProc(void*) {
+    return RunCard(&CNewMotionCard::MoveSelectionTask);
+}
+
+unsigned int RotateSelectionThreadProc(void*) {
+    return RunCard(&CNewMotionCard::RotateSelectionTask);
+}
+
+unsigned int ScaleSelectionThreadProc(void*) {
+    return RunCard(&CNewMotionCard::ScaleSelectionTask);
+}
+
+// --- Document operations that are not built yet -------------------------------------------------
+
+unsigned int PrepareCurvesThreadProc(void*) {
+    return NotAvailable("PrepareCurvesThreadProc");
+}
+
+unsigned int DocOperationThreadProc(void*) {
+    return NotAvailable("DocOperationThreadProc");
+}
+
+unsigned int DocCommand33158ThreadProc(void*) {
+    return NotAvailable("DocCommand33158ThreadProc");
+}
+
+unsigned int DocCommand33159ThreadProc(void*) {
+    return NotAvailable("DocCommand33159ThreadProc");
+}
+
+unsigned int TransferAThreadProc(void*) {
+    return NotAvailable("TransferAThreadProc");
+}
+
+unsigned int TransferBThreadProc(void*) {
+    return NotAvailable("TransferBThreadProc");
+}
+
+unsigned int DocWriteThreadProc(void*) {
+    return NotAvailable("DocWriteThreadProc");
+}
+
+unsigned int ImageProcessThreadProc(void*) {
+    return NotAvailable("ImageProcessThreadProc");
+}
+
+int ShowMessageBox(const char* text, unsigned int type, unsigned int helpId) {
+    return AfxMessageBox(text, type, helpId);
+}
