@@ -264,7 +264,7 @@ void CDlgLeftControl::ToggleVertexEdit() {
         curve->m_bSelected = 0;
         curve->m_bVertexEdit = 1;
         for (int i = 0; i < curve->m_aVertices.GetSize(); ++i)
-            curve->m_aVertices[i]->m_nFlag = 0;
+            curve->m_aVertices[i]->SetFlag(0);
         button->setChecked(true);
         g_iEditMode = kVertexEditMode;
         document->RefreshViews();

@@ -69,9 +69,8 @@ unsigned int CardCommandThreadProc(void*) {
     return 1;
 }
 
-// --- Machine operations whose workers are not built yet ---------------------------------------
-// Each of these rows names a card worker that does not exist yet; the row logs that and answers
-// 0 until its worker is wired here.
+// --- Machine workers of the settings dialogs, and those not built yet ---------------------------
+// A row whose card worker does not exist yet logs that and answers 0 until it is wired here.
 
 unsigned int RunMoveRequestThreadProc(void*) {
     return NotAvailable("RunMoveRequestThreadProc");
@@ -82,7 +81,7 @@ unsigned int RunStepThreadProc(void*) {
 }
 
 unsigned int PaperHeightThreadProc(void*) {
-    return NotAvailable("PaperHeightThreadProc");
+    return RunCard(&CNewMotionCard::PaperHeightWorker);
 }
 
 unsigned int PaperLiftThreadProc(void*) {
@@ -94,11 +93,12 @@ unsigned int CaptureMoveThreadProc(void*) {
 }
 
 unsigned int ToolSettingThreadProc(void*) {
-    return NotAvailable("ToolSettingThreadProc");
+    CNewMotionCard* card = g_pMotionCard;
+    return card != nullptr ? Result(card->ToolSettingWorker({})) : 0u;
 }
 
 unsigned int MillToolMeasureThreadProc(void*) {
-    return NotAvailable("MillToolMeasureThreadProc");
+    return RunCard(&CNewMotionCard::MillToolMeasureWorker);
 }
 
 unsigned int DialogMoveThreadProc(void*) {
@@ -106,29 +106,32 @@ unsigned int DialogMoveThreadProc(void*) {
 }
 
 unsigned int OffsetTestThreadProc(void*) {
-    return NotAvailable("OffsetTestThreadProc");
+    return RunCard(&CNewMotionCard::OffsetTestWorker);
 }
 
 unsigned int TestCut2ThreadProc(void*) {
-    return NotAvailable("TestCut2ThreadProc");
+    return RunCard(&CNewMotionCard::TestCut2Worker);
 }
 
 unsigned int TestCut3ThreadProc(void*) {
-    return NotAvailable("TestCut3ThreadProc");
+    return RunCard(&CNewMotionCard::TestCut3Worker);
 }
 
 unsigned int TestCut4ThreadProc(void*) {
-    return NotAvailable("TestCut4ThreadProc");
+    return RunCard(&CNewMotionCard::TestCut4Worker);
 }
 
 unsigned int EdgeDetectionThreadProc(void* parameter) {
-    // The record is the entry's to free even while its run is not available.
-    delete[] static_cast<int*>(parameter);
-    return NotAvailable("EdgeDetectionThreadProc");
+    // The record holds the kind of the probe; it is the entry's to free.
+    const int* record = static_cast<int*>(parameter);
+    const int kind = record != nullptr ? record[0] : 0;
+    delete[] record;
+    CNewMotionCard* card = g_pMotionCard;
+    return card != nullptr ? Result(card->EdgeDetectionWorker(kind)) : 0u;
 }
 
 unsigned int PlotThreadProc(void*) {
-    return NotAvailable("PlotThreadProc");
+    return RunCard(&CNewMotionCard::PlotWorker);
 }
 
 // --- Document operations ------------------------------------------------------------------------

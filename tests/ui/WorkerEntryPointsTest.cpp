@@ -69,17 +69,9 @@ TEST_F(WorkerEntryPoints, RowsWhoseWorkersAreNotBuiltLogThatAndAnswerZero) {
         WorkerEntryPoint entry;
     } rows[] = {{"RunMoveRequestThreadProc", RunMoveRequestThreadProc},
                 {"RunStepThreadProc", RunStepThreadProc},
-                {"PaperHeightThreadProc", PaperHeightThreadProc},
                 {"PaperLiftThreadProc", PaperLiftThreadProc},
                 {"CaptureMoveThreadProc", CaptureMoveThreadProc},
-                {"ToolSettingThreadProc", ToolSettingThreadProc},
-                {"MillToolMeasureThreadProc", MillToolMeasureThreadProc},
                 {"DialogMoveThreadProc", DialogMoveThreadProc},
-                {"OffsetTestThreadProc", OffsetTestThreadProc},
-                {"TestCut2ThreadProc", TestCut2ThreadProc},
-                {"TestCut3ThreadProc", TestCut3ThreadProc},
-                {"TestCut4ThreadProc", TestCut4ThreadProc},
-                {"PlotThreadProc", PlotThreadProc},
                 {"PrepareCurvesThreadProc", PrepareCurvesThreadProc},
                 {"DocOperationThreadProc", DocOperationThreadProc},
                 {"DocCommand33158ThreadProc", DocCommand33158ThreadProc},
@@ -93,9 +85,32 @@ TEST_F(WorkerEntryPoints, RowsWhoseWorkersAreNotBuiltLogThatAndAnswerZero) {
         EXPECT_EQ(row.entry(nullptr), 0u);
         EXPECT_NE(LogText().find(WorkerNotAvailableText(row.name)), std::string::npos);
     }
-    // The edge detection's record is the entry's to free.
+}
+
+// The machine workers' rows reach the card's worker: without a card object they answer 0 and
+// log nothing of a missing run; the edge detection's record is the entry's to free either way.
+TEST_F(WorkerEntryPoints, MachineWorkerRowsRunTheCardsWorkers) {
+    const struct {
+        const char* name;
+        WorkerEntryPoint entry;
+    } rows[] = {{"PaperHeightThreadProc", PaperHeightThreadProc},
+                {"ToolSettingThreadProc", ToolSettingThreadProc},
+                {"MillToolMeasureThreadProc", MillToolMeasureThreadProc},
+                {"OffsetTestThreadProc", OffsetTestThreadProc},
+                {"TestCut2ThreadProc", TestCut2ThreadProc},
+                {"TestCut3ThreadProc", TestCut3ThreadProc},
+                {"TestCut4ThreadProc", TestCut4ThreadProc},
+                {"PlotThreadProc", PlotThreadProc}};
+    CNewMotionCard* card = g_pMotionCard;
+    g_pMotionCard = nullptr;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.entry(nullptr), 0u);
+        EXPECT_EQ(LogText().find(WorkerNotAvailableText(row.name)), std::string::npos);
+    }
     EXPECT_EQ(EdgeDetectionThreadProc(new int[1]{2}), 0u);
-    EXPECT_NE(LogText().find(WorkerNotAvailableText("EdgeDetectionThreadProc")), std::string::npos);
+    EXPECT_EQ(LogText().find(WorkerNotAvailableText("EdgeDetectionThreadProc")), std::string::npos);
+    g_pMotionCard = card;
 }
 
 TEST_F(WorkerEntryPoints, HomingEntriesAnswerWhatTheCardsHomingAnswers) {
