@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "app/DocDisplayState.h"
+#include "app/DrawingImport.h"
 #include "app/ImportGroupChooser.h"
 #include "app/RuviRIApp.h"
 #include "app/RuviRIDoc.h"
@@ -162,6 +163,7 @@ TEST_F(MainWindow, NestCommandOpensOneNestingDialogThatTheLanguageSwitchRelabels
     ruviri::InitApplicationProcess(*qApp);
     // The plotter imports of later tests in this program run without the pen-group dialog.
     SetImportGroupChooser({});
+    SetImportFilterChooser({});
     frame.SetDocumentCommandHandler([this](unsigned id) { return m_document->OnCmdMsg(id) != FALSE; });
     m_document->m_arrCurves.Add(SquareCurve(0, 0, 50, 0));
     m_document->m_arrCurves.Add(SquareCurve(100, 0, 30, 0));
@@ -193,6 +195,7 @@ TEST_F(MainWindow, NestTaskWindowAddsASheetAndExecuteWritesTheSheetFiles) {
     CMainFrame& frame = ShowFrame();
     ruviri::InitApplicationProcess(*qApp);
     SetImportGroupChooser({});
+    SetImportFilterChooser({});
     frame.SetDocumentCommandHandler([this](unsigned id) { return m_document->OnCmdMsg(id) != FALSE; });
     MachineParameters& para = ruviri::InitMachineCard().m_Para;
     para.m_dBinSize_len = 600;
