@@ -4,6 +4,7 @@
 
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 #include <QWheelEvent>
@@ -100,6 +101,11 @@ TEST_F(ClientViewTest, ADrawingWithoutPartsShowsAnEmptyStripAtTheRightEdge) {
     // The strip cannot be closed by the operator.
     view->close();
     view->reject();
+    view->accept();
+    for (const int key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &press);
+    }
     EXPECT_TRUE(view->isVisible());
     // The font face the tiles get (fontconfig's substitute without Times New Roman).
     std::cout << "client view font: " << QFontInfo(view->TileFont()).family().toStdString() << "\n";

@@ -402,6 +402,23 @@ TEST_F(DxfFilterImport, TheScriptedDialogTakesTwoLayersWithTheirCuttersAndDepths
     EXPECT_EQ(card.m_Para.m_nFilterType, 1);
 }
 
+TEST_F(DxfFilterImport, ARowTurnedToNoCutterKeepsItsDepthTextButCutsWithNeither) {
+    card.m_Para.m_dTotalDepth_general = 1.25;
+    InstallScripted([](DxfFilterDlg& dialog) {
+        CGridListCtrlEx& layers = *dialog.LayerList();
+        layers.SetItemText(0, 3, "N/A");
+        dialog.OnHeadEdited(&layers, 0, "N/A");
+        EXPECT_EQ(layers.GetItemText(0, 5), "5.0");
+    });
+    ASSERT_TRUE(doc.ImportDxfDwg(path.c_str(), 0, 0));
+    doc.WaitForImportWorker();
+    auto curves = Curves();
+    ASSERT_EQ(curves.size(), 3u);
+    EXPECT_EQ(curves[0]->m_nLayer, -1);
+    EXPECT_NE(curves[0]->m_dSpeed2, 5.0) << "no depth of its own";
+    EXPECT_EQ(curves[1]->m_nLayer, 0);
+}
+
 TEST_F(DxfFilterImport, WithoutTheDialogTheProposalIsTaken) {
     card.m_Para.m_bCLoseFileDlg = 1;
     InstallScripted([](DxfFilterDlg&) { ADD_FAILURE() << "no window in this mode"; });
