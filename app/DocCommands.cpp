@@ -94,6 +94,7 @@ const std::vector<DocCommandEntry> kCommands = {
     {33269, &Doc::OnNestTask},
     {33270, &Doc::OnNestTask},
     {33283, &Doc::OnContour},
+    {33310, &Doc::OnNestClientView},
     {33340, &Doc::OnCutDot},
     {33341, &Doc::OnCheckLogFile},
     {33342, &Doc::OnPainter},

@@ -131,6 +131,38 @@ void CRuviRIDoc::OnNestTask() {
     }
 }
 
+void CRuviRIDoc::OnNestClientView() {
+    IWindowOpener* opener = GetWindowOpener();
+    if (opener == nullptr) {
+        return;
+    }
+    IWindowOpener::CurveGroups groups;
+    CollectClientViewGroups(groups);
+    IWindowOpener::NestClientViewSteps steps;
+    // The tiles stand for the curves from now on; a later command shows only what is still visible.
+    steps.hideCurves = [&groups] {
+        for (const auto& group : groups) {
+            for (CCompoundCurve* curve : group) {
+                curve->m_bUsed = 1;
+            }
+        }
+    };
+    steps.beforeBuild = [this] {
+        if (CDocViewLink* view = FindMainView()) {
+            view->PostBusy(true);
+        }
+    };
+    steps.afterBuild = [this] {
+        if (CDocViewLink* view = FindMainView()) {
+            view->PostBusy(false);
+            view->Redraw();
+        }
+    };
+    if (QObject* view = opener->RunNestClientView(m_pNestClientView, this, groups, steps)) {
+        m_pNestClientView = view;
+    }
+}
+
 void CRuviRIDoc::OnCheckLogFile() {
     OpenProgramFile("/Log/krv.log");
 }

@@ -2,6 +2,7 @@
 // What the document asks of the main window: the panels it refreshes and the texts that worker
 // threads show. The main frame of the window layer implements it and registers itself at
 // start-up; until then, and in tests without one, every call does nothing.
+#include <functional>
 #include <vector>
 
 #include "platform/mfc/MessageBox.h"
@@ -69,6 +70,19 @@ public:
                                        CurveGroups& sheetGroups) = 0;
     // The cutter parameter dialog, modal: IDOK or IDCANCEL (also when it cannot open).
     virtual int RunCutterParameterDialog() { return IDCANCEL; }
+    // The nesting client view on the document's part groups, which it takes over: created on
+    // first use (view null) hidden and without a parent, then emptied, hideCurves run, moved to
+    // the screen's right edge and shown, beforeBuild run, the groups' tiles built, afterBuild
+    // run. The answer is the view, which the document keeps and deletes, or null when none opened.
+    struct NestClientViewSteps {
+        std::function<void()> hideCurves;
+        std::function<void()> beforeBuild;
+        std::function<void()> afterBuild;
+    };
+    virtual QObject* RunNestClientView(QObject* /*view*/, CRuviRIDoc* /*document*/, CurveGroups& /*groups*/,
+                                       const NestClientViewSteps& /*steps*/) {
+        return nullptr;
+    }
 
     // The windows below come with their own dialogs; until the program has one, its entry
     // answers "not opened" (false or IDCANCEL) and HasWindow false, so its command is greyed.

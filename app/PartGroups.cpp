@@ -53,6 +53,14 @@ int CRuviRIDoc::CollectSelectedPartGroups(std::vector<std::vector<CCompoundCurve
     });
 }
 
+int CRuviRIDoc::CollectClientViewGroups(std::vector<std::vector<CCompoundCurve*>>& groups) {
+    // The document's hidden flag of these collections is m_bUsed; an open curve is taken too.
+    return Collect(m_arrCurves, groups, true, true, [](const CCompoundCurve* c) {
+        return c->m_bUsed == 0 && c->m_bGrouped == 0 && c->m_bOuter != 0 && c->m_pParent == nullptr &&
+               c->m_bRegion == 0;
+    });
+}
+
 int CRuviRIDoc::CollectPartGroups(std::vector<std::vector<CCompoundCurve*>>& groups) {
     return Collect(m_arrCurves, groups, true, true, [](const CCompoundCurve* c) {
         return c->m_bUsed != 1 && c->m_bGrouped != 1 && c->m_bOuter != 0 && c->m_pParent == nullptr &&

@@ -112,6 +112,8 @@ CRuviRIDoc::~CRuviRIDoc() {
     // The nesting dialog holds curves of the job: it goes first.
     delete m_pNestDemoDlg;
     m_pNestDemoDlg = nullptr;
+    delete m_pNestClientView;
+    m_pNestClientView = nullptr;
     // What the framework's close would have done: the history first, then everything it names.
     DeleteContents();
     if (g_pMotionCard != nullptr && g_pMotionCard->m_pDoc == this) {

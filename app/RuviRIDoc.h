@@ -44,7 +44,6 @@
 class CDocViewLink;
 class CNewMotionCard;
 class CRuviRIDoc;
-class CDlgNestClientView;
 class CImagePreviewLink;
 class CDocTraceLink;
 class CTraceDocument;
@@ -646,6 +645,13 @@ public:
     // groups and the selected parts' groups (the sheets) to the window opener's dialog, which
     // the document keeps in m_pNestDemoDlg from then on.
     void OnNestTask();
+    // The nesting client view (33310, Shift+N): the client-view groups go to the window opener's
+    // view, which the document keeps in m_pNestClientView; their curves are hidden (m_bUsed).
+    void OnNestClientView();
+    // Part groups of the client view: each visible, untaken outer curve without a containing
+    // curve and not an area-division piece, followed by its visible inner curves; 1. Stops once
+    // more than 100 groups are collected.
+    int CollectClientViewGroups(std::vector<std::vector<CCompoundCurve*>>& groups);
     void OnEmptyCommand();
     // Head preparation before the cutter assignment.
     void MarkCreaseLines(const std::vector<CCompoundCurve*>& curves);
@@ -808,7 +814,7 @@ public:
     CDynamicDraw m_DynamicDraw;
     CGCodeReader m_gcodeReader;
     QObject* m_pNestDemoDlg = nullptr;
-    CDlgNestClientView* m_pNestClientView = nullptr;
+    QObject* m_pNestClientView = nullptr;
     CString m_strFileName;
     bool m_bPasswordGiven = false;
     bool m_bImportPending = false;

@@ -76,6 +76,11 @@ ruviri::NestTaskWindow& NestTaskWindowRunner() {
     return run;
 }
 
+ruviri::NestClientViewWindow& NestClientViewRunner() {
+    static ruviri::NestClientViewWindow run;
+    return run;
+}
+
 // The windows of the later dialogs, handed in by their libraries at start-up.
 struct LaterWindows {
     std::function<bool(QWidget*)> systemParameters;
@@ -155,6 +160,12 @@ QObject* CWindowOpener::RunNestTaskDialog(QObject* dialog, CurveGroups& partGrou
     return run ? run(dialog, partGroups, sheetGroups) : nullptr;
 }
 
+QObject* CWindowOpener::RunNestClientView(QObject* view, CRuviRIDoc* document, CurveGroups& groups,
+                                          const NestClientViewSteps& steps) {
+    const ruviri::NestClientViewWindow& run = NestClientViewRunner();
+    return run ? run(view, document, groups, steps) : nullptr;
+}
+
 namespace ruviri {
 
 void InstallWindowOpener() {
@@ -168,6 +179,10 @@ void SetCircleFitWindow(std::function<int()> run) {
 
 void SetNestTaskWindow(NestTaskWindow run) {
     NestTaskWindowRunner() = std::move(run);
+}
+
+void SetNestClientViewWindow(NestClientViewWindow run) {
+    NestClientViewRunner() = std::move(run);
 }
 
 void SetSystemParameterWindow(std::function<bool(QWidget* parent)> run) {

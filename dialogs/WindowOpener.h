@@ -33,6 +33,9 @@ public:
     QObject* RunNestTaskDialog(QObject* dialog, CurveGroups& partGroups, CurveGroups& sheetGroups) override;
     // On the program's card object; after OK the left panel's head list is filled again.
     int RunCutterParameterDialog() override;
+    // Without a client view handed in nothing opens (null) and the groups stay with the caller.
+    QObject* RunNestClientView(QObject* view, CRuviRIDoc* document, CurveGroups& groups,
+                               const NestClientViewSteps& steps) override;
     // The windows of later dialogs: each runs the window handed in below; without one the entry
     // answers "not opened" and HasWindow is false.
     bool HasWindow(Window window) const override;
@@ -56,6 +59,11 @@ void SetCircleFitWindow(std::function<int()> run);
 using NestTaskWindow = std::function<QObject*(QObject* dialog, IWindowOpener::CurveGroups& partGroups,
                                               IWindowOpener::CurveGroups& sheetGroups)>;
 void SetNestTaskWindow(NestTaskWindow run);
+// The nesting client view, as IWindowOpener::RunNestClientView; without one no view opens.
+using NestClientViewWindow =
+    std::function<QObject*(QObject* view, CRuviRIDoc* document, IWindowOpener::CurveGroups& groups,
+                           const IWindowOpener::NestClientViewSteps& steps)>;
+void SetNestClientViewWindow(NestClientViewWindow run);
 // The windows of the later dialogs, each modal on the parent given (the active window). An empty
 // function takes the window away again.
 void SetSystemParameterWindow(std::function<bool(QWidget* parent)> run);

@@ -614,6 +614,11 @@ struct MachineParameters {
     // The distance the machine settings dialog measures between the tool setter and the head;
     // not in the file, every load clears it.
     double m_dToolSetterOffset{};
+    // The import's filter dialog: every curve of an imported drawing takes the file's name;
+    // not in the file.
+    int m_bApplyFileName{};
+    // The nesting client view shows every part beside its mirror image; not in the file.
+    unsigned char m_bMirroredPairs{};
 
     // Section "ZZZZZ": equals kFileWriteOkMarker only after a load of a completely written file.
     int m_iFileWriteOKVar{};

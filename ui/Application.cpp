@@ -24,6 +24,8 @@
 #include "machine/GlobalFunctions.h"
 #include "machine/MaterialInfo.h"
 #include "machine/NewMotionCard.h"
+#include "nest/client/dialogs/DlgNestClientView.h"
+#include "nest/client/dialogs/DxfFilterDlg.h"
 #include "nest/client/dialogs/NestDemoDlg.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/x11/WindowOfProcess.h"
@@ -35,6 +37,7 @@
 #include "ui/MessageBoxQt.h"
 #include "view/MotionCardLink.h"
 #include "view/PicSizeReader.h"
+#include "view/RuviRIView.h"
 #include "view/ViewFrameLink.h"
 #include "vision/calibration/CameraData.h"
 #include "vision/calibration/DlgCirFit.h"
@@ -107,6 +110,18 @@ void InitApplicationProcess(QApplication& app) {
             return static_cast<QObject*>(
                 NestDemoDlg::RunNestCommand(qobject_cast<NestDemoDlg*>(dialog), parts, sheets));
         });
+    // Shift+N opens the nesting client view on the drawing's parts.
+    SetNestClientViewWindow([](QObject* view, CRuviRIDoc* document, IWindowOpener::CurveGroups& groups,
+                               const IWindowOpener::NestClientViewSteps& steps) {
+        return static_cast<QObject*>(CDlgNestClientView::RunClientViewCommand(
+            qobject_cast<CDlgNestClientView*>(view), document, groups, steps.hideCurves, steps.beforeBuild,
+            steps.afterBuild));
+    });
+    // Each placement of the main view's placing state counts a copy of the client view's tile;
+    // after the last one the view leaves the state.
+    PlacementCountHook() = [](CRuviRIDoc& document) { return CountNestClientPlacement(document); };
+    // Every DXF import passes the layer and colour filter dialog.
+    InstallDxfFilterDialog();
     SetNestDialogRelabeler([](QObject* dialog) {
         if (auto* nest = qobject_cast<NestDemoDlg*>(dialog)) {
             nest->UpdateLanguageTexts();

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/DrawingImport.h"
 #include "app/ImportGroupChooser.h"
 #include "machine/GlobalFunctions.h"
 #include "machine/NewMotionCard.h"
@@ -82,6 +83,10 @@ TEST(MainFrameTest, NumbersStayInTheCLocale) {
     ruviri::InitApplicationProcess(*qApp);
     // The plotter imports of later tests in this program run without the pen-group dialog.
     SetImportGroupChooser({});
+    // ... and the DXF imports without the filter dialog, which start-up installs.
+    EXPECT_TRUE(static_cast<bool>(SetImportFilterChooser({})));
+    // The main view's placements are counted by the nesting client view.
+    EXPECT_TRUE(static_cast<bool>(PlacementCountHook()));
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", 1.5);
     EXPECT_STREQ(text, "1.5");

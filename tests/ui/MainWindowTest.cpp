@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "app/DocDisplayState.h"
+#include "app/DrawingImport.h"
 #include "app/ImportGroupChooser.h"
 #include "app/RuviRIApp.h"
 #include "app/RuviRIDoc.h"
@@ -41,9 +42,11 @@
 #include "machine/HeightMap.h"
 #include "machine/NewMotionCard.h"
 #include "machine/RunFlags.h"
+#include "nest/client/dialogs/DlgNestClientView.h"
 #include "nest/client/dialogs/DlgQuickNest.h"
 #include "nest/client/dialogs/MaterialDlg.h"
 #include "nest/client/dialogs/NestDemoDlg.h"
+#include "nest/client/dialogs/PartViewWnd.h"
 #include "platform/gts/SimCard.h"
 #include "platform/mfc/MessageBox.h"
 #include "tests/support/TestSupport.h"
@@ -162,6 +165,7 @@ TEST_F(MainWindow, NestCommandOpensOneNestingDialogThatTheLanguageSwitchRelabels
     ruviri::InitApplicationProcess(*qApp);
     // The plotter imports of later tests in this program run without the pen-group dialog.
     SetImportGroupChooser({});
+    SetImportFilterChooser({});
     frame.SetDocumentCommandHandler([this](unsigned id) { return m_document->OnCmdMsg(id) != FALSE; });
     m_document->m_arrCurves.Add(SquareCurve(0, 0, 50, 0));
     m_document->m_arrCurves.Add(SquareCurve(100, 0, 30, 0));
@@ -189,10 +193,42 @@ TEST_F(MainWindow, NestCommandOpensOneNestingDialogThatTheLanguageSwitchRelabels
     EXPECT_EQ(captions(), english);
 }
 
+TEST_F(MainWindow, ShiftNShowsThePartTilesAndEachPlacementInTheViewCountsDown) {
+    CMainFrame& frame = ShowFrame();
+    ruviri::InitApplicationProcess(*qApp);
+    SetImportGroupChooser({});
+    SetImportFilterChooser({});
+    frame.SetDocumentCommandHandler([this](unsigned id) { return m_document->OnCmdMsg(id) != FALSE; });
+    m_document->m_arrCurves.Add(SquareCurve(0, 0, 50, 0));
+    m_document->m_arrCurves.Add(SquareCurve(100, 0, 30, 0));
+    ASSERT_TRUE(frame.OnCommand(33310));
+    auto* view = qobject_cast<CDlgNestClientView*>(m_document->m_pNestClientView);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    ASSERT_EQ(view->GetTileCount(), 2);
+    EXPECT_EQ(m_document->m_arrCurves[0]->m_bUsed, 1) << "the tiles stand for the curves";
+    view->CountEdit(1)->setText("2");
+    view->OnDoubleClickAt(view->PartView(1)->geometry().center());
+    EXPECT_EQ(g_iEditMode, 5);
+    const INT_PTR before = m_document->m_arrCurves.GetSize();
+    CentreOn(100, 100, 1.0);
+    for (int placement = 0; placement < 2; ++placement) {
+        QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier,
+                          Screen(100 + 40 * placement, 100).toPoint());
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(m_document->m_arrCurves.GetSize(), before + 2) << "two copies placed";
+    EXPECT_EQ(view->CountEdit(1)->text(), "0");
+    EXPECT_EQ(g_iEditMode, 0) << "placing ended with the last copy";
+    ASSERT_TRUE(frame.OnCommand(33310));
+    EXPECT_EQ(m_document->m_pNestClientView, view) << "one view per document";
+}
+
 TEST_F(MainWindow, NestTaskWindowAddsASheetAndExecuteWritesTheSheetFiles) {
     CMainFrame& frame = ShowFrame();
     ruviri::InitApplicationProcess(*qApp);
     SetImportGroupChooser({});
+    SetImportFilterChooser({});
     frame.SetDocumentCommandHandler([this](unsigned id) { return m_document->OnCmdMsg(id) != FALSE; });
     MachineParameters& para = ruviri::InitMachineCard().m_Para;
     para.m_dBinSize_len = 600;
