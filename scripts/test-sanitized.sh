@@ -19,6 +19,9 @@ gl_programs=(test_geometry test_view test_ui)
 # The suites of the OpenGL programs that need no context, as gtest filters, for the leak check:
 # every suite on an OpenGL fixture (GLDraw of tests/geometry/GeometryTestSupport.h) is left out.
 declare -A leak_checked_filter=([test_geometry]="-Draw.*:CurveDraw.*")
+# Suites whose wall-clock bounds (the event loop never held, the progress never still) do not hold
+# under the sanitizers, as gtest filters.
+declare -A timed_filter=([test_ui]="-LargeImport.HundredThousandEntitiesKeepTheWindowAnswering")
 cmake --preset asan >/dev/null
 cmake --build --preset asan --target "${programs[@]}" "${gl_programs[@]}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -58,7 +61,8 @@ export QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1
 # The display server must not reset between two programs (see scripts/test.sh).
 xvfb=(xvfb-run -a -s "-screen 0 1600x1200x24 -noreset")
 for program in "${gl_programs[@]}"; do
-  run "$program" "$gl_options" "${xvfb[@]}" ./build-asan/tests/"$program"
+  run "$program" "$gl_options" "${xvfb[@]}" ./build-asan/tests/"$program" \
+    ${timed_filter[$program]:+--gtest_filter="${timed_filter[$program]}"}
   if [[ -n "${leak_checked_filter[$program]:-}" ]]; then
     run "$program (leak check)" "$leak_options" "${xvfb[@]}" ./build-asan/tests/"$program" \
       --gtest_filter="${leak_checked_filter[$program]}"

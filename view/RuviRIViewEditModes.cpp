@@ -244,8 +244,12 @@ void CRuviRIView::DragPreview(unsigned flags, const CDot& point) {
     Constrain((flags & kMouseShift) != 0, dx, dy);
     const double tx = document->m_ptPasteAnchor.m_dX + dx;
     const double ty = document->m_ptPasteAnchor.m_dY + dy;
-    const double sx = tx - m_dotPreviewLast.m_dX;
-    const double sy = ty - m_dotPreviewLast.m_dY;
+    // The paste's copies are where the last move left them; the placing state's floating copies
+    // (entered from outside the view, with no press) have their box's lower-left corner on the
+    // mouse, and their box moves with them.
+    const bool placing = g_iEditMode == kPlaceMode;
+    const double sx = tx - (placing ? document->m_rcClipboard.m_dMinX : m_dotPreviewLast.m_dX);
+    const double sy = ty - (placing ? document->m_rcClipboard.m_dMinY : m_dotPreviewLast.m_dY);
     if (preview.GetSize() < kLiveMoveLimit)
         for (int i = 0; i < preview.GetSize(); ++i)
             if (CCompoundCurve* curve = preview[i])

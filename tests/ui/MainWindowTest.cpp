@@ -213,9 +213,16 @@ TEST_F(MainWindow, ShiftNShowsThePartTilesAndEachPlacementInTheViewCountsDown) {
     const INT_PTR before = m_document->m_arrCurves.GetSize();
     CentreOn(100, 100, 1.0);
     for (int placement = 0; placement < 2; ++placement) {
-        QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier,
-                          Screen(100 + 40 * placement, 100).toPoint());
+        const QPoint at = Screen(100 + 40 * placement, 100).toPoint();
+        // The floating copy's lower-left corner follows the mouse, from the first move on.
+        QTest::mouseMove(&View(), at);
         QApplication::processEvents();
+        QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+        const CBox3D placed =
+            m_document->m_arrCurves[m_document->m_arrCurves.GetSize() - 1]->GetBoundingRect(true);
+        EXPECT_NEAR(placed.m_dMinX, 100 + 40 * placement, 2.0) << "placement " << placement;
+        EXPECT_NEAR(placed.m_dMinY, 100, 2.0) << "placement " << placement;
     }
     EXPECT_EQ(m_document->m_arrCurves.GetSize(), before + 2) << "two copies placed";
     EXPECT_EQ(view->CountEdit(1)->text(), "0");
