@@ -215,8 +215,7 @@ TEST_F(MainWindow, ShiftNShowsThePartTilesAndEachPlacementInTheViewCountsDown) {
     for (int placement = 0; placement < 2; ++placement) {
         const QPoint at = Screen(100 + 40 * placement, 100).toPoint();
         // The floating copy's lower-left corner follows the mouse, from the first move on.
-        QTest::mouseMove(&View(), at);
-        QApplication::processEvents();
+        View().OnMouseMove(0, CPoint(at.x(), at.y()));
         QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, at);
         QApplication::processEvents();
         const CBox3D placed =
