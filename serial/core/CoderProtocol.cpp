@@ -115,6 +115,8 @@ constexpr int kTextCoderNoAnswer = 9400;
 
 CCoderProtocol::CCoderProtocol(QObject* parent) : QObject(parent) {
     m_ackTimer.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early: the coder is given its whole answer time.
+    m_ackTimer.setTimerType(Qt::PreciseTimer);
     m_ackTimer.setInterval(kAckTimeoutMs);
     connect(&m_ackTimer, &QTimer::timeout, this, &CCoderProtocol::OnAckTimeout);
 }
