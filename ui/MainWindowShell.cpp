@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QTimer>
+#include <memory>
 
 #include "app/CardCommands.h"
 #include "app/DrawingImport.h"
@@ -65,8 +66,22 @@ bool CMainWindowShell::Start(const QStringList& arguments, std::unique_ptr<CSing
         m_pStatusTimer->start(100);
     }
     if (arguments.size() > 1) {
+        // The drawing opens once the view has drawn its first frame: an import dialog shown over a
+        // view that has not drawn yet would leave it without its first picture until the next
+        // repaint. A platform that draws no frame opens it a moment later all the same.
         const QString path = arguments.at(1);
-        QTimer::singleShot(0, &m_frame, [this, path] { OpenCommandLineFile(path); });
+        auto opened = std::make_shared<bool>(false);
+        auto open = [this, path, opened] {
+            if (*opened)
+                return;
+            *opened = true;
+            OpenCommandLineFile(path);
+        };
+        if (CRuviRIView* view = m_frame.View())
+            QObject::connect(
+                view, &QOpenGLWidget::frameSwapped, &m_frame, [open] { QTimer::singleShot(0, open); },
+                Qt::SingleShotConnection);
+        QTimer::singleShot(1000, &m_frame, open);
     }
     return true;
 }
