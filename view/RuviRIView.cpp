@@ -262,10 +262,13 @@ CRuviRIView::~CRuviRIView() {
     delete m_pEntityUnderConstruction;
     m_pEntityUnderConstruction = nullptr;
     // The curves outlive the view in the document: they must not point at its record any more.
+    // So must the copies it drew as previews (placing, paste, transform dialogs).
     if (CRuviRIDoc* document = GetDocument()) {
-        for (int i = 0; i < document->m_arrCurves.GetSize(); ++i)
-            if (document->m_arrCurves[i] != nullptr && document->m_arrCurves[i]->m_pView == &m_drawContext)
-                document->m_arrCurves[i]->m_pView = nullptr;
+        for (const CCompoundCurveArray* list : {&document->m_arrCurves, &document->m_arrPreviewCurves,
+                                                &document->m_arrClipboard, &document->m_arrTransformPreview})
+            for (int i = 0; i < list->GetSize(); ++i)
+                if ((*list)[i] != nullptr && (*list)[i]->m_pView == &m_drawContext)
+                    (*list)[i]->m_pView = nullptr;
         document->RemoveView(this);
     }
     g_LangTable.Clear();
