@@ -13,6 +13,7 @@
 #include <polyclipping/clipper.hpp>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "geometry/CodeTeethPara.h"
@@ -388,6 +389,9 @@ public:
     // Corner mark (m_nUser) and vertex mark of the block end points from the smooth runs.
     // Returns 1.
     int MarkBlockCorners();
+    // Held while a curve's block list is read for drawing and while a worker (the machine path
+    // preparation of a run) puts a new list in its place, so the frame never walks freed blocks.
+    static std::mutex& BlockListMutex();
     // Corner factor 1 / (2 sin(t / 2)) of the interior block end points turning more than 60
     // degrees. Returns 1.
     int SetBlockCornerFactors();

@@ -104,7 +104,13 @@ void CCompoundCurve::PrintAt(double x, double y, const CString& text) const {
     m_pView->m_pTextPrinter->PrintGLString(text);
 }
 
+std::mutex& CCompoundCurve::BlockListMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 void CCompoundCurve::DrawExtraOutlines() {
+    std::unique_lock<std::mutex> blocksLock(BlockListMutex());
     if (!m_vecBlocks.empty()) {
         glLineStipple(1, kBlockStipple);
         glEnable(GL_LINE_STIPPLE);
@@ -118,6 +124,7 @@ void CCompoundCurve::DrawExtraOutlines() {
         glEnd();
         glDisable(GL_LINE_STIPPLE);
     }
+    blocksLock.unlock();
     const RarePart* rare = RareIfMade();
     if (rare != nullptr && !rare->m_vecPicks.empty()) {
         glBegin(GL_LINE_STRIP);

@@ -10,13 +10,22 @@ namespace {
 
 // The segment pass: the machine points as the curve's block list, one block per point, with the
 // corner marks that the knife's machine points read (the corner pass leaves the same list).
+// The new list is made aside and put in place under the block-list lock, while the view may be
+// drawing the old one; the old blocks go once nothing can reach them.
 void FillBlocksFromMachinePoints(CCompoundCurve& curve) {
-    for (PointSegment* block : curve.m_vecBlocks)
-        delete block;
-    curve.m_vecBlocks.clear();
+    std::vector<PointSegment*> fresh;
+    fresh.reserve(curve.m_job.m_vecMachinePoints.size());
     for (const PointSegment* point : curve.m_job.m_vecMachinePoints)
-        curve.m_vecBlocks.push_back(new PointSegment(*point));
-    curve.MarkBlockCorners();
+        fresh.push_back(new PointSegment(*point));
+    std::vector<PointSegment*> old;
+    {
+        const std::lock_guard<std::mutex> lock(CCompoundCurve::BlockListMutex());
+        old.swap(curve.m_vecBlocks);
+        curve.m_vecBlocks.swap(fresh);
+        curve.MarkBlockCorners();
+    }
+    for (PointSegment* block : old)
+        delete block;
 }
 
 class CurvePasses final : public CMachinePathPasses {
