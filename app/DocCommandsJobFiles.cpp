@@ -9,6 +9,7 @@
 #include "app/FileChooser.h"
 #include "app/MainWindowLink.h"
 #include "app/RuviRIDoc.h"
+#include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "base/ProgramFolder.h"
@@ -20,6 +21,8 @@
 namespace {
 
 constexpr int kTextPrintLog = 11;
+// "cannot write %s: %s", the file and the reason.
+constexpr int kTextTemplateNotWritten = 1845;
 constexpr int kTextRestoreLog = 13;
 
 }  // namespace
@@ -79,16 +82,18 @@ void CRuviRIDoc::WriteTemplateFile(const CString& path) {
         }
         polylines.push_back(polyline);
     }
-    if (polylines.empty()) {
-        // The template writer leaves a file alone for an empty list; the export still creates it.
-        const ruviri::AtomicWriteResult result =
-            ruviri::WriteFileAtomically(path.GetString(), std::string_view());
-        static_cast<void>(result);
-        return;
-    }
-    CPolyline::SaveTemplateCuttingCurves(path, polylines);
+    // The template writer leaves a file alone for an empty list; the export still creates it.
+    const ruviri::AtomicWriteResult result =
+        polylines.empty() ? ruviri::WriteFileAtomically(path.GetString(), std::string_view())
+                          : CPolyline::SaveTemplateCuttingCurves(path, polylines);
     for (CPolyline* polyline : polylines) {
         delete polyline;
+    }
+    if (!result) {
+        const CString text =
+            ruviri::FormatLangText(kTextTemplateNotWritten, path, CString(result.error.c_str()));
+        WriteLog(text.GetString());
+        AfxMessageBox(text);
     }
 }
 

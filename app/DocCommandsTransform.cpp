@@ -103,21 +103,12 @@ bool BeginTransform(CRuviRIDoc& doc, int logText, bool needsCurve) {
         doc.m_arrSelCurvesCopy.Add(source);
     }
     if (needsCurve) {
-        double minX = 99999.0;
-        double minY = 999999.0;
-        double maxX = -99999.0;
-        double maxY = -99999.0;
-        for (INT_PTR i = 0; i < doc.m_arrSelCurvesCopy.GetSize(); ++i) {
-            const CBox3D box = doc.m_arrSelCurvesCopy[i]->GetBoundingRect(false);
-            minX = std::min(minX, box.m_dMinX);
-            minY = std::min(minY, box.m_dMinY);
-            maxX = std::max(maxX, box.m_dMaxX);
-            maxY = std::max(maxY, box.m_dMaxY);
-        }
-        doc.m_dotRotateCentre.SetXYZ((minX + maxX) / 2.0, (minY + maxY) / 2.0, 0.0);
         if (doc.m_arrSelCurvesCopy.IsEmpty()) {
             return false;
         }
+        const CBox3D box = doc.GetListExtents(doc.m_arrSelCurvesCopy);
+        doc.m_dotRotateCentre.SetXYZ((box.m_dMinX + box.m_dMaxX) / 2.0, (box.m_dMinY + box.m_dMaxY) / 2.0,
+                                     0.0);
     }
     return true;
 }

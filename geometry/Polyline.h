@@ -8,6 +8,7 @@
 #include "geometry/Matrix3D.h"
 #include "geometry/Point3D.h"
 #include "geometry/Rect3D.h"
+#include "platform/mfc/AtomicFile.h"
 #include "platform/mfc/Mfc.h"
 
 namespace ClipperLib {
@@ -197,7 +198,8 @@ public:
     bool SharpenCornerInBox(double x1, double y1, double x2, double y2);
 
     // The template cutting-curve file (".abc").
-    static void SaveTemplateCuttingCurves(CString path, std::vector<CPolyline*>& list);
+    // Writes the list atomically; an empty list leaves the file alone (and counts as written).
+    static ruviri::AtomicWriteResult SaveTemplateCuttingCurves(CString path, std::vector<CPolyline*>& list);
     static void LoadTemplateCuttingCurves(CString path, std::vector<CPolyline*>& list);
 
 private:

@@ -28,9 +28,9 @@ double ReadNumber(const std::string& text) {
 
 }  // namespace
 
-void CPolyline::SaveTemplateCuttingCurves(CString path, std::vector<CPolyline*>& list) {
+ruviri::AtomicWriteResult CPolyline::SaveTemplateCuttingCurves(CString path, std::vector<CPolyline*>& list) {
     if (list.empty()) {
-        return;
+        return {true, {}};
     }
     std::string text;
     {
@@ -53,8 +53,8 @@ void CPolyline::SaveTemplateCuttingCurves(CString path, std::vector<CPolyline*>&
             text += "\r\n";
         }
     }
-    // A file that cannot be written is left as it was; the caller is not told.
-    ruviri::WriteFileAtomically(std::string(static_cast<const char*>(path)), text);
+    // A file that cannot be written is left as it was, and the result says why.
+    return ruviri::WriteFileAtomically(std::string(static_cast<const char*>(path)), text);
 }
 
 void CPolyline::LoadTemplateCuttingCurves(CString path, std::vector<CPolyline*>& list) {

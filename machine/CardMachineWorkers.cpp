@@ -104,12 +104,22 @@ int CNewMotionCard::SwitchXDrive(int axis, int on) {
     const short c = static_cast<short>(card);
     const short profile = m_nAxisProfile[axis];
     StopAxis(card, profile);
-    for (;;) {
+    // An axis that never reports standing still must not hold the caller (the settings dialogs
+    // call this on the user-interface thread): the switch is refused after the wait.
+    constexpr int kStandStillWaitMs = 5000;
+    bool standing = false;
+    for (int waited = 0; waited < kStandStillWaitMs; ++waited) {
         long status = 0;
         CardGetSts(c, profile, &status, 1);
-        if ((status & 0x400) == 0)
+        if ((status & 0x400) == 0) {
+            standing = true;
             break;
+        }
         Sleep(1);
+    }
+    if (!standing) {
+        WriteLog(" The X drive was not switched: the axis did not come to a stand.");
+        return 0;
     }
     if (on) {
         OutputOnWait(1, m_Para.m_combox_ASwitch_port, 50);

@@ -502,6 +502,8 @@ private:
     unsigned m_uMouseFlags = 0;
     bool m_bInitialUpdateDone = false;
     bool m_bRecordFrame = false;
+    // A repaint is already asked for while a background edit keeps the curves out of the frame.
+    bool m_bBusyRepaintAsked = false;
     std::vector<const char*> m_vecFrameSteps;
     int m_anEditModes[4] = {1, 0, 0, 6};
 };

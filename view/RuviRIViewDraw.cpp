@@ -179,7 +179,14 @@ bool CRuviRIView::DocumentCurvesDrawable() {
         return true;
     // A short edit ends without the progress dialog's end message: the view looks again soon, so
     // the curves come back once the edit is done.
-    QTimer::singleShot(kBusyRepaintMs, this, [this] { update(); });
+    // One look is asked for however many passes of the frame found the edit running.
+    if (!m_bBusyRepaintAsked) {
+        m_bBusyRepaintAsked = true;
+        QTimer::singleShot(kBusyRepaintMs, this, [this] {
+            m_bBusyRepaintAsked = false;
+            update();
+        });
+    }
     return false;
 }
 

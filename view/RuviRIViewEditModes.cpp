@@ -195,6 +195,9 @@ void CRuviRIView::RotateSelectionByWheel(short delta) {
             info.centerY = m_pRotateCenter->m_dY;
         }
     }
+    // A turn of nothing (a wheel step below one notch, or no curve selected) is not recorded.
+    if (angle == 0.0 || curves.empty())
+        return;
     document->m_UndoStack.ExecuteCommand(
         new CMyObjCommand(document, OBJ_ROTATE, std::move(curves), std::move(infos)));
     update();
@@ -410,8 +413,7 @@ bool CRuviRIView::EditModeMove(unsigned flags, const CDot& point) {
                     if (curve == nullptr || !curve->HoverPick(&point, kOriginSnapMm, &found, false))
                         continue;
                     taken = true;
-                    if (found.m_dX != 0.0 && found.m_dY != 0.0)
-                        m_ptMark2 = CPoint3D(found.m_dX, found.m_dY, 0.0);
+                    m_ptMark2 = CPoint3D(found.m_dX, found.m_dY, 0.0);
                 }
                 g_aiDisplayFlags[9] = taken ? 1 : 0;
                 SetStatusPaneText(1, GetLangText(kTextOrigin));

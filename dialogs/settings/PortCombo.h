@@ -1,8 +1,10 @@
 #pragma once
 // The port lists of the settings dialogs: "none", "1" to "16"; the list position is the stored
-// port (0 = none), and a list without a selection stores -1.
+// port (0 = none). A stored port outside the list shows as "none", so OK never stores a port the
+// list cannot show.
 #include <QComboBox>
 #include <QString>
+#include <algorithm>
 
 inline void FillPortCombo(QComboBox* combo) {
     if (combo == nullptr)
@@ -15,9 +17,9 @@ inline void FillPortCombo(QComboBox* combo) {
 
 inline void SelectPort(QComboBox* combo, int port) {
     if (combo != nullptr)
-        combo->setCurrentIndex(port >= 0 && port < combo->count() ? port : -1);
+        combo->setCurrentIndex(port >= 0 && port < combo->count() ? port : 0);
 }
 
 inline int SelectedPort(const QComboBox* combo) {
-    return combo != nullptr ? combo->currentIndex() : -1;
+    return combo != nullptr ? std::max(0, combo->currentIndex()) : 0;
 }

@@ -730,6 +730,19 @@ TEST_F(TransformCommandsTest, TemplateExportWritesLiveCurvesUpToAnEmptyOne) {
     Run(33254);
     EXPECT_TRUE(std::filesystem::exists(chosen));
     EXPECT_EQ(ReadFile(chosen), "");
+    // A file that cannot be written says so, naming it, for a full and for an empty template.
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "empty" : "curves");
+        m_doc.DeleteContents();
+        if (empty)
+            Add(new CCompoundCurve);
+        Add(MakeRectangle(1, 2, 3, 4));
+        m_boxes.Clear();
+        chosen = folder + "/no/such/folder/job.abc";
+        Run(33254);
+        ASSERT_EQ(m_boxes.Texts().size(), 1u);
+        EXPECT_NE(m_boxes.Texts()[0].find(chosen), std::string::npos);
+    }
     SetFileChooser(previous);
 }
 
