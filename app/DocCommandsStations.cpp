@@ -86,6 +86,8 @@ void RemoveStations(CRuviRIDoc& doc, MachineParameters& para) {
     }
 }
 
+constexpr long long kMostStations = 999;
+
 }  // namespace
 
 void CRuviRIDoc::OnAddStations() {
@@ -120,7 +122,9 @@ void CRuviRIDoc::OnAddStations() {
         return;
     }
     const int rows = std::atoi(text.GetString());
-    if (rows <= 0) {
+    // Station k answers the view's commands 50000 + k, 51000 + k and 52000 + k, so more than
+    // 999 further stations would take each other's command numbers.
+    if (rows <= 0 || static_cast<long long>(columns) * rows > kMostStations + 1) {
         RefuseValue();
         return;
     }

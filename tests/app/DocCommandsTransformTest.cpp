@@ -524,7 +524,9 @@ TEST_F(TransformCommandsTest, BadStationValuesAreRefusedBeforeAnythingChanges) {
         Run(33332);
     }
     const char* answers[][4] = {
-        {"0", "", "", ""}, {"2", "0.5", "", ""}, {"1", "-1", "", ""}, {"1", "2", "0", ""}};
+        {"0", "", "", ""}, {"2", "0.5", "", ""}, {"1", "-1", "", ""}, {"1", "2", "0", ""},
+        // 1,000 stations are one more than the view's station commands can number.
+        {"1001", "10", "1", ""}, {"100", "10", "11", "10"}};
     for (const auto& set : answers) {
         m_boxes.Clear();
         std::vector<PromptAnswer> typed;

@@ -125,6 +125,16 @@ void MaterialDlg::accept() {
             return;
         }
     }
+    // A sheet without area has nothing to nest on; refused here rather than by the nesting run.
+    if (rectangle) {
+        for (CNumEdit* edit : {m_pWidth, m_pHeight}) {
+            if (!(edit->GetValue() > 0.0)) {
+                AfxMessageBox(GetLangText(kTextNoArea).GetString(), MB_OK | MB_ICONEXCLAMATION);
+                edit->setFocus();
+                return;
+            }
+        }
+    }
     m_pMat->SetName(m_pName->text().toStdString());
     if (rectangle) {
         Rect2D& rect = std::static_pointer_cast<RectMat>(m_pMat)->GetMatRect();

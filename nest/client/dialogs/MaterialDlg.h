@@ -27,9 +27,11 @@ public:
 
     static constexpr int kTextCaption = 766;
     static constexpr int kTextNotANumber = 1890;
+    static constexpr int kTextNoArea = 9760;
 
     // Refuses an empty width, height or count with a message and keeps the dialog open: an empty
-    // edit would otherwise become a sheet of 999999 units or 999999 sheets.
+    // edit would otherwise become a sheet of 999999 units or 999999 sheets. A rectangle's width
+    // and height must be above 0.
     void accept() override;
 
 private:

@@ -95,21 +95,30 @@ TEST_F(MaterialDialog, InchShowsTheTruncatedSizeAndStoresItBack) {
     EXPECT_NEAR(mat->GetMatRect().GetWidth(), 999.998, 1e-3);
 }
 
-TEST_F(MaterialDialog, AnEmptyEditIsRefusedAndTheDialogStaysOpen) {
-    for (int field = 0; field < 3; ++field) {
-        SCOPED_TRACE(field);
+TEST_F(MaterialDialog, AnEmptyEditOrASheetWithoutAreaIsRefusedAndTheDialogStaysOpen) {
+    struct Case {
+        int field;  // width, height, count
+        const char* text;
+        int message;
+    };
+    const Case cases[] = {
+        {0, "", MaterialDlg::kTextNotANumber}, {1, "", MaterialDlg::kTextNotANumber},
+        {2, "", MaterialDlg::kTextNotANumber}, {0, "0", MaterialDlg::kTextNoArea},
+        {1, "-5", MaterialDlg::kTextNoArea},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.field) + " '" + c.text + "'");
         auto mat = std::make_shared<RectMat>("S", Rect2D(0, 1000, 0, 500), 3);
         MaterialDlg dialog;
         dialog.SetMat(mat);
         CNumEdit* edits[] = {dialog.WidthEdit(), dialog.HeightEdit(), dialog.CountEdit()};
-        edits[field]->clear();
+        edits[c.field]->setText(c.text);
         dialog.NameEdit()->setText("changed");
         messages.clear();
         dialog.setResult(-1);
         dialog.accept();
         EXPECT_EQ(dialog.result(), -1) << "not closed";
-        EXPECT_EQ(messages,
-                  (std::vector<std::string>{GetLangText(MaterialDlg::kTextNotANumber).GetString()}));
+        EXPECT_EQ(messages, (std::vector<std::string>{GetLangText(c.message).GetString()}));
         EXPECT_EQ(mat->GetName(), "S") << "nothing changed";
         EXPECT_EQ(mat->GetMatRect().GetWidth(), 1000.0);
         EXPECT_EQ(mat->GetMatCount(), 3);
