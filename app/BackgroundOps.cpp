@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/CurveBoxes.h"
 #include "app/DocCommands.h"
 #include "app/DocViewLink.h"
 #include "app/RuviRIDoc.h"
@@ -18,22 +19,6 @@ namespace {
 
 // More than this many curves or objects open the wait indicator.
 constexpr int kLargeCount = 200;
-
-// The common box of the curves in list order; false for an empty list.
-bool CommonBox(const std::vector<CCompoundCurve*>& curves, bool refresh, CBox3D& box) {
-    bool first = true;
-    for (CCompoundCurve* curve : curves) {
-        const CBox3D own = curve->GetBoundingRect(refresh);
-        if (first) {
-            box.Set(own.m_dMinX, own.m_dMaxX, own.m_dMinY, own.m_dMaxY, 0.0, 0.0);
-            first = false;
-        } else {
-            box.Set(std::min(box.m_dMinX, own.m_dMinX), std::max(box.m_dMaxX, own.m_dMaxX),
-                    std::min(box.m_dMinY, own.m_dMinY), std::max(box.m_dMaxY, own.m_dMaxY), 0.0, 0.0);
-        }
-    }
-    return !first;
-}
 
 std::vector<CCompoundCurve*> ToVector(const CCompoundCurveArray& list) {
     std::vector<CCompoundCurve*> result;
@@ -88,7 +73,7 @@ int CRuviRIDoc::CopySelectionInto(bool mirrored) {
         sources.push_back(source);
     }
     CBox3D box;
-    if (!CommonBox(sources, false, box)) {
+    if (!UnionOfCurveBoxes(sources, false, box)) {
         box.Set(0.0, 0.0, 0.0, 0.0, 0.0, 0.0);
     }
     if (mirrored) {
@@ -169,7 +154,7 @@ int CRuviRIDoc::PasteClipboard() {
         }
     }
     CBox3D box;
-    if (CommonBox(ToVector(m_arrClipboard), false, box)) {
+    if (UnionOfCurveBoxes(m_arrClipboard, false, box)) {
         m_rcClipboard = box;
     }
     // The view draws the curves again from here on, so the flag goes up before the indicator
@@ -228,7 +213,7 @@ int CRuviRIDoc::RunSelectionTransform(int kind) {
     };
     std::vector<CCompoundCurve*> selected = ToVector(m_arrSelObjects);
     CBox3D box;
-    const bool hasBox = CommonBox(selected, true, box);
+    const bool hasBox = UnionOfCurveBoxes(selected, true, box);
     if (!hasBox && (kind == OBJ_ROTATE || kind == OBJ_MIRROR)) {
         return finish(0);
     }

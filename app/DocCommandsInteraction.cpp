@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/CurveBoxes.h"
 #include "app/DocCommands.h"
 #include "app/DocViewLink.h"
 #include "app/RuviRIDoc.h"
@@ -22,20 +23,10 @@ constexpr int kStatusPaneMessage = 1;
 // The move of the selection follows the mouse only up to this many curves.
 constexpr INT_PTR kMoveLimit = 200;
 
-// The common box of the curves' cached boxes, the first curve starting it.
+// The common box of the curves' cached boxes; all zero for no curve.
 CBox3D CommonBox(const std::vector<CCompoundCurve*>& curves) {
     CBox3D box;
-    bool first = true;
-    for (CCompoundCurve* curve : curves) {
-        const CBox3D own = curve->GetBoundingRect(false);
-        if (first) {
-            box.Set(own.m_dMinX, own.m_dMaxX, own.m_dMinY, own.m_dMaxY, 0.0, 0.0);
-            first = false;
-        } else {
-            box.Set(std::min(box.m_dMinX, own.m_dMinX), std::max(box.m_dMaxX, own.m_dMaxX),
-                    std::min(box.m_dMinY, own.m_dMinY), std::max(box.m_dMaxY, own.m_dMaxY), 0.0, 0.0);
-        }
-    }
+    UnionOfCurveBoxes(curves, false, box);
     return box;
 }
 

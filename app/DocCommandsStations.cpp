@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/CurveBoxes.h"
 #include "app/DocCommands.h"
 #include "app/DocViewLink.h"
 #include "app/GCodePanelPath.h"
@@ -39,22 +40,6 @@ bool AskValue(int prompt, const CString& initial, CString& text) {
 
 void RefuseValue() {
     AfxMessageBox(GetLangText(kTextBadStationValue), MB_OK);
-}
-
-// The union of the curves' cached boxes; false when none.
-bool UnionBox(const std::vector<CCompoundCurve*>& curves, CBox3D& box) {
-    bool any = false;
-    for (CCompoundCurve* curve : curves) {
-        const CBox3D own = curve->GetBoundingRect(false);
-        if (!any) {
-            box.Set(own.m_dMinX, own.m_dMaxX, own.m_dMinY, own.m_dMaxY, 0.0, 0.0);
-            any = true;
-        } else {
-            box.Set(std::min(box.m_dMinX, own.m_dMinX), std::max(box.m_dMaxX, own.m_dMaxX),
-                    std::min(box.m_dMinY, own.m_dMinY), std::max(box.m_dMaxY, own.m_dMaxY), 0.0, 0.0);
-        }
-    }
-    return any;
 }
 
 struct Point {
@@ -299,14 +284,14 @@ void PlaceAtStations(CRuviRIDoc& doc, bool centre) {
     // stay (the reference is then the table origin itself).
     Point first{originX, originY};
     CBox3D box;
-    if (UnionBox(onStation(1), box)) {
+    if (UnionOfCurveBoxes(onStation(1), false, box)) {
         first = reference(box);
     }
     const int stations =
         std::min<int>(para.m_iExtralOriginSize, static_cast<int>(para.m_OriginCoords.GetSize()));
     std::vector<Point> further(static_cast<std::size_t>(std::max(stations, 0)));
     for (int k = 0; k < stations; ++k) {
-        if (UnionBox(onStation(k + 2), box)) {
+        if (UnionOfCurveBoxes(onStation(k + 2), false, box)) {
             further[static_cast<std::size_t>(k)] = reference(box);
         }
     }
@@ -346,7 +331,7 @@ void CRuviRIDoc::OnPlaceAllAtZero() {
         all.push_back(m_arrCurves[i]);
     }
     CBox3D box;
-    const Point corner = UnionBox(all, box) ? Corner(box) : Point{};
+    const Point corner = UnionOfCurveBoxes(all, false, box) ? Corner(box) : Point{};
     std::vector<CEntity*> objects;
     std::vector<EntityInfo> infos;
     for (CCompoundCurve* curve : all) {

@@ -1,4 +1,6 @@
 #include "app/RuviRIDoc.h"
+
+#include "app/CurveBoxes.h"
 #include "app/DocCommands.h"
 #include "app/DocTraceLink.h"
 
@@ -785,24 +787,6 @@ bool CRuviRIDoc::GetLayerEntry(int layerIndex, bool& visible, COLORREF& colour) 
 CBox3D CRuviRIDoc::GetListExtents(const CCompoundCurveArray& curves) {
     CBox3D result;
     result.Clear();
-    bool any = false;
-    for (INT_PTR i = 0; i < curves.GetSize(); ++i) {
-        CCompoundCurve* curve = curves[i];
-        if (curve == nullptr) {
-            continue;
-        }
-        const CBox3D box = curve->GetBoundingRect(false);
-        if (!std::isfinite(box.m_dMinX) || !std::isfinite(box.m_dMaxX) || !std::isfinite(box.m_dMinY) ||
-            !std::isfinite(box.m_dMaxY)) {
-            continue;
-        }
-        if (!any) {
-            result.Set(box.m_dMinX, box.m_dMaxX, box.m_dMinY, box.m_dMaxY, 0.0, 0.0);
-            any = true;
-            continue;
-        }
-        result.Set(std::min(result.m_dMinX, box.m_dMinX), std::max(result.m_dMaxX, box.m_dMaxX),
-                   std::min(result.m_dMinY, box.m_dMinY), std::max(result.m_dMaxY, box.m_dMaxY), 0.0, 0.0);
-    }
+    UnionOfCurveBoxes(curves, false, result);
     return result;
 }

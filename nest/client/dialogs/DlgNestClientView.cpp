@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "app/CurveBoxes.h"
 #include "app/DocCommands.h"
 #include "app/DocDisplayState.h"
 #include "app/RuviRIDoc.h"
@@ -50,15 +51,7 @@ QString LangQ(int number, const char* fallback) {
 
 CBox3D GroupBox(const std::vector<CCompoundCurve*>& group) {
     CBox3D box;
-    bool any = false;
-    for (CCompoundCurve* curve : group) {
-        const CBox3D own = curve->GetBoundingRect(true);
-        if (!any)
-            box = own;
-        box.Set(std::min(box.m_dMinX, own.m_dMinX), std::max(box.m_dMaxX, own.m_dMaxX),
-                std::min(box.m_dMinY, own.m_dMinY), std::max(box.m_dMaxY, own.m_dMaxY), 0.0, 0.0);
-        any = true;
-    }
+    UnionOfCurveBoxes(group, true, box);
     return box;
 }
 
