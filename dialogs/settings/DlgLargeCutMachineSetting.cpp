@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "base/LangTable.h"
-#include "dialogs/settings/PortCombo.h"
+#include "controls/PortCombo.h"
 #include "machine/NewMotionCard.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QHBoxLayout>
 
 #include "base/LangTable.h"
-#include "dialogs/settings/PortCombo.h"
+#include "controls/PortCombo.h"
 
 CDlgRollerMaterialPara::CDlgRollerMaterialPara(QWidget* parent) : CSettingsDialog(kTemplate, parent) {
     setWindowTitle(QStringLiteral("卷材参数设置"));

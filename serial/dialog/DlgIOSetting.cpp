@@ -15,11 +15,11 @@
 
 #include "base/LangTable.h"
 #include "controls/ButtonST.h"
+#include "controls/PortCombo.h"
 #include "machine/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 #include "serial/dialog/DlgInputIoSetting.h"
 #include "serial/dialog/DlgModbusIO.h"
-#include "serial/dialog/PortCombo.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ CDlgIOSetting::CDlgIOSetting(QWidget* parent, CNewMotionCard* card) : QDialog(pa
         int& r = row.output ? outRow : inRow;
         auto* label = new QLabel(box);
         label->setObjectName(QString::number(row.label));
-        QComboBox* combo = io_ports::MakePortCombo(box, row.combo);
+        QComboBox* combo = MakePortCombo(box, row.combo);
         grid->addWidget(label, r / 2, (r % 2) * 2);
         grid->addWidget(combo, r / 2, (r % 2) * 2 + 1);
         ++r;
@@ -107,7 +107,7 @@ CDlgIOSetting::CDlgIOSetting(QWidget* parent, CNewMotionCard* card) : QDialog(pa
     for (int i = 0; i < kZoneCombos; ++i) {
         auto* label = new QLabel(outputs);
         label->setObjectName(QString::number(kZoneLabels[i]));
-        QComboBox* combo = io_ports::MakePortCombo(outputs, 1592 + i);
+        QComboBox* combo = MakePortCombo(outputs, 1592 + i);
         outGrid->addWidget(label, outRow / 2, (outRow % 2) * 2);
         outGrid->addWidget(combo, outRow / 2, (outRow % 2) * 2 + 1);
         ++outRow;
@@ -172,7 +172,7 @@ CDlgIOSetting::CDlgIOSetting(QWidget* parent, CNewMotionCard* card) : QDialog(pa
     auto* bottom = new QHBoxLayout;
     auto* testLabel = new QLabel(this);
     testLabel->setObjectName("1867");
-    m_pTestOutput = io_ports::MakePortCombo(this, 1591);
+    m_pTestOutput = MakePortCombo(this, 1591);
     m_pExtended = new QCheckBox("ex", this);
     m_pExtended->setObjectName("1183");
     m_pTestToggle = makeButton(this, 1626, QString());
@@ -238,9 +238,9 @@ void CDlgIOSetting::LoadAssignments() {
         return;
     const MachineParameters& p = m_pCard->m_Para;
     for (std::size_t i = 0; i < m_ports.size(); ++i)
-        io_ports::SelectPort(m_ports[i], p.*kPortRows[i].field);
+        SelectPort(m_ports[i], p.*kPortRows[i].field);
     for (int i = 0; i < kZoneCombos; ++i)
-        io_ports::SelectPort(m_zones[i], i < p.m_iArea_nPort.GetSize() ? p.m_iArea_nPort[i] : 0);
+        SelectPort(m_zones[i], i < p.m_iArea_nPort.GetSize() ? p.m_iArea_nPort[i] : 0);
     QComboBox* back = findChild<QComboBox*>("1581");
     auto zonesEnabled = [&](bool enabled) {
         for (QComboBox* zone : m_zones)
@@ -250,7 +250,7 @@ void CDlgIOSetting::LoadAssignments() {
         back->setEnabled(false);
         zonesEnabled(false);
     } else {
-        io_ports::SelectPort(back, p.m_iBackCylinderPort);
+        SelectPort(back, p.m_iBackCylinderPort);
         back->setEnabled(true);
         zonesEnabled(true);
         if (p.m_bUseDualBump)

@@ -6,9 +6,9 @@
 #include <QPushButton>
 
 #include "base/LangTable.h"
+#include "controls/PortCombo.h"
 #include "machine/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
-#include "serial/dialog/PortCombo.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ CDlgInputIoSetting::CDlgInputIoSetting(QWidget* parent, CNewMotionCard* card)
     for (const InputPort& port : kInputPorts) {
         auto* label = new QLabel(this);
         label->setObjectName(QString::number(port.label));
-        QComboBox* combo = io_ports::MakePortCombo(this, port.combo);
+        QComboBox* combo = MakePortCombo(this, port.combo);
         grid->addWidget(label, row, 0);
         grid->addWidget(combo, row++, 1);
         m_combos.push_back(combo);
@@ -64,7 +64,7 @@ BOOL CDlgInputIoSetting::OnInitDialog() {
     for (std::size_t i = 0; i < m_combos.size(); ++i) {
         const InputPort& port = kInputPorts[i];
         if (m_pCard != nullptr)
-            io_ports::SelectPort(m_combos[i], m_pCard->m_Para.*port.field);
+            SelectPort(m_combos[i], m_pCard->m_Para.*port.field);
         findChild<QLabel*>(QString::number(port.label))->setText(Text(port.text));
     }
     findChild<QPushButton*>("1")->setText(Text(753));

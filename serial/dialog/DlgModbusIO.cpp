@@ -8,10 +8,10 @@
 #include "app/AppProfile.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
+#include "controls/PortCombo.h"
 #include "machine/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 #include "serial/core/iUart.h"
-#include "serial/dialog/PortCombo.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ CDlgModbusIO::CDlgModbusIO(QWidget* parent, CNewMotionCard* card) : QDialog(pare
     m_pPort = new QComboBox(this);
     m_pPort->setObjectName("1005");
     m_pPort->setMinimumWidth(160);
-    m_pOutput = io_ports::MakePortCombo(this, 1591);
+    m_pOutput = MakePortCombo(this, 1591);
     auto button = [this](int id, const char* text) {
         auto* b = new QPushButton(QString::fromUtf8(text), this);
         b->setObjectName(QString::number(id));

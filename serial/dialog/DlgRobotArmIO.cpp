@@ -4,15 +4,15 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "controls/PortCombo.h"
 #include "platform/mfc/MessageBox.h"
-#include "serial/dialog/PortCombo.h"
 
 CDlgRobotArmIO::CDlgRobotArmIO(QWidget* parent) : QDialog(parent) {
     setObjectName(QString::number(IDD));
     setWindowTitle("Roboto Io ");
     auto* grid = new QGridLayout(this);
-    m_pOutput = io_ports::MakePortCombo(this, 1583);
-    m_pInput = io_ports::MakePortCombo(this, 1584);
+    m_pOutput = MakePortCombo(this, 1583);
+    m_pInput = MakePortCombo(this, 1584);
     grid->addWidget(new QLabel("Output IO", this), 0, 0);
     grid->addWidget(m_pOutput, 0, 1);
     grid->addWidget(new QLabel("Input IO", this), 1, 0);
@@ -36,8 +36,8 @@ void CDlgRobotArmIO::UpdateData(BOOL save) {
         m_iOutputPort = m_pOutput->currentIndex();
         m_iInputPort = m_pInput->currentIndex();
     } else {
-        io_ports::SelectPort(m_pOutput, m_iOutputPort);
-        io_ports::SelectPort(m_pInput, m_iInputPort);
+        SelectPort(m_pOutput, m_iOutputPort);
+        SelectPort(m_pInput, m_iInputPort);
     }
 }
 

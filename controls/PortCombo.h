@@ -1,7 +1,7 @@
 #pragma once
-// The port lists of the settings dialogs: "none", "1" to "16"; the list position is the stored
-// port (0 = none). A stored port outside the list shows as "none", so OK never stores a port the
-// list cannot show.
+// The port lists of the settings and device dialogs: "none", "1" to "16"; the list position is the
+// stored port (0 = none, 1..16 the bit). A stored port outside the list shows as "none", so OK never
+// stores a port the list cannot show.
 #include <QComboBox>
 #include <QString>
 #include <algorithm>
@@ -13,6 +13,14 @@ inline void FillPortCombo(QComboBox* combo) {
     combo->addItem(QStringLiteral("none"));
     for (int port = 1; port <= 16; ++port)
         combo->addItem(QString::number(port));
+}
+
+// A filled port list named by its control number.
+inline QComboBox* MakePortCombo(QWidget* parent, int id) {
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(QString::number(id));
+    FillPortCombo(combo);
+    return combo;
 }
 
 inline void SelectPort(QComboBox* combo, int port) {
