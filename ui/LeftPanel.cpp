@@ -23,10 +23,6 @@ FolderChooser& InstalledFolderChooser() {
 }
 }  // namespace
 
-QString LangQ(int number) {
-    return QString::fromUtf8(GetLangText(number).GetString());
-}
-
 CString LangTextWith(int number, const CString& value) {
     return ruviri::FormatLangText(number, value);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/AppProfile.h"
+#include "controls/LangQ.h"
 #include "platform/mfc/Mfc.h"
 #include "ui/PanelAppearance.h"
 
@@ -22,9 +23,6 @@ class QPushButton;
 class QRadioButton;
 class CMainFrame;
 class QSettings;
-
-// The language text of the number as a window text.
-QString LangQ(int number);
 
 // The language text with its "%s" filled with the value (ruviri::FormatLangText: the text comes from
 // the language file, so it is never used as a format).

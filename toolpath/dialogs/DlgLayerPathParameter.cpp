@@ -20,14 +20,11 @@
 #include "base/LangTable.h"
 #include "controls/ButtonST.h"
 #include "controls/ColorDialog.h"
+#include "controls/LangQ.h"
 #include "controls/listCtrl/ImpDataColorListCtrl.h"
 #include "machine/NewMotionCard.h"
 
 namespace {
-
-QString LangQ(int number) {
-    return QString::fromUtf8(GetLangText(number).GetString());
-}
 
 constexpr int kTextCaption = 1062;
 constexpr int kTextHead = 485;

@@ -44,7 +44,7 @@ CShapeTemplate& TopCameraShapeTemplate() {
 namespace {
 
 QString LangOr(int number, const char* fallback) {
-    return CalibrationLangText(number, fallback);
+    return LangQ(number, fallback);
 }
 
 constexpr const char* kStillName = "/42470211.jpg";

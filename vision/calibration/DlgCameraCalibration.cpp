@@ -11,6 +11,7 @@
 
 #include "app/RuviRIDoc.h"
 #include "base/LangTable.h"
+#include "controls/LangQ.h"
 #include "geometry/CompoundCurve.h"
 #include "geometry/Line.h"
 #include "machine/NewMotionCard.h"
@@ -25,15 +26,10 @@ TopCameraHooks& GetTopCameraHooks() {
     return hooks;
 }
 
-QString CalibrationLangText(int number, const char* fallback) {
-    const CString text = GetLangText(number);
-    return text.IsEmpty() ? QString::fromUtf8(fallback) : QString::fromUtf8(text.GetString());
-}
-
 namespace {
 
 QString LangOr(int number, const char* fallback) {
-    return CalibrationLangText(number, fallback);
+    return LangQ(number, fallback);
 }
 
 constexpr const char* kBackground =

@@ -6,6 +6,7 @@
 #include <opencv2/core.hpp>
 #include <vector>
 
+#include "controls/LangQ.h"
 #include "geometry/Dot.h"
 #include "geometry/Point3D.h"
 
@@ -16,9 +17,6 @@ class QComboBox;
 class QPushButton;
 class QCheckBox;
 class QRadioButton;
-
-// A language text, or the fallback when the loaded language file has none at that number.
-QString CalibrationLangText(int number, const char* fallback);
 
 // The parent of the calibration panel: the three requests the panel sends (the parent's handler
 // has finished when the call returns). 0x47C runs the grid calibration on the panel's lists,

@@ -18,6 +18,7 @@
 #include "base/LangTable.h"
 #include "controls/ImageButton.h"
 #include "controls/ImageList.h"
+#include "controls/LangQ.h"
 #include "controls/Resources.h"
 #include "machine/GlobalFunctions.h"
 #include "machine/NewMotionCard.h"
@@ -75,15 +76,10 @@ QPixmap ArrowPicture(int degrees, bool ring) {
 }
 
 QString LangOr(int number, const char* fallback) {
-    return CameraLangText(number, fallback);
+    return LangQ(number, fallback);
 }
 
 }  // namespace
-
-QString CameraLangText(int number, const char* fallback) {
-    const CString text = GetLangText(number);
-    return text.IsEmpty() ? QString::fromUtf8(fallback) : QString::fromUtf8(text.GetString());
-}
 
 QWidget* PlaceCameraControl(QWidget* dialog, QWidget* control, int id, int x, int y, int width, int height) {
     control->setParent(dialog);

@@ -18,6 +18,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "controls/LangQ.h"
 #include "geometry/Dot.h"
 #include "geometry/Point3D.h"
 #include "machine/PointMeasure.h"
@@ -53,10 +54,8 @@ public:
 void SetCameraJobPanel(ICameraJobPanel* panel);
 ICameraJobPanel* GetCameraJobPanel();
 
-// What the camera window and its small dialogs share: a language text or, where the language file
-// has none, the built-in one; a control put on a dialog by its number (0 leaves it unnamed); the
-// dialogs' background, painted under their controls.
-QString CameraLangText(int number, const char* fallback);
+// What the camera window and its small dialogs share: a control put on a dialog by its number (0
+// leaves it unnamed); the dialogs' background, painted under their controls.
 QWidget* PlaceCameraControl(QWidget* dialog, QWidget* control, int id, int x, int y, int width, int height);
 void PaintCameraBackground(QWidget& dialog);
 

@@ -18,7 +18,7 @@ namespace {
 constexpr int kTextNoMark = 961;
 
 QString LangOr(int number, const char* fallback) {
-    return CameraLangText(number, fallback);
+    return LangQ(number, fallback);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace {
 constexpr int kCameraHead = 3;
 
 QString LangOr(int number, const char* fallback) {
-    return CameraLangText(number, fallback);
+    return LangQ(number, fallback);
 }
 
 }  // namespace

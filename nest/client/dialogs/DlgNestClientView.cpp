@@ -17,6 +17,7 @@
 #include "app/DocDisplayState.h"
 #include "app/RuviRIDoc.h"
 #include "base/LangTable.h"
+#include "controls/LangQ.h"
 #include "controls/NumEdit.h"
 #include "geometry/CompoundCurve.h"
 #include "machine/NewMotionCard.h"
@@ -42,11 +43,6 @@ struct TileLayout {
 
 TileLayout Layout(bool mirrored) {
     return mirrored ? TileLayout{2, 150, 100} : TileLayout{1, 300, 200};
-}
-
-QString LangQ(int number, const char* fallback) {
-    const CString text = GetLangText(number);
-    return text.IsEmpty() ? QString::fromUtf8(fallback) : QString::fromUtf8(text.GetString());
 }
 
 CBox3D GroupBox(const std::vector<CCompoundCurve*>& group) {

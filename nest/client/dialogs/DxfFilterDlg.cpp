@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "base/LangTable.h"
+#include "controls/LangQ.h"
 #include "controls/listCtrl/GridListCtrlEx.h"
 #include "controls/listCtrl/ImpDataColorListCtrl.h"
 #include "machine/GlobalFunctions.h"
@@ -48,11 +49,6 @@ constexpr Keyword kKeywords[] = {
 
 // The order in which the tool types' colours are tried; the first match wins.
 constexpr int kColorMatchOrder[] = {0, 1, 2, 8, 12, 11, 7, 3, 6, 9, 5, 10, 13, 14, 17};
-
-QString LangQ(int number, const char* fallback) {
-    const CString text = GetLangText(number);
-    return text.IsEmpty() ? QString::fromUtf8(fallback) : QString::fromUtf8(text.GetString());
-}
 
 QString Q(const CString& text) {
     return QString::fromUtf8(text.GetString());

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "base/LangTable.h"
+#include "controls/LangQ.h"
 #include "controls/NumEdit.h"
 #include "machine/GlobalFunctions.h"
 #include "platform/mfc/MessageBox.h"
@@ -18,11 +19,6 @@
 using namespace ZavaDivedevuz;
 
 namespace {
-
-QString LangQ(int number, const char* fallback) {
-    const CString text = GetLangText(number);
-    return text.IsEmpty() ? QString::fromUtf8(fallback) : QString::fromUtf8(text.GetString());
-}
 
 // The unit labels: "mm" and "mminch" read "inch" with the inch setting, "inch" and "mminch"
 // read "mm" otherwise.

@@ -18,6 +18,7 @@
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "base/ProgramFolder.h"
+#include "controls/LangQ.h"
 #include "controls/listCtrl/GridListCtrlEx.h"
 #include "geometry/CompoundCurve.h"
 #include "machine/NewMotionCard.h"
@@ -48,10 +49,6 @@ QString ObjectName(int id) {
 
 QString Q(const CString& text) {
     return QString::fromUtf8(text.GetString());
-}
-
-QString LangQ(int number) {
-    return Q(GetLangText(number));
 }
 
 // Part list columns 1 to 7 and sheet list columns 1 to 6: header text, width.
