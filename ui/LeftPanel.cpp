@@ -12,6 +12,7 @@
 
 #include "base/LangFormat.h"
 #include "base/LangTable.h"
+#include "controls/UnitLabels.h"
 #include "dialogs/settings/SettingsDialog.h"
 #include "machine/GlobalFunctions.h"
 #include "platform/mfc/MessageBox.h"
@@ -261,12 +262,7 @@ bool CLeftPanel::UpdateData(bool save) {
 }
 
 void CLeftPanel::UpdateUnitLabels() {
-    const bool inch = g_iDisplayUnit == 1;
-    for (QLabel* label : findChildren<QLabel*>()) {
-        const QString text = label->text();
-        if (inch ? (text == "mm" || text == "mminch") : (text == "inch" || text == "mminch"))
-            label->setText(inch ? "inch" : "mm");
-    }
+    UpdateUnitLabelsOf(*this, g_iDisplayUnit == 1);
 }
 
 void CLeftPanel::ApplyLook() {

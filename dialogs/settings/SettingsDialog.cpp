@@ -20,6 +20,7 @@
 
 #include "base/LangTable.h"
 #include "controls/Resources.h"
+#include "controls/UnitLabels.h"
 #include "machine/GlobalFunctions.h"
 #include "platform/mfc/MessageBox.h"
 
@@ -274,11 +275,8 @@ void CSettingsDialog::DDX_Slider(CDataExchange& dx, int id, int& value) {
 void CSettingsDialog::UpdateUnitLabels() {
     const bool inch = g_iDisplayUnit == 1;
     auto rewrite = [inch](const QString& text, QString& out) {
-        if (inch ? (text == "mm" || text == "mminch") : (text == "inch" || text == "mminch")) {
-            out = inch ? "inch" : "mm";
-            return true;
-        }
-        return false;
+        out = UnitLabelText(text, inch);
+        return out != text;
     };
     // Every child window in creation order, as the frame walked them.
     for (QWidget* child : findChildren<QWidget*>()) {

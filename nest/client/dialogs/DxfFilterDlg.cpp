@@ -16,6 +16,7 @@
 
 #include "base/LangTable.h"
 #include "controls/LangQ.h"
+#include "controls/UnitLabels.h"
 #include "controls/listCtrl/GridListCtrlEx.h"
 #include "controls/listCtrl/ImpDataColorListCtrl.h"
 #include "machine/GlobalFunctions.h"
@@ -498,14 +499,7 @@ void DxfFilterDlg::EnableDirectionControls() {
 }
 
 void DxfFilterDlg::RelabelUnits() {
-    const bool inch = g_iDisplayUnit == 1;
-    for (QLabel* l : findChildren<QLabel*>()) {
-        const QString text = l->text();
-        if (inch && (text == "mm" || text == "mminch"))
-            l->setText("inch");
-        else if (!inch && (text == "inch" || text == "mminch"))
-            l->setText("mm");
-    }
+    UpdateUnitLabelsOf(*this, g_iDisplayUnit == 1);
 }
 
 void DxfFilterDlg::ShowListsForFilterType(int type, bool refresh) {

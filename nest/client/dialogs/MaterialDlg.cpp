@@ -13,6 +13,7 @@
 #include "base/LangTable.h"
 #include "controls/LangQ.h"
 #include "controls/NumEdit.h"
+#include "controls/UnitLabels.h"
 #include "machine/GlobalFunctions.h"
 #include "platform/mfc/MessageBox.h"
 
@@ -20,12 +21,8 @@ using namespace ZavaDivedevuz;
 
 namespace {
 
-// The unit labels: "mm" and "mminch" read "inch" with the inch setting, "inch" and "mminch"
-// read "mm" otherwise.
 QString UnitLabel(const QString& text) {
-    if (g_iDisplayUnit == 1)
-        return text == "mm" || text == "mminch" ? QString("inch") : text;
-    return text == "inch" || text == "mminch" ? QString("mm") : text;
+    return UnitLabelText(text, g_iDisplayUnit == 1);
 }
 
 Rect2D SheetBox(const MatPtr& mat) {
