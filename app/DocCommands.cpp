@@ -149,6 +149,7 @@ const std::vector<DocCommandEntry> kCommands = {
     // Parameter windows, infill and scale.
     {32946, &Doc::OnSystemParameters, &Doc::CanOpenSystemParameters},
     {33019, &Doc::OnUserParameters, &Doc::CanOpenUserParameters},
+    {33123, &Doc::OnModifyPassword, &Doc::CanModifyPassword},
     {33344, &Doc::OnMachineView, &Doc::CanOpenMachineView},
     {33243, &Doc::OnInfillWithParameters, &Doc::CanOpenInfillParameters},
     {33041, &Doc::OnScaleSelection},

@@ -56,6 +56,10 @@ bool CRuviRIDoc::CanOpenUserParameters() const {
     return HasLaterWindow(IWindowOpener::Window::UserParameters);
 }
 
+bool CRuviRIDoc::CanModifyPassword() const {
+    return HasLaterWindow(IWindowOpener::Window::PasswordChange);
+}
+
 bool CRuviRIDoc::CanOpenMachineView() const {
     return HasLaterWindow(IWindowOpener::Window::MachineView);
 }
@@ -78,6 +82,12 @@ void CRuviRIDoc::OnSystemParameters() {
         m_bPasswordGiven = true;
     }
     opener->RunSystemParameterDialog();
+}
+
+void CRuviRIDoc::OnModifyPassword() {
+    if (IWindowOpener* opener = GetWindowOpener()) {
+        opener->RunSystemPasswordChange(*this);
+    }
 }
 
 void CRuviRIDoc::OnUserParameters() {

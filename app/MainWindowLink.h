@@ -86,7 +86,14 @@ public:
 
     // The windows below come with their own dialogs; until the program has one, its entry
     // answers "not opened" (false or IDCANCEL) and HasWindow false, so its command is greyed.
-    enum class Window { SystemParameters, UserParameters, MachineView, InfillParameters, InformationSheet };
+    enum class Window {
+        SystemParameters,
+        UserParameters,
+        MachineView,
+        InfillParameters,
+        InformationSheet,
+        PasswordChange
+    };
     virtual bool HasWindow(Window) const { return false; }
     // The system parameter dialog, modal (the caller asked for the password); true when it opened.
     virtual bool RunSystemParameterDialog() { return false; }
@@ -98,6 +105,9 @@ public:
     // The infill parameter dialog on the document's infill settings, modal; true when the
     // operator confirmed it (false when cancelled or when it cannot open).
     virtual bool RunInfillParameterDialog(CRuviRIDoc& /*doc*/) { return false; }
+    // The system password change, modal: after OK the new password is in force (the next
+    // parameter save writes it) and the system parameters ask for it again; true after a change.
+    virtual bool RunSystemPasswordChange(CRuviRIDoc& /*doc*/) { return false; }
     // The information (print) sheet of the job's curves, modal: the extents of the live curves
     // (mm), every curve of the job and the file name it proposes; true when it opened.
     virtual bool RunInformationSheet(double /*minX*/, double /*maxX*/, double /*minY*/, double /*maxY*/,

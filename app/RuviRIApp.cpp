@@ -66,7 +66,18 @@ std::function<void()>& AboutBoxHandler() {
     return handler;
 }
 
+std::function<void()>& HeightMapHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
 }  // namespace
+
+std::function<void()> SetHeightMapHandler(std::function<void()> handler) {
+    std::function<void()> previous = std::move(HeightMapHandler());
+    HeightMapHandler() = std::move(handler);
+    return previous;
+}
 
 std::function<void()> SetAboutBoxHandler(std::function<void()> handler) {
     std::function<void()> previous = std::move(AboutBoxHandler());
@@ -79,6 +90,11 @@ BOOL CRuviRIApp::OnCmdMsg(UINT id) {
         case kAboutCommand:
             if (AboutBoxHandler()) {
                 AboutBoxHandler()();
+            }
+            return TRUE;
+        case kHeightMapCommand:
+            if (HeightMapHandler()) {
+                HeightMapHandler()();
             }
             return TRUE;
         case 33076:
@@ -99,6 +115,9 @@ bool CRuviRIApp::QueryCommand(UINT id, bool& enabled) const {
     switch (id) {
         case kAboutCommand:
             enabled = static_cast<bool>(AboutBoxHandler());
+            return true;
+        case kHeightMapCommand:
+            enabled = static_cast<bool>(HeightMapHandler());
             return true;
         case 33112:
             enabled = g_pMotionCard != nullptr;

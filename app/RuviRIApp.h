@@ -98,6 +98,8 @@ struct DocumentTemplate {
 // The About box belongs to the window layer, which installs how to open it (modally) at start-up;
 // returns the previous handler. Without one the About command does nothing.
 std::function<void()> SetAboutBoxHandler(std::function<void()> handler);
+// The height map dialog (33080) likewise; without one the command is greyed.
+std::function<void()> SetHeightMapHandler(std::function<void()> handler);
 
 class CRuviRIApp {
 public:
@@ -119,6 +121,7 @@ public:
     // Whether OnCmdMsg takes the identifier; enabled then tells whether it may run now.
     bool QueryCommand(UINT id, bool& enabled) const;
     static constexpr UINT kAboutCommand = 57664;
+    static constexpr UINT kHeightMapCommand = 33080;
 
     // The desktop settings of the original platform do not exist here: no effect, failure.
     BOOL SetDesktopOptions(BOOL enable);

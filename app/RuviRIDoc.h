@@ -750,6 +750,9 @@ public:
     // (33344), the infill with its parameter dialog (33243) and the scale (33041).
     void OnSystemParameters();
     void OnUserParameters();
+    // The system password change (33123).
+    void OnModifyPassword();
+    bool CanModifyPassword() const;
     void OnMachineView();
     void OnInfillWithParameters();
     void OnScaleSelection();

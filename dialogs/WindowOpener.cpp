@@ -7,6 +7,7 @@
 
 #include "dialogs/settings/DlgCutterParameter.h"
 #include "dialogs/settings/DlgLargeMachineSetting.h"
+#include "dialogs/settings/DlgModifyPassword.h"
 #include "dialogs/settings/PanelServices.h"
 #include "machine/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
@@ -109,6 +110,8 @@ bool CWindowOpener::HasWindow(Window window) const {
             return static_cast<bool>(later.infillParameters);
         case Window::InformationSheet:
             return static_cast<bool>(later.informationSheet);
+        case Window::PasswordChange:
+            return g_pMotionCard != nullptr;
     }
     return false;
 }
@@ -116,6 +119,12 @@ bool CWindowOpener::HasWindow(Window window) const {
 bool CWindowOpener::RunSystemParameterDialog() {
     const auto& run = Later().systemParameters;
     return run ? run(QApplication::activeWindow()) : false;
+}
+
+bool CWindowOpener::RunSystemPasswordChange(CRuviRIDoc& doc) {
+    if (g_pMotionCard == nullptr)
+        return false;
+    return ::RunSystemPasswordChange(QApplication::activeWindow(), g_pMotionCard->m_Para, doc);
 }
 
 int CWindowOpener::RunUserParameterDialog() {

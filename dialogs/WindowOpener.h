@@ -40,6 +40,7 @@ public:
     // answers "not opened" and HasWindow is false.
     bool HasWindow(Window window) const override;
     bool RunSystemParameterDialog() override;
+    bool RunSystemPasswordChange(CRuviRIDoc& doc) override;
     int RunUserParameterDialog() override;
     bool RunMachineView(const CRect& viewArea) override;
     bool RunInfillParameterDialog(CRuviRIDoc& doc) override;

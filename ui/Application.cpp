@@ -19,6 +19,7 @@
 #include "dialogs/FileOptMsgbox.h"
 #include "dialogs/WindowOpener.h"
 #include "dialogs/settings/DlgDuiDaoWindow.h"
+#include "dialogs/settings/DlgHeightMap.h"
 #include "machine/CardHooks.h"
 #include "machine/GeometrySettingsLink.h"
 #include "machine/GlobalFunctions.h"
@@ -136,6 +137,13 @@ void InitApplicationProcess(QApplication& app) {
     });
     // The application's About command opens the About box.
     InstallAboutBox();
+    // The height map command opens the height map dialog; the view shows what it changed.
+    SetHeightMapHandler([] {
+        RunHeightMapDialog(QApplication::activeWindow(), g_pMotionCard);
+        for (QWidget* window : QApplication::topLevelWidgets())
+            for (CRuviRIView* view : window->findChildren<CRuviRIView*>())
+                view->update();
+    });
     // A picture opened as a job goes to the image-processing dialog.
     InstallImageProcessDialog();
     // The template manager buttons of the image-processing dialogs open the template window.

@@ -29,9 +29,11 @@
 #include "dialogs/settings/DlgDualbeamParameter.h"
 #include "dialogs/settings/DlgDuiDaoWindow.h"
 #include "dialogs/settings/DlgExternalCalidShapeSetting.h"
+#include "dialogs/settings/DlgHeightMap.h"
 #include "dialogs/settings/DlgLargeCutMachineSetting.h"
 #include "dialogs/settings/DlgLargeMachineSetting.h"
 #include "dialogs/settings/DlgMachineMechanicsSetting.h"
+#include "dialogs/settings/DlgModifyPassword.h"
 #include "dialogs/settings/DlgMoveHead4Duidao.h"
 #include "dialogs/settings/DlgPulseStepCal.h"
 #include "dialogs/settings/DlgRealDepthCompensate.h"
@@ -39,6 +41,7 @@
 #include "dialogs/settings/DlgRouterRPMSetting.h"
 #include "dialogs/settings/DlgTapePara.h"
 #include "dialogs/settings/DlgToolSelection.h"
+#include "machine/HeightMap.h"
 #include "machine/NewMotionCard.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/support/TextFitCheck.h"
@@ -178,6 +181,16 @@ std::vector<DialogCase> Dialogs() {
              CNewMotionCard card;
              CDlg4Test(nullptr, &card).DoModal();
          }},
+        {"height_map",
+         [] {
+             CNewMotionCard card;
+             CHeightMap whole;
+             CHeightMap local;
+             whole.BuildGridFromRecord();
+             local.BuildGridFromRecord();
+             CDlgHeightMap(nullptr, &card, &whole, &local).DoModal();
+         }},
+        {"modify_password", [] { CDlgModifyPassword().DoModal(); }},
     };
 }
 
