@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "base/LangTable.h"
 #include "controls/PortCombo.h"
@@ -277,6 +278,11 @@ void CDlgHeightMap::FillRows() {
             cell->setBackground(Qt::white);
             m_pList->setItem(r, c + 1, cell);
         }
+    }
+    // The columns are 45 pixels wide, or wider where a height would be cut off.
+    for (int c = 1; c < m_pList->columnCount(); ++c) {
+        m_pList->resizeColumnToContents(c);
+        m_pList->setColumnWidth(c, std::max(45, m_pList->columnWidth(c)));
     }
 }
 
