@@ -909,7 +909,7 @@ TEST_F(MachineDialogs, WorkersWhoseRunIsMissingSaySoAndEndWithZero) {
     const Case cases[] = {
         {"edge detection", [this] { return card.EdgeDetectionWorker(1); }, 9261, 1292},
         {"sensor offset test", [this] { return card.CutTestSensor(); }, 9260, 0},
-        {"circle offset test", [this] { return card.CutTestCircle(); }, 9263, 0},
+        {"circle offset test", [this] { return card.CutTestCircle(0); }, 9263, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
