@@ -405,8 +405,8 @@ bool Simulation::LoadConfiguration(const std::string& folder, std::vector<std::s
             }
             SetVideoDevice(index, std::move(*config));
         } else if (kind == "tool") {
-            const int head = std::atoi(map["head"].c_str());
-            if (!map.count("head") || head < 0 || head > 4) {
+            const int head = map.count("head") ? std::atoi(map["head"].c_str()) : -1;
+            if (head < 0 || head > 4) {
                 messages.push_back(where + "tool needs head=0 to 4");
                 continue;
             }
