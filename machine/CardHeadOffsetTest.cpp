@@ -10,6 +10,7 @@
 #include "base/Log.h"
 #include "machine/CardHooks.h"
 #include "machine/CardJob.h"
+#include "machine/CardPoll.h"
 #include "machine/NewMotionCard.h"
 #include "machine/RunFlags.h"
 #include "platform/mfc/MessageBox.h"
@@ -117,24 +118,29 @@ int CNewMotionCard::CutTestCircle(int head) {
         return 0;
     }
     double foundX = 0.0, foundY = 0.0;
-    for (;;) {
-        if (g_bStopRequest) {
-            if (camera.hideHeadCamera)
-                camera.hideHeadCamera();
-            restore();
-            return 0;
+    int answer = 0;
+    {
+        // The wait is the card's manual operation, so the test dialog's emergency stop ends it.
+        ManualOperationScope manual(*this);
+        while (answer != 1 && answer != -2) {
+            if (!PollRunMessages() || g_bStopRequest) {
+                answer = -3;
+                break;
+            }
+            answer = camera.takeConfirmedCentre(foundX, foundY);
+            if (answer == -1)
+                ShowAndLogRunError(kTextCircleNotFound);
+            if (answer != 1)
+                Sleep(100);
         }
-        const int answer = camera.takeConfirmedCentre(foundX, foundY);
-        if (answer == 1)
-            break;
-        if (answer == -2) {
-            restore();
+    }
+    if (answer != 1) {
+        if (camera.hideHeadCamera)
+            camera.hideHeadCamera();
+        restore();
+        if (answer == -2)
             WriteLog(GetLangText(kTextCircleTestCancelled).GetString());
-            return 0;
-        }
-        if (answer == -1)
-            ShowAndLogRunError(kTextCircleNotFound);
-        Sleep(100);
+        return 0;
     }
     if (camera.hideHeadCamera)
         camera.hideHeadCamera();

@@ -112,6 +112,7 @@ TEST_F(HeadOffsetTest, AClosedCameraWindowOrAStopKeepsTheOldOffset) {
     } cases[] = {
         {"window closed", [](CDialogCamera& dlg) { dlg.close(); }},
         {"stop", [](CDialogCamera&) { g_bStopRequest = 1; }},
+        {"emergency stop", [this](CDialogCamera&) { card.StopCutting(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
