@@ -13,6 +13,7 @@ ProgramExitHook g_exitHook;
 CardLibraryLoaders g_libraryLoaders;
 CardOperatorHooks g_operatorHooks;
 CardPanelHooks g_panelHooks;
+CardCameraHooks g_cameraHooks;
 
 }  // namespace
 
@@ -126,6 +127,14 @@ double GetGCodeSizeY() {
 void SetBottomPanelIdle() {
     if (g_operatorHooks.setBottomPanelIdle)
         g_operatorHooks.setBottomPanelIdle();
+}
+
+CardCameraHooks SetCardCameraHooks(CardCameraHooks hooks) {
+    return std::exchange(g_cameraHooks, std::move(hooks));
+}
+
+const CardCameraHooks& GetCardCameraHooks() {
+    return g_cameraHooks;
 }
 
 CardPanelHooks SetCardPanelHooks(CardPanelHooks hooks) {

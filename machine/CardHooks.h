@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/Point3D.h"
 #include "platform/mfc/String.h"
 
 class CNewMotionCard;
@@ -83,6 +84,23 @@ std::vector<PointSegment*> GetGCodeBlocks();
 double GetGCodeSizeX();
 double GetGCodeSizeY();
 void SetBottomPanelIdle();
+
+// The head camera window of the head offset measurement, reached from the card's worker (the
+// window's own thread does the showing): shown over the others with its preview running (false
+// when the program has no camera window); the operator's confirmation ("Done") taken and the
+// centre of the mark in view measured: 0 no confirmation yet, 1 measured into x and y (the mark's
+// machine position, mm), -1 confirmed but no mark measured, -2 the operator closed the window;
+// hidden again. And what a head cut, along the axes' positions (mm), for the simulated machine's
+// camera scene. Unset members: no camera window, nothing drawn.
+struct CardCameraHooks {
+    std::function<bool()> showHeadCamera;
+    std::function<int(double& x, double& y)> takeConfirmedCentre;
+    std::function<void()> hideHeadCamera;
+    std::function<void(int head, const std::vector<CPoint3D>& axisPath)> showCut;
+};
+// Installs the hooks and returns the previous ones; call while no motion runs.
+CardCameraHooks SetCardCameraHooks(CardCameraHooks hooks);
+const CardCameraHooks& GetCardCameraHooks();
 
 // What the machine's push buttons and the material feed tell the main frame and its panels: the
 // frame's stopped flag (read and set), a command posted to the bottom control panel (1545 its

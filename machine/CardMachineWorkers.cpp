@@ -9,6 +9,7 @@
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "machine/CardCalls.h"
+#include "machine/CardHooks.h"
 #include "machine/CardJob.h"
 #include "machine/CardPoll.h"
 #include "machine/NewMotionCard.h"
@@ -28,7 +29,6 @@ constexpr int kTextNotHomed = 652;
 constexpr int kTextSensorOffsetTestMissing = 9260;
 constexpr int kTextEdgeDetectionMissing = 9261;
 constexpr int kTextPlotHandOverMissing = 9262;
-constexpr int kTextCircleTestNeedsCamera = 9263;
 
 constexpr int kTravel = 2;
 constexpr int kLine = 0;
@@ -42,27 +42,6 @@ int RefuseWithMessage(int text) {
     ShowAndLogRunError(text);
     return 0;
 }
-
-// A test cut runs as the card's manual operation: the emergency stop (StopCutting) reaches it
-// through the manual thread's stop message, which the waits of the cut poll.
-class ManualOperationScope {
-public:
-    explicit ManualOperationScope(CNewMotionCard& card) : m_card(card) {
-        std::lock_guard<std::mutex> lock(card.m_hRunMutex);
-        card.m_bManualOperation = 1;
-        g_dwManualThreadId = ruviri::win::CurrentThreadId();
-        g_bCardRunning[0] = 1;
-    }
-    ~ManualOperationScope() {
-        std::lock_guard<std::mutex> lock(m_card.m_hRunMutex);
-        m_card.m_bManualOperation = 0;
-        g_dwManualThreadId = 0;
-        g_bCardRunning[0] = 0;
-    }
-
-private:
-    CNewMotionCard& m_card;
-};
 
 bool AnyToolOf(int tool, std::initializer_list<int> types) {
     return std::find(types.begin(), types.end(), tool) != types.end();
@@ -269,17 +248,11 @@ int CNewMotionCard::CutTestSensor() {
     return RefuseWithMessage(kTextSensorOffsetTestMissing);
 }
 
-int CNewMotionCard::CutTestCircle() {
-    // The circle's offset is found with the camera window, which this program does not reach
-    // from the card yet.
-    return RefuseWithMessage(kTextCircleTestNeedsCamera);
-}
-
 int CNewMotionCard::OffsetTestWorker() {
     if (m_Para.m_bOffsetConfigurationFuncionUseSensor)
         CutTestSensor();
     else
-        CutTestCircle();
+        CutTestCircle(GetCurrentHead());
     Log(kTextOffsetTestEnded);
     return 1;
 }
@@ -314,4 +287,24 @@ int CNewMotionCard::PlotWorker() {
     // The document's hand-over to the plot program is not in this program: nothing is sent, so
     // the plot run says so and ends.
     return RefuseWithMessage(kTextPlotHandOverMissing);
+}
+
+// --- Panel feed, dialog move, paper feed and paper stack ------------------------------------------
+
+int CNewMotionCard::PanelOperationWorker() {
+    const int result = RunPanelOperation(0.0, 0);
+    ruviri::SetBottomPanelIdle();
+    return result != 0 ? 1 : 0;
+}
+
+int CNewMotionCard::DialogMoveWorker() {
+    return RunDialogMove();
+}
+
+int CNewMotionCard::PaperFeedWorker() {
+    return FeedMaterial(0.0, 0);
+}
+
+int CNewMotionCard::PaperLiftWorker() {
+    return PositionPaperStack() ? 1 : 0;
 }

@@ -1037,10 +1037,26 @@ public:
     int CutTest3();
     int CutTest4();
     int CutTestSensor();
-    int CutTestCircle();
+    // The head's offset measured with a circle cut where the machine stands and found with the
+    // head camera (CardHeadOffsetTest.cpp); 1 when the offset was stored.
+    int CutTestCircle(int head);
     // The lift axis homed when needed and the paper stack positioned; the plot hand-over.
     int PaperHeightWorker();
     int PlotWorker();
+    // The bottom panel's feed by length (RunPanelOperation), then its start button back to idle.
+    int PanelOperationWorker();
+    // The move a settings dialog queued (RunDialogMove).
+    int DialogMoveWorker();
+    // The plain cutting run's material feed by the configured distance (FeedMaterial (0, 0)) and
+    // its paper stack brought to the height sensor (PositionPaperStack).
+    int PaperFeedWorker();
+    int PaperLiftWorker();
+    // The bottom panel's feed of the material by a length with axis 1 and its clamp (0: the
+    // pending feed length, the panel's typed length), run as the card's manual operation so that
+    // the panel's pause and stop end it; nonzero when it fed without a stop.
+    int RunPanelOperation(double length, int useGiven);
+    // The move request a settings dialog stored (QueueAxisCommand); 0 when none is stored.
+    int RunDialogMove();
 
 private:
     // The head that the current motion uses (0 to 4). The cutting thread switches it while the

@@ -72,8 +72,9 @@ unsigned int CardCommandThreadProc(void*) {
 // --- Machine workers of the settings dialogs, and those not built yet ---------------------------
 // A row whose card worker does not exist yet logs that and answers 0 until it is wired here.
 
-unsigned int RunMoveRequestThreadProc(void*) {
-    return NotAvailable("RunMoveRequestThreadProc");
+unsigned int RunMoveRequestThreadProc(void* parameter) {
+    // The move request is the card's pending command.
+    return CardCommandThreadProc(parameter);
 }
 
 unsigned int RunStepThreadProc(void*) {
@@ -85,7 +86,7 @@ unsigned int PaperHeightThreadProc(void*) {
 }
 
 unsigned int PaperLiftThreadProc(void*) {
-    return NotAvailable("PaperLiftThreadProc");
+    return RunCard(&CNewMotionCard::PaperLiftWorker);
 }
 
 unsigned int CaptureMoveThreadProc(void*) {
@@ -102,7 +103,7 @@ unsigned int MillToolMeasureThreadProc(void*) {
 }
 
 unsigned int DialogMoveThreadProc(void*) {
-    return NotAvailable("DialogMoveThreadProc");
+    return RunCard(&CNewMotionCard::DialogMoveWorker);
 }
 
 unsigned int OffsetTestThreadProc(void*) {

@@ -159,6 +159,33 @@ void Simulation::Reset() {
     m_v4l2.clear();
     m_noTop = false;
     m_journal = {};
+    m_toolOffsets.clear();
+}
+
+void Simulation::SetToolOffset(int head, cv::Point2d offset) {
+    if (head < 0)
+        return;
+    std::lock_guard lock(m_mutex);
+    if (m_toolOffsets.size() <= static_cast<std::size_t>(head))
+        m_toolOffsets.resize(static_cast<std::size_t>(head) + 1);
+    m_toolOffsets[static_cast<std::size_t>(head)] = offset;
+}
+
+cv::Point2d Simulation::ToolOffset(int head) const {
+    std::lock_guard lock(m_mutex);
+    if (head < 0 || static_cast<std::size_t>(head) >= m_toolOffsets.size())
+        return {};
+    return m_toolOffsets[static_cast<std::size_t>(head)];
+}
+
+void Simulation::AddCut(std::vector<cv::Point2d> tablePoints, double widthMm, bool closed) {
+    if (tablePoints.size() < 2)
+        return;
+    // The scene is shared with renderers that may be drawing it: the cut goes into a copy.
+    std::lock_guard lock(m_mutex);
+    auto scene = std::make_shared<Scene>(*m_scene);
+    scene->AddLine(std::move(tablePoints), widthMm, closed, {25, 25, 25});
+    m_scene = std::move(scene);
 }
 
 void Simulation::SetScene(Scene scene) {
@@ -377,6 +404,13 @@ bool Simulation::LoadConfiguration(const std::string& folder, std::vector<std::s
                 config->head.mirroredCamera = map["mirrored"] != "0";
             }
             SetVideoDevice(index, std::move(*config));
+        } else if (kind == "tool") {
+            const int head = map.count("head") ? std::atoi(map["head"].c_str()) : -1;
+            if (head < 0 || head > 4) {
+                messages.push_back(where + "tool needs head=0 to 4");
+                continue;
+            }
+            SetToolOffset(head, {std::atof(map["x"].c_str()), std::atof(map["y"].c_str())});
         } else if (kind == "topcamera") {
             DeviceConfig config =
                 DeviceConfig::TopCamera(map.count("name") ? map["name"] : "Simulated top camera");

@@ -144,6 +144,14 @@ public:
     std::shared_ptr<SimCamera> AddTopCamera(DeviceConfig config);
     std::vector<std::shared_ptr<SimCamera>> TopCameras() const;
 
+    // The simulated machine's tools: where the tool of a head cuts, relative to where the
+    // reference point of the axes stands (table mm: tool = axes + offset); (0, 0) unless set.
+    void SetToolOffset(int head, cv::Point2d offset);
+    cv::Point2d ToolOffset(int head) const;
+    // What a tool cut, drawn into the scene over the items already there: a dark kerf of the
+    // width along the table points (mm).
+    void AddCut(std::vector<cv::Point2d> tablePoints, double widthMm, bool closed);
+
     // Faults of the whole simulation (no device of a kind at all).
     void SetNoTopCamera(bool on);
     bool NoTopCamera() const;
@@ -168,6 +176,7 @@ private:
     std::vector<int> m_v4l2;
     bool m_noTop = false;
     Journal m_journal;
+    std::vector<cv::Point2d> m_toolOffsets;
 };
 
 // Log lines of the simulation go to the sink (stderr when none is set).

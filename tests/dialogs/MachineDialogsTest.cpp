@@ -422,6 +422,40 @@ TEST_F(MachineDialogs, AHomeOffsetHeldArrowStartsOneJogAndItsReleaseStopsIt) {
     EXPECT_FALSE(dialog.KeyJogRunning());
 }
 
+// The window shown and active: a held arrow jogs until another window takes the focus, which
+// stops the jog as the key's release would (the release then never comes to this window).
+TEST_F(MachineDialogs, AHomeOffsetJogStopsWhenTheWindowLosesTheFocus) {
+    CDlgAHomeOffsetSetting dialog(nullptr, &card);
+    dialog.SetMode(4);
+    dialog.OnInitDialog();
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(dialog.isActiveWindow());
+    const double start = ProfileMm(4);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QApplication::sendEvent(dialog.focusWidget() != nullptr ? dialog.focusWidget() : &dialog, &press);
+    ASSERT_TRUE(dialog.KeyJogRunning());
+    for (int i = 0; i < 10; ++i)
+        Sleep(10);
+
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dialog.isActiveWindow());
+    EXPECT_FALSE(dialog.KeyJogRunning());
+    Settle();
+    for (int i = 0; i < 50; ++i)
+        Sleep(10);  // the stop's deceleration
+    const double stopped = ProfileMm(4);
+    EXPECT_GT(stopped, start) << "the jog moved";
+    for (int i = 0; i < 20; ++i)
+        Sleep(10);
+    EXPECT_DOUBLE_EQ(ProfileMm(4), stopped) << "and stands since the focus went";
+    dialog.hide();
+}
+
 // --- Head positioning --------------------------------------------------------------------------------
 
 TEST_F(MachineDialogs, HeadPositioningTakesTheToolPositionAndReturnsTheLiftAxis) {
@@ -694,6 +728,50 @@ TEST_F(ToolSetting, AutomaticRunMeasuresClosesAndSwitchesEverythingOff) {
     EXPECT_NEAR(Reloaded().m_MaximalCutterDepth_base[2], p.m_MaximalCutterDepth_base[2], 1e-9);
 }
 
+// Escape typed into the shown window is consumed: the window stays with its outputs on. The close
+// box asks a running measurement to stop and keeps the window; without a run it closes the window,
+// switches off what it switched on and brings the lift axis back to 0.
+TEST_F(ToolSetting, EscapeIsConsumedAndTheCloseBoxClosesWithEverythingOff) {
+    MachineParameters& p = card.m_Para;
+    p.m_iCurrentTool[0] = 2;
+    p.m_i5VoltPort = 5;
+    CDlgDuiDaoWindow window(0, 0, nullptr, &card);
+    window.OnInitDialog();
+    window.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(card.IsOutputOn(1, 5));
+    window.OnDown();
+    Settle();
+    ASSERT_NEAR(ProfileMm(3), 5.0, 1e-6);
+
+    auto* edit = Item<QLineEdit>(window, 1383);
+    edit->setFocus();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(edit, &escape);
+    QKeyEvent escapeOnWindow(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&window, &escapeOnWindow);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window.IsClosed());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(card.IsOutputOn(1, 5));
+    EXPECT_NEAR(ProfileMm(3), 5.0, 1e-6);
+
+    card.m_bToolSettingBusy = 1;
+    EXPECT_FALSE(window.close()) << "a running measurement keeps the window";
+    EXPECT_FALSE(window.IsClosed());
+    EXPECT_EQ(card.m_bStopMotion[0], 1);
+    EXPECT_TRUE(card.IsOutputOn(1, 5));
+    card.m_bToolSettingBusy = 0;
+    card.m_bStopMotion[0] = card.m_bStopMotion[1] = 0;
+
+    window.close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.IsClosed());
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(card.IsOutputOn(1, 5));
+    EXPECT_NEAR(ProfileMm(3), 0.0, 1e-6);
+}
+
 TEST_F(ToolSetting, WindowGoneBeforeTheRunEndsDropsTheMessage) {
     card.m_Para.m_iCurrentTool[0] = 1;  // refused at once: no measurement
     auto window = std::make_unique<CDlgDuiDaoWindow>(0, 0, nullptr, &card);
@@ -909,7 +987,7 @@ TEST_F(MachineDialogs, WorkersWhoseRunIsMissingSaySoAndEndWithZero) {
     const Case cases[] = {
         {"edge detection", [this] { return card.EdgeDetectionWorker(1); }, 9261, 1292},
         {"sensor offset test", [this] { return card.CutTestSensor(); }, 9260, 0},
-        {"circle offset test", [this] { return card.CutTestCircle(); }, 9263, 0},
+        {"circle offset test", [this] { return card.CutTestCircle(0); }, 9263, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

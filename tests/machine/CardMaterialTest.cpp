@@ -561,4 +561,67 @@ TEST_F(ClampFeed, WithGearingTheConveyorFollowsAxisOneWhileClamped) {
     EXPECT_TRUE(GeneralOn(kFan));
 }
 
+// --- The workers of the feeds and the paper stack
+// ----------------------------------------------------------------------------
+
+TEST_F(Material, ThePaperFeedWorkerFeedsTheConfiguredDistance) {
+    MachineParameters& p = card.m_Para;
+    p.m_bisS3 = p.m_bisS3_T = 0;
+    p.m_bSpecialMachine = 1;
+    p.m_dFeedSpeed4Special = 6.0;
+    p.m_dDistance4Feed = 30.0;
+    p.m_dAxisMinTrave[2] = -2000.0;
+    p.m_dAxisMaxTravel[2] = 2000.0;
+    EXPECT_EQ(card.PaperFeedWorker(), 1);
+    EXPECT_NEAR(sim.PhysicalPosition(card.m_nAxisProfile[3]), 30'000.0, 1.0);
+}
+
+TEST_F(PaperStack, ThePaperLiftWorkerAnswersWhetherTheStackReachedTheSensor) {
+    HeightSensorAt(1500.0);
+    EXPECT_EQ(card.PaperLiftWorker(), 0);
+    EXPECT_EQ(card.m_bPaperStackReady, 0);
+    card.m_Para.m_bNoPaperFeed = 1;
+    EXPECT_EQ(card.PaperLiftWorker(), 1);
+    EXPECT_EQ(card.m_bPaperStackReady, 1);
+}
+
+TEST_F(PaperStack, ThePaperLiftWorkerBringsTheStackTopToTheSensor) {
+    HeightSensorAt(40.0);
+    EXPECT_EQ(card.PaperLiftWorker(), 1);
+    EXPECT_NEAR(sim.PhysicalPosition(card.m_nAxisProfile[3]) / 1000.0, 42.0, 0.2);
+}
+
+// The bottom panel's feed by length: the pending length, run as the manual operation so that the
+// panel's stop reaches it, and the panel's start button back to idle at the end either way.
+TEST_F(ClampFeed, ThePanelWorkerFeedsThePendingLengthAndTheStopEndsIt) {
+    int idle = 0;
+    int manualDuringFeed = -1;
+    ruviri::CardOperatorHooks hooks;
+    hooks.setBottomPanelIdle = [&] { ++idle; };
+    ruviri::CardOperatorHooks previous = ruviri::SetCardOperatorHooks(hooks);
+    CNewMotionCard* target = &card;
+    sim.Schedule(sim.Now() + 300'000, [target, &manualDuringFeed](ruviri::gts::SimCard&) {
+        manualDuringFeed = target->m_bManualOperation;
+    });
+    card.m_dPendingFeedLength = 350.0;
+    const std::int64_t start = sim.Now();
+    EXPECT_EQ(card.PanelOperationWorker(), 1);
+    const std::int64_t whole = sim.Now() - start;
+    EXPECT_EQ(Axis1Moves(), (std::vector<double>{100, -87.5, 87.5, -87.5, 87.5, -87.5, 87.5, -87.5}));
+    EXPECT_EQ(manualDuringFeed, 1);
+    EXPECT_EQ(card.m_bManualOperation, 0);
+    EXPECT_EQ(g_dwManualThreadId.load(), 0u);
+    EXPECT_EQ(idle, 1);
+
+    // The stop half way ends the feed there.
+    sim.ClearJournal();
+    sim.Schedule(sim.Now() + whole / 2, [target](ruviri::gts::SimCard&) { target->StopCutting(); });
+    EXPECT_EQ(card.PanelOperationWorker(), 0);
+    EXPECT_LT(Axis1Moves().size(), 8u);
+    EXPECT_FALSE(GeneralOn(11));
+    EXPECT_EQ(card.m_bManualOperation, 0);
+    EXPECT_EQ(idle, 2);
+    ruviri::SetCardOperatorHooks(previous);
+}
+
 }  // namespace

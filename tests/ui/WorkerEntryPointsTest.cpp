@@ -56,22 +56,25 @@ TEST_F(WorkerEntryPoints, DocumentWorkersRunTheirOperationOrAnswerZeroWithoutADo
 
 TEST_F(WorkerEntryPoints, TheCardCommandRunsThePendingCommand) {
     CNewMotionCard& card = ruviri::InitMachineCard();
-    // Command 29 only reports its status line: no motion.
-    card.m_iPendingCommand = 29;
-    card.m_bBusy = 1;
-    EXPECT_EQ(CardCommandThreadProc(nullptr), 1u);
-    EXPECT_EQ(card.m_bBusy, 0);
+    // Command 29 only reports its status line: no motion. The move request and the dialog move
+    // run the same pending command.
+    for (WorkerEntryPoint entry : {CardCommandThreadProc, RunMoveRequestThreadProc, DialogMoveThreadProc}) {
+        card.m_iPendingCommand = 29;
+        card.m_bBusy = 1;
+        EXPECT_EQ(entry(nullptr), 1u);
+        EXPECT_EQ(card.m_bBusy, 0);
+    }
+    // Nothing stored: the dialog move has nothing to run.
+    card.m_iPendingCommand = -1;
+    EXPECT_EQ(DialogMoveThreadProc(nullptr), 0u);
 }
 
 TEST_F(WorkerEntryPoints, RowsWhoseWorkersAreNotBuiltLogThatAndAnswerZero) {
     const struct {
         const char* name;
         WorkerEntryPoint entry;
-    } rows[] = {{"RunMoveRequestThreadProc", RunMoveRequestThreadProc},
-                {"RunStepThreadProc", RunStepThreadProc},
-                {"PaperLiftThreadProc", PaperLiftThreadProc},
+    } rows[] = {{"RunStepThreadProc", RunStepThreadProc},
                 {"CaptureMoveThreadProc", CaptureMoveThreadProc},
-                {"DialogMoveThreadProc", DialogMoveThreadProc},
                 {"PrepareCurvesThreadProc", PrepareCurvesThreadProc},
                 {"DocOperationThreadProc", DocOperationThreadProc},
                 {"DocCommand33158ThreadProc", DocCommand33158ThreadProc},
@@ -94,6 +97,8 @@ TEST_F(WorkerEntryPoints, MachineWorkerRowsRunTheCardsWorkers) {
         const char* name;
         WorkerEntryPoint entry;
     } rows[] = {{"PaperHeightThreadProc", PaperHeightThreadProc},
+                {"PaperLiftThreadProc", PaperLiftThreadProc},
+                {"DialogMoveThreadProc", DialogMoveThreadProc},
                 {"ToolSettingThreadProc", ToolSettingThreadProc},
                 {"MillToolMeasureThreadProc", MillToolMeasureThreadProc},
                 {"OffsetTestThreadProc", OffsetTestThreadProc},

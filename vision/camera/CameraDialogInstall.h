@@ -6,6 +6,10 @@
 // installs the simulated camera's pose source on the program's card and the restart routine, and
 // creates the one camera window (hidden, no parent) into g_pCameraDlg.
 void InstallCameraDialog();
+// The card's links to the head camera window of the head offset measurement (CardCameraHooks),
+// on the program's one camera window g_pCameraDlg, and the simulated machine's drawing of what a
+// tool cut into the camera scene. InstallCameraDialog installs them; UninstallCameraDialog removes them.
+void InstallHeadCameraHooks();
 // Stops the capture and deletes the window; g_pCameraDlg is null afterwards.
 void UninstallCameraDialog();
 // The restart message 1160: a new window replaces the old one, previews and comes to the front.

@@ -33,6 +33,35 @@ TEST_F(SimulationTest, TheShippedConfigurationGivesTheBuiltInMachinesCameras) {
     ASSERT_NE(Simulation::Instance().VideoDevice(0), nullptr);
     EXPECT_TRUE(Simulation::Instance().VideoDevice(0)->Config().head.mirroredCamera);
     EXPECT_GT(Simulation::Instance().CurrentScene()->items.size(), 10u);
+    EXPECT_EQ(Simulation::Instance().ToolOffset(0), cv::Point2d(2.5, -1.5));
+}
+
+// A tool line places a head's simulated tool; a cut goes over the scene as a kerf line and the
+// scene a renderer already holds stays as it was.
+TEST_F(SimulationTest, ToolOffsetsAndCuts) {
+    const auto folder = ruviri::test::ProgramFolder() / "simtools";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "CameraSimulation.txt") << "RUVIRI-CAMERAS 1\n"
+                                                      "tool head=1 x=-3 y=4.25\n"
+                                                      "tool x=1\n"
+                                                      "tool head=7 x=1\n";
+    std::vector<std::string> messages;
+    EXPECT_TRUE(Simulation::Instance().LoadConfiguration(folder.string(), messages));
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[0].find("line 3: tool needs head=0 to 4"), std::string::npos);
+    EXPECT_EQ(Simulation::Instance().ToolOffset(1), cv::Point2d(-3, 4.25));
+    EXPECT_EQ(Simulation::Instance().ToolOffset(0), cv::Point2d(0, 0));
+    EXPECT_EQ(Simulation::Instance().ToolOffset(4), cv::Point2d(0, 0));
+
+    const auto before = Simulation::Instance().CurrentScene();
+    Simulation::Instance().AddCut({{0, 0}, {10, 0}, {10, 10}}, 0.3, false);
+    Simulation::Instance().AddCut({{5, 5}}, 0.3, false);  // no line: nothing drawn
+    const auto after = Simulation::Instance().CurrentScene();
+    EXPECT_TRUE(before->items.empty());
+    ASSERT_EQ(after->items.size(), 1u);
+    EXPECT_EQ(after->items[0].kind, ItemKind::Line);
+    EXPECT_EQ(after->items[0].points.size(), 3u);
+    EXPECT_DOUBLE_EQ(after->items[0].width, 0.3);
 }
 
 TEST_F(SimulationTest, BadConfigurationLinesAreReported) {
