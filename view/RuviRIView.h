@@ -479,6 +479,9 @@ private:
     static CCompoundCurveArray& PreviewList(CRuviRIDoc& document);
     void AreaToolPress(CRuviRIDoc& document, const CDot& point);
     void AreaToolRelease(CRuviRIDoc& document, const CDot& point);
+    // The area tool's freehand line (kind 7) divides the area curve, or the selected or crossed
+    // curves of the job, into m_vecAreaParts.
+    void DivideByDrawnLine(CRuviRIDoc& document, CPolyline& drawn);
     void PlacePreviewCopies(CRuviRIDoc& document);
     void OpenTextDialog(const CDot& point);
     // The commands that enter the rotate (33043), drag (33046, 33308) and paste (33315) modes
