@@ -815,6 +815,8 @@ void CRuviRIView::EditModeRightRelease(unsigned flags, CPoint screenPoint) {
                 document->AppendManualOrderToPage();
                 g_iEditMode = 0;
                 SetStatusPaneText(1, GetLangText(kTextReady));
+                // The queue's red outlines and numbers go at once.
+                update();
             }
             break;
         case kVertexMode:
