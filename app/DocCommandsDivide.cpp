@@ -26,6 +26,16 @@ CBox3D BoxOf(const CPolyline& line) {
     return box;
 }
 
+// The page that holds the curve; null when none does.
+CCurveGroup* PageOf(const std::vector<CCurveGroup*>& pages, const CCompoundCurve* curve) {
+    for (CCurveGroup* page : pages)
+        if (page != nullptr)
+            for (int i = 0; i < page->GetCount(); ++i)
+                if (page->GetAt(i) == curve)
+                    return page;
+    return nullptr;
+}
+
 }  // namespace
 
 std::vector<CCompoundCurve*> CRuviRIDoc::DivideCurvesByPolyline(const CPolyline& line, CCompoundCurve* area) {
@@ -60,6 +70,8 @@ std::vector<CCompoundCurve*> CRuviRIDoc::DivideCurvesByPolyline(const CPolyline&
         infos.emplace_back().deleted = true;
         curve->m_bSelected = 0;
         curve->m_bCurveSelected = 0;
+        // The pieces are cut with the page of the curve they come from.
+        CCurveGroup* page = PageOf(m_arrPages, curve);
         for (CCompoundCurve* piece : pieces) {
             piece->m_pDoc = this;
             piece->m_iIndex = AppendCurve(piece);
@@ -67,10 +79,14 @@ std::vector<CCompoundCurve*> CRuviRIDoc::DivideCurvesByPolyline(const CPolyline&
             piece->m_bCCW = piece->IsCounterClockwiseOrOpen() ? 1 : 0;
             piece->BuildAreaPath();
             piece->m_bReady = 1;
-            if (m_arrPages.empty())
+            if (m_arrPages.empty()) {
                 RebuildPages();
-            else
+            } else if (page != nullptr) {
+                piece->m_iAuxB = 1;
+                page->m_curves.Add(piece);
+            } else {
                 AddCurveToCurrentPage(piece);
+            }
             RegisterCurveLayer(piece);
             made.push_back(piece);
         }

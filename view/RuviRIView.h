@@ -388,6 +388,8 @@ public:
     double m_dDragDX = 0.0;
     double m_dDragDY = 0.0;
     unsigned char m_bWheelIdle = 1;
+    // The pieces of the last division by a drawn line (the document's curves, not owned) and the
+    // curve the area division works on, when its tool set one.
     std::vector<CCompoundCurve*> m_vecAreaParts;
     CCompoundCurve* m_pAreaCurve = nullptr;
     CPoint3D m_ptMark1;

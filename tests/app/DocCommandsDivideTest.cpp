@@ -70,6 +70,21 @@ TEST_F(DivideCommandTest, TheAreaCurveOrTheSelectionIsAllThatIsDivided) {
     EXPECT_EQ(a->m_bUsed, 1);
 }
 
+TEST_F(DivideCommandTest, ThePiecesStayOnThePageOfTheirCurve) {
+    CCompoundCurve* first = Add(MakeRectangle(0, 0, 100, 40), 0);
+    auto* second = new CCurveGroup;
+    m_doc.m_arrPages.push_back(second);
+    m_doc.m_pCurPage = second;
+    const std::vector<CCompoundCurve*> pieces =
+        m_doc.DivideCurvesByPolyline(*Line({{30, -20}, {30, 60}}), first);
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(second->GetCount(), 0);
+    CCurveGroup* page = m_doc.m_arrPages.front();
+    ASSERT_EQ(page->GetCount(), 3);
+    EXPECT_EQ(page->GetAt(1), pieces[0]);
+    EXPECT_EQ(page->GetAt(2), pieces[1]);
+}
+
 TEST_F(DivideCommandTest, ALineThatDividesNothingRecordsNothing) {
     Add(MakeRectangle(0, 0, 100, 40), 0);
     EXPECT_TRUE(m_doc.DivideCurvesByPolyline(*Line({{-10, 50}, {110, 50}}), nullptr).empty());
