@@ -202,10 +202,9 @@ int CRuviRIDoc::RunSelectionTransform(int kind) {
         PostWaitIndicator(true);
     }
     auto finish = [&](int result) {
-        // The starter of a move or rotation cleared the idle flag before it started the worker.
-        if (always) {
-            g_bDocOpIdle = 1;
-        }
+        // The starter cleared the idle flag before it started the worker: the frame leaves the
+        // curves alone while their vertices change.
+        g_bDocOpIdle = 1;
         if (always || large) {
             PostWaitIndicator(false);
         }
@@ -353,7 +352,8 @@ bool CRuviRIDoc::StartBackgroundOperation(int (CNewMotionCard::*task)()) {
     }
     WaitForOperationWorker();
     if (task == &CNewMotionCard::MoveSelectionTask || task == &CNewMotionCard::RotateSelectionTask ||
-        task == &CNewMotionCard::PasteTask || task == &CNewMotionCard::FinishDragMoveTask) {
+        task == &CNewMotionCard::PasteTask || task == &CNewMotionCard::FinishDragMoveTask ||
+        task == &CNewMotionCard::ScaleSelectionTask || task == &CNewMotionCard::MirrorSelectionTask) {
         g_bDocOpIdle = 0;
     }
     m_operationWorker = std::make_unique<ruviri::win::Thread>([card, task] { (card->*task)(); });

@@ -770,6 +770,19 @@ public:
     // forgotten, the selection emptied). The layer assignment of a curve is RegisterCurveLayer.
     void CutAtMark(CCompoundCurve* curve);
     void FinishVertexEdit();
+    // The division by a line drawn across the curves (the area tool's freehand line): the area
+    // curve when one is given, else the selected curves, else every curve of the job; each curve
+    // the line divides gives way to its pieces (DivideByPolyline), all in one undoable step, on
+    // the current page and the curve's layer. Returns the pieces (the document owns them); none
+    // when the line divides nothing.
+    std::vector<CCompoundCurve*> DivideCurvesByPolyline(const CPolyline& line, CCompoundCurve* area);
+    // The cutting queue of a head's remaining jobs: the head's curves of the current page leave
+    // the page, and those not yet cut wait in the manual-order list for the operator's order (edit
+    // mode 8), the head keeping that order. kQueueNoHead when the head is not 0 to 2,
+    // kQueueNoJob when the page holds no curve of it; else the number of curves queued.
+    static constexpr int kQueueNoHead = -1;
+    static constexpr int kQueueNoJob = -2;
+    int QueueHeadRemainingJobs(int head);
 
     // The commands' state: the preview copies drawn under g_bShowPreview (owned), the curves the
     // select-all copy keeps, the curves of the start-point pick and the cut, the pending pick of interaction

@@ -145,7 +145,7 @@ CDlgLeftControl::CDlgLeftControl(CMainFrame* frame, QWidget* parent) : QWidget(p
     m_buttons[1742]->setEnabled(static_cast<bool>(hooks.openSealPart));
     m_buttons[1743]->setEnabled(static_cast<bool>(hooks.openEdgeDetection));
     m_buttons[11098]->setEnabled(static_cast<bool>(hooks.createAlignPanel));
-    for (int id : {1935, 1679, 1687})
+    for (int id : {1935, 1679})
         m_buttons[id]->setEnabled(false);
     if (hooks.createPathBar)
         m_pFrame->m_pPathBar = hooks.createPathBar(*this);
@@ -272,6 +272,26 @@ void CDlgLeftControl::ToggleVertexEdit() {
     }
     ShowMessageBox("No curve", 0, 0);
     button->setChecked(false);
+}
+
+void CDlgLeftControl::QueueRemainingJobs() {
+    CRuviRIDoc* document = Document();
+    if (g_iEditMode != 0 || document == nullptr || g_pMotionCard == nullptr)
+        return;
+    const int result = document->QueueHeadRemainingJobs(g_pMotionCard->GetCurrentHead());
+    if (result == CRuviRIDoc::kQueueNoHead) {
+        ShowMessageBox(GetLangText(733).GetString(), 0, 0);
+        return;
+    }
+    if (result == CRuviRIDoc::kQueueNoJob) {
+        ShowMessageBox(GetLangText(732).GetString(), 0, 0);
+        return;
+    }
+    // The view draws the queue and its numbers while the operator picks the order.
+    if (CRuviRIView* view = m_pFrame->View()) {
+        document->m_listManualOrder.m_pTextPrinter = view;
+        view->update();
+    }
 }
 
 void CDlgLeftControl::ToggleDisplay(int id) {
@@ -408,7 +428,7 @@ bool CDlgLeftControl::OnButton(int id) {
             NotAvailable("the nesting commands of the bar");
             return true;
         case 1687:
-            NotAvailable("the queue of a head's remaining jobs");
+            QueueRemainingJobs();
             return true;
         default:
             return false;

@@ -57,6 +57,8 @@ private:
     void OpenTransferPanel();
     void ToggleVertexEdit();
     void ToggleDisplay(int id);
+    // Button 1687: the current head's remaining jobs of the page wait for the operator's order.
+    void QueueRemainingJobs();
     void ToggleMeasure();
     static void NotAvailable(const char* what);
 

@@ -20,6 +20,10 @@
 
 namespace {
 
+// The labels of the two mirror buttons, as the curves flip on the screen.
+constexpr int kTextMirrorLeftRight = 9520;
+constexpr int kTextMirrorUpDown = 9521;
+
 QString Text(int number) {
     return QString::fromUtf8(GetLangText(number).GetString());
 }
@@ -128,14 +132,14 @@ CTransferPanel::CTransferPanel(CMainFrame* frame, QWidget* parent)
     scaleGrid->addWidget(factorLabel, 0, 0);
     scaleGrid->addWidget(m_comboFactor, 0, 1);
     scaleGrid->addWidget(scale, 1, 0, 1, 2);
-    // The pair of corner-dependent transfer-list operations; their document operations are not
-    // built yet, so the buttons show greyed.
+    // The pair of mirrors whose axis the machine's origin corner chooses.
     auto* pair = new QHBoxLayout;
     for (const char* id : {"2135", "2136"}) {
         auto* button = new QPushButton(this);
         button->setObjectName(id);
-        button->setEnabled(false);
         button->setAutoDefault(false);
+        const int number = QString(id).toInt();
+        connect(button, &QPushButton::clicked, this, [this, number] { Mirror(number); });
         pair->addWidget(button);
     }
     auto* close = new QPushButton("<<", this);
@@ -179,9 +183,17 @@ void CTransferPanel::Relabel(int mode) {
     const struct {
         const char* id;
         int text;
-    } kTexts[] = {{"1900", 1382}, {"1648", 1378}, {"2131", 1379}, {"2132", 1380},
-                  {"2128", 1381}, {"2130", 1383}, {"2129", 1384}, {"2133", 1385},
-                  {"2134", 1384}, {"2135", 1386}, {"2136", 1387}};
+    } kTexts[] = {{"1900", 1382},
+                  {"1648", 1378},
+                  {"2131", 1379},
+                  {"2132", 1380},
+                  {"2128", 1381},
+                  {"2130", 1383},
+                  {"2129", 1384},
+                  {"2133", 1385},
+                  {"2134", 1384},
+                  {"2135", kTextMirrorUpDown},
+                  {"2136", kTextMirrorLeftRight}};
     for (const auto& t : kTexts) {
         QWidget* w = findChild<QWidget*>(t.id);
         if (auto* label = qobject_cast<QLabel*>(w))
@@ -272,6 +284,22 @@ void CTransferPanel::Scale() {
         return;
     document->m_dOpArg1 = m_comboFactor->currentText().toDouble();
     document->StartBackgroundOperation(&CNewMotionCard::ScaleSelectionTask);
+}
+
+void CTransferPanel::Mirror(int button) {
+    CRuviRIView* view = m_pFrame->View();
+    CRuviRIDoc* document = view != nullptr ? view->GetDocument() : nullptr;
+    if (document == nullptr)
+        return;
+    ReadInputs();
+    // Corners 1 and 3 turn the table a quarter, so the two buttons swap their axes there and the
+    // curves flip the same way on the screen whatever the corner.
+    const int corner = g_pMotionCard != nullptr ? g_pMotionCard->m_Para.m_bOriginPosition : 0;
+    const bool turned = corner == 1 || corner == 3;
+    const bool aboutHorizontal = button == 2136 ? turned : !turned;
+    document->m_nMirrorMode = aboutHorizontal ? 1 : 0;
+    document->StartBackgroundOperation(&CNewMotionCard::MirrorSelectionTask);
+    view->update();
 }
 
 void CTransferPanel::closeEvent(QCloseEvent* event) {

@@ -31,6 +31,8 @@ public:
     void StepMove(int button);
     void StepRotate(int sign);
     void Scale();
+    // Buttons 2135 and 2136: mirror the transfer list about the axis the origin corner gives.
+    void Mirror(int button);
 
     int m_nRelabelMode = 0;
 

@@ -388,6 +388,8 @@ public:
     double m_dDragDX = 0.0;
     double m_dDragDY = 0.0;
     unsigned char m_bWheelIdle = 1;
+    // The pieces of the last division by a drawn line (the document's curves, not owned) and the
+    // curve the area division works on, when its tool set one.
     std::vector<CCompoundCurve*> m_vecAreaParts;
     CCompoundCurve* m_pAreaCurve = nullptr;
     CPoint3D m_ptMark1;
@@ -479,6 +481,9 @@ private:
     static CCompoundCurveArray& PreviewList(CRuviRIDoc& document);
     void AreaToolPress(CRuviRIDoc& document, const CDot& point);
     void AreaToolRelease(CRuviRIDoc& document, const CDot& point);
+    // The area tool's freehand line (kind 7) divides the area curve, or the selected or crossed
+    // curves of the job, into m_vecAreaParts.
+    void DivideByDrawnLine(CRuviRIDoc& document, CPolyline& drawn);
     void PlacePreviewCopies(CRuviRIDoc& document);
     void OpenTextDialog(const CDot& point);
     // The commands that enter the rotate (33043), drag (33046, 33308) and paste (33315) modes

@@ -484,6 +484,10 @@ void CRuviRIView::DrawDocumentEntities(GLenum mode) {
         }
         if (batching)
             m_plainCurves.Draw();
+        // A head's queue waiting for its cutting order has left its page: the list draws it, with
+        // the order's numbers.
+        if (mode == GL_RENDER && g_iEditMode == kManualOrderViewState)
+            document->m_listManualOrder.Draw(&m_drawContext);
         if (named)
             glPopName();
     }

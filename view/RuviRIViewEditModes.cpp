@@ -666,9 +666,7 @@ void CRuviRIView::AreaToolRelease(CRuviRIDoc& document, const CDot& point) {
             break;
         case 7:
             if (tool.m_pPolyline != nullptr) {
-                // The division of the area curve by the drawn line has no curve operation yet.
-                if (m_pAreaCurve != nullptr)
-                    WriteLog("area division: the division by a drawn line is not available");
+                DivideByDrawnLine(document, *tool.m_pPolyline);
                 tool.Clear();
                 tool.Reset();
                 g_iEditMode = 0;
@@ -677,6 +675,54 @@ void CRuviRIView::AreaToolRelease(CRuviRIDoc& document, const CDot& point) {
         default:
             break;
     }
+}
+
+void CRuviRIView::DivideByDrawnLine(CRuviRIDoc& document, CPolyline& drawn) {
+    // The area curve, or else the curves of the job, whose box the line's ends reach beyond.
+    CBox3D reach;
+    bool any = false;
+    if (m_pAreaCurve != nullptr && document.IsLiveCurve(m_pAreaCurve)) {
+        reach = m_pAreaCurve->GetBoundingRect(true);
+        any = true;
+    } else {
+        m_pAreaCurve = nullptr;
+        for (INT_PTR i = 0; i < document.m_arrCurves.GetSize(); ++i) {
+            CCompoundCurve* curve = document.m_arrCurves[i];
+            if (curve == nullptr || curve->m_bUsed != 0)
+                continue;
+            const CBox3D box = curve->GetBoundingRect(false);
+            if (!any)
+                reach = box;
+            reach.Set(std::min(reach.m_dMinX, box.m_dMinX), std::max(reach.m_dMaxX, box.m_dMaxX),
+                      std::min(reach.m_dMinY, box.m_dMinY), std::max(reach.m_dMaxY, box.m_dMaxY), 0.0, 0.0);
+            any = true;
+        }
+    }
+    if (!any)
+        return;
+    // The freehand points thinned out, the ends carried beyond the curves, and the line closed.
+    CPolyline thinned;
+    drawn.CopyVerticesTo(&thinned, false, 0.0);
+    thinned.Simplify(0, 3, 3.0, 0.0);
+    thinned.Simplify(6, 0, 3.0, 0.0);
+    if (thinned.GetCount() < 2)
+        return;
+    CPolyline line;
+    for (int i = 0; i < thinned.GetCount(); ++i) {
+        const CPoint3D p = thinned.GetVertex(i);
+        // A straight stroke thins out to its two ends, which the end extension leaves where they
+        // are; a middle point lets it carry them out too.
+        if (i == 1 && thinned.GetCount() == 2) {
+            const CPoint3D a = thinned.GetVertex(0);
+            line.AddVertexXYZ((a.m_dX + p.m_dX) / 2.0, (a.m_dY + p.m_dY) / 2.0, 0.0);
+        }
+        line.AddVertexXYZ(p.m_dX, p.m_dY, 0.0);
+    }
+    line.ExtendEnds((reach.m_dMaxX - reach.m_dMinX) + (reach.m_dMaxY - reach.m_dMinY));
+    line.AddVertex(line.GetVertex(0));
+    m_vecAreaParts = document.DivideCurvesByPolyline(line, m_pAreaCurve);
+    if (m_vecAreaParts.empty())
+        WriteLog("area division: the drawn line divides no curve");
 }
 
 void CRuviRIView::PlacePreviewCopies(CRuviRIDoc& document) {
@@ -769,6 +815,8 @@ void CRuviRIView::EditModeRightRelease(unsigned flags, CPoint screenPoint) {
                 document->AppendManualOrderToPage();
                 g_iEditMode = 0;
                 SetStatusPaneText(1, GetLangText(kTextReady));
+                // The queue's red outlines and numbers go at once.
+                update();
             }
             break;
         case kVertexMode:

@@ -379,6 +379,65 @@ TEST_F(MainViewEditModes, AreaToolsCollectTheirPointsAndTheFreehandToolEnds) {
     EXPECT_EQ(g_iEditMode, 0);
 }
 
+TEST_F(MainViewEditModes, AFreehandLineDividesTheCurvesItCrossesAndOneUndoReturnsThem) {
+    struct Case {
+        const char* name;
+        bool areaCurve;  // the area curve set, as the area division tool sets it
+        bool select;     // else the selection, else every curve the line crosses
+        int crossedDivided;
+        int asideDivided;
+    };
+    const Case cases[] = {{"every crossed curve", false, false, 1, 1},
+                          {"the selection", false, true, 1, 0},
+                          {"the area curve", true, false, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCompoundCurve* crossed = AddSquare(280, 280, 40);
+        CCompoundCurve* aside = AddSquare(290, 340, 20);
+        if (c.select)
+            Select(crossed);
+        View().m_pAreaCurve = c.areaCurve ? crossed : nullptr;
+        const INT_PTR before = m_document->m_arrCurves.GetSize();
+        CDynamicDraw& tool = m_document->m_DynamicDraw;
+        g_iEditMode = 11;
+        tool.SetType(7);
+        // A stroke that starts and ends inside the squares' reach: its ends are carried out.
+        Press(300, 285);
+        for (double y = 286; y <= 355; y += 3)
+            Move(300 + (y > 320 ? 0.5 : -0.5), y);
+        Release(300, 355);
+        EXPECT_EQ(g_iEditMode, 0);
+        EXPECT_EQ(tool.m_pPolyline, nullptr);
+        EXPECT_EQ(crossed->m_bUsed, c.crossedDivided);
+        EXPECT_EQ(aside->m_bUsed, c.asideDivided);
+        const int divided = c.crossedDivided + c.asideDivided;
+        EXPECT_EQ(View().m_vecAreaParts.size(), static_cast<std::size_t>(2 * divided));
+        EXPECT_EQ(m_document->m_arrCurves.GetSize(), before + 2 * divided);
+        // Each piece lies on one side of the stroke, which wavers by a pixel.
+        for (CCompoundCurve* piece : View().m_vecAreaParts) {
+            const CBox3D box = piece->GetBoundingRect(true);
+            EXPECT_TRUE(std::fabs(box.m_dMaxX - 300) < 1.5 || std::fabs(box.m_dMinX - 300) < 1.5)
+                << box.m_dMinX << " to " << box.m_dMaxX;
+        }
+        if (c.crossedDivided && !c.asideDivided)
+            SaveScreenshot(Grab(), std::string("area-division-") + (c.areaCurve ? "area" : "selection"));
+        m_document->m_UndoStack.Undo();
+        EXPECT_EQ(crossed->m_bUsed, 0);
+        EXPECT_EQ(aside->m_bUsed, 0);
+        for (CCompoundCurve* piece : View().m_vecAreaParts)
+            EXPECT_EQ(piece->m_bUsed, 1);
+        // The next case starts without these.
+        View().m_pAreaCurve = nullptr;
+        View().m_vecAreaParts.clear();
+        m_document->ClearSelection();
+        m_document->m_arrSelObjects.RemoveAll();
+        for (INT_PTR i = 0; i < m_document->m_arrCurves.GetSize(); ++i)
+            m_document->m_arrCurves[i]->m_bUsed = 1;
+        m_document->m_UndoStack.ClearUndo();
+        m_document->m_UndoStack.ClearRedo();
+    }
+}
+
 TEST_F(MainViewEditModes, AreaPickModeSelectsWithARubberBand) {
     CCompoundCurve* a = AddSquare(290, 290, 20);
     g_iEditMode = 17;

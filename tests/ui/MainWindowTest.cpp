@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/DocCommands.h"
 #include "app/DocDisplayState.h"
 #include "app/DrawingImport.h"
 #include "app/ImportGroupChooser.h"
@@ -228,6 +229,56 @@ TEST_F(MainWindow, ShiftNShowsThePartTilesAndEachPlacementInTheViewCountsDown) {
     EXPECT_EQ(g_iEditMode, 0) << "placing ended with the last copy";
     ASSERT_TRUE(frame.OnCommand(33310));
     EXPECT_EQ(m_document->m_pNestClientView, view) << "one view per document";
+}
+
+TEST_F(MainWindow, PlacingNestedPartsSelectsEachPlacedCopyAndCtrlMiddleClickEndsEarly) {
+    CMainFrame& frame = ShowFrame();
+    ruviri::InitApplicationProcess(*qApp);
+    SetImportGroupChooser({});
+    SetImportFilterChooser({});
+    frame.SetDocumentCommandHandler([this](unsigned id) { return m_document->OnCmdMsg(id) != FALSE; });
+    m_document->m_arrCurves.Add(SquareCurve(0, 0, 30, 0));
+    ASSERT_TRUE(frame.OnCommand(33310));
+    auto* nest = qobject_cast<CDlgNestClientView*>(m_document->m_pNestClientView);
+    ASSERT_NE(nest, nullptr);
+    ASSERT_EQ(nest->GetTileCount(), 1);
+    CentreOn(150, 100, 1.0);
+    const auto place = [this](double x) {
+        const QPoint at = Screen(x, 100).toPoint();
+        View().OnMouseMove(0, CPoint(at.x(), at.y()));
+        QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+    };
+    // A nest count of 3: three copies, each the selection alone, then the mode ends.
+    nest->CountEdit(0)->setText("3");
+    nest->OnDoubleClickAt(nest->PartView(0)->geometry().center());
+    ASSERT_EQ(g_iEditMode, 5);
+    for (int copy = 0; copy < 3; ++copy) {
+        SCOPED_TRACE(copy);
+        place(100 + 50 * copy);
+        const int last = static_cast<int>(m_document->m_arrCurves.GetSize()) - 1;
+        ASSERT_EQ(m_document->m_arrSelIndex.GetSize(), 1) << "the placed copy alone is selected";
+        EXPECT_EQ(m_document->m_arrSelIndex[0], last);
+        EXPECT_EQ(m_document->m_arrCurves[last]->m_bSelected, 1);
+        for (int i = 0; i < last; ++i)
+            EXPECT_EQ(m_document->m_arrCurves[i]->m_bSelected, 0) << "curve " << i;
+        EXPECT_EQ(nest->CountEdit(0)->text(), QString::number(2 - copy));
+        EXPECT_EQ(g_iEditMode, copy < 2 ? 5 : 0);
+    }
+    SaveScreenshot(frame.grab().toImage(), "nest-client-three-placements");
+    // Ctrl with the middle button ends placing before the count is used up.
+    nest->CountEdit(0)->setText("5");
+    nest->OnDoubleClickAt(nest->PartView(0)->geometry().center());
+    ASSERT_EQ(g_iEditMode, 5);
+    place(300);
+    const INT_PTR placed = m_document->m_arrCurves.GetSize();
+    QTest::mouseClick(&View(), Qt::MiddleButton, Qt::ControlModifier, Screen(350, 100).toPoint());
+    QApplication::processEvents();
+    EXPECT_EQ(g_iEditMode, 0);
+    EXPECT_EQ(g_bShowPreview, 0);
+    place(350);
+    EXPECT_EQ(m_document->m_arrCurves.GetSize(), placed) << "nothing is placed after the end";
+    EXPECT_EQ(nest->CountEdit(0)->text(), "4");
 }
 
 TEST_F(MainWindow, NestTaskWindowAddsASheetAndExecuteWritesTheSheetFiles) {

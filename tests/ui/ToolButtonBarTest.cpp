@@ -66,8 +66,9 @@ TEST_F(ToolButtonBar, SitsInTheLeftPaneWithItsButtonsAndTooltips) {
     EXPECT_EQ(Bar().Button(1694)->toolTip(), QString::fromUtf8(GetLangText(1403).GetString()));
     EXPECT_EQ(m_frame->m_pPathBar, nullptr) << "the path bar comes with its own window";
     // The windows that are not built yet show greyed, and a click only logs.
-    for (int id : {1742, 1743, 11098, 1935, 1679, 1687})
+    for (int id : {1742, 1743, 11098, 1935, 1679})
         EXPECT_FALSE(Bar().Button(id)->isEnabled()) << id;
+    EXPECT_TRUE(Bar().Button(1687)->isEnabled());
     EXPECT_TRUE(Bar().OnButton(1742));
     EXPECT_TRUE(m_messages.empty());
     SaveScreenshot(m_frame->grab().toImage(), "toolbar-in-main-window");
@@ -176,6 +177,107 @@ TEST_F(ToolButtonBar, TransferPanelMovesByItsStepAsOnTheScreenAndRotates) {
     EXPECT_FALSE(transfer->isVisible());
     EXPECT_FALSE(m_frame->GetNudgeSettings().m_bEnabled);
     EXPECT_EQ(m_document->m_arrSelKind.GetSize(), 0);
+}
+
+TEST_F(ToolButtonBar, MirrorButtonsFlipTheTransferListAboutTheAxisTheCornerChooses) {
+    // Mode 0 mirrors left to right (x about the centre), mode 1 top to bottom; corners 1 and 3
+    // turn the table a quarter, so there the buttons swap.
+    struct Case {
+        int corner;
+        int button;
+        int mode;
+    };
+    const Case cases[] = {{0, 2136, 0}, {0, 2135, 1}, {1, 2136, 1}, {1, 2135, 0},
+                          {2, 2136, 0}, {2, 2135, 1}, {3, 2136, 1}, {3, 2135, 0}};
+    // A right triangle, its right angle at (300, 300), its box 20 wide and 10 high.
+    auto* curve = new CCompoundCurve;
+    for (const auto& p : {std::pair{300.0, 300.0}, {320.0, 300.0}, {300.0, 310.0}, {300.0, 300.0}})
+        curve->m_aVertices.Add(new CDot(p.first, p.second, 0));
+    curve->TestClosed();
+    curve->m_pDoc = m_document.get();
+    curve->m_iIndex = static_cast<int>(m_document->m_arrCurves.Add(curve));
+    m_document->RebuildPages();
+    curve->m_bSelected = curve->m_bCurveSelected = 1;
+    m_document->m_arrSelKind.Add(6);
+    m_document->m_arrSelIndex.Add(curve->m_iIndex);
+    Click(11097);
+    CTransferPanel* transfer = Bar().TransferPanel();
+    ASSERT_NE(transfer, nullptr);
+    MachineParameters& para = ruviri::InitMachineCard().m_Para;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "corner " << c.corner << " button " << c.button);
+        para.m_bOriginPosition = c.corner;
+        auto* button = Child<QPushButton>(transfer, std::to_string(c.button).c_str());
+        ASSERT_TRUE(button->isEnabled());
+        button->click();
+        m_document->WaitForOperationWorker();
+        EXPECT_EQ(m_document->m_nMirrorMode, c.mode);
+        const CDot* corner = curve->m_aVertices[0];
+        EXPECT_NEAR(corner->m_dX, c.mode == 0 ? 320.0 : 300.0, 1e-9);
+        EXPECT_NEAR(corner->m_dY, c.mode == 1 ? 310.0 : 300.0, 1e-9);
+        EXPECT_EQ(g_bDocOpIdle, 1) << "the frame draws the curves again";
+        // One undo puts the triangle back.
+        m_document->m_UndoStack.Undo();
+        EXPECT_NEAR(curve->m_aVertices[0]->m_dX, 300.0, 1e-9);
+        EXPECT_NEAR(curve->m_aVertices[0]->m_dY, 300.0, 1e-9);
+    }
+    para.m_bOriginPosition = 0;
+    Child<QPushButton>(transfer, "2136")->click();
+    m_document->WaitForOperationWorker();
+    QTest::qWait(20);
+    SaveScreenshot(m_frame->grab().toImage(), "transfer-panel-mirrored");
+}
+
+TEST_F(ToolButtonBar, QueueButtonHandsTheCurrentHeadsRemainingJobsToTheManualOrder) {
+    CNewMotionCard& card = ruviri::InitMachineCard();
+    CCompoundCurve* a = SquareCurve(200, 200, 20, 1);
+    CCompoundCurve* b = SquareCurve(260, 200, 20, 1);
+    CCompoundCurve* other = SquareCurve(320, 200, 20, 0);
+    for (CCompoundCurve* curve : {a, b, other}) {
+        curve->m_pDoc = m_document.get();
+        curve->m_iIndex = static_cast<int>(m_document->m_arrCurves.Add(curve));
+    }
+    m_document->RebuildPages();
+    ASSERT_NE(m_document->m_pCurPage, nullptr);
+    // A head outside the bar's three heads, and a head without curves on the page.
+    card.SetCurrentHead(3);
+    Click(1687);
+    card.SetCurrentHead(2);
+    Click(1687);
+    ASSERT_EQ(m_messages.size(), 2u);
+    EXPECT_EQ(m_messages[0], GetLangText(733).GetString());
+    EXPECT_EQ(m_messages[1], GetLangText(732).GetString());
+    EXPECT_EQ(g_iEditMode, 0);
+    // Not while another edit runs.
+    card.SetCurrentHead(1);
+    g_iEditMode = 2;
+    Click(1687);
+    EXPECT_EQ(m_document->m_listManualOrder.GetSize(), 0);
+    g_iEditMode = 0;
+    card.m_bManualOrder[1] = 0;
+    Click(1687);
+    EXPECT_EQ(g_iEditMode, 8);
+    ASSERT_EQ(m_document->m_listManualOrder.GetSize(), 2);
+    EXPECT_EQ(card.m_bManualOrder[1], 1);
+    EXPECT_EQ(m_document->m_listManualOrder.m_pTextPrinter, &View());
+    // The operator takes b first, then ends the order with a right click.
+    CentreOn(250, 210, 2.0);
+    const QPoint onB = Screen(260, 210).toPoint();
+    QTest::mouseMove(&View(), onB);
+    View().OnMouseMove(0, CPoint(onB.x(), onB.y()));
+    QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, onB);
+    QApplication::processEvents();
+    SaveScreenshot(Grab(), "queue-remaining-jobs-order");
+    QTest::mouseClick(&View(), Qt::RightButton, Qt::NoModifier, onB);
+    QApplication::processEvents();
+    EXPECT_EQ(g_iEditMode, 0);
+    CCurveGroup* page = m_document->m_pCurPage;
+    ASSERT_EQ(page->GetCount(), 3);
+    EXPECT_EQ(page->GetAt(0), other);
+    EXPECT_EQ(page->GetAt(1), b) << "the order the operator chose";
+    EXPECT_EQ(page->GetAt(2), a);
+    card.m_bManualOrder[1] = 0;
+    card.SetCurrentHead(0);
 }
 
 TEST_F(ToolButtonBar, DrawingParameterPanelPagesAndTheShapesItDraws) {

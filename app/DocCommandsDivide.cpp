@@ -1,0 +1,107 @@
+// The division of the job's curves by a line the operator draws across them.
+#include <algorithm>
+#include <vector>
+
+#include "app/RuviRIDoc.h"
+#include "geometry/CompoundCurveDivide.h"
+#include "geometry/Polyline.h"
+
+namespace {
+
+bool BoxesMeet(const CBox3D& a, const CBox3D& b) {
+    return a.m_dMinX <= b.m_dMaxX && b.m_dMinX <= a.m_dMaxX && a.m_dMinY <= b.m_dMaxY &&
+           b.m_dMinY <= a.m_dMaxY;
+}
+
+CBox3D BoxOf(const CPolyline& line) {
+    CBox3D box;
+    for (int i = 0; i < line.GetCount(); ++i) {
+        const CPoint3D p = line.GetVertex(i);
+        if (i == 0)
+            box.Set(p.m_dX, p.m_dX, p.m_dY, p.m_dY, 0.0, 0.0);
+        else
+            box.Set(std::min(box.m_dMinX, p.m_dX), std::max(box.m_dMaxX, p.m_dX),
+                    std::min(box.m_dMinY, p.m_dY), std::max(box.m_dMaxY, p.m_dY), 0.0, 0.0);
+    }
+    return box;
+}
+
+// The page that holds the curve; null when none does.
+CCurveGroup* PageOf(const std::vector<CCurveGroup*>& pages, const CCompoundCurve* curve) {
+    for (CCurveGroup* page : pages)
+        if (page != nullptr)
+            for (int i = 0; i < page->GetCount(); ++i)
+                if (page->GetAt(i) == curve)
+                    return page;
+    return nullptr;
+}
+
+}  // namespace
+
+std::vector<CCompoundCurve*> CRuviRIDoc::DivideCurvesByPolyline(const CPolyline& line, CCompoundCurve* area) {
+    std::vector<CCompoundCurve*> made;
+    if (line.GetCount() < 2)
+        return made;
+    std::vector<CCompoundCurve*> targets;
+    if (area != nullptr) {
+        if (IsLiveCurve(area) && area->m_bUsed == 0)
+            targets.push_back(area);
+    } else {
+        for (CCompoundCurve* curve : GetSelectedCurves())
+            if (curve != nullptr && curve->m_bUsed == 0)
+                targets.push_back(curve);
+        if (targets.empty()) {
+            const CBox3D reach = BoxOf(line);
+            for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
+                CCompoundCurve* curve = m_arrCurves[i];
+                if (curve != nullptr && curve->m_bUsed == 0 && curve->m_bHidden == 0 &&
+                    BoxesMeet(curve->GetBoundingRect(true), reach))
+                    targets.push_back(curve);
+            }
+        }
+    }
+    std::vector<CEntity*> objects;
+    std::vector<EntityInfo> infos;
+    for (CCompoundCurve* curve : targets) {
+        std::vector<CCompoundCurve*> pieces;
+        if (!DivideByPolyline(*curve, line, pieces))
+            continue;
+        objects.push_back(curve);
+        infos.emplace_back().deleted = true;
+        curve->m_bSelected = 0;
+        curve->m_bCurveSelected = 0;
+        // The pieces are cut with the page of the curve they come from.
+        CCurveGroup* page = PageOf(m_arrPages, curve);
+        for (CCompoundCurve* piece : pieces) {
+            piece->m_pDoc = this;
+            piece->m_iIndex = AppendCurve(piece);
+            piece->UpdateDirectionMarks();
+            piece->m_bCCW = piece->IsCounterClockwiseOrOpen() ? 1 : 0;
+            piece->BuildAreaPath();
+            piece->m_bReady = 1;
+            if (m_arrPages.empty()) {
+                RebuildPages();
+            } else if (page != nullptr) {
+                piece->m_iAuxB = 1;
+                page->m_curves.Add(piece);
+            } else {
+                AddCurveToCurrentPage(piece);
+            }
+            RegisterCurveLayer(piece);
+            made.push_back(piece);
+        }
+    }
+    if (objects.empty())
+        return made;
+    // The command shows the pieces and hides the divided curves; its undo does the opposite.
+    for (CCompoundCurve* piece : made) {
+        piece->m_bUsed = 1;
+        objects.push_back(piece);
+        infos.emplace_back().deleted = false;
+    }
+    m_arrSelKind.RemoveAll();
+    m_arrSelIndex.RemoveAll();
+    RecordChange(OBJ_SET_DELETED, std::move(objects), std::move(infos));
+    RefreshViews();
+    return made;
+}
