@@ -160,6 +160,12 @@ BOOL CDlg4Test::OnInitDialog() {
     LoadValues();
     SetBackgroundColor(kBackgroundColor);
     UpdateData(FALSE);
+    // The sensor way of the head offset test is not built: its choice stays greyed, with the
+    // reason as its tip (a stored choice still gets that message from the run).
+    if (QWidget* sensor = GetDlgItem(1784)) {
+        sensor->setEnabled(false);
+        sensor->setToolTip(QString::fromUtf8(GetLangText(9260).GetString()));
+    }
     return TRUE;
 }
 

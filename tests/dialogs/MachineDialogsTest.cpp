@@ -968,6 +968,8 @@ TEST_F(MachineDialogs, CancelLeavesTheSavedFileAlone) {
     // OK of the test dialog stores the sensor choice and the sizes in memory.
     CDlg4Test dialog(nullptr, &card);
     dialog.OnInitDialog();
+    // The sensor way is not built, so the operator cannot choose it.
+    EXPECT_FALSE(Item<QAbstractButton>(dialog, 1784)->isEnabled());
     Type(dialog, 1383, "55");
     Item<QAbstractButton>(dialog, 1784)->setChecked(true);
     dialog.OnOK();
