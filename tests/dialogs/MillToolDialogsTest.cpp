@@ -14,6 +14,7 @@
 
 #include "controls/TreeCtrlEx.h"
 #include "dialogs/tools/DlgMillToolEdit.h"
+#include "dialogs/tools/DlgMillToolIOSetting.h"
 #include "dialogs/tools/DlgSelectMillTool.h"
 #include "dialogs/tools/DlgToolLibrary.h"
 #include "dialogs/tools/MillToolTree.h"
@@ -338,6 +339,52 @@ TEST_F(MillToolDialogs, ThePickerHandsBackAToolOrNone) {
     }
 }
 
+// --- Port settings -------------------------------------------------------------------------------------
+
+TEST_F(MillToolDialogs, PortSettingsSaveWhatWasChosen) {
+    card.ChangeMillToolLib([](MillToolLibParameters& set) {
+        set.m_combo_GripperPort = 17;
+        set.m_combo_CoverOpenCheckPort = 5;
+        set.m_combo_CoverCloseCheckPort = 2;
+        set.m_iDelay4Spindle = 10;
+        set.m_iDelay4SpindleOff = 20;
+    });
+    {
+        // OK after changing a list stores nothing.
+        const std::string before = ruviri::test::ReadFileBytes(MillToolLibParaPath());
+        CDlgMillToolIOSetting ports(nullptr, &card);
+        ports.OnInitDialog();
+        Choose(ports, 1607, 9);
+        ports.OnOK();
+        EXPECT_EQ(card.CopyMillToolLib().m_combo_CoverOpenCheckPort, 5);
+        EXPECT_EQ(ruviri::test::ReadFileBytes(MillToolLibParaPath()), before);
+    }
+    CDlgMillToolIOSetting ports(nullptr, &card);
+    ports.OnInitDialog();
+    EXPECT_EQ(S(ports.windowTitle()), Text(1452));
+    // A stored port the list cannot show opens without a selection.
+    EXPECT_EQ(Item<QComboBox>(ports, 1606)->currentIndex(), -1);
+    EXPECT_EQ(Item<QComboBox>(ports, 1607)->currentIndex(), 5);
+    EXPECT_EQ(Item<QComboBox>(ports, 1607)->count(), 17);
+    EXPECT_EQ(S(Shown(ports, 1413)), "10");
+    Choose(ports, 1607, 0);
+    Choose(ports, 1608, 16);
+    Type(ports, 1413, "250ms");
+    Type(ports, 1420, "");
+    Click(ports, CDlgMillToolIOSetting::kSave);
+    const MillToolLibParameters saved = LoadedMagazine();
+    EXPECT_EQ(saved.m_combo_GripperPort, 17);
+    EXPECT_EQ(saved.m_combo_CoverOpenCheckPort, 0);
+    EXPECT_EQ(saved.m_combo_CoverCloseCheckPort, 16);
+    EXPECT_EQ(saved.m_iDelay4Spindle, 250);
+    EXPECT_EQ(saved.m_iDelay4SpindleOff, 0);
+    EXPECT_EQ(card.CopyMillToolLib().m_iDelay4Spindle, 250);
+    // The three buttons beside the outputs do nothing that shows.
+    for (int id : {1490, 1491, 1492})
+        Click(ports, id);
+    EXPECT_TRUE(boxes.empty());
+}
+
 // --- Pictures ----------------------------------------------------------------------------------------------
 
 TEST_F(MillToolDialogs, ScreenshotsInBothLanguages) {
@@ -366,6 +413,8 @@ TEST_F(MillToolDialogs, ScreenshotsInBothLanguages) {
         shoot(library, "tool_library");
         CDlgSelectMillTool picker(nullptr, &card);
         shoot(picker, "mill_tool_picker");
+        CDlgMillToolIOSetting ports(nullptr, &card);
+        shoot(ports, "tool_magazine_ports");
     }
     g_LangTable.Clear();
 }
