@@ -12,12 +12,17 @@
 #include <functional>
 #include <string>
 
+#include "controls/ButtonST.h"
+#include "controls/EditX.h"
 #include "controls/TreeCtrlEx.h"
 #include "dialogs/tools/DlgMillToolEdit.h"
 #include "dialogs/tools/DlgMillToolIOSetting.h"
+#include "dialogs/tools/DlgMillToolLibrary.h"
 #include "dialogs/tools/DlgSelectMillTool.h"
 #include "dialogs/tools/DlgToolLibrary.h"
 #include "dialogs/tools/MillToolTree.h"
+#include "dialogs/tools/MillToolWindows.h"
+#include "machine/CardCalls.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/dialogs/SettingsTestSupport.h"
 #include "tests/machine/CardMotionSupport.h"
@@ -337,6 +342,23 @@ TEST_F(MillToolDialogs, ThePickerHandsBackAToolOrNone) {
         EXPECT_DOUBLE_EQ(picker.m_toolInfo.m_dPara1, 6.0);
         EXPECT_DOUBLE_EQ(picker.m_toolInfo.m_dPara3, 0.0);
     }
+    // The one picker link: a tool box double-clicked gets the picked tool's label; cancel empties it.
+    const MillToolPicker previous =
+        SetMillToolPicker([this](QWidget* parent) { return RunMillToolPicker(parent, &card); });
+    CEditX box;
+    box.setText("old");
+    dialog_test::WhenOpen([](QDialog& open) {
+        auto* picker = qobject_cast<CDlgSelectMillTool*>(&open);
+        ASSERT_NE(picker, nullptr);
+        picker->Tree()->SelectItem(picker->Tree()->topLevelItem(2)->child(0));
+        picker->OnOK();
+    });
+    box.OnLButtonDblClk(0, CPoint(1, 1));
+    EXPECT_EQ(S(box.text()), Text(1410) + "_R4");
+    dialog_test::WhenOpen([](QDialog& open) { open.reject(); });
+    box.OnLButtonDblClk(0, CPoint(1, 1));
+    EXPECT_TRUE(box.text().isEmpty());
+    SetMillToolPicker(previous);
 }
 
 // --- Port settings -------------------------------------------------------------------------------------
@@ -385,6 +407,189 @@ TEST_F(MillToolDialogs, PortSettingsSaveWhatWasChosen) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// --- Tool magazine ---------------------------------------------------------------------------------------
+
+TEST_F(MillToolDialogs, TheMagazineShowsTeachesAndSaves) {
+    card.ChangeMillToolLib([](MillToolLibParameters& set) {
+        set.m_toolStationToolIndex[2] = 1;
+        set.m_toolStationToolName[2] = "D6";
+        for (int n = 0; n < kToolStationCount; ++n) {
+            set.m_toolStationPosx[n] = 300.0 + 100.0 * n;
+            set.m_toolStationPosy[n] = 1000.0;
+            set.m_toolStationPosz[n] = 20.0;
+        }
+    });
+    card.m_Para.m_dDisToLightX[0] = 12.0;
+    card.m_Para.m_dDisToLightY[0] = -7.0;
+    card.m_bToolSettingBusy = 1;
+    CDlgMillToolLibrary dialog(nullptr, &card);
+    EXPECT_EQ(card.m_bToolSettingBusy, 0);
+    dialog.OnInitDialog();
+    dialog.show();
+    EXPECT_EQ(dialog.pos(), QPoint(80, 250));
+    EXPECT_EQ(S(Shown(dialog, 1409)), Text(1409) + "_D6");
+    EXPECT_EQ(S(Shown(dialog, 1383)), "");
+    EXPECT_EQ(dialog.StationButton(2)->GetColor(CButtonST::BTNST_COLOR_BK_OUT),
+              CDlgMillToolLibrary::kStationFilled);
+    EXPECT_EQ(dialog.StationButton(0)->GetColor(CButtonST::BTNST_COLOR_BK_OUT),
+              CDlgMillToolLibrary::kStationEmpty);
+    EXPECT_EQ(S(Item<QComboBox>(dialog, CDlgMillToolLibrary::kStepList)->currentText()), "0.1");
+    EXPECT_EQ(Item<QComboBox>(dialog, CDlgMillToolLibrary::kStationList)->currentIndex(), -1);
+
+    // Button 7 only selects "7".
+    const std::string opened = ruviri::test::ReadFileBytes(MillToolLibParaPath());
+    Click(dialog, 1496);
+    EXPECT_EQ(S(Item<QComboBox>(dialog, CDlgMillToolLibrary::kStationList)->currentText()), "7");
+    EXPECT_EQ(ruviri::test::ReadFileBytes(MillToolLibParaPath()), opened);
+    EXPECT_TRUE(sim.JournalCopy().segments.empty());
+
+    // Teach station 5 with head 1 at machine (512, 793, 4).
+    PlaceAxis(1, 512.0);
+    PlaceAxis(2, 793.0);
+    PlaceAxis(3, 4.0);
+    card.SetCurrentHead(2);
+    dialog.SelectStation(5);
+    Click(dialog, 2143);
+    EXPECT_EQ(card.GetCurrentHead(), 2);
+    EXPECT_EQ(S(Shown(dialog, 1397)), "500");
+    EXPECT_EQ(S(Shown(dialog, 1398)), "800");
+    EXPECT_EQ(S(Shown(dialog, 1394)), "4");
+    MillToolLibParameters saved = LoadedMagazine();
+    EXPECT_DOUBLE_EQ(saved.m_toolStationPosx[4], 500.0);
+    EXPECT_DOUBLE_EQ(saved.m_toolStationPosy[4], 800.0);
+    EXPECT_DOUBLE_EQ(saved.m_toolStationPosz[4], 4.0);
+    EXPECT_STREQ(saved.m_toolStationToolName[2], "D6");
+
+    // From elsewhere, the move to station 5 lifts first and brings the head back over it at z 0.
+    PlaceAxis(1, 100.0);
+    PlaceAxis(2, 100.0);
+    PlaceAxis(3, 6.0);
+    sim.ClearJournal();
+    Click(dialog, 2145);
+    EXPECT_FALSE(sim.JournalCopy().segments.empty());
+    EXPECT_NEAR(AxisAt(1), 512.0, 1e-6);
+    EXPECT_NEAR(AxisAt(2), 793.0, 1e-6);
+    EXPECT_NEAR(AxisAt(3), 0.0, 1e-6);
+    // Already there at z 0: no move.
+    sim.ClearJournal();
+    Click(dialog, 2145);
+    EXPECT_TRUE(sim.JournalCopy().segments.empty());
+
+    // Teach the tool-setting position (x and y only).
+    Click(dialog, 2144);
+    EXPECT_DOUBLE_EQ(LoadedMagazine().m_toolDuiDaoPos0, 500.0);
+    EXPECT_DOUBLE_EQ(LoadedMagazine().m_toolDuiDaoPos1, 800.0);
+
+    // A label with two underscores saves an empty station; the button turns grey.
+    Type(dialog, 1409, "a_b_c");
+    Click(dialog, 1711);
+    EXPECT_EQ(LoadedMagazine().m_toolStationToolIndex[2], -1);
+    EXPECT_STREQ(LoadedMagazine().m_toolStationToolName[2], "");
+    EXPECT_EQ(dialog.StationButton(2)->GetColor(CButtonST::BTNST_COLOR_BK_OUT),
+              CDlgMillToolLibrary::kStationEmpty);
+
+    // A write failing part-way leaves the old file whole.
+    const std::string before = ruviri::test::ReadFileBytes(MillToolLibParaPath());
+    Type(dialog, 1383, Text(1408).c_str() + QString("_F3"));
+    WithFileSizeLimit(600, [&] { Click(dialog, 1711); });
+    EXPECT_EQ(ruviri::test::ReadFileBytes(MillToolLibParaPath()), before);
+}
+
+TEST_F(MillToolDialogs, JogsStopAndTheStopButton) {
+    CDlgMillToolLibrary dialog(nullptr, &card);
+    dialog.OnInitDialog();
+    dialog.show();
+    // Z+ by 5 with the lift axis 2 mm below its zero stops at the zero.
+    PlaceAxis(3, 2.0);
+    Choose(dialog, CDlgMillToolLibrary::kStepList, 4);
+    Click(dialog, CDlgMillToolLibrary::kZPlus);
+    Settle();
+    EXPECT_NEAR(AxisAt(3), 0.0, 1e-6);
+    // X+ by a typed step; Z- by it.
+    PlaceAxis(1, 50.0);
+    Item<QComboBox>(dialog, CDlgMillToolLibrary::kStepList)->setEditText("2.5");
+    Click(dialog, CDlgMillToolLibrary::kXPlus);
+    Settle();
+    EXPECT_NEAR(AxisAt(1), 52.5, 1e-6);
+    Click(dialog, CDlgMillToolLibrary::kZMinus);
+    Settle();
+    EXPECT_NEAR(AxisAt(3), 2.5, 1e-6);
+    // While the card is busy a jog is ignored.
+    card.m_bBusy = 1;
+    Click(dialog, CDlgMillToolLibrary::kYMinus);
+    card.m_bBusy = 0;
+    card.JoinWorkers();
+    EXPECT_TRUE(card.m_workers.empty());
+
+    // Stop outside a tool-setting run leaves the stop flags; during one it raises both.
+    card.m_bStopMotion[0] = 0;
+    card.m_bStopMotion[1] = 0;
+    Click(dialog, 1508);
+    EXPECT_EQ(card.m_bStopMotion[0], 0);
+    EXPECT_EQ(card.m_bStopMotion[1], 0);
+    card.m_bToolSettingBusy = 1;
+    Click(dialog, 1508);
+    EXPECT_EQ(card.m_bStopMotion[0], 1);
+    EXPECT_EQ(card.m_bStopMotion[1], 1);
+    card.m_bStopMotion[0] = 0;
+    card.m_bStopMotion[1] = 0;
+}
+
+TEST_F(MillToolDialogs, ToolChangeAndToolSettingThroughTheMagazine) {
+    MachineParameters& p = card.m_Para;
+    p.m_iCurrentTool[0] = 7;
+    p.m_iSpindlePort = 7;
+    p.m_dOffsetDis4SwithTool = 10.0;
+    p.m_iDelay4PutTool = 300;
+    p.m_iDelay4GetTool = 600;
+    card.ChangeMillToolLib([](MillToolLibParameters& set) {
+        for (int n = 0; n < kToolStationCount; ++n) {
+            set.m_toolStationPosx[n] = 300.0 + 100.0 * n;
+            set.m_toolStationPosy[n] = 1000.0;
+            set.m_toolStationPosz[n] = 20.0;
+        }
+        set.m_toolStationToolIndex[0] = 1;
+        set.m_toolStationToolName[0] = "E6";
+        set.m_toolStationToolIndex[1] = 2;
+        set.m_toolStationToolName[1] = "B3";
+        set.m_CurrentToolIndex = 0;
+        set.m_CurrentToolName = "F4";
+        set.m_combo_GripperPort = 5;
+        set.m_combo_ToolTableUpDownPort = 6;
+    });
+    PlaceAxis(1, 400.0);
+    PlaceAxis(2, 1200.0);
+    CDlgMillToolLibrary dialog(nullptr, &card);
+    dialog.OnInitDialog();
+    dialog.show();
+    // Without a station the card refuses silently; the dialog still reloads and saves.
+    Click(dialog, 1506);
+    EXPECT_TRUE(boxes.empty());
+    dialog.SelectStation(1);
+    Click(dialog, 1506);
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+    EXPECT_EQ(S(Shown(dialog, 1420)), Text(1409) + "_E6");
+    EXPECT_EQ(S(Shown(dialog, 1383)), "");
+    EXPECT_EQ(S(Shown(dialog, 1409)), Text(1408) + "_F4");
+    const MillToolLibParameters saved = LoadedMagazine();
+    EXPECT_EQ(saved.m_CurrentToolIndex, 1);
+    EXPECT_STREQ(saved.m_CurrentToolName, "E6");
+    EXPECT_EQ(saved.m_toolStationToolIndex[0], -1);
+    EXPECT_STREQ(saved.m_toolStationToolName[2], "F4");
+    EXPECT_EQ(dialog.StationButton(0)->GetColor(CButtonST::BTNST_COLOR_BK_OUT),
+              CDlgMillToolLibrary::kStationEmpty);
+    EXPECT_EQ(dialog.StationButton(2)->GetColor(CButtonST::BTNST_COLOR_BK_OUT),
+              CDlgMillToolLibrary::kStationFilled);
+
+    // The tool setting runs on the card's worker and logs its end whatever the result; a refusal
+    // (here: the head has no tool height to measure against) is the card's own message.
+    Click(dialog, 1505);
+    card.JoinWorkers();
+    EXPECT_EQ(card.m_bToolSettingBusy, 0);
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(LogCount(Text(1291)), 1);
+}
+
 // --- Pictures ----------------------------------------------------------------------------------------------
 
 TEST_F(MillToolDialogs, ScreenshotsInBothLanguages) {
@@ -415,6 +620,8 @@ TEST_F(MillToolDialogs, ScreenshotsInBothLanguages) {
         shoot(picker, "mill_tool_picker");
         CDlgMillToolIOSetting ports(nullptr, &card);
         shoot(ports, "tool_magazine_ports");
+        CDlgMillToolLibrary magazine(nullptr, &card);
+        shoot(magazine, "tool_magazine");
     }
     g_LangTable.Clear();
 }
