@@ -16,6 +16,10 @@ MillToolPicker SetMillToolPicker(MillToolPicker picker) {
     return std::exchange(g_picker, std::move(picker));
 }
 
+const MillToolPicker& GetMillToolPicker() {
+    return g_picker;
+}
+
 CEditX::CEditX(QWidget* parent) : QLineEdit(parent) {}
 
 CEditX::~CEditX() = default;
@@ -25,13 +29,13 @@ void CEditX::OnLButtonDblClk(UINT /*nFlags*/, CPoint /*point*/) {
     const MillToolPicker picker = g_picker;
     if (!picker)
         return;
-    const std::optional<PickedMillTool> tool = picker();
-    if (!tool) {
+    const MillToolPick pick = picker(this);
+    if (pick.result != MillToolPick::Result::Picked) {
         clear();
         return;
     }
     // The one station label of the tool magazine, so the label reads back as the same tool.
-    setText(QString::fromUtf8(MillToolStationLabel(tool->m_nTypeIndex, tool->m_strName).GetString()));
+    setText(QString::fromUtf8(MillToolStationLabel(pick.tool.m_iType, pick.tool.m_strName).GetString()));
 }
 
 void CEditX::mouseDoubleClickEvent(QMouseEvent* event) {

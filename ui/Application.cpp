@@ -20,6 +20,7 @@
 #include "dialogs/WindowOpener.h"
 #include "dialogs/settings/DlgDuiDaoWindow.h"
 #include "dialogs/settings/DlgHeightMap.h"
+#include "dialogs/tools/MillToolWindows.h"
 #include "machine/CardHooks.h"
 #include "machine/GeometrySettingsLink.h"
 #include "machine/GlobalFunctions.h"
@@ -105,6 +106,8 @@ void InitApplicationProcess(QApplication& app) {
     // parameter mode.
     SetInfillParameterWindow(
         [](CRuviRIDoc& doc, QWidget* parent) { return RunInfillParameterDialog(&doc, parent); });
+    // The tool edit boxes and the path parameter dialog's tool button pick a milling tool here.
+    ruviri::InstallMillToolPicker();
     // The document's Nest command opens the nesting task dialog; the view relabels it.
     SetNestTaskWindow(
         [](QObject* dialog, IWindowOpener::CurveGroups& parts, IWindowOpener::CurveGroups& sheets) {

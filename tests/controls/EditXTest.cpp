@@ -14,8 +14,8 @@ namespace {
 // and the language table afterwards.
 class ScriptedPicker {
 public:
-    explicit ScriptedPicker(std::optional<PickedMillTool> answer) {
-        m_previous = SetMillToolPicker([this, answer] {
+    explicit ScriptedPicker(MillToolPick answer) {
+        m_previous = SetMillToolPicker([this, answer](QWidget*) {
             ++m_calls;
             return answer;
         });
@@ -44,18 +44,25 @@ private:
     std::vector<CString> m_saved;
 };
 
-PickedMillTool Tool(int typeIndex, const char* name) {
-    PickedMillTool tool;
-    tool.m_nTypeIndex = typeIndex;
-    tool.m_strName = name;
-    return tool;
+MillToolPick Tool(int typeIndex, const char* name) {
+    MillToolPick pick;
+    pick.result = MillToolPick::Result::Picked;
+    pick.tool.m_iType = typeIndex;
+    pick.tool.m_strName = name;
+    return pick;
+}
+
+MillToolPick Unpicked(MillToolPick::Result result) {
+    MillToolPick pick;
+    pick.result = result;
+    return pick;
 }
 
 TEST(EditX, DoubleClickWritesThePickedTool) {
     const struct {
         const char* name;
         std::vector<CString> typeTexts;
-        PickedMillTool tool;
+        MillToolPick tool;
         const char* expected;
     } cases[] = {
         {"type text", {"Flat", "Ball", "Bull nose", "V-bit"}, Tool(0, "T1"), "Flat_T1"},
@@ -80,13 +87,16 @@ TEST(EditX, DoubleClickWritesThePickedTool) {
 
 TEST(EditX, CancelledPickEmptiesTheBox) {
     TypeTexts texts({"Flat", "Ball", "Bull nose", "V-bit"});
-    ScriptedPicker picker(std::nullopt);
-    CEditX edit;
-    edit.setText("Flat_T1");
-    edit.show();
-    QTest::mouseDClick(&edit, Qt::LeftButton);
-    EXPECT_EQ(picker.m_calls, 1);
-    EXPECT_TRUE(edit.text().isEmpty());
+    // Cancel and OK without a tool alike.
+    for (const auto result : {MillToolPick::Result::Cancelled, MillToolPick::Result::ConfirmedNone}) {
+        ScriptedPicker picker(Unpicked(result));
+        CEditX edit;
+        edit.setText("Flat_T1");
+        edit.show();
+        QTest::mouseDClick(&edit, Qt::LeftButton);
+        EXPECT_EQ(picker.m_calls, 1);
+        EXPECT_TRUE(edit.text().isEmpty());
+    }
 }
 
 TEST(EditX, WithoutPickerTheTextStays) {

@@ -10,11 +10,11 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "controls/MillToolPicker.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/dialogs/SettingsTestSupport.h"
 #include "tests/support/TextFitCheck.h"
 #include "toolpath/dialogs/DlgInfillPathParameter.h"
-#include "toolpath/dialogs/MillToolPicker.h"
 #include "toolpath/dialogs/PathParameterWindows.h"
 
 using namespace settings_test;

@@ -15,10 +15,10 @@
 #include <cmath>
 
 #include "base/LangTable.h"
+#include "controls/MillToolPicker.h"
 #include "controls/Resources.h"
 #include "machine/GlobalFunctions.h"
 #include "machine/NewMotionCard.h"
-#include "toolpath/dialogs/MillToolPicker.h"
 
 namespace {
 
@@ -44,22 +44,7 @@ constexpr struct {
 // The tool controls, shown only for a path group.
 constexpr int kToolControls[] = {1409, 1410, 1411, 1873, 1874, 1875, 2121, 1383};
 
-MillToolPicker& Picker() {
-    static MillToolPicker picker;
-    return picker;
-}
-
 }  // namespace
-
-MillToolPicker SetMillToolPicker(MillToolPicker picker) {
-    MillToolPicker previous = std::move(Picker());
-    Picker() = std::move(picker);
-    return previous;
-}
-
-const MillToolPicker& GetMillToolPicker() {
-    return Picker();
-}
 
 CDlgInfillPathParameter::CDlgInfillPathParameter(QWidget* parent, CNewMotionCard* card)
     : CSettingsDialog(kTemplate, parent), m_pCard(card != nullptr ? card : g_pMotionCard) {

@@ -1,0 +1,19 @@
+#pragma once
+// The entries through which other windows open the milling tool windows: the path bar's tool
+// library (2122) and tool magazine (2124) buttons, and the milling tool picker behind CEditX and
+// the path parameter dialog's tool button (MillToolPicker.h), installed at start-up.
+#include "controls/MillToolPicker.h"
+
+class CNewMotionCard;
+class QWidget;
+
+// Each modal over parent on the card (the program's card when null); nothing opens without one.
+void RunToolLibraryDialog(QWidget* parent, CNewMotionCard* card = nullptr);
+void RunMillToolLibraryDialog(QWidget* parent, CNewMotionCard* card = nullptr);
+// The tool picker, as the picker link answers it.
+MillToolPick RunMillToolPicker(QWidget* parent, CNewMotionCard* card = nullptr);
+
+namespace ruviri {
+// Installs RunMillToolPicker on the program's card as the one milling tool picker.
+void InstallMillToolPicker();
+}  // namespace ruviri
