@@ -12,6 +12,7 @@
 class CCompoundCurve;
 class CRuviRIDoc;
 class QObject;
+struct CSealPartPara;
 
 class IMainWindowLink {
 public:
@@ -86,7 +87,7 @@ public:
 
     // The windows below come with their own dialogs; until the program has one, its entry
     // answers "not opened" (false or IDCANCEL) and HasWindow false, so its command is greyed.
-    enum class Window { SystemParameters, UserParameters, MachineView, InfillParameters, InformationSheet };
+    enum class Window { SystemParameters, UserParameters, MachineView, InfillParameters, InformationSheet, SealPart };
     virtual bool HasWindow(Window) const { return false; }
     // The system parameter dialog, modal (the caller asked for the password); true when it opened.
     virtual bool RunSystemParameterDialog() { return false; }
@@ -105,6 +106,10 @@ public:
                                      const CString& /*fileName*/) {
         return false;
     }
+    // The seal part dialog, modal, in modify mode on the record a part of the job was made from
+    // (the document's m_nCurrentSealPart names the part it replaces): IDOK when the part was
+    // replaced, IDCANCEL otherwise (also when it cannot open).
+    virtual int RunSealPartDialog(const CSealPartPara& /*record*/) { return IDCANCEL; }
 };
 
 // Registers the opener (null unregisters); the caller keeps ownership.
