@@ -150,7 +150,8 @@ void CDlgSealPartInfoOutput::LoadPrintInfo() {
         if (read) {
             // Not a file this program completed: its texts are not shown, and before the next
             // save replaces it the file is kept beside itself as found.
-            ruviri::NoteLibraryFileKeptAsFound(path.GetString(), "the file-written marker");
+            ruviri::NoteLibraryFileKeptAsFound(path.GetString(),
+                                               "its texts (the file-written marker is not this program's)");
         }
     }
     for (int i = 0; i < CSealPartPrintInfo::kTextCount; ++i)
