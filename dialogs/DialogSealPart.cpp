@@ -88,7 +88,7 @@ constexpr DimensionField kRectFields[] = {
 // Where the fields stand over the dimension drawings (the drawings print each field's letter
 // just left of its label): the label's left edge, the edit's left edge, the first row and the
 // row step.
-constexpr int kLabelX = 590;
+constexpr int kLabelX = 560;
 constexpr int kEditX = 690;
 constexpr int kEditWidth = 92;
 constexpr int kFieldHeight = 24;

@@ -18,6 +18,7 @@
 #include "dialogs/DlgAdd2LibNameSelectiopn.h"
 #include "dialogs/DlgSealAddBridgeInfo.h"
 #include "dialogs/DlgSealConnection.h"
+#include "dialogs/DlgSealPartInfoOutput.h"
 #include "geometry/CompoundCurve.h"
 #include "machine/GlobalFunctions.h"
 #include "machine/NewMotionCard.h"
@@ -537,6 +538,56 @@ TEST_F(SealPartDialogTest, CostEstimateFromAreaThicknessDensityAndCosts) {
     EXPECT_DOUBLE_EQ(dialog.GetPartArea(), 1.0e6);
     EXPECT_DOUBLE_EQ(dialog.UpdateCostEstimate(), 10.0);
     EXPECT_EQ(dialog.findChild<QLabel*>("1772")->text().toStdString(), "10.00$");
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures of the seal part windows in both languages (build/tests/screenshots/).
+TEST_F(SealPartDialogTest, PicturesInBothLanguages) {
+    for (const dialog_test::Language& language : dialog_test::kLanguages) {
+        SCOPED_TRACE(language.name);
+        dialog_test::LoadLanguage(language);
+        const std::string suffix = std::string("_") + language.name;
+        for (int shape : {0, 1}) {
+            CDialogSealPart dialog;
+            dialog.m_iSealPartShape = shape;
+            Open(dialog);
+            if (shape == 0) {
+                TypeRoundPart(dialog, "DN100 PN16");
+            } else {
+                for (auto [id, text] : {std::pair{1392, "300"}, {1402, "200"}, {1398, "200"}, {1396, "100"},
+                                        {1395, "20"}, {1393, "65"}, {1406, "5"}, {1394, "20"}, {1399, "80"},
+                                        {1401, "3"}, {1407, "12"}, {1408, "10"}, {1403, "10"}, {1404, "2"},
+                                        {1405, "1"}})
+                    Type(dialog, id, text);
+            }
+            ClickElsewhere(dialog);
+            dialog.OnTimer(1);
+            QApplication::processEvents();
+            const QImage single = dialog.SinglePreviewImage();
+            EXPECT_NE(single.pixel(single.width() / 2, 20), single.pixel(0, 0));
+            dialog_test::SaveScreenshot(dialog, (shape == 0 ? "seal_part_round" : "seal_part_rect") + suffix);
+            if (shape == 0) {
+                CDlgSealConnection* connection = dialog.ConnectionDialog();
+                connection->show();
+                QApplication::processEvents();
+                dialog_test::SaveScreenshot(*connection, "seal_part_division" + suffix);
+            }
+        }
+        CDlgAdd2LibNameSelectiopn choice({CString("Customer A"), CString("Customer B")});
+        choice.OnInitDialog();
+        choice.show();
+        QApplication::processEvents();
+        dialog_test::SaveScreenshot(choice, "seal_part_class_choice" + suffix);
+        CSealPartPara part;
+        CDlgSealPartInfoOutput sheet(part, nullptr);
+        sheet.OnInitDialog();
+        sheet.show();
+        QApplication::processEvents();
+        dialog_test::SaveScreenshot(sheet, "seal_part_info_sheet" + suffix);
+    }
 }
 
 }  // namespace
