@@ -477,6 +477,8 @@ bool CDialogSealPart::AddSealPartToJob(int mode) {
         curve->SealPartPara() = m_para;
         curve->m_iSealPartNo = number;
     }
+    // The view shows the part as soon as the dialog has gone.
+    doc->RefreshViews();
     return true;
 }
 
@@ -889,7 +891,10 @@ bool PlaceSealPartFromCode(CRuviRIDoc& doc, double d1, double d2, double d3, int
     CDialogSealPart dialog(nullptr);
     dialog.SetDocument(&doc);
     dialog.SetRoundSealParameters(d1, d2, d3, n, d, t);
-    return dialog.GenerateRoundSeal(x, y);
+    if (!dialog.GenerateRoundSeal(x, y))
+        return false;
+    doc.RefreshViews();
+    return true;
 }
 
 }  // namespace ruviri

@@ -86,8 +86,10 @@ CDlgSealPartInfoOutput::CDlgSealPartInfoOutput(const CSealPartPara& para, QWidge
 }
 
 CDlgSealPartInfoOutput::~CDlgSealPartInfoOutput() {
-    // Every way the dialog ends keeps the texts as last taken from the edits.
-    SavePrintInfo();
+    // Every way the dialog ends keeps the texts as last taken from the edits; a dialog that never
+    // opened has no texts of the operator's to keep and leaves the file alone.
+    if (m_bLoaded)
+        SavePrintInfo();
 }
 
 void CDlgSealPartInfoOutput::BuildLayout() {
@@ -143,6 +145,7 @@ CString CDlgSealPartInfoOutput::PrintInfoPath() {
 }
 
 void CDlgSealPartInfoOutput::LoadPrintInfo() {
+    m_bLoaded = true;
     const CString path = PrintInfoPath();
     const bool read = m_info.Load(path);
     if (m_info.m_iFileWriteOKVar != kFileWriteOkMarker) {

@@ -105,6 +105,7 @@ private:
     CSealPartPrintInfo m_info;
     std::optional<CSealPartPara> m_para;
     bool m_bPathMode = false;
+    bool m_bLoaded = false;
     CString m_strFileName;
     double m_dMinX = 0.0;
     double m_dMaxX = 0.0;

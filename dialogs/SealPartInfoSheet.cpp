@@ -12,10 +12,12 @@
 #include <utility>
 
 #include "app/RuviRIDoc.h"
+#include "base/LangTable.h"
 #include "base/Log.h"
 #include "dialogs/DlgSealPartInfoOutput.h"
 #include "geometry/CompoundCurve.h"
 #include "geometry/Dot.h"
+#include "platform/mfc/MessageBox.h"
 
 namespace {
 
@@ -23,6 +25,8 @@ namespace {
 constexpr double kSheetDpi = 600.0;
 constexpr int kRowHeight = 160;
 constexpr int kModule = 20;
+// "The information sheet was not printed: no printer could be opened."
+constexpr int kTextNotPrinted = 9601;
 
 // The faces the sheet names, resolved through fontconfig to the packaged Chinese fonts where the
 // system has no font of that name.
@@ -121,8 +125,10 @@ void CDlgSealPartInfoOutput::OnPrint() {
     if (!(hook ? hook(printer, this) : RunQtPrintDialog(printer, this)))
         return;
     QPainter dc;
-    if (!dc.begin(&printer)) {
-        WriteLog("error - the information sheet could not be sent to the printer");
+    if (!printer.isValid() || !dc.begin(&printer)) {
+        const CString text = GetLangText(kTextNotPrinted);
+        WriteLog(("error - " + std::string(text.GetString())).c_str());
+        AfxMessageBox(text, MB_ICONWARNING);
         return;
     }
     DrawSheet(dc, QDate::currentDate());

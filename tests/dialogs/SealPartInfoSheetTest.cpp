@@ -279,3 +279,21 @@ TEST_F(SealPartInfoSheetTest, FacesResolveToInstalledFonts) {
 }
 
 }  // namespace
+
+namespace {
+
+// A print dialog that chose no usable printer: the operator is told, nothing is drawn.
+TEST_F(SealPartInfoSheetTest, APrinterThatCannotOpenIsTold) {
+    ruviri::SetSheetPrintDialog([](QPrinter& printer, QWidget*) {
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        printer.setPrinterName("no such printer");
+        return true;
+    });
+    CDlgSealPartInfoOutput dialog(part, nullptr);
+    dialog.OnInitDialog();
+    dialog.OnPrint();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], GetLangText(9601).GetString());
+}
+
+}  // namespace
