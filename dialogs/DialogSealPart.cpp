@@ -346,6 +346,10 @@ void CDialogSealPart::DoDataExchange(CDataExchange& dx) {
                 DDX_Text(dx, table[i].edit, m_values.*table[i].count);
             else
                 DDX_Text(dx, table[i].edit, m_values.*table[i].length);
+            // A recomputed angle has many digits: the edit shows where they begin.
+            if (!dx.m_bSaveAndValidate)
+                if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(table[i].edit)))
+                    edit->setCursorPosition(0);
         }
     }
 }

@@ -297,3 +297,29 @@ TEST_F(SealPartInfoSheetTest, APrinterThatCannotOpenIsTold) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file name too long for any QR symbol: the code box shows the text itself.
+TEST_F(SealPartInfoSheetTest, ATextWithoutASymbolIsPrintedAsText) {
+    CDlgSealPartInfoOutput curves(nullptr);
+    curves.SetPathMode();
+    curves.SetFileName(CString(std::string(8000, 'a').c_str()));
+    QImage image(1200, 1200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter dc(&image);
+        curves.PrintQrCode(dc, QRect(100, 100, 1000, 1000));
+    }
+    int dark = 0;
+    for (int y = 100; y < 400; ++y)
+        for (int x = 100; x < 1100; ++x)
+            dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+    EXPECT_GT(dark, 100);
+    EXPECT_LT(dark, 300 * 1000 / 2) << "text, not a symbol's dark modules";
+    EXPECT_NE(
+        ruviri::test::ReadFileBytes(ruviri::test::ProgramFolder() / "Log" / "krv.log").find("no QR code"),
+        std::string::npos);
+}
+
+}  // namespace
