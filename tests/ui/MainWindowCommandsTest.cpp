@@ -28,6 +28,7 @@
 
 #include "app/DocDisplayState.h"
 #include "app/RuviRIDoc.h"
+#include "dialogs/WindowOpener.h"
 #include "tests/ui/OperatorRoadSupport.h"
 
 namespace {
@@ -225,7 +226,10 @@ TEST_F(MainWindowCommands, EveryShortcutHintIsAWorkingKeyOfItsItem) {
         }
     }
     EXPECT_GT(hints, 15);
-    // The Parameter menu's title key, once the print command that shares it is greyed.
+    // The Parameter menu's title key, once the print command that shares it is greyed (its
+    // information sheet taken away).
+    ruviri::SetInformationSheetWindow({});
+    View().RefreshAcceleratorStates();
     if (PressUntil(Qt::Key_P, Qt::AltModifier, [] { return QApplication::activePopupWidget() != nullptr; })) {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
