@@ -87,7 +87,14 @@ public:
 
     // The windows below come with their own dialogs; until the program has one, its entry
     // answers "not opened" (false or IDCANCEL) and HasWindow false, so its command is greyed.
-    enum class Window { SystemParameters, UserParameters, MachineView, InfillParameters, InformationSheet, SealPart };
+    enum class Window {
+        SystemParameters,
+        UserParameters,
+        MachineView,
+        InfillParameters,
+        InformationSheet,
+        SealPart
+    };
     virtual bool HasWindow(Window) const { return false; }
     // The system parameter dialog, modal (the caller asked for the password); true when it opened.
     virtual bool RunSystemParameterDialog() { return false; }
