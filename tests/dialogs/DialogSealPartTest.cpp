@@ -13,6 +13,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "app/MainWindowLink.h"
 #include "app/RuviRIDoc.h"
 #include "dialogs/DialogSealPart.h"
 #include "dialogs/DlgAdd2LibNameSelectiopn.h"
@@ -599,6 +600,64 @@ TEST_F(SealPartDialogTest, PicturesInBothLanguages) {
         QApplication::processEvents();
         dialog_test::SaveScreenshot(sheet, "seal_part_info_sheet" + suffix);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Cancel and Escape end the dialog without writing the parameter file or touching the job.
+TEST_F(SealPartDialogTest, CancelAndEscapeWriteNothing) {
+    m_doc.AppendCurve(app_test::MakeRectangle(500, 500, 520, 520));
+    for (bool escape : {false, true}) {
+        CDialogSealPart dialog;
+        dialog_test::WhenOpen([escape](QDialog& open) {
+            Edit(open, 1387)->setText("321");
+            if (escape)
+                QTest::keyClick(Edit(open, 1387), Qt::Key_Escape);
+            else
+                open.findChild<QPushButton*>("2")->click();
+        });
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL) << escape;
+    }
+    EXPECT_FALSE(std::filesystem::exists(ParaFile()));
+    EXPECT_EQ(m_doc.m_arrCurves.GetSize(), 1);
+}
+
+// The hidden cutting parameter button opens the infill parameter window when the program has one.
+class InfillOpener : public IWindowOpener {
+public:
+    bool HasPainterWindow() const override { return false; }
+    bool CreatePainterWindow() override { return false; }
+    void ShowPainterWindow() override {}
+    bool RunLargeMachineSettings() override { return false; }
+    bool ShowPlotSettings() override { return false; }
+    int RunCircleFitDialog() override { return IDCANCEL; }
+    bool OpenWithDesktop(const CString&) override { return false; }
+    QObject* RunNestTaskDialog(QObject*, CurveGroups&, CurveGroups&) override { return nullptr; }
+    bool HasWindow(Window window) const override { return window == Window::InfillParameters && has; }
+    bool RunInfillParameterDialog(CRuviRIDoc& doc) override {
+        runs.push_back(&doc);
+        return true;
+    }
+    bool has = false;
+    std::vector<CRuviRIDoc*> runs;
+};
+
+TEST_F(SealPartDialogTest, TheCuttingParameterButtonOpensTheInfillWindowWhenThereIsOne) {
+    InfillOpener opener;
+    IWindowOpener* previous = GetWindowOpener();
+    SetWindowOpener(&opener);
+    CDialogSealPart dialog;
+    Open(dialog);
+    auto* button = dialog.findChild<QPushButton*>("1744");
+    EXPECT_FALSE(button->isVisible());
+    button->click();
+    EXPECT_TRUE(opener.runs.empty());
+    opener.has = true;
+    button->click();
+    EXPECT_EQ(opener.runs, (std::vector<CRuviRIDoc*>{&m_doc}));
+    SetWindowOpener(previous);
 }
 
 }  // namespace
