@@ -12,9 +12,11 @@
 #include "controls/ProgressDlgSink.h"
 #include "dialogs/AboutDlg.h"
 #include "dialogs/DialogImportSetting.h"
+#include "dialogs/DialogSealPart.h"
 #include "dialogs/DlgExtendLength.h"
 #include "dialogs/DlgKrvTextInput.h"
 #include "dialogs/DlgLayoutSetting.h"
+#include "dialogs/DlgSealPartInfoOutput.h"
 #include "dialogs/DlgTransfer.h"
 #include "dialogs/FileOptMsgbox.h"
 #include "dialogs/WindowOpener.h"
@@ -34,7 +36,9 @@
 #include "toolpath/ToolPathSettings.h"
 #include "serial/dialog/DlgSerialCtrl.h"
 #include "toolpath/dialogs/PathParameterWindows.h"
+#include "ui/DlgLeft2.h"
 #include "ui/DlgLeft3.h"
+#include "ui/DlgLeftControl.h"
 #include "ui/FileDialogsQt.h"
 #include "ui/MessageBoxQt.h"
 #include "view/MotionCardLink.h"
@@ -73,6 +77,18 @@ void InstallLayerPathWindow() {
     };
     windows.refreshFrameLayerPathDialog = [] { RefreshLayerPathParameterWindow(); };
     SetLayerPanelWindows(std::move(windows));
+}
+
+// The seal part dialog from the tool-button bar (1742), the document's print and "check"
+// commands through the window opener, and the file tree panel's "Morvane" part codes.
+void InstallSealPartDialogs() {
+    InstallSealPartWindows();
+    CDlgLeftControl::WindowHooks().openSealPart = [](QWidget* parent) { RunSealPartDialog(parent); };
+    FileTreeWindows windows = GetFileTreeWindows();
+    windows.placeSealPart = [](CRuviRIDoc& doc, const JobCode& code, double x, double y) {
+        PlaceSealPartFromCode(doc, code.a, code.b, code.c, code.n, code.d, code.t, x, y);
+    };
+    SetFileTreeWindows(std::move(windows));
 }
 
 void InitApplicationProcess(QApplication& app) {
@@ -154,6 +170,7 @@ void InitApplicationProcess(QApplication& app) {
     // The big camera's outside vision module is found by its process's window.
     InstallWindowOfProcessFinder();
     InstallLayerPathWindow();
+    InstallSealPartDialogs();
 }
 
 CNewMotionCard& InitMachineCard() {

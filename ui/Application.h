@@ -20,6 +20,8 @@ void InstallWindowOfProcessFinder();
 // The layer panel's double click opens the layer path parameter window, and the panel's refresh
 // fills that window's list again.
 void InstallLayerPathWindow();
+// The seal part dialog, the information sheet and the seal part codes of the file tree panel.
+void InstallSealPartDialogs();
 
 // The machine's parameter set lives in the motion card object. The shell creates that object,
 // loads the parameter file of the program folder into it and points the layers below at its
