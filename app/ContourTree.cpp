@@ -313,11 +313,7 @@ std::vector<CCompoundCurve*> ToVector(const CCompoundCurveArray& curves) {
 }  // namespace
 
 int CRuviRIDoc::GetCurveOrientation(CCompoundCurve* curve) {
-    ClipperLib::Path path;
-    if (!BuildOrientationPath(curve, path)) {
-        return 1;
-    }
-    return ClipperLib::Orientation(path) ? 1 : 0;
+    return OrientationPathIsCounterClockwise(curve) ? 1 : 0;
 }
 
 void CRuviRIDoc::BuildDocContourTree(bool excludeFrame, bool quick, bool tolerant) {
