@@ -5,8 +5,13 @@
 // Nothing of the job changes until the drawing was read, held items and the filter was
 // confirmed: a file that cannot be read, an empty drawing or a cancel leaves the job as it was
 // and, but for the cancel, says why.
+#include <malloc.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
+#include <thread>
 #include <unordered_set>
 
 #include "app/DocDisplayState.h"
@@ -127,6 +132,56 @@ struct PathSettings {
     double last = 0.0;
 };
 
+// A drawing's import grows the heap by hundreds of megabytes in a burst: asking for 64 MB at a time
+// instead of the allocator's 128 kB spares thousands of remappings of the heap's end. Set once for
+// the process; only touched pages count as resident, so nothing is kept that was not used.
+void PadHeapGrowth() {
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    static const bool padded = ::mallopt(M_TOP_PAD, 64 << 20) != 0;
+    static_cast<void>(padded);
+#endif
+}
+
+// Segments the conversion collects before it builds their chains' curves side by side: enough to
+// keep the threads busy, few enough that they take only a few megabytes at a time.
+constexpr size_t kBatchSegments = 8192;
+// Below this many chains one thread builds them.
+constexpr size_t kParallelChains = 16;
+
+// Runs build(i) for every i in [first, last), on up to four threads. Each chain's curve is built
+// from its own segments alone, so the curves are the same whichever thread builds them.
+template <class Build>
+void BuildChainsSideBySide(size_t first, size_t last, const Build& build) {
+    const size_t count = last - first;
+    const unsigned threads = std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
+    if (count < kParallelChains || threads < 2) {
+        for (size_t i = first; i < last; ++i) {
+            build(i);
+        }
+        return;
+    }
+    // Slices small enough that the threads end together, large enough to share few counters.
+    const size_t kSlice = std::clamp<size_t>(count / (8 * threads), 1, 32);
+    std::atomic<size_t> next{first};
+    auto work = [&] {
+        for (size_t start = next.fetch_add(kSlice); start < last; start = next.fetch_add(kSlice)) {
+            const size_t end = std::min(last, start + kSlice);
+            for (size_t i = start; i < end; ++i) {
+                build(i);
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    helpers.reserve(threads - 1);
+    for (unsigned t = 1; t < threads; ++t) {
+        helpers.emplace_back(work);
+    }
+    work();
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
+}
+
 }  // namespace
 
 ImportFilterChooser SetImportFilterChooser(ImportFilterChooser chooser) {
@@ -161,6 +216,7 @@ bool CRuviRIDoc::ImportDxfDwg(const CString& path, double x, double y,
     // The window answers while the drawing is read, shows each step's progress and greys the
     // commands that change the job until the conversion ended; a cancel leaves the job as it was.
     ImportWindowScope importScope(FindMainView(), !m_bBatchLoad);
+    PadHeapGrowth();
     std::string message;
     bool readCancelled = false;
     ZavaDivedevuz::ImpDataPtr data = ReadDrawingWhileWindowAnswers(path.GetString(), message, readCancelled);
@@ -347,12 +403,12 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
         before.insert(m_arrCurves[i]);
     }
 
-    // The walks build the curves apart from the document, each as soon as its chain of segments
-    // ends, so the segments of only one chain exist at a time; the lists change only under the
-    // view-drawing lock, after the walks.
+    // The walks build the curves apart from the document, a batch of ended chains at a time on
+    // several threads, so the segments of only one batch exist at a time; the lists change only
+    // under the view-drawing lock, after the walks.
     struct PendingCurve {
-        std::vector<CEntity*> segments;   // while the chain grows
-        CCompoundCurve* curve = nullptr;  // once it ended; null when it gave no curve
+        std::vector<CEntity*> segments;   // until the curve is built
+        CCompoundCurve* curve = nullptr;  // once built; null when it gave no curve
         int cutter = -1;
         double depth = 0.0;
         bool circle = false;
@@ -363,6 +419,21 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
         int router = 0;
     };
     std::vector<PendingCurve> pending;
+    // The chains before this one have their curves.
+    size_t built = 0;
+    // The segments of the chains not built yet.
+    size_t waiting = 0;
+    auto buildChains = [&](bool all) {
+        if (pending.size() == built || (!all && waiting < kBatchSegments)) {
+            return;
+        }
+        waiting = 0;
+        BuildChainsSideBySide(built, pending.size(), [&pending](size_t i) {
+            PendingCurve& chain = pending[i];
+            chain.curve = BuildSegmentCurve(chain.segments, 0.0, chain.circle, chain.radius);
+        });
+        built = pending.size();
+    };
     {
         // At most one curve per item: the list never grows during the walks.
         size_t items = 0;
@@ -387,15 +458,16 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
         std::string prevLayer;
         unsigned long prevColour = 0;
         auto finishCurve = [&](bool withDepth) {
-            current.curve = BuildSegmentCurve(current.segments, 0.0, current.circle, current.radius);
             current.cutter = prevCutter;
             current.depth = prevDepth;
             current.withDepth = withDepth;
             current.layer = prevLayer;
             current.colour = prevColour;
             current.router = prevRouter;
+            waiting += current.segments.size();
             pending.push_back(std::move(current));
             current = PendingCurve();
+            buildChains(false);
         };
         for (const ZavaDivedevuz::ImpLineArcItemPtr& entry : *loose) {
             if (g_bCancelOperation != 0) {
@@ -467,13 +539,17 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
                     }
                 }
                 if (!curve.segments.empty()) {
-                    curve.curve = BuildSegmentCurve(curve.segments, 0.0, curve.circle, curve.radius);
+                    waiting += curve.segments.size();
                     pending.push_back(std::move(curve));
+                    buildChains(false);
                 }
             }
         }
     }
 
+    if (!cancelled) {
+        buildChains(true);
+    }
     // A cancel that came after the last item still leaves the job as it was.
     cancelled = cancelled || g_bCancelOperation != 0;
     if (cancelled) {
@@ -481,6 +557,10 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
         for (PendingCurve& p : pending) {
             delete p.curve;
             p.curve = nullptr;
+            for (CEntity* segment : p.segments) {
+                delete segment;
+            }
+            p.segments.clear();
         }
         return finish(1);
     }

@@ -34,37 +34,45 @@ constexpr bool kPooledDots = true;
 // blocks stay for the program's life, for the dots of the next drawing.
 class DotPool {
 public:
-    void* Take() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_pFree != nullptr) {
-            FreeDot* dot = m_pFree;
-            m_pFree = dot->next;
-            return dot;
-        }
-        if (m_pNext == m_pEnd) {
-            // The first block is small, so that a program with few dots keeps little.
-            const std::size_t dots = m_blocks.empty() ? kFirstBlockDots : kBlockDots;
-            auto* block = static_cast<char*>(::operator new(dots* kDotSize));
-            m_blocks.push_back(block);
-            m_pNext = block;
-            m_pEnd = block + dots * kDotSize;
-        }
-        void* dot = m_pNext;
-        m_pNext += kDotSize;
-        return dot;
-    }
-
-    void Give(void* pointer) {
-        auto* dot = static_cast<FreeDot*>(pointer);
-        std::lock_guard<std::mutex> lock(m_mutex);
-        dot->next = m_pFree;
-        m_pFree = dot;
-    }
-
-private:
     struct FreeDot {
         FreeDot* next;
     };
+
+    // Count dots chained through their first word, freed ones first, then new ones cut from the
+    // current block; returns the first.
+    FreeDot* TakeMany(std::size_t count) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        FreeDot* head = nullptr;
+        for (std::size_t i = 0; i < count; ++i) {
+            FreeDot* dot = m_pFree;
+            if (dot != nullptr) {
+                m_pFree = dot->next;
+            } else {
+                if (m_pNext == m_pEnd) {
+                    // The first block is small, so that a program with few dots keeps little.
+                    const std::size_t dots = m_blocks.empty() ? kFirstBlockDots : kBlockDots;
+                    auto* block = static_cast<char*>(::operator new(dots* kDotSize));
+                    m_blocks.push_back(block);
+                    m_pNext = block;
+                    m_pEnd = block + dots * kDotSize;
+                }
+                dot = reinterpret_cast<FreeDot*>(m_pNext);
+                m_pNext += kDotSize;
+            }
+            dot->next = head;
+            head = dot;
+        }
+        return head;
+    }
+
+    // Takes back the chain from first to last (linked through next).
+    void GiveMany(FreeDot* first, FreeDot* last) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        last->next = m_pFree;
+        m_pFree = first;
+    }
+
+private:
     static constexpr std::size_t kDotSize = sizeof(CDot);
     static_assert(kDotSize % alignof(CDot) == 0 && kDotSize >= sizeof(FreeDot));
     static constexpr std::size_t kFirstBlockDots = 256;
@@ -81,6 +89,87 @@ private:
 DotPool& Pool() {
     static DotPool* pool = new DotPool;
     return *pool;
+}
+
+// Each thread keeps a few freed dots of its own and takes and gives them back to the pool in
+// batches, so threads that build curves side by side do not queue for the pool at every dot. The
+// list has no destructor, so it can be used until the thread's very end; the guard below hands it
+// back when the thread ends, after which the thread's dots go to the pool one at a time.
+struct ThreadDots {
+    DotPool::FreeDot* head = nullptr;
+    std::size_t count = 0;
+    bool ended = false;
+};
+constexpr std::size_t kThreadBatch = 256;
+constinit thread_local ThreadDots t_dots;
+
+struct ThreadDotsGuard {
+    bool armed = false;
+    ThreadDotsGuard() = default;
+    ThreadDotsGuard(const ThreadDotsGuard&) = delete;
+    ThreadDotsGuard& operator=(const ThreadDotsGuard&) = delete;
+    ~ThreadDotsGuard() {
+        t_dots.ended = true;
+        if (t_dots.head != nullptr) {
+            DotPool::FreeDot* last = t_dots.head;
+            while (last->next != nullptr) {
+                last = last->next;
+            }
+            Pool().GiveMany(t_dots.head, last);
+        }
+        t_dots.head = nullptr;
+        t_dots.count = 0;
+    }
+};
+thread_local ThreadDotsGuard t_dotsGuard;
+
+void* TakeDot() {
+    ThreadDots& local = t_dots;
+    if (local.head == nullptr) {
+        if (local.ended) {
+            return Pool().TakeMany(1);
+        }
+        // The first use on this thread makes the guard that hands the list back at its end.
+        t_dotsGuard.armed = true;
+        local.head = Pool().TakeMany(kThreadBatch);
+        local.count = kThreadBatch;
+    }
+    DotPool::FreeDot* dot = local.head;
+    local.head = dot->next;
+    --local.count;
+    return dot;
+}
+
+void GiveDot(void* pointer) {
+    auto* dot = static_cast<DotPool::FreeDot*>(pointer);
+    ThreadDots& local = t_dots;
+    if (local.ended) {
+        dot->next = nullptr;
+        Pool().GiveMany(dot, dot);
+        return;
+    }
+    if (local.head == nullptr) {
+        t_dotsGuard.armed = true;
+    }
+    dot->next = local.head;
+    local.head = dot;
+    ++local.count;
+    // A thread that frees far more than it makes (the user-interface thread freeing a drawing)
+    // hands the surplus back, keeping one batch.
+    if (local.count >= 2 * kThreadBatch) {
+        DotPool::FreeDot* last = local.head;
+        for (std::size_t i = 1; i < kThreadBatch; ++i) {
+            last = last->next;
+        }
+        DotPool::FreeDot* surplus = last->next;
+        last->next = nullptr;
+        DotPool::FreeDot* tail = surplus;
+        while (tail->next != nullptr) {
+            tail = tail->next;
+        }
+        local.count = kThreadBatch;
+        Pool().GiveMany(surplus, tail);
+    }
 }
 
 // Decided once, at the first dot made: RUVIRI_DOT_BLOCKS=0 in the environment leaves every dot
@@ -100,7 +189,7 @@ void* CDot::operator new(std::size_t size) {
     if (!Pooled() || size != sizeof(CDot)) {
         return ::operator new(size);
     }
-    return Pool().Take();
+    return TakeDot();
 }
 
 void CDot::operator delete(void* pointer, std::size_t size) {
@@ -111,7 +200,7 @@ void CDot::operator delete(void* pointer, std::size_t size) {
         ::operator delete(pointer);
         return;
     }
-    Pool().Give(pointer);
+    GiveDot(pointer);
 }
 
 CDot::CDot(double x, double y, double z) : m_dX(x), m_dY(y), m_dZ(z), m_uRare(kNoPartIndexMinusOne) {}
