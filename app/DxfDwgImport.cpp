@@ -148,12 +148,12 @@ constexpr size_t kBatchSegments = 8192;
 // Below this many chains one thread builds them.
 constexpr size_t kParallelChains = 16;
 
-// Runs build(i) for every i in [first, last), on up to four threads. Each chain's curve is built
+// Runs build(i) for every i in [first, last), on up to eight threads. Each chain's curve is built
 // from its own segments alone, so the curves are the same whichever thread builds them.
 template <class Build>
 void BuildChainsSideBySide(size_t first, size_t last, const Build& build) {
     const size_t count = last - first;
-    const unsigned threads = std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
+    const unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
     if (count < kParallelChains || threads < 2) {
         for (size_t i = first; i < last; ++i) {
             build(i);
@@ -428,10 +428,18 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
             return;
         }
         waiting = 0;
+        // The segments come back to this thread, which made them: freed here, they go back to this
+        // thread's heap instead of queueing the builders for it.
         BuildChainsSideBySide(built, pending.size(), [&pending](size_t i) {
             PendingCurve& chain = pending[i];
-            chain.curve = BuildSegmentCurve(chain.segments, 0.0, chain.circle, chain.radius);
+            chain.curve = BuildSegmentCurve(chain.segments, 0.0, chain.circle, chain.radius, &chain.segments);
         });
+        for (size_t i = built; i < pending.size(); ++i) {
+            for (CEntity* segment : pending[i].segments) {
+                delete segment;
+            }
+            pending[i].segments = std::vector<CEntity*>();
+        }
         built = pending.size();
     };
     {

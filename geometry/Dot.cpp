@@ -1,5 +1,6 @@
 #include "geometry/Dot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -37,49 +38,60 @@ public:
     struct FreeDot {
         FreeDot* next;
     };
+    // What a thread gets at a time: freed dots chained through their first word, else a stretch of
+    // a block never used (which the thread touches itself, outside the lock).
+    struct Batch {
+        FreeDot* freed = nullptr;
+        std::size_t count = 0;
+        char* fresh = nullptr;
+        char* freshEnd = nullptr;
+    };
 
-    // Count dots chained through their first word, freed ones first, then new ones cut from the
-    // current block; returns the first.
-    FreeDot* TakeMany(std::size_t count) {
+    // Freed dots come back as a thread's whole chain and go out as one, so the lock is held for
+    // a few instructions; count bounds the fresh stretch only.
+    Batch Take(std::size_t count) {
+        Batch batch;
         std::lock_guard<std::mutex> lock(m_mutex);
-        FreeDot* head = nullptr;
-        for (std::size_t i = 0; i < count; ++i) {
-            FreeDot* dot = m_pFree;
-            if (dot != nullptr) {
-                m_pFree = dot->next;
-            } else {
-                if (m_pNext == m_pEnd) {
-                    // The first block is small, so that a program with few dots keeps little.
-                    const std::size_t dots = m_blocks.empty() ? kFirstBlockDots : kBlockDots;
-                    auto* block = static_cast<char*>(::operator new(dots* kDotSize));
-                    m_blocks.push_back(block);
-                    m_pNext = block;
-                    m_pEnd = block + dots * kDotSize;
-                }
-                dot = reinterpret_cast<FreeDot*>(m_pNext);
-                m_pNext += kDotSize;
-            }
-            dot->next = head;
-            head = dot;
+        if (!m_freed.empty()) {
+            batch.freed = m_freed.back().first;
+            batch.count = m_freed.back().count;
+            m_freed.pop_back();
+            return batch;
         }
-        return head;
+        if (m_pNext == m_pEnd) {
+            // The first block is small, so that a program with few dots keeps little.
+            const std::size_t dots = m_blocks.empty() ? kFirstBlockDots : kBlockDots;
+            auto* block = static_cast<char*>(::operator new(dots* kDotSize));
+            m_blocks.push_back(block);
+            m_pNext = block;
+            m_pEnd = block + dots * kDotSize;
+        }
+        batch.fresh = m_pNext;
+        m_pNext +=
+            std::min<std::size_t>(count, static_cast<std::size_t>(m_pEnd - m_pNext) / kDotSize) * kDotSize;
+        batch.freshEnd = m_pNext;
+        return batch;
     }
 
-    // Takes back the chain from first to last (linked through next).
-    void GiveMany(FreeDot* first, FreeDot* last) {
+    // Takes back a chain of count dots, linked through next and ending in null.
+    void Give(FreeDot* first, std::size_t count) {
         std::lock_guard<std::mutex> lock(m_mutex);
-        last->next = m_pFree;
-        m_pFree = first;
+        m_freed.push_back({first, count});
     }
+
+    static constexpr std::size_t kDotSize = sizeof(CDot);
 
 private:
-    static constexpr std::size_t kDotSize = sizeof(CDot);
     static_assert(kDotSize % alignof(CDot) == 0 && kDotSize >= sizeof(FreeDot));
     static constexpr std::size_t kFirstBlockDots = 256;
     static constexpr std::size_t kBlockDots = 16384;
 
+    struct Chain {
+        FreeDot* first;
+        std::size_t count;
+    };
     std::mutex m_mutex;
-    FreeDot* m_pFree = nullptr;
+    std::vector<Chain> m_freed;
     char* m_pNext = nullptr;
     char* m_pEnd = nullptr;
     std::vector<char*> m_blocks;
@@ -91,17 +103,37 @@ DotPool& Pool() {
     return *pool;
 }
 
-// Each thread keeps a few freed dots of its own and takes and gives them back to the pool in
-// batches, so threads that build curves side by side do not queue for the pool at every dot. The
-// list has no destructor, so it can be used until the thread's very end; the guard below hands it
-// back when the thread ends, after which the thread's dots go to the pool one at a time.
+// Each thread keeps a few dots of its own and takes and gives them back to the pool in batches, so
+// threads that build curves side by side do not queue for the pool at every dot. The list has no
+// destructor, so it can be used until the thread's very end; the guard below hands it back when
+// the thread ends, after which the thread's dots go to the pool one at a time.
 struct ThreadDots {
     DotPool::FreeDot* head = nullptr;
     std::size_t count = 0;
+    char* fresh = nullptr;
+    char* freshEnd = nullptr;
     bool ended = false;
 };
 constexpr std::size_t kThreadBatch = 256;
 constinit thread_local ThreadDots t_dots;
+
+// Hands the whole list (and the stretch not used yet) back to the pool.
+void GiveBackAll(ThreadDots& local) {
+    for (; local.fresh != local.freshEnd; local.fresh += DotPool::kDotSize) {
+        auto* dot = reinterpret_cast<DotPool::FreeDot*>(local.fresh);
+        dot->next = local.head;
+        local.head = dot;
+    }
+    if (local.head != nullptr) {
+        std::size_t count = 0;
+        for (const DotPool::FreeDot* dot = local.head; dot != nullptr; dot = dot->next) {
+            ++count;
+        }
+        Pool().Give(local.head, count);
+    }
+    local.head = nullptr;
+    local.count = 0;
+}
 
 struct ThreadDotsGuard {
     bool armed = false;
@@ -110,33 +142,41 @@ struct ThreadDotsGuard {
     ThreadDotsGuard& operator=(const ThreadDotsGuard&) = delete;
     ~ThreadDotsGuard() {
         t_dots.ended = true;
-        if (t_dots.head != nullptr) {
-            DotPool::FreeDot* last = t_dots.head;
-            while (last->next != nullptr) {
-                last = last->next;
-            }
-            Pool().GiveMany(t_dots.head, last);
-        }
-        t_dots.head = nullptr;
-        t_dots.count = 0;
+        GiveBackAll(t_dots);
     }
 };
 thread_local ThreadDotsGuard t_dotsGuard;
 
 void* TakeDot() {
     ThreadDots& local = t_dots;
-    if (local.head == nullptr) {
+    if (local.head == nullptr && local.fresh == local.freshEnd) {
+        const DotPool::Batch batch = Pool().Take(local.ended ? 1 : kThreadBatch);
         if (local.ended) {
-            return Pool().TakeMany(1);
+            // No list after the thread's end: one dot is used, the rest of a freed chain goes back
+            // (a fresh stretch holds exactly one).
+            if (batch.freed == nullptr) {
+                return batch.fresh;
+            }
+            if (batch.freed->next != nullptr) {
+                Pool().Give(batch.freed->next, batch.count - 1);
+            }
+            return batch.freed;
         }
         // The first use on this thread makes the guard that hands the list back at its end.
         t_dotsGuard.armed = true;
-        local.head = Pool().TakeMany(kThreadBatch);
-        local.count = kThreadBatch;
+        local.head = batch.freed;
+        local.count = batch.count;
+        local.fresh = batch.fresh;
+        local.freshEnd = batch.freshEnd;
     }
-    DotPool::FreeDot* dot = local.head;
-    local.head = dot->next;
-    --local.count;
+    if (local.head != nullptr) {
+        DotPool::FreeDot* dot = local.head;
+        local.head = dot->next;
+        --local.count;
+        return dot;
+    }
+    void* dot = local.fresh;
+    local.fresh += DotPool::kDotSize;
     return dot;
 }
 
@@ -145,7 +185,7 @@ void GiveDot(void* pointer) {
     ThreadDots& local = t_dots;
     if (local.ended) {
         dot->next = nullptr;
-        Pool().GiveMany(dot, dot);
+        Pool().Give(dot, 1);
         return;
     }
     if (local.head == nullptr) {
@@ -163,12 +203,8 @@ void GiveDot(void* pointer) {
         }
         DotPool::FreeDot* surplus = last->next;
         last->next = nullptr;
-        DotPool::FreeDot* tail = surplus;
-        while (tail->next != nullptr) {
-            tail = tail->next;
-        }
+        Pool().Give(surplus, local.count - kThreadBatch);
         local.count = kThreadBatch;
-        Pool().GiveMany(surplus, tail);
     }
 }
 
