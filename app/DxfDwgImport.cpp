@@ -7,11 +7,8 @@
 // and, but for the cancel, says why.
 #include <malloc.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <numbers>
-#include <thread>
 #include <unordered_set>
 
 #include "app/DocDisplayState.h"
@@ -22,6 +19,7 @@
 #include "app/WaitCursor.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
+#include "base/SideBySide.h"
 #include "geometry/CurveSettings.h"
 #include "machine/GlobalFunctions.h"
 #include "machine/NewMotionCard.h"
@@ -145,42 +143,6 @@ void PadHeapGrowth() {
 // Segments the conversion collects before it builds their chains' curves side by side: enough to
 // keep the threads busy, few enough that they take only a few megabytes at a time.
 constexpr size_t kBatchSegments = 8192;
-// Below this many chains one thread builds them.
-constexpr size_t kParallelChains = 16;
-
-// Runs build(i) for every i in [first, last), on up to eight threads. Each chain's curve is built
-// from its own segments alone, so the curves are the same whichever thread builds them.
-template <class Build>
-void BuildChainsSideBySide(size_t first, size_t last, const Build& build) {
-    const size_t count = last - first;
-    const unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
-    if (count < kParallelChains || threads < 2) {
-        for (size_t i = first; i < last; ++i) {
-            build(i);
-        }
-        return;
-    }
-    // Slices small enough that the threads end together, large enough to share few counters.
-    const size_t kSlice = std::clamp<size_t>(count / (8 * threads), 1, 32);
-    std::atomic<size_t> next{first};
-    auto work = [&] {
-        for (size_t start = next.fetch_add(kSlice); start < last; start = next.fetch_add(kSlice)) {
-            const size_t end = std::min(last, start + kSlice);
-            for (size_t i = start; i < end; ++i) {
-                build(i);
-            }
-        }
-    };
-    std::vector<std::thread> helpers;
-    helpers.reserve(threads - 1);
-    for (unsigned t = 1; t < threads; ++t) {
-        helpers.emplace_back(work);
-    }
-    work();
-    for (std::thread& helper : helpers) {
-        helper.join();
-    }
-}
 
 }  // namespace
 
@@ -430,7 +392,7 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
         waiting = 0;
         // The segments come back to this thread, which made them: freed here, they go back to this
         // thread's heap instead of queueing the builders for it.
-        BuildChainsSideBySide(built, pending.size(), [&pending](size_t i) {
+        ruviri::ForEachIndexSideBySide(built, pending.size(), [&pending](size_t i) {
             PendingCurve& chain = pending[i];
             chain.curve = BuildSegmentCurve(chain.segments, 0.0, chain.circle, chain.radius, &chain.segments);
         });
