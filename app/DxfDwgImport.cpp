@@ -5,6 +5,8 @@
 // Nothing of the job changes until the drawing was read, held items and the filter was
 // confirmed: a file that cannot be read, an empty drawing or a cancel leaves the job as it was
 // and, but for the cancel, says why.
+#include <malloc.h>
+
 #include <cmath>
 #include <numbers>
 #include <unordered_set>
@@ -17,6 +19,7 @@
 #include "app/WaitCursor.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
+#include "base/SideBySide.h"
 #include "geometry/CurveSettings.h"
 #include "machine/GlobalFunctions.h"
 #include "machine/NewMotionCard.h"
@@ -127,6 +130,20 @@ struct PathSettings {
     double last = 0.0;
 };
 
+// A drawing's import grows the heap by hundreds of megabytes in a burst: asking for 64 MB at a time
+// instead of the allocator's 128 kB spares thousands of remappings of the heap's end. Set once for
+// the process; only touched pages count as resident, so nothing is kept that was not used.
+void PadHeapGrowth() {
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    static const bool padded = ::mallopt(M_TOP_PAD, 64 << 20) != 0;
+    static_cast<void>(padded);
+#endif
+}
+
+// Segments the conversion collects before it builds their chains' curves side by side: enough to
+// keep the threads busy, few enough that they take only a few megabytes at a time.
+constexpr size_t kBatchSegments = 8192;
+
 }  // namespace
 
 ImportFilterChooser SetImportFilterChooser(ImportFilterChooser chooser) {
@@ -161,6 +178,7 @@ bool CRuviRIDoc::ImportDxfDwg(const CString& path, double x, double y,
     // The window answers while the drawing is read, shows each step's progress and greys the
     // commands that change the job until the conversion ended; a cancel leaves the job as it was.
     ImportWindowScope importScope(FindMainView(), !m_bBatchLoad);
+    PadHeapGrowth();
     std::string message;
     bool readCancelled = false;
     ZavaDivedevuz::ImpDataPtr data = ReadDrawingWhileWindowAnswers(path.GetString(), message, readCancelled);
@@ -347,12 +365,12 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
         before.insert(m_arrCurves[i]);
     }
 
-    // The walks build the curves apart from the document, each as soon as its chain of segments
-    // ends, so the segments of only one chain exist at a time; the lists change only under the
-    // view-drawing lock, after the walks.
+    // The walks build the curves apart from the document, a batch of ended chains at a time on
+    // several threads, so the segments of only one batch exist at a time; the lists change only
+    // under the view-drawing lock, after the walks.
     struct PendingCurve {
-        std::vector<CEntity*> segments;   // while the chain grows
-        CCompoundCurve* curve = nullptr;  // once it ended; null when it gave no curve
+        std::vector<CEntity*> segments;   // until the curve is built
+        CCompoundCurve* curve = nullptr;  // once built; null when it gave no curve
         int cutter = -1;
         double depth = 0.0;
         bool circle = false;
@@ -363,6 +381,29 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
         int router = 0;
     };
     std::vector<PendingCurve> pending;
+    // The chains before this one have their curves.
+    size_t built = 0;
+    // The segments of the chains not built yet.
+    size_t waiting = 0;
+    auto buildChains = [&](bool all) {
+        if (pending.size() == built || (!all && waiting < kBatchSegments)) {
+            return;
+        }
+        waiting = 0;
+        // The segments come back to this thread, which made them: freed here, they go back to this
+        // thread's heap instead of queueing the builders for it.
+        ruviri::ForEachIndexSideBySide(built, pending.size(), [&pending](size_t i) {
+            PendingCurve& chain = pending[i];
+            chain.curve = BuildSegmentCurve(chain.segments, 0.0, chain.circle, chain.radius, &chain.segments);
+        });
+        for (size_t i = built; i < pending.size(); ++i) {
+            for (CEntity* segment : pending[i].segments) {
+                delete segment;
+            }
+            pending[i].segments = std::vector<CEntity*>();
+        }
+        built = pending.size();
+    };
     {
         // At most one curve per item: the list never grows during the walks.
         size_t items = 0;
@@ -387,15 +428,16 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
         std::string prevLayer;
         unsigned long prevColour = 0;
         auto finishCurve = [&](bool withDepth) {
-            current.curve = BuildSegmentCurve(current.segments, 0.0, current.circle, current.radius);
             current.cutter = prevCutter;
             current.depth = prevDepth;
             current.withDepth = withDepth;
             current.layer = prevLayer;
             current.colour = prevColour;
             current.router = prevRouter;
+            waiting += current.segments.size();
             pending.push_back(std::move(current));
             current = PendingCurve();
+            buildChains(false);
         };
         for (const ZavaDivedevuz::ImpLineArcItemPtr& entry : *loose) {
             if (g_bCancelOperation != 0) {
@@ -467,13 +509,17 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
                     }
                 }
                 if (!curve.segments.empty()) {
-                    curve.curve = BuildSegmentCurve(curve.segments, 0.0, curve.circle, curve.radius);
+                    waiting += curve.segments.size();
                     pending.push_back(std::move(curve));
+                    buildChains(false);
                 }
             }
         }
     }
 
+    if (!cancelled) {
+        buildChains(true);
+    }
     // A cancel that came after the last item still leaves the job as it was.
     cancelled = cancelled || g_bCancelOperation != 0;
     if (cancelled) {
@@ -481,6 +527,10 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
         for (PendingCurve& p : pending) {
             delete p.curve;
             p.curve = nullptr;
+            for (CEntity* segment : p.segments) {
+                delete segment;
+            }
+            p.segments.clear();
         }
         return finish(1);
     }

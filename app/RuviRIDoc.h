@@ -179,9 +179,10 @@ public:
                                      double radius) override;
     // AddCompoundCurve in two steps, for the import that builds its curves while it walks the drawing
     // and enters them later: the curve of the segments alone (null when none results; the segments
-    // are freed either way), and the entering of such a curve for the cutter.
+    // are freed either way, or with handBack handed back in it for the caller to free), and the
+    // entering of such a curve for the cutter.
     static CCompoundCurve* BuildSegmentCurve(std::vector<CEntity*>& segments, double offset, bool circle,
-                                             double radius);
+                                             double radius, std::vector<CEntity*>* handBack = nullptr);
     CCompoundCurve* EnterBuiltCurve(CCompoundCurve* curve, int cutter);
     // The curve that BuildSegmentCurve makes of the lines from each point to the next, with its
     // chain made straight from the points (null for fewer than two points).
