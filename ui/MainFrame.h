@@ -16,6 +16,7 @@
 #include "machine/CardHooks.h"
 #include "view/ViewFrameLink.h"
 
+class CDlgBottomCtrlPannel;
 class CDlgLeftInfoPannel;
 class CRuviRIDoc;
 class CRuviRIView;
@@ -120,6 +121,8 @@ public:
     int GetExecutingSegment() const override { return m_iExecutingSegment; }
     bool IsTransferPanelOpened() const override { return m_bTransferPanelOpened; }
     bool IsCommandAvailable(unsigned id) const override;
+    void SetMachineStatusText(const QString& text) override;
+    QString MachineStatusText() const override;
 
     // What the panels fill in until they exist: the nudge settings, the loaded G-code program
     // and the segment being executed.
@@ -137,6 +140,10 @@ public:
     QComboBox* PageSelector() const { return m_pPageSelector; }
     // The tab host of the job panels in the job pane.
     CDlgLeftInfoPannel* LeftInfoPanel() const { return m_pLeftInfo; }
+    // The machine control strip in the top pane.
+    CDlgBottomCtrlPannel* BottomPanel() const { return m_pBottomPanel; }
+    // The job options page of the tab host.
+    class CDlgLeft1* JobOptionsPanel() const { return m_pJobOptions; }
     QMenu* MainMenu() const { return m_pMainMenu; }
 
     QDockWidget* m_wndTopPane = nullptr;
@@ -176,6 +183,10 @@ private:
     QMenu* m_pMainMenu = nullptr;
     QComboBox* m_pPageSelector = nullptr;
     CDlgLeftInfoPannel* m_pLeftInfo = nullptr;
+    CDlgBottomCtrlPannel* m_pBottomPanel = nullptr;
+    class CDlgLeft1* m_pJobOptions = nullptr;
+    // Docks the machine control strip, the job panels of this part and the machine panel.
+    void CreateMachinePanels();
     CRuviRIDoc* m_pDocument = nullptr;
     NudgeSettings m_nudge;
     std::vector<GCodePathSegment> m_vecGCodeProgram;
