@@ -33,11 +33,13 @@
 #include "machine/NewMotionCard.h"
 #include "ui/DlgBottomCtrlPannel.h"
 #include "ui/DlgLeft1.h"
-#include "ui/SmallMachineCtrlPanel.h"
 #include "ui/DlgLeft2.h"
 #include "ui/DlgLeft3.h"
+#include "ui/DlgLeft4.h"
 #include "ui/DlgLeftControl.h"
 #include "ui/DlgLeftInfoPannel.h"
+#include "ui/GCodePanelLink.h"
+#include "ui/SmallMachineCtrlPanel.h"
 #include "view/MotionCardLink.h"
 #include "view/RuviRIView.h"
 #include "view/StatusPanes.h"
@@ -210,7 +212,20 @@ void CMainFrame::InstallCardPanelHooks() {
             Qt::QueuedConnection);
     };
     // The job options panel's repeat count (read by the run's thread: one int).
-    operatorHooks.getRepeatCount = [this] { return m_pJobOptions != nullptr ? m_pJobOptions->GetRepeatTimes() : 1; };
+    operatorHooks.getRepeatCount = [this] {
+        return m_pJobOptions != nullptr ? m_pJobOptions->GetRepeatTimes() : 1;
+    };
+    // The G-code program of the queue panel, for the cutting thread.
+    operatorHooks.isGCodeJobLoaded = [] { return g_bGCodeJob; };
+    operatorHooks.getGCodeBlocks = [this] {
+        return m_pGCodePanel != nullptr ? m_pGCodePanel->GetBlockList() : std::vector<PointSegment*>{};
+    };
+    operatorHooks.getGCodeSizeX = [this] {
+        return m_pGCodePanel != nullptr ? m_pGCodePanel->GetJobWidth() : 0.0;
+    };
+    operatorHooks.getGCodeSizeY = [this] {
+        return m_pGCodePanel != nullptr ? m_pGCodePanel->GetJobHeight() : 0.0;
+    };
     ruviri::SetCardOperatorHooks(std::move(operatorHooks));
 }
 
@@ -222,7 +237,12 @@ CMainFrame::~CMainFrame() {
     operatorHooks.showStatusLine = nullptr;
     operatorHooks.setBottomPanelIdle = nullptr;
     operatorHooks.getRepeatCount = nullptr;
+    operatorHooks.isGCodeJobLoaded = nullptr;
+    operatorHooks.getGCodeBlocks = nullptr;
+    operatorHooks.getGCodeSizeX = nullptr;
+    operatorHooks.getGCodeSizeY = nullptr;
     ruviri::SetCardOperatorHooks(std::move(operatorHooks));
+    InstallGCodePanelLoader(std::move(m_previousGCodeLoader));
     CDlgBottomCtrlPannel::GetHooks().raiseSmallTableLift = nullptr;
     if (GetMainWindowLink() == this)
         SetMainWindowLink(nullptr);
@@ -332,6 +352,14 @@ void CMainFrame::CreateMachinePanels() {
     m_pLeftInfo->RegisterPanel(CDlgLeftInfoPannel::kJobOptionsTab, m_pJobOptions,
                                [this] { m_pJobOptions->SetTexts(); });
 
+    // The G-code job queue under tab 3; the document's file open hands it its programs.
+    m_pGCodePanel = new CDlgLeft4(m_pLeftInfo);
+    m_pGCodePanel->SetMainFrame(this);
+    m_pLeftInfo->RegisterPanel(CDlgLeftInfoPannel::kGCodeTab, m_pGCodePanel,
+                               [this] { m_pGCodePanel->SetTexts(); });
+    m_previousGCodeLoader =
+        InstallGCodePanelLoader([this](const CString& path) { return m_pGCodePanel->LoadGCodeFile(path); });
+
     // The machine panel below the pages: the small table's own, the engraving machine's through
     // its part's hook (none while that is empty).
     switch (m_pLeftInfo->GetMachinePanelKind()) {
@@ -345,7 +373,8 @@ void CMainFrame::CreateMachinePanels() {
         }
         case CDlgLeftInfoPannel::MachinePanelKind::Engraving:
             if (CDlgBottomCtrlPannel::GetHooks().createEngravingPanel)
-                m_pLeftInfo->SetMachinePanel(CDlgBottomCtrlPannel::GetHooks().createEngravingPanel(m_pLeftInfo));
+                m_pLeftInfo->SetMachinePanel(
+                    CDlgBottomCtrlPannel::GetHooks().createEngravingPanel(m_pLeftInfo));
             break;
         case CDlgLeftInfoPannel::MachinePanelKind::None:
             break;
@@ -722,4 +751,14 @@ void CMainFrame::RefreshLayerPanel() {
 void CMainFrame::RefreshFileTree() {
     QMetaObject::invokeMethod(
         this, [this] { m_pLeftInfo->FileTreePanel()->RefreshTree(); }, Qt::AutoConnection);
+}
+
+void CMainFrame::RefreshGCodePanel() {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_pGCodePanel != nullptr)
+                m_pGCodePanel->RefreshPath();
+        },
+        Qt::AutoConnection);
 }

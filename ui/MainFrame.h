@@ -106,7 +106,7 @@ public:
     // IMainWindowLink
     void RefreshLayerPanel() override;
     void RefreshFileTree() override;
-    void RefreshGCodePanel() override {}
+    void RefreshGCodePanel() override;
     void PostText(const CString& text) override;
     void LayoutPanesForNewJob() override;
     void JobStateChanged() override;
@@ -131,7 +131,9 @@ public:
     void SetTransferPanelOpened(bool opened) { m_bTransferPanelOpened = opened; }
     // The tool-button bar in the tool pane, and the path bar that the bar's creation hook makes
     // (null until the path bar exists).
-    class CDlgLeftControl* ToolBar() const { return m_pToolBar; }
+    class CDlgLeftControl* ToolBar() const {
+        return m_pToolBar;
+    }
     QWidget* m_pPathBar = nullptr;
     void SetGCodeProgram(std::vector<GCodePathSegment> program, int executing) {
         m_vecGCodeProgram = std::move(program);
@@ -143,7 +145,12 @@ public:
     // The machine control strip in the top pane.
     CDlgBottomCtrlPannel* BottomPanel() const { return m_pBottomPanel; }
     // The job options page of the tab host.
-    class CDlgLeft1* JobOptionsPanel() const { return m_pJobOptions; }
+    class CDlgLeft1* JobOptionsPanel() const {
+        return m_pJobOptions;
+    }
+    class CDlgLeft4* GCodePanel() const {
+        return m_pGCodePanel;
+    }
     QMenu* MainMenu() const { return m_pMainMenu; }
 
     QDockWidget* m_wndTopPane = nullptr;
@@ -185,6 +192,8 @@ private:
     CDlgLeftInfoPannel* m_pLeftInfo = nullptr;
     CDlgBottomCtrlPannel* m_pBottomPanel = nullptr;
     class CDlgLeft1* m_pJobOptions = nullptr;
+    class CDlgLeft4* m_pGCodePanel = nullptr;
+    std::function<bool(const CString&)> m_previousGCodeLoader;
     // Docks the machine control strip, the job panels of this part and the machine panel.
     void CreateMachinePanels();
     CRuviRIDoc* m_pDocument = nullptr;

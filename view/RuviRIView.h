@@ -403,6 +403,7 @@ public:
     // The job monitor's state between ticks: the inputs of the last frame, and whether the
     // control strip shows a text the monitor put there.
     std::uint64_t m_uLastFrameInputs = 0;
+    std::uint64_t m_uBusyListTicks = 0;
     bool m_bMonitorTextShown = false;
     std::vector<CCompoundCurve*> m_vecAreaParts;
     CCompoundCurve* m_pAreaCurve = nullptr;

@@ -67,36 +67,45 @@ CString CRuviRIView::JobTimeText(std::int64_t spanSeconds) {
 std::uint64_t CRuviRIView::FrameInputsSignature() {
     Signature signature;
     if (CNewMotionCard* card = g_pMotionCard) {
-        const CPoint3D position = card->ReadMachinePosition();
+        CPoint3D position;
+        {
+            std::unique_lock<std::mutex> lock(card->m_hPositionMutex, std::try_to_lock);
+            position =
+                lock.owns_lock() ? g_ptMachinePos : CPoint3D(static_cast<double>(++m_uBusyListTicks), 0, 0);
+        }
         signature.AddDouble(position.m_dX);
         signature.AddDouble(position.m_dY);
         signature.AddDouble(position.m_dZ);
-        {
-            std::lock_guard<std::mutex> lock(card->m_hTrackMutex);
+        // The monitor never waits for the run's locks: a list being written counts as changed.
+        auto underLock = [&signature, this](std::mutex& mutex, const std::function<void()>& read) {
+            std::unique_lock<std::mutex> lock(mutex, std::try_to_lock);
+            if (lock.owns_lock())
+                read();
+            else
+                signature.Add(++m_uBusyListTicks);
+        };
+        underLock(card->m_hTrackMutex, [&] {
             for (const auto& tracks : card->m_vecHeadTracks) {
                 signature.Add(tracks.size());
                 if (!tracks.empty())
                     signature.Add(tracks.back().size());
             }
-        }
-        {
-            std::lock_guard<std::mutex> lock(card->m_hCutTraceMutex);
+        });
+        underLock(card->m_hCutTraceMutex, [&] {
             for (const auto& lists : g_aCutTraceLists) {
                 signature.Add(lists.size());
                 if (!lists.empty())
                     signature.Add(lists.back().size());
             }
-        }
-        {
-            std::lock_guard<std::mutex> lock(card->m_hProfileTraceMutex);
+        });
+        underLock(card->m_hProfileTraceMutex, [&] {
             signature.Add(g_vecEncoderTrace.size());
             signature.Add(g_vecProfileTrace.size());
-        }
-        {
-            std::lock_guard<std::mutex> lock(card->m_hRunListMutex);
+        });
+        underLock(card->m_hRunListMutex, [&] {
             signature.Add(card->m_iCurrentCurveIndex);
             signature.Add(card->m_RunCurves.size());
-        }
+        });
     } else {
         signature.AddDouble(g_ptMachinePos.m_dX);
         signature.AddDouble(g_ptMachinePos.m_dY);
