@@ -248,6 +248,8 @@ void CDlgLeft1::SetTexts() {
                {1720, 104},  {2028, 1035}, {1966, 105},  {1967, 972},  {1972, 865}, {1974, 914}, {1975, 943},
                {1973, 898},  {1976, 979},  {1979, 980},  {1980, 1319}, {1978, 983}, {1728, 985}, {2023, 1021},
                {2044, 1072}, {2054, 1082}, {1593, 1083}, {1968, 1576}});
+    // A text's "&" is no shortcut mark here.
+    SetDlgItemText(1968, GetDlgItemText(1968).replace("&", "&&"));
     for (int id : {1870, 1871})
         SetDlgItemText(id, "mminch");
     UpdateUnitLabels();
