@@ -32,6 +32,7 @@
 #include "ui/DlgLeft1.h"
 #include "ui/DlgLeft4.h"
 #include "ui/DlgLeftInfoPannel.h"
+#include "ui/SmallMachineCtrlPanel.h"
 
 namespace {
 
@@ -463,6 +464,44 @@ TEST_F(MachineControl, TheGCodeQueueAndTheTabHost) {
     EXPECT_EQ(Frame().JobOptionsPanel()->GetDlgItemText(1835), Text(92));
     EXPECT_EQ(queue.GetDlgItemText(1593), Text(153));
     EXPECT_EQ(Strip().Button(1544)->toolTip(), Text(167));
+}
+
+}  // namespace
+
+namespace {
+
+using SmallMachinePanel = MachineControl;
+
+// The small table's page under the job pages: its lift never passes its travel, its steps follow
+// the display unit, its options go to the parameters, and Enter and Escape leave it alone.
+TEST_F(SmallMachinePanel, TheLiftStaysWithinItsTravel) {
+    CNewMotionCard& card = ruviri::InitMachineCard();
+    card.m_Para.m_iMachineType = 4;
+    card.m_Para.m_bNoPaperFeed = 0;
+    card.m_Para.m_bSpecialMachine = 0;
+    card.m_Para.m_dAxisMaxTravel[2] = 0.0;
+    card.SaveParameters();
+    Start(1);
+    auto* panel = qobject_cast<CSmallMachineCtrlPanel*>(Frame().LeftInfoPanel()->MachinePanel());
+    ASSERT_NE(panel, nullptr) << "the small table's panel below the pages";
+    EXPECT_EQ(panel->StepCombo()->currentText(), "5.00");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card.IsReady(); }, 5000));
+    card.m_dPendingDistance = 99.0;
+    panel->OnBnClickedZUp();
+    EXPECT_DOUBLE_EQ(panel->m_dStep, 5.0);
+    EXPECT_DOUBLE_EQ(card.m_dPendingDistance, 0.0) << "at the top of its travel the lift moves by 0";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card.IsReady(); }, 5000));
+    card.m_dPendingDistance = 99.0;
+    panel->OnBnClickedZDown();
+    EXPECT_DOUBLE_EQ(card.m_dPendingDistance, 0.0) << "at 0 the lift does not go lower";
+
+    panel->Item<QCheckBox>(2080)->click();
+    EXPECT_EQ(card.m_Para.m_bFeedPaperFirst_Small, panel->Item<QCheckBox>(2080)->isChecked() ? 1 : 0);
+    panel->setFocus();
+    QTest::keyClick(panel, Qt::Key_Escape);
+    QTest::keyClick(panel, Qt::Key_Return);
+    EXPECT_TRUE(panel->isVisible()) << "Enter and Escape leave the page";
+    Shot("machine_small_panel");
 }
 
 }  // namespace
