@@ -740,6 +740,10 @@ public:
     void StopAndResetCard();
     // The flag part of the emergency reset, without any card call.
     void ResetRunState();
+    // The view's job monitor: the stop input is being reported (tower light in alarm), and the two
+    // oil valves as it switched them; the reset of the run state clears them.
+    std::atomic<int> m_bStopAlarmOn{0};
+    bool m_abOilOutputOn[2]{};
     bool AlwaysReady() const { return true; }
     // The latches of the start, pause, stop, reset, small-table up, down and home buttons.
     unsigned char m_bPanelLatch[7]{};

@@ -69,7 +69,11 @@ TEST_F(MainWindow, StartsWithFivePanesAndThreeDocks) {
 
     QStatusBar* bar = frame.statusBar();
     EXPECT_EQ(bar->objectName(), "59393");
-    const char* texts[4] = {"mouse pos", "Ready", "size info", "cut time"};
+    // The job monitor writes the job's time into the last pane from its first tick on.
+    const QString jobTime = QString::fromUtf8(GetLangText(678).GetString()) + ": 0H 0M 0S";
+    const QString texts[4] = {"mouse pos", "Ready", "size info", jobTime};
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return bar->findChild<QLabel*>(QString::number(132))->text() == jobTime; }, 2000));
     for (int pane = 0; pane < 4; ++pane) {
         auto* label = bar->findChild<QLabel*>(QString::number(129 + pane));
         ASSERT_NE(label, nullptr) << pane;

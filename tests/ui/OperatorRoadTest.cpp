@@ -136,8 +136,10 @@ TEST_P(OperatorRoad, FromTheCommandLineThroughTheRunToTheReopenedJob) {
     std::condition_variable holdChanged;
     bool held = false;
     bool released = false;
-    // The view's poll of the machine's inputs calls the card, which waits while its clock is held.
+    // The view's poll of the machine's inputs and its job monitor call the card, which waits while
+    // its clock is held.
     View().MachineInputPollTimer().stop();
+    View().JobMonitorTimer().stop();
     m_sim->Schedule(m_sim->Now() + 2'000'000, [&](ruviri::gts::SimCard&) {
         std::unique_lock<std::mutex> lock(holdMutex);
         held = true;
@@ -159,6 +161,7 @@ TEST_P(OperatorRoad, FromTheCommandLineThroughTheRunToTheReopenedJob) {
     if (!holding) {
         release();
         View().MachineInputPollTimer().start();
+        View().JobMonitorTimer().start();
     }
     ASSERT_TRUE(holding) << "the job did not run two seconds";
     EXPECT_TRUE(WaitForStatus(kTextRunning, 5000)) << StatusText().toStdString();
@@ -166,6 +169,7 @@ TEST_P(OperatorRoad, FromTheCommandLineThroughTheRunToTheReopenedJob) {
     Press(Qt::Key_F5);
     release();
     View().MachineInputPollTimer().start();
+    View().JobMonitorTimer().start();
     const std::string question = GetLangText(kTextPauseQuestion).GetString();
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
