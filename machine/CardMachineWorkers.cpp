@@ -26,7 +26,6 @@ constexpr int kTextEccentricTestEnded = 1294;
 constexpr int kTextNotHomed = 652;
 // Our own texts: what a worker cannot do yet and says so instead of doing nothing.
 constexpr int kTextSensorOffsetTestMissing = 9260;
-constexpr int kTextEdgeDetectionMissing = 9261;
 constexpr int kTextPlotHandOverMissing = 9262;
 constexpr int kTextCircleTestNeedsCamera = 9263;
 
@@ -155,12 +154,24 @@ int CNewMotionCard::MillToolMeasureWorker() {
 }
 
 int CNewMotionCard::EdgeDetectionWorker(int kind) {
-    // The four probing runs (circle, polygon, ellipse, flange) are not in this program yet.
-    if (kind < 0 || kind > 3)
-        return 0;
-    RefuseWithMessage(kTextEdgeDetectionMissing);
+    switch (kind) {
+        case 0:
+            MeasureCircle();
+            break;
+        case 1:
+            MeasurePolygon();
+            break;
+        case 2:
+            MeasureEllipse();
+            break;
+        case 3:
+            MeasureFlange();
+            break;
+        default:
+            return 0;
+    }
     Log(kTextEdgeDetectionEnded);
-    return 0;
+    return 1;
 }
 
 // --- Test cuts ----------------------------------------------------------------------------------

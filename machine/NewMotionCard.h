@@ -173,6 +173,9 @@ public:
     std::mutex m_hCutTraceMutex;
     // The area whose suction zones were last switched on.
     CBox3D m_boxActiveZone;
+    // The sheet that a reverse-side run cuts: its lower-left corner is the job's reference point.
+    // The run sets it before it locates the sheet; the re-registration moves it with the sheet.
+    CBox3D m_rcSheet;
     // The last point sent to the look-ahead buffer.
     std::unique_ptr<CPoint3D> m_pLastPoint;
     // The Modbus I/O device, owned; null while none is open.
@@ -1027,6 +1030,14 @@ public:
     int MillToolMeasureWorker();
     // The edge-detection run of the kind (0 circle, 1 polygon, 2 ellipse, 3 flange).
     int EdgeDetectionWorker(int kind);
+    // The shapes measured on the table with the distance sensor, from where the head stands,
+    // after the operator confirms: each adds its outline to the document, offset by
+    // m_dContourOffsetDistance as it was when the command began (the circle, ellipse and flange
+    // also set the table origin and move the head there). 1 when a shape was measured, else 0.
+    int MeasureCircle();
+    int MeasurePolygon();
+    int MeasureEllipse();
+    int MeasureFlange();
     // The head offset test, the line-offset pattern, the X eccentricity square and the Y
     // eccentricity line with the current head; each logs its end.
     int OffsetTestWorker();
