@@ -23,6 +23,7 @@
 #include "platform/win/Thread.h"
 
 class CCompoundCurve;
+class CDialogReverseCut;
 class CMachinePathPasses;
 typedef struct _modbus modbus_t;
 
@@ -831,6 +832,10 @@ public:
     std::vector<CCompoundCurve*> m_arrJobCurves[kJobListCount];
     // The job rectangle, mm (x and y bounds used).
     CBox3D m_JobBox;
+    // The side search before a reverse-side page (true at once while m_bStartSearchSideFunction
+    // is clear): after the operator confirms (text 658), the sheet from the table origin to the
+    // job rectangle's far corner is located with the probe and the job moved onto it.
+    bool ConfirmReverseCut(CDialogReverseCut& probe);
     // The page (curve page number) that the run cuts.
     int m_iCurrentPage = 1;
     // Settings without a key in the parameter file: registration marks are also cut by a head,
