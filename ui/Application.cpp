@@ -11,6 +11,7 @@
 #include "base/Log.h"
 #include "controls/ProgressDlgSink.h"
 #include "dialogs/AboutDlg.h"
+#include "dialogs/DialogEdgeDetection.h"
 #include "dialogs/DialogImportSetting.h"
 #include "dialogs/DlgExtendLength.h"
 #include "dialogs/DlgKrvTextInput.h"
@@ -33,6 +34,7 @@
 #include "serial/dialog/DlgSerialCtrl.h"
 #include "toolpath/dialogs/PathParameterWindows.h"
 #include "ui/DlgLeft3.h"
+#include "ui/DlgLeftControl.h"
 #include "ui/FileDialogsQt.h"
 #include "ui/MessageBoxQt.h"
 #include "view/MotionCardLink.h"
@@ -92,6 +94,13 @@ void InitApplicationProcess(QApplication& app) {
     InstallImportSettingDialog();
     InstallLayoutSettingDialog();
     InstallWindowOpener();
+    // The tool-button bar's edge detection button opens the edge detection dialog; the flange
+    // measurement it starts reads the Q key and asks for the hole count.
+    CDlgLeftControl::WindowHooks().openEdgeDetection = [](QWidget* parent) {
+        CDialogEdgeDetection dialog(parent);
+        dialog.DoModal();
+    };
+    InstallEdgeDetectionPrompts();
     SetCircleFitWindow([] {
         int direction = 0;
         return RunCircleFitDialog(direction, QApplication::activeWindow()) ? IDOK : IDCANCEL;
