@@ -75,6 +75,16 @@ void InstallLayerPathWindow() {
     SetLayerPanelWindows(std::move(windows));
 }
 
+void InstallEdgeDetectionDialog() {
+    // The tool-button bar's edge detection button opens the dialog; the flange measurement that
+    // it starts reads the Q key and asks for the hole count.
+    CDlgLeftControl::WindowHooks().openEdgeDetection = [](QWidget* parent) {
+        CDialogEdgeDetection dialog(parent);
+        dialog.DoModal();
+    };
+    InstallEdgeDetectionPrompts();
+}
+
 void InitApplicationProcess(QApplication& app) {
     std::setlocale(LC_NUMERIC, "C");
     app.setApplicationName("RuviRI");
@@ -94,13 +104,7 @@ void InitApplicationProcess(QApplication& app) {
     InstallImportSettingDialog();
     InstallLayoutSettingDialog();
     InstallWindowOpener();
-    // The tool-button bar's edge detection button opens the edge detection dialog; the flange
-    // measurement it starts reads the Q key and asks for the hole count.
-    CDlgLeftControl::WindowHooks().openEdgeDetection = [](QWidget* parent) {
-        CDialogEdgeDetection dialog(parent);
-        dialog.DoModal();
-    };
-    InstallEdgeDetectionPrompts();
+    InstallEdgeDetectionDialog();
     SetCircleFitWindow([] {
         int direction = 0;
         return RunCircleFitDialog(direction, QApplication::activeWindow()) ? IDOK : IDCANCEL;
