@@ -154,24 +154,25 @@ int CNewMotionCard::MillToolMeasureWorker() {
 }
 
 int CNewMotionCard::EdgeDetectionWorker(int kind) {
+    int result = 0;
     switch (kind) {
         case 0:
-            MeasureCircle();
+            result = MeasureCircle();
             break;
         case 1:
-            MeasurePolygon();
+            result = MeasurePolygon();
             break;
         case 2:
-            MeasureEllipse();
+            result = MeasureEllipse();
             break;
         case 3:
-            MeasureFlange();
+            result = MeasureFlange();
             break;
         default:
             return 0;
     }
     Log(kTextEdgeDetectionEnded);
-    return 1;
+    return result;
 }
 
 // --- Test cuts ----------------------------------------------------------------------------------

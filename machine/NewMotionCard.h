@@ -1033,7 +1033,8 @@ public:
     // thread); the mill-tool length of head 0; each with m_bToolSettingBusy set, logging 1291.
     int ToolSettingWorker(std::function<void()> measured);
     int MillToolMeasureWorker();
-    // The edge-detection run of the kind (0 circle, 1 polygon, 2 ellipse, 3 flange).
+    // The edge-detection run of the kind (0 circle, 1 polygon, 2 ellipse, 3 flange), logging its
+    // end (text 1292); the run's result, 0 for another kind.
     int EdgeDetectionWorker(int kind);
     // The shapes measured on the table with the distance sensor, from where the head stands,
     // after the operator confirms: each adds its outline to the document, offset by
