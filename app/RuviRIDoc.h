@@ -329,6 +329,12 @@ public:
     bool IsOuterContour(CCompoundCurve* curve) override;
     bool HasPendingPartRecords() override;
     std::vector<CCurveGroup*> GetCurveGroups() override;
+    // What the card's edge finding reaches (DocMeasuredShapes.cpp): the page lock g_csPageData,
+    // the view shift and a measured curve entered from the card's worker thread.
+    CSemaphore* GetCurveListLock() override;
+    void ShiftView(double dx, double dy) override;
+    CCompoundCurve* AddMeasuredCurve(std::vector<CEntity*> segments, double offset, bool circle,
+                                     double radius) override;
     std::vector<std::vector<PointSegment*>> GetActiveGCodeBlocks() override;
     // The pages, curve types and milling steps (the part list) as the cutting run reads them.
     int GetPageCount() override;

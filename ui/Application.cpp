@@ -11,6 +11,7 @@
 #include "base/Log.h"
 #include "controls/ProgressDlgSink.h"
 #include "dialogs/AboutDlg.h"
+#include "dialogs/DialogEdgeDetection.h"
 #include "dialogs/DialogImportSetting.h"
 #include "dialogs/DialogSealPart.h"
 #include "dialogs/DlgExtendLength.h"
@@ -91,6 +92,16 @@ void InstallSealPartDialogs() {
     SetFileTreeWindows(std::move(windows));
 }
 
+void InstallEdgeDetectionDialog() {
+    // The tool-button bar's edge detection button opens the dialog; the flange measurement that
+    // it starts reads the Q key and asks for the hole count.
+    CDlgLeftControl::WindowHooks().openEdgeDetection = [](QWidget* parent) {
+        CDialogEdgeDetection dialog(parent);
+        dialog.DoModal();
+    };
+    InstallEdgeDetectionPrompts();
+}
+
 void InitApplicationProcess(QApplication& app) {
     std::setlocale(LC_NUMERIC, "C");
     app.setApplicationName("RuviRI");
@@ -110,6 +121,7 @@ void InitApplicationProcess(QApplication& app) {
     InstallImportSettingDialog();
     InstallLayoutSettingDialog();
     InstallWindowOpener();
+    InstallEdgeDetectionDialog();
     SetCircleFitWindow([] {
         int direction = 0;
         return RunCircleFitDialog(direction, QApplication::activeWindow()) ? IDOK : IDCANCEL;

@@ -23,6 +23,10 @@ void InstallLayerPathWindow();
 // The seal part dialog, the information sheet and the seal part codes of the file tree panel.
 void InstallSealPartDialogs();
 
+// The tool-button bar's button 1743 opens the edge detection dialog, and the card's flange
+// measurement reads the held Q key and asks for its hole count in the one-line prompt.
+void InstallEdgeDetectionDialog();
+
 // The machine's parameter set lives in the motion card object. The shell creates that object,
 // loads the parameter file of the program folder into it and points the layers below at its
 // live record (the curve settings, the arc slow-down, the view controls, the language setting);
