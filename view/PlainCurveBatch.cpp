@@ -129,7 +129,7 @@ bool Filled(const CCompoundCurve& curve) {
 
 }  // namespace
 
-// Whether the buffers hold this frame's curves as they are: the same curves in the same order,
+// Whether the records hold this frame's curves as they are: the same curves in the same order,
 // each of the same colour and fill, and its chain unchanged (a chain built again alike counts as
 // unchanged).
 bool PlainCurveBatch::BuffersHoldTheCurves() {
@@ -139,8 +139,7 @@ bool PlainCurveBatch::BuffersHoldTheCurves() {
         const Entry& entry = m_vecEntries[i];
         Place& place = m_vecPlaces[i];
         const CCompoundCurve& curve = *entry.curve;
-        if (place.curve != entry.curve || place.key != entry.key || place.filled != Filled(curve) ||
-            static_cast<std::size_t>(place.count) != curve.m_vecDrawCoords.size() / 3)
+        if (place.curve != entry.curve || place.key != entry.key || place.filled != Filled(curve))
             return false;
         if (place.version != curve.m_nChainVersion) {
             if (place.hash != ChainHash(curve.m_vecDrawCoords))
@@ -152,87 +151,241 @@ bool PlainCurveBatch::BuffersHoldTheCurves() {
 }
 
 void PlainCurveBatch::Rebuild() {
-    // The buffers of the arrays before go; the arrays are filled again from this frame's curves.
-    for (auto& [key, strips] : m_byColour) {
-        m_vecFreedBuffers.push_back(strips.buffer);
-        m_vecFreedBuffers.push_back(strips.fanBuffer);
-    }
-    m_byColour.clear();
+    // Every band's buffers were built from the curves before.
+    DropLevels();
+    m_nFullUpToBand = kFullBand;
     m_vecPlaces.clear();
     m_vecPlaces.reserve(m_vecEntries.size());
-    // The arrays' sizes first, so that they are filled without growing.
-    {
-        std::map<unsigned, std::pair<std::size_t, std::size_t>> sizes;
-        for (const Entry& entry : m_vecEntries) {
-            auto& [chains, fans] = sizes[entry.key];
-            const std::size_t n = entry.curve->m_vecDrawCoords.size() / 3 * 3;
-            chains += n;
-            fans += Filled(*entry.curve) ? n + 3 : 0;
-        }
-        for (const auto& [key, size] : sizes) {
-            m_byColour[key].vertices.reserve(size.first);
-            m_byColour[key].fanVertices.reserve(size.second);
-        }
-    }
-    unsigned lastKey = 0;
-    Strips* last = nullptr;
+    m_nFullVertices = 0;
     for (const Entry& entry : m_vecEntries) {
-        if (last == nullptr || entry.key != lastKey) {
-            last = &m_byColour[entry.key];
-            lastKey = entry.key;
-        }
-        Strips& strips = *last;
-        strips.red = entry.red;
-        strips.green = entry.green;
-        strips.blue = entry.blue;
         const CCompoundCurve& curve = *entry.curve;
-        const std::vector<float>& chain = curve.m_vecDrawCoords;
         Place place;
-        place.strips = &strips;
         place.curve = entry.curve;
         place.key = entry.key;
         place.filled = Filled(curve);
         place.version = curve.m_nChainVersion;
-        place.hash = ChainHash(chain);
+        place.hash = ChainHash(curve.m_vecDrawCoords);
         place.box = {static_cast<float>(curve.m_box.m_dMinX), static_cast<float>(curve.m_box.m_dMinY),
                      static_cast<float>(curve.m_box.m_dMaxX), static_cast<float>(curve.m_box.m_dMaxY)};
-        // A closed curve of cutter 3 is filled in its colour (the inverse when selected): a fan
-        // about its box centre under the chain.
-        if (place.filled) {
-            const CPoint3D centre = curve.m_box.GetCenterPoint();
-            place.fanFirst = static_cast<int>(strips.fanVertices.size() / 3);
-            place.fanCount = static_cast<int>(chain.size() / 3 + 1);
-            strips.fanVertices.insert(strips.fanVertices.end(), {static_cast<float>(centre.m_dX),
-                                                                 static_cast<float>(centre.m_dY), 0.0f});
-            strips.fanVertices.insert(strips.fanVertices.end(), chain.begin(),
-                                      chain.begin() + chain.size() / 3 * 3);
-        }
-        place.first = static_cast<int>(strips.vertices.size() / 3);
-        place.count = static_cast<int>(chain.size() / 3);
-        strips.vertices.insert(strips.vertices.end(), chain.begin(), chain.begin() + chain.size() / 3 * 3);
+        m_nFullVertices += curve.m_vecDrawCoords.size() / 3;
         m_vecPlaces.push_back(place);
     }
     ++m_nBuilds;
 }
 
+int PlainCurveBatch::BandOf(double pixelSize) const {
+    if (!(pixelSize > 0.0) || !std::isfinite(pixelSize))
+        return kFullBand;
+    const int band = static_cast<int>(std::floor(std::log2(pixelSize)));
+    return band <= m_nFullUpToBand ? kFullBand : band;
+}
+
+void PlainCurveBatch::DropLevels() {
+    for (const std::unique_ptr<Level>& level : m_vecLevels)
+        for (auto& [key, strips] : level->byColour) {
+            m_vecFreedBuffers.push_back(strips.buffer);
+            m_vecFreedBuffers.push_back(strips.fanBuffer);
+        }
+    m_vecLevels.clear();
+}
+
+PlainCurveBatch::Level& PlainCurveBatch::LevelFor(int band) {
+    for (const std::unique_ptr<Level>& level : m_vecLevels)
+        if (level->band == band)
+            return *level;
+    // The band least lately drawn goes, with its buffers.
+    if (m_vecLevels.size() >= kKeptLevels) {
+        auto oldest = std::min_element(m_vecLevels.begin(), m_vecLevels.end(),
+                                       [](const auto& a, const auto& b) { return a->used < b->used; });
+        for (auto& [key, strips] : (*oldest)->byColour) {
+            m_vecFreedBuffers.push_back(strips.buffer);
+            m_vecFreedBuffers.push_back(strips.fanBuffer);
+        }
+        m_vecLevels.erase(oldest);
+    }
+    auto level = std::make_unique<Level>();
+    level->band = band;
+    BuildLevel(*level);
+    // A band that keeps most vertices draws no faster than all of them: it and the finer bands
+    // share the full chains.
+    if (band != kFullBand && level->vertices * 10 > m_nFullVertices * 7) {
+        m_nFullUpToBand = std::max(m_nFullUpToBand, band);
+        for (auto& [key, strips] : level->byColour) {
+            m_vecFreedBuffers.push_back(strips.buffer);
+            m_vecFreedBuffers.push_back(strips.fanBuffer);
+        }
+        return LevelFor(kFullBand);
+    }
+    m_vecLevels.push_back(std::move(level));
+    return *m_vecLevels.back();
+}
+
+namespace {
+
+// The vertices of a chain (x, y, z floats) that a line strip needs to stay within tolerance of the
+// whole chain: a radial pass drops each vertex nearer than half the tolerance to the last one kept,
+// then Douglas-Peucker drops those within the other half of the segment between their neighbours.
+// The two halves add up to the tolerance. The ends are always kept, and a closed chain keeps its
+// farthest vertex from the start, so that even a curve smaller than a pixel leaves its dot.
+class ChainThinner {
+public:
+    void Append(const std::vector<float>& chain, double tolerance, std::vector<float>& out) {
+        const int n = static_cast<int>(chain.size() / 3);
+        const float* p = chain.data();
+        if (tolerance <= 0.0 || n <= 2) {
+            out.insert(out.end(), chain.begin(), chain.begin() + n * 3);
+            return;
+        }
+        const double half = tolerance * 0.5;
+        const double radial = half * half;
+        m_kept.clear();
+        m_kept.push_back(0);
+        int last = 0;
+        for (int i = 1; i < n - 1; ++i) {
+            const double dx = p[i * 3] - p[last * 3];
+            const double dy = p[i * 3 + 1] - p[last * 3 + 1];
+            if (dx * dx + dy * dy >= radial) {
+                m_kept.push_back(i);
+                last = i;
+            }
+        }
+        m_kept.push_back(n - 1);
+        const int m = static_cast<int>(m_kept.size());
+        m_keep.assign(static_cast<std::size_t>(m), 0);
+        m_keep.front() = 1;
+        m_keep.back() = 1;
+        int keptCount = 2;
+        m_stack.clear();
+        if (m > 2)
+            m_stack.emplace_back(0, m - 1);
+        int farthest = -1;
+        double farthestDistance = -1.0;
+        while (!m_stack.empty()) {
+            const auto [a, b] = m_stack.back();
+            m_stack.pop_back();
+            const float* pa = p + m_kept[a] * 3;
+            const float* pb = p + m_kept[b] * 3;
+            const double ux = pb[0] - pa[0];
+            const double uy = pb[1] - pa[1];
+            const double length = ux * ux + uy * uy;
+            int split = -1;
+            double most = -1.0;
+            for (int k = a + 1; k < b; ++k) {
+                const float* q = p + m_kept[k] * 3;
+                double dx = q[0] - pa[0];
+                double dy = q[1] - pa[1];
+                if (length > 0.0) {
+                    const double t = std::clamp((dx * ux + dy * uy) / length, 0.0, 1.0);
+                    dx -= t * ux;
+                    dy -= t * uy;
+                }
+                const double d = dx * dx + dy * dy;
+                if (d > most) {
+                    most = d;
+                    split = k;
+                }
+            }
+            if (a == 0 && b == m - 1) {
+                farthest = split;
+                farthestDistance = most;
+            }
+            if (split >= 0 && most > radial) {
+                m_keep[static_cast<std::size_t>(split)] = 1;
+                ++keptCount;
+                m_stack.emplace_back(a, split);
+                m_stack.emplace_back(split, b);
+            }
+        }
+        if (keptCount == 2 && farthest >= 0 && farthestDistance >= 0.0)
+            m_keep[static_cast<std::size_t>(farthest)] = 1;
+        for (int k = 0; k < m; ++k)
+            if (m_keep[static_cast<std::size_t>(k)] != 0)
+                out.insert(out.end(), p + m_kept[k] * 3, p + m_kept[k] * 3 + 3);
+    }
+
+private:
+    std::vector<int> m_kept;
+    std::vector<char> m_keep;
+    std::vector<std::pair<int, int>> m_stack;
+};
+
+}  // namespace
+
+void PlainCurveBatch::BuildLevel(Level& level) {
+    const double tolerance = level.band == kFullBand ? 0.0 : std::ldexp(1.0, level.band) * kStrayPixels;
+    level.spans.assign(m_vecPlaces.size(), Span());
+    // The arrays are sized for every vertex only in full; a thinned band grows them.
+    if (level.band == kFullBand) {
+        std::map<unsigned, std::pair<std::size_t, std::size_t>> sizes;
+        for (const Place& place : m_vecPlaces) {
+            auto& [chains, fans] = sizes[place.key];
+            const std::size_t n = place.curve->m_vecDrawCoords.size() / 3 * 3;
+            chains += n;
+            fans += place.filled ? n + 3 : 0;
+        }
+        for (const auto& [key, size] : sizes) {
+            level.byColour[key].vertices.reserve(size.first);
+            level.byColour[key].fanVertices.reserve(size.second);
+        }
+    }
+    ChainThinner thinner;
+    unsigned lastKey = 0;
+    Strips* last = nullptr;
+    for (std::size_t i = 0; i < m_vecPlaces.size(); ++i) {
+        const Place& place = m_vecPlaces[i];
+        const Entry& entry = m_vecEntries[i];
+        if (last == nullptr || place.key != lastKey) {
+            last = &level.byColour[place.key];
+            lastKey = place.key;
+        }
+        Strips& strips = *last;
+        strips.red = entry.red;
+        strips.green = entry.green;
+        strips.blue = entry.blue;
+        const CCompoundCurve& curve = *place.curve;
+        Span& span = level.spans[i];
+        span.strips = &strips;
+        span.first = static_cast<int>(strips.vertices.size() / 3);
+        thinner.Append(curve.m_vecDrawCoords, tolerance, strips.vertices);
+        span.count = static_cast<int>(strips.vertices.size() / 3) - span.first;
+        level.vertices += static_cast<std::size_t>(span.count);
+        // A closed curve of cutter 3 is filled in its colour (the inverse when selected): a fan
+        // about its box centre under the chain.
+        if (place.filled) {
+            const CPoint3D centre = curve.m_box.GetCenterPoint();
+            span.fanFirst = static_cast<int>(strips.fanVertices.size() / 3);
+            span.fanCount = span.count + 1;
+            strips.fanVertices.insert(strips.fanVertices.end(), {static_cast<float>(centre.m_dX),
+                                                                 static_cast<float>(centre.m_dY), 0.0f});
+            strips.fanVertices.insert(strips.fanVertices.end(), strips.vertices.end() - span.count * 3,
+                                      strips.vertices.end());
+        }
+    }
+}
+
 void PlainCurveBatch::Draw() {
+    m_nDrawnVertices = 0;
     QOpenGLContext* context = QOpenGLContext::currentContext();
     if (context == nullptr)
         return;
     QOpenGLFunctions* gl = context->functions();
     if (context != m_pContext) {
         // Buffers of another context are not ours to use or free.
-        m_byColour.clear();
+        m_vecLevels.clear();
         m_vecPlaces.clear();
         m_vecFreedBuffers.clear();
         m_pContext = context;
     }
     if (m_nCurves == 0) {
+        DropLevels();
+        m_vecPlaces.clear();
         FreeBuffers();
         return;
     }
     if (!BuffersHoldTheCurves())
         Rebuild();
+    Level& level = LevelFor(BandOf(m_dPixelSize));
+    level.used = ++m_nFrame;
     FreeBuffers();
     auto upload = [gl](unsigned& buffer, std::vector<float>& vertices) {
         if (vertices.empty())
@@ -245,7 +398,7 @@ void PlainCurveBatch::Draw() {
         // The buffer holds the vertices from now on: no second copy stays in the program.
         std::vector<float>().swap(vertices);
     };
-    for (auto& [key, strips] : m_byColour) {
+    for (auto& [key, strips] : level.byColour) {
         if (!strips.uploaded) {
             upload(strips.buffer, strips.vertices);
             upload(strips.fanBuffer, strips.fanVertices);
@@ -269,14 +422,16 @@ void PlainCurveBatch::Draw() {
         if (cull && (place.box[2] < view.m_dMinX - marginX || place.box[0] > view.m_dMaxX + marginX ||
                      place.box[3] < view.m_dMinY - marginY || place.box[1] > view.m_dMaxY + marginY))
             continue;
+        const Span& span = level.spans[i];
         const bool selected = m_vecEntries[i].selected;
-        Calls& chain = selected ? place.strips->stippled : place.strips->solid;
-        chain.firsts.push_back(place.first);
-        chain.counts.push_back(place.count);
-        if (place.fanCount > 0) {
-            Calls& fan = selected ? place.strips->selectedFans : place.strips->fans;
-            fan.firsts.push_back(place.fanFirst);
-            fan.counts.push_back(place.fanCount);
+        Calls& chain = selected ? span.strips->stippled : span.strips->solid;
+        chain.firsts.push_back(span.first);
+        chain.counts.push_back(span.count);
+        m_nDrawnVertices += static_cast<std::size_t>(span.count);
+        if (span.fanCount > 0) {
+            Calls& fan = selected ? span.strips->selectedFans : span.strips->fans;
+            fan.firsts.push_back(span.fanFirst);
+            fan.counts.push_back(span.fanCount);
         }
     }
     using MultiDrawArrays = void (*)(GLenum, const GLint*, const GLsizei*, GLsizei);
@@ -296,7 +451,7 @@ void PlainCurveBatch::Draw() {
     };
     glLineWidth(1.0f);
     glEnableClientState(GL_VERTEX_ARRAY);
-    for (const auto& [key, strips] : m_byColour) {
+    for (const auto& [key, strips] : level.byColour) {
         // The fills first, as each filled curve draws its fill before its chain.
         glColor3f(strips.red, strips.green, strips.blue);
         draw(GL_TRIANGLE_FAN, strips.fanBuffer, strips.fans);
@@ -328,11 +483,7 @@ void PlainCurveBatch::FreeBuffers() {
 }
 
 void PlainCurveBatch::ReleaseBuffers() {
-    for (auto& [key, strips] : m_byColour) {
-        m_vecFreedBuffers.push_back(strips.buffer);
-        m_vecFreedBuffers.push_back(strips.fanBuffer);
-    }
-    m_byColour.clear();
+    DropLevels();
     m_vecPlaces.clear();
     FreeBuffers();
 }

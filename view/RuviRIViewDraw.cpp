@@ -401,6 +401,7 @@ void CRuviRIView::UpdateCullBox() {
     if (m_fRotX != 0.0f || m_fRotY != 0.0f) {
         m_rcCull = CBox3D();
         m_plainCurves.SetCullBox(m_rcCull);
+        m_plainCurves.SetPixelSize(0.0);
         return;
     }
     const double corners[4][2] = {
@@ -422,6 +423,13 @@ void CRuviRIView::UpdateCullBox() {
         box = CBox3D();
     m_rcCull = box;
     m_plainCurves.SetCullBox(box);
+    // The world length of a pixel of the frame buffer along the client's lower edge (the view may be
+    // turned about its axis, never stretched; the client's size is in device-independent pixels).
+    double x0 = 0.0, y0 = 0.0, z0 = 0.0, x1 = 0.0, y1 = 0.0, z1 = 0.0;
+    ScreenToWorld(0.0, 0.0, 0, &x0, &y0, &z0);
+    ScreenToWorld(static_cast<double>(std::max(1, m_iClientWidth)), 0.0, 0, &x1, &y1, &z1);
+    m_plainCurves.SetPixelSize(std::hypot(x1 - x0, y1 - y0) / std::max(1, m_iClientWidth) /
+                               std::max(1.0, devicePixelRatioF()));
 }
 
 // A curve that draws itself leaves nothing in the view when its box lies outside it and it shows
