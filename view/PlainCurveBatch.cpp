@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -112,15 +113,49 @@ bool PlainCurveBatch::Add(const CCompoundCurve& curve, const CurveDrawContext& v
 
 namespace {
 
-// The bits of a chain's floats: two chains that hash alike draw alike.
+// The bits of a chain's floats: two chains that hash alike draw alike. Four lanes, so that the
+// multiplications of a long chain do not wait for each other.
 std::uint64_t ChainHash(const std::vector<float>& chain) {
-    std::uint64_t hash = 0xCBF29CE484222325ull;
-    for (const float value : chain) {
+    std::uint64_t lanes[4] = {0xCBF29CE484222325ull, 0x84222325CBF29CE4ull, 0x9E3779B97F4A7C15ull,
+                              0xC2B2AE3D27D4EB4Full};
+    const std::size_t n = chain.size();
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        for (int k = 0; k < 4; ++k) {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &chain[i + static_cast<std::size_t>(k)], sizeof(bits));
+            lanes[k] = (lanes[k] ^ bits) * 0x100000001B3ull;
+        }
+    for (; i < n; ++i) {
         std::uint32_t bits = 0;
-        std::memcpy(&bits, &value, sizeof(bits));
-        hash = (hash ^ bits) * 0x100000001B3ull;
+        std::memcpy(&bits, &chain[i], sizeof(bits));
+        lanes[0] = (lanes[0] ^ bits) * 0x100000001B3ull;
     }
-    return hash ^ chain.size();
+    return (lanes[0] ^ (lanes[1] * 31) ^ (lanes[2] * 131) ^ (lanes[3] * 1313)) ^ n;
+}
+
+// Runs work(begin, end) over [0, count) in a few slices on threads of their own (the caller's
+// locks cover them: they end before this returns); a small count runs on the caller's thread.
+void InSlices(std::size_t count, const std::function<void(std::size_t, std::size_t, std::size_t)>& work,
+              std::size_t slices) {
+    if (slices <= 1) {
+        work(0, 0, count);
+        return;
+    }
+    std::vector<std::thread> threads;
+    threads.reserve(slices - 1);
+    for (std::size_t k = 1; k < slices; ++k)
+        threads.emplace_back(work, k, count * k / slices, count * (k + 1) / slices);
+    work(0, 0, count / slices);
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
+// Slices for this many vertices: one per 200,000, at most half the machine's cores (others work too)
+// and 8.
+std::size_t SlicesFor(std::size_t vertices) {
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency() / 2);
+    return std::clamp<std::size_t>(vertices / 200000, 1, std::min<std::size_t>(cores, 8));
 }
 
 bool Filled(const CCompoundCurve& curve) {
@@ -154,22 +189,28 @@ void PlainCurveBatch::Rebuild() {
     // Every band's buffers were built from the curves before.
     DropLevels();
     m_nFullUpToBand = kFullBand;
-    m_vecPlaces.clear();
-    m_vecPlaces.reserve(m_vecEntries.size());
+    m_vecPlaces.assign(m_vecEntries.size(), Place());
     m_nFullVertices = 0;
-    for (const Entry& entry : m_vecEntries) {
-        const CCompoundCurve& curve = *entry.curve;
-        Place place;
-        place.curve = entry.curve;
-        place.key = entry.key;
-        place.filled = Filled(curve);
-        place.version = curve.m_nChainVersion;
-        place.hash = ChainHash(curve.m_vecDrawCoords);
-        place.box = {static_cast<float>(curve.m_box.m_dMinX), static_cast<float>(curve.m_box.m_dMinY),
-                     static_cast<float>(curve.m_box.m_dMaxX), static_cast<float>(curve.m_box.m_dMaxY)};
-        m_nFullVertices += curve.m_vecDrawCoords.size() / 3;
-        m_vecPlaces.push_back(place);
-    }
+    for (const Entry& entry : m_vecEntries)
+        m_nFullVertices += entry.curve->m_vecDrawCoords.size() / 3;
+    InSlices(
+        m_vecEntries.size(),
+        [this](std::size_t, std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                const Entry& entry = m_vecEntries[i];
+                const CCompoundCurve& curve = *entry.curve;
+                Place& place = m_vecPlaces[i];
+                place.curve = entry.curve;
+                place.key = entry.key;
+                place.filled = Filled(curve);
+                place.version = curve.m_nChainVersion;
+                place.hash = ChainHash(curve.m_vecDrawCoords);
+                place.box = {static_cast<float>(curve.m_box.m_dMinX), static_cast<float>(curve.m_box.m_dMinY),
+                             static_cast<float>(curve.m_box.m_dMaxX),
+                             static_cast<float>(curve.m_box.m_dMaxY)};
+            }
+        },
+        SlicesFor(m_nFullVertices));
     ++m_nBuilds;
 }
 
@@ -314,51 +355,107 @@ private:
 void PlainCurveBatch::BuildLevel(Level& level) {
     const double tolerance = level.band == kFullBand ? 0.0 : std::ldexp(1.0, level.band) * kStrayPixels;
     level.spans.assign(m_vecPlaces.size(), Span());
-    // The arrays are sized for every vertex only in full; a thinned band grows them.
-    if (level.band == kFullBand) {
-        std::map<unsigned, std::pair<std::size_t, std::size_t>> sizes;
-        for (const Place& place : m_vecPlaces) {
-            auto& [chains, fans] = sizes[place.key];
-            const std::size_t n = place.curve->m_vecDrawCoords.size() / 3 * 3;
-            chains += n;
-            fans += place.filled ? n + 3 : 0;
-        }
-        for (const auto& [key, size] : sizes) {
+    // Each slice of the curves fills arrays of its own per colour, which then go end to end in the
+    // curves' order; the spans of a slice count from its own arrays until then.
+    struct SliceArrays {
+        std::vector<float> vertices, fanVertices;
+    };
+    const std::size_t slices = SlicesFor(m_nFullVertices);
+    std::vector<std::map<unsigned, SliceArrays>> sliced(slices);
+    InSlices(
+        m_vecPlaces.size(),
+        [&](std::size_t slice, std::size_t begin, std::size_t end) {
+            std::map<unsigned, SliceArrays>& arrays = sliced[slice];
+            // In full the arrays are sized before they are filled.
+            if (tolerance <= 0.0) {
+                std::map<unsigned, std::pair<std::size_t, std::size_t>> sizes;
+                for (std::size_t i = begin; i < end; ++i) {
+                    auto& [chains, fans] = sizes[m_vecPlaces[i].key];
+                    const std::size_t n = m_vecPlaces[i].curve->m_vecDrawCoords.size() / 3 * 3;
+                    chains += n;
+                    fans += m_vecPlaces[i].filled ? n + 3 : 0;
+                }
+                for (const auto& [key, size] : sizes) {
+                    arrays[key].vertices.reserve(size.first);
+                    arrays[key].fanVertices.reserve(size.second);
+                }
+            }
+            ChainThinner thinner;
+            unsigned lastKey = 0;
+            SliceArrays* last = nullptr;
+            for (std::size_t i = begin; i < end; ++i) {
+                const Place& place = m_vecPlaces[i];
+                if (last == nullptr || place.key != lastKey) {
+                    last = &arrays[place.key];
+                    lastKey = place.key;
+                }
+                std::vector<float>& vertices = last->vertices;
+                const CCompoundCurve& curve = *place.curve;
+                Span& span = level.spans[i];
+                span.first = static_cast<int>(vertices.size() / 3);
+                thinner.Append(curve.m_vecDrawCoords, tolerance, vertices);
+                span.count = static_cast<int>(vertices.size() / 3) - span.first;
+                // A closed curve of cutter 3 is filled in its colour (the inverse when selected): a
+                // fan about its box centre under the chain.
+                if (place.filled) {
+                    std::vector<float>& fan = last->fanVertices;
+                    const CPoint3D centre = curve.m_box.GetCenterPoint();
+                    span.fanFirst = static_cast<int>(fan.size() / 3);
+                    span.fanCount = span.count + 1;
+                    fan.insert(fan.end(),
+                               {static_cast<float>(centre.m_dX), static_cast<float>(centre.m_dY), 0.0f});
+                    fan.insert(fan.end(), vertices.end() - span.count * 3, vertices.end());
+                }
+            }
+        },
+        slices);
+    // Where each slice's arrays start in the colour's arrays.
+    std::vector<std::map<unsigned, std::pair<int, int>>> offsets(slices);
+    {
+        std::map<unsigned, std::pair<std::size_t, std::size_t>> totals;
+        for (std::size_t k = 0; k < slices; ++k)
+            for (const auto& [key, arrays] : sliced[k]) {
+                auto& [chains, fans] = totals[key];
+                offsets[k][key] = {static_cast<int>(chains / 3), static_cast<int>(fans / 3)};
+                chains += arrays.vertices.size();
+                fans += arrays.fanVertices.size();
+            }
+        for (const auto& [key, size] : totals) {
             level.byColour[key].vertices.reserve(size.first);
             level.byColour[key].fanVertices.reserve(size.second);
         }
     }
-    ChainThinner thinner;
-    unsigned lastKey = 0;
-    Strips* last = nullptr;
-    for (std::size_t i = 0; i < m_vecPlaces.size(); ++i) {
-        const Place& place = m_vecPlaces[i];
-        const Entry& entry = m_vecEntries[i];
-        if (last == nullptr || place.key != lastKey) {
-            last = &level.byColour[place.key];
-            lastKey = place.key;
+    for (std::size_t k = 0; k < slices; ++k)
+        for (auto& [key, arrays] : sliced[k]) {
+            Strips& strips = level.byColour[key];
+            strips.vertices.insert(strips.vertices.end(), arrays.vertices.begin(), arrays.vertices.end());
+            strips.fanVertices.insert(strips.fanVertices.end(), arrays.fanVertices.begin(),
+                                      arrays.fanVertices.end());
+            std::vector<float>().swap(arrays.vertices);
+            std::vector<float>().swap(arrays.fanVertices);
         }
-        Strips& strips = *last;
-        strips.red = entry.red;
-        strips.green = entry.green;
-        strips.blue = entry.blue;
-        const CCompoundCurve& curve = *place.curve;
-        Span& span = level.spans[i];
-        span.strips = &strips;
-        span.first = static_cast<int>(strips.vertices.size() / 3);
-        thinner.Append(curve.m_vecDrawCoords, tolerance, strips.vertices);
-        span.count = static_cast<int>(strips.vertices.size() / 3) - span.first;
-        level.vertices += static_cast<std::size_t>(span.count);
-        // A closed curve of cutter 3 is filled in its colour (the inverse when selected): a fan
-        // about its box centre under the chain.
-        if (place.filled) {
-            const CPoint3D centre = curve.m_box.GetCenterPoint();
-            span.fanFirst = static_cast<int>(strips.fanVertices.size() / 3);
-            span.fanCount = span.count + 1;
-            strips.fanVertices.insert(strips.fanVertices.end(), {static_cast<float>(centre.m_dX),
-                                                                 static_cast<float>(centre.m_dY), 0.0f});
-            strips.fanVertices.insert(strips.fanVertices.end(), strips.vertices.end() - span.count * 3,
-                                      strips.vertices.end());
+    for (std::size_t k = 0; k < slices; ++k) {
+        const std::size_t begin = m_vecPlaces.size() * k / slices;
+        const std::size_t end = m_vecPlaces.size() * (k + 1) / slices;
+        unsigned lastKey = 0;
+        Strips* last = nullptr;
+        std::pair<int, int> offset;
+        for (std::size_t i = begin; i < end; ++i) {
+            const Place& place = m_vecPlaces[i];
+            const Entry& entry = m_vecEntries[i];
+            if (last == nullptr || place.key != lastKey) {
+                last = &level.byColour[place.key];
+                lastKey = place.key;
+                offset = offsets[k][place.key];
+                last->red = entry.red;
+                last->green = entry.green;
+                last->blue = entry.blue;
+            }
+            Span& span = level.spans[i];
+            span.strips = last;
+            span.first += offset.first;
+            span.fanFirst += offset.second;
+            level.vertices += static_cast<std::size_t>(span.count);
         }
     }
 }
