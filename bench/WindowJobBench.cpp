@@ -161,7 +161,10 @@ void BM_OpenLargeJob(benchmark::State& state) {
             std::fprintf(stderr, "converted after %.2f s\n", static_cast<double>(clock.nsecsElapsed()) / 1e9);
         }
         view.update();
-        WaitFor([&] { return watch.frames > framesAtEnd && view.m_bBusy == 0; }, 120.0);
+        // Drawn: the batch has built its buffers over its first frames and drawn the job.
+        WaitFor(
+            [&] { return watch.frames > framesAtEnd && view.m_bBusy == 0 && !view.PlainCurves().Building(); },
+            120.0);
         const double importSeconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
         watchdog.stop();
         const double blocked = static_cast<double>(watch.longest);

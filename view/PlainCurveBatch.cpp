@@ -460,11 +460,16 @@ void PlainCurveBatch::BuildLevel(Level& level) {
     }
 }
 
-void PlainCurveBatch::Draw() {
+bool PlainCurveBatch::HasLevel(int band) const {
+    return std::any_of(m_vecLevels.begin(), m_vecLevels.end(),
+                       [band](const std::unique_ptr<Level>& level) { return level->band == band; });
+}
+
+bool PlainCurveBatch::Draw() {
     m_nDrawnVertices = 0;
     QOpenGLContext* context = QOpenGLContext::currentContext();
     if (context == nullptr)
-        return;
+        return false;
     QOpenGLFunctions* gl = context->functions();
     if (context != m_pContext) {
         // Buffers of another context are not ours to use or free.
@@ -477,11 +482,24 @@ void PlainCurveBatch::Draw() {
         DropLevels();
         m_vecPlaces.clear();
         FreeBuffers();
-        return;
+        return false;
     }
-    if (!BuffersHoldTheCurves())
+    if (!BuffersHoldTheCurves()) {
         Rebuild();
-    Level& level = LevelFor(BandOf(m_dPixelSize));
+        m_bFreshRecords = true;
+        if (m_nFullVertices >= kBuildOverFramesVertices) {
+            FreeBuffers();
+            return true;
+        }
+    }
+    const int band = BandOf(m_dPixelSize);
+    const bool cached = HasLevel(band);
+    Level& level = LevelFor(band);
+    if (!cached && m_bFreshRecords && m_nFullVertices >= kBuildOverFramesVertices) {
+        FreeBuffers();
+        return true;
+    }
+    m_bFreshRecords = false;
     level.used = ++m_nFrame;
     FreeBuffers();
     auto upload = [gl](unsigned& buffer, std::vector<float>& vertices) {
@@ -566,6 +584,7 @@ void PlainCurveBatch::Draw() {
     }
     gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
     glDisableClientState(GL_VERTEX_ARRAY);
+    return false;
 }
 
 void PlainCurveBatch::FreeBuffers() {

@@ -33,7 +33,10 @@ public:
     // view. The buffers of a zoom band are built when the band is first drawn and kept while the
     // curves taken stay those they were built from (the same curves, chains and colours); a
     // selection only moves the curve's strip to the stippled call.
-    void Draw();
+    // A large job's first frames after its curves changed only build (the records, then the
+    // band's arrays) and draw none of the batch, so that no frame holds the window long; Draw then
+    // returns true and the caller asks for the next frame soon.
+    bool Draw();
     // The world box the view shows; an empty box culls nothing.
     void SetCullBox(const CBox3D& box) { m_cullBox = box; }
     // The world length of one pixel of the view; 0 (a tilted view, one of unknown scale) draws
@@ -42,6 +45,8 @@ public:
     // The buffers go, with the context current (before it goes).
     void ReleaseBuffers();
     std::size_t CurveCount() const { return m_nCurves; }
+    // The curves taken changed and the batch has not drawn them yet (a large job's build frames).
+    bool Building() const { return m_bFreshRecords; }
     // How many times the curves' records were made again because the curves changed.
     std::size_t BuildCount() const { return m_nBuilds; }
     // How many times a zoom band's arrays were built and uploaded.
@@ -103,12 +108,16 @@ private:
         std::array<float, 4> box{};
     };
     bool BuffersHoldTheCurves();
+    bool HasLevel(int band) const;
     void Rebuild();
     int BandOf(double pixelSize) const;
     Level& LevelFor(int band);
     void BuildLevel(Level& level);
     void DropLevels();
     void FreeBuffers();
+
+    // A job of this many vertices builds over three frames.
+    static constexpr std::size_t kBuildOverFramesVertices = 1000000;
 
     static constexpr int kFullBand = -1000;
     static constexpr std::size_t kKeptLevels = 3;
@@ -123,6 +132,8 @@ private:
     std::vector<unsigned> m_vecFreedBuffers;
     std::vector<Place> m_vecPlaces;
     std::uint64_t m_nFrame = 0;
+    // The records were made again and no band was drawn from them yet.
+    bool m_bFreshRecords = false;
     std::size_t m_nCurves = 0;
     std::size_t m_nBuilds = 0;
     std::size_t m_nUploads = 0;

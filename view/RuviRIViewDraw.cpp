@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
@@ -305,7 +306,20 @@ void CRuviRIView::DrawFrameProgress() {
         percent = g_dProgress[1].m_bDone ? 100 : ProgressPercent(g_dProgress[1].m_dValue);
     else
         percent = ProgressPercent(g_dProgress[0].m_dValue);
-    SetStatusProgress(bar, percent);
+    // A progress bar whose value moves repaints at once, and a repaint inside this frame makes the
+    // window's own GL context current under the view's drawing: the rest of the frame would go to
+    // that context (and the batch would build its buffers again there). The value goes after the
+    // frame.
+    if (percent != StatusProgress(bar)) {
+        const QPointer<QStatusBar> target(bar);
+        QMetaObject::invokeMethod(
+            bar,
+            [target, percent] {
+                if (target != nullptr)
+                    SetStatusProgress(target, percent);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void CRuviRIView::DrawBackgroundPicture() {
@@ -490,8 +504,9 @@ void CRuviRIView::DrawDocumentEntities(GLenum mode) {
                     break;
             }
         }
-        if (batching)
-            m_plainCurves.Draw();
+        // A large job's batch builds over a few frames: the next one is asked for at once.
+        if (batching && m_plainCurves.Draw())
+            QTimer::singleShot(0, this, [this] { update(); });
         if (named)
             glPopName();
     }

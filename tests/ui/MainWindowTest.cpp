@@ -1437,6 +1437,38 @@ TEST_F(MainWindow, ThinnedBatchesOfAFarViewLookTheSameToWithinAPixel) {
     m_document->m_pEditCurve = nullptr;
 }
 
+// A job of a million vertices builds its batch over its first frames, each returning to the window
+// (the records, then the zoom band's arrays), and draws it in the frame after without being asked
+// again; a zoom then needs one frame.
+TEST_F(MainWindow, ALargeJobsBatchIsBuiltOverFramesThatEachReturnToTheWindow) {
+    ShowFrame();
+    for (int k = 0; k < 4000; ++k)
+        m_document->m_arrCurves.Add(CircleCurve(150.0 + (k % 80) * 22.0, 150.0 + (k / 80) * 22.0, 8.0, 0));
+    m_document->RebuildPages();
+    View().OnFitTable();
+    int frames = 0;
+    std::vector<std::size_t> drawn;
+    QObject::connect(&View(), &QOpenGLWidget::frameSwapped, &View(), [&] {
+        ++frames;
+        drawn.push_back(View().PlainCurves().DrawnVertexCount());
+    });
+    View().update();
+    QElapsedTimer clock;
+    clock.start();
+    while ((drawn.empty() || drawn.back() == 0 || View().PlainCurves().Building()) && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_GE(View().PlainCurves().FullVertexCount(), 1000000u);
+    ASSERT_GE(drawn.size(), 3u);
+    EXPECT_EQ(drawn[0], 0u) << "the first frame makes the records";
+    EXPECT_EQ(drawn[1], 0u) << "the second builds the band's arrays";
+    EXPECT_GT(drawn.back(), 0u);
+    EXPECT_FALSE(View().PlainCurves().Building());
+    EXPECT_TRUE(ColourNear(Grab(), Screen(158, 150).x(), Screen(158, 150).y(), kMagenta));
+    CentreOn(500, 500, View().GetZoom() * 3.0);
+    Grab();
+    EXPECT_GT(View().PlainCurves().DrawnVertexCount(), 0u) << "a zoom draws in its own frame";
+}
+
 // The batch's buffers are built once: frames of an unchanged job (a zoom, a pan, a selection) draw
 // from them, and a moved curve or one given another head builds them again, so the picture follows
 // the job.
