@@ -495,12 +495,12 @@ bool PlainCurveBatch::Draw() {
     const int band = BandOf(m_dPixelSize);
     const bool cached = HasLevel(band);
     Level& level = LevelFor(band);
-    if (!cached && m_bFreshRecords && m_nFullVertices >= kBuildOverFramesVertices) {
-        FreeBuffers();
-        return true;
+    // Building a large band's arrays and uploading them is the second frame's work.
+    const bool drawLater = !cached && m_bFreshRecords && m_nFullVertices >= kBuildOverFramesVertices;
+    if (!drawLater) {
+        m_bFreshRecords = false;
+        level.used = ++m_nFrame;
     }
-    m_bFreshRecords = false;
-    level.used = ++m_nFrame;
     FreeBuffers();
     auto upload = [gl](unsigned& buffer, std::vector<float>& vertices) {
         if (vertices.empty())
@@ -525,6 +525,10 @@ bool PlainCurveBatch::Draw() {
             calls.firsts.clear();
             calls.counts.clear();
         }
+    }
+    if (drawLater) {
+        gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+        return true;
     }
     // This frame's calls: the curves whose box meets the view (all when the box is empty), in the
     // stippled call when selected. A pixel's margin keeps an edge on the view's border drawn.

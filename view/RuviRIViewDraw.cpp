@@ -54,6 +54,9 @@ void DrawSmoothPointAt(double x, double y, float size, float red, float green, f
     glDisable(GL_POINT_SMOOTH);
 }
 
+// The wait between the frames that build a large job's batch.
+constexpr int kBuildFrameGapMs = 15;
+
 int ProgressPercent(double value) {
     return std::clamp(static_cast<int>(value * 100.0), 0, 100);
 }
@@ -504,9 +507,9 @@ void CRuviRIView::DrawDocumentEntities(GLenum mode) {
                     break;
             }
         }
-        // A large job's batch builds over a few frames: the next one is asked for at once.
+        // A large job's batch builds over a few frames; the window's other events come between.
         if (batching && m_plainCurves.Draw())
-            QTimer::singleShot(0, this, [this] { update(); });
+            QTimer::singleShot(kBuildFrameGapMs, this, [this] { update(); });
         if (named)
             glPopName();
     }
