@@ -290,6 +290,21 @@ public:
                 last = i;
             }
         }
+        // A chain within the radial distance of its start (a curve smaller than the tolerance)
+        // keeps its farthest vertex from the start beside its ends.
+        if (m_kept.size() == 1) {
+            int farthest = 1;
+            double most = -1.0;
+            for (int i = 1; i < n - 1; ++i) {
+                const double dx = p[i * 3] - p[0];
+                const double dy = p[i * 3 + 1] - p[1];
+                if (dx * dx + dy * dy > most) {
+                    most = dx * dx + dy * dy;
+                    farthest = i;
+                }
+            }
+            m_kept.push_back(farthest);
+        }
         m_kept.push_back(n - 1);
         const int m = static_cast<int>(m_kept.size());
         m_keep.assign(static_cast<std::size_t>(m), 0);
@@ -351,6 +366,11 @@ private:
 };
 
 }  // namespace
+
+void PlainCurveBatch::AppendThinned(const std::vector<float>& chain, double tolerance,
+                                    std::vector<float>& out) {
+    ChainThinner().Append(chain, tolerance, out);
+}
 
 void PlainCurveBatch::BuildLevel(Level& level) {
     const double tolerance = level.band == kFullBand ? 0.0 : std::ldexp(1.0, level.band) * kStrayPixels;

@@ -57,6 +57,9 @@ public:
 
     // How far a chain drawn for a band may stray from the curve's own chain, in pixels.
     static constexpr double kStrayPixels = 0.5;
+    // Appends the vertices of a chain (x, y, z floats) that a band of this tolerance (world
+    // units) draws: each left-out vertex lies within the tolerance of the chain drawn.
+    static void AppendThinned(const std::vector<float>& chain, double tolerance, std::vector<float>& out);
 
 private:
     struct Entry {

@@ -1319,6 +1319,81 @@ int PixelsAPixelAway(const QImage& a, const QImage& b, const std::vector<bool>& 
     return stray;
 }
 
+// A band's chain keeps the ends and a part of the vertices in their order, and every vertex it
+// leaves out lies within the band's tolerance of it; a closed curve smaller than the tolerance
+// keeps a vertex beside its ends, so that it still shows.
+TEST(PlainCurveBatchThinning, LeftOutVerticesLieWithinTheTolerance) {
+    auto circle = [](double radius, int n) {
+        std::vector<float> chain;
+        for (int i = 0; i <= n; ++i) {
+            const double a = 2.0 * M_PI * (i % n) / n;
+            chain.insert(chain.end(), {static_cast<float>(radius * std::cos(a)),
+                                       static_cast<float>(radius * std::sin(a)), 0.0f});
+        }
+        return chain;
+    };
+    std::vector<float> zigzag;
+    for (int i = 0; i < 200; ++i)
+        zigzag.insert(zigzag.end(),
+                      {static_cast<float>(i), static_cast<float>(i % 2 == 0 ? 0.0 : 0.3 + i % 7), 0.0f});
+    struct Case {
+        const char* name;
+        std::vector<float> chain;
+        double tolerance;
+        std::size_t mostKept;  // vertices
+    };
+    const std::vector<Case> cases = {
+        {"circle", circle(100.0, 260), 0.5, 80},
+        {"circle seen far", circle(10.0, 260), 2.0, 10},
+        {"circle under the tolerance", circle(0.1, 260), 1.0, 3},
+        {"square", {0, 0, 0, 10, 0, 0, 10, 10, 0, 0, 10, 0, 0, 0, 0}, 0.5, 5},
+        {"zigzag", zigzag, 1.0, 200},
+        // The vertex after the bump lies near it but farther from the chord than the tolerance.
+        {"bump", {0, 0, 0, 5, 0.99f, 0, 5, 1.89f, 0, 10, 0, 0, 15, -5, 0, 20, 0, 0}, 1.0, 6},
+        {"every vertex", circle(5.0, 50), 0.0, 51},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> out;
+        PlainCurveBatch::AppendThinned(c.chain, c.tolerance, out);
+        const std::size_t n = c.chain.size() / 3, m = out.size() / 3;
+        ASSERT_GE(m, 2u);
+        EXPECT_LE(m, c.mostKept);
+        if (c.tolerance == 0.0) {
+            EXPECT_EQ(out, c.chain);
+        }
+        EXPECT_TRUE(std::equal(out.begin(), out.begin() + 3, c.chain.begin()));
+        EXPECT_TRUE(std::equal(out.end() - 3, out.end(), c.chain.end() - 3));
+        if (n > 2 && c.chain[0] == c.chain[c.chain.size() - 3] && c.chain[1] == c.chain[c.chain.size() - 2]) {
+            EXPECT_GE(m, 3u) << "a closed curve keeps a vertex beside its ends";
+        }
+        // Kept vertices in order, each left-out one within the tolerance of the segment between
+        // the kept vertices around it.
+        std::size_t next = 0;
+        std::size_t previousKept = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const float* p = &c.chain[i * 3];
+            if (next < m && std::equal(p, p + 3, &out[next * 3])) {
+                previousKept = next++;
+                continue;
+            }
+            ASSERT_LT(next, m) << "vertex " << i << " after the last kept one";
+            const float* a = &out[previousKept * 3];
+            const float* b = &out[next * 3];
+            const double ux = b[0] - a[0], uy = b[1] - a[1];
+            const double length = ux * ux + uy * uy;
+            double dx = p[0] - a[0], dy = p[1] - a[1];
+            if (length > 0.0) {
+                const double t = std::clamp((dx * ux + dy * uy) / length, 0.0, 1.0);
+                dx -= t * ux;
+                dy -= t * uy;
+            }
+            EXPECT_LE(std::hypot(dx, dy), c.tolerance + 1e-4) << "vertex " << i;
+        }
+        EXPECT_EQ(next, m) << "every kept vertex is one of the chain's, in order";
+    }
+}
+
 // Seen from far, the batch draws each small curve from the few vertices that its pixels can show;
 // the picture stays that of every curve drawing all its vertices itself to within a pixel, for
 // curves from smaller than a pixel to large ones, with and without a head, filled, selected (stippled) and
@@ -1343,6 +1418,9 @@ TEST_F(MainWindow, ThinnedBatchesOfAFarViewLookTheSameToWithinAPixel) {
                 edited = curve;
             m_document->m_arrCurves.Add(curve);
         }
+    // Large circles, on which a chain straying more than half a pixel would show.
+    m_document->m_arrCurves.Add(CircleCurve(700, 600, 60.0, 0));
+    m_document->m_arrCurves.Add(CircleCurve(412, 315, 25.0, 1));
     m_document->m_pEditCurve = edited;
     m_document->RebuildPages();
     View().OnFitTable();
