@@ -7,8 +7,10 @@
 // and, but for the cancel, says why.
 #include <malloc.h>
 
+#include <chrono>
 #include <cmath>
 #include <numbers>
+#include <thread>
 #include <unordered_set>
 
 #include "app/DocDisplayState.h"
@@ -293,17 +295,15 @@ bool CRuviRIDoc::ImportDxfDwg(const CString& path, double x, double y,
         m_bBatchLoad = false;
         return false;
     }
-    if (beforeReplace) {
-        beforeReplace();
-    }
     m_arrImportData->clear();
     m_arrImportData->push_back(data);
-    StartKernelConversion();
+    // The job is replaced once the curves are made, so a cancel while they are made leaves it.
+    StartKernelConversion(beforeReplace);
     importScope.Release();
     return true;
 }
 
-void CRuviRIDoc::StartKernelConversion() {
+void CRuviRIDoc::StartKernelConversion(std::function<void()> beforeHandOver) {
     WaitForImportWorker();
     // The worker owns the rest of the import, the batch-load flag included; the document-idle flag
     // is cleared before it starts, so a new document waits for it from this moment on.
@@ -312,17 +312,25 @@ void CRuviRIDoc::StartKernelConversion() {
     const CString name = m_strFilterText;
     const int nameAll = m_nFilterSelection;
     m_importWorker = std::make_unique<ruviri::win::Thread>(
-        [this, unit, name, nameAll] { ConvertKernelDrawing(unit, name, nameAll); });
+        [this, unit, name, nameAll, beforeHandOver = std::move(beforeHandOver)] {
+            ConvertKernelDrawing(unit, name, nameAll, beforeHandOver);
+        });
 }
 
 void CRuviRIDoc::WaitForImportWorker() {
     if (m_importWorker) {
+        // The worker may wait for the user-interface thread to replace the job.
+        while (!m_importWorker->Finished()) {
+            RunPendingWindowCall();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
         m_importWorker->Join();
         m_importWorker.reset();
     }
 }
 
-int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
+int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
+                                     std::function<void()> beforeHandOver) {
     CDocViewLink* view = FindMainView();
     const bool batch = m_bBatchLoad;
     if (view != nullptr && !batch) {
@@ -520,7 +528,9 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
     if (!cancelled) {
         buildChains(true);
     }
-    // A cancel that came after the last item still leaves the job as it was.
+    // The hand-over cannot be cancelled: its step greys the cancel before the last look at it, so a
+    // cancel that came after the last item still leaves the job as it was.
+    SetImportPhase(ImportPhase::kHandOver);
     cancelled = cancelled || g_bCancelOperation != 0;
     if (cancelled) {
         // The operator's cancel leaves the job as it was: the curves made so far never enter it.
@@ -532,9 +542,23 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
             }
             p.segments.clear();
         }
+        data.reset();
+        m_arrImportData->clear();
         return finish(1);
     }
-    SetImportPhase(ImportPhase::kHandOver);
+    if (beforeHandOver) {
+        // Emptying the job waits for the document's worker, which waits here for it: meanwhile the
+        // worker touches nothing of the job.
+        g_bDocOpIdle = 1;
+        RunOnWindowThread(beforeHandOver);
+        g_bDocOpIdle = 0;
+        // Emptying the job resets the import's flag, and freed the curves that were there.
+        g_bImporting = 1;
+        before.clear();
+        for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
+            before.insert(m_arrCurves[i]);
+        }
+    }
     CSemaphoreLock viewLock(&g_csViewDraw);
     CSemaphoreLock pageLock(&g_csPageData);
     // The drawing's items are curves now: they go before the curves enter the job, instead of

@@ -497,14 +497,17 @@ public:
     static CString ReplaceExtension(const CString& path, const CString& extension);
     // The DXF and DWG import: the drawing read through the kernel, the busy flag, the corner
     // turn, the filter step, scale, rotation and placement (lower-left corner at x, y), then the
-    // conversion worker. beforeReplace runs once the drawing is known to go in. True when the
+    // conversion worker. beforeReplace runs once the drawing's curves are made, before they go in
+    // (see ConvertKernelDrawing). True when the
     // worker was started: it then clears m_bBatchLoad itself; otherwise the import did.
     bool ImportDxfDwg(const CString& path, double x, double y,
                       const std::function<void()>& beforeReplace = {});
     // The conversion of m_arrImportData's drawing into curves (the worker's body); 1 when the
     // list held a drawing.
-    int ConvertKernelDrawing(int unit, CString name, int nameAll);
-    void StartKernelConversion();
+    // beforeHandOver runs on the user-interface thread once the curves are made and before they go
+    // into the job (File > Open empties the job there): a cancel before leaves the job as it was.
+    int ConvertKernelDrawing(int unit, CString name, int nameAll, std::function<void()> beforeHandOver = {});
+    void StartKernelConversion(std::function<void()> beforeHandOver = {});
     // Joins the conversion worker of the last import, if any.
     void WaitForImportWorker();
     // The open (32993), save (32992) and plot-file open commands, and the save by extension.
