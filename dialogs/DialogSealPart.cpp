@@ -223,7 +223,7 @@ void CDialogSealPart::BuildLayout() {
     }
     QGroupBox* costGroup = AddGroup(1863, QString::fromUtf8("成本核算"));
     auto* costBox = new QVBoxLayout(costGroup);
-    QLabel* cost = AddLabel(kCostText, QString());
+    QLabel* cost = AddLabel(kCostLabel, QString());
     cost->setMinimumHeight(56);
     costBox->addWidget(cost);
     QPushButton* details = AddButton(kCostButton, QString::fromUtf8("详细信息..."));
@@ -545,7 +545,7 @@ BOOL CDialogSealPart::OnInitDialog() {
     costFont.setBold(true);
     costFont.setUnderline(true);
     costFont.setStyleHint(QFont::SansSerif);
-    GetDlgItem(kCostText)->setFont(costFont);
+    GetDlgItem(kCostLabel)->setFont(costFont);
     SetBackgroundColor(kBackgroundColor);
     if (m_pConnection == nullptr) {
         m_pConnection = new CDlgSealConnection(&m_para, this);

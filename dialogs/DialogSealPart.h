@@ -33,7 +33,7 @@ public:
     static constexpr int kPicture = 1743;
     static constexpr int kArrayPreview = 1745;
     static constexpr int kSinglePreview = 1746;
-    static constexpr int kCostText = 1772;
+    static constexpr int kCostLabel = 1772;
     static constexpr int kCostButton = 1771;
     static constexpr int kDivisionCheck = 1976;
     static constexpr int kBridgeCheck = 2114;

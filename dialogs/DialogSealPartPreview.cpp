@@ -301,6 +301,6 @@ double CDialogSealPart::UpdateCostEstimate() {
                          r.m_produce_cost * r.m_produce_cost_ratio + r.m_oher_cost * r.m_oher_cost_ratio;
     CString text;
     text.Format("%.2f$", total);
-    SetDlgItemText(kCostText, text);
+    SetDlgItemText(kCostLabel, text);
     return total;
 }
