@@ -2,12 +2,13 @@
 # Builds the document's and the views' test programs with ThreadSanitizer (preset "tsan", folder
 # build-tsan/, apart from the normal build) and runs the tests of the document's worker threads: a
 # large edit still running while its document is destroyed, the card's worker routines, the page
-# split's guard, and the main view drawing while a worker moves a large selection.
+# split's guard, the drawing import that builds its curves on several threads, and the main view
+# drawing while a worker moves a large selection.
 # Any race report fails the run. Only these few tests run here: the rest of the program is covered
 # by the normal and the address-sanitized runs, and the thread sanitizer slows every test down.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-filter='BackgroundOpsWorker.*:CardDocumentTask.*:SplitPagesTask.*'
+filter='BackgroundOpsWorker.*:CardDocumentTask.*:SplitPagesTask.*:ImportResults.ALargeDrawing*'
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan --target test_app test_view
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan-qt.supp"
