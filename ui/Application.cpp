@@ -20,6 +20,7 @@
 #include "dialogs/WindowOpener.h"
 #include "dialogs/settings/DlgDuiDaoWindow.h"
 #include "dialogs/settings/DlgHeightMap.h"
+#include "dialogs/settings/DlgNewSystemParameter.h"
 #include "dialogs/tools/MillToolWindows.h"
 #include "machine/CardHooks.h"
 #include "machine/GeometrySettingsLink.h"
@@ -31,8 +32,9 @@
 #include "nest/client/dialogs/NestDemoDlg.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/x11/WindowOfProcess.h"
-#include "toolpath/ToolPathSettings.h"
+#include "serial/dialog/DlgIOSetting.h"
 #include "serial/dialog/DlgSerialCtrl.h"
+#include "toolpath/ToolPathSettings.h"
 #include "toolpath/dialogs/PathParameterWindows.h"
 #include "ui/DlgLeft3.h"
 #include "ui/FileDialogsQt.h"
@@ -106,6 +108,22 @@ void InitApplicationProcess(QApplication& app) {
     // parameter mode.
     SetInfillParameterWindow(
         [](CRuviRIDoc& doc, QWidget* parent) { return RunInfillParameterDialog(&doc, parent); });
+    // The system parameter command opens the set-up dialog over the main view's job, whose curves
+    // follow a change of the table origin.
+    SetSystemParameterWindow([](QWidget* parent) {
+        CRuviRIDoc* doc = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            for (CRuviRIView* view : window->findChildren<CRuviRIView*>())
+                if (doc == nullptr)
+                    doc = view->GetDocument();
+        return RunSystemParameterDialog(parent, doc);
+    });
+    // The system parameter dialog's I/O button opens the I/O setting window of the serial
+    // dialogs, which reach the settings windows themselves.
+    SetIOSettingWindow([](QWidget* parent) {
+        CDlgIOSetting dialog(parent, g_pMotionCard);
+        dialog.DoModal();
+    });
     // The tool edit boxes and the path parameter dialog's tool button pick a milling tool here.
     ruviri::InstallMillToolPicker();
     // The document's Nest command opens the nesting task dialog; the view relabels it.

@@ -35,6 +35,7 @@
 #include "dialogs/settings/DlgMachineMechanicsSetting.h"
 #include "dialogs/settings/DlgModifyPassword.h"
 #include "dialogs/settings/DlgMoveHead4Duidao.h"
+#include "dialogs/settings/DlgNewSystemParameter.h"
 #include "dialogs/settings/DlgPulseStepCal.h"
 #include "dialogs/settings/DlgRealDepthCompensate.h"
 #include "dialogs/settings/DlgRollerMaterialPara.h"
@@ -191,6 +192,11 @@ std::vector<DialogCase> Dialogs() {
              CDlgHeightMap(nullptr, &card, &whole, &local).DoModal();
          }},
         {"modify_password", [] { CDlgModifyPassword().DoModal(); }},
+        {"system_parameters",
+         [] {
+             CNewMotionCard card;
+             CDlgNewSystemParameter(nullptr, nullptr, &card).DoModal();
+         }},
     };
 }
 
