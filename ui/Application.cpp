@@ -18,6 +18,7 @@
 #include "dialogs/DlgTransfer.h"
 #include "dialogs/FileOptMsgbox.h"
 #include "dialogs/WindowOpener.h"
+#include "dialogs/settings/DialogUserParameter.h"
 #include "dialogs/settings/DlgDuiDaoWindow.h"
 #include "dialogs/settings/DlgHeightMap.h"
 #include "dialogs/settings/DlgNewSystemParameter.h"
@@ -45,6 +46,7 @@
 #include "view/ViewFrameLink.h"
 #include "vision/calibration/CameraData.h"
 #include "vision/calibration/DlgCirFit.h"
+#include "vision/camera/DialogCamera.h"
 #include "vision/recognition/TiffReader.h"
 #include "vision/recognition/dialogs/ImageProcessInstall.h"
 #include "vision/template/DlgTemplateManage.h"
@@ -108,21 +110,21 @@ void InitApplicationProcess(QApplication& app) {
     // parameter mode.
     SetInfillParameterWindow(
         [](CRuviRIDoc& doc, QWidget* parent) { return RunInfillParameterDialog(&doc, parent); });
-    // The system parameter command opens the set-up dialog over the main view's job, whose curves
-    // follow a change of the table origin.
-    SetSystemParameterWindow([](QWidget* parent) {
-        CRuviRIDoc* doc = nullptr;
-        for (QWidget* window : QApplication::topLevelWidgets())
-            for (CRuviRIView* view : window->findChildren<CRuviRIView*>())
-                if (doc == nullptr)
-                    doc = view->GetDocument();
-        return RunSystemParameterDialog(parent, doc);
-    });
     // The system parameter dialog's I/O button opens the I/O setting window of the serial
     // dialogs, which reach the settings windows themselves.
     SetIOSettingWindow([](QWidget* parent) {
         CDlgIOSetting dialog(parent, g_pMotionCard);
         dialog.DoModal();
+    });
+    // Continue cut of the user parameters has the camera window find the first point and name the
+    // job by its barcode, written to the camera file at once.
+    SetContinueCutCameraSettings([] {
+        if (CDialogCamera* camera = g_pCameraDlg) {
+            camera->m_bFirstPoint = 1;
+            camera->m_bBarcode = 1;
+            camera->ShowDialogValues();
+            camera->SaveCameraPara();
+        }
     });
     // The tool edit boxes and the path parameter dialog's tool button pick a milling tool here.
     ruviri::InstallMillToolPicker();

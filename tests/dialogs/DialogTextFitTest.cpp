@@ -22,6 +22,7 @@
 #include "dialogs/DlgExtendLength.h"
 #include "dialogs/DlgSealAddBridgeInfo.h"
 #include "dialogs/FileOptMsgbox.h"
+#include "dialogs/settings/DialogUserParameter.h"
 #include "dialogs/settings/DiglogToolClrSetting.h"
 #include "dialogs/settings/Dlg4Test.h"
 #include "dialogs/settings/DlgAHomeOffsetSetting.h"
@@ -196,6 +197,11 @@ std::vector<DialogCase> Dialogs() {
          [] {
              CNewMotionCard card;
              CDlgNewSystemParameter(nullptr, nullptr, &card).DoModal();
+         }},
+        {"user_parameters",
+         [] {
+             CNewMotionCard card;
+             CDialogUserParameter(nullptr, &card).DoModal();
          }},
     };
 }
