@@ -613,7 +613,12 @@ bool CDlgNewSystemParameter::CheckPulseSteps() {
             CString message;
             message.Format(GetLangText(kTextStepNotPositive).GetString(),
                            GetDlgItemText(field.label).GetString(), kAxisNames[axis]);
-            ReportBadValue(field.edit, ToQ(message));
+            // The message names the field itself: no label is added below it.
+            AfxMessageBox(message.GetString(), MB_OK | MB_ICONEXCLAMATION);
+            if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(field.edit))) {
+                edit->setFocus();
+                edit->selectAll();
+            }
             return false;
         }
     }

@@ -84,6 +84,7 @@ protected:
         std::vector<CString> texts;
         for (int n = 0; n < 9800; ++n)
             texts.emplace_back(settings_test::Text(n).c_str());
+        texts[D::kTextStepNotPositive] = "%s of axis %s";
         g_LangTable.SetTexts(std::move(texts));
         SetPanelServices(&ourPanels);
         MachineParameters& p = card.m_Para;
@@ -372,9 +373,8 @@ TEST_F(SystemParameterDialog, BadValuesNameTheirFieldAndChangeNothing) {
         EXPECT_NE(dialog.result(), QDialog::Accepted);
         ASSERT_EQ(boxes.size(), 1u);
         if (c.label == 294 || c.label == 1328) {
-            EXPECT_NE(boxes[0].find(settings_test::Text(D::kTextStepNotPositive)), std::string::npos);
-        }
-        if (c.label > 0) {
+            EXPECT_EQ(boxes[0], settings_test::Text(c.label) + " of axis " + D::kAxisNames[c.axis]);
+        } else if (c.label > 0) {
             EXPECT_NE(boxes[0].find(settings_test::Text(c.label)), std::string::npos) << boxes[0];
         }
         EXPECT_EQ(dialog.GetSelectedAxis(), c.axis);
