@@ -14,6 +14,10 @@ public:
     virtual CSize GetClientSize() const = 0;
     // The display rotation in degrees: 0, 90, 180 or 270.
     virtual float GetRotation() const = 0;
+    // The display rotation about each axis in degrees, and the fit of the table that also
+    // clears the tilt; a view without them ignores them.
+    virtual void SetViewRotation(float /*x*/, float /*y*/, float /*z*/) {}
+    virtual void OnFitTable() {}
     // The view keeps the zoom and each pan as a double and as a float, always equal.
     virtual void SetZoomAndPan(double zoom, double panX, double panY) = 0;
     virtual double GetZoom() const = 0;

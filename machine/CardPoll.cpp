@@ -458,7 +458,7 @@ int PollRunMessages() {
     CNewMotionCard* card = g_pMotionCard;
     // The limit switches of X and Y are watched from every wait of a motion, at most once per
     // watch interval: a wait polls many times a millisecond and each reading is a card call.
-    if (card != nullptr && card->m_Para.m_bCheckLimitStatus && !g_bSuppressLimitWatch) {
+    if (card != nullptr && card->m_Para.m_bCheckLimitStatus && !g_bSuppressLimitWatch && !g_bIOSettingOpen) {
         const std::uint32_t now = GetTickCount();
         if (now - g_dwLastLimitWatch.load() >= kLimitWatchIntervalMs) {
             g_dwLastLimitWatch = now;

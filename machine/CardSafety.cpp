@@ -19,6 +19,8 @@
 std::atomic<int> g_bRunStopped{0};
 std::atomic<int> g_bEmergencyStop{0};
 std::atomic<int> g_bSuppressLimitWatch{0};
+std::atomic<int> g_bIOSettingOpen{0};
+std::atomic<int> g_bFinePositioning{0};
 
 namespace {
 
@@ -193,7 +195,7 @@ void CNewMotionCard::WatchSafetyInputs(int card) {
 }
 
 void CNewMotionCard::WatchLimitSwitches(int card) {
-    if (g_bSuppressLimitWatch || !m_Para.m_bCheckLimitStatus)
+    if (g_bSuppressLimitWatch || g_bIOSettingOpen || !m_Para.m_bCheckLimitStatus)
         return;
     auto watch = [&](int axis, std::atomic<int>& latch, const char* name) {
         const short profile = m_nAxisProfile[axis];

@@ -21,8 +21,10 @@
 #include "dialogs/DlgTransfer.h"
 #include "dialogs/FileOptMsgbox.h"
 #include "dialogs/WindowOpener.h"
+#include "dialogs/settings/DialogUserParameter.h"
 #include "dialogs/settings/DlgDuiDaoWindow.h"
 #include "dialogs/settings/DlgHeightMap.h"
+#include "dialogs/settings/DlgNewSystemParameter.h"
 #include "dialogs/tools/MillToolWindows.h"
 #include "machine/CardHooks.h"
 #include "machine/GeometrySettingsLink.h"
@@ -34,8 +36,9 @@
 #include "nest/client/dialogs/NestDemoDlg.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/x11/WindowOfProcess.h"
-#include "toolpath/ToolPathSettings.h"
+#include "serial/dialog/DlgIOSetting.h"
 #include "serial/dialog/DlgSerialCtrl.h"
+#include "toolpath/ToolPathSettings.h"
 #include "toolpath/dialogs/PathParameterWindows.h"
 #include "ui/DlgLeft2.h"
 #include "ui/DlgLeft3.h"
@@ -48,6 +51,7 @@
 #include "view/ViewFrameLink.h"
 #include "vision/calibration/CameraData.h"
 #include "vision/calibration/DlgCirFit.h"
+#include "vision/camera/DialogCamera.h"
 #include "vision/recognition/TiffReader.h"
 #include "vision/recognition/dialogs/ImageProcessInstall.h"
 #include "vision/template/DlgTemplateManage.h"
@@ -134,6 +138,22 @@ void InitApplicationProcess(QApplication& app) {
     // parameter mode.
     SetInfillParameterWindow(
         [](CRuviRIDoc& doc, QWidget* parent) { return RunInfillParameterDialog(&doc, parent); });
+    // The system parameter dialog's I/O button opens the I/O setting window of the serial
+    // dialogs, which reach the settings windows themselves.
+    SetIOSettingWindow([](QWidget* parent) {
+        CDlgIOSetting dialog(parent, g_pMotionCard);
+        dialog.DoModal();
+    });
+    // Continue cut of the user parameters has the camera window find the first point and name the
+    // job by its barcode, written to the camera file at once.
+    SetContinueCutCameraSettings([] {
+        if (CDialogCamera* camera = g_pCameraDlg) {
+            camera->m_bFirstPoint = 1;
+            camera->m_bBarcode = 1;
+            camera->ShowDialogValues();
+            camera->SaveCameraPara();
+        }
+    });
     // The tool edit boxes and the path parameter dialog's tool button pick a milling tool here.
     ruviri::InstallMillToolPicker();
     // The document's Nest command opens the nesting task dialog; the view relabels it.

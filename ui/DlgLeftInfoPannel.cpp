@@ -3,6 +3,8 @@
 #include <QResizeEvent>
 #include <QTabBar>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "base/LangTable.h"
 #include "machine/NewMotionCard.h"
@@ -10,6 +12,7 @@
 #include "ui/DlgLeft3.h"
 #include "ui/DlgLeft5.h"
 #include "ui/LeftPanel.h"
+#include "ui/MainFrame.h"
 
 namespace {
 constexpr int kFirstTabText = 83;
@@ -189,4 +192,17 @@ int CDlgLeftInfoPannel::GetSelectedHead() const {
 
 void CDlgLeftInfoPannel::ShowSpindleSpeed(int rpm) {
     m_pLayerPanel->ShowSpindleSpeed(rpm);
+}
+
+void CDlgLeftInfoPannel::ShiftGCodeMoves(double dx, double dy) {
+    if (m_pFrame == nullptr)
+        return;
+    std::vector<GCodePathSegment> program = m_pFrame->GetGCodeProgram();
+    for (GCodePathSegment& move : program) {
+        move.m_ptStart.m_dX += dx;
+        move.m_ptStart.m_dY += dy;
+        move.m_ptEnd.m_dX += dx;
+        move.m_ptEnd.m_dY += dy;
+    }
+    m_pFrame->SetGCodeProgram(std::move(program), m_pFrame->GetExecutingSegment());
 }

@@ -64,6 +64,7 @@ public:
     int GetCurrentHead() const override;
     int GetSelectedHead() const override;
     void ShowSpindleSpeed(int rpm) override;
+    void ShiftGCodeMoves(double dx, double dy) override;
 
 signals:
     // The bottom control panel refreshes its head buttons.

@@ -8,7 +8,10 @@
 #include "app/DrawingImport.h"
 #include "app/RuviRIDoc.h"
 #include "app/SingleInstance.h"
+#include "dialogs/WindowOpener.h"
+#include "dialogs/settings/DialogUserParameter.h"
 #include "dialogs/settings/DlgExternalCalidShapeSetting.h"
+#include "dialogs/settings/DlgNewSystemParameter.h"
 #include "ui/Application.h"
 #include "ui/DlgBottomCtrlPannel.h"
 #include "view/RuviRIView.h"
@@ -48,6 +51,14 @@ bool CMainWindowShell::Start(const QStringList& arguments, std::unique_ptr<CSing
         m_app.SendCommand(CommandTarget::BottomPanel, id);
     };
     topCamera.runTestPatternSettings = [](QWidget* parent) { return RunTestPatternSettings(parent); };
+    // The parameter commands open their dialogs over this job; the user parameters' new thickness
+    // selects the job and recomputes it through the command routing.
+    ruviri::SetSystemParameterWindow(
+        [document](QWidget* parent) { return RunSystemParameterDialog(parent, document); });
+    ruviri::SetUserParameterWindow([this](QWidget* parent) {
+        return RunUserParameterDialog(
+            parent, [this](unsigned id) { m_app.SendCommand(CommandTarget::MainFrame, id); });
+    });
     if (CSingleInstance* instance = m_app.GetSingleInstance()) {
         instance->SetCopyDataHandler([this](const QByteArray& block) { m_frame.OnCopyData(block); });
     }

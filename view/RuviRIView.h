@@ -192,7 +192,7 @@ public:
     void RemoveStationMenuItems() override;
 
     // --- Small public operations -----------------------------------------------------------------
-    void SetViewRotation(float x, float y, float z);
+    void SetViewRotation(float x, float y, float z) override;
     static void NormalizeAngle(float& angle);
     void ScreenToWorld(double x, double y, double z, double* wx, double* wy, double* wz);
     // The window point of a world point under the view transform (lower-left pixel origin
@@ -201,7 +201,7 @@ public:
     void UpdateVisibleRect();
     int HoverCurveAt(CDot* point, double tolerance);
     void FitCurves();
-    void OnFitTable();
+    void OnFitTable() override;
     void ToggleRotateMode() { m_iViewMode = m_iViewMode == 2 ? 0 : 2; }
     QStatusBar* FindStatusBar();
     void MoveHeadTo(int operation, double value, BOOL forward, double speed, CPoint3D point);

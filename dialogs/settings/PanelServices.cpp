@@ -48,4 +48,16 @@ void ShowSpindleSpeed(int rpm) {
     }
 }
 
+void ArrangeCutterIcons() {
+    if (g_pPanelServices != nullptr) {
+        g_pPanelServices->ArrangeCutterIcons();
+    }
+}
+
+void ShiftGCodeMoves(double dx, double dy) {
+    if (g_pPanelServices != nullptr) {
+        g_pPanelServices->ShiftGCodeMoves(dx, dy);
+    }
+}
+
 }  // namespace panel

@@ -18,6 +18,11 @@ public:
     virtual int GetSelectedHead() const = 0;
     // Shows the router spindle speed (revolutions per minute) in the job-option panel.
     virtual void ShowSpindleSpeed(int rpm) = 0;
+    // Lays the bottom control panel's cutter icons out again after their position setting changed.
+    virtual void ArrangeCutterIcons() {}
+    // Moves the start and end of every move of the loaded G-code program by (dx, dy) mm; the
+    // caller holds g_csGCodeLock.
+    virtual void ShiftGCodeMoves(double /*dx*/, double /*dy*/) {}
 };
 
 // Registers the implementation (not owned; null to remove it) and returns the previous one.
@@ -31,4 +36,6 @@ void RefreshHeadButtons();
 int GetCurrentHead();
 int GetSelectedHead();
 void ShowSpindleSpeed(int rpm);
+void ArrangeCutterIcons();
+void ShiftGCodeMoves(double dx, double dy);
 }  // namespace panel

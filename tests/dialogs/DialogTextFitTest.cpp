@@ -22,6 +22,7 @@
 #include "dialogs/DlgExtendLength.h"
 #include "dialogs/DlgSealAddBridgeInfo.h"
 #include "dialogs/FileOptMsgbox.h"
+#include "dialogs/settings/DialogUserParameter.h"
 #include "dialogs/settings/DiglogToolClrSetting.h"
 #include "dialogs/settings/Dlg4Test.h"
 #include "dialogs/settings/DlgAHomeOffsetSetting.h"
@@ -35,6 +36,7 @@
 #include "dialogs/settings/DlgMachineMechanicsSetting.h"
 #include "dialogs/settings/DlgModifyPassword.h"
 #include "dialogs/settings/DlgMoveHead4Duidao.h"
+#include "dialogs/settings/DlgNewSystemParameter.h"
 #include "dialogs/settings/DlgPulseStepCal.h"
 #include "dialogs/settings/DlgRealDepthCompensate.h"
 #include "dialogs/settings/DlgRollerMaterialPara.h"
@@ -191,6 +193,16 @@ std::vector<DialogCase> Dialogs() {
              CDlgHeightMap(nullptr, &card, &whole, &local).DoModal();
          }},
         {"modify_password", [] { CDlgModifyPassword().DoModal(); }},
+        {"system_parameters",
+         [] {
+             CNewMotionCard card;
+             CDlgNewSystemParameter(nullptr, nullptr, &card).DoModal();
+         }},
+        {"user_parameters",
+         [] {
+             CNewMotionCard card;
+             CDialogUserParameter(nullptr, &card).DoModal();
+         }},
     };
 }
 
