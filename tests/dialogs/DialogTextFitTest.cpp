@@ -31,7 +31,10 @@
 #include "dialogs/settings/DlgExternalCalidShapeSetting.h"
 #include "dialogs/settings/DlgHeightMap.h"
 #include "dialogs/settings/DlgLargeCutMachineSetting.h"
+#include "dialogs/settings/DlgFanAreas.h"
 #include "dialogs/settings/DlgLargeMachineSetting.h"
+#include "dialogs/settings/DlgMultiAreaOperationRouter.h"
+#include "dialogs/settings/DlgSMallPortTest.h"
 #include "dialogs/settings/DlgMachineMechanicsSetting.h"
 #include "dialogs/settings/DlgModifyPassword.h"
 #include "dialogs/settings/DlgMoveHead4Duidao.h"
@@ -159,6 +162,38 @@ std::vector<DialogCase> Dialogs() {
              CDlgLargeCutMachineSetting(nullptr, &card).DoModal();
          }},
         {"roller_material", [] { CDlgRollerMaterialPara().DoModal(); }},
+        {"vacuum_zones_24",
+         [] {
+             CNewMotionCard card;
+             CDlgMultiAreaOperationRouter(nullptr, &card).DoModal();
+         }},
+        {"vacuum_zones_18",
+         [] {
+             CNewMotionCard card;
+             CDlgMultiAreaOperationRouter1(nullptr, &card).DoModal();
+         }},
+        {"vacuum_zones_32",
+         [] {
+             CNewMotionCard card;
+             CDlgMultiAreaOperationRouter2(nullptr, &card).DoModal();
+         }},
+        {"vacuum_zones_60",
+         [] {
+             CNewMotionCard card;
+             CDlgMultiAreaOperationRouter3(nullptr, &card).DoModal();
+         }},
+        {"fan_areas",
+         [] {
+             CNewMotionCard card;
+             card.m_Para.m_iFrontAreaNum = 2;
+             card.m_Para.m_iBackAreaNum = 2;
+             CDlgFanAreas(nullptr, &card).DoModal();
+         }},
+        {"small_port_test",
+         [] {
+             CNewMotionCard card;
+             CDlgSMallPortTest(nullptr, &card).DoModal();
+         }},
         {"tool_setting",
          [] {
              CNewMotionCard card;

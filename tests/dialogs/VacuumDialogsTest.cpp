@@ -1,0 +1,440 @@
+// The vacuum zone dialogs, the fan area dialog and the paper-cutting machine's port test on the
+// simulated card: the outputs each button switches, the colours read back, what store and apply
+// keep, and the parameter file after a save and after a cancel.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/ButtonST.h"
+#include "dialogs/settings/DlgFanAreas.h"
+#include "dialogs/settings/DlgMultiAreaOperationRouter.h"
+#include "dialogs/settings/DlgSMallPortTest.h"
+#include "machine/RunFlags.h"
+#include "tests/dialogs/DialogTestSupport.h"
+#include "tests/dialogs/SettingsTestSupport.h"
+#include "tests/machine/CardMotionSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using card_test::MotionFixture;
+using card_test::Text;
+using ruviri::gts::OutputKind;
+using settings_test::Choose;
+using settings_test::Click;
+using settings_test::Item;
+using settings_test::Type;
+
+constexpr COLORREF kGreen = RGB(50, 255, 50);
+constexpr COLORREF kGrey = RGB(200, 200, 200);
+constexpr COLORREF kRed = RGB(255, 50, 50);
+
+class VacuumDialogs : public MotionFixture {
+protected:
+    void SetUp() override {
+        MotionFixture::SetUp();
+        g_LangTable.SetTexts(card_test::NumberedTexts(3000));
+        g_iDisplayUnit = 0;
+        fs::create_directories(ruviri::test::ProgramFolder() / "KRVParameters");
+        fs::remove(card.GetParameterFilePath().GetString());
+        g_bBypassExtModule = 0;
+        // The zone tables reach the extended modules.
+        GT_OpenExtMdl("gts.dll");
+        sim.ClearJournal();
+    }
+    void TearDown() override {
+        g_bBypassExtModule = 0;
+        MotionFixture::TearDown();
+    }
+    std::string FileBytes() { return ruviri::test::ReadFileBytes(card.GetParameterFilePath().GetString()); }
+    MachineParameters Reloaded() {
+        MachineParameters fresh;
+        fresh.Load(card.GetParameterFilePath());
+        return fresh;
+    }
+    // The last word written to extended module `module`, or -1.
+    long LastModuleWord(int module) const {
+        long word = -1;
+        for (const auto& event : sim.JournalCopy().outputs)
+            if (event.kind == OutputKind::Extended && event.index == module)
+                word = event.after;
+        return word;
+    }
+    int ModuleWrites() const {
+        int count = 0;
+        for (const auto& event : sim.JournalCopy().outputs)
+            count += event.kind == OutputKind::Extended ? 1 : 0;
+        return count;
+    }
+    bool GeneralOn(int port) { return card.IsOutputOn(1, port); }
+    static COLORREF Colour(CButtonST* button) { return button->GetColor(CButtonST::BTNST_COLOR_BK_OUT); }
+    bool Shows(int text) const {
+        return std::any_of(boxes.begin(), boxes.end(),
+                           [&](const card_test::Box& b) { return b.text == Text(text); });
+    }
+};
+
+// --- Vacuum zones ------------------------------------------------------------------------------------
+
+TEST_F(VacuumDialogs, FirstVariantLabelsAndWiring) {
+    MachineParameters& p = card.m_Para;
+    p.m_iMulti_Area_port_router[16] = 3;  // zone 17
+    p.m_iMulti_Area_port_router[0] = 5;   // zone 1
+    p.m_iMulti_Area_port_router[1] = 0;   // zone 2: none
+    CDlgMultiAreaOperationRouter dialog(nullptr, &card);
+    dialog.OnInitDialog();
+    EXPECT_EQ(dialog.ZoneButton(17)->text(), "1");
+    EXPECT_EQ(dialog.ZoneButton(17)->objectName(), "1508");
+    EXPECT_EQ(dialog.ZoneButton(1)->text(), "9");
+    EXPECT_EQ(dialog.ZoneButton(17)->accessibleName(), "17");
+    EXPECT_EQ(Item<QComboBox>(dialog, 1595)->currentIndex(), 3);
+    // Zone 17 follows general output 3: off at start (open, green).
+    EXPECT_FALSE(GeneralOn(3));
+    EXPECT_EQ(Colour(dialog.ZoneButton(17)), kGreen);
+    card.OutputOnWait(1, 3, 0);
+    dialog.OnZoneClicked(2);  // any click refreshes; zone 2 has no port
+    EXPECT_EQ(Colour(dialog.ZoneButton(17)), kGrey);
+    dialog.OnZoneClicked(17);
+    EXPECT_FALSE(GeneralOn(3));
+    EXPECT_EQ(Colour(dialog.ZoneButton(17)), kGreen);
+    // Zone 1 switches bit 5 of module 0 and shows the state read back.
+    sim.ClearJournal();
+    dialog.OnZoneClicked(1);
+    EXPECT_EQ(card.GetExtOutputState(5), 1);
+    EXPECT_EQ(LastModuleWord(0) & (1 << 4), 0) << "bit 5 written low (on)";
+    EXPECT_EQ(Colour(dialog.ZoneButton(1)), kGrey);
+    dialog.OnZoneClicked(1);
+    EXPECT_EQ(card.GetExtOutputState(5), 0);
+    EXPECT_EQ(Colour(dialog.ZoneButton(1)), kGreen);
+    // A zone on "none" reads closed and switches nothing.
+    EXPECT_EQ(Colour(dialog.ZoneButton(2)), kGrey);
+    sim.ClearJournal();
+    dialog.OnZoneClicked(2);
+    EXPECT_EQ(ModuleWrites(), 0);
+    EXPECT_TRUE(sim.JournalCopy().outputs.empty());
+    EXPECT_EQ(Colour(dialog.ZoneButton(2)), kGrey);
+}
+
+TEST_F(VacuumDialogs, FourthVariantUsesOneModulePerSixteenZones) {
+    MachineParameters& p = card.m_Para;
+    p.m_iMulti_Area_port_New[16] = 2;  // zone 17
+    p.m_iMulti_Area_port_New[48] = 7;  // zone 49
+    CDlgMultiAreaOperationRouter3 dialog(nullptr, &card);
+    dialog.OnInitDialog();
+    ASSERT_EQ(dialog.ZoneCount(), 60);
+    EXPECT_EQ(Item<QComboBox>(dialog, 1575 + 17)->currentIndex(), 2);
+    dialog.OnZoneClicked(17);
+    EXPECT_EQ(card.GetModuleOutputState(1, 2), 1);
+    EXPECT_EQ(LastModuleWord(1) & (1 << 1), 0);
+    dialog.OnZoneClicked(49);
+    EXPECT_EQ(card.GetModuleOutputState(3, 7), 1);
+    EXPECT_EQ(Colour(dialog.ZoneButton(49)), kGrey);
+    dialog.OnZoneClicked(49);
+    EXPECT_EQ(card.GetModuleOutputState(3, 7), 0);
+    EXPECT_EQ(Colour(dialog.ZoneButton(49)), kGreen);
+    EXPECT_EQ(dialog.ZoneButton(60)->text(), "60");
+}
+
+TEST_F(VacuumDialogs, ModuleVariantsSwitchModuleOneThenZero) {
+    MachineParameters& p = card.m_Para;
+    p.m_iMulti_Area_port_router[0] = 4;   // zone 1 on module 1
+    p.m_iMulti_Area_port_router[17] = 9;  // zone 18 on module 0
+    for (int variant = 0; variant < 2; ++variant) {
+        SCOPED_TRACE(variant);
+        std::unique_ptr<CDlgMultiAreaOperationRouterBase> dialog;
+        if (variant == 0)
+            dialog = std::make_unique<CDlgMultiAreaOperationRouter1>(nullptr, &card);
+        else
+            dialog = std::make_unique<CDlgMultiAreaOperationRouter2>(nullptr, &card);
+        dialog->OnInitDialog();
+        EXPECT_EQ(dialog->ZoneCount(), variant == 0 ? 18 : 32);
+        dialog->OnZoneClicked(1);
+        EXPECT_EQ(card.GetModuleOutputState(1, 4), 1);
+        dialog->OnZoneClicked(18);
+        EXPECT_EQ(card.GetModuleOutputState(0, 9), 1);
+        dialog->OnZoneClicked(1);
+        dialog->OnZoneClicked(18);
+        EXPECT_EQ(card.GetModuleOutputState(1, 4), 0);
+        EXPECT_EQ(card.GetModuleOutputState(0, 9), 0);
+    }
+}
+
+TEST_F(VacuumDialogs, StoreByModeAndOpenZones) {
+    MachineParameters& p = card.m_Para;
+    // Every zone on a port and closed (module bits on, card outputs on).
+    for (int z = 1; z <= 24; ++z)
+        p.m_iMulti_Area_port_router[z - 1] = z <= 16 ? z : z - 16;
+    for (int z = 1; z <= 16; ++z)
+        card.SetExtOutputOn(z);
+    for (int port = 1; port <= 8; ++port)
+        card.OutputOnWait(1, port, 0);
+    for (int z = 0; z < 24; ++z)
+        p.m_iMulti_Area_Port_router_status[z] = 7;
+    struct Case {
+        int mode;
+        bool openZone3;
+        bool message;
+    } cases[] = {{1, false, false}, {0, false, true}, {0, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode * 10 + c.openZone3);
+        boxes.clear();
+        if (c.openZone3)
+            card.SetExtOutputOff(3);
+        CDlgMultiAreaOperationRouter dialog(nullptr, &card);
+        dialog.OnInitDialog();
+        Item<QRadioButton>(dialog, c.mode == 0 ? 1054 : 1055)->setChecked(true);
+        Item<QCheckBox>(dialog, 1183)->setChecked(true);
+        Choose(dialog, 1579, 16);  // zone 1's list
+        p.m_iMulti_Area_port_router[0] = 1;
+        Click(dialog, 1561);
+        EXPECT_EQ(p.m_iMulti_Area_port_router[0], 16) << "the port table is stored in every case";
+        EXPECT_EQ(p.m_iFacAreaCtrlMode, c.mode);
+        EXPECT_EQ(p.m_bDisplayArea, 1);
+        EXPECT_EQ(Shows(1075), c.message);
+        if (!c.openZone3) {
+            EXPECT_EQ(p.m_iMulti_Area_Port_router_status[2], 7) << "open flags kept";
+        } else {
+            for (int z = 1; z <= 24; ++z)
+                EXPECT_EQ(p.m_iMulti_Area_Port_router_status[z - 1], z == 3 ? 1 : 0) << z;
+        }
+        EXPECT_TRUE(dialog.isVisible() || dialog.result() == 0) << "store does not close";
+        p.m_iMulti_Area_port_router[0] = 1;
+    }
+}
+
+TEST_F(VacuumDialogs, StoreSavesAndCloseKeepsTheFile) {
+    MachineParameters& p = card.m_Para;
+    card.SaveParameters();
+    const std::string saved = FileBytes();
+    {
+        CDlgMultiAreaOperationRouter3 dialog(nullptr, &card);
+        dialog.OnInitDialog();
+        Choose(dialog, 1576, 9);
+        dialog.reject();
+        EXPECT_EQ(FileBytes(), saved);
+        EXPECT_EQ(p.m_iMulti_Area_port_New[0], 0);
+    }
+    CDlgMultiAreaOperationRouter3 dialog(nullptr, &card);
+    dialog.OnInitDialog();
+    Choose(dialog, 1576, 9);
+    Item<QRadioButton>(dialog, 1055)->setChecked(true);
+    dialog.OnOK();
+    EXPECT_NE(dialog.result(), QDialog::Accepted) << "OK stores without closing";
+    EXPECT_EQ(FileBytes(), saved) << "store writes no file";
+    card.SaveParameters();
+    EXPECT_EQ(Reloaded().m_iMulti_Area_port_New[0], 9);
+    EXPECT_EQ(Reloaded().m_iFacAreaCtrlMode, 1);
+}
+
+// --- Fan areas ---------------------------------------------------------------------------------------
+
+TEST_F(VacuumDialogs, FanAreaLayout) {
+    MachineParameters& p = card.m_Para;
+    struct Case {
+        int front, back;
+    } cases[] = {{4, 0}, {2, 2}, {9, -3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.front * 10 + c.back);
+        p.m_iFrontAreaNum = c.front;
+        p.m_iBackAreaNum = c.back;
+        CDlgFanAreas dialog(nullptr, &card);
+        dialog.OnInitDialog();
+        const QRect area(50, 120, dialog.width() - 100, dialog.height() - 180);
+        const int front = std::clamp(c.front, 0, 4);
+        const int back = std::clamp(c.back, 0, 2);
+        EXPECT_EQ(Item<QLineEdit>(dialog, 1383)->text().toInt(), front);
+        const int column = back == 0 ? area.width() : area.width() / 2;
+        for (int i = 0; i < front; ++i) {
+            const QRect r = dialog.AreaButton(1 + i)->geometry();
+            EXPECT_TRUE(dialog.AreaButton(1 + i)->isVisibleTo(&dialog));
+            EXPECT_EQ(r.left(), area.left());
+            EXPECT_EQ(r.width(), column);
+            EXPECT_EQ(r.bottom() + 1, area.bottom() + 1 - i * area.height() / front);
+        }
+        for (int j = 0; j < back; ++j) {
+            const QRect r = dialog.AreaButton(1 + front + j)->geometry();
+            EXPECT_EQ(r.right() + 1, area.right() + 1);
+            EXPECT_EQ(r.bottom() + 1, area.bottom() + 1 - j * area.height() / back);
+        }
+        for (int n = front + back + 1; n <= 6; ++n)
+            EXPECT_FALSE(dialog.AreaButton(n)->isVisibleTo(&dialog)) << n;
+    }
+}
+
+TEST_F(VacuumDialogs, FanAreaApplyAndLastOpenArea) {
+    MachineParameters& p = card.m_Para;
+    p.m_iFrontAreaNum = 2;
+    p.m_iBackAreaNum = 0;
+    p.m_iArea_nPort.RemoveAll();
+    p.m_bArea_nPort_status.RemoveAll();
+    p.m_iArea_nPort.Add(4);
+    p.m_iArea_nPort.Add(6);
+    p.m_bArea_nPort_status.Add(0);
+    p.m_bArea_nPort_status.Add(0);
+    card.SaveParameters();
+    const std::string saved = FileBytes();
+    CDlgFanAreas dialog(nullptr, &card);
+    dialog.OnInitDialog();
+    // Both open: closing area 1 switches output 4 on; area 2, the last open one, stays open.
+    EXPECT_EQ(Colour(dialog.AreaButton(1)), kGreen);
+    dialog.OnAreaClicked(1);
+    EXPECT_TRUE(GeneralOn(4));
+    EXPECT_EQ(Colour(dialog.AreaButton(1)), kRed);
+    dialog.OnAreaClicked(2);
+    EXPECT_FALSE(GeneralOn(6));
+    EXPECT_EQ(Colour(dialog.AreaButton(2)), kGreen);
+    // Apply with the same sum records which areas are open.
+    Click(dialog, 1489);
+    EXPECT_EQ(p.m_bArea_nPort_status[0], 0);
+    EXPECT_EQ(p.m_bArea_nPort_status[1], 1);
+    EXPECT_EQ(FileBytes(), saved) << "apply writes no file";
+    // Changing F from 2 to 3 resets the ports and flags.
+    Type(dialog, 1383, "3");
+    Click(dialog, 1489);
+    ASSERT_EQ(p.m_iArea_nPort.GetSize(), 3);
+    for (int n = 0; n < 3; ++n) {
+        EXPECT_EQ(p.m_iArea_nPort[n], 0);
+        EXPECT_EQ(p.m_bArea_nPort_status[n], 0);
+    }
+    EXPECT_TRUE(dialog.AreaButton(3)->isVisibleTo(&dialog));
+    card.SaveParameters();
+    EXPECT_EQ(Reloaded().m_iFrontAreaNum, 3);
+}
+
+TEST_F(VacuumDialogs, FanAreaPumpsAndTables) {
+    MachineParameters& p = card.m_Para;
+    p.m_bUseDualBump = 1;
+    p.m_bK52080 = 1;
+    p.m_iFanPort = 2;
+    p.m_iBackCylinderPort = 3;
+    {
+        CDlgFanAreas dialog(nullptr, &card);
+        dialog.OnInitDialog();
+        EXPECT_EQ(dialog.OperatingCase(), CDlgFanAreas::Case::DualPump);
+        dialog.OnAreaClicked(2);
+        EXPECT_TRUE(GeneralOn(3));
+        EXPECT_EQ(Colour(dialog.AreaButton(2)), kRed);
+        dialog.OnAreaClicked(2);
+        EXPECT_FALSE(GeneralOn(3));
+    }
+    p.m_bUseDualBump = 0;
+    p.m_iMachineType = 4;
+    p.m_combo_table_Port = 7;
+    p.m_combo_table_port_rear = 8;
+    for (int extended = 0; extended < 2; ++extended) {
+        SCOPED_TRACE(extended);
+        p.m_bisS3 = extended;
+        p.m_bisS3_T = extended;
+        auto front = [&] { return extended ? card.GetExtOutputState(7) == 1 : GeneralOn(7); };
+        auto rear = [&] { return extended ? card.GetExtOutputState(8) == 1 : GeneralOn(8); };
+        CDlgFanAreas dialog(nullptr, &card);
+        dialog.OnInitDialog();
+        EXPECT_EQ(dialog.OperatingCase(), CDlgFanAreas::Case::TableType);
+        dialog.OnAreaClicked(1);
+        EXPECT_TRUE(front());
+        dialog.OnAreaClicked(2);
+        EXPECT_FALSE(rear()) << "the rear table waits while the front one runs";
+        dialog.OnAreaClicked(1);
+        EXPECT_FALSE(front());
+        dialog.OnAreaClicked(2);
+        EXPECT_TRUE(rear());
+        dialog.OnAreaClicked(2);
+        EXPECT_FALSE(rear());
+    }
+}
+
+// --- Port test ---------------------------------------------------------------------------------------
+
+TEST_F(VacuumDialogs, PortTestHeadButtonsAndBoxes) {
+    MachineParameters& p = card.m_Para;
+    p.m_iCurrentTool[0] = 0;
+    p.m_iCurrentTool[1] = 2;
+    p.m_iPunchUpPort = 9;
+    p.m_iPunchDownPort = 0;
+    p.m_i5VoltPort = 10;
+    p.m_combo_SunkPaper_Port = 11;
+    p.m_combo_table_Port = 12;
+    card.OutputOnWait(1, 11, 0);
+    CDlgSMallPortTest dialog(nullptr, &card);
+    dialog.OnInitDialog();
+    EXPECT_EQ(dialog.GetDlgItemText(1489), "#1_" + Text(1266));
+    EXPECT_EQ(dialog.GetDlgItemText(1494), "#3_" + Text(1267));
+    sim.ClearJournal();
+    Click(dialog, 1489);
+    EXPECT_TRUE(sim.JournalCopy().outputs.empty()) << "head 0 is no creasing head";
+    Click(dialog, 1490);
+    EXPECT_TRUE(GeneralOn(10));
+    EXPECT_EQ(card_test::MotionFixture::GeneralOutputWords().size(), 1u) << "only the 5-volt output";
+    Click(dialog, 1493);
+    EXPECT_FALSE(GeneralOn(10));
+    // The sucker output is on, yet its box opens unticked; the tick switches nothing new.
+    EXPECT_FALSE(Item<QCheckBox>(dialog, 1183)->isChecked());
+    sim.ClearJournal();
+    Click(dialog, 1183);
+    EXPECT_TRUE(sim.JournalCopy().outputs.empty());
+    Click(dialog, 1183);
+    EXPECT_FALSE(GeneralOn(11));
+    // On an S3-T machine that is not an M8-3050 the table box switches the extended output.
+    p.m_bisS3 = 1;
+    p.m_bisS3_T = 1;
+    p.m_bM83050 = 0;
+    Click(dialog, 1185);
+    EXPECT_EQ(card.GetExtOutputState(12), 1);
+    EXPECT_FALSE(GeneralOn(12));
+    Click(dialog, 1185);
+    EXPECT_EQ(card.GetExtOutputState(12), 0);
+}
+
+// --- Screenshots -------------------------------------------------------------------------------------
+
+TEST_F(VacuumDialogs, ScreenshotsInBothLanguages) {
+    MachineParameters& p = card.m_Para;
+    p.m_iFrontAreaNum = 2;
+    p.m_iBackAreaNum = 2;
+    for (const auto& language : dialog_test::kLanguages) {
+        dialog_test::LoadLanguage(language);
+        g_iLanguage = language.setting;
+        std::vector<std::unique_ptr<CSettingsDialog>> dialogs;
+        std::vector<std::string> names;
+        auto add = [&](std::unique_ptr<CSettingsDialog> d, const char* name) {
+            d->OnInitDialog();
+            dialogs.push_back(std::move(d));
+            names.emplace_back(name);
+        };
+        add(std::make_unique<CDlgMultiAreaOperationRouter>(nullptr, &card), "vacuum_zones_24");
+        add(std::make_unique<CDlgMultiAreaOperationRouter1>(nullptr, &card), "vacuum_zones_18");
+        add(std::make_unique<CDlgMultiAreaOperationRouter2>(nullptr, &card), "vacuum_zones_32");
+        add(std::make_unique<CDlgMultiAreaOperationRouter3>(nullptr, &card), "vacuum_zones_60");
+        add(std::make_unique<CDlgFanAreas>(nullptr, &card), "fan_areas");
+        add(std::make_unique<CDlgSMallPortTest>(nullptr, &card), "small_port_test");
+        for (std::size_t i = 0; i < dialogs.size(); ++i) {
+            SCOPED_TRACE(names[i]);
+            EXPECT_FALSE(dialogs[i]->windowTitle().trimmed().isEmpty());
+            for (QLabel* label : dialogs[i]->findChildren<QLabel*>()) {
+                if (label->isVisibleTo(dialogs[i].get())) {
+                    EXPECT_FALSE(label->text().trimmed().isEmpty()) << label->objectName().toStdString();
+                }
+            }
+            for (QAbstractButton* button : dialogs[i]->findChildren<QAbstractButton*>()) {
+                if (button->isVisibleTo(dialogs[i].get()) && qobject_cast<QCheckBox*>(button) == nullptr) {
+                    EXPECT_FALSE(button->text().trimmed().isEmpty()) << button->objectName().toStdString();
+                }
+            }
+            if (names[i] != "fan_areas")
+                dialogs[i]->adjustSize();
+            dialog_test::SaveScreenshot(*dialogs[i], names[i] + "_" + language.name);
+        }
+        dialogs.clear();
+    }
+    g_LangTable.Clear();
+}
+
+}  // namespace
