@@ -20,6 +20,7 @@
 #include "dialogs/WindowOpener.h"
 #include "dialogs/settings/DlgDuiDaoWindow.h"
 #include "dialogs/settings/DlgHeightMap.h"
+#include "dialogs/settings/DlgSmallMachineSetting.h"
 #include "dialogs/tools/MillToolWindows.h"
 #include "machine/CardHooks.h"
 #include "machine/GeometrySettingsLink.h"
@@ -32,6 +33,7 @@
 #include "platform/mfc/MessageBox.h"
 #include "platform/x11/WindowOfProcess.h"
 #include "toolpath/ToolPathSettings.h"
+#include "serial/dialog/DlgRobotArmIO.h"
 #include "serial/dialog/DlgSerialCtrl.h"
 #include "toolpath/dialogs/PathParameterWindows.h"
 #include "ui/DlgLeft3.h"
@@ -154,6 +156,17 @@ void InitApplicationProcess(QApplication& app) {
     // The big camera's outside vision module is found by its process's window.
     InstallWindowOfProcessFinder();
     InstallLayerPathWindow();
+    // The paper-cutting settings' "..." button opens the robot arm port dialog.
+    SetRobotArmIoOpener([](QWidget* parent, int& output, int& input) {
+        CDlgRobotArmIO dialog(parent);
+        dialog.m_iOutputPort = output;
+        dialog.m_iInputPort = input;
+        if (dialog.DoModal() != IDOK)
+            return false;
+        output = dialog.m_iOutputPort;
+        input = dialog.m_iInputPort;
+        return true;
+    });
 }
 
 CNewMotionCard& InitMachineCard() {

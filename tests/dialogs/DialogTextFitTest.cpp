@@ -29,19 +29,20 @@
 #include "dialogs/settings/DlgDualbeamParameter.h"
 #include "dialogs/settings/DlgDuiDaoWindow.h"
 #include "dialogs/settings/DlgExternalCalidShapeSetting.h"
+#include "dialogs/settings/DlgFanAreas.h"
 #include "dialogs/settings/DlgHeightMap.h"
 #include "dialogs/settings/DlgLargeCutMachineSetting.h"
-#include "dialogs/settings/DlgFanAreas.h"
 #include "dialogs/settings/DlgLargeMachineSetting.h"
-#include "dialogs/settings/DlgMultiAreaOperationRouter.h"
-#include "dialogs/settings/DlgSMallPortTest.h"
 #include "dialogs/settings/DlgMachineMechanicsSetting.h"
 #include "dialogs/settings/DlgModifyPassword.h"
 #include "dialogs/settings/DlgMoveHead4Duidao.h"
+#include "dialogs/settings/DlgMultiAreaOperationRouter.h"
 #include "dialogs/settings/DlgPulseStepCal.h"
 #include "dialogs/settings/DlgRealDepthCompensate.h"
 #include "dialogs/settings/DlgRollerMaterialPara.h"
 #include "dialogs/settings/DlgRouterRPMSetting.h"
+#include "dialogs/settings/DlgSMallPortTest.h"
+#include "dialogs/settings/DlgSmallMachineSetting.h"
 #include "dialogs/settings/DlgTapePara.h"
 #include "dialogs/settings/DlgToolSelection.h"
 #include "machine/HeightMap.h"
@@ -188,6 +189,17 @@ std::vector<DialogCase> Dialogs() {
              card.m_Para.m_iFrontAreaNum = 2;
              card.m_Para.m_iBackAreaNum = 2;
              CDlgFanAreas(nullptr, &card).DoModal();
+         }},
+        {"paper_cutting_settings",
+         [] {
+             CNewMotionCard card;
+             CDlgSmallMachineSetting(nullptr, &card).DoModal();
+         },
+         {"...", "Robot Arm Material Pickup"}},
+        {"paper_cutting_special",
+         [] {
+             CNewMotionCard card;
+             CDlgSmallMachineSpecialSetting(nullptr, &card).DoModal();
          }},
         {"small_port_test",
          [] {

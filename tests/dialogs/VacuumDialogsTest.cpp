@@ -17,7 +17,9 @@
 #include "dialogs/settings/DlgFanAreas.h"
 #include "dialogs/settings/DlgMultiAreaOperationRouter.h"
 #include "dialogs/settings/DlgSMallPortTest.h"
+#include "dialogs/settings/DlgSmallMachineSetting.h"
 #include "machine/RunFlags.h"
+#include "platform/win/TimeSource.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/dialogs/SettingsTestSupport.h"
 #include "tests/machine/CardMotionSupport.h"
@@ -41,7 +43,7 @@ class VacuumDialogs : public MotionFixture {
 protected:
     void SetUp() override {
         MotionFixture::SetUp();
-        g_LangTable.SetTexts(card_test::NumberedTexts(3000));
+        g_LangTable.SetTexts(card_test::NumberedTexts(9900));
         g_iDisplayUnit = 0;
         fs::create_directories(ruviri::test::ProgramFolder() / "KRVParameters");
         fs::remove(card.GetParameterFilePath().GetString());
@@ -393,6 +395,155 @@ TEST_F(VacuumDialogs, PortTestHeadButtonsAndBoxes) {
     EXPECT_EQ(card.GetExtOutputState(12), 0);
 }
 
+// --- Paper-cutting settings ---------------------------------------------------------------------------
+
+TEST_F(VacuumDialogs, PaperCuttingPortsLengthsAndFile) {
+    MachineParameters& p = card.m_Para;
+    p.m_combo_SunkPaper_Port = 4;
+    p.m_combo_Feed_Port = 0;
+    p.m_dSunkPaperPos = 100.0;
+    p.m_dSuckPaperVel = 100.0;
+    p.m_iSuckPaperDelayBefore = 250;
+    card.SaveParameters();
+    const std::string saved = FileBytes();
+    {
+        g_iDisplayUnit = 1;
+        CDlgSmallMachineSetting dialog(nullptr, &card);
+        dialog.OnInitDialog();
+        EXPECT_EQ(settings_test::Shown(dialog, 1393), CSettingsDialog::FormatDouble(MmToUnit(100.0)));
+        EXPECT_EQ(settings_test::Shown(dialog, 1390), "100") << "speeds are not converted";
+        EXPECT_EQ(settings_test::Shown(dialog, 1383), "250") << "times are not converted";
+        Type(dialog, 1393, "1");
+        Choose(dialog, 1579, 0);
+        Choose(dialog, 1581, 16);
+        dialog.reject();
+        EXPECT_EQ(FileBytes(), saved);
+        EXPECT_EQ(p.m_combo_SunkPaper_Port, 4);
+        dialog.OnInitDialog();
+        Type(dialog, 1393, "1");
+        Choose(dialog, 1579, 0);
+        Choose(dialog, 1581, 16);
+        dialog.OnOK();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        g_iDisplayUnit = 0;
+    }
+    EXPECT_EQ(FileBytes(), saved) << "OK writes no file";
+    EXPECT_DOUBLE_EQ(p.m_dSunkPaperPos, 25.400000000102);
+    card.SaveParameters();
+    const MachineParameters fresh = Reloaded();
+    EXPECT_EQ(fresh.m_combo_SunkPaper_Port, 0);
+    EXPECT_EQ(fresh.m_combo_Feed_Port, 16);
+    EXPECT_NEAR(fresh.m_dSunkPaperPos, 25.4, 1e-6);
+    EXPECT_DOUBLE_EQ(fresh.m_dSuckPaperVel, 100.0);
+}
+
+TEST_F(VacuumDialogs, PaperCuttingRollBoxAndCancel) {
+    MachineParameters& p = card.m_Para;
+    p.m_bSpecialMachine = 1;
+    p.m_bisS3 = 1;
+    p.m_bM83050 = 0;
+    p.m_dTableSizeX = 1200.0;
+    p.m_dTableSizeY = 800.0;
+    p.m_dAxisMaxTravel[0] = 1250.0;
+    p.m_dAxisMaxTravel[1] = 850.0;
+    {
+        p.m_dRollerWidth = 0.0;
+        CDlgSmallMachineSetting dialog(nullptr, &card);
+        dialog.OnInitDialog();
+        Click(dialog, 2107);
+        EXPECT_DOUBLE_EQ(p.m_dTableSizeX, 1200.0) << "a roll width of 0 changes no table";
+        dialog.reject();
+    }
+    p.m_dRollerWidth = 300.0;
+    CDlgSmallMachineSetting dialog(nullptr, &card);
+    dialog.OnInitDialog();
+    EXPECT_FALSE(Item<QWidget>(dialog, 1491)->isVisibleTo(&dialog));
+    Click(dialog, 2107);
+    EXPECT_DOUBLE_EQ(p.m_dTableSizeX, 900.0);
+    EXPECT_DOUBLE_EQ(p.m_dAxisMaxTravel[0], 950.0);
+    EXPECT_DOUBLE_EQ(p.m_dTableSizeY, 800.0);
+    EXPECT_TRUE(Item<QWidget>(dialog, 1491)->isVisibleTo(&dialog));
+    Click(dialog, 2107);
+    EXPECT_DOUBLE_EQ(p.m_dTableSizeX, 1200.0);
+    EXPECT_DOUBLE_EQ(p.m_dAxisMaxTravel[0], 1250.0);
+    Click(dialog, 2107);
+    dialog.reject();
+    EXPECT_DOUBLE_EQ(p.m_dTableSizeX, 1200.0) << "Cancel puts the table back";
+    EXPECT_DOUBLE_EQ(p.m_dAxisMaxTravel[0], 1250.0);
+    // Clearing the special model hides the roll button as the opening does.
+    CDlgSmallMachineSetting second(nullptr, &card);
+    second.OnInitDialog();
+    Click(second, 2097);
+    EXPECT_FALSE(Item<QWidget>(second, 1491)->isVisibleTo(&second));
+    EXPECT_TRUE(Item<QWidget>(second, 1489)->isVisibleTo(&second));
+}
+
+TEST_F(VacuumDialogs, PaperCuttingRollMaterialDialog) {
+    MachineParameters& p = card.m_Para;
+    p.m_bisS3 = 0;
+    p.m_dTableSizeY = 800.0;
+    p.m_dAxisMaxTravel[1] = 850.0;
+    p.m_dRollerWidth = 100.0;
+    struct Case {
+        const char* width;
+        double tableY, rollerWidth;
+    } cases[] = {{"900", 800.0, 100.0}, {"150", 750.0, 150.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        CDlgSmallMachineSetting dialog(nullptr, &card);
+        dialog.OnInitDialog();
+        const QString width = c.width;
+        dialog_test::WhenOpen([width](QDialog& open) {
+            settings_test::Type(open, 1383, width);
+            settings_test::Type(open, 1384, "33");
+            settings_test::Choose(open, 1582, 7);
+            static_cast<CSettingsDialog&>(open).OnOK();
+        });
+        dialog.OnRollMaterialSettings();
+        EXPECT_DOUBLE_EQ(p.m_dTableSizeY, c.tableY);
+        EXPECT_DOUBLE_EQ(p.m_dRollerWidth, c.rollerWidth);
+        EXPECT_DOUBLE_EQ(p.m_dRollerFeedSpeed, 33.0);
+        EXPECT_EQ(p.m_combo_roller_material_check, 7);
+        dialog.OnOK();
+    }
+}
+
+TEST_F(VacuumDialogs, PaperCuttingStopwatchAndSpecialDialog) {
+    MachineParameters& p = card.m_Para;
+    CDlgSmallMachineSetting dialog(nullptr, &card);
+    dialog.OnInitDialog();
+    Click(dialog, 1489);
+    Sleep(1500);
+    Click(dialog, 1489);
+    EXPECT_NEAR(settings_test::Shown(dialog, 1389).toInt(), 1500, 20);
+    sim.ClearJournal();
+    EXPECT_TRUE(sim.JournalCopy().outputs.empty()) << "no output switched";
+    // The special dialog follows the stored no-lift flag, not the box just cleared.
+    p.m_bNoPaperFeed = 1;
+    p.m_iport4paperUp = 5;
+    Item<QCheckBox>(dialog, 1183)->setChecked(false);
+    CDlgSmallMachineSpecialSetting special(&dialog, &card);
+    special.m_iport4paperUp = 5;
+    special.OnInitDialog();
+    EXPECT_EQ(Item<QComboBox>(special, 1588)->currentIndex(), 5);
+    for (int id : {1588, 1589, 1590, 1591, 1384})
+        EXPECT_FALSE(Item<QWidget>(special, id)->isEnabled()) << id;
+    EXPECT_TRUE(Item<QWidget>(special, 1383)->isEnabled());
+    // Its values come back into the main dialog and are stored.
+    p.m_bNoPaperFeed = 0;
+    dialog_test::WhenOpen([](QDialog& open) {
+        settings_test::Choose(open, 1590, 12);
+        settings_test::Type(open, 1384, "40");
+        static_cast<CSettingsDialog&>(open).OnOK();
+    });
+    dialog.OnSpecialSettings();
+    EXPECT_EQ(p.m_iport4paperlimit_down, 12);
+    EXPECT_EQ(p.m_iTableSpeed, 40);
+    // Without a registered robot arm dialog its button is disabled and says why.
+    EXPECT_FALSE(Item<QWidget>(dialog, 1492)->isEnabled());
+    EXPECT_FALSE(Item<QWidget>(dialog, 1492)->toolTip().isEmpty());
+}
+
 // --- Screenshots -------------------------------------------------------------------------------------
 
 TEST_F(VacuumDialogs, ScreenshotsInBothLanguages) {
@@ -415,6 +566,8 @@ TEST_F(VacuumDialogs, ScreenshotsInBothLanguages) {
         add(std::make_unique<CDlgMultiAreaOperationRouter3>(nullptr, &card), "vacuum_zones_60");
         add(std::make_unique<CDlgFanAreas>(nullptr, &card), "fan_areas");
         add(std::make_unique<CDlgSMallPortTest>(nullptr, &card), "small_port_test");
+        add(std::make_unique<CDlgSmallMachineSetting>(nullptr, &card), "paper_cutting_settings");
+        add(std::make_unique<CDlgSmallMachineSpecialSetting>(nullptr, &card), "paper_cutting_special");
         for (std::size_t i = 0; i < dialogs.size(); ++i) {
             SCOPED_TRACE(names[i]);
             EXPECT_FALSE(dialogs[i]->windowTitle().trimmed().isEmpty());
