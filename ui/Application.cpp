@@ -21,6 +21,7 @@
 #include "dialogs/settings/DlgDuiDaoWindow.h"
 #include "dialogs/settings/DlgHeightMap.h"
 #include "dialogs/settings/DlgSmallMachineSetting.h"
+#include "dialogs/settings/EngravingMachineControlPannel.h"
 #include "dialogs/tools/MillToolWindows.h"
 #include "machine/CardHooks.h"
 #include "machine/GeometrySettingsLink.h"
@@ -32,9 +33,9 @@
 #include "nest/client/dialogs/NestDemoDlg.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/x11/WindowOfProcess.h"
-#include "toolpath/ToolPathSettings.h"
 #include "serial/dialog/DlgRobotArmIO.h"
 #include "serial/dialog/DlgSerialCtrl.h"
+#include "toolpath/ToolPathSettings.h"
 #include "toolpath/dialogs/PathParameterWindows.h"
 #include "ui/DlgLeft3.h"
 #include "ui/FileDialogsQt.h"
@@ -156,6 +157,21 @@ void InitApplicationProcess(QApplication& app) {
     // The big camera's outside vision module is found by its process's window.
     InstallWindowOfProcessFinder();
     InstallLayerPathWindow();
+    // The machine view covers the main view's client area, given in the view's coordinates.
+    SetMachineViewWindow([](QWidget* parent, const CRect& viewArea) {
+        QPoint origin(viewArea.left, viewArea.top);
+        bool placed = false;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            for (CRuviRIView* view : window->findChildren<CRuviRIView*>()) {
+                if (!placed && view->isVisible()) {
+                    origin = view->mapToGlobal(origin);
+                    placed = true;
+                }
+            }
+        }
+        return RunMachineView(parent, CRect(origin.x(), origin.y(), origin.x() + viewArea.Width(),
+                                            origin.y() + viewArea.Height()));
+    });
     // The paper-cutting settings' "..." button opens the robot arm port dialog.
     SetRobotArmIoOpener([](QWidget* parent, int& output, int& input) {
         CDlgRobotArmIO dialog(parent);

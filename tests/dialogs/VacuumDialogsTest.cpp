@@ -5,8 +5,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
+#include <QSlider>
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -14,10 +17,14 @@
 #include <vector>
 
 #include "controls/ButtonST.h"
+#include "dialogs/settings/DlgEngravingSetting.h"
 #include "dialogs/settings/DlgFanAreas.h"
 #include "dialogs/settings/DlgMultiAreaOperationRouter.h"
 #include "dialogs/settings/DlgSMallPortTest.h"
 #include "dialogs/settings/DlgSmallMachineSetting.h"
+#include "dialogs/settings/EngravingMachineControlPannel.h"
+#include "geometry/MachinePosition.h"
+#include "machine/CardUnits.h"
 #include "machine/RunFlags.h"
 #include "platform/win/TimeSource.h"
 #include "tests/dialogs/DialogTestSupport.h"
@@ -544,6 +551,211 @@ TEST_F(VacuumDialogs, PaperCuttingStopwatchAndSpecialDialog) {
     EXPECT_FALSE(Item<QWidget>(dialog, 1492)->toolTip().isEmpty());
 }
 
+// --- Engraving machine -----------------------------------------------------------------------------
+
+class EngravingPanel : public VacuumDialogs {
+protected:
+    void SetUp() override {
+        VacuumDialogs::SetUp();
+        for (int axis = 0; axis < kAxisCount; ++axis)
+            card.m_bAxisHomed[axis] = 1;
+        card.m_Para.m_dAxisMaxTravel[0] = 1000.0;
+        card.m_Para.m_dAxisMaxTravel[1] = 800.0;
+        card.m_Para.m_dAxisMaxTravel[2] = 100.0;
+    }
+    void TearDown() override {
+        Settle();
+        g_ptMachinePos = CPoint3D(0, 0, 0);
+        VacuumDialogs::TearDown();
+    }
+    void Settle() {
+        for (int round = 0; round < 2000 && card.m_bBusy != 0; ++round)
+            Sleep(10);
+        card.JoinWorkers();
+    }
+    // The distance and code of the move the press requested, after it ran.
+    void Press(CEngravingMachineControlPannel& panel, int button, const QString& distance) {
+        auto* combo = Item<QComboBox>(panel, 1576);
+        combo->setEditText(distance);
+        card.m_iPendingCommand = -1;
+        card.m_dPendingDistance = -999.0;
+        panel.OnJogButton(button);
+        Settle();
+    }
+};
+
+TEST_F(EngravingPanel, JogDistancesAreCutToTheTravel) {
+    CEngravingMachineControlPannel panel(nullptr, &card);
+    panel.OnInitDialog();
+    EXPECT_EQ(Item<QComboBox>(panel, 1576)->currentText(), "5");
+    struct Case {
+        int button;
+        CPoint3D at;
+        const char* distance;
+        int code;
+        double moved;
+    } cases[] = {
+        {CEngravingMachineControlPannel::kXPlus, {990, 0, 0}, "50", 0, 10.0},
+        {CEngravingMachineControlPannel::kXMinus, {3, 0, 0}, "5", 0, -3.0},
+        {CEngravingMachineControlPannel::kXPlus, {100, 0, 0}, "5mm", 0, 5.0},
+        {CEngravingMachineControlPannel::kYPlus, {0, 790, 0}, "20", 2, 10.0},
+        {CEngravingMachineControlPannel::kYMinus, {0, 50, 0}, "20", 2, -20.0},
+        {CEngravingMachineControlPannel::kZPlus, {0, 0, 2}, "5", 6, -2.0},
+        {CEngravingMachineControlPannel::kZMinus, {0, 0, 99}, "5", 6, 1.0},
+        {CEngravingMachineControlPannel::kXPlus, {100, 0, 0}, "abc", 0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.button) + " " + c.distance);
+        g_ptMachinePos = c.at;
+        Press(panel, c.button, c.distance);
+        EXPECT_EQ(card.m_iPendingCommand, c.code);
+        EXPECT_NEAR(card.m_dPendingDistance, c.moved, 1e-9);
+    }
+    // Inch mode: a typed 1 moves 25.400000000102 mm, and the cut happens in millimetres.
+    g_iDisplayUnit = 1;
+    g_ptMachinePos = CPoint3D(100, 0, 0);
+    Press(panel, CEngravingMachineControlPannel::kXPlus, "1");
+    EXPECT_DOUBLE_EQ(card.m_dPendingDistance, 25.400000000102);
+    g_ptMachinePos = CPoint3D(990, 0, 0);
+    Press(panel, CEngravingMachineControlPannel::kXPlus, "1");
+    EXPECT_NEAR(card.m_dPendingDistance, 10.0, 1e-9);
+    g_iDisplayUnit = 0;
+    // A busy card takes no request.
+    card.m_bBusy = 1;
+    g_ptMachinePos = CPoint3D(100, 0, 0);
+    card.m_iPendingCommand = -1;
+    panel.OnJogButton(CEngravingMachineControlPannel::kXPlus);
+    EXPECT_EQ(card.m_iPendingCommand, -1);
+    card.m_bBusy = 0;
+}
+
+TEST_F(EngravingPanel, SpeedChoicesSpindleTextAndKeys) {
+    CEngravingMachineControlPannel panel(nullptr, &card);
+    panel.OnInitDialog();
+    std::vector<double> velocities;
+    for (int choice = 0; choice < 3; ++choice) {
+        Item<QRadioButton>(panel, 1732 + choice)->setChecked(true);
+        g_ptMachinePos = CPoint3D(100, 100, 0);
+        sim.ClearJournal();
+        Press(panel, CEngravingMachineControlPannel::kXPlus, "5");
+        const auto calls = Calls(ruviri::gts::GtsCall::SetVel);
+        ASSERT_FALSE(calls.empty());
+        velocities.push_back(calls.back()[1]);
+    }
+    EXPECT_NEAR(velocities[0] / velocities[2], 0.2, 1e-9);
+    EXPECT_NEAR(velocities[1] / velocities[2], 3.0, 1e-9);
+    const double full =
+        card_units::SpeedToPulsesPerMs(card.m_Para.m_dMachiningSpeed[0], card.m_Para.m_dPulseStep[0]);
+    EXPECT_NEAR(velocities[2], full, 1e-9);
+    // The spindle box switches the spindle output.
+    card.m_Para.m_iSpindlePort = 6;
+    Click(panel, 2019);
+    EXPECT_TRUE(GeneralOn(6));
+    Click(panel, 2019);
+    EXPECT_FALSE(GeneralOn(6));
+    // The position text.
+    card.UpdatePositions();
+    g_ptMachinePos = CPoint3D(12.5, 0, 7.25);
+    panel.OnTimer();
+    const std::string shown = panel.GetDlgItemText(1837).GetString();
+    EXPECT_EQ(shown.substr(0, 3), " X:");
+    EXPECT_NE(shown.find(" Y:"), std::string::npos);
+    // Enter and Escape leave the panel open.
+    panel.show();
+    for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(Item<QComboBox>(panel, 1576), &press);
+        QApplication::sendEvent(&panel, &press);
+        EXPECT_TRUE(panel.isVisible()) << key;
+    }
+}
+
+TEST_F(EngravingPanel, PositionTextFormat) {
+    CEngravingMachineControlPannel panel(nullptr, &card);
+    panel.OnInitDialog();
+    // The timer reads the card, so the card is moved there.
+    g_ptMachinePos = CPoint3D(100, 100, 0);
+    card.m_Para.m_dAxisMaxTravel[2] = 100.0;
+    sim.ClearJournal();
+    card.UpdatePositions();
+    const CPoint3D start = g_ptMachinePos;
+    card.QueueAxisCommand(0, 12.5 - start.m_dX, 1.0, 1.0, CPoint3D(0, 0, 0), 1);
+    card.RunQueuedCommand();
+    card.QueueAxisCommand(2, -start.m_dY, 1.0, 1.0, CPoint3D(0, 0, 0), 1);
+    card.RunQueuedCommand();
+    card.QueueAxisCommand(6, 7.25 - start.m_dZ, 1.0, 1.0, CPoint3D(0, 0, 0), 1);
+    card.RunQueuedCommand();
+    panel.OnTimer();
+    EXPECT_EQ(std::string(panel.GetDlgItemText(1837).GetString()), " X:12.50 Y:0.00 Z:7.25");
+}
+
+TEST_F(VacuumDialogs, EngravingSettingsRoundTrip) {
+    MachineParameters& p = card.m_Para;
+    p.m_bMultiArea_router = 0;
+    p.m_iPort2Cutter1Oil = 3;
+    p.m_iPort2Cutter2OilB = 4;
+    p.m_dLastDepthFeed = 20;
+    p.m_dFoucusHeight = 10.0;
+    card.SaveParameters();
+    const std::string saved = FileBytes();
+    {
+        CDlgEngravingSetting dialog(nullptr, &card);
+        dialog.OnInitDialog();
+        EXPECT_EQ(Item<QComboBox>(dialog, 1582)->currentIndex(), 3) << "left combo of the first oil row";
+        EXPECT_EQ(Item<QComboBox>(dialog, 1584)->currentIndex(), 4) << "left combo of the second oil row";
+        EXPECT_EQ(dialog.GetDlgItemText(2024), "0.20");
+        EXPECT_FALSE(Item<QWidget>(dialog, 2047)->isVisibleTo(&dialog));
+        EXPECT_FALSE(Item<QWidget>(dialog, 1184)->isEnabled());
+        Click(dialog, 2046);
+        EXPECT_TRUE(Item<QWidget>(dialog, 2047)->isVisibleTo(&dialog));
+        EXPECT_TRUE(Item<QWidget>(dialog, 1184)->isEnabled());
+        Item<QSlider>(dialog, 1912)->setValue(35);
+        EXPECT_EQ(dialog.GetDlgItemText(2024), "0.35");
+        dialog.reject();
+        EXPECT_EQ(FileBytes(), saved);
+        EXPECT_EQ(p.m_dLastDepthFeed, 20);
+    }
+    g_iDisplayUnit = 1;
+    CDlgEngravingSetting dialog(nullptr, &card);
+    dialog.OnInitDialog();
+    EXPECT_EQ(settings_test::Shown(dialog, 1384), CSettingsDialog::FormatDouble(MmToUnit(10.0)));
+    Item<QSlider>(dialog, 1912)->setValue(35);
+    Type(dialog, 1384, "2");
+    Choose(dialog, 1580, 16);
+    Click(dialog, 2046);
+    dialog.OnOK();
+    g_iDisplayUnit = 0;
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(FileBytes(), saved) << "OK writes no file";
+    card.SaveParameters();
+    const MachineParameters fresh = Reloaded();
+    EXPECT_EQ(fresh.m_dLastDepthFeed, 35);
+    EXPECT_NEAR(fresh.m_dFoucusHeight, 50.8, 1e-6);
+    EXPECT_EQ(fresh.m_iDuidaoExceed_Port, 16);
+    EXPECT_EQ(fresh.m_bMultiArea_router, 1);
+    EXPECT_EQ(fresh.m_iPort2Cutter1Oil, 3);
+}
+
+TEST_F(VacuumDialogs, MachineViewExtentAndEscape) {
+    const CRect extent = CDleShowMachine::ViewExtent(1500.0, 800, 600);
+    EXPECT_EQ(extent.right, 2400);
+    EXPECT_EQ(extent.bottom, 1800);
+    card.m_Para.m_dTableSizeX = 2000.0;
+    card.m_Para.m_dTableSizeY = 1500.0;
+    CDleShowMachine view(nullptr, &card);
+    view.SetWindowRect(CRect(10, 20, 810, 620));
+    view.OnInitDialog();
+    EXPECT_EQ(view.geometry(), QRect(10, 20, 800, 600));
+    EXPECT_EQ(view.ViewControl()->geometry(), QRect(0, 0, 800, 600));
+    EXPECT_TRUE(view.windowFlags().testFlag(Qt::FramelessWindowHint));
+    view.setModal(true);
+    view.show();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&view, &escape);
+    EXPECT_FALSE(view.isVisible());
+    EXPECT_EQ(view.result(), QDialog::Rejected);
+}
+
 // --- Screenshots -------------------------------------------------------------------------------------
 
 TEST_F(VacuumDialogs, ScreenshotsInBothLanguages) {
@@ -568,9 +780,14 @@ TEST_F(VacuumDialogs, ScreenshotsInBothLanguages) {
         add(std::make_unique<CDlgSMallPortTest>(nullptr, &card), "small_port_test");
         add(std::make_unique<CDlgSmallMachineSetting>(nullptr, &card), "paper_cutting_settings");
         add(std::make_unique<CDlgSmallMachineSpecialSetting>(nullptr, &card), "paper_cutting_special");
+        add(std::make_unique<CDlgEngravingSetting>(nullptr, &card), "engraving_settings");
+        add(std::make_unique<CEngravingMachineControlPannel>(nullptr, &card), "engraving_jog_panel");
         for (std::size_t i = 0; i < dialogs.size(); ++i) {
             SCOPED_TRACE(names[i]);
-            EXPECT_FALSE(dialogs[i]->windowTitle().trimmed().isEmpty());
+            if (names[i] != "engraving_jog_panel") {
+                EXPECT_FALSE(dialogs[i]->windowTitle().trimmed().isEmpty())
+                    << "the jog panel is a child without caption";
+            }
             for (QLabel* label : dialogs[i]->findChildren<QLabel*>()) {
                 if (label->isVisibleTo(dialogs[i].get())) {
                     EXPECT_FALSE(label->text().trimmed().isEmpty()) << label->objectName().toStdString();
