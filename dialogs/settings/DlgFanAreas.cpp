@@ -267,3 +267,10 @@ void CDlgFanAreas::OnApply() {
     LayoutButtons();
     RefreshButtons();
 }
+
+void RunFanAreaDialog(QWidget* parent) {
+    if (g_pMotionCard == nullptr)
+        return;
+    CDlgFanAreas dialog(parent, g_pMotionCard);
+    dialog.DoModal();
+}

@@ -46,3 +46,6 @@ private:
     int m_iBack = 0;
     int m_iDisplay = 0;
 };
+
+// Opens the fan area dialog of the process-wide card modally (the bottom panel's zones button).
+void RunFanAreaDialog(QWidget* parent);

@@ -268,3 +268,15 @@ CDlgMultiAreaOperationRouter3::CDlgMultiAreaOperationRouter3(QWidget* parent, CN
         zones.push_back(At(buttons[zone - 1], 1575 + zone, 5 - (zone - 1) % 6, 9 - (zone - 1) / 6, zone));
     Build(QStringLiteral("Air control"), std::move(zones));
 }
+
+void RunVacuumZoneDialog(QWidget* parent) {
+    if (g_pMotionCard == nullptr)
+        return;
+    if (g_pMotionCard->m_Para.m_bMultiArea_router432 != 0) {
+        CDlgMultiAreaOperationRouter2 dialog(parent, g_pMotionCard);
+        dialog.DoModal();
+    } else {
+        CDlgMultiAreaOperationRouter dialog(parent, g_pMotionCard);
+        dialog.DoModal();
+    }
+}

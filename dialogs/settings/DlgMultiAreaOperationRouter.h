@@ -90,3 +90,7 @@ public:
     explicit CDlgMultiAreaOperationRouter3(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
     void OnOK() override { OnStore(); }
 };
+
+// Opens the multi-zone dialog of the process-wide card modally: the 32-zone one when
+// m_bMultiArea_router432 is set, else the 24-zone one (the bottom panel's zones button).
+void RunVacuumZoneDialog(QWidget* parent);

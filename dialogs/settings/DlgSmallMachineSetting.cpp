@@ -614,3 +614,10 @@ void CDlgSmallMachineSpecialSetting::OnFeed() {
     else
         m_pCard->FeedByAxis(3, distance);
 }
+
+bool RunSmallMachineSetting(QWidget* parent) {
+    if (g_pMotionCard == nullptr)
+        return false;
+    CDlgSmallMachineSetting dialog(parent, g_pMotionCard);
+    return dialog.DoModal() == IDOK;
+}

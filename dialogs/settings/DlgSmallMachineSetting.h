@@ -103,3 +103,7 @@ protected:
 private:
     CNewMotionCard* m_pCard;
 };
+
+// Opens the paper-cutting settings of the process-wide card modally (the document's command 33330
+// on machine type 4); true after OK.
+bool RunSmallMachineSetting(QWidget* parent);

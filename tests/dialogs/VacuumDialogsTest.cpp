@@ -243,6 +243,19 @@ TEST_F(VacuumDialogs, StoreSavesAndCloseKeepsTheFile) {
     EXPECT_EQ(Reloaded().m_iFacAreaCtrlMode, 1);
 }
 
+TEST_F(VacuumDialogs, ZoneOpenerChoosesTheTableSize) {
+    for (int zones32 = 0; zones32 < 2; ++zones32) {
+        card.m_Para.m_bMultiArea_router432 = zones32;
+        int shown = 0;
+        dialog_test::WhenOpen([&shown](QDialog& open) {
+            shown = static_cast<CDlgMultiAreaOperationRouterBase&>(open).ZoneCount();
+            open.reject();
+        });
+        RunVacuumZoneDialog(nullptr);
+        EXPECT_EQ(shown, zones32 != 0 ? 32 : 24);
+    }
+}
+
 // --- Fan areas ---------------------------------------------------------------------------------------
 
 TEST_F(VacuumDialogs, FanAreaLayout) {
