@@ -202,7 +202,7 @@ CDlgSmallMachineSetting::CDlgSmallMachineSetting(QWidget* parent, CNewMotionCard
     QPushButton* save = AddButton(1382, QStringLiteral("保存参数"));
     connect(save, &QPushButton::clicked, this, [this] { StoreValues(); });
     testRow->addWidget(save);
-    // The lift's homing stays out of reach here, as the machine's own window keeps it.
+    // The lift's homing button exists but is never shown.
     QPushButton* home = AddButton(1562, QStringLiteral("Z回零"));
     home->hide();
     testRow->addWidget(home);

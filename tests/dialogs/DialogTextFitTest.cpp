@@ -29,6 +29,7 @@
 #include "dialogs/settings/DlgDualbeamParameter.h"
 #include "dialogs/settings/DlgDuiDaoWindow.h"
 #include "dialogs/settings/DlgExternalCalidShapeSetting.h"
+#include "dialogs/settings/DlgEngravingSetting.h"
 #include "dialogs/settings/DlgFanAreas.h"
 #include "dialogs/settings/DlgHeightMap.h"
 #include "dialogs/settings/DlgLargeCutMachineSetting.h"
@@ -201,6 +202,12 @@ std::vector<DialogCase> Dialogs() {
              CNewMotionCard card;
              CDlgSmallMachineSpecialSetting(nullptr, &card).DoModal();
          }},
+        {"engraving_settings",
+         [] {
+             CNewMotionCard card;
+             CDlgEngravingSetting(nullptr, &card).DoModal();
+         },
+         {"..."}},
         {"small_port_test",
          [] {
              CNewMotionCard card;
