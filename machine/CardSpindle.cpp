@@ -1,6 +1,7 @@
 // The router spindle with its companions, the analog outputs, the suction fan and the vacuum
 // zones. Every switching uses the wait forms of the outputs, so an output already in the wanted
 // state is neither written nor waited for.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -321,6 +322,26 @@ void CNewMotionCard::ModuleZoneOn(int n) {
     if (n < 1 || n > kRouterAreaPortCount)
         return;
     ModuleOutputOnWait(n <= 16 ? 0 : 1, m_Para.m_iMulti_Area_port_router[n - 1], kSwitchWaitMs);
+}
+
+int CNewMotionCard::OpenFanArea(int n) {
+    const MachineParameters& p = m_Para;
+    if (n >= 1 && n <= p.m_iFrontAreaNum + p.m_iBackAreaNum && n <= p.m_iArea_nPort.GetSize())
+        OutputOffWait(1, p.m_iArea_nPort[n - 1], kSwitchWaitMs);
+    return 1;
+}
+
+int CNewMotionCard::CloseFanArea(int n) {
+    const MachineParameters& p = m_Para;
+    const int areas = std::min<int>(p.m_iFrontAreaNum + p.m_iBackAreaNum, p.m_iArea_nPort.GetSize());
+    bool otherOpen = false;
+    for (int other = 1; other <= areas && !otherOpen; ++other)
+        otherOpen = other != n && !IsOutputOn(1, p.m_iArea_nPort[other - 1]);
+    if (!otherOpen)
+        return 0;
+    if (n >= 1 && n <= areas)
+        OutputOnWait(1, p.m_iArea_nPort[n - 1], kSwitchWaitMs);
+    return 1;
 }
 
 void CNewMotionCard::BlowOffOn() {

@@ -490,6 +490,10 @@ public:
     void RouterZoneOn(int n);
     void ModuleZoneOff(int n);
     void ModuleZoneOn(int n);
+    // Fan area n (1 .. front + back areas) opened (its output off) or closed (its output on);
+    // closing is refused with 0 while no other area is open, so the table never loses all suction.
+    int OpenFanArea(int n);
+    int CloseFanArea(int n);
     void BlowOffOn();
     void BlowOffOff();
     // The job's zone selection: one flag per zone.

@@ -25,6 +25,8 @@
 #include "dialogs/settings/DlgDuiDaoWindow.h"
 #include "dialogs/settings/DlgHeightMap.h"
 #include "dialogs/settings/DlgNewSystemParameter.h"
+#include "dialogs/settings/DlgSmallMachineSetting.h"
+#include "dialogs/settings/EngravingMachineControlPannel.h"
 #include "dialogs/tools/MillToolWindows.h"
 #include "machine/CardHooks.h"
 #include "machine/GeometrySettingsLink.h"
@@ -37,6 +39,7 @@
 #include "platform/mfc/MessageBox.h"
 #include "platform/x11/WindowOfProcess.h"
 #include "serial/dialog/DlgIOSetting.h"
+#include "serial/dialog/DlgRobotArmIO.h"
 #include "serial/dialog/DlgSerialCtrl.h"
 #include "toolpath/ToolPathSettings.h"
 #include "toolpath/dialogs/PathParameterWindows.h"
@@ -203,6 +206,32 @@ void InitApplicationProcess(QApplication& app) {
     InstallWindowOfProcessFinder();
     InstallLayerPathWindow();
     InstallSealPartDialogs();
+    // The machine view covers the main view's client area, given in the view's coordinates.
+    SetMachineViewWindow([](QWidget* parent, const CRect& viewArea) {
+        QPoint origin(viewArea.left, viewArea.top);
+        bool placed = false;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            for (CRuviRIView* view : window->findChildren<CRuviRIView*>()) {
+                if (!placed && view->isVisible()) {
+                    origin = view->mapToGlobal(origin);
+                    placed = true;
+                }
+            }
+        }
+        return RunMachineView(parent, CRect(origin.x(), origin.y(), origin.x() + viewArea.Width(),
+                                            origin.y() + viewArea.Height()));
+    });
+    // The paper-cutting settings' "..." button opens the robot arm port dialog.
+    SetRobotArmIoOpener([](QWidget* parent, int& output, int& input) {
+        CDlgRobotArmIO dialog(parent);
+        dialog.m_iOutputPort = output;
+        dialog.m_iInputPort = input;
+        if (dialog.DoModal() != IDOK)
+            return false;
+        output = dialog.m_iOutputPort;
+        input = dialog.m_iInputPort;
+        return true;
+    });
 }
 
 CNewMotionCard& InitMachineCard() {

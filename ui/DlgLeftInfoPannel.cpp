@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/LangTable.h"
+#include "dialogs/settings/EngravingMachineControlPannel.h"
 #include "machine/NewMotionCard.h"
 #include "ui/DlgLeft2.h"
 #include "ui/DlgLeft3.h"
@@ -57,6 +58,11 @@ CDlgLeftInfoPannel::CDlgLeftInfoPannel(CMainFrame* frame, QWidget* parent, CNewM
     connect(m_pTab, &QTabBar::currentChanged, this, [this] { OnSelchangeTab(); });
 
     m_machinePanelKind = m_pCard != nullptr ? ChooseMachinePanel(m_pCard->m_Para) : MachinePanelKind::None;
+    if (m_machinePanelKind == MachinePanelKind::Engraving) {
+        auto* jog = new CEngravingMachineControlPannel(this, m_pCard);
+        jog->OnInitDialog();
+        SetMachinePanel(jog);
+    }
     m_pPreviousServices = SetPanelServices(this);
 }
 

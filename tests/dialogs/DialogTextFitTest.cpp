@@ -30,17 +30,22 @@
 #include "dialogs/settings/DlgDualbeamParameter.h"
 #include "dialogs/settings/DlgDuiDaoWindow.h"
 #include "dialogs/settings/DlgExternalCalidShapeSetting.h"
+#include "dialogs/settings/DlgEngravingSetting.h"
+#include "dialogs/settings/DlgFanAreas.h"
 #include "dialogs/settings/DlgHeightMap.h"
 #include "dialogs/settings/DlgLargeCutMachineSetting.h"
 #include "dialogs/settings/DlgLargeMachineSetting.h"
 #include "dialogs/settings/DlgMachineMechanicsSetting.h"
 #include "dialogs/settings/DlgModifyPassword.h"
 #include "dialogs/settings/DlgMoveHead4Duidao.h"
+#include "dialogs/settings/DlgMultiAreaOperationRouter.h"
 #include "dialogs/settings/DlgNewSystemParameter.h"
 #include "dialogs/settings/DlgPulseStepCal.h"
 #include "dialogs/settings/DlgRealDepthCompensate.h"
 #include "dialogs/settings/DlgRollerMaterialPara.h"
 #include "dialogs/settings/DlgRouterRPMSetting.h"
+#include "dialogs/settings/DlgSMallPortTest.h"
+#include "dialogs/settings/DlgSmallMachineSetting.h"
 #include "dialogs/settings/DlgTapePara.h"
 #include "dialogs/settings/DlgToolSelection.h"
 #include "machine/HeightMap.h"
@@ -161,6 +166,55 @@ std::vector<DialogCase> Dialogs() {
              CDlgLargeCutMachineSetting(nullptr, &card).DoModal();
          }},
         {"roller_material", [] { CDlgRollerMaterialPara().DoModal(); }},
+        {"vacuum_zones_24",
+         [] {
+             CNewMotionCard card;
+             CDlgMultiAreaOperationRouter(nullptr, &card).DoModal();
+         }},
+        {"vacuum_zones_18",
+         [] {
+             CNewMotionCard card;
+             CDlgMultiAreaOperationRouter1(nullptr, &card).DoModal();
+         }},
+        {"vacuum_zones_32",
+         [] {
+             CNewMotionCard card;
+             CDlgMultiAreaOperationRouter2(nullptr, &card).DoModal();
+         }},
+        {"vacuum_zones_60",
+         [] {
+             CNewMotionCard card;
+             CDlgMultiAreaOperationRouter3(nullptr, &card).DoModal();
+         }},
+        {"fan_areas",
+         [] {
+             CNewMotionCard card;
+             card.m_Para.m_iFrontAreaNum = 2;
+             card.m_Para.m_iBackAreaNum = 2;
+             CDlgFanAreas(nullptr, &card).DoModal();
+         }},
+        {"paper_cutting_settings",
+         [] {
+             CNewMotionCard card;
+             CDlgSmallMachineSetting(nullptr, &card).DoModal();
+         },
+         {"...", "Robot Arm Material Pickup"}},
+        {"paper_cutting_special",
+         [] {
+             CNewMotionCard card;
+             CDlgSmallMachineSpecialSetting(nullptr, &card).DoModal();
+         }},
+        {"engraving_settings",
+         [] {
+             CNewMotionCard card;
+             CDlgEngravingSetting(nullptr, &card).DoModal();
+         },
+         {"..."}},
+        {"small_port_test",
+         [] {
+             CNewMotionCard card;
+             CDlgSMallPortTest(nullptr, &card).DoModal();
+         }},
         {"tool_setting",
          [] {
              CNewMotionCard card;

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/AppKeyFilter.h"
+#include "app/MainWindowLink.h"
 #include "app/RuviRIApp.h"
 #include "base/LangTable.h"
 #include "dialogs/WindowOpener.h"
@@ -1142,7 +1143,8 @@ TEST_F(MainViewInteraction, MachineTypeItemsHoldAfterTwoSwitchesAndCallsLeaveThe
         EXPECT_FALSE(Shows(parameter, 33342)) << when;
     };
     check("at start");
-    EXPECT_EQ(Commands(parameter), (std::vector<unsigned>{33019, 33017, 32946, 33087, 33264, 33286, 33363, 33362}));
+    EXPECT_EQ(Commands(parameter),
+              (std::vector<unsigned>{33019, 33017, 32946, 33087, 33264, 33286, 33363, 33362}));
     view.OnCommand(33208);
     check("second language");
     view.OnCommand(33207);
@@ -1200,6 +1202,9 @@ TEST_F(MainViewInteraction, EachKeyRunsItsCommandOnce) {
         bool viewCommand;  // handled by the view, so the document does not see it
         bool answered;     // a handler takes the command; an accelerator of another gives nothing
     };
+    // The machine view's key gives its command only while the machine view window is registered.
+    const bool machineView =
+        GetWindowOpener() != nullptr && GetWindowOpener()->HasWindow(IWindowOpener::Window::MachineView);
     const Case cases[] = {
         {Qt::Key_A, Qt::ControlModifier, 32889, false, false, true},
         {Qt::Key_Z, Qt::ControlModifier, 33109, false, false, true},
@@ -1208,8 +1213,7 @@ TEST_F(MainViewInteraction, EachKeyRunsItsCommandOnce) {
         {Qt::Key_F, Qt::ShiftModifier, 33055, true, false, true},
         {Qt::Key_C, Qt::ControlModifier, 33158, true, false, true},
         {Qt::Key_O, Qt::ShiftModifier, 33048, true, false, true},
-        // The machine view's window is not built: its key gives nothing.
-        {Qt::Key_W, Qt::ControlModifier, 33344, true, false, false},
+        {Qt::Key_W, Qt::ControlModifier, 33344, true, false, machineView},
         {Qt::Key_A, Qt::AltModifier, 33178, true, true, true},
     };
     for (const Case& c : cases) {
