@@ -21,6 +21,8 @@
 #include "dialogs/settings/DlgDuiDaoWindow.h"
 #include "dialogs/settings/DlgHeightMap.h"
 #include "dialogs/tools/MillToolWindows.h"
+#include "toolpath/dialogs/DlgInfillPath.h"
+#include "ui/DlgLeftControl.h"
 #include "machine/CardHooks.h"
 #include "machine/GeometrySettingsLink.h"
 #include "machine/GlobalFunctions.h"
@@ -73,6 +75,16 @@ void InstallLayerPathWindow() {
     };
     windows.refreshFrameLayerPathDialog = [] { RefreshLayerPathParameterWindow(); };
     SetLayerPanelWindows(std::move(windows));
+}
+
+// The tool-button bar makes the path bar (hidden, shown by its button 1694); the bar's windows
+// reach the program's document through the card.
+void InstallPathBar() {
+    CDlgLeftControl::WindowHooks().createPathBar = [](CDlgLeftControl& bar) -> QWidget* {
+        auto* pathBar = new CDlgInfillPath(nullptr, &bar);
+        pathBar->hide();
+        return pathBar;
+    };
 }
 
 void InitApplicationProcess(QApplication& app) {
@@ -154,6 +166,7 @@ void InitApplicationProcess(QApplication& app) {
     // The big camera's outside vision module is found by its process's window.
     InstallWindowOfProcessFinder();
     InstallLayerPathWindow();
+    InstallPathBar();
 }
 
 CNewMotionCard& InitMachineCard() {
