@@ -36,7 +36,13 @@ CDlgGntPath::CDlgGntPath(CRuviRIDoc* document, CDlgPathList* pathList, QWidget* 
     m_pTree->setHeaderHidden(true);
     layout->addWidget(m_pTree);
     resize(200, 120);
-    connect(m_pTree, &QAbstractItemView::doubleClicked, this, [this] { OnTreeDoubleClick(); });
+    // The double-clicked entry is the selected one, as its first click made it.
+    connect(m_pTree, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid() && !index.parent().isValid()) {
+            m_pTree->SelectItem(m_pTree->topLevelItem(index.row()));
+        }
+        OnTreeDoubleClick();
+    });
 }
 
 CDlgGntPath::~CDlgGntPath() = default;

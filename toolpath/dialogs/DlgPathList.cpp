@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -124,7 +125,9 @@ void CDlgPathList::CreateControls() {
     });
     connect(m_pList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected) { OnSelectionChanged(selected); });
-    connect(m_pList, &QTreeWidget::itemDoubleClicked, this, [this] { OnEditPath(); });
+    // The list's own press handling keeps the view from pairing the clicks: the double click is
+    // taken from the viewport.
+    m_pList->viewport()->installEventFilter(this);
 }
 
 void CDlgPathList::SetTexts() {
@@ -162,6 +165,15 @@ BOOL CDlgPathList::OnInitDialog() {
     }
     Refresh();
     return TRUE;
+}
+
+bool CDlgPathList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_pList->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        OnEditPath();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CDlgPathList::closeEvent(QCloseEvent* event) {
