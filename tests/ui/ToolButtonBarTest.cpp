@@ -63,10 +63,10 @@ TEST_F(ToolButtonBar, SitsInTheLeftPaneWithItsButtonsAndTooltips) {
     EXPECT_EQ(Bar().findChildren<QToolButton*>().size(), 33);
     EXPECT_EQ(Bar().Button(1678)->toolTip(), QString::fromUtf8(GetLangText(728).GetString()));
     EXPECT_EQ(Bar().Button(1688)->toolTip(), "Measure");
-    EXPECT_EQ(Bar().Button(1694)->toolTip(), QString::fromUtf8(GetLangText(1403).GetString()));
-    EXPECT_EQ(m_frame->m_pPathBar, nullptr) << "the path bar comes with its own window";
-    // The windows that are not built yet show greyed, and a click only logs.
-    for (int id : {1742, 1743, 11098, 1935, 1679})
+    EXPECT_EQ(Bar().Button(1694)->toolTip(), QString::fromUtf8(GetLangText(9800).GetString()));
+    EXPECT_EQ(m_frame->m_pPathBar, nullptr) << "no path bar is installed here";
+    // The windows that are not built (or not installed) show greyed, and a click only logs.
+    for (int id : {1742, 1743, 11098, 1935, 1679, 1694})
         EXPECT_FALSE(Bar().Button(id)->isEnabled()) << id;
     EXPECT_TRUE(Bar().Button(1687)->isEnabled());
     EXPECT_TRUE(Bar().OnButton(1742));
