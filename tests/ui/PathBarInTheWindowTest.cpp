@@ -138,4 +138,18 @@ TEST_F(PathBarInTheWindow, AContourGroupFromTheSelectedCurvesIsListedAndDrawnUnt
     EXPECT_TRUE(PathBar().isVisible());
 }
 
+class NoPathBar : public MainWindow {};
+
+TEST_F(NoPathBar, ItsToolButtonIsGreyed) {
+    const CDlgLeftControl::Hooks previous = CDlgLeftControl::WindowHooks();
+    CDlgLeftControl::WindowHooks().createPathBar = nullptr;
+    CDlgLeftControl::WindowHooks().togglePathBar = nullptr;
+    ShowFrame();
+    EXPECT_EQ(m_frame->m_pPathBar, nullptr);
+    EXPECT_FALSE(m_frame->ToolBar()->Button(1694)->isEnabled());
+    EXPECT_TRUE(m_frame->ToolBar()->OnButton(1694));  // logs only
+    m_frame.reset();
+    CDlgLeftControl::WindowHooks() = previous;
+}
+
 }  // namespace
