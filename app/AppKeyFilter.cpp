@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QInputMethodQueryEvent>
 #include <QKeyEvent>
+#include <atomic>
 
 #include "machine/NewMotionCard.h"
 
@@ -72,7 +73,13 @@ void RecordKeypadKey(const KeyMessage& msg) {
     }
 }
 
+std::atomic<bool> g_bQKeyHeld{false};
+
 }  // namespace
+
+bool IsQKeyHeld() {
+    return g_bQKeyHeld;
+}
 
 CAppKeyFilter::CAppKeyFilter(CRuviRIApp& app, QObject* parent) : QObject(parent), m_app(app) {
     if (QCoreApplication* application = QCoreApplication::instance()) {
@@ -120,6 +127,9 @@ bool CAppKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     KeyMessage msg = ToKeyMessage(*keyEvent, type == QEvent::KeyRelease);
     if (msg.nVirtKey == 0) {
         return false;
+    }
+    if (msg.nVirtKey == 'Q') {
+        g_bQKeyHeld = msg.message == WM_KEYDOWN;
     }
     msg.bTextInput = FocusTakesText();
     if (msg.message == WM_KEYDOWN) {

@@ -14,6 +14,10 @@ class QKeyEvent;
 // in a list of the main window, or elsewhere in the main window.
 enum class KeyFocus { Elsewhere, TextField, List, MainWindow };
 
+// Whether the Q key is held down now, wherever the keyboard focus is (a measurement on the card
+// waits for it while a dialog may have the focus).
+bool IsQKeyHeld();
+
 class CAppKeyFilter : public QObject {
     Q_OBJECT
 

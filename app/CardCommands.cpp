@@ -95,7 +95,11 @@ bool CCardCommands::OnCommand(UINT id) {
     }
 }
 
-void CCardCommands::StartAndKeepTheRefusal() {
+int CCardCommands::Start() {
+    return StartAndKeepTheRefusal();
+}
+
+int CCardCommands::StartAndKeepTheRefusal() {
     // A refused start says why in a message box; the status line shows the same text afterwards.
     // Only this thread's boxes count: a run's own boxes come from its thread.
     const std::thread::id here = std::this_thread::get_id();
@@ -110,6 +114,7 @@ void CCardCommands::StartAndKeepTheRefusal() {
     ruviri::SetMessageBoxHandler(*previous);
     if (started == 0 && !said->empty())
         m_strRefusal = *said;
+    return started;
 }
 
 std::string CCardCommands::PollStatus() {

@@ -37,6 +37,9 @@ public:
     // finished or stopped. Empty when nothing changed. User-interface thread.
     std::string PollStatus();
     bool IsJobRunning() const;
+    // The card's start (or resume) as the start command runs it, keeping a refusal's text for the
+    // next status poll: what StartCutting answers.
+    int Start();
     // Waits until the card's cutting thread has ended.
     void WaitForJob();
 
@@ -50,7 +53,7 @@ private:
     bool m_bHomeAsked = false;
     // The text of the last refused start, until the status is next polled.
     std::string m_strRefusal;
-    void StartAndKeepTheRefusal();
+    int StartAndKeepTheRefusal();
     // Done, or failed naming the first worker of this home-all that did not succeed.
     std::string HomeAllResultText();
 };

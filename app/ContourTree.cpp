@@ -13,6 +13,7 @@
 #include <boost/geometry/index/rtree.hpp>
 
 #include "app/RuviRIDoc.h"
+#include "base/SideBySide.h"
 
 namespace {
 
@@ -109,6 +110,15 @@ bool LiesIn(const CCompoundCurve* candidate, const CCompoundCurve* container, co
     return true;
 }
 
+// Lists of at least this many curves share the per-curve passes out among a few threads.
+constexpr size_t kSharedCurves = 2048;
+
+bool NamesEachCurveOnce(const std::vector<CCompoundCurve*>& curves) {
+    std::vector<const CCompoundCurve*> sorted(curves.begin(), curves.end());
+    std::sort(sorted.begin(), sorted.end());
+    return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+}
+
 void RecordInside(CCompoundCurve* inner, CCompoundCurve* container, const TreeOptions& options) {
     ++inner->m_nDepth;
     container->m_aHoles.push_back(inner);
@@ -122,33 +132,47 @@ void RecordInside(CCompoundCurve* inner, CCompoundCurve* container, const TreeOp
 void RunContourTree(CRuviRIDoc& doc, const std::vector<CCompoundCurve*>& input, const TreeOptions& options,
                     std::vector<std::vector<CCompoundCurve*>>* groupsOut) {
     const bool parts = options.kind == TreeKind::PartGroups;
-    // 1. The work list, in reverse order of the input.
+    auto hasPoints = [parts](const CCompoundCurve* curve) {
+        return parts ? !curve->m_pathArea.empty() : curve->m_aVertices.GetSize() > 0;
+    };
+    // 1. Every curve's orientation (the document's tree takes it of curves without points too),
+    // each curve on its own, so a large list shares it out among a few threads; a list that names
+    // a curve twice is taken in order on this thread.
+    auto orient = [&](size_t i) {
+        CCompoundCurve* curve = input[i];
+        if (curve != nullptr && (options.kind == TreeKind::Document || hasPoints(curve))) {
+            curve->m_bCCW = doc.GetCurveOrientation(curve);
+        }
+    };
+    const bool shared = input.size() >= kSharedCurves && NamesEachCurveOnce(input);
+    if (shared) {
+        ruviri::ForEachIndexSideBySide(0, input.size(), orient);
+    } else {
+        for (size_t i = input.size(); i-- > 0;) {
+            orient(i);
+        }
+    }
+    // The work list, in reverse order of the input.
     std::vector<CCompoundCurve*> work;
     work.reserve(input.size());
     for (auto it = input.rbegin(); it != input.rend(); ++it) {
         CCompoundCurve* curve = *it;
-        if (curve == nullptr) {
-            continue;
-        }
-        if (options.kind == TreeKind::Document) {
-            curve->m_bCCW = doc.GetCurveOrientation(curve);
-        }
-        const bool hasPoints = parts ? !curve->m_pathArea.empty() : curve->m_aVertices.GetSize() > 0;
-        if (!hasPoints) {
-            continue;
-        }
-        if (options.kind != TreeKind::Document) {
-            curve->m_bCCW = doc.GetCurveOrientation(curve);
-        }
-        if (curve->m_bUsed == 0) {
+        if (curve != nullptr && hasPoints(curve) && curve->m_bUsed == 0) {
             work.push_back(curve);
         }
     }
     // 2. Reset.
-    for (CCompoundCurve* curve : work) {
-        if (!parts) {
-            curve->GetBoundingRect(true);
+    if (!parts) {
+        auto refresh = [&work](size_t i) { work[i]->GetBoundingRect(true); };
+        if (shared) {
+            ruviri::ForEachIndexSideBySide(0, work.size(), refresh);
+        } else {
+            for (size_t i = 0; i < work.size(); ++i) {
+                refresh(i);
+            }
         }
+    }
+    for (CCompoundCurve* curve : work) {
         curve->m_nDepth = 0;
         curve->m_bOuter = options.kind == TreeKind::Document ? 1 : 0;
         curve->m_pParent = nullptr;
@@ -313,11 +337,7 @@ std::vector<CCompoundCurve*> ToVector(const CCompoundCurveArray& curves) {
 }  // namespace
 
 int CRuviRIDoc::GetCurveOrientation(CCompoundCurve* curve) {
-    ClipperLib::Path path;
-    if (!BuildOrientationPath(curve, path)) {
-        return 1;
-    }
-    return ClipperLib::Orientation(path) ? 1 : 0;
+    return OrientationPathIsCounterClockwise(curve) ? 1 : 0;
 }
 
 void CRuviRIDoc::BuildDocContourTree(bool excludeFrame, bool quick, bool tolerant) {

@@ -5,8 +5,12 @@
 // Nothing of the job changes until the drawing was read, held items and the filter was
 // confirmed: a file that cannot be read, an empty drawing or a cancel leaves the job as it was
 // and, but for the cancel, says why.
+#include <malloc.h>
+
+#include <chrono>
 #include <cmath>
 #include <numbers>
+#include <thread>
 #include <unordered_set>
 
 #include "app/DocDisplayState.h"
@@ -17,6 +21,7 @@
 #include "app/WaitCursor.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
+#include "base/SideBySide.h"
 #include "geometry/CurveSettings.h"
 #include "machine/GlobalFunctions.h"
 #include "machine/NewMotionCard.h"
@@ -127,6 +132,20 @@ struct PathSettings {
     double last = 0.0;
 };
 
+// A drawing's import grows the heap by hundreds of megabytes in a burst: asking for 64 MB at a time
+// instead of the allocator's 128 kB spares thousands of remappings of the heap's end. Set once for
+// the process; only touched pages count as resident, so nothing is kept that was not used.
+void PadHeapGrowth() {
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    static const bool padded = ::mallopt(M_TOP_PAD, 64 << 20) != 0;
+    static_cast<void>(padded);
+#endif
+}
+
+// Segments the conversion collects before it builds their chains' curves side by side: enough to
+// keep the threads busy, few enough that they take only a few megabytes at a time.
+constexpr size_t kBatchSegments = 8192;
+
 }  // namespace
 
 ImportFilterChooser SetImportFilterChooser(ImportFilterChooser chooser) {
@@ -161,6 +180,7 @@ bool CRuviRIDoc::ImportDxfDwg(const CString& path, double x, double y,
     // The window answers while the drawing is read, shows each step's progress and greys the
     // commands that change the job until the conversion ended; a cancel leaves the job as it was.
     ImportWindowScope importScope(FindMainView(), !m_bBatchLoad);
+    PadHeapGrowth();
     std::string message;
     bool readCancelled = false;
     ZavaDivedevuz::ImpDataPtr data = ReadDrawingWhileWindowAnswers(path.GetString(), message, readCancelled);
@@ -275,17 +295,15 @@ bool CRuviRIDoc::ImportDxfDwg(const CString& path, double x, double y,
         m_bBatchLoad = false;
         return false;
     }
-    if (beforeReplace) {
-        beforeReplace();
-    }
     m_arrImportData->clear();
     m_arrImportData->push_back(data);
-    StartKernelConversion();
+    // The job is replaced once the curves are made, so a cancel while they are made leaves it.
+    StartKernelConversion(beforeReplace);
     importScope.Release();
     return true;
 }
 
-void CRuviRIDoc::StartKernelConversion() {
+void CRuviRIDoc::StartKernelConversion(std::function<void()> beforeHandOver) {
     WaitForImportWorker();
     // The worker owns the rest of the import, the batch-load flag included; the document-idle flag
     // is cleared before it starts, so a new document waits for it from this moment on.
@@ -294,17 +312,25 @@ void CRuviRIDoc::StartKernelConversion() {
     const CString name = m_strFilterText;
     const int nameAll = m_nFilterSelection;
     m_importWorker = std::make_unique<ruviri::win::Thread>(
-        [this, unit, name, nameAll] { ConvertKernelDrawing(unit, name, nameAll); });
+        [this, unit, name, nameAll, beforeHandOver = std::move(beforeHandOver)] {
+            ConvertKernelDrawing(unit, name, nameAll, beforeHandOver);
+        });
 }
 
 void CRuviRIDoc::WaitForImportWorker() {
     if (m_importWorker) {
+        // The worker may wait for the user-interface thread to replace the job.
+        while (!m_importWorker->Finished()) {
+            RunPendingWindowCall();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
         m_importWorker->Join();
         m_importWorker.reset();
     }
 }
 
-int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
+int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
+                                     std::function<void()> beforeHandOver) {
     CDocViewLink* view = FindMainView();
     const bool batch = m_bBatchLoad;
     if (view != nullptr && !batch) {
@@ -347,12 +373,12 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
         before.insert(m_arrCurves[i]);
     }
 
-    // The walks build the curves apart from the document, each as soon as its chain of segments
-    // ends, so the segments of only one chain exist at a time; the lists change only under the
-    // view-drawing lock, after the walks.
+    // The walks build the curves apart from the document, a batch of ended chains at a time on
+    // several threads, so the segments of only one batch exist at a time; the lists change only
+    // under the view-drawing lock, after the walks.
     struct PendingCurve {
-        std::vector<CEntity*> segments;   // while the chain grows
-        CCompoundCurve* curve = nullptr;  // once it ended; null when it gave no curve
+        std::vector<CEntity*> segments;   // until the curve is built
+        CCompoundCurve* curve = nullptr;  // once built; null when it gave no curve
         int cutter = -1;
         double depth = 0.0;
         bool circle = false;
@@ -363,6 +389,29 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
         int router = 0;
     };
     std::vector<PendingCurve> pending;
+    // The chains before this one have their curves.
+    size_t built = 0;
+    // The segments of the chains not built yet.
+    size_t waiting = 0;
+    auto buildChains = [&](bool all) {
+        if (pending.size() == built || (!all && waiting < kBatchSegments)) {
+            return;
+        }
+        waiting = 0;
+        // The segments come back to this thread, which made them: freed here, they go back to this
+        // thread's heap instead of queueing the builders for it.
+        ruviri::ForEachIndexSideBySide(built, pending.size(), [&pending](size_t i) {
+            PendingCurve& chain = pending[i];
+            chain.curve = BuildSegmentCurve(chain.segments, 0.0, chain.circle, chain.radius, &chain.segments);
+        });
+        for (size_t i = built; i < pending.size(); ++i) {
+            for (CEntity* segment : pending[i].segments) {
+                delete segment;
+            }
+            pending[i].segments = std::vector<CEntity*>();
+        }
+        built = pending.size();
+    };
     {
         // At most one curve per item: the list never grows during the walks.
         size_t items = 0;
@@ -387,15 +436,16 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
         std::string prevLayer;
         unsigned long prevColour = 0;
         auto finishCurve = [&](bool withDepth) {
-            current.curve = BuildSegmentCurve(current.segments, 0.0, current.circle, current.radius);
             current.cutter = prevCutter;
             current.depth = prevDepth;
             current.withDepth = withDepth;
             current.layer = prevLayer;
             current.colour = prevColour;
             current.router = prevRouter;
+            waiting += current.segments.size();
             pending.push_back(std::move(current));
             current = PendingCurve();
+            buildChains(false);
         };
         for (const ZavaDivedevuz::ImpLineArcItemPtr& entry : *loose) {
             if (g_bCancelOperation != 0) {
@@ -467,24 +517,48 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll) {
                     }
                 }
                 if (!curve.segments.empty()) {
-                    curve.curve = BuildSegmentCurve(curve.segments, 0.0, curve.circle, curve.radius);
+                    waiting += curve.segments.size();
                     pending.push_back(std::move(curve));
+                    buildChains(false);
                 }
             }
         }
     }
 
-    // A cancel that came after the last item still leaves the job as it was.
+    if (!cancelled) {
+        buildChains(true);
+    }
+    // The hand-over cannot be cancelled: its step greys the cancel before the last look at it, so a
+    // cancel that came after the last item still leaves the job as it was.
+    SetImportPhase(ImportPhase::kHandOver);
     cancelled = cancelled || g_bCancelOperation != 0;
     if (cancelled) {
         // The operator's cancel leaves the job as it was: the curves made so far never enter it.
         for (PendingCurve& p : pending) {
             delete p.curve;
             p.curve = nullptr;
+            for (CEntity* segment : p.segments) {
+                delete segment;
+            }
+            p.segments.clear();
         }
+        data.reset();
+        m_arrImportData->clear();
         return finish(1);
     }
-    SetImportPhase(ImportPhase::kHandOver);
+    if (beforeHandOver) {
+        // Emptying the job waits for the document's worker, which waits here for it: meanwhile the
+        // worker touches nothing of the job.
+        g_bDocOpIdle = 1;
+        RunOnWindowThread(beforeHandOver);
+        g_bDocOpIdle = 0;
+        // Emptying the job resets the import's flag, and freed the curves that were there.
+        g_bImporting = 1;
+        before.clear();
+        for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
+            before.insert(m_arrCurves[i]);
+        }
+    }
     CSemaphoreLock viewLock(&g_csViewDraw);
     CSemaphoreLock pageLock(&g_csPageData);
     // The drawing's items are curves now: they go before the curves enter the job, instead of

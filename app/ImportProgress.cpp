@@ -8,10 +8,12 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "app/DocDisplayState.h"
@@ -28,6 +30,7 @@ constexpr int kTextConverting = 9381;
 constexpr int kTextHandOver = 9382;
 constexpr int kTextContours = 9383;
 constexpr int kTextPhaseOf = 9384;
+constexpr int kTextNotCancellable = 9500;
 
 std::atomic<int> g_phase{0};
 std::atomic<bool> g_running{false};
@@ -89,6 +92,15 @@ CString ImportPhaseText() {
     format.replace(at, 2, name);
     CString result;
     result.Format(format.c_str(), phase, kImportPhaseCount);
+    // The greyed cancel says why.
+    if (!ImportCanBeCancelled()) {
+        std::string note = GetLangText(kTextNotCancellable).GetString();
+        const size_t step = note.find("%s");
+        if (step != std::string::npos) {
+            note.replace(step, 2, result.GetString());
+            return CString(note.c_str());
+        }
+    }
     return result;
 }
 
@@ -147,6 +159,56 @@ bool RunWhileWindowAnswers(const std::function<void()>& work, const std::functio
     }
     worker.join();
     return true;
+}
+
+namespace {
+
+// The call a worker waits for, until the user-interface thread took it.
+struct WindowCall {
+    std::function<void()> work;
+    bool done = false;
+};
+std::mutex g_callMutex;
+std::condition_variable g_callDone;
+std::shared_ptr<WindowCall> g_pendingCall;
+
+}  // namespace
+
+void RunOnWindowThread(const std::function<void()>& work) {
+    if (QCoreApplication::instance() == nullptr || QThread::currentThread() == qApp->thread()) {
+        work();
+        return;
+    }
+    auto call = std::make_shared<WindowCall>();
+    call->work = work;
+    std::unique_lock<std::mutex> lock(g_callMutex);
+    // One worker asks at a time.
+    g_callDone.wait(lock, [] { return g_pendingCall == nullptr; });
+    g_pendingCall = call;
+    QMetaObject::invokeMethod(
+        qApp, [] { RunPendingWindowCall(); }, Qt::QueuedConnection);
+    g_callDone.wait(lock, [&call] { return call->done; });
+}
+
+void RunPendingWindowCall() {
+    if (QCoreApplication::instance() != nullptr && QThread::currentThread() != qApp->thread()) {
+        return;
+    }
+    std::shared_ptr<WindowCall> call;
+    {
+        std::lock_guard<std::mutex> lock(g_callMutex);
+        call = std::move(g_pendingCall);
+        g_pendingCall.reset();
+    }
+    if (call == nullptr) {
+        return;
+    }
+    call->work();
+    {
+        std::lock_guard<std::mutex> lock(g_callMutex);
+        call->done = true;
+    }
+    g_callDone.notify_all();
 }
 
 ZavaDivedevuz::ImpDataPtr ReadDrawingWhileWindowAnswers(const std::string& path, std::string& message,

@@ -30,7 +30,8 @@ ImportPhase CurrentImportPhase();
 bool ImportCanBeCancelled();
 // The fraction of the current phase (0..1); it never goes back within a phase.
 void SetImportFraction(double fraction);
-// "Reading the drawing (1/4)" in the program's language; empty outside an import.
+// "Reading the drawing (step 1 of 4)" in the program's language, with "cannot be cancelled" in the
+// steps that cannot; empty outside an import.
 CString ImportPhaseText();
 
 // Set from the start of an import's reading to the end of its conversion: the window then answers
@@ -46,6 +47,13 @@ void SetImportRunning(bool running);
 // caller. Off the user-interface thread, or without an application, the work simply runs.
 bool RunWhileWindowAnswers(const std::function<void()>& work, const std::function<double()>& fraction,
                            bool cancellable = true);
+
+// Runs work on the user-interface thread and returns once it ran; directly when called there, or
+// without an application. The user-interface thread runs it from its event loop, or from
+// RunPendingWindowCall while it waits for the worker that asked.
+void RunOnWindowThread(const std::function<void()>& work);
+// On the user-interface thread: runs the call a worker waits for, if any.
+void RunPendingWindowCall();
 
 // The DXF or DWG drawing read as ExtractDxfDwgDrawing reads it, on a thread of its own while the
 // window answers, with the reading phase's progress and the busy window shown on the view (none

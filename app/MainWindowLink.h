@@ -12,6 +12,7 @@
 class CCompoundCurve;
 class CRuviRIDoc;
 class QObject;
+struct CSealPartPara;
 
 class IMainWindowLink {
 public:
@@ -92,7 +93,8 @@ public:
         MachineView,
         InfillParameters,
         InformationSheet,
-        PasswordChange
+        PasswordChange,
+        SealPart
     };
     virtual bool HasWindow(Window) const { return false; }
     // The system parameter dialog, modal (the caller asked for the password); true when it opened.
@@ -115,6 +117,10 @@ public:
                                      const CString& /*fileName*/) {
         return false;
     }
+    // The seal part dialog, modal, in modify mode on the record a part of the job was made from
+    // (the document's m_nCurrentSealPart names the part it replaces): IDOK when the part was
+    // replaced, IDCANCEL otherwise (also when it cannot open).
+    virtual int RunSealPartDialog(const CSealPartPara& /*record*/) { return IDCANCEL; }
 };
 
 // Registers the opener (null unregisters); the caller keeps ownership.

@@ -179,9 +179,10 @@ public:
                                      double radius) override;
     // AddCompoundCurve in two steps, for the import that builds its curves while it walks the drawing
     // and enters them later: the curve of the segments alone (null when none results; the segments
-    // are freed either way), and the entering of such a curve for the cutter.
+    // are freed either way, or with handBack handed back in it for the caller to free), and the
+    // entering of such a curve for the cutter.
     static CCompoundCurve* BuildSegmentCurve(std::vector<CEntity*>& segments, double offset, bool circle,
-                                             double radius);
+                                             double radius, std::vector<CEntity*>* handBack = nullptr);
     CCompoundCurve* EnterBuiltCurve(CCompoundCurve* curve, int cutter);
     // The curve that BuildSegmentCurve makes of the lines from each point to the next, with its
     // chain made straight from the points (null for fewer than two points).
@@ -328,6 +329,12 @@ public:
     bool IsOuterContour(CCompoundCurve* curve) override;
     bool HasPendingPartRecords() override;
     std::vector<CCurveGroup*> GetCurveGroups() override;
+    // What the card's edge finding reaches (DocMeasuredShapes.cpp): the page lock g_csPageData,
+    // the view shift and a measured curve entered from the card's worker thread.
+    CSemaphore* GetCurveListLock() override;
+    void ShiftView(double dx, double dy) override;
+    CCompoundCurve* AddMeasuredCurve(std::vector<CEntity*> segments, double offset, bool circle,
+                                     double radius) override;
     std::vector<std::vector<PointSegment*>> GetActiveGCodeBlocks() override;
     // The pages, curve types and milling steps (the part list) as the cutting run reads them.
     int GetPageCount() override;
@@ -490,14 +497,17 @@ public:
     static CString ReplaceExtension(const CString& path, const CString& extension);
     // The DXF and DWG import: the drawing read through the kernel, the busy flag, the corner
     // turn, the filter step, scale, rotation and placement (lower-left corner at x, y), then the
-    // conversion worker. beforeReplace runs once the drawing is known to go in. True when the
+    // conversion worker. beforeReplace runs once the drawing's curves are made, before they go in
+    // (see ConvertKernelDrawing). True when the
     // worker was started: it then clears m_bBatchLoad itself; otherwise the import did.
     bool ImportDxfDwg(const CString& path, double x, double y,
                       const std::function<void()>& beforeReplace = {});
     // The conversion of m_arrImportData's drawing into curves (the worker's body); 1 when the
     // list held a drawing.
-    int ConvertKernelDrawing(int unit, CString name, int nameAll);
-    void StartKernelConversion();
+    // beforeHandOver runs on the user-interface thread once the curves are made and before they go
+    // into the job (File > Open empties the job there): a cancel before leaves the job as it was.
+    int ConvertKernelDrawing(int unit, CString name, int nameAll, std::function<void()> beforeHandOver = {});
+    void StartKernelConversion(std::function<void()> beforeHandOver = {});
     // Joins the conversion worker of the last import, if any.
     void WaitForImportWorker();
     // The open (32993), save (32992) and plot-file open commands, and the save by extension.

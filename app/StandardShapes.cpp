@@ -57,9 +57,11 @@ void GiveProcessValues(CCompoundCurve* curve, int cutter, bool infillStep) {
     }
 }
 
-// The curve of the segments (handed over to the curve, which frees them) with its chain,
-// length, area and offset outline; null, with the segments freed, when no chain results.
-CCompoundCurve* BuildCurve(std::vector<CEntity*>& segments, double offset, bool circle, double radius) {
+// The curve of the segments (handed over to the curve, which frees them, or with handBack puts them
+// there) with its chain, length, area and offset outline; null, with the segments freed or handed
+// back, when no chain results.
+CCompoundCurve* BuildCurve(std::vector<CEntity*>& segments, double offset, bool circle, double radius,
+                           std::vector<CEntity*>* handBack = nullptr) {
     auto* curve = new CCompoundCurve;
     for (CEntity* segment : segments) {
         if (segment != nullptr) {
@@ -74,6 +76,12 @@ CCompoundCurve* BuildCurve(std::vector<CEntity*>& segments, double offset, bool 
     curve->GetArea();
     if (std::fabs(offset) > 0.01) {
         curve->BuildOffsetOutline(offset);
+    }
+    if (handBack != nullptr) {
+        for (INT_PTR i = 0; i < curve->m_aSegments.GetSize(); ++i) {
+            handBack->push_back(curve->m_aSegments[i]);
+        }
+        curve->m_aSegments.RemoveAll();
     }
     curve->DeleteSegments();
     if (curve->m_aVertices.GetSize() < 2) {
@@ -142,8 +150,8 @@ CCompoundCurve* CRuviRIDoc::AddCompoundCurve(std::vector<CEntity*> segments, int
 }
 
 CCompoundCurve* CRuviRIDoc::BuildSegmentCurve(std::vector<CEntity*>& segments, double offset, bool circle,
-                                              double radius) {
-    return BuildCurve(segments, offset, circle, radius);
+                                              double radius, std::vector<CEntity*>* handBack) {
+    return BuildCurve(segments, offset, circle, radius, handBack);
 }
 
 // The chain the lines' discretisation gives: every point in order, each line adding its end to the

@@ -8,7 +8,9 @@
 //   select_all_ms   Ctrl+A to the frame that shows it
 //   f1_ms           F1 (the selection to head 1) to the frame that shows it
 //   wheel_ms        one wheel step (after F1) to its frame
-//   draw_vertices   the vertices of the job's curves that the view draws
+//   draw_vertices   the vertices of the job's curves' own chains
+//   batch_vertices  the vertices the view's batch drew in the wheel step's frame (fewer when the
+//                   view is zoomed out far enough for a band to leave vertices out)
 // WINDOW_BENCH_GAPS=1 prints each wait of the event loop over 40 ms with the import's step.
 // Run under xvfb-run (Mesa's software renderer); the 1,000,000 size only under a memory limit
 // (ulimit -v 8000000), so that it fails instead of taking the machine's memory.
@@ -159,7 +161,10 @@ void BM_OpenLargeJob(benchmark::State& state) {
             std::fprintf(stderr, "converted after %.2f s\n", static_cast<double>(clock.nsecsElapsed()) / 1e9);
         }
         view.update();
-        WaitFor([&] { return watch.frames > framesAtEnd && view.m_bBusy == 0; }, 120.0);
+        // Drawn: the batch has built its buffers over its first frames and drawn the job.
+        WaitFor(
+            [&] { return watch.frames > framesAtEnd && view.m_bBusy == 0 && !view.PlainCurves().Building(); },
+            120.0);
         const double importSeconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
         watchdog.stop();
         const double blocked = static_cast<double>(watch.longest);
@@ -196,6 +201,7 @@ void BM_OpenLargeJob(benchmark::State& state) {
         state.counters["curves"] = curves;
         state.counters["on_head1"] = onHead1;
         state.counters["draw_vertices"] = vertices;
+        state.counters["batch_vertices"] = static_cast<double>(view.PlainCurves().DrawnVertexCount());
         if (!ended) {
             state.SkipWithError("the import did not end within 10 minutes");
         }
@@ -244,6 +250,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the main window did not start\n");
             return 1;
         }
+        // The filter dialog that start-up installs would wait for its Return: the import takes its
+        // defaults, as that Return does, so the times are the import's own.
+        SetImportFilterChooser({});
         shell->Frame().showNormal();
         shell->Frame().resize(1280, 800);
         (void)QTest::qWaitForWindowExposed(&shell->Frame());

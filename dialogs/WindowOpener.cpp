@@ -89,6 +89,7 @@ struct LaterWindows {
     std::function<bool(QWidget*, const CRect&)> machineView;
     std::function<bool(CRuviRIDoc&, QWidget*)> infillParameters;
     ruviri::InformationSheetWindow informationSheet;
+    std::function<int(QWidget*, const CSealPartPara&)> sealPart;
 };
 
 LaterWindows& Later() {
@@ -112,6 +113,8 @@ bool CWindowOpener::HasWindow(Window window) const {
             return static_cast<bool>(later.informationSheet);
         case Window::PasswordChange:
             return g_pMotionCard != nullptr;
+        case Window::SealPart:
+            return static_cast<bool>(later.sealPart);
     }
     return false;
 }
@@ -146,6 +149,11 @@ bool CWindowOpener::RunInformationSheet(double minX, double maxX, double minY, d
                                         const std::vector<CCompoundCurve*>& curves, const CString& fileName) {
     const auto& run = Later().informationSheet;
     return run ? run(QApplication::activeWindow(), minX, maxX, minY, maxY, curves, fileName) : false;
+}
+
+int CWindowOpener::RunSealPartDialog(const CSealPartPara& record) {
+    const auto& run = Later().sealPart;
+    return run ? run(QApplication::activeWindow(), record) : IDCANCEL;
 }
 
 int CWindowOpener::RunCircleFitDialog() {
@@ -212,6 +220,10 @@ void SetInfillParameterWindow(std::function<bool(CRuviRIDoc& doc, QWidget* paren
 
 void SetInformationSheetWindow(InformationSheetWindow run) {
     Later().informationSheet = std::move(run);
+}
+
+void SetSealPartWindow(std::function<int(QWidget* parent, const CSealPartPara& record)> run) {
+    Later().sealPart = std::move(run);
 }
 
 }  // namespace ruviri

@@ -46,6 +46,7 @@ public:
     bool RunInfillParameterDialog(CRuviRIDoc& doc) override;
     bool RunInformationSheet(double minX, double maxX, double minY, double maxY,
                              const std::vector<CCompoundCurve*>& curves, const CString& fileName) override;
+    int RunSealPartDialog(const CSealPartPara& record) override;
 
 private:
     DesktopOpener m_openUrl;
@@ -76,4 +77,6 @@ using InformationSheetWindow =
     std::function<bool(QWidget* parent, double minX, double maxX, double minY, double maxY,
                        const std::vector<CCompoundCurve*>& curves, const CString& fileName)>;
 void SetInformationSheetWindow(InformationSheetWindow run);
+// The seal part dialog in modify mode on a part's record: IDOK or IDCANCEL.
+void SetSealPartWindow(std::function<int(QWidget* parent, const CSealPartPara& record)> run);
 }  // namespace ruviri

@@ -505,6 +505,10 @@ private:
 // vertices 0 to n-2 in kOrientationPathScale units (truncated), cleaned at 10000 units. An open
 // curve gives false and an empty path.
 bool BuildOrientationPath(CCompoundCurve* curve, ClipperLib::Path& path);
+// Whether that path of a closed curve runs counter-clockwise (area >= 0, an empty path
+// included); true for an open curve. The path is built and cleaned only when its area lies too
+// close to zero for the cleaning to keep its sign.
+bool OrientationPathIsCounterClockwise(CCompoundCurve* curve);
 // The document's offset of a closed curve: its orientation path offset by distance with mitred
 // corners; the first result path replaces the vertex chain (closed again). Returns 1.
 int OffsetCurveOutline(CCompoundCurve* curve, double distance);

@@ -535,9 +535,7 @@ bool CCompoundCurve::IsNearCorner(double x, double y, double r) const {
 }
 
 bool CCompoundCurve::IsCounterClockwiseOrOpen() {
-    ClipperLib::Path path;
-    BuildOrientationPath(this, path);
-    return path.empty() || ClipperLib::Area(path) >= 0.0;
+    return OrientationPathIsCounterClockwise(this);
 }
 
 void CCompoundCurve::BuildAreaPath() {

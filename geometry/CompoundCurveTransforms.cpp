@@ -286,6 +286,54 @@ bool BuildOrientationPath(CCompoundCurve* curve, ClipperLib::Path& path) {
     return true;
 }
 
+bool OrientationPathIsCounterClockwise(CCompoundCurve* curve) {
+    if (curve == nullptr) {
+        return true;
+    }
+    curve->TestClosed();
+    if (curve->m_bClosed == 0) {
+        return true;
+    }
+    const INT_PTR n = curve->m_aVertices.GetSize() - 1;
+    // The cleaning keeps nothing of fewer than three points, and an empty path has no area.
+    if (n < 3) {
+        return true;
+    }
+    // The raw path's area, summed as the path library sums it, and its perimeter. Each point the
+    // cleaning drops (at most n) takes a triangle off the area with one side or height below the
+    // clean distance and the other at most half the perimeter, which never grows while points go:
+    // the cleaned area lies within n * distance * perimeter / 4 of the raw one. An area clear of
+    // that (twice over, and beyond the sum's rounding) has the cleaned path's sign, which is not
+    // zero, so the path need not be built and cleaned.
+    double sum = 0.0;
+    double perimeter = 0.0;
+    double largestTerm = 0.0;
+    const CDot* last = curve->m_aVertices[n - 1];
+    double px = static_cast<double>(Truncated(last->m_dX * kOrientationPathScale));
+    double py = static_cast<double>(Truncated(last->m_dY * kOrientationPathScale));
+    for (INT_PTR i = 0; i < n; ++i) {
+        const CDot* dot = curve->m_aVertices[i];
+        const double x = static_cast<double>(Truncated(dot->m_dX * kOrientationPathScale));
+        const double y = static_cast<double>(Truncated(dot->m_dY * kOrientationPathScale));
+        const double term = (px + x) * (py - y);
+        sum += term;
+        largestTerm = std::max(largestTerm, std::fabs(term));
+        perimeter += std::hypot(x - px, y - py);
+        px = x;
+        py = y;
+    }
+    const double area = -sum * 0.5;
+    const double count = static_cast<double>(n);
+    const double margin =
+        count * kOrientationCleanDistance * perimeter / 2.0 + count * largestTerm * 1e-12 + 1.0;
+    if (std::fabs(area) > margin) {
+        return area > 0.0;
+    }
+    ClipperLib::Path path;
+    BuildOrientationPath(curve, path);
+    return ClipperLib::Area(path) >= 0.0;
+}
+
 int OffsetCurveOutline(CCompoundCurve* curve, double distance) {
     ClipperLib::Path path;
     if (!BuildOrientationPath(curve, path)) {

@@ -1,5 +1,6 @@
 #include "geometry/Dot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -34,12 +35,28 @@ constexpr bool kPooledDots = true;
 // blocks stay for the program's life, for the dots of the next drawing.
 class DotPool {
 public:
-    void* Take() {
+    struct FreeDot {
+        FreeDot* next;
+    };
+    // What a thread gets at a time: freed dots chained through their first word, else a stretch of
+    // a block never used (which the thread touches itself, outside the lock).
+    struct Batch {
+        FreeDot* freed = nullptr;
+        std::size_t count = 0;
+        char* fresh = nullptr;
+        char* freshEnd = nullptr;
+    };
+
+    // Freed dots come back as a thread's whole chain and go out as one, so the lock is held for
+    // a few instructions; count bounds the fresh stretch only.
+    Batch Take(std::size_t count) {
+        Batch batch;
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_pFree != nullptr) {
-            FreeDot* dot = m_pFree;
-            m_pFree = dot->next;
-            return dot;
+        if (!m_freed.empty()) {
+            batch.freed = m_freed.back().first;
+            batch.count = m_freed.back().count;
+            m_freed.pop_back();
+            return batch;
         }
         if (m_pNext == m_pEnd) {
             // The first block is small, so that a program with few dots keeps little.
@@ -49,29 +66,32 @@ public:
             m_pNext = block;
             m_pEnd = block + dots * kDotSize;
         }
-        void* dot = m_pNext;
-        m_pNext += kDotSize;
-        return dot;
+        batch.fresh = m_pNext;
+        m_pNext +=
+            std::min<std::size_t>(count, static_cast<std::size_t>(m_pEnd - m_pNext) / kDotSize) * kDotSize;
+        batch.freshEnd = m_pNext;
+        return batch;
     }
 
-    void Give(void* pointer) {
-        auto* dot = static_cast<FreeDot*>(pointer);
+    // Takes back a chain of count dots, linked through next and ending in null.
+    void Give(FreeDot* first, std::size_t count) {
         std::lock_guard<std::mutex> lock(m_mutex);
-        dot->next = m_pFree;
-        m_pFree = dot;
+        m_freed.push_back({first, count});
     }
+
+    static constexpr std::size_t kDotSize = sizeof(CDot);
 
 private:
-    struct FreeDot {
-        FreeDot* next;
-    };
-    static constexpr std::size_t kDotSize = sizeof(CDot);
     static_assert(kDotSize % alignof(CDot) == 0 && kDotSize >= sizeof(FreeDot));
     static constexpr std::size_t kFirstBlockDots = 256;
     static constexpr std::size_t kBlockDots = 16384;
 
+    struct Chain {
+        FreeDot* first;
+        std::size_t count;
+    };
     std::mutex m_mutex;
-    FreeDot* m_pFree = nullptr;
+    std::vector<Chain> m_freed;
     char* m_pNext = nullptr;
     char* m_pEnd = nullptr;
     std::vector<char*> m_blocks;
@@ -81,6 +101,111 @@ private:
 DotPool& Pool() {
     static DotPool* pool = new DotPool;
     return *pool;
+}
+
+// Each thread keeps a few dots of its own and takes and gives them back to the pool in batches, so
+// threads that build curves side by side do not queue for the pool at every dot. The list has no
+// destructor, so it can be used until the thread's very end; the guard below hands it back when
+// the thread ends, after which the thread's dots go to the pool one at a time.
+struct ThreadDots {
+    DotPool::FreeDot* head = nullptr;
+    std::size_t count = 0;
+    char* fresh = nullptr;
+    char* freshEnd = nullptr;
+    bool ended = false;
+};
+constexpr std::size_t kThreadBatch = 256;
+constinit thread_local ThreadDots t_dots;
+
+// Hands the whole list (and the stretch not used yet) back to the pool.
+void GiveBackAll(ThreadDots& local) {
+    for (; local.fresh != local.freshEnd; local.fresh += DotPool::kDotSize) {
+        auto* dot = reinterpret_cast<DotPool::FreeDot*>(local.fresh);
+        dot->next = local.head;
+        local.head = dot;
+    }
+    if (local.head != nullptr) {
+        std::size_t count = 0;
+        for (const DotPool::FreeDot* dot = local.head; dot != nullptr; dot = dot->next) {
+            ++count;
+        }
+        Pool().Give(local.head, count);
+    }
+    local.head = nullptr;
+    local.count = 0;
+}
+
+struct ThreadDotsGuard {
+    bool armed = false;
+    ThreadDotsGuard() = default;
+    ThreadDotsGuard(const ThreadDotsGuard&) = delete;
+    ThreadDotsGuard& operator=(const ThreadDotsGuard&) = delete;
+    ~ThreadDotsGuard() {
+        t_dots.ended = true;
+        GiveBackAll(t_dots);
+    }
+};
+thread_local ThreadDotsGuard t_dotsGuard;
+
+void* TakeDot() {
+    ThreadDots& local = t_dots;
+    if (local.head == nullptr && local.fresh == local.freshEnd) {
+        const DotPool::Batch batch = Pool().Take(local.ended ? 1 : kThreadBatch);
+        if (local.ended) {
+            // No list after the thread's end: one dot is used, the rest of a freed chain goes back
+            // (a fresh stretch holds exactly one).
+            if (batch.freed == nullptr) {
+                return batch.fresh;
+            }
+            if (batch.freed->next != nullptr) {
+                Pool().Give(batch.freed->next, batch.count - 1);
+            }
+            return batch.freed;
+        }
+        // The first use on this thread makes the guard that hands the list back at its end.
+        t_dotsGuard.armed = true;
+        local.head = batch.freed;
+        local.count = batch.count;
+        local.fresh = batch.fresh;
+        local.freshEnd = batch.freshEnd;
+    }
+    if (local.head != nullptr) {
+        DotPool::FreeDot* dot = local.head;
+        local.head = dot->next;
+        --local.count;
+        return dot;
+    }
+    void* dot = local.fresh;
+    local.fresh += DotPool::kDotSize;
+    return dot;
+}
+
+void GiveDot(void* pointer) {
+    auto* dot = static_cast<DotPool::FreeDot*>(pointer);
+    ThreadDots& local = t_dots;
+    if (local.ended) {
+        dot->next = nullptr;
+        Pool().Give(dot, 1);
+        return;
+    }
+    if (local.head == nullptr) {
+        t_dotsGuard.armed = true;
+    }
+    dot->next = local.head;
+    local.head = dot;
+    ++local.count;
+    // A thread that frees far more than it makes (the user-interface thread freeing a drawing)
+    // hands the surplus back, keeping one batch.
+    if (local.count >= 2 * kThreadBatch) {
+        DotPool::FreeDot* last = local.head;
+        for (std::size_t i = 1; i < kThreadBatch; ++i) {
+            last = last->next;
+        }
+        DotPool::FreeDot* surplus = last->next;
+        last->next = nullptr;
+        Pool().Give(surplus, local.count - kThreadBatch);
+        local.count = kThreadBatch;
+    }
 }
 
 // Decided once, at the first dot made: RUVIRI_DOT_BLOCKS=0 in the environment leaves every dot
@@ -100,7 +225,7 @@ void* CDot::operator new(std::size_t size) {
     if (!Pooled() || size != sizeof(CDot)) {
         return ::operator new(size);
     }
-    return Pool().Take();
+    return TakeDot();
 }
 
 void CDot::operator delete(void* pointer, std::size_t size) {
@@ -111,7 +236,7 @@ void CDot::operator delete(void* pointer, std::size_t size) {
         ::operator delete(pointer);
         return;
     }
-    Pool().Give(pointer);
+    GiveDot(pointer);
 }
 
 CDot::CDot(double x, double y, double z) : m_dX(x), m_dY(y), m_dZ(z), m_uRare(kNoPartIndexMinusOne) {}

@@ -41,7 +41,7 @@ public:
             m_card.UpdatePositions();
             if (m_card.IsBlockedForRun())
                 ShowAndLogRunError(kTextBlocked);
-            else if (m_p.m_bEnableReverseCaptureFun || m_p.m_bStartSearchSideFunction)
+            else if (m_p.m_bEnableReverseCaptureFun)
                 ShowAndLogRunError(kTextRegistrationFailed);
             else
                 Body();

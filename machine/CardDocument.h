@@ -7,6 +7,8 @@
 
 class CCompoundCurve;
 class CCurveGroup;
+class CEntity;
+class CSemaphore;
 class PointSegment;
 
 // One part of a part-list job (one milling step of the document) as a cutting run reads it.
@@ -103,6 +105,19 @@ public:
     virtual void AppendManualOrderToPage() {}
     // Replaces the mark-point list of the top-camera location by the points (mm).
     virtual void SetMarkPoints(const std::vector<CPoint3D>& /*points*/) {}
+    // --- What the edge finding with the distance sensor reaches of the document ---------------
+    // The lock under which the document's curve lists and their vertices change while the view
+    // and the projection display read them; null for a document that no other thread reads.
+    virtual CSemaphore* GetCurveListLock() { return nullptr; }
+    // Shifts the main view by (dx, dy) mm, so that a job whose vertices moved by the opposite
+    // stays where it was on the screen. Callable from a card's worker thread.
+    virtual void ShiftView(double /*dx*/, double /*dy*/) {}
+    // A new job curve of the segments (handed over and freed) without a cutter, with the offset
+    // outline at the distance when it exceeds 0.01 in size, entered into the current page under
+    // the document's own locks and the views redrawn; callable from a card's worker thread. Null
+    // when the segments give no curve or the document takes none.
+    virtual CCompoundCurve* AddMeasuredCurve(std::vector<CEntity*> segments, double offset, bool circle,
+                                             double radius);
 
 protected:
     CCardDocument() = default;

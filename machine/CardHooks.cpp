@@ -188,4 +188,22 @@ bool SendCoderPrintLines(const std::vector<CString>& lines, int width) {
     return g_coderPrintHook && g_coderPrintHook(lines, width);
 }
 
+namespace {
+CardMeasureHooks g_measureHooks;
+}  // namespace
+
+CardMeasureHooks SetCardMeasureHooks(CardMeasureHooks hooks) {
+    CardMeasureHooks previous = std::move(g_measureHooks);
+    g_measureHooks = std::move(hooks);
+    return previous;
+}
+
+bool IsQKeyDown() {
+    return g_measureHooks.isQKeyDown && g_measureHooks.isQKeyDown();
+}
+
+bool AskText(const CString& prompt, CString& answer) {
+    return g_measureHooks.askText && g_measureHooks.askText(prompt, answer);
+}
+
 }  // namespace ruviri

@@ -139,4 +139,16 @@ using CoderPrintHook = std::function<bool(const std::vector<CString>& lines, int
 CoderPrintHook SetCoderPrintHook(CoderPrintHook hook);
 bool SendCoderPrintLines(const std::vector<CString>& lines, int width);
 
+// What the flange measurement asks of the window layer: whether the operator holds the Q key
+// down, and a number typed into the text prompt with the prompt's text (false when cancelled).
+// Unset: Q is never down and the prompt is cancelled.
+struct CardMeasureHooks {
+    std::function<bool()> isQKeyDown;
+    std::function<bool(const CString& prompt, CString& answer)> askText;
+};
+// Installs the hooks and returns the previous ones.
+CardMeasureHooks SetCardMeasureHooks(CardMeasureHooks hooks);
+bool IsQKeyDown();
+bool AskText(const CString& prompt, CString& answer);
+
 }  // namespace ruviri

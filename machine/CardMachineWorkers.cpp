@@ -27,7 +27,6 @@ constexpr int kTextEccentricTestEnded = 1294;
 constexpr int kTextNotHomed = 652;
 // Our own texts: what a worker cannot do yet and says so instead of doing nothing.
 constexpr int kTextSensorOffsetTestMissing = 9260;
-constexpr int kTextEdgeDetectionMissing = 9261;
 constexpr int kTextPlotHandOverMissing = 9262;
 
 constexpr int kTravel = 2;
@@ -134,12 +133,25 @@ int CNewMotionCard::MillToolMeasureWorker() {
 }
 
 int CNewMotionCard::EdgeDetectionWorker(int kind) {
-    // The four probing runs (circle, polygon, ellipse, flange) are not in this program yet.
-    if (kind < 0 || kind > 3)
-        return 0;
-    RefuseWithMessage(kTextEdgeDetectionMissing);
+    int result = 0;
+    switch (kind) {
+        case 0:
+            result = MeasureCircle();
+            break;
+        case 1:
+            result = MeasurePolygon();
+            break;
+        case 2:
+            result = MeasureEllipse();
+            break;
+        case 3:
+            result = MeasureFlange();
+            break;
+        default:
+            return 0;
+    }
     Log(kTextEdgeDetectionEnded);
-    return 0;
+    return result;
 }
 
 // --- Test cuts ----------------------------------------------------------------------------------

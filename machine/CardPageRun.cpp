@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "machine/CardCalls.h"
 #include "machine/CardHooks.h"
 #include "machine/CardJob.h"
+#include "machine/DialogReverseCut.h"
 #include "machine/NewMotionCard.h"
 #include "machine/RunFlags.h"
 #include "platform/mfc/MessageBox.h"
@@ -23,10 +25,10 @@
 namespace {
 
 constexpr int kTextVCutAngle = 1554;
-// Camera registration, reverse capture and the side search are not part of this program yet: a
-// page or a job that needs them is refused with the registration failure text before anything
-// moves.
+// Camera registration and reverse capture are not part of this program yet: a page or a job that
+// needs them is refused with the registration failure text before anything moves.
 constexpr int kTextRegistrationFailed = 660;
+constexpr int kTextConfirmReverseCut = 658;
 // The printing and tape senders are not part of this program yet.
 
 constexpr int kVCut = 1;
@@ -154,6 +156,9 @@ public:
           m_outputs(card, cardNumber) {}
 
     void Run() {
+        // The side search moves the job onto the sheet for this page; the end puts it back.
+        if (m_p.m_bStartSearchSideFunction)
+            m_reverseCut = std::make_unique<CDialogReverseCut>(m_card);
         if (Prepare() && PreparePaths())
             CutHeads();
         End();
@@ -170,7 +175,7 @@ private:
     // Steps up to the switched suction: false ends the page.
     bool Prepare() {
         m_card.m_bFrameTraced = 0;
-        if (m_p.m_bEnableReverseCaptureFun || m_p.m_bStartSearchSideFunction) {
+        if (m_p.m_bEnableReverseCaptureFun) {
             ShowAndLogRunError(kTextRegistrationFailed);
             Stop();
             return false;
@@ -219,6 +224,10 @@ private:
         m_card.NotifyRunStage(1, 1);
         g_bStopRequest = 0;
         g_bCardRunning[m_c] = 0;
+        if (m_reverseCut != nullptr && !m_card.ConfirmReverseCut(*m_reverseCut)) {
+            Stop();
+            return false;
+        }
         if (!m_card.CheckJobExtents()) {
             Stop();
             return false;
@@ -660,6 +669,8 @@ private:
         // reset only after it.
         if (m_card.m_hPathThread.Joinable())
             m_card.m_hPathThread.Join();
+        if (m_reverseCut != nullptr)
+            m_reverseCut->RestoreJob();
         m_card.SwitchToSecondHead(false);
         // The cutting run sees the page's stop request after the job reset has cleared it.
         const bool stopped = g_bStopRequest != 0;
@@ -677,9 +688,23 @@ private:
     HeadOutputs m_outputs;
     std::array<int, kSequencedCutterCount> m_order{};
     std::atomic<int> m_pathResult{-1};
+    std::unique_ptr<CDialogReverseCut> m_reverseCut;
 };
 
 }  // namespace
+
+bool CNewMotionCard::ConfirmReverseCut(CDialogReverseCut& probe) {
+    if (!m_Para.m_bStartSearchSideFunction)
+        return true;
+    if (AfxMessageBox(GetLangText(kTextConfirmReverseCut), MB_YESNO | MB_SYSTEMMODAL) != IDYES)
+        return false;
+    // The sheet reaches from the table origin, where the job assumes its corner, to the job's far
+    // corner; its width is what the corner location probes along.
+    m_rcSheet.Set(m_Para.m_dTableOriginX, m_JobBox.m_dMaxX, m_Para.m_dTableOriginY, m_JobBox.m_dMaxY, 0.0,
+                  0.0);
+    const CPoint3D corner(m_rcSheet.m_dMinX, m_rcSheet.m_dMinY, 0.0);
+    return probe.LocateSheetCorner(m_rcSheet.m_dMaxX - m_rcSheet.m_dMinX, corner, 0);
+}
 
 std::array<int, kSequencedCutterCount> CNewMotionCard::HeadVisitOrder(
     const int sequence[kSequencedCutterCount]) {

@@ -319,6 +319,8 @@ void CNewMotionCard::ResetRunState() {
     m_bWatchStopped[0] = m_bWatchStopped[1] = 0;
     m_bWatchPaused[0] = m_bWatchPaused[1] = 0;
     m_bCrdStarted[1] = 0;
+    m_bStopAlarmOn = 0;
+    m_abOilOutputOn[0] = m_abOilOutputOn[1] = false;
     // The shared axis 4 keeps its switched state: without a card call its switching output is
     // still as it was, and the state must go on saying which mechanism profile 4 drives.
 }

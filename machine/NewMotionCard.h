@@ -23,6 +23,7 @@
 #include "platform/win/Thread.h"
 
 class CCompoundCurve;
+class CDialogReverseCut;
 class CMachinePathPasses;
 typedef struct _modbus modbus_t;
 
@@ -173,6 +174,9 @@ public:
     std::mutex m_hCutTraceMutex;
     // The area whose suction zones were last switched on.
     CBox3D m_boxActiveZone;
+    // The sheet that a reverse-side run cuts: its lower-left corner is the job's reference point.
+    // The run sets it before it locates the sheet; the re-registration moves it with the sheet.
+    CBox3D m_rcSheet;
     // The last point sent to the look-ahead buffer.
     std::unique_ptr<CPoint3D> m_pLastPoint;
     // The Modbus I/O device, owned; null while none is open.
@@ -740,6 +744,10 @@ public:
     void StopAndResetCard();
     // The flag part of the emergency reset, without any card call.
     void ResetRunState();
+    // The view's job monitor: the stop input is being reported (tower light in alarm), and the two
+    // oil valves as it switched them; the reset of the run state clears them.
+    std::atomic<int> m_bStopAlarmOn{0};
+    bool m_abOilOutputOn[2]{};
     bool AlwaysReady() const { return true; }
     // The latches of the start, pause, stop, reset, small-table up, down and home buttons.
     unsigned char m_bPanelLatch[7]{};
@@ -828,6 +836,10 @@ public:
     std::vector<CCompoundCurve*> m_arrJobCurves[kJobListCount];
     // The job rectangle, mm (x and y bounds used).
     CBox3D m_JobBox;
+    // The side search before a reverse-side page (true at once while m_bStartSearchSideFunction
+    // is clear): after the operator confirms (text 658), the sheet from the table origin to the
+    // job rectangle's far corner is located with the probe and the job moved onto it.
+    bool ConfirmReverseCut(CDialogReverseCut& probe);
     // The page (curve page number) that the run cuts.
     int m_iCurrentPage = 1;
     // Settings without a key in the parameter file: registration marks are also cut by a head,
@@ -1025,8 +1037,17 @@ public:
     // thread); the mill-tool length of head 0; each with m_bToolSettingBusy set, logging 1291.
     int ToolSettingWorker(std::function<void()> measured);
     int MillToolMeasureWorker();
-    // The edge-detection run of the kind (0 circle, 1 polygon, 2 ellipse, 3 flange).
+    // The edge-detection run of the kind (0 circle, 1 polygon, 2 ellipse, 3 flange), logging its
+    // end (text 1292); the run's result, 0 for another kind.
     int EdgeDetectionWorker(int kind);
+    // The shapes measured on the table with the distance sensor, from where the head stands,
+    // after the operator confirms: each adds its outline to the document, offset by
+    // m_dContourOffsetDistance as it was when the command began (the circle, ellipse and flange
+    // also set the table origin and move the head there). 1 when a shape was measured, else 0.
+    int MeasureCircle();
+    int MeasurePolygon();
+    int MeasureEllipse();
+    int MeasureFlange();
     // The head offset test, the line-offset pattern, the X eccentricity square and the Y
     // eccentricity line with the current head; each logs its end.
     int OffsetTestWorker();

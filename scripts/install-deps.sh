@@ -31,6 +31,8 @@ packages=(
   socat
   # a font with Chinese glyphs, so the second language's texts are measured and shown as drawn
   fonts-wqy-microhei
+  # the faces the seal part information sheet names: 黑体, 楷体 and 宋体 resolve to these
+  fonts-wqy-zenhei fonts-arphic-ukai fonts-arphic-uming
   # a decimal-comma locale, so tests can show that files never depend on the locale
   locales
   # the Hershey glyphs from which the build converts the text tool's shape font txt.shx

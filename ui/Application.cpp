@@ -11,10 +11,13 @@
 #include "base/Log.h"
 #include "controls/ProgressDlgSink.h"
 #include "dialogs/AboutDlg.h"
+#include "dialogs/DialogEdgeDetection.h"
 #include "dialogs/DialogImportSetting.h"
+#include "dialogs/DialogSealPart.h"
 #include "dialogs/DlgExtendLength.h"
 #include "dialogs/DlgKrvTextInput.h"
 #include "dialogs/DlgLayoutSetting.h"
+#include "dialogs/DlgSealPartInfoOutput.h"
 #include "dialogs/DlgTransfer.h"
 #include "dialogs/FileOptMsgbox.h"
 #include "dialogs/WindowOpener.h"
@@ -35,6 +38,7 @@
 #include "serial/dialog/DlgSerialCtrl.h"
 #include "toolpath/dialogs/DlgInfillPath.h"
 #include "toolpath/dialogs/PathParameterWindows.h"
+#include "ui/DlgLeft2.h"
 #include "ui/DlgLeft3.h"
 #include "ui/DlgLeftControl.h"
 #include "ui/FileDialogsQt.h"
@@ -87,6 +91,28 @@ void InstallPathBar() {
     };
 }
 
+// The seal part dialog from the tool-button bar (1742), the document's print and "check"
+// commands through the window opener, and the file tree panel's "Morvane" part codes.
+void InstallSealPartDialogs() {
+    InstallSealPartWindows();
+    CDlgLeftControl::WindowHooks().openSealPart = [](QWidget* parent) { RunSealPartDialog(parent); };
+    FileTreeWindows windows = GetFileTreeWindows();
+    windows.placeSealPart = [](CRuviRIDoc& doc, const JobCode& code, double x, double y) {
+        PlaceSealPartFromCode(doc, code.a, code.b, code.c, code.n, code.d, code.t, x, y);
+    };
+    SetFileTreeWindows(std::move(windows));
+}
+
+void InstallEdgeDetectionDialog() {
+    // The tool-button bar's edge detection button opens the dialog; the flange measurement that
+    // it starts reads the Q key and asks for the hole count.
+    CDlgLeftControl::WindowHooks().openEdgeDetection = [](QWidget* parent) {
+        CDialogEdgeDetection dialog(parent);
+        dialog.DoModal();
+    };
+    InstallEdgeDetectionPrompts();
+}
+
 void InitApplicationProcess(QApplication& app) {
     std::setlocale(LC_NUMERIC, "C");
     app.setApplicationName("RuviRI");
@@ -106,6 +132,7 @@ void InitApplicationProcess(QApplication& app) {
     InstallImportSettingDialog();
     InstallLayoutSettingDialog();
     InstallWindowOpener();
+    InstallEdgeDetectionDialog();
     SetCircleFitWindow([] {
         int direction = 0;
         return RunCircleFitDialog(direction, QApplication::activeWindow()) ? IDOK : IDCANCEL;
@@ -167,6 +194,7 @@ void InitApplicationProcess(QApplication& app) {
     InstallWindowOfProcessFinder();
     InstallLayerPathWindow();
     InstallPathBar();
+    InstallSealPartDialogs();
 }
 
 CNewMotionCard& InitMachineCard() {

@@ -20,6 +20,12 @@ void InstallWindowOfProcessFinder();
 // The layer panel's double click opens the layer path parameter window, and the panel's refresh
 // fills that window's list again.
 void InstallLayerPathWindow();
+// The seal part dialog, the information sheet and the seal part codes of the file tree panel.
+void InstallSealPartDialogs();
+
+// The tool-button bar's button 1743 opens the edge detection dialog, and the card's flange
+// measurement reads the held Q key and asks for its hole count in the one-line prompt.
+void InstallEdgeDetectionDialog();
 
 // The tool-button bar makes the path bar, hidden, which its button 1694 shows and hides.
 void InstallPathBar();

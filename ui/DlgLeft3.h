@@ -139,6 +139,8 @@ public:
     int m_bUpdateCurves = 0;
     int m_bCutLocationPt = 0;
     int m_bSecondTool = 0;
+    // Set while RefreshHeadParameters applies the values it shows.
+    bool m_bRefreshingHead = false;
     int m_bPumpMode = 0;
     double m_dPunchDiameter1 = 0.0;
     double m_dPunchDiameter2 = 0.0;

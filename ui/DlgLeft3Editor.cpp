@@ -163,7 +163,11 @@ void CDlgLeft3::RefreshHeadParameters() {
     // A refresh never rewrites the job's curves.
     const int update = p.m_bUpdataCurvePara;
     p.m_bUpdataCurvePara = 0;
+    // Nor does it ask for a new material: showing a head whose tool has none yet (a head button,
+    // a row of the list) is no request to name one.
+    m_bRefreshingHead = true;
     ApplyParameters();
+    m_bRefreshingHead = false;
     p.m_bUpdataCurvePara = update;
 
     if (p.m_bCustomizedPathParas || tool == kToolRouter) {
@@ -298,7 +302,8 @@ void CDlgLeft3::ApplyParameters() {
     MaterialInfoList& materials = MaterialsOf(tool);
     const int m = m_iMaterialSelection;
     if (m >= materials.GetSize() - 1) {
-        SaveAsNewMaterial();
+        if (!m_bRefreshingHead)
+            SaveAsNewMaterial();
         return;
     }
     MaterialInfo& entry = materials[m];

@@ -31,10 +31,15 @@
 #include "dialogs/settings/DlgLargeCutMachineSetting.h"
 #include "machine/CopyDataTarget.h"
 #include "machine/NewMotionCard.h"
+#include "ui/DlgBottomCtrlPannel.h"
+#include "ui/DlgLeft1.h"
 #include "ui/DlgLeft2.h"
 #include "ui/DlgLeft3.h"
+#include "ui/DlgLeft4.h"
 #include "ui/DlgLeftControl.h"
 #include "ui/DlgLeftInfoPannel.h"
+#include "ui/GCodePanelLink.h"
+#include "ui/SmallMachineCtrlPanel.h"
 #include "view/MotionCardLink.h"
 #include "view/RuviRIView.h"
 #include "view/StatusPanes.h"
@@ -185,10 +190,41 @@ void CMainFrame::InstallCardPanelHooks() {
             this, [this, enabled] { emit FeedButtonEnabled(enabled); }, Qt::AutoConnection);
     };
     m_previousPanelHooks = ruviri::SetCardPanelHooks(std::move(hooks));
-    // Until the bottom panel shows it, the machine's status line goes to the status bar.
+    // The machine's status line goes to the control strip and to the status bar's message pane.
     ruviri::CardOperatorHooks operatorHooks = ruviri::SetCardOperatorHooks({});
     operatorHooks.showStatusLine = [this](const std::string& text) {
-        ShowStatusLine(QString::fromUtf8(text.c_str()));
+        const QString shown = QString::fromUtf8(text.c_str());
+        ShowStatusLine(shown);
+        if (m_pBottomPanel != nullptr)
+            m_pBottomPanel->SetStatusText(shown);
+    };
+    // The run's end gives the strip its start look back (from the run's thread: queued).
+    operatorHooks.setBottomPanelIdle = [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_pBottomPanel == nullptr)
+                    return;
+                m_pBottomPanel->m_bIdle = 1;
+                m_pBottomPanel->m_bStartAllowed = 1;
+                m_pBottomPanel->UpdateRunState(true);
+            },
+            Qt::QueuedConnection);
+    };
+    // The job options panel's repeat count (read by the run's thread: one int).
+    operatorHooks.getRepeatCount = [this] {
+        return m_pJobOptions != nullptr ? m_pJobOptions->GetRepeatTimes() : 1;
+    };
+    // The G-code program of the queue panel, for the cutting thread.
+    operatorHooks.isGCodeJobLoaded = [] { return g_bGCodeJob; };
+    operatorHooks.getGCodeBlocks = [this] {
+        return m_pGCodePanel != nullptr ? m_pGCodePanel->GetBlockList() : std::vector<PointSegment*>{};
+    };
+    operatorHooks.getGCodeSizeX = [this] {
+        return m_pGCodePanel != nullptr ? m_pGCodePanel->GetJobWidth() : 0.0;
+    };
+    operatorHooks.getGCodeSizeY = [this] {
+        return m_pGCodePanel != nullptr ? m_pGCodePanel->GetJobHeight() : 0.0;
     };
     ruviri::SetCardOperatorHooks(std::move(operatorHooks));
 }
@@ -199,7 +235,15 @@ CMainFrame::~CMainFrame() {
     ruviri::SetCardPanelHooks(std::move(m_previousPanelHooks));
     ruviri::CardOperatorHooks operatorHooks = ruviri::SetCardOperatorHooks({});
     operatorHooks.showStatusLine = nullptr;
+    operatorHooks.setBottomPanelIdle = nullptr;
+    operatorHooks.getRepeatCount = nullptr;
+    operatorHooks.isGCodeJobLoaded = nullptr;
+    operatorHooks.getGCodeBlocks = nullptr;
+    operatorHooks.getGCodeSizeX = nullptr;
+    operatorHooks.getGCodeSizeY = nullptr;
     ruviri::SetCardOperatorHooks(std::move(operatorHooks));
+    InstallGCodePanelLoader(std::move(m_previousGCodeLoader));
+    CDlgBottomCtrlPannel::GetHooks().raiseSmallTableLift = nullptr;
     if (GetMainWindowLink() == this)
         SetMainWindowLink(nullptr);
     if (GetViewFrameLink() == this)
@@ -274,6 +318,76 @@ void CMainFrame::CreatePanes() {
     m_pPageSelector = new QComboBox(m_wndInfoPane->widget());
     m_pPageSelector->setObjectName("PageSelector");
     infoLayout->addWidget(m_pPageSelector);
+    CreateMachinePanels();
+}
+
+void CMainFrame::CreateMachinePanels() {
+    // The control strip fills the top pane; a window narrower than the strip scrolls it.
+    auto* topLayout = static_cast<QVBoxLayout*>(m_wndTopPane->widget()->layout());
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    auto* topScroll = new QScrollArea(m_wndTopPane->widget());
+    topScroll->setObjectName("TopPaneScroll");
+    topScroll->setFrameShape(QFrame::NoFrame);
+    topScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    topScroll->setWidgetResizable(true);
+    m_pBottomPanel = new CDlgBottomCtrlPannel(this, topScroll);
+    topScroll->setWidget(m_pBottomPanel);
+    topLayout->addWidget(topScroll, 1);
+    connect(this, &CMainFrame::BottomPanelCommand, m_pBottomPanel,
+            [this](int command) { m_pBottomPanel->OnCommand(static_cast<unsigned>(command)); });
+    connect(this, &CMainFrame::BottomPanelStopped, m_pBottomPanel, [this] {
+        m_pBottomPanel->m_bIdle = 1;
+        m_pBottomPanel->UpdateRunState(true);
+    });
+    connect(this, &CMainFrame::FeedButtonEnabled, m_pBottomPanel, [this](bool enabled) {
+        if (QWidget* feed = m_pBottomPanel->Button(1583))
+            feed->setEnabled(enabled);
+    });
+    connect(m_pLeftInfo, &CDlgLeftInfoPannel::HeadButtonsRefreshRequested, m_pBottomPanel,
+            &CDlgBottomCtrlPannel::RefreshHeadButtons);
+
+    // The job options under tab 1.
+    m_pJobOptions = new CDlgLeft1(m_pLeftInfo);
+    m_pJobOptions->SetMainFrame(this);
+    m_pLeftInfo->RegisterPanel(CDlgLeftInfoPannel::kJobOptionsTab, m_pJobOptions,
+                               [this] { m_pJobOptions->SetTexts(); });
+
+    // The G-code job queue under tab 3; the document's file open hands it its programs.
+    m_pGCodePanel = new CDlgLeft4(m_pLeftInfo);
+    m_pGCodePanel->SetMainFrame(this);
+    m_pLeftInfo->RegisterPanel(CDlgLeftInfoPannel::kGCodeTab, m_pGCodePanel,
+                               [this] { m_pGCodePanel->SetTexts(); });
+    m_previousGCodeLoader =
+        InstallGCodePanelLoader([this](const CString& path) { return m_pGCodePanel->LoadGCodeFile(path); });
+
+    // The machine panel below the pages: the small table's own, the engraving machine's through
+    // its part's hook (none while that is empty).
+    switch (m_pLeftInfo->GetMachinePanelKind()) {
+        case CDlgLeftInfoPannel::MachinePanelKind::Small: {
+            auto* small = new CSmallMachineCtrlPanel(m_pLeftInfo);
+            m_pLeftInfo->SetMachinePanel(small);
+            connect(this, &CMainFrame::SmallTableRaise, small, &CSmallMachineCtrlPanel::OnBnClickedZUp);
+            connect(this, &CMainFrame::SmallTableLower, small, &CSmallMachineCtrlPanel::OnBnClickedZDown);
+            CDlgBottomCtrlPannel::GetHooks().raiseSmallTableLift = [small] { small->OnBnClickedZUp(); };
+            break;
+        }
+        case CDlgLeftInfoPannel::MachinePanelKind::Engraving:
+            if (CDlgBottomCtrlPannel::GetHooks().createEngravingPanel)
+                m_pLeftInfo->SetMachinePanel(
+                    CDlgBottomCtrlPannel::GetHooks().createEngravingPanel(m_pLeftInfo));
+            break;
+        case CDlgLeftInfoPannel::MachinePanelKind::None:
+            break;
+    }
+}
+
+void CMainFrame::SetMachineStatusText(const QString& text) {
+    if (m_pBottomPanel != nullptr)
+        m_pBottomPanel->SetStatusText(text);
+}
+
+QString CMainFrame::MachineStatusText() const {
+    return m_pBottomPanel != nullptr ? m_pBottomPanel->StatusText() : QString();
 }
 
 void CMainFrame::DefaultDocking() {
@@ -393,7 +507,8 @@ bool CMainFrame::OnCommand(unsigned id) {
 }
 
 bool CMainFrame::SendCommand(CommandTarget target, UINT id) {
-    // The panels take their commands once they exist.
+    if (target == CommandTarget::BottomPanel)
+        return m_pBottomPanel != nullptr && m_pBottomPanel->OnCommand(id);
     return target == CommandTarget::MainFrame && OnCommand(id);
 }
 
@@ -598,6 +713,8 @@ void CMainFrame::LayoutPanesForNewJob() {
 }
 
 void CMainFrame::RefillPageSelector(const std::vector<CString>& names) {
+    if (m_pJobOptions != nullptr)
+        m_pJobOptions->FillPageList(names);
     m_pPageSelector->clear();
     for (const CString& name : names)
         m_pPageSelector->addItem(QString::fromUtf8(name.GetString()));
@@ -612,11 +729,15 @@ void CMainFrame::ApplyPanelLanguageTexts() {
     }
     UpdateTitle();
     m_pLeftInfo->RelabelPanels();
+    if (m_pBottomPanel != nullptr)
+        m_pBottomPanel->SetTexts();
 }
 
 void CMainFrame::SetPanelsDocument(CRuviRIDoc* document) {
     m_pDocument = document;
     m_pLeftInfo->SetDocument(document);
+    if (m_pJobOptions != nullptr)
+        m_pJobOptions->SetDocument(document);
     m_pLeftInfo->LayerPanel()->FillHeadList();
     UpdateTitle();
 }
@@ -630,4 +751,14 @@ void CMainFrame::RefreshLayerPanel() {
 void CMainFrame::RefreshFileTree() {
     QMetaObject::invokeMethod(
         this, [this] { m_pLeftInfo->FileTreePanel()->RefreshTree(); }, Qt::AutoConnection);
+}
+
+void CMainFrame::RefreshGCodePanel() {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_pGCodePanel != nullptr)
+                m_pGCodePanel->RefreshPath();
+        },
+        Qt::AutoConnection);
 }

@@ -16,6 +16,7 @@
 #include "machine/CardHooks.h"
 #include "view/ViewFrameLink.h"
 
+class CDlgBottomCtrlPannel;
 class CDlgLeftInfoPannel;
 class CRuviRIDoc;
 class CRuviRIView;
@@ -105,7 +106,7 @@ public:
     // IMainWindowLink
     void RefreshLayerPanel() override;
     void RefreshFileTree() override;
-    void RefreshGCodePanel() override {}
+    void RefreshGCodePanel() override;
     void PostText(const CString& text) override;
     void LayoutPanesForNewJob() override;
     void JobStateChanged() override;
@@ -120,6 +121,8 @@ public:
     int GetExecutingSegment() const override { return m_iExecutingSegment; }
     bool IsTransferPanelOpened() const override { return m_bTransferPanelOpened; }
     bool IsCommandAvailable(unsigned id) const override;
+    void SetMachineStatusText(const QString& text) override;
+    QString MachineStatusText() const override;
 
     // What the panels fill in until they exist: the nudge settings, the loaded G-code program
     // and the segment being executed.
@@ -128,7 +131,9 @@ public:
     void SetTransferPanelOpened(bool opened) { m_bTransferPanelOpened = opened; }
     // The tool-button bar in the tool pane, and the path bar that the bar's creation hook makes
     // (null until the path bar exists).
-    class CDlgLeftControl* ToolBar() const { return m_pToolBar; }
+    class CDlgLeftControl* ToolBar() const {
+        return m_pToolBar;
+    }
     QWidget* m_pPathBar = nullptr;
     void SetGCodeProgram(std::vector<GCodePathSegment> program, int executing) {
         m_vecGCodeProgram = std::move(program);
@@ -137,6 +142,15 @@ public:
     QComboBox* PageSelector() const { return m_pPageSelector; }
     // The tab host of the job panels in the job pane.
     CDlgLeftInfoPannel* LeftInfoPanel() const { return m_pLeftInfo; }
+    // The machine control strip in the top pane.
+    CDlgBottomCtrlPannel* BottomPanel() const { return m_pBottomPanel; }
+    // The job options page of the tab host.
+    class CDlgLeft1* JobOptionsPanel() const {
+        return m_pJobOptions;
+    }
+    class CDlgLeft4* GCodePanel() const {
+        return m_pGCodePanel;
+    }
     QMenu* MainMenu() const { return m_pMainMenu; }
 
     QDockWidget* m_wndTopPane = nullptr;
@@ -176,6 +190,12 @@ private:
     QMenu* m_pMainMenu = nullptr;
     QComboBox* m_pPageSelector = nullptr;
     CDlgLeftInfoPannel* m_pLeftInfo = nullptr;
+    CDlgBottomCtrlPannel* m_pBottomPanel = nullptr;
+    class CDlgLeft1* m_pJobOptions = nullptr;
+    class CDlgLeft4* m_pGCodePanel = nullptr;
+    std::function<bool(const CString&)> m_previousGCodeLoader;
+    // Docks the machine control strip, the job panels of this part and the machine panel.
+    void CreateMachinePanels();
     CRuviRIDoc* m_pDocument = nullptr;
     NudgeSettings m_nudge;
     std::vector<GCodePathSegment> m_vecGCodeProgram;

@@ -10,6 +10,7 @@
 #include "app/SingleInstance.h"
 #include "dialogs/settings/DlgExternalCalidShapeSetting.h"
 #include "ui/Application.h"
+#include "ui/DlgBottomCtrlPannel.h"
 #include "view/RuviRIView.h"
 #include "vision/calibration/TopCameraHooks.h"
 
@@ -53,10 +54,16 @@ bool CMainWindowShell::Start(const QStringList& arguments, std::unique_ptr<CSing
     m_pKeyFilter = std::make_unique<CAppKeyFilter>(m_app);
     m_pKeyFilter->SetFocusQuery([this](QObject* window) { return m_frame.KeyFocusOf(window); });
     ruviri::InstallCardJogHook(m_app);
-    // Until the bottom panel shows the machine's state, the status bar does.
+    // The machine control strip shows the machine's state in its status line and the status bar.
     if (m_app.GetCardCommands() != nullptr) {
+        if (CDlgBottomCtrlPannel* strip = m_frame.BottomPanel())
+            strip->SetCardCommands(m_app.GetCardCommands());
         m_pStatusTimer = new QTimer(&m_frame);
         QObject::connect(m_pStatusTimer, &QTimer::timeout, &m_frame, [this] {
+            if (CDlgBottomCtrlPannel* strip = m_frame.BottomPanel()) {
+                strip->PollCardStatus();
+                return;
+            }
             if (CCardCommands* commands = m_app.GetCardCommands()) {
                 const std::string text = commands->PollStatus();
                 if (!text.empty())

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -112,15 +113,49 @@ bool PlainCurveBatch::Add(const CCompoundCurve& curve, const CurveDrawContext& v
 
 namespace {
 
-// The bits of a chain's floats: two chains that hash alike draw alike.
+// The bits of a chain's floats: two chains that hash alike draw alike. Four lanes, so that the
+// multiplications of a long chain do not wait for each other.
 std::uint64_t ChainHash(const std::vector<float>& chain) {
-    std::uint64_t hash = 0xCBF29CE484222325ull;
-    for (const float value : chain) {
+    std::uint64_t lanes[4] = {0xCBF29CE484222325ull, 0x84222325CBF29CE4ull, 0x9E3779B97F4A7C15ull,
+                              0xC2B2AE3D27D4EB4Full};
+    const std::size_t n = chain.size();
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        for (int k = 0; k < 4; ++k) {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &chain[i + static_cast<std::size_t>(k)], sizeof(bits));
+            lanes[k] = (lanes[k] ^ bits) * 0x100000001B3ull;
+        }
+    for (; i < n; ++i) {
         std::uint32_t bits = 0;
-        std::memcpy(&bits, &value, sizeof(bits));
-        hash = (hash ^ bits) * 0x100000001B3ull;
+        std::memcpy(&bits, &chain[i], sizeof(bits));
+        lanes[0] = (lanes[0] ^ bits) * 0x100000001B3ull;
     }
-    return hash ^ chain.size();
+    return (lanes[0] ^ (lanes[1] * 31) ^ (lanes[2] * 131) ^ (lanes[3] * 1313)) ^ n;
+}
+
+// Runs work(begin, end) over [0, count) in a few slices on threads of their own (the caller's
+// locks cover them: they end before this returns); a small count runs on the caller's thread.
+void InSlices(std::size_t count, const std::function<void(std::size_t, std::size_t, std::size_t)>& work,
+              std::size_t slices) {
+    if (slices <= 1) {
+        work(0, 0, count);
+        return;
+    }
+    std::vector<std::thread> threads;
+    threads.reserve(slices - 1);
+    for (std::size_t k = 1; k < slices; ++k)
+        threads.emplace_back(work, k, count * k / slices, count * (k + 1) / slices);
+    work(0, 0, count / slices);
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
+// Slices for this many vertices: one per 200,000, at most half the machine's cores (others work too)
+// and 8.
+std::size_t SlicesFor(std::size_t vertices) {
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency() / 2);
+    return std::clamp<std::size_t>(vertices / 200000, 1, std::min<std::size_t>(cores, 8));
 }
 
 bool Filled(const CCompoundCurve& curve) {
@@ -129,7 +164,7 @@ bool Filled(const CCompoundCurve& curve) {
 
 }  // namespace
 
-// Whether the buffers hold this frame's curves as they are: the same curves in the same order,
+// Whether the records hold this frame's curves as they are: the same curves in the same order,
 // each of the same colour and fill, and its chain unchanged (a chain built again alike counts as
 // unchanged).
 bool PlainCurveBatch::BuffersHoldTheCurves() {
@@ -139,8 +174,7 @@ bool PlainCurveBatch::BuffersHoldTheCurves() {
         const Entry& entry = m_vecEntries[i];
         Place& place = m_vecPlaces[i];
         const CCompoundCurve& curve = *entry.curve;
-        if (place.curve != entry.curve || place.key != entry.key || place.filled != Filled(curve) ||
-            static_cast<std::size_t>(place.count) != curve.m_vecDrawCoords.size() / 3)
+        if (place.curve != entry.curve || place.key != entry.key || place.filled != Filled(curve))
             return false;
         if (place.version != curve.m_nChainVersion) {
             if (place.hash != ChainHash(curve.m_vecDrawCoords))
@@ -152,87 +186,341 @@ bool PlainCurveBatch::BuffersHoldTheCurves() {
 }
 
 void PlainCurveBatch::Rebuild() {
-    // The buffers of the arrays before go; the arrays are filled again from this frame's curves.
-    for (auto& [key, strips] : m_byColour) {
-        m_vecFreedBuffers.push_back(strips.buffer);
-        m_vecFreedBuffers.push_back(strips.fanBuffer);
-    }
-    m_byColour.clear();
-    m_vecPlaces.clear();
-    m_vecPlaces.reserve(m_vecEntries.size());
-    // The arrays' sizes first, so that they are filled without growing.
-    {
-        std::map<unsigned, std::pair<std::size_t, std::size_t>> sizes;
-        for (const Entry& entry : m_vecEntries) {
-            auto& [chains, fans] = sizes[entry.key];
-            const std::size_t n = entry.curve->m_vecDrawCoords.size() / 3 * 3;
-            chains += n;
-            fans += Filled(*entry.curve) ? n + 3 : 0;
-        }
-        for (const auto& [key, size] : sizes) {
-            m_byColour[key].vertices.reserve(size.first);
-            m_byColour[key].fanVertices.reserve(size.second);
-        }
-    }
-    unsigned lastKey = 0;
-    Strips* last = nullptr;
-    for (const Entry& entry : m_vecEntries) {
-        if (last == nullptr || entry.key != lastKey) {
-            last = &m_byColour[entry.key];
-            lastKey = entry.key;
-        }
-        Strips& strips = *last;
-        strips.red = entry.red;
-        strips.green = entry.green;
-        strips.blue = entry.blue;
-        const CCompoundCurve& curve = *entry.curve;
-        const std::vector<float>& chain = curve.m_vecDrawCoords;
-        Place place;
-        place.strips = &strips;
-        place.curve = entry.curve;
-        place.key = entry.key;
-        place.filled = Filled(curve);
-        place.version = curve.m_nChainVersion;
-        place.hash = ChainHash(chain);
-        place.box = {static_cast<float>(curve.m_box.m_dMinX), static_cast<float>(curve.m_box.m_dMinY),
-                     static_cast<float>(curve.m_box.m_dMaxX), static_cast<float>(curve.m_box.m_dMaxY)};
-        // A closed curve of cutter 3 is filled in its colour (the inverse when selected): a fan
-        // about its box centre under the chain.
-        if (place.filled) {
-            const CPoint3D centre = curve.m_box.GetCenterPoint();
-            place.fanFirst = static_cast<int>(strips.fanVertices.size() / 3);
-            place.fanCount = static_cast<int>(chain.size() / 3 + 1);
-            strips.fanVertices.insert(strips.fanVertices.end(), {static_cast<float>(centre.m_dX),
-                                                                 static_cast<float>(centre.m_dY), 0.0f});
-            strips.fanVertices.insert(strips.fanVertices.end(), chain.begin(),
-                                      chain.begin() + chain.size() / 3 * 3);
-        }
-        place.first = static_cast<int>(strips.vertices.size() / 3);
-        place.count = static_cast<int>(chain.size() / 3);
-        strips.vertices.insert(strips.vertices.end(), chain.begin(), chain.begin() + chain.size() / 3 * 3);
-        m_vecPlaces.push_back(place);
-    }
+    // Every band's buffers were built from the curves before.
+    DropLevels();
+    m_nFullUpToBand = kFullBand;
+    m_vecPlaces.assign(m_vecEntries.size(), Place());
+    m_nFullVertices = 0;
+    for (const Entry& entry : m_vecEntries)
+        m_nFullVertices += entry.curve->m_vecDrawCoords.size() / 3;
+    InSlices(
+        m_vecEntries.size(),
+        [this](std::size_t, std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                const Entry& entry = m_vecEntries[i];
+                const CCompoundCurve& curve = *entry.curve;
+                Place& place = m_vecPlaces[i];
+                place.curve = entry.curve;
+                place.key = entry.key;
+                place.filled = Filled(curve);
+                place.version = curve.m_nChainVersion;
+                place.hash = ChainHash(curve.m_vecDrawCoords);
+                place.box = {static_cast<float>(curve.m_box.m_dMinX), static_cast<float>(curve.m_box.m_dMinY),
+                             static_cast<float>(curve.m_box.m_dMaxX),
+                             static_cast<float>(curve.m_box.m_dMaxY)};
+            }
+        },
+        SlicesFor(m_nFullVertices));
     ++m_nBuilds;
 }
 
-void PlainCurveBatch::Draw() {
+int PlainCurveBatch::BandOf(double pixelSize) const {
+    if (!(pixelSize > 0.0) || !std::isfinite(pixelSize))
+        return kFullBand;
+    const int band = static_cast<int>(std::floor(std::log2(pixelSize)));
+    return band <= m_nFullUpToBand ? kFullBand : band;
+}
+
+void PlainCurveBatch::DropLevels() {
+    for (const std::unique_ptr<Level>& level : m_vecLevels)
+        for (auto& [key, strips] : level->byColour) {
+            m_vecFreedBuffers.push_back(strips.buffer);
+            m_vecFreedBuffers.push_back(strips.fanBuffer);
+        }
+    m_vecLevels.clear();
+}
+
+PlainCurveBatch::Level& PlainCurveBatch::LevelFor(int band) {
+    for (const std::unique_ptr<Level>& level : m_vecLevels)
+        if (level->band == band)
+            return *level;
+    // The band least lately drawn goes, with its buffers.
+    if (m_vecLevels.size() >= kKeptLevels) {
+        auto oldest = std::min_element(m_vecLevels.begin(), m_vecLevels.end(),
+                                       [](const auto& a, const auto& b) { return a->used < b->used; });
+        for (auto& [key, strips] : (*oldest)->byColour) {
+            m_vecFreedBuffers.push_back(strips.buffer);
+            m_vecFreedBuffers.push_back(strips.fanBuffer);
+        }
+        m_vecLevels.erase(oldest);
+    }
+    auto level = std::make_unique<Level>();
+    level->band = band;
+    BuildLevel(*level);
+    // A band that keeps most vertices draws no faster than all of them: it and the finer bands
+    // share the full chains.
+    if (band != kFullBand && level->vertices * 10 > m_nFullVertices * 7) {
+        m_nFullUpToBand = std::max(m_nFullUpToBand, band);
+        for (auto& [key, strips] : level->byColour) {
+            m_vecFreedBuffers.push_back(strips.buffer);
+            m_vecFreedBuffers.push_back(strips.fanBuffer);
+        }
+        return LevelFor(kFullBand);
+    }
+    m_vecLevels.push_back(std::move(level));
+    return *m_vecLevels.back();
+}
+
+namespace {
+
+// The vertices of a chain (x, y, z floats) that a line strip needs to stay within tolerance of the
+// whole chain: a radial pass drops each vertex nearer than half the tolerance to the last one kept,
+// then Douglas-Peucker drops those within the other half of the segment between their neighbours.
+// The two halves add up to the tolerance. The ends are always kept, and a closed chain keeps its
+// farthest vertex from the start, so that even a curve smaller than a pixel leaves its dot.
+class ChainThinner {
+public:
+    void Append(const std::vector<float>& chain, double tolerance, std::vector<float>& out) {
+        const int n = static_cast<int>(chain.size() / 3);
+        const float* p = chain.data();
+        if (tolerance <= 0.0 || n <= 2) {
+            out.insert(out.end(), chain.begin(), chain.begin() + n * 3);
+            return;
+        }
+        const double half = tolerance * 0.5;
+        const double radial = half * half;
+        m_kept.clear();
+        m_kept.push_back(0);
+        int last = 0;
+        for (int i = 1; i < n - 1; ++i) {
+            const double dx = p[i * 3] - p[last * 3];
+            const double dy = p[i * 3 + 1] - p[last * 3 + 1];
+            if (dx * dx + dy * dy >= radial) {
+                m_kept.push_back(i);
+                last = i;
+            }
+        }
+        // A chain within the radial distance of its start (a curve smaller than the tolerance)
+        // keeps its farthest vertex from the start beside its ends.
+        if (m_kept.size() == 1) {
+            int farthest = 1;
+            double most = -1.0;
+            for (int i = 1; i < n - 1; ++i) {
+                const double dx = p[i * 3] - p[0];
+                const double dy = p[i * 3 + 1] - p[1];
+                if (dx * dx + dy * dy > most) {
+                    most = dx * dx + dy * dy;
+                    farthest = i;
+                }
+            }
+            m_kept.push_back(farthest);
+        }
+        m_kept.push_back(n - 1);
+        const int m = static_cast<int>(m_kept.size());
+        m_keep.assign(static_cast<std::size_t>(m), 0);
+        m_keep.front() = 1;
+        m_keep.back() = 1;
+        int keptCount = 2;
+        m_stack.clear();
+        if (m > 2)
+            m_stack.emplace_back(0, m - 1);
+        int farthest = -1;
+        double farthestDistance = -1.0;
+        while (!m_stack.empty()) {
+            const auto [a, b] = m_stack.back();
+            m_stack.pop_back();
+            const float* pa = p + m_kept[a] * 3;
+            const float* pb = p + m_kept[b] * 3;
+            const double ux = pb[0] - pa[0];
+            const double uy = pb[1] - pa[1];
+            const double length = ux * ux + uy * uy;
+            int split = -1;
+            double most = -1.0;
+            for (int k = a + 1; k < b; ++k) {
+                const float* q = p + m_kept[k] * 3;
+                double dx = q[0] - pa[0];
+                double dy = q[1] - pa[1];
+                if (length > 0.0) {
+                    const double t = std::clamp((dx * ux + dy * uy) / length, 0.0, 1.0);
+                    dx -= t * ux;
+                    dy -= t * uy;
+                }
+                const double d = dx * dx + dy * dy;
+                if (d > most) {
+                    most = d;
+                    split = k;
+                }
+            }
+            if (a == 0 && b == m - 1) {
+                farthest = split;
+                farthestDistance = most;
+            }
+            if (split >= 0 && most > radial) {
+                m_keep[static_cast<std::size_t>(split)] = 1;
+                ++keptCount;
+                m_stack.emplace_back(a, split);
+                m_stack.emplace_back(split, b);
+            }
+        }
+        if (keptCount == 2 && farthest >= 0 && farthestDistance >= 0.0)
+            m_keep[static_cast<std::size_t>(farthest)] = 1;
+        for (int k = 0; k < m; ++k)
+            if (m_keep[static_cast<std::size_t>(k)] != 0)
+                out.insert(out.end(), p + m_kept[k] * 3, p + m_kept[k] * 3 + 3);
+    }
+
+private:
+    std::vector<int> m_kept;
+    std::vector<char> m_keep;
+    std::vector<std::pair<int, int>> m_stack;
+};
+
+}  // namespace
+
+void PlainCurveBatch::AppendThinned(const std::vector<float>& chain, double tolerance,
+                                    std::vector<float>& out) {
+    ChainThinner().Append(chain, tolerance, out);
+}
+
+void PlainCurveBatch::BuildLevel(Level& level) {
+    const double tolerance = level.band == kFullBand ? 0.0 : std::ldexp(1.0, level.band) * kStrayPixels;
+    level.spans.assign(m_vecPlaces.size(), Span());
+    // Each slice of the curves fills arrays of its own per colour, which then go end to end in the
+    // curves' order; the spans of a slice count from its own arrays until then.
+    struct SliceArrays {
+        std::vector<float> vertices, fanVertices;
+    };
+    const std::size_t slices = SlicesFor(m_nFullVertices);
+    std::vector<std::map<unsigned, SliceArrays>> sliced(slices);
+    InSlices(
+        m_vecPlaces.size(),
+        [&](std::size_t slice, std::size_t begin, std::size_t end) {
+            std::map<unsigned, SliceArrays>& arrays = sliced[slice];
+            // In full the arrays are sized before they are filled.
+            if (tolerance <= 0.0) {
+                std::map<unsigned, std::pair<std::size_t, std::size_t>> sizes;
+                for (std::size_t i = begin; i < end; ++i) {
+                    auto& [chains, fans] = sizes[m_vecPlaces[i].key];
+                    const std::size_t n = m_vecPlaces[i].curve->m_vecDrawCoords.size() / 3 * 3;
+                    chains += n;
+                    fans += m_vecPlaces[i].filled ? n + 3 : 0;
+                }
+                for (const auto& [key, size] : sizes) {
+                    arrays[key].vertices.reserve(size.first);
+                    arrays[key].fanVertices.reserve(size.second);
+                }
+            }
+            ChainThinner thinner;
+            unsigned lastKey = 0;
+            SliceArrays* last = nullptr;
+            for (std::size_t i = begin; i < end; ++i) {
+                const Place& place = m_vecPlaces[i];
+                if (last == nullptr || place.key != lastKey) {
+                    last = &arrays[place.key];
+                    lastKey = place.key;
+                }
+                std::vector<float>& vertices = last->vertices;
+                const CCompoundCurve& curve = *place.curve;
+                Span& span = level.spans[i];
+                span.first = static_cast<int>(vertices.size() / 3);
+                thinner.Append(curve.m_vecDrawCoords, tolerance, vertices);
+                span.count = static_cast<int>(vertices.size() / 3) - span.first;
+                // A closed curve of cutter 3 is filled in its colour (the inverse when selected): a
+                // fan about its box centre under the chain.
+                if (place.filled) {
+                    std::vector<float>& fan = last->fanVertices;
+                    const CPoint3D centre = curve.m_box.GetCenterPoint();
+                    span.fanFirst = static_cast<int>(fan.size() / 3);
+                    span.fanCount = span.count + 1;
+                    fan.insert(fan.end(),
+                               {static_cast<float>(centre.m_dX), static_cast<float>(centre.m_dY), 0.0f});
+                    fan.insert(fan.end(), vertices.end() - span.count * 3, vertices.end());
+                }
+            }
+        },
+        slices);
+    // Where each slice's arrays start in the colour's arrays.
+    std::vector<std::map<unsigned, std::pair<int, int>>> offsets(slices);
+    {
+        std::map<unsigned, std::pair<std::size_t, std::size_t>> totals;
+        for (std::size_t k = 0; k < slices; ++k)
+            for (const auto& [key, arrays] : sliced[k]) {
+                auto& [chains, fans] = totals[key];
+                offsets[k][key] = {static_cast<int>(chains / 3), static_cast<int>(fans / 3)};
+                chains += arrays.vertices.size();
+                fans += arrays.fanVertices.size();
+            }
+        for (const auto& [key, size] : totals) {
+            level.byColour[key].vertices.reserve(size.first);
+            level.byColour[key].fanVertices.reserve(size.second);
+        }
+    }
+    for (std::size_t k = 0; k < slices; ++k)
+        for (auto& [key, arrays] : sliced[k]) {
+            Strips& strips = level.byColour[key];
+            strips.vertices.insert(strips.vertices.end(), arrays.vertices.begin(), arrays.vertices.end());
+            strips.fanVertices.insert(strips.fanVertices.end(), arrays.fanVertices.begin(),
+                                      arrays.fanVertices.end());
+            std::vector<float>().swap(arrays.vertices);
+            std::vector<float>().swap(arrays.fanVertices);
+        }
+    for (std::size_t k = 0; k < slices; ++k) {
+        const std::size_t begin = m_vecPlaces.size() * k / slices;
+        const std::size_t end = m_vecPlaces.size() * (k + 1) / slices;
+        unsigned lastKey = 0;
+        Strips* last = nullptr;
+        std::pair<int, int> offset;
+        for (std::size_t i = begin; i < end; ++i) {
+            const Place& place = m_vecPlaces[i];
+            const Entry& entry = m_vecEntries[i];
+            if (last == nullptr || place.key != lastKey) {
+                last = &level.byColour[place.key];
+                lastKey = place.key;
+                offset = offsets[k][place.key];
+                last->red = entry.red;
+                last->green = entry.green;
+                last->blue = entry.blue;
+            }
+            Span& span = level.spans[i];
+            span.strips = last;
+            span.first += offset.first;
+            span.fanFirst += offset.second;
+            level.vertices += static_cast<std::size_t>(span.count);
+        }
+    }
+}
+
+bool PlainCurveBatch::HasLevel(int band) const {
+    return std::any_of(m_vecLevels.begin(), m_vecLevels.end(),
+                       [band](const std::unique_ptr<Level>& level) { return level->band == band; });
+}
+
+bool PlainCurveBatch::Draw() {
+    m_nDrawnVertices = 0;
     QOpenGLContext* context = QOpenGLContext::currentContext();
     if (context == nullptr)
-        return;
+        return false;
     QOpenGLFunctions* gl = context->functions();
     if (context != m_pContext) {
         // Buffers of another context are not ours to use or free.
-        m_byColour.clear();
+        m_vecLevels.clear();
         m_vecPlaces.clear();
         m_vecFreedBuffers.clear();
         m_pContext = context;
     }
     if (m_nCurves == 0) {
+        DropLevels();
+        m_vecPlaces.clear();
         FreeBuffers();
-        return;
+        return false;
     }
-    if (!BuffersHoldTheCurves())
+    if (!BuffersHoldTheCurves()) {
         Rebuild();
+        m_bFreshRecords = true;
+        if (m_nFullVertices >= kBuildOverFramesVertices) {
+            FreeBuffers();
+            return true;
+        }
+    }
+    const int band = BandOf(m_dPixelSize);
+    const bool cached = HasLevel(band);
+    Level& level = LevelFor(band);
+    // Building a large band's arrays and uploading them is the second frame's work.
+    const bool drawLater = !cached && m_bFreshRecords && m_nFullVertices >= kBuildOverFramesVertices;
+    if (!drawLater) {
+        m_bFreshRecords = false;
+        level.used = ++m_nFrame;
+    }
     FreeBuffers();
     auto upload = [gl](unsigned& buffer, std::vector<float>& vertices) {
         if (vertices.empty())
@@ -245,7 +533,7 @@ void PlainCurveBatch::Draw() {
         // The buffer holds the vertices from now on: no second copy stays in the program.
         std::vector<float>().swap(vertices);
     };
-    for (auto& [key, strips] : m_byColour) {
+    for (auto& [key, strips] : level.byColour) {
         if (!strips.uploaded) {
             upload(strips.buffer, strips.vertices);
             upload(strips.fanBuffer, strips.fanVertices);
@@ -258,6 +546,10 @@ void PlainCurveBatch::Draw() {
             calls.counts.clear();
         }
     }
+    if (drawLater) {
+        gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+        return true;
+    }
     // This frame's calls: the curves whose box meets the view (all when the box is empty), in the
     // stippled call when selected. A pixel's margin keeps an edge on the view's border drawn.
     const CBox3D& view = m_cullBox;
@@ -269,14 +561,16 @@ void PlainCurveBatch::Draw() {
         if (cull && (place.box[2] < view.m_dMinX - marginX || place.box[0] > view.m_dMaxX + marginX ||
                      place.box[3] < view.m_dMinY - marginY || place.box[1] > view.m_dMaxY + marginY))
             continue;
+        const Span& span = level.spans[i];
         const bool selected = m_vecEntries[i].selected;
-        Calls& chain = selected ? place.strips->stippled : place.strips->solid;
-        chain.firsts.push_back(place.first);
-        chain.counts.push_back(place.count);
-        if (place.fanCount > 0) {
-            Calls& fan = selected ? place.strips->selectedFans : place.strips->fans;
-            fan.firsts.push_back(place.fanFirst);
-            fan.counts.push_back(place.fanCount);
+        Calls& chain = selected ? span.strips->stippled : span.strips->solid;
+        chain.firsts.push_back(span.first);
+        chain.counts.push_back(span.count);
+        m_nDrawnVertices += static_cast<std::size_t>(span.count);
+        if (span.fanCount > 0) {
+            Calls& fan = selected ? span.strips->selectedFans : span.strips->fans;
+            fan.firsts.push_back(span.fanFirst);
+            fan.counts.push_back(span.fanCount);
         }
     }
     using MultiDrawArrays = void (*)(GLenum, const GLint*, const GLsizei*, GLsizei);
@@ -296,7 +590,7 @@ void PlainCurveBatch::Draw() {
     };
     glLineWidth(1.0f);
     glEnableClientState(GL_VERTEX_ARRAY);
-    for (const auto& [key, strips] : m_byColour) {
+    for (const auto& [key, strips] : level.byColour) {
         // The fills first, as each filled curve draws its fill before its chain.
         glColor3f(strips.red, strips.green, strips.blue);
         draw(GL_TRIANGLE_FAN, strips.fanBuffer, strips.fans);
@@ -314,6 +608,7 @@ void PlainCurveBatch::Draw() {
     }
     gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
     glDisableClientState(GL_VERTEX_ARRAY);
+    return false;
 }
 
 void PlainCurveBatch::FreeBuffers() {
@@ -328,11 +623,7 @@ void PlainCurveBatch::FreeBuffers() {
 }
 
 void PlainCurveBatch::ReleaseBuffers() {
-    for (auto& [key, strips] : m_byColour) {
-        m_vecFreedBuffers.push_back(strips.buffer);
-        m_vecFreedBuffers.push_back(strips.fanBuffer);
-    }
-    m_byColour.clear();
+    DropLevels();
     m_vecPlaces.clear();
     FreeBuffers();
 }

@@ -857,8 +857,9 @@ void CRuviRIView::OnSize(int width, int height) {
 }
 
 void CRuviRIView::OnTimer(int id) {
-    // Timer 2 polls the machine's push buttons and its safety inputs, idle and during a job. The
-    // work of timer 1 (job clock, alarms) comes with the view's timer handler.
+    if (id == 1)
+        OnJobMonitorTick();
+    // Timer 2 polls the machine's push buttons and its safety inputs, idle and during a job.
     if (id == 2 && g_pMotionCard != nullptr)
         g_pMotionCard->PollMachineInputs();
     // Timer 100 runs on from the first wheel turn: the wheel has settled.

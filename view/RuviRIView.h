@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -170,6 +171,17 @@ public:
     // The timer that polls the machine's push buttons and safety inputs on this thread (a test
     // that holds the simulated card's clock stops it meanwhile: a poll would wait for the card).
     QTimer& MachineInputPollTimer() { return m_timer2; }
+    // The job monitor (timer 1): the job's time in the status bar, the repetition counter over the
+    // view, the axis, spindle and stop alarms in the control strip, the tower light, the oil
+    // valves of geared machines, and a repaint when something drawn from outside changed.
+    QTimer& JobMonitorTimer() { return m_timer1; }
+    void OnJobMonitorTick();
+    // "<text 678>: %dH %dM %dS" of a span in seconds (the hours within the day).
+    static CString JobTimeText(std::int64_t spanSeconds);
+    // A value that changes whenever something the frame draws from outside the user-interface
+    // thread changed: the machine position, the tracks and traces, the run and display flags, the
+    // executed segment, the progress values and ready flags, the texture reload.
+    std::uint64_t FrameInputsSignature();
     // The end of free drawing deletes the entity that was being drawn.
     void DiscardEntityUnderConstruction() override;
     // The interaction commands' preparations: the wheel's rotation step, the rotation centre of
@@ -394,6 +406,11 @@ public:
     double m_dDragDX = 0.0;
     double m_dDragDY = 0.0;
     unsigned char m_bWheelIdle = 1;
+    // The job monitor's state between ticks: the inputs of the last frame, and whether the
+    // control strip shows a text the monitor put there.
+    std::uint64_t m_uLastFrameInputs = 0;
+    std::uint64_t m_uBusyListTicks = 0;
+    bool m_bMonitorTextShown = false;
     // The pieces of the last division by a drawn line (the document's curves, not owned) and the
     // curve the area division works on, when its tool set one.
     std::vector<CCompoundCurve*> m_vecAreaParts;

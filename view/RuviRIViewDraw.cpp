@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
@@ -53,6 +54,9 @@ void DrawSmoothPointAt(double x, double y, float size, float red, float green, f
     glDisable(GL_BLEND);
     glDisable(GL_POINT_SMOOTH);
 }
+
+// The wait between the frames that build a large job's batch.
+constexpr int kBuildFrameGapMs = 15;
 
 int ProgressPercent(double value) {
     return std::clamp(static_cast<int>(value * 100.0), 0, 100);
@@ -307,7 +311,20 @@ void CRuviRIView::DrawFrameProgress() {
         percent = g_dProgress[1].m_bDone ? 100 : ProgressPercent(g_dProgress[1].m_dValue);
     else
         percent = ProgressPercent(g_dProgress[0].m_dValue);
-    SetStatusProgress(bar, percent);
+    // A progress bar whose value moves repaints at once, and a repaint inside this frame makes the
+    // window's own GL context current under the view's drawing: the rest of the frame would go to
+    // that context (and the batch would build its buffers again there). The value goes after the
+    // frame.
+    if (percent != StatusProgress(bar)) {
+        const QPointer<QStatusBar> target(bar);
+        QMetaObject::invokeMethod(
+            bar,
+            [target, percent] {
+                if (target != nullptr)
+                    SetStatusProgress(target, percent);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void CRuviRIView::DrawBackgroundPicture() {
@@ -403,6 +420,7 @@ void CRuviRIView::UpdateCullBox() {
     if (m_fRotX != 0.0f || m_fRotY != 0.0f) {
         m_rcCull = CBox3D();
         m_plainCurves.SetCullBox(m_rcCull);
+        m_plainCurves.SetPixelSize(0.0);
         return;
     }
     const double corners[4][2] = {
@@ -424,6 +442,13 @@ void CRuviRIView::UpdateCullBox() {
         box = CBox3D();
     m_rcCull = box;
     m_plainCurves.SetCullBox(box);
+    // The world length of a pixel of the frame buffer along the client's lower edge (the view may be
+    // turned about its axis, never stretched; the client's size is in device-independent pixels).
+    double x0 = 0.0, y0 = 0.0, z0 = 0.0, x1 = 0.0, y1 = 0.0, z1 = 0.0;
+    ScreenToWorld(0.0, 0.0, 0, &x0, &y0, &z0);
+    ScreenToWorld(static_cast<double>(std::max(1, m_iClientWidth)), 0.0, 0, &x1, &y1, &z1);
+    m_plainCurves.SetPixelSize(std::hypot(x1 - x0, y1 - y0) / std::max(1, m_iClientWidth) /
+                               std::max(1.0, devicePixelRatioF()));
 }
 
 // A curve that draws itself leaves nothing in the view when its box lies outside it and it shows
@@ -484,8 +509,9 @@ void CRuviRIView::DrawDocumentEntities(GLenum mode) {
                     break;
             }
         }
-        if (batching)
-            m_plainCurves.Draw();
+        // A large job's batch builds over a few frames; the window's other events come between.
+        if (batching && m_plainCurves.Draw())
+            QTimer::singleShot(kBuildFrameGapMs, this, [this] { update(); });
         // A head's queue waiting for its cutting order has left its page: the list draws it, with
         // the order's numbers.
         if (mode == GL_RENDER && g_iEditMode == kManualOrderViewState)

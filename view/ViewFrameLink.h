@@ -5,6 +5,7 @@
 // The window layer sits above the view, so the view declares these services and the main frame
 // implements and registers them at start-up; without a registered frame the view uses the
 // defaults given here.
+#include <QString>
 #include <functional>
 #include <vector>
 
@@ -53,6 +54,10 @@ public:
     // Whether a handler answers the command and its enabled state lets it run: the view's menu
     // items and accelerator keys are enabled only then.
     virtual bool IsCommandAvailable(unsigned) const { return true; }
+    // The machine control strip's one-line status text (the view's job monitor writes its alarms
+    // there); without a strip nothing is shown and the text reads empty.
+    virtual void SetMachineStatusText(const QString&) {}
+    virtual QString MachineStatusText() const { return {}; }
 };
 
 // Registers the frame (null unregisters); the caller keeps ownership.

@@ -148,7 +148,7 @@ double Controller::SensorDistance() const {
     const double height = s.height + s.zSign * physicalMm(s.zProfile, s.pulsesPerMmZ);
     double thickness = 0;
     for (const Material& m : materials)
-        if (x >= m.minX && x <= m.maxX && y >= m.minY && y <= m.maxY)
+        if (m.Covers(x, y))
             thickness = std::max(thickness, m.thickness);
     const double surface = plane.z0 + plane.slopeX * x + plane.slopeY * y + thickness;
     return height - surface;

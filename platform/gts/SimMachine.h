@@ -40,7 +40,7 @@ struct FollowerInput {
 
 // The distance sensor on the reference head. Its ADC channel reads 5 + (d - 50) / 2 volts,
 // limited to 0..10 V, for the distance d in mm from the sensor down to the surface below it:
-// the table plane plus the thickest material rectangle under the sensor.
+// the table plane plus the thickest material under the sensor.
 struct DistanceSensor {
     short channel = 1;
     short xProfile = 1;
@@ -62,12 +62,36 @@ struct TablePlane {
     double slopeY = 0;
 };
 
+// A corner of a material outline, mm.
+struct OutlinePoint {
+    double x = 0;
+    double y = 0;
+};
+using Outline = std::vector<OutlinePoint>;
+
+// Material lying on the table. Without outlines it is the axis-parallel rectangle minX..maxX,
+// minY..maxY, its edges included. With outlines it is what lies inside them by the even-odd
+// rule (an outline inside another is a hole), and the rectangle is only their bounding box.
 struct Material {
     double minX = 0;
     double minY = 0;
     double maxX = 0;
     double maxY = 0;
     double thickness = 0;
+    std::vector<Outline> outlines{};
+
+    // Whether the point (mm) lies on this material.
+    bool Covers(double x, double y) const;
 };
+
+// Material inside closed outlines (each closing by itself from its last corner to its first).
+Material OutlineMaterial(std::vector<Outline> outlines, double thickness);
+// The outline of an ellipse about (cx, cy) with semi-axes a along the direction rotation
+// (radians from +x) and b across it, as a polygon of corners lying on the ellipse; the default
+// count keeps the chords within a few thousandths of a millimetre for sizes up to a metre.
+Outline EllipseOutline(double cx, double cy, double a, double b, double rotation = 0, int corners = 2000);
+// A rectangle of width w and height h whose lower-left corner lies at (x, y), turned about that
+// corner by the angle (radians, counter-clockwise).
+Outline TurnedRectangleOutline(double x, double y, double w, double h, double angle);
 
 }  // namespace ruviri::gts

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -18,9 +19,10 @@ namespace {
 constexpr size_t kMaxLineLength = 1000;
 constexpr std::string_view kBinarySentinel = "AutoCAD Binary DXF";
 
+// A group pair; the value is a view of the file's bytes, or of a replacement the pre-pass holds.
 struct Pair {
     int code = 0;
-    std::string value;
+    std::string_view value;
 };
 
 // Leading blanks and trailing blanks, CR and LF go, as dxflib strips them.
@@ -50,31 +52,36 @@ bool IsCoordinateCode(int code) {
 }
 
 bool IsFiniteNumber(std::string_view text) {
-    // dxflib reads a comma as a decimal point.
-    std::string copy(text);
-    for (char& c : copy) {
-        if (c == ',') {
-            c = '.';
+    // dxflib reads a comma as a decimal point; nearly no value has one, and the others are read
+    // from a copy with points.
+    std::string copy;
+    if (text.find(',') != std::string_view::npos) {
+        copy.assign(text);
+        for (char& c : copy) {
+            if (c == ',') {
+                c = '.';
+            }
         }
+        text = copy;
     }
-    const char* begin = copy.data();
-    if (!copy.empty() && copy[0] == '+') {
+    const char* begin = text.data();
+    const char* const last = text.data() + text.size();
+    if (!text.empty() && text[0] == '+') {
         ++begin;
     }
     double value = 0.0;
-    const auto [end, error] =
-        std::from_chars(begin, copy.data() + copy.size(), value, std::chars_format::general);
-    return error == std::errc() && end == copy.data() + copy.size() && std::isfinite(value);
+    const auto [end, error] = std::from_chars(begin, last, value, std::chars_format::general);
+    return error == std::errc() && end == last && std::isfinite(value);
 }
 
 // The entity kinds that the extraction reads, and the records that carry no drawing.
-const std::set<std::string>& ReadKinds() {
-    static const std::set<std::string> kinds = {"LINE",   "ARC",    "CIRCLE",  "LWPOLYLINE", "POLYLINE",
-                                                "VERTEX", "SEQEND", "ELLIPSE", "SPLINE",     "INSERT"};
+const std::set<std::string, std::less<>>& ReadKinds() {
+    static const std::set<std::string, std::less<>> kinds = {
+        "LINE", "ARC", "CIRCLE", "LWPOLYLINE", "POLYLINE", "VERTEX", "SEQEND", "ELLIPSE", "SPLINE", "INSERT"};
     return kinds;
 }
 
-bool IsStructureRecord(const std::string& kind) {
+bool IsStructureRecord(std::string_view kind) {
     return kind == "SECTION" || kind == "ENDSEC" || kind == "BLOCK" || kind == "ENDBLK" || kind == "EOF";
 }
 
@@ -141,7 +148,7 @@ public:
                     break;
                 }
             }
-            record.push_back(Pair{code, std::string(valueLine.substr(0, kMaxLineLength))});
+            record.push_back(Pair{code, valueLine.substr(0, kMaxLineLength)});
         }
         Flush(record);
         if (!sawPair) {
@@ -156,11 +163,20 @@ public:
 private:
     void Write(const std::vector<Pair>& pairs) {
         for (const Pair& pair : pairs) {
-            m_out += std::to_string(pair.code);
+            char code[16];
+            const auto [end, error] = std::to_chars(code, code + sizeof code, pair.code);
+            static_cast<void>(error);
+            m_out.append(code, end);
             m_out += '\n';
             m_out += pair.value;
             m_out += '\n';
         }
+    }
+
+    // A value the pre-pass puts in, held until the record is written.
+    std::string_view Hold(std::string value) {
+        m_held.push_back(std::move(value));
+        return m_held.back();
     }
 
     // A count no larger than the pairs of its kind in the same entity. A missing count is put in
@@ -168,7 +184,7 @@ private:
     void Clamp(std::vector<Pair>& pairs, int countCode, int itemCode) {
         const int present = CountCode(pairs, itemCode);
         if (CountCode(pairs, countCode) == 0) {
-            pairs.insert(pairs.begin() + 1, Pair{countCode, std::to_string(present)});
+            pairs.insert(pairs.begin() + 1, Pair{countCode, Hold(std::to_string(present))});
             return;
         }
         for (Pair& pair : pairs) {
@@ -180,7 +196,7 @@ private:
                 std::from_chars(pair.value.data(), pair.value.data() + pair.value.size(), stated);
             (void)end;
             if (error != std::errc() || stated > present || stated < 0) {
-                pair.value = std::to_string(present);
+                pair.value = Hold(std::to_string(present));
                 ++m_result.clampedCounts;
             }
         }
@@ -190,7 +206,12 @@ private:
         if (record.empty()) {
             return;
         }
-        const std::string& kind = record.front().code == 0 ? record.front().value : std::string();
+        Emit(record);
+        m_held.clear();
+    }
+
+    void Emit(std::vector<Pair>& record) {
+        const std::string_view kind = record.front().code == 0 ? record.front().value : std::string_view();
         if (kind == "SECTION") {
             for (const Pair& pair : record) {
                 if (pair.code == 2) {
@@ -236,12 +257,14 @@ private:
                 }
             }
         } else if (!kind.empty()) {
-            ++m_result.leftOut[kind];
+            ++m_result.leftOut[std::string(kind)];
         }
         Write(record);
     }
 
     std::string& m_out;
+    // Replacement values of the record being flushed; a deque keeps each in place.
+    std::deque<std::string> m_held;
     DxfPrepassResult m_result;
     std::string m_section;
     bool m_skipVertices = false;
@@ -265,8 +288,9 @@ DxfPrepassResult PrepassDxfFile(const std::string& path, const std::string& copy
     }
     std::ostringstream buffer;
     buffer << in.rdbuf();
+    const std::string bytes = std::move(buffer).str();
     std::string copy;
-    result = PrepassDxfBytes(buffer.str(), copy);
+    result = PrepassDxfBytes(bytes, copy);
     if (!result.ok) {
         return result;
     }

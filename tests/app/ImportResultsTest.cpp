@@ -3,7 +3,10 @@
 // arrow and area path, in the job's order. Faster conversions must give exactly these curves.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <functional>
+#include <map>
 #include <numbers>
 #include <string>
 
@@ -234,6 +237,79 @@ TEST_F(ImportResults, PlotterFileGivesTheKeptCurves) {
         ASSERT_GT(m_doc.m_arrCurves.GetSize(), 4);
         ruviri::test::ExpectSameAsKept(RecordJob(m_doc), std::string("app/data/results/plt-") +
                                                              (keepOrder ? "in-order" : "by-pen") + ".txt");
+    }
+}
+
+// A drawing of many more segments than the conversion builds at a time, whose curves are built on
+// several threads: every entity gives its curve, in the drawing's order, each in its own cell
+// with its own vertex count, as when the curves were built one after the other.
+TEST_F(ImportResults, ALargeDrawingGivesEveryCurveInTheDrawingsOrder) {
+    using dxftest::Line;
+    using dxftest::LwPolyline;
+    constexpr int kLines = 9000;
+    constexpr int kCircles = 900;
+    constexpr int kPolylines = 400;
+    constexpr int kPerRow = 100;
+    constexpr double kCell = 10.0;
+    auto cell = [&](int k, double& x, double& y) {
+        x = (k % kPerRow) * kCell;
+        y = (k / kPerRow) * kCell;
+    };
+    std::string e;
+    int k = 0;
+    double x = 0.0;
+    double y = 0.0;
+    for (int i = 0; i < kLines; ++i, ++k) {
+        cell(k, x, y);
+        e += Line(x + 1, y + 1, x + 7, y + 1 + (i % 5));
+    }
+    for (int i = 0; i < kCircles; ++i, ++k) {
+        cell(k, x, y);
+        e += Circle(x + 5, y + 5, 1.0 + (i % 3));
+    }
+    for (int i = 0; i < kPolylines; ++i, ++k) {
+        cell(k, x, y);
+        std::vector<std::array<double, 3>> vertices;
+        for (int v = 0; v < 30; ++v) {
+            const double t = 2.0 * std::numbers::pi * v / 30;
+            const double r = v % 2 == 0 ? 4.0 : 3.0;
+            vertices.push_back({x + 5 + r * std::cos(t), y + 5 + r * std::sin(t), 0.0});
+        }
+        e += LwPolyline(vertices, true);
+    }
+    const std::string path = Write("large.dxf", dxftest::File(e, std::string(), {{"0", 7}}));
+    Reset(kSettings[0]);
+    ASSERT_TRUE(m_doc.ImportDxfDwg(path.c_str(), 0.0, 0.0));
+    m_doc.WaitForImportWorker();
+    ASSERT_EQ(m_doc.m_arrCurves.GetSize(), kLines + kCircles + kPolylines);
+    // The drawing moves as a whole to the table's corner: the first cell's line gives the shift.
+    const CBox3D first = m_doc.m_arrCurves[0]->GetBoundingRect(false);
+    const double dx = first.m_dMinX - 1.0;
+    const double dy = first.m_dMinY - 1.0;
+    std::map<INT_PTR, int> circleVertices;
+    for (INT_PTR i = 0; i < m_doc.m_arrCurves.GetSize(); ++i) {
+        SCOPED_TRACE(i);
+        CCompoundCurve* curve = m_doc.m_arrCurves[i];
+        const CBox3D box = curve->GetBoundingRect(false);
+        cell(static_cast<int>(i), x, y);
+        ASSERT_GE(box.m_dMinX - dx, x - 1e-6);
+        ASSERT_LE(box.m_dMaxX - dx, x + kCell + 1e-6);
+        ASSERT_GE(box.m_dMinY - dy, y - 1e-6);
+        ASSERT_LE(box.m_dMaxY - dy, y + kCell + 1e-6);
+        const INT_PTR n = curve->m_aVertices.GetSize();
+        if (i < kLines) {
+            ASSERT_EQ(n, 2);
+            ASSERT_EQ(curve->m_bClosed, 0);
+        } else if (i < kLines + kCircles) {
+            ASSERT_EQ(curve->m_bClosed, 1);
+            // Circles of one radius have one vertex count.
+            const int radius = static_cast<int>((i - kLines) % 3);
+            const auto [it, added] = circleVertices.emplace(radius, static_cast<int>(n));
+            ASSERT_EQ(it->second, n);
+        } else {
+            ASSERT_EQ(n, 31);
+            ASSERT_EQ(curve->m_bClosed, 1);
+        }
     }
 }
 

@@ -2,9 +2,12 @@
 // standard shapes.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <deque>
 #include <memory>
+#include <thread>
 
 #include "app/Prompt.h"
 #include "app/RuviRIDoc.h"
@@ -243,3 +246,29 @@ TEST_F(Shapes, DynamicShapeStartsTheControlPointCurve) {
 }
 
 }  // namespace
+
+TEST_F(Shapes, AMeasuredCurveEntersFromAWorkerUnderTheDocumentsLocks) {
+    EXPECT_EQ(m_doc.GetCurveListLock(), &g_csPageData);
+    std::atomic<bool> added{false};
+    CCompoundCurve* curve = nullptr;
+    {
+        // The view draws the lists under the page lock: the worker waits for it.
+        CSemaphoreLock drawing(&g_csPageData);
+        std::thread worker([&] {
+            curve = m_doc.AddMeasuredCurve({new CArc(50, 60, 0, 20, 0, 360)}, 0.0, true, 20.0);
+            added = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(added);
+        drawing.Unlock();
+        worker.join();
+    }
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(m_doc.m_arrCurves.GetSize(), 1);
+    EXPECT_EQ(curve->m_nLayer, -1);
+    EXPECT_EQ(curve->m_bCircle, 1);
+    EXPECT_DOUBLE_EQ(curve->m_dRadius, 20.0);
+    const CBox3D box = curve->GetBoundingRect(true);
+    EXPECT_NEAR(box.m_dMinX, 30.0, 0.01);
+    EXPECT_NEAR(box.m_dMaxY, 80.0, 0.01);
+}

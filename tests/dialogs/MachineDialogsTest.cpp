@@ -987,7 +987,6 @@ TEST_F(MachineDialogs, WorkersWhoseRunIsMissingSaySoAndEndWithZero) {
         int logged;
     };
     const Case cases[] = {
-        {"edge detection", [this] { return card.EdgeDetectionWorker(1); }, 9261, 1292},
         {"sensor offset test", [this] { return card.CutTestSensor(); }, 9260, 0},
         {"circle offset test", [this] { return card.CutTestCircle(0); }, 9263, 0},
     };

@@ -10,6 +10,7 @@
 
 #include "app/RuviRIDoc.h"
 #include "dialogs/WindowOpener.h"
+#include "geometry/SealPartPara.h"
 #include "machine/CardHooks.h"
 #include "serial/dialog/DlgSerialCtrl.h"
 #include "platform/mfc/MessageBox.h"
@@ -222,6 +223,29 @@ TEST(WindowOpener, LaterWindowsOpenOnlyOnceHandedIn) {
     ruviri::SetInfillParameterWindow({});
     ruviri::SetInformationSheetWindow({});
     EXPECT_FALSE(opener.HasWindow(Window::InfillParameters));
+}
+
+}  // namespace
+
+namespace {
+
+// The seal part entry of the document's "check" command: "not opened" until the dialog is handed
+// in, then the dialog on the curve's record.
+TEST(WindowOpener, SealPartEntryRunsTheDialogOnTheRecord) {
+    CWindowOpener opener;
+    CSealPartPara record;
+    record.m_circle_diameter_1 = 75;
+    EXPECT_FALSE(opener.HasWindow(IWindowOpener::Window::SealPart));
+    EXPECT_EQ(opener.RunSealPartDialog(record), IDCANCEL);
+    double seen = 0.0;
+    ruviri::SetSealPartWindow([&](QWidget*, const CSealPartPara& given) {
+        seen = given.m_circle_diameter_1;
+        return static_cast<int>(IDOK);
+    });
+    EXPECT_TRUE(opener.HasWindow(IWindowOpener::Window::SealPart));
+    EXPECT_EQ(opener.RunSealPartDialog(record), IDOK);
+    EXPECT_EQ(seen, 75.0);
+    ruviri::SetSealPartWindow({});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "tests/geometry/CompoundCurveTestSupport.h"
@@ -273,3 +274,99 @@ TEST_F(CurveTest, TheCurveAnswersTheEntityInterfaceWithConstants) {
 }
 
 }  // namespace
+
+namespace {
+
+// The orientation as the cleaned orientation path gives it, built in full.
+bool CleanedPathOrientation(CCompoundCurve& curve) {
+    ClipperLib::Path path;
+    BuildOrientationPath(&curve, path);
+    return ClipperLib::Area(path) >= 0.0;
+}
+
+// A closed chain (first vertex repeated) of the points, set without clean-up.
+void SetClosedChain(CCompoundCurve& curve, Points points) {
+    points.push_back(points.front());
+    DeleteDots(curve.m_aVertices);
+    for (const auto& [x, y] : points) {
+        curve.m_aVertices.Add(new CDot(x, y, 0));
+    }
+}
+
+}  // namespace
+
+// The orientation read from the raw area must be the cleaned path's on every outline: large ones,
+// ones within the clean distance of flat (slivers, tiny circles, zig-zags along a line, a figure
+// eight of equal halves) in both directions, and random outlines at every scale.
+TEST(CurveOrientation, TheRawAreaGivesTheCleanedPathsOrientation) {
+    auto circle = [](double cx, double cy, double r, int n, bool clockwise) {
+        Points p;
+        for (int i = 0; i < n; ++i) {
+            const double t = 2.0 * kPi * i / n * (clockwise ? -1.0 : 1.0);
+            p.emplace_back(cx + r * std::cos(t), cy + r * std::sin(t));
+        }
+        return p;
+    };
+    std::vector<Points> outlines = {
+        {{0, 0}, {10, 0}, {10, 10}, {0, 10}},
+        {{0, 0}, {0, 10}, {10, 10}, {10, 0}},
+        {{0, 0}, {10, 0}, {5, 0.004}},
+        {{0, 0}, {10, 0}, {5, -0.004}},
+        {{0, 0}, {10, 0}, {5, 0.02}},
+        {{0, 0}, {0.005, 0}, {0.005, 0.005}},
+        {{0, 0}, {1, 1}, {1, 0}, {0, 1}},
+        {{0, 0}, {2, 2}, {2, 0}, {0, 2.001}},
+        {{5200, 5200}, {5200.01, 5200}, {5200.01, 5200.012}},
+    };
+    for (const double r : {0.001, 0.004, 0.02, 0.1, 0.6, 1.5, 4.0, 300.0}) {
+        for (const bool clockwise : {false, true}) {
+            outlines.push_back(circle(1000.0, -20.0, r, 240, clockwise));
+            outlines.push_back(circle(0.0, 0.0, r, 7, clockwise));
+        }
+    }
+    Points zigzag;
+    for (int i = 0; i < 200; ++i) {
+        zigzag.emplace_back(i * 0.05, (i % 2) * 0.003);
+    }
+    zigzag.emplace_back(10, -0.001);
+    outlines.push_back(zigzag);
+    // Random outlines of 3 to 60 points, from a few micrometres to metres across, some squeezed
+    // flat in y.
+    std::uint64_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<double>(seed >> 11) / 9007199254740992.0;
+    };
+    for (int k = 0; k < 3000; ++k) {
+        const double size = std::pow(10.0, -2.5 + 6.0 * next());
+        const double flat = k % 3 == 0 ? std::pow(10.0, -6.0 * next()) : 1.0;
+        const int n = 3 + static_cast<int>(next() * 58);
+        Points p;
+        for (int i = 0; i < n; ++i) {
+            p.emplace_back(100.0 + size * next(), -50.0 + size * flat * next());
+        }
+        outlines.push_back(p);
+    }
+    int flatOnes = 0;
+    for (std::size_t k = 0; k < outlines.size(); ++k) {
+        SCOPED_TRACE(k);
+        CCompoundCurve curve;
+        SetClosedChain(curve, outlines[k]);
+        const bool expected = CleanedPathOrientation(curve);
+        ClipperLib::Path cleaned;
+        BuildOrientationPath(&curve, cleaned);
+        flatOnes += cleaned.empty() ? 1 : 0;
+        EXPECT_EQ(OrientationPathIsCounterClockwise(&curve), expected);
+        EXPECT_EQ(curve.IsCounterClockwiseOrOpen(), expected);
+    }
+    // Some outlines are cleaned away entirely and read as counter-clockwise.
+    EXPECT_GT(flatOnes, 0);
+
+    // An open curve and one of two points count as counter-clockwise.
+    CCompoundCurve open;
+    for (const auto& [x, y] : Points{{0, 0}, {10, 0}, {10, 10}}) {
+        open.m_aVertices.Add(new CDot(x, y, 0));
+    }
+    EXPECT_TRUE(OrientationPathIsCounterClockwise(&open));
+    EXPECT_TRUE(OrientationPathIsCounterClockwise(nullptr));
+}

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <numbers>
+#include <set>
+#include <thread>
+#include <vector>
 
 #include "geometry/Box3D.h"
 #include "geometry/Dot.h"
@@ -292,3 +295,57 @@ TEST(Box3D, Transforms) {
 }
 
 }  // namespace
+
+// Threads that make and free dots side by side (as the import's curve building does) each get dots
+// of their own: no dot is handed out twice while it lives, whichever thread freed it before, and
+// the dots a thread kept when it ended serve the threads after it.
+TEST(Dot, DotsMadeAndFreedOnManyThreadsAreNeverHandedOutTwice) {
+    constexpr int kThreads = 4;
+    constexpr int kDots = 20000;
+    std::vector<std::vector<CDot*>> kept(kThreads);
+    for (int round = 0; round < 2; ++round) {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([t, &kept] {
+                std::vector<CDot*> made;
+                for (int i = 0; i < kDots; ++i) {
+                    made.push_back(new CDot(t, i, 0));
+                    // Every third dot goes again at once, so the thread reuses what it freed.
+                    if (i % 3 == 2) {
+                        delete made.back();
+                        made.pop_back();
+                    }
+                }
+                // Half the rest is freed here; the other half by the main thread later.
+                for (std::size_t i = 0; i < made.size(); i += 2) {
+                    delete made[i];
+                    made[i] = nullptr;
+                }
+                for (CDot* dot : made) {
+                    if (dot != nullptr) {
+                        kept[t].push_back(dot);
+                    }
+                }
+            });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+    }
+    std::set<const CDot*> distinct;
+    std::size_t total = 0;
+    for (int t = 0; t < kThreads; ++t) {
+        for (const CDot* dot : kept[t]) {
+            ++total;
+            distinct.insert(dot);
+            ASSERT_EQ(dot->m_dX, t);
+            ASSERT_EQ(dot->m_dZ, 0);
+        }
+    }
+    EXPECT_EQ(distinct.size(), total);
+    for (std::vector<CDot*>& dots : kept) {
+        for (CDot* dot : dots) {
+            delete dot;
+        }
+    }
+}

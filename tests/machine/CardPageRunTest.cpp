@@ -344,7 +344,6 @@ TEST_F(PageRun, AMarkOrAReverseCaptureIsRefusedBeforeAnythingMoves) {
     const Case cases[] = {
         {"mark", true, nullptr},
         {"reverse capture", false, &MachineParameters::m_bEnableReverseCaptureFun},
-        {"side search", false, &MachineParameters::m_bStartSearchSideFunction},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -368,6 +367,92 @@ TEST_F(PageRun, AMarkOrAReverseCaptureIsRefusedBeforeAnythingMoves) {
         g_bFrameTraceRequest = 0;
     }
     card.m_Para.m_bEnableReverseCaptureFun = card.m_Para.m_bStartSearchSideFunction = 0;
+}
+
+// With the side search on, the page's job is moved onto the sheet that the distance sensor finds
+// before it is cut, and put back when the page ends.
+TEST_F(PageRun, TheSideSearchCutsTheJobWhereTheSheetLiesAndPutsItBackAfterwards) {
+    MachineParameters& p = card.m_Para;
+    p.m_iHeightPort = 2;
+    p.m_dMaterialThickness = 3.0;
+    p.m_dSensorDetectVel = 0.5;
+    p.m_dTableOriginX = 50;
+    p.m_dTableOriginY = 60;
+    p.m_bStartSearchSideFunction = 1;
+    ruviri::gts::DistanceSensor sensor;
+    sensor.channel = 2;
+    sensor.pulsesPerMmX = sensor.pulsesPerMmY = 1000.0;
+    sim.SetDistanceSensor(sensor);
+    // The sheet lies 5 mm right of and 3 mm above where the job assumes it.
+    sim.AddMaterial(ruviri::gts::Material{55, 63, 700, 600, 3.0});
+    CCompoundCurve* square = AddSquare(100, 100, 100);
+    sim.SetPhysicalPosition(1, 50'000);
+    sim.SetPhysicalPosition(2, 60'000);
+    card.UpdatePositions();
+    // What the job looks like when the cut begins.
+    std::vector<std::pair<double, double>> whileCutting;
+    ruviri::CardOperatorHooks hooks = panels.Hooks();
+    hooks.setCutCount = [&](int) {
+        for (INT_PTR i = 0; i < square->m_aVertices.GetSize(); ++i)
+            whileCutting.emplace_back(square->m_aVertices[i]->m_dX, square->m_aVertices[i]->m_dY);
+    };
+    const ruviri::CardOperatorHooks before = ruviri::SetCardOperatorHooks(hooks);
+    answers = {IDYES};
+    card.RunCuttingPage(1, nullptr);
+    ruviri::SetCardOperatorHooks(before);
+    p.m_bStartSearchSideFunction = 0;
+
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0].text, Text(658));
+    EXPECT_EQ(boxes[0].flags & MB_SYSTEMMODAL, static_cast<unsigned>(MB_SYSTEMMODAL));
+    ASSERT_EQ(whileCutting.size(), 5u);
+    const double square0[5][2] = {{100, 100}, {200, 100}, {200, 200}, {100, 200}, {100, 100}};
+    for (std::size_t i = 0; i < whileCutting.size(); ++i) {
+        EXPECT_NEAR(whileCutting[i].first, square0[i][0] + 5, 0.05) << i;
+        EXPECT_NEAR(whileCutting[i].second, square0[i][1] + 3, 0.05) << i;
+        EXPECT_EQ(square->m_aVertices[static_cast<INT_PTR>(i)]->m_dX, square0[i][0]) << i;
+        EXPECT_EQ(square->m_aVertices[static_cast<INT_PTR>(i)]->m_dY, square0[i][1]) << i;
+    }
+    // The sheet rectangle moved with the sheet.
+    EXPECT_NEAR(card.m_rcSheet.m_dMinX, 55, 0.05);
+    EXPECT_NEAR(card.m_rcSheet.m_dMinY, 63, 0.05);
+    EXPECT_FALSE(sim.JournalCopy().segments.empty());
+}
+
+TEST_F(PageRun, ADeclinedOrFailedSideSearchCutsNothing) {
+    struct Case {
+        const char* what;
+        int answer;
+        const char* shown;
+    };
+    const Case cases[] = {{"declined", IDNO, nullptr}, {"no sheet under the head", IDYES, "Fail！"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewDocument();
+        boxes.clear();
+        MachineParameters& p = card.m_Para;
+        p.m_iHeightPort = 2;
+        p.m_bStartSearchSideFunction = 1;
+        p.m_dTableOriginX = 50;
+        p.m_dTableOriginY = 60;
+        AddSquare(100, 100, 100);
+        sim.SetPhysicalPosition(1, 50'000);
+        sim.SetPhysicalPosition(2, 60'000);
+        sim.ClearJournal();
+        answers = {c.answer};
+        card.RunCuttingPage(1, nullptr);
+        p.m_bStartSearchSideFunction = 0;
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes[0].text, Text(658));
+        if (c.shown != nullptr) {
+            ASSERT_EQ(boxes.size(), 2u) << boxes.back().text;
+            EXPECT_EQ(boxes[1].text, c.shown);
+        } else {
+            EXPECT_EQ(boxes.size(), 1u);
+        }
+        EXPECT_EQ(g_bStopRequest.load(), 1);
+        EXPECT_EQ(sim.JournalCopy().CountCalls(GtsCall::LnXYZ), 0u);
+    }
 }
 
 // The tape head lays a piece along every edge of its curves, each cut off by the tape output.

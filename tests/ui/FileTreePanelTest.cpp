@@ -2,9 +2,12 @@
 // open, import and delete, and the job codes.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,7 +15,10 @@
 #include "app/DrawingImport.h"
 #include "app/RuviRIDoc.h"
 #include "controls/TreeCtrlEx.h"
+#include "geometry/CompoundCurve.h"
+#include "machine/NewMotionCard.h"
 #include "tests/ui/LeftPanelsTestSupport.h"
+#include "ui/Application.h"
 #include "ui/DlgLeft2.h"
 #include "ui/MachinedFiles.h"
 
@@ -283,6 +289,34 @@ TEST_F(FileTreePanel, TheMissingWindowsSaySo) {
     SetFolderChooser(previous);
     EXPECT_EQ(QString::fromUtf8(card.m_Para.m_strOpenFilePath.GetString()), chosen);
     EXPECT_EQ(panel->findChild<QLineEdit*>("1711")->text(), chosen);
+}
+
+// The code an information sheet prints, typed into the part-code entry, makes the round part
+// again at the table origin through the seal part dialog's generator.
+TEST_F(FileTreePanel, APrintedPartCodeMakesThePartAgain) {
+    Make();
+    g_pMotionCard = &card;
+    card.m_Para.m_dTableOriginX = 12.0;
+    card.m_Para.m_dTableOriginY = 34.0;
+    ruviri::InstallSealPartDialogs();
+    auto* entry = panel->findChild<QLineEdit*>("1709");
+    entry->setText("Morvane_100.00_80.00_60.00_4_10.00_2.00");
+    QTest::keyClick(entry, Qt::Key_Return);
+    g_pMotionCard = nullptr;
+    EXPECT_TRUE(boxes.empty());
+    ASSERT_EQ(doc.m_arrCurves.GetSize(), 6) << "outer, inner and four holes";
+    std::vector<std::pair<double, double>> circles;  // (radius, distance of the centre from (62, 84))
+    for (INT_PTR i = 0; i < doc.m_arrCurves.GetSize(); ++i) {
+        const CBox3D box = doc.m_arrCurves[i]->GetBoundingRect(true);
+        const double cx = (box.m_dMinX + box.m_dMaxX) / 2.0 - 62.0;
+        const double cy = (box.m_dMinY + box.m_dMaxY) / 2.0 - 84.0;
+        circles.emplace_back(std::round((box.m_dMaxX - box.m_dMinX) / 2.0), std::round(std::hypot(cx, cy)));
+    }
+    std::sort(circles.begin(), circles.end());
+    EXPECT_EQ(circles,
+              (std::vector<std::pair<double, double>>{{5, 40}, {5, 40}, {5, 40}, {5, 40}, {30, 0}, {50, 0}}));
+    EXPECT_EQ(card.m_Para.m_dMaterialThickness, 2.0);
+    SetFileTreeWindows({});
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ struct ImportWatch {
     int lastPhase = -1;
     int lastPercent = -1;
     qint64 stillSince = 0;
-    std::string stillAt;  // the step and percentage that stood longest
+    std::string stillAt;    // the step and percentage that stood longest
     std::string blockedAt;  // the step and percentage at the end of the longest block
 };
 
@@ -199,18 +199,21 @@ TEST_F(LargeImport, HundredThousandEntitiesKeepTheWindowAnswering) {
 }
 
 // A cancel in each step that offers it leaves the job as it was: its curves and its title. The
-// steps that put the curves into the job offer none.
+// steps that put the curves into the job offer none, and say so beside their names; an import that
+// is not cancelled brings its curves in.
 TEST_F(LargeImport, CancelInEachStepLeavesTheJobAsItWas) {
     Start(1);
     const std::string path = Drawing(20000);
     struct Case {
         const char* name;
-        bool open;  // File > Open, else the import beside the job
-        ImportPhase phase;
+        bool open;          // File > Open, else the import beside the job
+        ImportPhase phase;  // kNone: no cancel
     };
     for (const Case& c : {Case{"open, reading", true, ImportPhase::kReading},
+                          Case{"open, converting", true, ImportPhase::kConverting},
                           Case{"import, reading", false, ImportPhase::kReading},
-                          Case{"import, converting", false, ImportPhase::kConverting}}) {
+                          Case{"import, converting", false, ImportPhase::kConverting},
+                          Case{"open, to its end", true, ImportPhase::kNone}}) {
         SCOPED_TRACE(c.name);
         Document().SetModifiedFlag(FALSE);
         Document().OnNewDocument();
@@ -223,6 +226,8 @@ TEST_F(LargeImport, CancelInEachStepLeavesTheJobAsItWas) {
             m_chosen.push_back(path);
         bool pressed = false;
         bool offeredLater = false;
+        bool greyedUnnamed = false;
+        int greyedSteps = 0;
         ImportWatch watch;
         ASSERT_TRUE(RunImport(
             [&] {
@@ -233,18 +238,39 @@ TEST_F(LargeImport, CancelInEachStepLeavesTheJobAsItWas) {
             },
             watch,
             [&] {
+                CDlgProgressBar& dialog = View().m_dlgProgress;
+                if (!dialog.isVisible())
+                    return;
+                // The dialog's own tick, so that its button and text follow the step at once; the
+                // step may change under it.
+                const ImportPhase step = CurrentImportPhase();
+                dialog.Tick();
+                const bool steady = CurrentImportPhase() == step;
                 QPushButton* cancel = CancelButton();
-                if (!pressed && CurrentImportPhase() == c.phase && View().m_dlgProgress.isVisible() &&
+                if (!pressed && c.phase != ImportPhase::kNone && CurrentImportPhase() == c.phase &&
                     cancel->isEnabled()) {
                     QTest::mouseClick(cancel, Qt::LeftButton);
                     pressed = true;
                 }
-                if (!ImportCanBeCancelled() && View().m_dlgProgress.isVisible() && cancel->isEnabled())
-                    offeredLater = true;
+                if (steady && (step == ImportPhase::kHandOver || step == ImportPhase::kContours)) {
+                    offeredLater = offeredLater || cancel->isEnabled();
+                    const QString text = dialog.findChild<QLabel*>("phase")->text();
+                    greyedUnnamed =
+                        greyedUnnamed || !text.endsWith(", cannot be cancelled") || !text.contains("of 4)");
+                    ++greyedSteps;
+                }
             }));
         QTest::qWait(100);
-        EXPECT_TRUE(pressed);
+        EXPECT_EQ(pressed, c.phase != ImportPhase::kNone);
         EXPECT_FALSE(offeredLater);
+        EXPECT_FALSE(greyedUnnamed);
+        if (c.phase == ImportPhase::kNone) {
+            EXPECT_GT(greyedSteps, 0);
+            EXPECT_EQ(Document().m_arrCurves.GetSize(), 20000);
+            EXPECT_NE(Frame().windowTitle(), title);
+            EXPECT_FALSE(View().m_dlgProgress.isVisible());
+            continue;
+        }
         ASSERT_EQ(Document().m_arrCurves.GetSize(), 1);
         EXPECT_EQ(Document().m_arrCurves[0], kept);
         EXPECT_EQ(Frame().windowTitle(), title);

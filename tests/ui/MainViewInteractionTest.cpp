@@ -26,6 +26,7 @@
 #include "app/AppKeyFilter.h"
 #include "app/RuviRIApp.h"
 #include "base/LangTable.h"
+#include "dialogs/WindowOpener.h"
 #include "geometry/Arc.h"
 #include "geometry/Ellipse.h"
 #include "geometry/Entity.h"
@@ -1246,6 +1247,8 @@ TEST_F(MainViewInteraction, EachKeyRunsItsCommandOnce) {
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << c.command;
     }
     // Alt+P is the greyed print command's key and the "Parameter(&P)" title's: the menu opens.
+    // (The program's start-up hands the print command its information sheet; taken away here.)
+    ruviri::SetInformationSheetWindow({});
     viewCommands.clear();
     QTest::keyClick(frame.windowHandle(), Qt::Key_P, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000));

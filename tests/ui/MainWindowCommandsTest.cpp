@@ -28,6 +28,7 @@
 
 #include "app/DocDisplayState.h"
 #include "app/RuviRIDoc.h"
+#include "dialogs/WindowOpener.h"
 #include "tests/ui/OperatorRoadSupport.h"
 
 namespace {
@@ -152,6 +153,9 @@ protected:
 // An item is enabled exactly while a handler answers its command; the greyed ones are the items
 // whose window comes later, and the README names them.
 TEST_F(MainWindowCommands, EveryItemIsAnsweredOrGreyedForAWindowStillToCome) {
+    // The seal part windows, as the program's start-up installs them: Print is built.
+    ruviri::InstallWindowOpener();
+    ruviri::InstallSealPartDialogs();
     Start(1);
     const std::vector<Item> items = AllItems();
     ASSERT_GT(items.size(), 80u);
@@ -176,9 +180,9 @@ TEST_F(MainWindowCommands, EveryItemIsAnsweredOrGreyedForAWindowStillToCome) {
         }
     }
     for (unsigned command :
-         {57600u, 32779u, 33211u, 32992u, 33336u, 57664u, 33207u, 33341u, 33350u, 33039u, 33040u,
-          33172u, 33092u, 33022u, 33027u, 33258u, 33041u, 33043u, 33237u, 33238u, 33236u, 33158u,
-          33299u, 33334u, 33271u, 33272u, 33273u, 33274u, 33332u, 33333u, 33219u, 33221u, 33223u})
+         {57600u, 32779u, 33211u, 32992u, 33336u, 57664u, 33207u, 33341u, 33350u, 33039u, 33040u, 33172u,
+          33092u, 33022u, 33027u, 33258u, 33041u, 33043u, 33237u, 33238u, 33236u, 33158u, 33299u, 33334u,
+          33271u, 33272u, 33273u, 33274u, 33332u, 33333u, 33219u, 33221u, 33223u, 33194u})
         EXPECT_EQ(greyed.count(command), 0u) << command << " is built and must be enabled";
 }
 
@@ -225,7 +229,10 @@ TEST_F(MainWindowCommands, EveryShortcutHintIsAWorkingKeyOfItsItem) {
         }
     }
     EXPECT_GT(hints, 15);
-    // The Parameter menu's title key, once the print command that shares it is greyed.
+    // The Parameter menu's title key, once the print command that shares it is greyed (its
+    // information sheet taken away).
+    ruviri::SetInformationSheetWindow({});
+    View().RefreshAcceleratorStates();
     if (PressUntil(Qt::Key_P, Qt::AltModifier, [] { return QApplication::activePopupWidget() != nullptr; })) {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);

@@ -69,7 +69,11 @@ TEST_F(MainWindow, StartsWithFivePanesAndThreeDocks) {
 
     QStatusBar* bar = frame.statusBar();
     EXPECT_EQ(bar->objectName(), "59393");
-    const char* texts[4] = {"mouse pos", "Ready", "size info", "cut time"};
+    // The job monitor writes the job's time into the last pane from its first tick on.
+    const QString jobTime = QString::fromUtf8(GetLangText(678).GetString()) + ": 0H 0M 0S";
+    const QString texts[4] = {"mouse pos", "Ready", "size info", jobTime};
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return bar->findChild<QLabel*>(QString::number(132))->text() == jobTime; }, 2000));
     for (int pane = 0; pane < 4; ++pane) {
         auto* label = bar->findChild<QLabel*>(QString::number(129 + pane));
         ASSERT_NE(label, nullptr) << pane;
@@ -1328,6 +1332,274 @@ TEST_F(MainWindow, BatchedPlainCurvesLookTheSameAsCurvesDrawnOneByOne) {
                 different += batched.pixel(x, y) != single.pixel(x, y) ? 1 : 0;
         EXPECT_EQ(different, 0) << zoom;
     }
+}
+
+// A closed circle of many vertices, as an imported circle comes in.
+CCompoundCurve* CircleCurve(double x, double y, double radius, int cutter, int vertices = 260) {
+    auto* curve = new CCompoundCurve;
+    for (int i = 0; i <= vertices; ++i) {
+        const double a = 2.0 * M_PI * (i % vertices) / vertices;
+        curve->m_aVertices.Add(new CDot(x + radius * std::cos(a), y + radius * std::sin(a), 0));
+    }
+    curve->TestClosed();
+    curve->GetBoundingRect(true);
+    curve->m_bCCW = curve->IsCounterClockwiseOrOpen() ? 1 : 0;
+    curve->BuildAreaPath();
+    curve->UpdateDirectionMarks();
+    curve->BuildDrawBuffers();
+    curve->m_nLayer = cutter;
+    curve->m_bOuter = 1;
+    curve->m_bReady = 1;
+    return curve;
+}
+
+// The pixels of a that differ from b and whose colour b shows nowhere within one pixel, leaving out
+// those that free marks.
+int PixelsAPixelAway(const QImage& a, const QImage& b, const std::vector<bool>& free) {
+    int stray = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb colour = a.pixel(x, y);
+            if (colour == b.pixel(x, y) || free[static_cast<std::size_t>(y * a.width() + x)])
+                continue;
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx) {
+                    const int px = x + dx, py = y + dy;
+                    near =
+                        px >= 0 && py >= 0 && px < b.width() && py < b.height() && b.pixel(px, py) == colour;
+                }
+            stray += near ? 0 : 1;
+        }
+    return stray;
+}
+
+// A band's chain keeps the ends and a part of the vertices in their order, and every vertex it
+// leaves out lies within the band's tolerance of it; a closed curve smaller than the tolerance
+// keeps a vertex beside its ends, so that it still shows.
+TEST(PlainCurveBatchThinning, LeftOutVerticesLieWithinTheTolerance) {
+    auto circle = [](double radius, int n) {
+        std::vector<float> chain;
+        for (int i = 0; i <= n; ++i) {
+            const double a = 2.0 * M_PI * (i % n) / n;
+            chain.insert(chain.end(), {static_cast<float>(radius * std::cos(a)),
+                                       static_cast<float>(radius * std::sin(a)), 0.0f});
+        }
+        return chain;
+    };
+    std::vector<float> zigzag;
+    for (int i = 0; i < 200; ++i)
+        zigzag.insert(zigzag.end(),
+                      {static_cast<float>(i), static_cast<float>(i % 2 == 0 ? 0.0 : 0.3 + i % 7), 0.0f});
+    struct Case {
+        const char* name;
+        std::vector<float> chain;
+        double tolerance;
+        std::size_t mostKept;  // vertices
+    };
+    const std::vector<Case> cases = {
+        {"circle", circle(100.0, 260), 0.5, 80},
+        {"circle seen far", circle(10.0, 260), 2.0, 10},
+        {"circle under the tolerance", circle(0.1, 260), 1.0, 3},
+        {"square", {0, 0, 0, 10, 0, 0, 10, 10, 0, 0, 10, 0, 0, 0, 0}, 0.5, 5},
+        {"zigzag", zigzag, 1.0, 200},
+        // The vertex after the bump lies near it but farther from the chord than the tolerance.
+        {"bump", {0, 0, 0, 5, 0.99f, 0, 5, 1.89f, 0, 10, 0, 0, 15, -5, 0, 20, 0, 0}, 1.0, 6},
+        {"every vertex", circle(5.0, 50), 0.0, 51},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> out;
+        PlainCurveBatch::AppendThinned(c.chain, c.tolerance, out);
+        const std::size_t n = c.chain.size() / 3, m = out.size() / 3;
+        ASSERT_GE(m, 2u);
+        EXPECT_LE(m, c.mostKept);
+        if (c.tolerance == 0.0) {
+            EXPECT_EQ(out, c.chain);
+        }
+        EXPECT_TRUE(std::equal(out.begin(), out.begin() + 3, c.chain.begin()));
+        EXPECT_TRUE(std::equal(out.end() - 3, out.end(), c.chain.end() - 3));
+        if (n > 2 && c.chain[0] == c.chain[c.chain.size() - 3] && c.chain[1] == c.chain[c.chain.size() - 2]) {
+            EXPECT_GE(m, 3u) << "a closed curve keeps a vertex beside its ends";
+        }
+        // Kept vertices in order, each left-out one within the tolerance of the segment between
+        // the kept vertices around it.
+        std::size_t next = 0;
+        std::size_t previousKept = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const float* p = &c.chain[i * 3];
+            if (next < m && std::equal(p, p + 3, &out[next * 3])) {
+                previousKept = next++;
+                continue;
+            }
+            ASSERT_LT(next, m) << "vertex " << i << " after the last kept one";
+            const float* a = &out[previousKept * 3];
+            const float* b = &out[next * 3];
+            const double ux = b[0] - a[0], uy = b[1] - a[1];
+            const double length = ux * ux + uy * uy;
+            double dx = p[0] - a[0], dy = p[1] - a[1];
+            if (length > 0.0) {
+                const double t = std::clamp((dx * ux + dy * uy) / length, 0.0, 1.0);
+                dx -= t * ux;
+                dy -= t * uy;
+            }
+            EXPECT_LE(std::hypot(dx, dy), c.tolerance + 1e-4) << "vertex " << i;
+        }
+        EXPECT_EQ(next, m) << "every kept vertex is one of the chain's, in order";
+    }
+}
+
+// Seen from far, the batch draws each small curve from the few vertices that its pixels can show;
+// the picture stays that of every curve drawing all its vertices itself to within a pixel, for
+// curves from smaller than a pixel to large ones, with and without a head, filled, selected (stippled) and
+// the one being edited (green). Close up every vertex is drawn again.
+TEST_F(MainWindow, ThinnedBatchesOfAFarViewLookTheSameToWithinAPixel) {
+    ShowFrame();
+    MachineParameters& para = ruviri::InitMachineCard().m_Para;
+    para.m_color_assign[1] = RGB(0, 200, 255);
+    const double radii[] = {0.3, 0.9, 2.2, 4.0, 9.0, 30.0};
+    int k = 0;
+    CCompoundCurve* edited = nullptr;
+    for (int row = 0; row < 12; ++row)
+        for (int column = 0; column < 24; ++column, ++k) {
+            const double x = 150.0 + column * 75.0;
+            const double y = 150.0 + row * 110.0;
+            const int cutter = k % 7 == 0 ? -1 : k % 5 == 0 ? 3 : k % 2;
+            CCompoundCurve* curve = k % 4 == 3 ? SquareCurve(x, y, radii[k % 6], cutter)
+                                               : CircleCurve(x, y, radii[(k / 2) % 6], cutter);
+            if (k % 11 == 0)
+                curve->m_bSelected = 1;
+            if (k == 40)
+                edited = curve;
+            m_document->m_arrCurves.Add(curve);
+        }
+    // Large circles, on which a chain straying more than half a pixel would show.
+    m_document->m_arrCurves.Add(CircleCurve(700, 600, 60.0, 0));
+    m_document->m_arrCurves.Add(CircleCurve(412, 315, 25.0, 1));
+    m_document->m_pEditCurve = edited;
+    m_document->RebuildPages();
+    View().OnFitTable();
+    const double fitted = View().GetZoom();
+    for (const double zoom : {fitted, fitted * 3.0, fitted * 40.0}) {
+        SCOPED_TRACE(zoom);
+        CentreOn(zoom == fitted ? 1000 : 400, zoom == fitted ? 800 : 300, zoom);
+        View().SetBatchPlainCurves(true);
+        const QImage batched = Grab();
+        const std::size_t drawn = View().PlainCurves().DrawnVertexCount();
+        const std::size_t full = View().PlainCurves().FullVertexCount();
+        View().SetBatchPlainCurves(false);
+        const QImage single = Grab();
+        View().SetBatchPlainCurves(true);
+        const std::string suffix = zoom == fitted ? "far" : zoom == fitted * 3.0 ? "middle" : "close";
+        SaveScreenshot(batched, "main_view_thinned_" + suffix);
+        SaveScreenshot(single, "main_view_thinned_one_by_one_" + suffix);
+        ASSERT_EQ(batched.size(), single.size());
+        // A curve smaller than two pixels lights a pixel or two, or none, as the rasterizer's rule
+        // for lines shorter than a pixel falls; the thinned chain may fall the other way there, in
+        // the curve's own pixels. A selected curve's dashes start where the rasterizer's count of
+        // its pixels puts them, which a shorter chain moves along the curve. Everywhere else both
+        // pictures agree to within a pixel.
+        const int width = batched.width();
+        std::vector<bool> tiny(static_cast<std::size_t>(width * batched.height()), false);
+        std::vector<bool> selected = tiny;
+        int tinyCurves = 0;
+        for (INT_PTR i = 0; i < m_document->m_arrCurves.GetSize(); ++i) {
+            const CCompoundCurve& curve = *m_document->m_arrCurves[i];
+            const QPointF low = Screen(curve.m_box.m_dMinX, curve.m_box.m_dMinY);
+            const QPointF high = Screen(curve.m_box.m_dMaxX, curve.m_box.m_dMaxY);
+            const bool small = std::fabs(high.x() - low.x()) < 2.0 && std::fabs(high.y() - low.y()) < 2.0;
+            if (!small && curve.m_bSelected == 0)
+                continue;
+            tinyCurves += small ? 1 : 0;
+            std::vector<bool>& mask = small ? tiny : selected;
+            for (int y = static_cast<int>(std::min(low.y(), high.y())) - 2;
+                 y <= static_cast<int>(std::max(low.y(), high.y())) + 2; ++y)
+                for (int x = static_cast<int>(std::min(low.x(), high.x())) - 2;
+                     x <= static_cast<int>(std::max(low.x(), high.x())) + 2; ++x)
+                    if (x >= 0 && y >= 0 && x < width && y < batched.height())
+                        mask[static_cast<std::size_t>(y * width + x)] = true;
+        }
+        std::vector<bool> free = tiny;
+        for (std::size_t i = 0; i < free.size(); ++i)
+            free[i] = free[i] || selected[i];
+        EXPECT_EQ(PixelsAPixelAway(batched, single, free), 0) << tinyCurves << " curves under two pixels";
+        EXPECT_EQ(PixelsAPixelAway(single, batched, free), 0) << tinyCurves << " curves under two pixels";
+        // The selected curves show dashed on their outline: each dash pixel within a pixel of the
+        // outline that the curves draw unselected, and about as many dash pixels as the curves' own
+        // dashes have.
+        std::vector<CCompoundCurve*> chosen;
+        for (INT_PTR i = 0; i < m_document->m_arrCurves.GetSize(); ++i)
+            if (m_document->m_arrCurves[i]->m_bSelected != 0) {
+                chosen.push_back(m_document->m_arrCurves[i]);
+                chosen.back()->m_bSelected = 0;
+            }
+        View().SetBatchPlainCurves(false);
+        const QImage outline = Grab();
+        View().SetBatchPlainCurves(true);
+        for (CCompoundCurve* curve : chosen)
+            curve->m_bSelected = 1;
+        // A selected fill takes the inverse colour: a dash is any colour on the outline.
+        const QRgb background = single.pixel(0, single.height() - 1);
+        int dashes = 0, ownDashes = 0, offOutline = 0;
+        for (std::size_t i = 0; i < selected.size(); ++i) {
+            if (!selected[i] || tiny[i])
+                continue;
+            const int x = static_cast<int>(i) % width, y = static_cast<int>(i) / width;
+            ownDashes += single.pixel(x, y) != background ? 1 : 0;
+            if (batched.pixel(x, y) == background)
+                continue;
+            ++dashes;
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx) {
+                    const int px = x + dx, py = y + dy;
+                    near = px >= 0 && py >= 0 && px < width && py < outline.height() &&
+                           outline.pixel(px, py) != background;
+                }
+            offOutline += near ? 0 : 1;
+        }
+        EXPECT_EQ(offOutline, 0) << "dash pixels off the outline";
+        if (zoom != fitted * 40.0) {
+            EXPECT_GT(ownDashes, 0);
+        }
+        EXPECT_NEAR(dashes, ownDashes, ownDashes * 0.25);
+        if (zoom == fitted) {
+            EXPECT_LT(drawn * 4, full) << "seen whole, the small circles draw a few vertices each";
+        }
+    }
+    m_document->m_pEditCurve = nullptr;
+}
+
+// A job of a million vertices builds its batch over its first frames, each returning to the window
+// (the records, then the zoom band's arrays), and draws it in the frame after without being asked
+// again; a zoom then needs one frame.
+TEST_F(MainWindow, ALargeJobsBatchIsBuiltOverFramesThatEachReturnToTheWindow) {
+    ShowFrame();
+    for (int k = 0; k < 4000; ++k)
+        m_document->m_arrCurves.Add(CircleCurve(150.0 + (k % 80) * 22.0, 150.0 + (k / 80) * 22.0, 8.0, 0));
+    m_document->RebuildPages();
+    View().OnFitTable();
+    int frames = 0;
+    std::vector<std::size_t> drawn;
+    QObject::connect(&View(), &QOpenGLWidget::frameSwapped, &View(), [&] {
+        ++frames;
+        drawn.push_back(View().PlainCurves().DrawnVertexCount());
+    });
+    View().update();
+    QElapsedTimer clock;
+    clock.start();
+    while ((drawn.empty() || drawn.back() == 0 || View().PlainCurves().Building()) && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_GE(View().PlainCurves().FullVertexCount(), 1000000u);
+    ASSERT_GE(drawn.size(), 3u);
+    EXPECT_EQ(drawn[0], 0u) << "the first frame makes the records";
+    EXPECT_EQ(drawn[1], 0u) << "the second builds the band's arrays";
+    EXPECT_GT(drawn.back(), 0u);
+    EXPECT_FALSE(View().PlainCurves().Building());
+    EXPECT_TRUE(ColourNear(Grab(), Screen(158, 150).x(), Screen(158, 150).y(), kMagenta));
+    CentreOn(500, 500, View().GetZoom() * 3.0);
+    Grab();
+    EXPECT_GT(View().PlainCurves().DrawnVertexCount(), 0u) << "a zoom draws in its own frame";
 }
 
 // The batch's buffers are built once: frames of an unchanged job (a zoom, a pan, a selection) draw

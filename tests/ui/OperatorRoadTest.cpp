@@ -6,10 +6,15 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -20,11 +25,16 @@
 #include "app/CardCommands.h"
 #include "app/DocDisplayState.h"
 #include "app/RuviRIDoc.h"
+#include "dialogs/DialogSealPart.h"
+#include "dialogs/DlgSealPartInfoOutput.h"
 #include "dialogs/WindowOpener.h"
+#include "geometry/CompoundCurve.h"
 #include "machine/RunFlags.h"
 #include "serial/dialog/DlgSerialCtrl.h"
 #include "tests/ui/OperatorRoadSupport.h"
+#include "ui/DlgLeftControl.h"
 #include "ui/FileDialogsQt.h"
+#include "ui/MainFrame.h"
 
 namespace {
 
@@ -126,8 +136,10 @@ TEST_P(OperatorRoad, FromTheCommandLineThroughTheRunToTheReopenedJob) {
     std::condition_variable holdChanged;
     bool held = false;
     bool released = false;
-    // The view's poll of the machine's inputs calls the card, which waits while its clock is held.
+    // The view's poll of the machine's inputs and its job monitor call the card, which waits while
+    // its clock is held.
     View().MachineInputPollTimer().stop();
+    View().JobMonitorTimer().stop();
     m_sim->Schedule(m_sim->Now() + 2'000'000, [&](ruviri::gts::SimCard&) {
         std::unique_lock<std::mutex> lock(holdMutex);
         held = true;
@@ -149,6 +161,7 @@ TEST_P(OperatorRoad, FromTheCommandLineThroughTheRunToTheReopenedJob) {
     if (!holding) {
         release();
         View().MachineInputPollTimer().start();
+        View().JobMonitorTimer().start();
     }
     ASSERT_TRUE(holding) << "the job did not run two seconds";
     EXPECT_TRUE(WaitForStatus(kTextRunning, 5000)) << StatusText().toStdString();
@@ -156,6 +169,7 @@ TEST_P(OperatorRoad, FromTheCommandLineThroughTheRunToTheReopenedJob) {
     Press(Qt::Key_F5);
     release();
     View().MachineInputPollTimer().start();
+    View().JobMonitorTimer().start();
     const std::string question = GetLangText(kTextPauseQuestion).GetString();
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
@@ -331,6 +345,92 @@ TEST_F(CoderInTheWindow, ThePrinterItemShowsTheOneCoderWindow) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, 5000));
     EXPECT_EQ(ruviri::CoderWindow(), window);
     ruviri::DestroyCoderWindow();
+}
+
+}  // namespace
+
+namespace {
+
+using SealPartInTheWindow = road_test::MainWindowShellFixture;
+
+// The tool-button bar's seal part button opens the seal part dialog; the sizes typed there become
+// a part in the view, and the document's print command prints the job's sheet.
+TEST_F(SealPartInTheWindow, TheSealPartButtonAddsAPartThatThePrintCommandPrints) {
+    ruviri::InstallWindowOpener();
+    ruviri::InstallSealPartDialogs();
+    Start(1);
+    QToolButton* button = Frame().ToolBar()->Button(1742);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled());
+    bool typed = false;
+    QTimer::singleShot(0, [&] {
+        if (!QTest::qWaitFor(
+                [] { return qobject_cast<CDialogSealPart*>(QApplication::activeModalWidget()) != nullptr; },
+                5000))
+            return;
+        auto* dialog = qobject_cast<CDialogSealPart*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        dialog->findChild<QRadioButton*>("1054")->click();
+        for (auto [id, text] : {std::pair{1397, "DN80"},
+                                {1387, "160"},
+                                {1389, "90"},
+                                {1388, "130"},
+                                {1385, "14"},
+                                {1386, "8"},
+                                {1384, "45"},
+                                {1383, "10"},
+                                {1390, "2"},
+                                {1391, "1"}})
+            dialog->findChild<QLineEdit*>(QString::number(id))->setText(text);
+        QTest::mouseClick(dialog->findChild<QLabel*>("1743"), Qt::LeftButton);
+        QTest::qWait(250);
+        ScreenShot("seal_part_dialog_in_window");
+        typed = true;
+        dialog->findChild<QPushButton*>("1")->click();
+    });
+    button->click();
+    ASSERT_TRUE(typed);
+    // Two copies of a part of outer, inner and eight holes.
+    ASSERT_EQ(Document().m_arrCurves.GetSize(), 20);
+    for (INT_PTR i = 0; i < Document().m_arrCurves.GetSize(); ++i)
+        EXPECT_EQ(Document().m_arrCurves[i]->m_iSealPartNo, 1);
+    Document().OnFitAll();
+    QTest::qWait(200);
+    Shot("seal_part_curves_in_view");
+
+    // Print(&P): the sheet in curve mode, printed to a PDF through the print dialog's hook.
+    const std::string pdf = (ruviri::test::ProgramFolder() / "job_sheet.pdf").string();
+    const ruviri::SheetPrintDialog previous =
+        ruviri::SetSheetPrintDialog([&pdf](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(pdf));
+            return true;
+        });
+    bool printed = false;
+    QTimer::singleShot(0, [&] {
+        if (!QTest::qWaitFor(
+                [] {
+                    return qobject_cast<CDlgSealPartInfoOutput*>(QApplication::activeModalWidget()) !=
+                           nullptr;
+                },
+                5000))
+            return;
+        auto* sheet = qobject_cast<CDlgSealPartInfoOutput*>(QApplication::activeModalWidget());
+        if (sheet == nullptr)
+            return;
+        sheet->findChild<QLineEdit*>("1383")->setText("ACME Gaskets");
+        QTest::qWait(100);
+        ScreenShot("seal_part_sheet_in_window");
+        sheet->findChild<QPushButton*>("1782")->click();
+        printed = true;
+        sheet->reject();
+    });
+    ASSERT_TRUE(Document().CanPrintSheet());
+    Document().OnPrintSheet();
+    ruviri::SetSheetPrintDialog(previous);
+    ASSERT_TRUE(printed);
+    EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
 }
 
 }  // namespace

@@ -66,11 +66,14 @@ TEST_F(ToolButtonBar, SitsInTheLeftPaneWithItsButtonsAndTooltips) {
     EXPECT_EQ(Bar().Button(1694)->toolTip(), QString::fromUtf8(GetLangText(9800).GetString()));
     // The path bar's button is greyed while no path bar is installed.
     EXPECT_EQ(Bar().Button(1694)->isEnabled(), m_frame->m_pPathBar != nullptr);
-    // The windows that are not built yet show greyed, and a click only logs.
-    for (int id : {1742, 1743, 11098, 1935, 1679})
+    // The windows that are not built yet show greyed, and a click only logs; the seal part
+    // button follows its hook, which the program's start-up fills.
+    for (int id : {1743, 11098, 1935, 1679})
         EXPECT_FALSE(Bar().Button(id)->isEnabled()) << id;
     EXPECT_TRUE(Bar().Button(1687)->isEnabled());
-    EXPECT_TRUE(Bar().OnButton(1742));
+    const bool sealPartHook = static_cast<bool>(CDlgLeftControl::WindowHooks().openSealPart);
+    EXPECT_EQ(Bar().Button(1742)->isEnabled(), sealPartHook);
+    EXPECT_TRUE(Bar().OnButton(1743));
     EXPECT_TRUE(m_messages.empty());
     SaveScreenshot(m_frame->grab().toImage(), "toolbar-in-main-window");
 }

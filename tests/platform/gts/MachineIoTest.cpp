@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
+#include <vector>
 
 #include "platform/win/TimeSource.h"
 #include "tests/platform/gts/CardFixture.h"
@@ -125,6 +127,67 @@ TEST_F(IoTest, DistanceSensorReadsTheGapToTheSurface) {
     EXPECT_NEAR(sum / 1000, 5.0, 0.01);
     card.SetAdcNoise(1, 0.05, 7);
     EXPECT_EQ(Volts(1), first);  // the same seed gives the same noise
+}
+
+TEST(MaterialModel, ARectangleAndClosedOutlinesCoverWhatLiesInsideThem) {
+    using ruviri::gts::EllipseOutline;
+    using ruviri::gts::Material;
+    using ruviri::gts::OutlineMaterial;
+    using ruviri::gts::TurnedRectangleOutline;
+    struct Probe {
+        double x, y;
+        bool covered;
+    };
+    struct Case {
+        const char* what;
+        Material material;
+        std::vector<Probe> probes;
+    };
+    const double turn = 2.0 * std::numbers::pi / 180.0;
+    const Case cases[] = {
+        // The rectangle keeps its edges.
+        {"rectangle",
+         Material{100, 0, 200, 1000, 4},
+         {{100, 0, true}, {150, 500, true}, {200.01, 500, false}}},
+        {"disc",
+         OutlineMaterial({EllipseOutline(500, 400, 100, 100)}, 3),
+         {{500, 400, true}, {599.9, 400, true}, {600.1, 400, false}, {571, 471, false}, {570, 470, true}}},
+        // The hole is an outline inside the other: the even-odd rule leaves it free.
+        {"ring",
+         OutlineMaterial({EllipseOutline(500, 400, 200, 200), EllipseOutline(500, 400, 80, 80)}, 3),
+         {{500, 400, false},
+          {579.9, 400, false},
+          {580.1, 400, true},
+          {699.9, 400, true},
+          {700.1, 400, false}}},
+        {"turned ellipse",
+         OutlineMaterial({EllipseOutline(0, 0, 100, 50, std::numbers::pi / 2)}, 3),
+         {{0, 99.9, true}, {0, 100.1, false}, {49.9, 0, true}, {50.1, 0, false}}},
+        // Turned 2 degrees about its lower-left corner: the lower edge rises to the right.
+        {"turned sheet",
+         OutlineMaterial({TurnedRectangleOutline(100, 100, 500, 300, turn)}, 3),
+         {{300, 100 + 200 * std::tan(turn) + 0.1, true},
+          {300, 100 + 200 * std::tan(turn) - 0.1, false},
+          {101, 100.01, false},
+          {99.5, 120, true},
+          {99.2, 120, false}}},
+    };
+    for (const Case& c : cases)
+        for (const Probe& p : c.probes)
+            EXPECT_EQ(c.material.Covers(p.x, p.y), p.covered) << c.what << " at " << p.x << ", " << p.y;
+}
+
+TEST_F(IoTest, TheSensorSeesTheOutlineOfTheMaterial) {
+    ruviri::gts::DistanceSensor sensor;
+    sensor.channel = 1;
+    sensor.pulsesPerMmX = sensor.pulsesPerMmY = 1000;
+    card.SetDistanceSensor(sensor);
+    card.AddMaterial(ruviri::gts::OutlineMaterial({ruviri::gts::EllipseOutline(300, 300, 100, 100)}, 4));
+    card.SetPhysicalPosition(2, 300000);
+    card.SetPhysicalPosition(1, 250000);
+    EXPECT_DOUBLE_EQ(Volts(1), 5 - 4 / 2.0);
+    card.SetPhysicalPosition(1, 401000);
+    EXPECT_DOUBLE_EQ(Volts(1), 5.0);
 }
 
 TEST_F(IoTest, InputWordsAndAnalogChannels) {

@@ -1,0 +1,507 @@
+// The machine control strip, the view's job monitor and the job panels of the machine in the
+// program's own main window on the simulated card of virtual time: a job homed, started, paused,
+// resumed and finished from the strip's buttons; the refusals and alarms the operator meets; the
+// view's frames only when something changed; the head selector; the job options, the G-code
+// queue and the tab host's pages. Screenshots go to build/tests/screenshots.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+
+#include "app/DocDisplayState.h"
+#include "app/RuviRIDoc.h"
+#include "base/Log.h"
+#include "geometry/MachinePosition.h"
+#include "machine/CardHooks.h"
+#include "machine/RunFlags.h"
+#include "tests/ui/OperatorRoadSupport.h"
+#include "ui/DlgBottomCtrlPannel.h"
+#include "ui/DlgLeft1.h"
+#include "ui/DlgLeft4.h"
+#include "ui/DlgLeftInfoPannel.h"
+#include "ui/SmallMachineCtrlPanel.h"
+
+namespace {
+
+using road_test::MainWindowShellFixture;
+namespace fs = std::filesystem;
+
+const std::string kDrawing = RUVIRI_SOURCE_DIR "/tests/platform/nestkernel/data/ezdxf-r2000.dxf";
+constexpr int kTextPauseQuestion = 677;
+constexpr int kTextHomingDone = 1206;
+constexpr int kTextRunning = 3175;
+constexpr int kTextPaused = 3176;
+constexpr int kTextFinished = 3177;
+constexpr int kTextAlarm = 668;
+constexpr int kTextStopInput = 644;
+constexpr int kTextJobTime = 678;
+
+class MachineControl : public MainWindowShellFixture {
+protected:
+    void SetUp() override {
+        MainWindowShellFixture::SetUp();
+        // The job monitor starts with a view's first size, once per process: each test's window
+        // starts its own.
+        g_aiDisplayFlags[12] = 0;
+    }
+    CDlgBottomCtrlPannel& Strip() { return *Frame().BottomPanel(); }
+    QString StripText() { return Strip().StatusText(); }
+    bool WaitForStrip(int text, int ms = 20000) {
+        return QTest::qWaitFor([&] { return StripText() == Text(text); }, ms);
+    }
+    void Click(int id) {
+        QToolButton* button = Strip().Button(id);
+        ASSERT_NE(button, nullptr) << id;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::qWait(20);
+    }
+    QString TimePane() { return StatusPaneText(Frame().statusBar(), 3); }
+    bool WaitForTheDrawing() {
+        return QTest::qWaitFor(
+            [&] { return Document().m_arrCurves.GetSize() > 0 && g_bDocOpIdle != 0 && g_bDocReady != 0; },
+            15000);
+    }
+    // The monitor's ticks driven by the test, not by its timer.
+    void Tick(int count = 1) {
+        for (int i = 0; i < count; ++i)
+            View().OnJobMonitorTick();
+        QTest::qWait(5);
+    }
+    std::vector<std::string> LogLines() {
+        std::vector<std::string> lines;
+        std::ifstream in(ruviri::LogFilePath());
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+};
+
+// The job from the strip: home, start, the time and the head's track while it runs, pause with
+// the question, resume, the end; the log in that order.
+TEST_F(MachineControl, AJobRunsEndToEndFromTheStripsButtons) {
+    Start(1, {QString::fromStdString(kDrawing)});
+    ASSERT_TRUE(WaitForTheDrawing());
+    QTest::qWait(200);
+    Press(Qt::Key_A, Qt::ControlModifier);
+    Click(1183);
+    EXPECT_EQ(g_nSelectedHead.load(), 0);
+    for (int i = 0; i < Document().m_arrCurves.GetSize(); ++i)
+        EXPECT_EQ(Document().m_arrCurves[i]->m_nLayer, 0) << "head 1's button assigns the selection";
+
+    PlaceHomeSwitches();
+    Click(1549);
+    ASSERT_TRUE(WaitForStrip(kTextHomingDone)) << StripText().toStdString();
+    Shot("machine_1_homed");
+
+    Answer([](const std::string& text) {
+        return text == GetLangText(kTextPauseQuestion).GetString() ? IDYES : IDOK;
+    });
+    ClearMessages();
+    std::mutex holdMutex;
+    std::condition_variable holdChanged;
+    int held = 0;
+    bool released = false;
+    // The view's poll of the machine's inputs and its job monitor call the card, which waits while
+    // its clock is held: both pause with the clock.
+    View().MachineInputPollTimer().stop();
+    View().JobMonitorTimer().stop();
+    // The card's clock is held two seconds into the job (the middle of the job) until the
+    // operator has pressed the pause, as a job of real time would still run then.
+    m_sim->Schedule(m_sim->Now() + 2'000'000, [&](ruviri::gts::SimCard&) {
+        std::unique_lock<std::mutex> lock(holdMutex);
+        ++held;
+        holdChanged.notify_all();
+        holdChanged.wait_for(lock, std::chrono::seconds(10), [&] { return released; });
+    });
+    const CPoint3D before = ruviri::InitMachineCard().ReadMachinePosition();
+    Click(1545);
+    EXPECT_TRUE(WaitForStrip(kTextRunning, 5000)) << StripText().toStdString();
+    EXPECT_TRUE(TimePane().startsWith(Text(kTextJobTime))) << TimePane().toStdString();
+    Shot("machine_2_started");
+    const bool holding = QTest::qWaitFor(
+        [&] {
+            std::lock_guard<std::mutex> lock(holdMutex);
+            return held == 1;
+        },
+        10000);
+    if (!holding) {
+        std::lock_guard<std::mutex> lock(holdMutex);
+        released = true;
+        holdChanged.notify_all();
+        View().MachineInputPollTimer().start();
+        View().JobMonitorTimer().start();
+    }
+    ASSERT_TRUE(holding);
+    Shot("machine_3_middle");
+    Click(1545);
+    {
+        std::lock_guard<std::mutex> lock(holdMutex);
+        released = true;
+        holdChanged.notify_all();
+    }
+    View().MachineInputPollTimer().start();
+    View().JobMonitorTimer().start();
+    const std::string question = GetLangText(kTextPauseQuestion).GetString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::vector<std::string> said = Messages();
+            return std::find(said.begin(), said.end(), question) != said.end();
+        },
+        10000));
+    EXPECT_TRUE(WaitForStrip(kTextPaused, 10000)) << StripText().toStdString();
+    // Paused two seconds into the job, the tool stands elsewhere than at the start.
+    const CPoint3D middle = ruviri::InitMachineCard().ReadMachinePosition();
+    EXPECT_GT(std::abs(middle.m_dX - before.m_dX) + std::abs(middle.m_dY - before.m_dY), 1.0)
+        << "the tool moves while the job runs";
+    Shot("machine_4_paused");
+    // The resume: the strip's start again.
+    Click(1545);
+    EXPECT_TRUE(WaitForStrip(kTextFinished, 30000)) << StripText().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Strip().m_bIdle == 1 && Strip().m_bStartAllowed == 1; }, 3000));
+    Shot("machine_5_finished");
+    EXPECT_FALSE(ruviri::InitMachineCard().HasCuttingThread(1));
+
+    // The run's lines in the log: the start, the pause, the end.
+    const std::vector<std::string> lines = LogLines();
+    auto at = [&](int text, std::size_t from) {
+        const std::string wanted = GetLangText(text).GetString();
+        for (std::size_t i = from; i < lines.size(); ++i)
+            if (lines[i].find(wanted) != std::string::npos)
+                return i;
+        return lines.size();
+    };
+    const std::size_t started = at(1304, 0);
+    const std::size_t paused = at(1287, started);
+    ASSERT_LT(started, lines.size()) << "the start is logged";
+    EXPECT_LT(paused, lines.size()) << "the pause is logged after the start";
+    EXPECT_LT(at(654, paused), lines.size()) << "the end is logged after the pause";
+}
+
+// A start on a machine that is not homed is refused with the reason in the strip and a box.
+TEST_F(MachineControl, AStartOfAnUnhomedMachineIsRefusedInTheStrip) {
+    Start(1, {QString::fromStdString(kDrawing)});
+    ASSERT_TRUE(WaitForTheDrawing());
+    Press(Qt::Key_A, Qt::ControlModifier);
+    Click(1183);
+    ClearMessages();
+    Click(1545);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Messages().empty(); }, 5000));
+    const QString reason = QString::fromStdString(Messages().front());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return StripText() == reason; }, 2000)) << StripText().toStdString();
+    EXPECT_EQ(Strip().m_bIdle, 1);
+    EXPECT_EQ(Strip().m_bStartAllowed, 1) << "the next click tries again";
+    EXPECT_FALSE(ruviri::InitMachineCard().HasCuttingThread(1));
+    Shot("machine_start_refused");
+}
+
+// An axis alarm on the card: its label and text 668 in the strip, the run state reset; the stop
+// input: text 644 and the tower light to alarm and back once released; a stop port of 0 reads
+// nothing.
+TEST_F(MachineControl, TheMonitorReportsAxisAlarmsAndTheStopInput) {
+    CNewMotionCard& card = ruviri::InitMachineCard();
+    card.m_Para.m_iAlarmLightPort_Red = 9;
+    card.m_Para.m_iAlarmLightPort_Yellow = 10;
+    card.m_Para.m_iAlarmLightPort_Green = 11;
+    card.m_Para.m_iStopPort = 0;
+    card.SaveParameters();
+    Start(1);
+    View().JobMonitorTimer().stop();
+    card.m_bAxisHomed[0] = card.m_bAxisHomed[1] = 1;
+
+    m_sim->SetServoAlarm(2, true);
+    Tick();
+    // The strip's status poll may say once what the reset did; the alarm stays shown on each tick.
+    QTest::qWait(250);
+    Tick();
+    EXPECT_EQ(StripText(), "Y-" + Text(kTextAlarm));
+    EXPECT_EQ(card.m_bAxisHomed[0], 0) << "the run state is reset";
+    Shot("machine_axis_alarm");
+    m_sim->SetServoAlarm(2, false);
+    Tick();
+    EXPECT_EQ(StripText(), QString()) << "the alarm text goes with the alarm";
+
+    // Input 5 active while no stop port is set: nothing.
+    m_sim->SetInput(ruviri::gts::InputBank::General, 5, true);
+    Tick();
+    EXPECT_EQ(StripText(), QString());
+    card.m_Para.m_iStopPort = 5;
+    Tick(3);
+    EXPECT_EQ(StripText(), Text(kTextStopInput));
+    EXPECT_EQ(card.m_bStopAlarmOn.load(), 1);
+    EXPECT_TRUE(card.IsOutputOn(1, 9)) << "the tower light shows the alarm";
+    m_sim->SetInput(ruviri::gts::InputBank::General, 5, false);
+    Tick(2);
+    EXPECT_EQ(card.m_bStopAlarmOn.load(), 0);
+    EXPECT_FALSE(card.IsOutputOn(1, 9));
+    EXPECT_TRUE(card.IsOutputOn(1, 10)) << "the light is back to normal";
+    EXPECT_EQ(StripText(), QString());
+}
+
+// The job time: 25 hours and 3 minutes shows as 1H 3M 0S; a job done keeps its duration.
+TEST_F(MachineControl, TheJobTimeShowsTheHoursWithinTheDay) {
+    EXPECT_EQ(QString::fromUtf8(CRuviRIView::JobTimeText(25 * 3600 + 3 * 60).GetString()),
+              Text(kTextJobTime) + ": 1H 3M 0S");
+    Start(1);
+    View().JobMonitorTimer().stop();
+    CNewMotionCard& card = ruviri::InitMachineCard();
+    card.m_bJobRunning = 0;
+    card.m_bJobDone = 1;
+    card.m_dJobStartTime = 1000;
+    card.m_dJobEndTime = 1000 + 2 * 3600 + 5 * 60 + 7;
+    Tick();
+    EXPECT_EQ(TimePane(), Text(kTextJobTime) + ": 2H 5M 7S");
+    card.m_bJobDone = 0;
+    Tick();
+    EXPECT_EQ(TimePane(), Text(kTextJobTime) + ": 0H 0M 0S");
+}
+
+// On a geared machine an alarm of axis 5 (Z2) is never reported.
+TEST_F(MachineControl, AGearedMachineNeverReportsAxisFive) {
+    CNewMotionCard& card = ruviri::InitMachineCard();
+    card.m_Para.m_bIsGearMachine = 1;
+    card.SaveParameters();
+    Start(1);
+    View().JobMonitorTimer().stop();
+    m_sim->SetServoAlarm(5, true);
+    Tick();
+    EXPECT_FALSE(StripText().startsWith("Z2-")) << StripText().toStdString();
+}
+
+// The view draws no frame while nothing changes, with a large job and the timers running; a
+// wheel step is drawn at once.
+TEST_F(MachineControl, AnIdleViewDrawsNoFrames) {
+    Start(1);
+    // A job of 1,000,000 segments: 500 curves of 2,000 segments each.
+    for (int c = 0; c < 500; ++c) {
+        auto* curve = new CCompoundCurve;
+        const double y = 100.0 + c;
+        for (int i = 0; i <= 2000; ++i)
+            curve->m_aVertices.Add(new CDot(100.0 + i * 0.5, y + (i % 2) * 0.3, 0));
+        curve->GetBoundingRect(true);
+        curve->BuildDrawBuffers();
+        curve->m_bReady = 1;
+        Document().m_arrCurves.Add(curve);
+    }
+    Document().RebuildPages();
+    View().update();
+    QTest::qWait(300);
+    int frames = 0;
+    QObject::connect(&View(), &QOpenGLWidget::frameSwapped, [&] { ++frames; });
+    // The first frame of the large job, and what one frame takes.
+    View().update();
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames > 0; }, 30000));
+    const auto frameTime =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count();
+    QTest::qWait(300);
+    frames = 0;
+    ASSERT_TRUE(View().JobMonitorTimer().isActive());
+    QTest::qWait(2000);
+    EXPECT_EQ(frames, 0) << "an idle window draws nothing";
+
+    // A machine position that moves is drawn on the next tick.
+    g_iRunDisplayState = 1;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frames > 0; }, 100 + 4 * frameTime));
+    g_iRunDisplayState = 0;
+
+    // A wheel step is drawn within one frame's time (and the event loop's turn).
+    QTest::qWait(static_cast<int>(2 * frameTime) + 300);
+    const int before = frames;
+    const QPoint centre = View().rect().center();
+    QWheelEvent wheel(centre, View().mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    start = std::chrono::steady_clock::now();
+    QCoreApplication::sendEvent(&View(), &wheel);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frames > before; }, 30000));
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count();
+    EXPECT_LT(took, 2 * frameTime + 100)
+        << "the frame after a wheel step (one frame: " << frameTime << " ms)";
+}
+
+// One button per head with its tool's icon text; a dual tool splits its button; a click selects
+// the head for jog and origin moves.
+TEST_F(MachineControl, TheHeadSelectorFollowsTheToolTypes) {
+    CNewMotionCard& card = ruviri::InitMachineCard();
+    card.m_Para.m_iMachineType = 2;
+    card.m_Para.m_iCurrentTool[0] = 15;
+    card.m_Para.m_iCurrentTool[1] = 10;
+    card.m_Para.m_iCurrentTool[2] = 15;
+    card.m_Para.m_color_assign[15] = RGB(255, 0, 0);
+    card.SaveParameters();
+    Start(1);
+    CDlgBottomCtrlPannel& strip = Strip();
+    EXPECT_EQ(strip.Button(1183)->toolTip(), Text(1538)) << "type 15 on head 1";
+    EXPECT_EQ(strip.Button(1188)->toolTip(), Text(135)) << "type 15 on head 3 is the default";
+    EXPECT_EQ(strip.Button(1184)->toolTip(), Text(974));
+    EXPECT_TRUE(strip.Button(1187)->isVisible()) << "the dual tool's second half";
+    EXPECT_LE(strip.Button(1184)->width(), strip.m_rcHead[1].width() / 2 + 1);
+    EXPECT_EQ(strip.Button(1187)->geometry().left(), strip.Button(1184)->geometry().right() + 1);
+    EXPECT_TRUE(strip.Label(2177)->styleSheet().contains("#ff0000")) << "head 1's digit in its tool's colour";
+    Shot("machine_heads");
+
+    Click(1184);
+    EXPECT_EQ(strip.m_nSelectedHead, 1);
+    EXPECT_EQ(g_nSelectedHead.load(), 1);
+    EXPECT_EQ(card.GetCurrentHead(), 1);
+    EXPECT_TRUE(strip.Button(1184)->isChecked());
+    EXPECT_FALSE(strip.Button(1187)->isChecked()) << "the second tool is not chosen";
+    Click(1187);
+    EXPECT_EQ(strip.m_nSubTool, 1);
+    EXPECT_TRUE(strip.Button(1187)->isChecked());
+    Click(1185);
+    EXPECT_EQ(g_nSelectedHead.load(), 4);
+}
+
+// The job options write every change into the machine parameters at once, keep them after a
+// restart, give the run its repeat count, and divide the job into pages.
+TEST_F(MachineControl, TheJobOptionsGoToTheParametersAndStay) {
+    Start(1, {QString::fromStdString(kDrawing)});
+    ASSERT_TRUE(WaitForTheDrawing());
+    CDlgLeft1& options = *Frame().JobOptionsPanel();
+    Frame().LeftInfoPanel()->TabBar()->setCurrentIndex(CDlgLeftInfoPannel::kJobOptionsTab);
+    EXPECT_TRUE(options.isVisible());
+    auto edit = [&](int id, const QString& text) {
+        auto* field = options.Item<QLineEdit>(id);
+        field->setText(text);
+        emit field->editingFinished();
+    };
+    edit(1383, "3");
+    EXPECT_EQ(ruviri::GetRepeatCount(), 3);
+    edit(1385, "12.5");
+    EXPECT_DOUBLE_EQ(ruviri::InitMachineCard().m_Para.m_dGapBetweenrepepeatTimes, 12.5);
+    options.Item<QCheckBox>(2068)->click();
+    EXPECT_EQ(ruviri::InitMachineCard().m_Para.m_bSetGapDistance, 1);
+    options.Item<QCheckBox>(1717)->click();
+    EXPECT_EQ(ruviri::InitMachineCard().m_Para.m_bEnableChuxueValue, 1);
+
+    // One page of 40 mm: the page list shows the pages, choosing one shows it.
+    Document().RecomputeExtents();
+    const double width = Document().m_dMaxX - Document().m_dMinX;
+    edit(1389, QString::number(width / 2 + 1));
+    options.Item<QPushButton>(1723)->click();
+    options.WaitForDivision();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return options.PageList()->count() >= 2; }, 5000));
+    EXPECT_TRUE(options.PageList()->isVisible());
+    EXPECT_EQ(options.GetCurrentPage(), 0);
+    Shot("machine_job_options_pages");
+    options.Item<QPushButton>(2023)->click();
+    EXPECT_EQ(options.PageList()->count(), 0);
+
+    // The tryout run: the flag and the strip's start (refused here: not homed).
+    Answer([](const std::string&) { return IDOK; });
+    options.Item<QPushButton>(1588)->click();
+    EXPECT_EQ(g_bTryoutRun.load(), 1);
+    g_bTryoutRun = 0;
+
+    // After a restart the options read the same.
+    if (CRuviRIDoc* document = m_shell->Document())
+        document->SetModifiedFlag(FALSE);
+    m_shell->Frame().close();
+    m_shell->Exit();
+    m_shell.reset();
+    ruviri::InitMachineCard().m_Para.m_dGapBetweenrepepeatTimes = 0.0;
+    ruviri::InitMachineCard().LoadParameters();
+    EXPECT_DOUBLE_EQ(ruviri::InitMachineCard().m_Para.m_dGapBetweenrepepeatTimes, 12.5);
+    Start(1);
+    EXPECT_EQ(Frame().JobOptionsPanel()->GetDlgItemText(1385), "12.5");
+    EXPECT_TRUE(Frame().JobOptionsPanel()->Item<QCheckBox>(2068)->isChecked());
+}
+
+// The G-code queue under tab 3: a program's lines, their segments moved by the table origin, the
+// program loaded for the cutting run; tab 3 with its flag cleared leaves the page shown; a
+// language switch relabels the tabs and the panels and keeps the page.
+TEST_F(MachineControl, TheGCodeQueueAndTheTabHost) {
+    CNewMotionCard& card = ruviri::InitMachineCard();
+    card.m_Para.m_bChcekUseGcodeDlg = 1;
+    card.SaveParameters();
+    const fs::path program = ruviri::test::ProgramFolder() / "square.nc";
+    std::ofstream(program) << "G21 G90\nG0 X0 Y0\n\nG1 X10 Y0 F1000\nG1 X10 Y10\n( corner )\nG1 X0 Y10\n";
+    Start(1);
+    CDlgLeftInfoPannel& host = *Frame().LeftInfoPanel();
+    EXPECT_EQ(host.TabBar()->currentIndex(), CDlgLeftInfoPannel::kLayerTab);
+    host.TabBar()->setCurrentIndex(CDlgLeftInfoPannel::kGCodeTab);
+    CDlgLeft4& queue = *Frame().GCodePanel();
+    EXPECT_TRUE(queue.isVisible());
+    ASSERT_TRUE(queue.LoadGCodeFile(CString(program.string().c_str())));
+    EXPECT_TRUE(ruviri::IsGCodeJobLoaded());
+    ASSERT_EQ(queue.QueueList()->rowCount(), 6) << "the blank line is dropped";
+    EXPECT_EQ(queue.QueueList()->item(3, 1)->text(), "G1X10Y10");
+    EXPECT_EQ(queue.QueueList()->item(3, 2)->text(), "in queue");
+    EXPECT_DOUBLE_EQ(queue.GetJobWidth(), 10.0);
+    EXPECT_DOUBLE_EQ(g_dGCodeExtent[0], 5.0 + card.m_Para.m_dTableOriginX);
+    EXPECT_FALSE(ruviri::GetGCodeBlocks().empty());
+    Shot("machine_gcode_queue");
+    queue.ClearQueue();
+    EXPECT_FALSE(ruviri::IsGCodeJobLoaded());
+
+    host.TabBar()->setCurrentIndex(CDlgLeftInfoPannel::kJobOptionsTab);
+    card.m_Para.m_bChcekUseGcodeDlg = 0;
+    host.TabBar()->setCurrentIndex(CDlgLeftInfoPannel::kGCodeTab);
+    EXPECT_TRUE(Frame().JobOptionsPanel()->isVisible()) << "the page shown stays";
+    EXPECT_FALSE(queue.isVisible());
+
+    host.TabBar()->setCurrentIndex(CDlgLeftInfoPannel::kJobOptionsTab);
+    ruviri::LoadLanguageTexts(2);
+    Frame().ApplyPanelLanguageTexts();
+    EXPECT_EQ(host.TabBar()->currentIndex(), CDlgLeftInfoPannel::kJobOptionsTab);
+    EXPECT_EQ(host.TabBar()->tabText(1), Text(84));
+    EXPECT_EQ(Frame().JobOptionsPanel()->GetDlgItemText(1835), Text(92));
+    EXPECT_EQ(queue.GetDlgItemText(1593), Text(153));
+    EXPECT_EQ(Strip().Button(1544)->toolTip(), Text(167));
+}
+
+}  // namespace
+
+namespace {
+
+using SmallMachinePanel = MachineControl;
+
+// The small table's page under the job pages: its lift never passes its travel, its steps follow
+// the display unit, its options go to the parameters, and Enter and Escape leave it alone.
+TEST_F(SmallMachinePanel, TheLiftStaysWithinItsTravel) {
+    CNewMotionCard& card = ruviri::InitMachineCard();
+    card.m_Para.m_iMachineType = 4;
+    card.m_Para.m_bNoPaperFeed = 0;
+    card.m_Para.m_bSpecialMachine = 0;
+    card.m_Para.m_dAxisMaxTravel[2] = 0.0;
+    card.SaveParameters();
+    Start(1);
+    auto* panel = qobject_cast<CSmallMachineCtrlPanel*>(Frame().LeftInfoPanel()->MachinePanel());
+    ASSERT_NE(panel, nullptr) << "the small table's panel below the pages";
+    EXPECT_EQ(panel->StepCombo()->currentText(), "5.00");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card.IsReady(); }, 5000));
+    card.m_dPendingDistance = 99.0;
+    panel->OnBnClickedZUp();
+    EXPECT_DOUBLE_EQ(panel->m_dStep, 5.0);
+    EXPECT_DOUBLE_EQ(card.m_dPendingDistance, 0.0) << "at the top of its travel the lift moves by 0";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card.IsReady(); }, 5000));
+    card.m_dPendingDistance = 99.0;
+    panel->OnBnClickedZDown();
+    EXPECT_DOUBLE_EQ(card.m_dPendingDistance, 0.0) << "at 0 the lift does not go lower";
+
+    panel->Item<QCheckBox>(2080)->click();
+    EXPECT_EQ(card.m_Para.m_bFeedPaperFirst_Small, panel->Item<QCheckBox>(2080)->isChecked() ? 1 : 0);
+    panel->setFocus();
+    QTest::keyClick(panel, Qt::Key_Escape);
+    QTest::keyClick(panel, Qt::Key_Return);
+    EXPECT_TRUE(panel->isVisible()) << "Enter and Escape leave the page";
+    Shot("machine_small_panel");
+}
+
+}  // namespace

@@ -1,0 +1,279 @@
+#include "ui/DlgLeft4.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTableWidget>
+#include <QTextStream>
+#include <algorithm>
+#include <cctype>
+
+#include "app/GCodePanelPath.h"
+#include "machine/CardHooks.h"
+#include "machine/NewMotionCard.h"
+#include "ui/MainFrame.h"
+#include "view/RuviRIView.h"
+
+bool g_bGCodeJob = false;
+double g_dGCodeExtent[4] = {};
+
+namespace {
+
+constexpr const char* kStateWords[4] = {"in queue", "sent", "processed", "skipped"};
+constexpr int kRapidTool = 7;
+
+std::string WithoutBlanks(const std::string& line) {
+    std::string text;
+    for (const char c : line)
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            text += c;
+    return text;
+}
+
+}  // namespace
+
+std::function<QString(QWidget*, bool)>& CDlgLeft4::FileChooserHook() {
+    static std::function<QString(QWidget*, bool)> hook = [](QWidget* parent, bool save) {
+        if (save)
+            return QFileDialog::getSaveFileName(parent, QString(), "NC code.nc",
+                                                "G-Code files(*.nc *.ncc *.ngc *.tap *.gcode *.txt)");
+        return QFileDialog::getOpenFileName(parent, QString(), QString(),
+                                            "G-Code files(*.nc *.ncc *.ngc *.tap *.txt *.gcode)");
+    };
+    return hook;
+}
+
+CDlgLeft4::CDlgLeft4(QWidget* parent, CNewMotionCard* card)
+    : CLeftPanel(kTemplate, kTemplateSize, PanelLook::VariantB, parent), m_pGivenCard(card) {
+    m_pList = Place(new QTableWidget(0, 3), 1590, {4, 4, 306, 360});
+    m_pList->setHorizontalHeaderLabels({"#", "Code", "State"});
+    m_pList->setColumnWidth(0, 50);
+    m_pList->setColumnWidth(1, 160);
+    m_pList->setColumnWidth(2, 80);
+    m_pList->verticalHeader()->hide();
+    m_pList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_pList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_pList->setShowGrid(true);
+    m_pList->setStyleSheet(
+        "QTableWidget { background: rgb(200, 200, 200); color: rgb(10, 10, 255); }"
+        "QTableWidget::item { background: white; }");
+    AddButton(1593, "Open", {4, 370, 48, 16});
+    AddButton(1594, "Save", {56, 370, 48, 16});
+    AddButton(1595, "Clear", {108, 370, 48, 16});
+    AddButton(1596, "Cut", {160, 370, 48, 16});
+    AddButton(1597, "Copy", {212, 370, 48, 16});
+    AddButton(1598, "Paste", {264, 370, 46, 16});
+    AddCheck(1609, "", {4, 392, 300, 12});
+    for (const auto& [id, tip] :
+         {std::pair{1599, "Top"}, {1600, "Front"}, {1601, "Side"}, {11095, "Rotate"}}) {
+        QPushButton* view = AddButton(id, tip, {4, 408, 40, 16});
+        view->setToolTip(tip);
+        view->hide();
+    }
+    BindCheck(1609, &m_bCustomFeedrate);
+    connect(Item<QPushButton>(1593), &QPushButton::clicked, this, &CDlgLeft4::OnBnClickedOpen);
+    connect(Item<QPushButton>(1594), &QPushButton::clicked, this, &CDlgLeft4::OnBnClickedSave);
+    connect(Item<QPushButton>(1595), &QPushButton::clicked, this, &CDlgLeft4::ClearQueue);
+    connect(Item<QCheckBox>(1609), &QCheckBox::clicked, this, &CDlgLeft4::OnBnClickedCustomFeedrate);
+    connect(m_pList, &QTableWidget::cellClicked, this, [this](int row, int) { OnNMClickQueueList(row); });
+    auto viewAngles = [this](float x, float y, float z) {
+        if (MainFrame() != nullptr && MainFrame()->View() != nullptr)
+            MainFrame()->View()->SetViewRotation(x, y, z);
+    };
+    connect(Item<QPushButton>(1599), &QPushButton::clicked, this, [this, viewAngles] {
+        viewAngles(0, 0, Card() != nullptr && Card()->m_Para.m_bOriginPosition == 1 ? 90.0f : 0.0f);
+    });
+    connect(Item<QPushButton>(1600), &QPushButton::clicked, this, [viewAngles] { viewAngles(-90, 0, 0); });
+    connect(Item<QPushButton>(1601), &QPushButton::clicked, this, [viewAngles] { viewAngles(-90, 0, -90); });
+    connect(Item<QPushButton>(11095), &QPushButton::clicked, this, [this] {
+        if (MainFrame() != nullptr && MainFrame()->View() != nullptr)
+            MainFrame()->View()->ToggleRotateMode();
+    });
+    m_reader.Reset(CPoint3D(0, 0, 0));
+    if (Card() != nullptr)
+        m_bCustomFeedrate = Card()->m_Para.m_bCheckUseCustomFeedrate;
+    UpdateData(false);
+    ApplyLook();
+}
+
+CDlgLeft4::~CDlgLeft4() {
+    if (g_GCodePanelPath.segments.size() == m_segments.size())
+        g_GCodePanelPath = GCodePanelPath{};
+    g_bGCodeJob = false;
+}
+
+CNewMotionCard* CDlgLeft4::Card() const {
+    return m_pGivenCard != nullptr ? m_pGivenCard : g_pMotionCard;
+}
+
+void CDlgLeft4::SetTexts() {
+    ApplyControlTexts(
+        this, {{1593, 153}, {1594, 154}, {1595, 155}, {1596, 156}, {1597, 157}, {1598, 158}, {1609, 159}});
+}
+
+void CDlgLeft4::ClearQueue() {
+    m_pList->setRowCount(0);
+    g_GCodePanelPath = GCodePanelPath{};
+    m_segments.clear();
+    m_items.clear();
+    m_dJobWidth = 0.0;
+    m_dJobHeight = 0.0;
+    m_reader.Reset(CPoint3D(0, 0, 0));
+    m_builder.Clear();
+    g_bGCodeJob = false;
+    PublishSegments();
+}
+
+bool CDlgLeft4::LoadGCodeFile(const CString& path) {
+    ClearQueue();
+    ReadGCodeFile(path);
+    g_bGCodeJob = true;
+    return true;
+}
+
+void CDlgLeft4::OnBnClickedOpen() {
+    const QString path = FileChooserHook()(this, false);
+    if (path.isEmpty())
+        return;
+    LoadGCodeFile(CString(path.toUtf8().constData()));
+}
+
+void CDlgLeft4::ReadGCodeFile(const CString& path) {
+    std::vector<std::string> lines;
+    QFile file(QString::fromUtf8(path.GetString()));
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        while (!file.atEnd())
+            lines.push_back(file.readLine().toStdString());
+    }
+    ParseGCodeLines(std::move(lines));
+}
+
+void CDlgLeft4::ParseGCodeLines(std::vector<std::string> lines) {
+    if (CNewMotionCard* card = Card())
+        m_reader.SetRapidFeed(card->m_Para.m_dAxisXYAirSpeed[kRapidTool] * 1000.0);
+    m_reader.Reset(CPoint3D(0, 0, 0));
+    int number = 0;
+    for (const std::string& line : lines) {
+        ++number;
+        const std::string text = WithoutBlanks(line);
+        if (text.empty())
+            continue;
+        _GCodeItem item;
+        item.text = text;
+        m_reader.ReadLine(CString(text.c_str()), number);
+        item.blockNumber = m_reader.GetLastBlockNumber();
+        m_items.push_back(std::move(item));
+    }
+    m_builder.Clear();
+    m_builder.Build(m_reader, 1.0, true);
+    double originX = 0.0, originY = 0.0;
+    if (CNewMotionCard* card = Card()) {
+        originX = card->m_Para.m_dTableOriginX;
+        originY = card->m_Para.m_dTableOriginY;
+    }
+    m_segments.clear();
+    for (LineSegment* segment : m_builder.GetSegments()) {
+        auto copy = std::make_unique<LineSegment>(*segment);
+        CPoint3D start = copy->GetStartPoint(), end = copy->GetEndPoint();
+        start.m_dX += originX;
+        start.m_dY += originY;
+        end.m_dX += originX;
+        end.m_dY += originY;
+        copy->SetStartPoint(start);
+        copy->SetEndPoint(end);
+        m_segments.push_back(std::move(copy));
+    }
+    FillQueueList();
+    m_builder.ComputeBounds();
+    const CPoint3D& low = m_builder.GetMinPoint();
+    const CPoint3D& high = m_builder.GetMaxPoint();
+    m_dJobWidth = high.m_dX - low.m_dX;
+    m_dJobHeight = high.m_dY - low.m_dY;
+    g_dGCodeExtent[0] = (high.m_dX + low.m_dX) / 2 + originX;
+    g_dGCodeExtent[1] = (high.m_dY + low.m_dY) / 2 + originY;
+    g_dGCodeExtent[2] = m_dJobWidth;
+    g_dGCodeExtent[3] = m_dJobHeight;
+    PublishSegments();
+}
+
+void CDlgLeft4::PublishSegments() {
+    GCodePanelPath& path = g_GCodePanelPath;
+    path.segments.clear();
+    for (const auto& segment : m_segments)
+        path.segments.push_back(segment.get());
+    path.centerX = g_dGCodeExtent[0];
+    path.centerY = g_dGCodeExtent[1];
+    path.width = m_dJobWidth;
+    path.height = m_dJobHeight;
+    RefreshPath();
+}
+
+void CDlgLeft4::RefreshPath() {
+    // The view draws the frame's program: the straight pieces as they now stand.
+    if (MainFrame() == nullptr)
+        return;
+    std::vector<GCodePathSegment> program;
+    for (const LineSegment* segment : g_GCodePanelPath.segments) {
+        GCodePathSegment piece;
+        piece.m_ptStart = segment->GetStartPoint();
+        piece.m_ptEnd = segment->GetEndPoint();
+        piece.m_bMoveKind1 = segment->IsRapid() ? 1 : 0;
+        program.push_back(piece);
+    }
+    MainFrame()->SetGCodeProgram(std::move(program), MainFrame()->GetExecutingSegment());
+    if (MainFrame()->View() != nullptr)
+        MainFrame()->View()->update();
+}
+
+void CDlgLeft4::FillQueueList() {
+    m_pList->setRowCount(0);
+    m_pList->setRowCount(static_cast<int>(m_items.size()));
+    for (int i = 0; i < static_cast<int>(m_items.size()); ++i) {
+        m_pList->setItem(i, 0, new QTableWidgetItem(QString::number(i + 1)));
+        m_pList->item(i, 0)->setTextAlignment(Qt::AlignCenter);
+        m_pList->setItem(i, 1, new QTableWidgetItem(QString::fromStdString(m_items[i].text)));
+        m_pList->setItem(i, 2, new QTableWidgetItem(kStateWords[std::clamp(m_items[i].state, 0, 3)]));
+        m_pList->item(i, 2)->setTextAlignment(Qt::AlignCenter);
+    }
+}
+
+void CDlgLeft4::OnNMClickQueueList(int row) {
+    const QTableWidgetItem* first = m_pList->item(row, 0);
+    const int index = first != nullptr ? first->text().toInt() - 1 : -1;
+    if (index < 0 || index >= static_cast<int>(m_items.size()))
+        return;
+    const int block = m_items[index].blockNumber;
+    if (block >= 0 && block < static_cast<int>(m_segments.size())) {
+        const int source = m_segments[block]->GetElementIndex();
+        const auto& indices = m_builder.GetBlockSegmentIndices();
+        if (source >= 0 && source < static_cast<int>(indices.size()) && !indices[source].empty())
+            m_iMarkedSegment = indices[source].back();
+    }
+    if (MainFrame() != nullptr && MainFrame()->View() != nullptr)
+        MainFrame()->View()->update();
+    SetTexts();
+}
+
+void CDlgLeft4::OnBnClickedSave() {
+    const QString path = FileChooserHook()(this, true);
+    if (path.isEmpty())
+        return;
+    QByteArray text;
+    for (int row = 0; row < m_pList->rowCount(); ++row)
+        if (const QTableWidgetItem* code = m_pList->item(row, 1))
+            text += code->text().toUtf8() + "\n";
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(text);
+    file.commit();
+}
+
+void CDlgLeft4::OnBnClickedCustomFeedrate() {
+    UpdateData(true);
+    if (CNewMotionCard* card = Card())
+        card->m_Para.m_bCheckUseCustomFeedrate = m_bCustomFeedrate;
+}

@@ -1,0 +1,8 @@
+#include "ui/GCodePanelLink.h"
+
+#include "app/FileCommands.h"
+
+std::function<bool(const CString& path)> InstallGCodePanelLoader(
+    std::function<bool(const CString& path)> loader) {
+    return SetGCodePanelLoader(std::move(loader));
+}
