@@ -42,6 +42,7 @@
 #include "serial/dialog/DlgRobotArmIO.h"
 #include "serial/dialog/DlgSerialCtrl.h"
 #include "toolpath/ToolPathSettings.h"
+#include "toolpath/dialogs/DlgInfillPath.h"
 #include "toolpath/dialogs/PathParameterWindows.h"
 #include "ui/DlgLeft2.h"
 #include "ui/DlgLeft3.h"
@@ -85,6 +86,16 @@ void InstallLayerPathWindow() {
     };
     windows.refreshFrameLayerPathDialog = [] { RefreshLayerPathParameterWindow(); };
     SetLayerPanelWindows(std::move(windows));
+}
+
+// The tool-button bar makes the path bar (hidden, shown by its button 1694); the bar's windows
+// reach the program's document through the card.
+void InstallPathBar() {
+    CDlgLeftControl::WindowHooks().createPathBar = [](CDlgLeftControl& bar) -> QWidget* {
+        auto* pathBar = new CDlgInfillPath(nullptr, &bar);
+        pathBar->hide();
+        return pathBar;
+    };
 }
 
 // The seal part dialog from the tool-button bar (1742), the document's print and "check"
@@ -205,6 +216,7 @@ void InitApplicationProcess(QApplication& app) {
     // The big camera's outside vision module is found by its process's window.
     InstallWindowOfProcessFinder();
     InstallLayerPathWindow();
+    InstallPathBar();
     InstallSealPartDialogs();
     // The machine view covers the main view's client area, given in the view's coordinates.
     SetMachineViewWindow([](QWidget* parent, const CRect& viewArea) {

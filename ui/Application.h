@@ -27,6 +27,9 @@ void InstallSealPartDialogs();
 // measurement reads the held Q key and asks for its hole count in the one-line prompt.
 void InstallEdgeDetectionDialog();
 
+// The tool-button bar makes the path bar, hidden, which its button 1694 shows and hides.
+void InstallPathBar();
+
 // The machine's parameter set lives in the motion card object. The shell creates that object,
 // loads the parameter file of the program folder into it and points the layers below at its
 // live record (the curve settings, the arc slow-down, the view controls, the language setting);

@@ -24,6 +24,8 @@
 namespace {
 
 constexpr int kBarWidth = 35;
+// The tooltip of button 1694, which shows and hides the path bar.
+constexpr int kTextPathBarTip = 9800;
 constexpr int kVertexEditMode = 10;
 constexpr int kAreaToolMode = 11;
 constexpr int kDragMode = 2;
@@ -46,7 +48,7 @@ constexpr ButtonRow kButtons[] = {
     {1742, 718, "seal", false}, {1743, 717, "edge", false},  {1935, 716, "join", false},
     {11097, 44, "xfer", false}, {11098, 43, "aln", false},   {11099, 42, "arr", false},
     {1679, 67, "nest", false},  {1683, 1211, "name", false}, {1692, 990, "code", false},
-    {11100, 27, "cont", false}, {1693, 47, "ofs", false},    {1694, 1403, "path", false},
+    {11100, 27, "cont", false}, {1693, 47, "ofs", false},    {1694, kTextPathBarTip, "path", false},
     {1687, 724, "que", false},  {11096, 725, "inv", false},  {1686, 726, "start", false},
 };
 
@@ -149,6 +151,7 @@ CDlgLeftControl::CDlgLeftControl(CMainFrame* frame, QWidget* parent) : QWidget(p
         m_buttons[id]->setEnabled(false);
     if (hooks.createPathBar)
         m_pFrame->m_pPathBar = hooks.createPathBar(*this);
+    m_buttons[1694]->setEnabled(m_pFrame->m_pPathBar != nullptr || static_cast<bool>(hooks.togglePathBar));
     setFixedWidth(kBarWidth);
 }
 
@@ -415,10 +418,15 @@ bool CDlgLeftControl::OnButton(int id) {
                 document->OnArray();
             return true;
         case 1694:
+            // The path bar stays open beside the pop-outs: it is no part of ClosePopouts.
             if (hooks.togglePathBar)
                 hooks.togglePathBar(*this);
-            else
+            else if (QWidget* pathBar = m_pFrame->m_pPathBar; pathBar == nullptr)
                 NotAvailable("the path bar");
+            else if (pathBar->isVisible())
+                pathBar->hide();
+            else
+                PlacePopout(pathBar);
             return true;
         case 1935:
             NotAvailable("the stitch of the selected curves");

@@ -305,6 +305,12 @@ public:
     void DrawDocumentEntities(GLenum mode);
     void RenderForPick();
     void DrawGCodePrograms();
+    // The enabled path groups' milling paths, in kPathGroupColor (orange, apart from the
+    // programs' green and red).
+    void DrawPathGroups();
+    static constexpr float kPathGroupColor[3] = {1.0f, 0.55f, 0.0f};
+    // The indices of the path groups the last frame drew.
+    const std::vector<int>& DrawnPathGroups() const { return m_vecDrawnPathGroups; }
     void DrawArrowHead(float x1, float y1, float x2, float y2);
     void DrawOrigins();
     void DrawRubberBand();
@@ -440,6 +446,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    std::vector<int> m_vecDrawnPathGroups;
     void Record(const char* step) {
         if (m_bRecordFrame)
             m_vecFrameSteps.push_back(step);

@@ -19,6 +19,7 @@
 #include "app/RuviRIDoc.h"
 #include "geometry/Polyline.h"
 #include "machine/HeightMap.h"
+#include "toolpath/PathGroup.h"
 #include "view/GLControlSupport.h"
 #include "view/HeightMapDraw.h"
 #include "view/MarkTarget.h"
@@ -226,6 +227,7 @@ void CRuviRIView::RenderGL() {
     if (g_bDocReady && DocumentCurvesDrawable())
         DrawDocumentEntities(GL_RENDER);
     DrawGCodePrograms();
+    DrawPathGroups();
     if (g_aiDisplayFlags[8]) {
         Record("mark1");
         DrawPointAt(m_ptMark1.m_dX, m_ptMark1.m_dY, 0.0, 20.0f, 1.0f, 1.0f, 1.0f);
@@ -659,6 +661,38 @@ void CRuviRIView::DrawGCodePrograms() {
             glEnd();
         }
         glLineWidth(1.0f);
+    }
+}
+
+// The milling paths of the enabled path groups, one line strip per stretch between rapid moves,
+// in one colour of their own. The path list changes the groups under the same lock.
+void CRuviRIView::DrawPathGroups() {
+    m_vecDrawnPathGroups.clear();
+    CRuviRIDoc* document = GetDocument();
+    if (document == nullptr)
+        return;
+    Record("path groups");
+    CSemaphoreLock lock(&g_csPathGroups);
+    int index = 0;
+    for (const PathGroup& group : document->m_dequePathGroups) {
+        const int current = index++;
+        if (group.m_bGenerated == 0 || group.m_vecResults.empty())
+            continue;
+        m_vecDrawnPathGroups.push_back(current);
+        glLineWidth(1.0f);
+        glColor3f(kPathGroupColor[0], kPathGroupColor[1], kPathGroupColor[2]);
+        glBegin(GL_LINE_STRIP);
+        for (const PointSegment* block : group.m_vecResults) {
+            const CPoint3D* p = block != nullptr ? block->GetEndPoint() : nullptr;
+            if (p == nullptr)
+                continue;
+            if (block->IsRapid()) {
+                glEnd();
+                glBegin(GL_LINE_STRIP);
+            }
+            glVertex3d(p->m_dX, p->m_dY, p->m_dZ);
+        }
+        glEnd();
     }
 }
 

@@ -60,11 +60,12 @@ TEST_F(ToolButtonBar, SitsInTheLeftPaneWithItsButtonsAndTooltips) {
     ASSERT_NE(m_frame->ToolBar(), nullptr);
     EXPECT_TRUE(m_frame->m_wndToolPane->isAncestorOf(&Bar()));
     EXPECT_EQ(Bar().width(), 35);
-    EXPECT_EQ(Bar().findChildren<QToolButton*>().size(), 33);
+    EXPECT_EQ(Bar().findChildren<QToolButton*>(Qt::FindDirectChildrenOnly).size(), 33);
     EXPECT_EQ(Bar().Button(1678)->toolTip(), QString::fromUtf8(GetLangText(728).GetString()));
     EXPECT_EQ(Bar().Button(1688)->toolTip(), "Measure");
-    EXPECT_EQ(Bar().Button(1694)->toolTip(), QString::fromUtf8(GetLangText(1403).GetString()));
-    EXPECT_EQ(m_frame->m_pPathBar, nullptr) << "the path bar comes with its own window";
+    EXPECT_EQ(Bar().Button(1694)->toolTip(), QString::fromUtf8(GetLangText(9800).GetString()));
+    // The path bar's button is greyed while no path bar is installed.
+    EXPECT_EQ(Bar().Button(1694)->isEnabled(), m_frame->m_pPathBar != nullptr);
     // The windows that are not built yet show greyed, and a click only logs; the seal part
     // button follows its hook, which the program's start-up fills.
     for (int id : {1743, 11098, 1935, 1679})

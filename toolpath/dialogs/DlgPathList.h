@@ -1,0 +1,79 @@
+#pragma once
+// The path list: the document's path groups in cutting order, one row each, with the group's
+// index, its kind and a check box for its enabled flag. Rows are dragged to a new cutting order;
+// the buttons edit, delete, clear, save, import and re-assign the groups. The window shows the
+// document's groups and keeps no state of its own: it is rebuilt after every change. Every
+// operation that reads or changes the groups holds g_csPathGroups for its whole run, so the main
+// view, which draws the groups' paths under the same lock, never sees a half-changed list.
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+#include "platform/mfc/Mfc.h"
+
+class CDlgInfillPathParameter;
+class CDragDropListCtrl;
+class CImageList;
+class CRuviRIDoc;
+class QItemSelection;
+
+// Runs the path parameter dialog (prepared, not yet opened) and answers IDOK or IDCANCEL. The
+// program's runner opens it modally; tests answer it. Returns the runner it replaces.
+using PathParameterRunner = std::function<int(CDlgInfillPathParameter&)>;
+PathParameterRunner SetPathParameterRunner(PathParameterRunner runner);
+int RunPathParameterDialog(CDlgInfillPathParameter& dialog);
+
+class CDlgPathList : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kTemplate = 30137;
+    static constexpr int kListId = 1164;
+    static constexpr int kDeleteId = 1490;
+    static constexpr int kClearId = 1491;
+    static constexpr int kEditId = 1492;
+    static constexpr int kSaveId = 1493;
+    static constexpr int kImportId = 1494;
+    static constexpr int kConfigureId = 1495;
+    // Told to the operator after an import.
+    static constexpr int kTextNoGroupInFile = 9801;
+    static constexpr int kTextCurvesNotFound = 9802;
+
+    // Without a document the program's document (the card's) is used at each operation.
+    explicit CDlgPathList(CRuviRIDoc* document = nullptr, QWidget* parent = nullptr);
+    ~CDlgPathList() override;
+
+    // Texts, position, the list's columns and images, then the rows.
+    BOOL OnInitDialog();
+    // All rows again from the document's groups.
+    void Refresh();
+
+    // The operations of the list, as the rows and buttons call them.
+    void OnRowSelected(int row);
+    void OnRowChecked(int row, bool checked);
+    void OnListButtonUp();  // the reorder after a drag
+    void OnEditPath();
+    void OnDeletePath();
+    void OnClearPaths();
+    void OnConfigurePath();
+    void OnSavePaths();
+    void OnImportPaths();
+
+    CDragDropListCtrl* List() const { return m_pList; }
+    CRuviRIDoc* Document() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateControls();
+    void SetTexts();
+    // The group index a row shows, or -1 when it names no group.
+    int GroupOfRow(int row) const;
+    void OnSelectionChanged(const QItemSelection& selected);
+
+    CRuviRIDoc* m_pDocument;
+    CDragDropListCtrl* m_pList = nullptr;
+    std::unique_ptr<CImageList> m_pImageList;
+    bool m_bFilling = false;  // the rows are being rebuilt: their signals are not the operator's
+};
