@@ -13,6 +13,9 @@
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "dialogs/settings/DlgDuiDaoWindow.h"
+#include "dialogs/settings/DlgFanAreas.h"
+#include "dialogs/settings/DlgMultiAreaOperationRouter.h"
+#include "dialogs/settings/DlgSMallPortTest.h"
 #include "machine/CardHooks.h"
 #include "machine/GlobalFunctions.h"
 #include "machine/NewMotionCard.h"
@@ -580,9 +583,15 @@ void CDlgBottomCtrlPannel::OnBnClickedZones() {
     if (Card() == nullptr)
         return;
     const MachineParameters& p = Card()->m_Para;
-    if (p.m_bMultiArea_router || p.m_bIsAirAreaDivisionMode || p.m_bUseDualBump) {
-        // The zone dialogs come with the zones settings; until then the button only logs.
-        WriteLog(" The suction zone window is not available");
+    if (p.m_bMultiArea_router) {
+        // The zones are switched one by one in their dialog, never under a running job.
+        if (!RunGoing())
+            RunVacuumZoneDialog(window());
+        Button(1581)->setChecked(false);
+        return;
+    }
+    if (p.m_bIsAirAreaDivisionMode || p.m_bUseDualBump) {
+        RunFanAreaDialog(window());
         Button(1581)->setChecked(false);
         return;
     }
@@ -650,6 +659,13 @@ void CDlgBottomCtrlPannel::OnBnClickedFeedLength() {
 void CDlgBottomCtrlPannel::OnBnClickedToolSetting() {
     if (Card() == nullptr || HomingGoing() || RunGoing())
         return;
+    // The paper-cutting machine has no tool setting: the button tests its ports instead. (Its
+    // dual-tool models, which do set tools here, are not among the machines this program knows.)
+    if (Card()->m_Para.m_iMachineType == 4) {
+        RunSmallMachinePortTest(window());
+        FocusActiveView();
+        return;
+    }
     g_bToolSettingOpen = 1;
     RunToolSettingWindow(m_nSelectedHead, m_nSubTool, window());
     g_bToolSettingOpen = 0;

@@ -107,11 +107,9 @@ public:
     // Once the card's run thread has ended: the start look and the start allowed again.
     void CheckRunEnded();
 
-    // What later parts of the program fill: the engraving machine panel's creation (for the tab
-    // host), the scribing and plot settings, the projection check box 1786 and its relabel, and
+    // What later parts of the program fill: the projection check box 1786 and its relabel, and
     // the small-table panel's lift raise used before homing. Empty: the button logs and does nothing.
     struct Hooks {
-        std::function<QWidget*(QWidget* parent)> createEngravingPanel;
         std::function<void(bool checked)> projectionToggled;
         std::function<void()> relabelProjection;
         std::function<void()> raiseSmallTableLift;

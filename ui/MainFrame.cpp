@@ -371,11 +371,8 @@ void CMainFrame::CreateMachinePanels() {
             CDlgBottomCtrlPannel::GetHooks().raiseSmallTableLift = [small] { small->OnBnClickedZUp(); };
             break;
         }
+        // The information panel builds the engraving machine's jog panel itself.
         case CDlgLeftInfoPannel::MachinePanelKind::Engraving:
-            if (CDlgBottomCtrlPannel::GetHooks().createEngravingPanel)
-                m_pLeftInfo->SetMachinePanel(
-                    CDlgBottomCtrlPannel::GetHooks().createEngravingPanel(m_pLeftInfo));
-            break;
         case CDlgLeftInfoPannel::MachinePanelKind::None:
             break;
     }

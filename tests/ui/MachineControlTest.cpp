@@ -5,8 +5,10 @@
 // queue and the tab host's pages. Screenshots go to build/tests/screenshots.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +16,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <chrono>
@@ -370,6 +373,53 @@ TEST_F(MachineControl, TheHeadSelectorFollowsTheToolTypes) {
 
 // The job options write every change into the machine parameters at once, keep them after a
 // restart, give the run its repeat count, and divide the job into pages.
+// The zones and tool-setting buttons open the machine's own window: the zone dialog for the 24 or
+// 32 zones, the fan areas for an air-divided table or two pumps, the port test on the paper-cutting
+// machine.
+TEST_F(MachineControl, TheZonesAndToolSettingButtonsOpenTheMachinesWindow) {
+    struct Case {
+        const char* what;
+        int button;
+        void (*set)(MachineParameters&);
+        const char* dialog;
+    };
+    const Case cases[] = {
+        {"24 zones", 1581, [](MachineParameters& p) { p.m_bMultiArea_router = 1; },
+         "CDlgMultiAreaOperationRouter"},
+        {"32 zones", 1581,
+         [](MachineParameters& p) {
+             p.m_bMultiArea_router = 1;
+             p.m_bMultiArea_router432 = 1;
+         },
+         "CDlgMultiAreaOperationRouter2"},
+        {"two pumps", 1581, [](MachineParameters& p) { p.m_bUseDualBump = 1; }, "CDlgFanAreas"},
+        {"paper cutting", 1527, [](MachineParameters& p) { p.m_iMachineType = 4; }, "CDlgSMallPortTest"},
+    };
+    Start(1);
+    CNewMotionCard& card = ruviri::InitMachineCard();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        card.m_Para.m_iMachineType = 2;
+        card.m_Para.m_bMultiArea_router = 0;
+        card.m_Para.m_bMultiArea_router432 = 0;
+        card.m_Para.m_bUseDualBump = 0;
+        card.m_Para.m_bIsAirAreaDivisionMode = 0;
+        c.set(card.m_Para);
+        std::string opened;
+        QTimer::singleShot(200, [&] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                opened = dialog->metaObject()->className();
+                static_cast<QDialog*>(dialog)->reject();
+            }
+        });
+        QToolButton* button = Strip().Button(c.button);
+        button->setEnabled(true);
+        button->click();
+        EXPECT_EQ(opened, c.dialog);
+        EXPECT_FALSE(button->isChecked());
+    }
+}
+
 TEST_F(MachineControl, TheJobOptionsGoToTheParametersAndStay) {
     Start(1, {QString::fromStdString(kDrawing)});
     ASSERT_TRUE(WaitForTheDrawing());
