@@ -110,6 +110,16 @@ void InstallSealPartDialogs() {
     SetFileTreeWindows(std::move(windows));
 }
 
+// The height map command opens the height map dialog; the view shows what it changed.
+void InstallHeightMapDialog() {
+    SetHeightMapHandler([] {
+        RunHeightMapDialog(QApplication::activeWindow(), g_pMotionCard);
+        for (QWidget* window : QApplication::topLevelWidgets())
+            for (CRuviRIView* view : window->findChildren<CRuviRIView*>())
+                view->update();
+    });
+}
+
 void InstallEdgeDetectionDialog() {
     // The tool-button bar's edge detection button opens the dialog; the flange measurement that
     // it starts reads the Q key and asks for the hole count.
@@ -202,13 +212,7 @@ void InitApplicationProcess(QApplication& app) {
     });
     // The application's About command opens the About box.
     InstallAboutBox();
-    // The height map command opens the height map dialog; the view shows what it changed.
-    SetHeightMapHandler([] {
-        RunHeightMapDialog(QApplication::activeWindow(), g_pMotionCard);
-        for (QWidget* window : QApplication::topLevelWidgets())
-            for (CRuviRIView* view : window->findChildren<CRuviRIView*>())
-                view->update();
-    });
+    InstallHeightMapDialog();
     // A picture opened as a job goes to the image-processing dialog.
     InstallImageProcessDialog();
     // The template manager buttons of the image-processing dialogs open the template window.

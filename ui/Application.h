@@ -22,6 +22,8 @@ void InstallWindowOfProcessFinder();
 void InstallLayerPathWindow();
 // The seal part dialog, the information sheet and the seal part codes of the file tree panel.
 void InstallSealPartDialogs();
+// The application's height map command (33080) opens the height map dialog.
+void InstallHeightMapDialog();
 
 // The tool-button bar's button 1743 opens the edge detection dialog, and the card's flange
 // measurement reads the held Q key and asks for its hole count in the one-line prompt.

@@ -43,14 +43,10 @@ constexpr int kTextSaveChanges = 3170;
 // come, and the README's "Not yet built" names each by its caption.
 const std::set<unsigned> kLaterWindows = {
     33194,  // File > Print
-    33019,  // Parameter > user
     33017,  // Parameter > tool
-    32946,  // Parameter > system
     33087,  // Parameter > infill
     33264,  // Parameter > Projector
-    33080,  // Tool > Height Map
     33114,  // Tool > Import system parameters
-    33123,  // Tool > Modify password
     33307,  // Tool > Code teeth
     33132,  // right-click stitch
     33186,  // right-click check
@@ -156,6 +152,12 @@ TEST_F(MainWindowCommands, EveryItemIsAnsweredOrGreyedForAWindowStillToCome) {
     // The seal part windows, as the program's start-up installs them: Print is built.
     ruviri::InstallWindowOpener();
     ruviri::InstallSealPartDialogs();
+    ruviri::InstallHeightMapDialog();
+    // A machine with a lift table: the height map is greyed on type 0 by design, not for a window
+    // still to come.
+    CNewMotionCard& card = ruviri::InitMachineCard();
+    card.m_Para.m_iMachineType = 2;
+    card.SaveParameters();
     Start(1);
     const std::vector<Item> items = AllItems();
     ASSERT_GT(items.size(), 80u);
@@ -179,10 +181,10 @@ TEST_F(MainWindowCommands, EveryItemIsAnsweredOrGreyedForAWindowStillToCome) {
                 << "the README's \"Not yet built\" names \"" << caption.toStdString() << "\"";
         }
     }
-    for (unsigned command :
-         {57600u, 32779u, 33211u, 32992u, 33336u, 57664u, 33207u, 33341u, 33350u, 33039u, 33040u, 33172u,
-          33092u, 33022u, 33027u, 33258u, 33041u, 33043u, 33237u, 33238u, 33236u, 33158u, 33299u, 33334u,
-          33271u, 33272u, 33273u, 33274u, 33332u, 33333u, 33219u, 33221u, 33223u, 33194u})
+    for (unsigned command : {57600u, 32779u, 33211u, 32992u, 33336u, 57664u, 33207u, 33341u, 33350u, 33039u,
+                             33040u, 33172u, 33092u, 33022u, 33027u, 33258u, 33041u, 33043u, 33237u, 33238u,
+                             33236u, 33158u, 33299u, 33334u, 33271u, 33272u, 33273u, 33274u, 33332u, 33333u,
+                             33219u, 33221u, 33223u, 33194u, 33019u, 32946u, 33080u, 33123u})
         EXPECT_EQ(greyed.count(command), 0u) << command << " is built and must be enabled";
 }
 
