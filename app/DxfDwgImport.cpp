@@ -532,8 +532,8 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
     // cancel that came after the last item still leaves the job as it was.
     SetImportPhase(ImportPhase::kHandOver);
     cancelled = cancelled || g_bCancelOperation != 0;
-    if (cancelled) {
-        // The operator's cancel leaves the job as it was: the curves made so far never enter it.
+    // The curves made so far never enter the job, and the drawing's items go.
+    auto dropPending = [&] {
         for (PendingCurve& p : pending) {
             delete p.curve;
             p.curve = nullptr;
@@ -545,13 +545,24 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
         data.reset();
         m_arrImportData->clear();
         return finish(1);
+    };
+    if (cancelled) {
+        // The operator's cancel leaves the job as it was.
+        return dropPending();
     }
     if (beforeHandOver) {
         // Emptying the job waits for the document's worker, which waits here for it: meanwhile the
-        // worker touches nothing of the job.
+        // worker touches nothing of the job. A document that is going replaces nothing.
         g_bDocOpIdle = 1;
-        RunOnWindowThread(beforeHandOver);
+        RunOnWindowThread([this, &beforeHandOver] {
+            if (!m_bClosing) {
+                beforeHandOver();
+            }
+        });
         g_bDocOpIdle = 0;
+        if (m_bClosing) {
+            return dropPending();
+        }
         // Emptying the job resets the import's flag, and freed the curves that were there.
         g_bImporting = 1;
         before.clear();

@@ -105,7 +105,11 @@ CRuviRIDoc::CRuviRIDoc() {
 }
 
 CRuviRIDoc::~CRuviRIDoc() {
-    // The workers read the job: they end before it goes.
+    // The workers read the job: they end before it goes. An import is cancelled first.
+    m_bClosing = true;
+    if (m_importWorker) {
+        g_bCancelOperation = 1;
+    }
     WaitForImportWorker();
     if (m_exportWorker) {
         m_exportWorker->Join();

@@ -881,6 +881,9 @@ public:
     std::unique_ptr<CDocTraceLink> m_pTraceLink;
     // The drawing conversion and the DXF export workers.
     std::unique_ptr<ruviri::win::Thread> m_importWorker;
+    // Set when the document goes: an import still running then ends as cancelled, and never
+    // replaces the job of a document that is being destroyed.
+    std::atomic<bool> m_bClosing{false};
     std::unique_ptr<ruviri::win::Thread> m_exportWorker;
     // Receives the export worker's "saved" confirmation on the user-interface thread; a
     // confirmation still queued when the document goes is dropped with it.
