@@ -33,6 +33,7 @@
 #include "dialogs/DlgSealPartInfoOutput.h"
 #include "dialogs/SealPartLibrary.h"
 #include "machine/GlobalFunctions.h"
+#include "machine/LibraryFileNotes.h"
 #include "machine/NewMotionCard.h"
 #include "machine/SealPartParaFile.h"
 #include "platform/mfc/MessageBox.h"
@@ -394,8 +395,10 @@ bool CDialogSealPart::TakeSealPartPara() {
 bool CDialogSealPart::SaveSealPartPara() {
     if (!TakeSealPartPara())
         return false;
-    // A failed write was told by the file layer; the record in memory holds the values either way.
-    ::SaveSealPartPara(m_para, SealPartParaPath());
+    // A failed write was told by the file layer; the record in memory keeps the values and the
+    // caller stops there.
+    if (!::SaveSealPartPara(m_para, SealPartParaPath()))
+        return false;
     if (g_pMotionCard != nullptr)
         g_pMotionCard->m_Para.m_dMaterialThickness = m_para.m_material_thickness;
     return true;
@@ -722,6 +725,7 @@ void CDialogSealPart::OnRectShape() {
 }
 
 void CDialogSealPart::OnNew() {
+    ruviri::OperatorSave asked;
     if (!SaveSealPartPara() || !AddSealPartToJob(0))
         return;
     StopPreviewTimer();
@@ -729,6 +733,7 @@ void CDialogSealPart::OnNew() {
 }
 
 void CDialogSealPart::OnAdd() {
+    ruviri::OperatorSave asked;
     if (!SaveSealPartPara() || !AddSealPartToJob(1))
         return;
     StopPreviewTimer();
@@ -736,6 +741,7 @@ void CDialogSealPart::OnAdd() {
 }
 
 void CDialogSealPart::OnModify() {
+    ruviri::OperatorSave asked;
     if (!SaveSealPartPara() || !AddSealPartToJob(2))
         return;
     StopPreviewTimer();
