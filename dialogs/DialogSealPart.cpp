@@ -16,7 +16,9 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/MainWindowLink.h"
 #include "app/Prompt.h"
@@ -33,6 +35,7 @@
 #include "dialogs/DlgSealPartInfoOutput.h"
 #include "dialogs/SealPartLibrary.h"
 #include "machine/GlobalFunctions.h"
+#include "machine/LibraryFileNotes.h"
 #include "machine/NewMotionCard.h"
 #include "machine/SealPartParaFile.h"
 #include "platform/mfc/MessageBox.h"
@@ -394,8 +397,10 @@ bool CDialogSealPart::TakeSealPartPara() {
 bool CDialogSealPart::SaveSealPartPara() {
     if (!TakeSealPartPara())
         return false;
-    // A failed write was told by the file layer; the record in memory holds the values either way.
-    ::SaveSealPartPara(m_para, SealPartParaPath());
+    // A failed write was told by the file layer; the record in memory keeps the values and the
+    // caller stops there.
+    if (!::SaveSealPartPara(m_para, SealPartParaPath()))
+        return false;
     if (g_pMotionCard != nullptr)
         g_pMotionCard->m_Para.m_dMaterialThickness = m_para.m_material_thickness;
     return true;
@@ -446,9 +451,11 @@ bool CDialogSealPart::AddSealPartToJob(int mode) {
     };
     // A new job and a replaced part take curves out of the job first: the part is tried on a
     // scratch job before, so a part the generator refuses (it says why) leaves the job as it was.
+    // A new job clears everything, so its trial makes every copy; a replaced part is put back
+    // below when the real generation still fails.
     if (mode == 0 || mode == 2) {
         CRuviRIDoc scratch;
-        if (!generate(&scratch, 0.0, 0.0, true))
+        if (!generate(&scratch, 0.0, 0.0, mode == 2))
             return false;
     }
     const MachineParameters& machine = CRuviRIDoc::MachineParams();
@@ -461,18 +468,32 @@ bool CDialogSealPart::AddSealPartToJob(int mode) {
         doc->GetAppendPosition(x, y);
         x += UnitToMm(m_iSealPartShape == 1 ? m_values.m_rect_gap : m_values.m_circle_gap);
     }
+    std::vector<std::pair<INT_PTR, CCompoundCurve*>> part;
     if (mode == 2) {
         CSemaphoreLock lock(&g_csViewDraw);
-        std::vector<CCompoundCurve*> part;
         for (INT_PTR i = 0; i < doc->m_arrCurves.GetSize(); ++i)
             if (doc->m_arrCurves[i]->m_iSealPartNo == doc->m_nCurrentSealPart)
-                part.push_back(doc->m_arrCurves[i]);
+                part.emplace_back(i, doc->m_arrCurves[i]);
         doc->RemoveCurvesOfPart();
-        m_removedCurves.insert(m_removedCurves.end(), part.begin(), part.end());
     }
     const INT_PTR first = doc->m_arrCurves.GetSize();
-    if (!generate(doc, x, y, false))
+    if (!generate(doc, x, y, false)) {
+        // The generator said why; the replaced part goes back where it was, so nothing is lost.
+        if (!part.empty()) {
+            {
+                CSemaphoreLock lock(&g_csViewDraw);
+                for (const auto& [index, curve] : part)
+                    doc->m_arrCurves.InsertAt(std::min(index, doc->m_arrCurves.GetSize()), curve);
+                doc->RenumberCurves();
+                doc->RebuildPages();
+                doc->RebuildLayers();
+            }
+            doc->RefreshViews();
+        }
         return false;
+    }
+    for (const auto& entry : part)
+        m_removedCurves.push_back(entry.second);
     const int number = ++SealPartCounter();
     for (INT_PTR i = first; i < doc->m_arrCurves.GetSize(); ++i) {
         CCompoundCurve* curve = doc->m_arrCurves[i];
@@ -722,6 +743,7 @@ void CDialogSealPart::OnRectShape() {
 }
 
 void CDialogSealPart::OnNew() {
+    ruviri::OperatorSave asked;
     if (!SaveSealPartPara() || !AddSealPartToJob(0))
         return;
     StopPreviewTimer();
@@ -729,6 +751,7 @@ void CDialogSealPart::OnNew() {
 }
 
 void CDialogSealPart::OnAdd() {
+    ruviri::OperatorSave asked;
     if (!SaveSealPartPara() || !AddSealPartToJob(1))
         return;
     StopPreviewTimer();
@@ -736,6 +759,7 @@ void CDialogSealPart::OnAdd() {
 }
 
 void CDialogSealPart::OnModify() {
+    ruviri::OperatorSave asked;
     if (!SaveSealPartPara() || !AddSealPartToJob(2))
         return;
     StopPreviewTimer();

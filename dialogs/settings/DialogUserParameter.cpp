@@ -281,6 +281,11 @@ BOOL CDialogUserParameter::OnInitDialog() {
     m_pStopCombo->setCurrentIndex(m_iStopLocation - 1);
     SetBackgroundColor(kBackgroundColor);
     UpdateData(FALSE);
+    // The thickness as shown at opening: the check boxes and the measure button exchange the
+    // edits before OK, so the edit's value at OK alone cannot tell whether it was changed.
+    m_dOpenedThickness = m_dEdits[0];
+    if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(kEditFields[0].edit)))
+        ParseDouble(edit->text(), m_dOpenedThickness);
     return TRUE;
 }
 
@@ -393,13 +398,13 @@ void CDialogUserParameter::OnMeasure() {
 }
 
 bool CDialogUserParameter::StoreValues() {
-    const double oldThickness = m_dEdits[0];
     const double oldBin = m_dEdits[kEditCount - 1];
     if (!UpdateData(TRUE))
         return false;
     P& p = m_pCard->m_Para;
     const double thickness = m_dEdits[0];
-    if (thickness != oldThickness) {
+    if (thickness != m_dOpenedThickness) {
+        m_dOpenedThickness = thickness;
         const double mm = UnitToMm(thickness);
         if (p.m_bAllThickness_general == 1) {
             if (p.m_dStepDepth_general == p.m_dTotalDepth_general)

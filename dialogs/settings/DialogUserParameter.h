@@ -75,6 +75,7 @@ private:
     CNewMotionCard* m_pCard;
     std::function<void(unsigned)> m_send;
     double m_dEdits[16]{};
+    double m_dOpenedThickness = 0.0;
     int m_iFeedDelay = 0;
     int m_bChecks[24]{};
     int m_iRadios[4]{};

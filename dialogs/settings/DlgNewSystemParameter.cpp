@@ -34,6 +34,7 @@
 #include "dialogs/settings/PanelServices.h"
 #include "geometry/CompoundCurve.h"
 #include "machine/GlobalFunctions.h"
+#include "machine/LibraryFileNotes.h"
 #include "machine/NewMotionCard.h"
 #include "machine/RunFlags.h"
 #include "platform/mfc/MessageBox.h"
@@ -629,7 +630,11 @@ void CDlgNewSystemParameter::OnOK() {
     if (!StoreCurrentAxis() || !CheckPulseSteps())
         return;
     WriteToParameters();
-    m_pCard->SaveParameters();
+    // A failed save was shown; the dialog stays open with the values in use, no backup copies the
+    // old file and nothing is logged as saved.
+    ruviri::OperatorSave asked;
+    if (!m_pCard->SaveParameters())
+        return;
     m_pCard->BackupMachineParameters();
     WriteLog(GetLangText(kTextSavedLog).GetString());
     CSettingsDialog::OnOK();

@@ -8,6 +8,7 @@
 #include "controls/TreeCtrlEx.h"
 #include "dialogs/tools/DlgMillToolEdit.h"
 #include "dialogs/tools/MillToolTree.h"
+#include "machine/LibraryFileNotes.h"
 #include "machine/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 
@@ -121,7 +122,13 @@ void CDlgToolLibrary::OnAdd() {
     }
     CMillToolInfo added = tool;
     tools.Add(added);
-    SaveMillToolInfoLib(m_pCard->m_arrMillToolInfo);
+    // A failed save was shown: the library keeps what its file holds, so the tree and the
+    // magazine stay as they were.
+    ruviri::OperatorSave asked;
+    if (!SaveMillToolInfoLib(m_pCard->m_arrMillToolInfo)) {
+        tools.RemoveAt(tools.GetSize() - 1);
+        return;
+    }
     PlaceTool(edit.m_iToolStation, tool.m_iType, tool.m_strName);
     BuildTree();
 }
@@ -156,8 +163,13 @@ void CDlgToolLibrary::OnEdit() {
         AfxMessageBox(GetLangText(kTextNameTaken), MB_OK);
         return;
     }
+    const CMillToolInfo before = tools[position];
     tools[position] = edited;
-    SaveMillToolInfoLib(m_pCard->m_arrMillToolInfo);
+    ruviri::OperatorSave asked;
+    if (!SaveMillToolInfoLib(m_pCard->m_arrMillToolInfo)) {
+        tools[position] = before;
+        return;
+    }
     PlaceTool(edit.m_iToolStation, edited.m_iType, edited.m_strName);
     BuildTree();
 }
@@ -174,7 +186,12 @@ void CDlgToolLibrary::OnDelete() {
     // The last tool of a type stays.
     if (tools.GetSize() <= 1 || position < 0 || position >= tools.GetSize())
         return;
+    CMillToolInfo removed = tools[position];
     tools.RemoveAt(position);
+    ruviri::OperatorSave asked;
+    if (!SaveMillToolInfoLib(m_pCard->m_arrMillToolInfo)) {
+        tools.InsertAt(position, removed);
+        return;
+    }
     delete item;
-    SaveMillToolInfoLib(m_pCard->m_arrMillToolInfo);
 }

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 
 #include "app/MainWindowLink.h"
 #include "app/RuviRIDoc.h"
@@ -273,6 +274,36 @@ TEST_F(SealPartDialogTest, ARefusedPartOrNoJobLeavesTheJobAndTheDialogOpen) {
     EXPECT_TRUE(dialog.isVisible());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], GetLangText(CDialogSealPart::kTextNoDocument).GetString());
+}
+
+// New, Add and Modify on a parameter file that cannot be written say so with the file, every
+// time, leave the job as it was and keep the dialog open.
+TEST_F(SealPartDialogTest, NewAddOrModifyOnAReadOnlyFileIsShownAndChangesNoJob) {
+    namespace fs = std::filesystem;
+    m_doc.AppendCurve(app_test::MakeRectangle(500, 500, 520, 520));
+    ruviri::test::WriteFileBytes(ParaFile(), "old");
+    fs::permissions(ParaFile(), fs::perms::owner_read, fs::perm_options::replace);
+    for (const char* button : {"1", "3", "6"}) {
+        SCOPED_TRACE(button);
+        const bool modify = std::string(button) == "6";
+        m_doc.m_nCurrentSealPart = modify ? 1 : 0;
+        CSealPartPara record;
+        auto owned =
+            modify ? std::make_unique<CDialogSealPart>(record, nullptr) : std::make_unique<CDialogSealPart>();
+        CDialogSealPart& dialog = *owned;
+        Open(dialog);
+        TypeRoundPart(dialog, "RING");
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            boxes.clear();
+            dialog.findChild<QPushButton*>(button)->click();
+            EXPECT_TRUE(dialog.isVisible()) << attempt;
+            ASSERT_EQ(boxes.size(), 1u) << attempt;
+            EXPECT_NE(boxes[0].find(ParaFile()), std::string::npos) << boxes[0];
+        }
+        EXPECT_EQ(m_doc.m_arrCurves.GetSize(), 1);
+    }
+    EXPECT_EQ(ruviri::test::ReadFileBytes(ParaFile()), "old");
+    fs::permissions(ParaFile(), fs::perms::owner_write, fs::perm_options::add);
 }
 
 TEST_F(SealPartDialogTest, DivisionAndBridgesOnlyForARoundPart) {

@@ -322,6 +322,43 @@ TEST_F(MillToolDialogs, TheOperatorsLibraryChangesAreSavedAtOnce) {
     EXPECT_EQ(TreeTools(tree, 0).size(), 1u);
 }
 
+// Add, Edit and Delete on a library file that cannot be written say so with the file, every
+// time, and leave the library, its tree and the file as they were.
+TEST_F(MillToolDialogs, LibraryChangesThatCannotBeSavedAreShownAndUndone) {
+    ASSERT_TRUE(SaveMillToolInfoLib(card.m_arrMillToolInfo, MillToolInfoLibPath()));
+    const std::string file = ruviri::test::ReadFileBytes(MillToolInfoLibPath());
+    fs::permissions(MillToolInfoLibPath(), fs::perms::owner_read, fs::perm_options::replace);
+    CDlgToolLibrary library(nullptr, &card);
+    library.OnInitDialog();
+    library.show();
+    CTreeCtrlEx& tree = *library.Tree();
+    const std::vector<std::string> shown = TreeTools(tree, 1);
+    struct Case {
+        const char* name;
+        int button;
+        bool edits;
+    };
+    for (const Case& c : {Case{"add", 1489, true}, Case{"edit", 1490, true}, Case{"delete", 1491, false}}) {
+        SCOPED_TRACE(c.name);
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            boxes.clear();
+            tree.SelectItem(c.button == 1489 ? tree.topLevelItem(1) : tree.topLevelItem(1)->child(1));
+            if (c.edits)
+                AnswerEdit([](CDlgMillToolEdit& edit) {
+                    Type(edit, 1383, "B9");
+                    Type(edit, 1384, "9");
+                });
+            Click(library, c.button);
+            ASSERT_EQ(boxes.size(), 1u) << attempt;
+            EXPECT_NE(boxes[0].text.find(MillToolInfoLibPath()), std::string::npos) << boxes[0].text;
+            EXPECT_EQ(Names(card.m_arrMillToolInfo[1]), (std::vector<std::string>{"B6", "B3"}));
+            EXPECT_EQ(TreeTools(tree, 1), shown);
+        }
+    }
+    EXPECT_EQ(ruviri::test::ReadFileBytes(MillToolInfoLibPath()), file);
+    fs::permissions(MillToolInfoLibPath(), fs::perms::owner_write, fs::perm_options::add);
+}
+
 TEST_F(MillToolDialogs, ThePickerHandsBackAToolOrNone) {
     {
         CDlgSelectMillTool picker(nullptr, &card);

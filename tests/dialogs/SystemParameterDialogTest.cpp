@@ -310,6 +310,30 @@ TEST_F(SystemParameterDialog, SaveWritesTheFileItsBackupAndTheCardsWorkingTables
     g_iCurrentHead = 0;
 }
 
+// A Save that cannot write the file says so, naming the file, keeps the dialog open, makes no
+// backup of the old file and logs nothing as saved.
+TEST_F(SystemParameterDialog, ASaveThatCannotWriteTheFileIsShownAndKeepsTheDialogOpen) {
+    ASSERT_TRUE(card.SaveParameters());
+    const std::string before = FileBytes();
+    const fs::path backup = ruviri::test::ProgramFolder() / "Backup" / "VazovEduz.ini";
+    fs::remove(backup);
+    fs::permissions(ParameterFile(), fs::perms::owner_read, fs::perm_options::replace);
+    fs::remove(ruviri::LogFilePath());
+    boxes.clear();
+    D dialog(nullptr, nullptr, &card);
+    dialog.OnInitDialog();
+    Type(dialog, D::kFittingErrorEdit, "0.2");
+    dialog.OnOK();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(ParameterFile()), std::string::npos) << boxes[0];
+    EXPECT_EQ(FileBytes(), before);
+    EXPECT_FALSE(fs::exists(backup));
+    EXPECT_EQ(ruviri::test::ReadFileBytes(ruviri::LogFilePath()).find(settings_test::Text(D::kTextSavedLog)),
+              std::string::npos);
+    fs::permissions(ParameterFile(), fs::perms::owner_write, fs::perm_options::add);
+}
+
 TEST_F(SystemParameterDialog, CancelUndoesTheImmediateWritesAndWritesNoFile) {
     ASSERT_TRUE(card.SaveParameters());
     const std::string before = FileBytes();

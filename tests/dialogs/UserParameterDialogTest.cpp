@@ -71,10 +71,13 @@ TEST_F(UserParameterDialog, ANewThicknessCarriesIntoTheDepthsAndRecomputesTheJob
         double stepAfter;
         double totalAfter;
         bool announced;
+        bool tickAfter;  // a check box ticked after typing exchanges the edits before OK
     };
-    const Case cases[] = {{"step equal to total", "8", 5.0, 8.0, 8.0, true},
-                          {"step below total", "8", 2.0, 2.0, 8.0, true},
-                          {"unchanged", "5", 5.0, 5.0, 5.0, false}};
+    const Case cases[] = {{"step equal to total", "8", 5.0, 8.0, 8.0, true, false},
+                          {"step below total", "8", 2.0, 2.0, 8.0, true, false},
+                          {"unchanged", "5", 5.0, 5.0, 5.0, false, false},
+                          {"typed, then a tick", "8", 5.0, 8.0, 8.0, true, true},
+                          {"unchanged, then a tick", "5", 5.0, 5.0, 5.0, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         boxes.clear();
@@ -89,6 +92,8 @@ TEST_F(UserParameterDialog, ANewThicknessCarriesIntoTheDepthsAndRecomputesTheJob
         p.m_dTotalDepth_general = 5.0;
         auto dialog = Open();
         Type(*dialog, U::kThicknessEdit, c.typed);
+        if (c.tickAfter)
+            Click(*dialog, U::kAutoOrderCheck);
         dialog->OnOK();
         EXPECT_EQ(p.m_dStepDepth, c.stepAfter);
         EXPECT_EQ(p.m_dTotalDepth, c.totalAfter);
