@@ -52,7 +52,9 @@ int CNewMotionCard::CutTestCircle(int head) {
     const int tool = head < kLightHead ? p.m_iCurrentTool[head] : -1;
     if (head < kLightHead && !AnyToolOf(tool, {0, 2, 5, 7, 8, 10, 11, 12, 17}))
         return 0;
-    const ruviri::CardCameraHooks& camera = ruviri::GetCardCameraHooks();
+    // A copy: the wait below polls for long on this worker while the main window may install
+    // other hooks.
+    const ruviri::CardCameraHooks camera = ruviri::GetCardCameraHooks();
     // Without the camera window nobody could find the circle: nothing is cut.
     if (!camera.showHeadCamera || !camera.takeConfirmedCentre) {
         ShowAndLogRunError(kTextCircleTestNeedsCamera);

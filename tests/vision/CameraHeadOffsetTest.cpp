@@ -126,6 +126,33 @@ TEST_F(HeadOffsetTest, AClosedCameraWindowOrAStopKeepsTheOldOffset) {
     }
 }
 
+// The main window may install other camera hooks while the measurement waits on its worker: the
+// measurement goes on with the hooks it began with.
+TEST_F(HeadOffsetTest, HooksReplacedDuringTheWaitDoNotEndTheMeasurement) {
+    static std::atomic<int> confirms{0};
+    confirms = 0;
+    ruviri::CardCameraHooks hooks;
+    hooks.showHeadCamera = [] {
+        ruviri::SetCardCameraHooks({});
+        return true;
+    };
+    hooks.takeConfirmedCentre = [](double&, double&) {
+        ++confirms;
+        return -2;
+    };
+    ruviri::SetCardCameraHooks(hooks);
+    std::atomic<int> result{-1};
+    ruviri::win::Thread worker([&] { result = card.CutTestCircle(0); });
+    EXPECT_TRUE(WaitFor([&] { return result != -1; }));
+    if (result == -1)
+        g_bStopRequest = 1;
+    worker.Join();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(confirms.load(), 1);
+    EXPECT_EQ(card.m_Para.m_dDisToLightX[0], 7.0);
+    EXPECT_EQ(card.m_Para.m_dDisToLightY[0], 4.0);
+}
+
 // Without the camera window nothing is cut and the operator is told why.
 TEST_F(HeadOffsetTest, WithoutTheCameraWindowNothingIsCut) {
     ruviri::SetCardCameraHooks({});
