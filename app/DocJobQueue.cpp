@@ -26,10 +26,12 @@ int CRuviRIDoc::QueueHeadRemainingJobs(int head) {
     std::vector<CCompoundCurve*> jobs;
     {
         CSemaphoreLock pageLock(&g_csPageData);
-        // Taken out from the last to the first; the queue keeps the page's order.
+        // Taken out from the last to the first; the queue keeps the page's order. Curves already
+        // cut are not queued and so stay on the page, which is what a save stores.
         for (int i = page->GetCount() - 1; i >= 0; --i) {
             CCompoundCurve* curve = page->GetAt(i);
-            if (curve == nullptr || curve->m_bUsed != 0 || curve->m_nLayer != head)
+            if (curve == nullptr || curve->m_bUsed != 0 || curve->m_nLayer != head ||
+                curve->m_iRunMark == kRunMarkCut)
                 continue;
             jobs.insert(jobs.begin(), curve);
             page->RemoveAt(i);
@@ -38,11 +40,10 @@ int CRuviRIDoc::QueueHeadRemainingJobs(int head) {
     if (jobs.empty())
         return kQueueNoJob;
     m_listManualOrder.ResetWithMode(0);
-    for (CCompoundCurve* curve : jobs)
-        if (curve->m_iRunMark != kRunMarkCut) {
-            curve->m_bPicked = 0;
-            m_listManualOrder.Add(curve);
-        }
+    for (CCompoundCurve* curve : jobs) {
+        curve->m_bPicked = 0;
+        m_listManualOrder.Add(curve);
+    }
     m_listManualOrder.Renumber();
     g_iEditMode = kManualOrderViewState;
     if (g_pMotionCard != nullptr)

@@ -52,7 +52,9 @@ int CNewMotionCard::CutTestCircle(int head) {
     const int tool = head < kLightHead ? p.m_iCurrentTool[head] : -1;
     if (head < kLightHead && !AnyToolOf(tool, {0, 2, 5, 7, 8, 10, 11, 12, 17}))
         return 0;
-    const ruviri::CardCameraHooks& camera = ruviri::GetCardCameraHooks();
+    // A copy: the wait below polls for long on this worker while the main window may install
+    // other hooks.
+    const ruviri::CardCameraHooks camera = ruviri::GetCardCameraHooks();
     // Without the camera window nobody could find the circle: nothing is cut.
     if (!camera.showHeadCamera || !camera.takeConfirmedCentre) {
         ShowAndLogRunError(kTextCircleTestNeedsCamera);
@@ -65,7 +67,18 @@ int CNewMotionCard::CutTestCircle(int head) {
     const int offsetHead = head == kLightHead ? kCameraHead : head;
     const SavedOffsets saved{p.m_dDisToLightX[offsetHead], p.m_dDisToLightY[offsetHead],
                              p.m_deccentricDis_X_router, p.m_deccentricDis_Y_router};
+    // Gear machines lower the lift to the camera's focus once the circle is cut; every way out
+    // brings it back and stops the suction.
+    bool lifted = false;
+    double liftBefore = 0.0;
+    auto putBackLiftAndSuction = [&] {
+        if (lifted)
+            MoveAxis3To(liftBefore);
+        lifted = false;
+        StopSuction();
+    };
     auto restore = [&] {
+        putBackLiftAndSuction();
         p.m_dDisToLightX[offsetHead] = saved.x;
         p.m_dDisToLightY[offsetHead] = saved.y;
         if (router) {
@@ -106,8 +119,9 @@ int CNewMotionCard::CutTestCircle(int head) {
     }
 
     // Gear machines bring the camera's focus onto the material.
-    const double liftBefore = GetAxisPos(3);
     if (p.m_bIsGearMachine) {
+        liftBefore = GetAxisPos(3);
+        lifted = true;
         const double focus = p.m_dFoucusHeight < 0.0 || p.m_dFoucusHeight > 400.0 ? 0.0 : p.m_dFoucusHeight;
         MoveAxis3To(focus - p.m_dMaterialThickness);
     }
@@ -144,9 +158,7 @@ int CNewMotionCard::CutTestCircle(int head) {
     }
     if (camera.hideHeadCamera)
         camera.hideHeadCamera();
-    if (p.m_bIsGearMachine)
-        MoveAxis3To(liftBefore);
-    StopSuction();
+    putBackLiftAndSuction();
 
     const double dx = TruncateToHundredths(foundX - centre.m_dX);
     const double dy = TruncateToHundredths(foundY - centre.m_dY);

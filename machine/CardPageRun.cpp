@@ -224,13 +224,19 @@ private:
         m_card.NotifyRunStage(1, 1);
         g_bStopRequest = 0;
         g_bCardRunning[m_c] = 0;
-        if (m_reverseCut != nullptr && !m_card.ConfirmReverseCut(*m_reverseCut)) {
-            Stop();
-            return false;
-        }
-        if (!m_card.CheckJobExtents()) {
-            Stop();
-            return false;
+        if (m_reverseCut != nullptr) {
+            if (!m_card.ConfirmReverseCut(*m_reverseCut)) {
+                Stop();
+                return false;
+            }
+            // The search moved the curves onto the sheet found: the table check and the zones
+            // are for where they now lie.
+            bool tracedAgain = false;
+            if (!m_card.ComputeJobExtents(tracedAgain) || !m_card.CheckJobExtents()) {
+                Stop();
+                return false;
+            }
+            m_card.SwitchZonesForArea(1, m_card.m_JobBox);
         }
         return true;
     }

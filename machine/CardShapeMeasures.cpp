@@ -6,6 +6,7 @@
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "base/LangTable.h"
@@ -31,12 +32,36 @@ constexpr int kTextAskEllipse = 632;
 constexpr int kTextAskPolygon = 633;
 constexpr int kTextAskCircle = 634;
 constexpr int kTextAskFlange = 635;
+constexpr int kTextHoleCountRefused = 9680;
+constexpr int kMaxFlangeHoles = 360;
 
 constexpr int kReferenceHead = 4;
 constexpr std::uint32_t kKeyPollMs = 100;
 
 bool Ask(int text) {
     return AfxMessageBox(GetLangText(text), MB_YESNO | MB_SYSTEMMODAL) == IDYES;
+}
+
+// The number of flange holes the operator typed: a whole number of 1 to kMaxFlangeHoles, spaces
+// around it allowed; anything else is none.
+std::optional<int> ParseHoleCount(const char* text) {
+    if (text == nullptr)
+        return std::nullopt;
+    while (*text == ' ')
+        ++text;
+    const char* end = text;
+    while (*end >= '0' && *end <= '9')
+        ++end;
+    const char* rest = end;
+    while (*rest == ' ')
+        ++rest;
+    // More than three digits is out of range anyway and must not overflow.
+    if (end == text || *rest != '\0' || end - text > 3)
+        return std::nullopt;
+    const int count = std::atoi(std::string(text, end).c_str());
+    if (count < 1 || count > kMaxFlangeHoles)
+        return std::nullopt;
+    return count;
 }
 
 struct Circle {
@@ -227,8 +252,13 @@ int CNewMotionCard::MeasureFlange() {
             CString answer;
             if (!ruviri::AskText(GetLangText(kTextHoleCount), answer) || answer.IsEmpty())
                 return 0;
-            const int count = static_cast<int>(std::atof(answer.GetString()));
-            const double step = count > 0 ? 2.0 * std::numbers::pi / count : 0.0;
+            const std::optional<int> parsed = ParseHoleCount(answer.GetString());
+            if (!parsed) {
+                AfxMessageBox(GetLangText(kTextHoleCountRefused), MB_OK | MB_ICONWARNING | MB_SYSTEMMODAL);
+                return 0;
+            }
+            const int count = *parsed;
+            const double step = 2.0 * std::numbers::pi / count;
             const double first = std::atan2(hole->y - c.y, hole->x - c.x);
             const double distance = std::hypot(hole->x - c.x, hole->y - c.y);
             for (int i = 0; i < count; ++i) {

@@ -114,13 +114,15 @@ TEST_F(JobQueueTest, TheHeadsRemainingCurvesLeaveThePageForTheManualOrder) {
     EXPECT_EQ(m_doc.m_listManualOrder[1], last);
     EXPECT_EQ(first->m_nNumber, 1);
     EXPECT_EQ(last->m_nNumber, 2);
-    ASSERT_EQ(m_doc.m_pCurPage->GetCount(), 1);
+    // The cut curve is not queued, so it stays on the page where a save finds it.
+    ASSERT_EQ(m_doc.m_pCurPage->GetCount(), 2);
     EXPECT_EQ(m_doc.m_pCurPage->GetAt(0), other) << "the other head's curve stays";
+    EXPECT_EQ(m_doc.m_pCurPage->GetAt(1), done) << "the cut curve stays";
     EXPECT_EQ(g_iEditMode, 8);
     EXPECT_EQ(m_card.m_bManualOrder[1], 1) << "the head keeps the operator's order";
-    // The order chosen ends the mode with the curves back on the page.
+    // The order chosen ends the mode with every curve back on the page.
     m_doc.AppendManualOrderToPage();
-    EXPECT_EQ(m_doc.m_pCurPage->GetCount(), 3);
+    EXPECT_EQ(m_doc.m_pCurPage->GetCount(), 4);
 }
 
 TEST_F(JobQueueTest, AHeadOutsideTheBarsHeadsOrWithoutJobsQueuesNothing) {

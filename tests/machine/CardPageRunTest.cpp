@@ -419,6 +419,37 @@ TEST_F(PageRun, TheSideSearchCutsTheJobWhereTheSheetLiesAndPutsItBackAfterwards)
     EXPECT_FALSE(sim.JournalCopy().segments.empty());
 }
 
+// The table check after the side search is of the job where the search moved it: a job the
+// sheet's place pushes over the table's edge is refused before anything is cut.
+TEST_F(PageRun, AJobTheSideSearchMovesOffTheTableIsRefused) {
+    MachineParameters& p = card.m_Para;
+    p.m_iHeightPort = 2;
+    p.m_dMaterialThickness = 3.0;
+    p.m_dSensorDetectVel = 0.5;
+    p.m_dTableOriginX = 50;
+    p.m_dTableOriginY = 60;
+    p.m_bStartSearchSideFunction = 1;
+    ruviri::gts::DistanceSensor sensor;
+    sensor.channel = 2;
+    sensor.pulsesPerMmX = sensor.pulsesPerMmY = 1000.0;
+    sim.SetDistanceSensor(sensor);
+    // The sheet lies 5 mm right of where the job assumes it; the job ends 2 mm inside the table.
+    sim.AddMaterial(ruviri::gts::Material{55, 63, 2500, 600, 3.0});
+    AddSquare(p.m_dTableSizeX - 102, 100, 100);
+    sim.SetPhysicalPosition(1, 50'000);
+    sim.SetPhysicalPosition(2, 60'000);
+    card.UpdatePositions();
+    sim.ClearJournal();
+    answers = {IDYES};
+    card.RunCuttingPage(1, nullptr);
+    p.m_bStartSearchSideFunction = 0;
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, Text(658));
+    EXPECT_NE(boxes[1].text.find(Text(664)), std::string::npos) << boxes[1].text;
+    EXPECT_EQ(g_bStopRequest.load(), 1);
+    EXPECT_EQ(sim.JournalCopy().CountCalls(GtsCall::LnXYZ), 0u);
+}
+
 TEST_F(PageRun, ADeclinedOrFailedSideSearchCutsNothing) {
     struct Case {
         const char* what;

@@ -214,13 +214,23 @@ TEST_F(ShapeMeasures, AFlangeWithoutHolesOrACancelledCountKeepsItsTwoCircles) {
         const char* what;
         std::vector<int> answers;
         bool counted;
+        const char* count;
         std::size_t curves;
         int result;
+        bool refused;
     };
+    // A count that is not a whole number of 1 to 360 is refused with a message, not taken as none.
     const Case cases[] = {
-        {"no holes wanted", {IDYES, IDNO}, false, 2, 1},
-        {"count cancelled", {IDYES, IDYES, IDYES}, false, 2, 0},
-        {"count of zero", {IDYES, IDYES, IDYES}, true, 2, 1},
+        {"no holes wanted", {IDYES, IDNO}, false, "0", 2, 1, false},
+        {"count cancelled", {IDYES, IDYES, IDYES}, false, "0", 2, 0, false},
+        {"count of zero", {IDYES, IDYES, IDYES}, true, "0", 2, 0, true},
+        {"negative count", {IDYES, IDYES, IDYES}, true, "-4", 2, 0, true},
+        {"not a number", {IDYES, IDYES, IDYES}, true, "abc", 2, 0, true},
+        {"huge exponent", {IDYES, IDYES, IDYES}, true, "1e12", 2, 0, true},
+        {"fraction", {IDYES, IDYES, IDYES}, true, "2.5", 2, 0, true},
+        {"above 360", {IDYES, IDYES, IDYES}, true, "361", 2, 0, true},
+        {"long digits", {IDYES, IDYES, IDYES}, true, "99999999999", 2, 0, true},
+        {"one hole", {IDYES, IDYES, IDYES}, true, " 1 ", 3, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -238,13 +248,15 @@ TEST_F(ShapeMeasures, AFlangeWithoutHolesOrACancelledCountKeepsItsTwoCircles) {
             return true;
         };
         hooks.askText = [&](const CString&, CString& answer) {
-            answer = "0";
+            answer = c.count;
             return c.counted;
         };
         ruviri::SetCardMeasureHooks(hooks);
         answers = c.answers;
         EXPECT_EQ(card.MeasureFlange(), c.result);
         EXPECT_EQ(doc.added.size(), c.curves);
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes.back().text == std::string(GetLangText(9680).GetString()), c.refused);
     }
 }
 

@@ -126,6 +126,90 @@ TEST_F(HeadOffsetTest, AClosedCameraWindowOrAStopKeepsTheOldOffset) {
     }
 }
 
+// On a gear machine the lift goes down to the camera's focus after the cut; whatever ends the
+// wait, it comes back up where it was and the suction stops.
+TEST_F(HeadOffsetTest, EveryWayOutOnAGearMachineBringsTheLiftBackAndStopsTheSuction) {
+    constexpr int kFan = 6;
+    MachineParameters& p = card.m_Para;
+    p.m_bIsGearMachine = 1;
+    p.m_dFoucusHeight = 20.0;
+    p.m_iFanPort = kFan;
+    const struct {
+        const char* what;
+        std::function<void(CDialogCamera&)> act;
+    } cases[] = {
+        {"window closed", [](CDialogCamera& dlg) { dlg.close(); }},
+        {"stop", [](CDialogCamera&) { g_bStopRequest = 1; }},
+        {"emergency stop", [this](CDialogCamera&) { card.StopCutting(); }},
+        {"camera window missing", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_bStopRequest = 0;
+        const double liftBefore = card.GetAxisPos(3);
+        std::atomic<double> liftAtFocus{-1.0};
+        if (c.act) {
+            EXPECT_EQ(Measure([&] {
+                          liftAtFocus = card.GetAxisPos(3);
+                          card.SetOutputOn(1, kFan);
+                          c.act(*dialog);
+                      }),
+                      0);
+        } else {
+            const ruviri::CardCameraHooks dialogHooks = ruviri::GetCardCameraHooks();
+            ruviri::CardCameraHooks hooks = dialogHooks;
+            hooks.showHeadCamera = [&] {
+                liftAtFocus = card.GetAxisPos(3);
+                card.SetOutputOn(1, kFan);
+                return false;
+            };
+            ruviri::SetCardCameraHooks(hooks);
+            std::atomic<int> result{-1};
+            ruviri::win::Thread worker([&] { result = card.CutTestCircle(0); });
+            EXPECT_TRUE(WaitFor([&] { return result != -1; }));
+            if (result == -1)
+                g_bStopRequest = 1;
+            worker.Join();
+            EXPECT_EQ(result, 0);
+            ruviri::SetCardCameraHooks(dialogHooks);
+        }
+        EXPECT_NEAR(liftAtFocus.load(), 20.0, 0.01);
+        EXPECT_NEAR(card.GetAxisPos(3), liftBefore, 0.01);
+        EXPECT_FALSE(card.IsOutputOn(1, kFan));
+        EXPECT_EQ(card.m_Para.m_dDisToLightX[0], 7.0);
+        g_bStopRequest = 0;
+        WaitFor([&] { return !dialog->isVisible(); }, 2000);
+        dialog->hide();
+    }
+}
+
+// The main window may install other camera hooks while the measurement waits on its worker: the
+// measurement goes on with the hooks it began with.
+TEST_F(HeadOffsetTest, HooksReplacedDuringTheWaitDoNotEndTheMeasurement) {
+    static std::atomic<int> confirms{0};
+    confirms = 0;
+    ruviri::CardCameraHooks hooks;
+    hooks.showHeadCamera = [] {
+        ruviri::SetCardCameraHooks({});
+        return true;
+    };
+    hooks.takeConfirmedCentre = [](double&, double&) {
+        ++confirms;
+        return -2;
+    };
+    ruviri::SetCardCameraHooks(hooks);
+    std::atomic<int> result{-1};
+    ruviri::win::Thread worker([&] { result = card.CutTestCircle(0); });
+    EXPECT_TRUE(WaitFor([&] { return result != -1; }));
+    if (result == -1)
+        g_bStopRequest = 1;
+    worker.Join();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(confirms.load(), 1);
+    EXPECT_EQ(card.m_Para.m_dDisToLightX[0], 7.0);
+    EXPECT_EQ(card.m_Para.m_dDisToLightY[0], 4.0);
+}
+
 // Without the camera window nothing is cut and the operator is told why.
 TEST_F(HeadOffsetTest, WithoutTheCameraWindowNothingIsCut) {
     ruviri::SetCardCameraHooks({});
