@@ -278,6 +278,90 @@ void AddFrameAndRulers(const DisplaySettings& s, double X, double Y, PrimitiveLi
     }
 }
 
+namespace {
+
+void AddZoneCircles(const DisplaySettings& s, int l, int r, int b, int t, int spacing, bool plusOne,
+                    PrimitiveList& out) {
+    const int w = r - l;
+    const int h = t - b;
+    const int c = w / spacing + (plusOne ? 1 : 0);
+    const int m = h / spacing + (plusOne ? 1 : 0);
+    // A zone narrower or lower than one spacing has no count in that direction: no circles.
+    if (c <= 0 || m <= 0)
+        return;
+    for (int i = 0; i < c; ++i)
+        for (int k = 0; k < m; ++k) {
+            Primitive p;
+            p.m_kind = Primitive::Circle;
+            p.m_points = {MapToPixel(s, l + i * (w / c), b + k * (h / m))};
+            p.m_nRadius = 5;
+            p.m_fill = s.m_clrZone;
+            p.m_colour = RGB(0, 0, 0);  // the device context's default pen
+            p.m_nWidth = 1;
+            out.push_back(p);
+        }
+}
+
+void AddOutline(const DisplaySettings& s, const TableRect& r, COLORREF colour, PrimitiveList& out) {
+    Primitive p;
+    p.m_kind = Primitive::Polyline;
+    p.m_points = {MapToPixel(s, r.x0, r.y0), MapToPixel(s, r.x0, r.y1), MapToPixel(s, r.x1, r.y1),
+                  MapToPixel(s, r.x1, r.y0), MapToPixel(s, r.x0, r.y0)};
+    p.m_colour = colour;
+    p.m_nWidth = 2;
+    out.push_back(p);
+}
+
+}  // namespace
+
+void AddVacuumZones(const DisplaySettings& s, double tableX, double tableY, const VacuumLayout& layout,
+                    const ZoneOffQuery& isOff, PrimitiveList& out) {
+    const int X = static_cast<int>(tableX);
+    const int Y = static_cast<int>(tableY);
+    if (layout.m_bColumns) {
+        const int counts[2] = {std::max(1, layout.m_nFront), std::max(1, layout.m_nBack)};
+        int entry = 0;
+        for (int column = 0; column < 2; ++column) {
+            const int z = counts[column];
+            const int l = column == 0 ? 0 : X / 2;
+            const int r = column == 0 ? X / 2 : X;
+            for (int k = 0; k < z; ++k, ++entry) {
+                if (!isOff(ZoneSource::ColumnOutputs, entry))
+                    continue;
+                const int b = k * Y / z;
+                AddZoneCircles(s, l, r, b, b + Y / z, 50, column == 0, out);
+            }
+        }
+        return;
+    }
+    const int centres[3] = {Y / 2, 5 * Y / 6, Y / 6};
+    for (int row = 0; row < 3; ++row)
+        for (int band = 0; band < 2; ++band)
+            for (int z = 0; z < 4; ++z) {
+                const bool off = row < 2 ? isOff(ZoneSource::ExtendedOutputs, z + 8 * row + 4 * band)
+                                         : isOff(ZoneSource::PortTable, z + 16 + 4 * band);
+                if (!off)
+                    continue;
+                const int b = band == 0 ? centres[row] - Y / 6 : centres[row];
+                const int l = z * (X / 4);
+                AddZoneCircles(s, l, l + X / 4, b, b + Y / 6, 66, band == 0, out);
+            }
+}
+
+void AddViewDragRect(const DisplaySettings& s, bool dragging, bool selectionMode, const TableRect& drag,
+                     PrimitiveList& out) {
+    if (dragging && selectionMode)
+        AddOutline(s, drag, RGB(255, 255, 255), out);
+}
+
+void AddWorkRect(const DisplaySettings& s, int drawingState, const TableRect& first, const TableRect& second,
+                 PrimitiveList& out) {
+    if (drawingState == 2)
+        AddOutline(s, first, 0x8080FF, out);
+    else if (drawingState == 4)
+        AddOutline(s, second, 0x8080FF, out);
+}
+
 void Paint(QImage& image, const PrimitiveList& list) {
     QPainter painter(&image);
     for (const Primitive& p : list) {
@@ -471,6 +555,30 @@ projection::PrimitiveList CDialogRealtimeDisplay::Compose() {
     projection::AddGrid(s, X, Y, list);
     if (s.m_bShowRuler)
         projection::AddFrameAndRulers(s, X, Y, list);
+    if (s.m_bShowZones && g_pMotionCard != nullptr) {
+        CNewMotionCard* card = g_pMotionCard;
+        projection::VacuumLayout layout;
+        layout.m_bColumns = para.m_bMultiArea_router == 0 || para.m_bMultiArea_router432 != 0;
+        layout.m_nFront = para.m_iFrontAreaNum;
+        layout.m_nBack = para.m_iBackAreaNum;
+        projection::AddVacuumZones(
+            s, X, Y, layout,
+            [card, &para](projection::ZoneSource source, int entry) {
+                switch (source) {
+                    case projection::ZoneSource::ColumnOutputs:
+                        // A zone without an output number counts as on.
+                        return entry < para.m_iArea_nPort.GetSize() &&
+                               !card->IsOutputOn(1, para.m_iArea_nPort[entry]);
+                    case projection::ZoneSource::ExtendedOutputs:
+                        return entry < kExtOutputCount && card->m_bExtOutput[entry] == 0;
+                    case projection::ZoneSource::PortTable:
+                        return entry < kRouterAreaPortCount &&
+                               !card->IsOutputOn(1, para.m_iMulti_Area_port_router[entry]);
+                }
+                return false;
+            },
+            list);
+    }
     return list;
 }
 

@@ -103,6 +103,29 @@ void AddCurves(const DisplaySettings& s, const CurveContext& c, const CCompoundC
 void AddMarkers(const DisplaySettings& s, const std::vector<CCompoundCurve*>& markers, PrimitiveList& out);
 void AddGrid(const DisplaySettings& s, double tableX, double tableY, PrimitiveList& out);
 void AddFrameAndRulers(const DisplaySettings& s, double tableX, double tableY, PrimitiveList& out);
+// The vacuum zone layout: columns (two columns of front and back zones) or rows (three rows of
+// two bands of four zones).
+struct VacuumLayout {
+    bool m_bColumns = true;
+    int m_nFront = 1;
+    int m_nBack = 1;
+};
+// Where the state of a zone's output is found: the column zones' output list (entry counted
+// from 0, front zones first), the remembered extended outputs, or the port parameter table.
+enum class ZoneSource { ColumnOutputs, ExtendedOutputs, PortTable };
+// Whether the zone whose output is at that entry is off.
+using ZoneOffQuery = std::function<bool(ZoneSource source, int entry)>;
+void AddVacuumZones(const DisplaySettings& s, double tableX, double tableY, const VacuumLayout& layout,
+                    const ZoneOffQuery& isOff, PrimitiveList& out);
+// The dragged selection rectangle of the main view and the document's work rectangles, each
+// (x0, y0, x1, y1) in table millimetres.
+struct TableRect {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+void AddViewDragRect(const DisplaySettings& s, bool dragging, bool selectionMode, const TableRect& drag,
+                     PrimitiveList& out);
+void AddWorkRect(const DisplaySettings& s, int drawingState, const TableRect& first, const TableRect& second,
+                 PrimitiveList& out);
 // Paints a list onto a picture.
 void Paint(QImage& image, const PrimitiveList& list);
 

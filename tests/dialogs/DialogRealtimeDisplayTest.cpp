@@ -274,6 +274,118 @@ TEST(ProjectionFrame, RulerNumbersOfA3000By2000Table) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), "y"), texts.end());
 }
 
+std::vector<QPoint> Circles(const PrimitiveList& list) {
+    std::vector<QPoint> centres;
+    for (const Primitive& p : list)
+        if (p.m_kind == Primitive::Circle)
+            centres.push_back(p.m_points[0]);
+    return centres;
+}
+
+TEST(ProjectionZones, ColumnLayoutPlacesCirclesOnTheZoneGrid) {
+    DisplaySettings s;
+    s.m_clrZone = RGB(0, 0, 255);
+    projection::VacuumLayout layout{true, 1, 2};
+    std::vector<int> asked;
+    PrimitiveList list;
+    // The left column's zone and the right column's lower zone are off, the upper one on.
+    projection::AddVacuumZones(
+        s, 400, 300, layout,
+        [&](projection::ZoneSource source, int entry) {
+            EXPECT_EQ(source, projection::ZoneSource::ColumnOutputs);
+            asked.push_back(entry);
+            return entry != 2;
+        },
+        list);
+    EXPECT_EQ(asked, (std::vector<int>{0, 1, 2}));
+    const auto circles = Circles(list);
+    // Left: w 200, h 300, counts 5 x 7 at steps 40 and 42; right lower: w 200, h 150, 4 x 3.
+    ASSERT_EQ(circles.size(), 5u * 7u + 4u * 3u);
+    EXPECT_EQ(circles[0], QPoint(0, 0));
+    EXPECT_EQ(circles[1], QPoint(0, 42));
+    EXPECT_EQ(circles[7], QPoint(40, 0));
+    EXPECT_EQ(circles[34], QPoint(160, 252));
+    EXPECT_EQ(circles[35], QPoint(200, 0));
+    EXPECT_EQ(circles.back(), QPoint(350, 100));
+    // A right column narrower than one spacing gets no circles; the left one still does.
+    PrimitiveList narrow;
+    projection::AddVacuumZones(
+        s, 80, 300, layout, [](auto, int) { return true; }, narrow);
+    for (const QPoint& p : Circles(narrow))
+        EXPECT_LT(p.x(), 40);
+    // The circles are painted filled in the zone colour.
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    projection::Paint(image, list);
+    EXPECT_EQ(image.pixelColor(40, 42), QColor(0, 0, 255));
+    EXPECT_EQ(image.pixelColor(20, 21), QColor(0, 0, 0));
+}
+
+TEST(ProjectionZones, RowLayoutReadsItsThreeSources) {
+    DisplaySettings s;
+    projection::VacuumLayout layout{false, 0, 0};
+    PrimitiveList list;
+    using projection::ZoneSource;
+    projection::AddVacuumZones(
+        s, 400, 600, layout,
+        [](ZoneSource source, int entry) {
+            return (source == ZoneSource::ExtendedOutputs && (entry == 1 || entry == 14)) ||
+                   (source == ZoneSource::PortTable && entry == 19);
+        },
+        list);
+    // Row 0 lower band, zone 1: x 100..200, y 200..300, 2 x 2 at step 50; row 1 upper band,
+    // zone 2: one circle at (200, 500); row 2 lower band, zone 3: x 300..400, y 0..100.
+    EXPECT_EQ(Circles(list), (std::vector<QPoint>{{100, 200},
+                                                  {100, 250},
+                                                  {150, 200},
+                                                  {150, 250},
+                                                  {200, 500},
+                                                  {300, 0},
+                                                  {300, 50},
+                                                  {350, 0},
+                                                  {350, 50}}));
+}
+
+TEST(ProjectionZones, OutputNumbersOutsideTheCardCountAsOn) {
+    CardWithJob job;
+    job.m_card.m_Para.m_iFrontAreaNum = 1;
+    job.m_card.m_Para.m_iBackAreaNum = 1;
+    job.m_card.m_Para.m_iArea_nPort.Add(0);
+    job.m_card.m_Para.m_iArea_nPort.Add(17);
+    CDialogRealtimeDisplay display;
+    display.SetTargetRect(QRect(0, 0, 400, 300));
+    display.SetShowZones(1);
+    display.SetRenderEnabled(1);
+    EXPECT_TRUE(Circles(display.Compose()).empty());
+}
+
+TEST(ProjectionRects, DragAndWorkRectangles) {
+    DisplaySettings s;
+    const projection::TableRect drag{10, 20, 30, 40}, first{1, 2, 3, 4}, second{5, 6, 7, 8};
+    const std::vector<QPoint> dragOutline = {{10, 20}, {10, 40}, {30, 40}, {30, 20}, {10, 20}};
+    struct Case {
+        bool dragging, selectionMode;
+        int state;
+        size_t count;
+    };
+    for (const Case c : {Case{true, true, 0, 1}, Case{true, false, 0, 0}, Case{false, true, 2, 1},
+                         Case{false, false, 4, 1}, Case{false, false, 3, 0}, Case{true, true, 2, 2}}) {
+        PrimitiveList list;
+        projection::AddViewDragRect(s, c.dragging, c.selectionMode, drag, list);
+        projection::AddWorkRect(s, c.state, first, second, list);
+        ASSERT_EQ(list.size(), c.count);
+        if (c.dragging && c.selectionMode) {
+            EXPECT_EQ(list[0].m_points, dragOutline);
+            EXPECT_EQ(list[0].m_colour, RGB(255, 255, 255));
+        }
+        if (c.state == 2 || c.state == 4) {
+            EXPECT_EQ(list.back().m_colour, COLORREF(0x8080FF));
+            EXPECT_EQ(list.back().m_points[0], c.state == 2 ? QPoint(1, 2) : QPoint(5, 6));
+            EXPECT_EQ(list.back().m_nWidth, 2);
+        }
+    }
+}
+
 // Waits up to a second of wall time for a condition the drawing thread brings about.
 template <class F>
 bool WaitFor(F condition) {
