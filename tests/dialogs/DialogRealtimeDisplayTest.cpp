@@ -521,4 +521,61 @@ TEST(ProjectionWindow, FramelessOnTheScreenAndKeysDoNotCloseIt) {
     EXPECT_FALSE(display.HasThread());
 }
 
+// The projection of a fixture job on the primary screen (run under Xvfb with a 1280 x 800
+// screen for the picture a person looks at): a grid, the frame with rulers, the vacuum zones
+// whose outputs are off, names, and a selected curve drawn wider.
+TEST(ProjectionWindow, ScreenshotOfAFixtureJob) {
+    CardWithJob job;
+    MachineParameters& para = job.m_card.m_Para;
+    para.m_dTableSizeX = 2500;
+    para.m_dTableSizeY = 1600;
+    para.m_iFrontAreaNum = 2;
+    para.m_iBackAreaNum = 2;
+    // Two zones off; the other two have no output of the card (0 and 17) and count as on.
+    for (int port : {3, 0, 4, 17})
+        para.m_iArea_nPort.Add(port);
+    CCompoundCurve* selected = Rectangle(300, 300, 900, 700, "P1");
+    selected->m_bSelected = 1;
+    job.m_doc.m_arrCurves.Add(selected);
+    job.m_doc.m_arrCurves.Add(Rectangle(1100, 300, 1500, 1100, "P2"));
+    job.m_doc.m_arrCurves.Add(MakeCurve({{1700, 200}, {2300, 200}, {2000, 900}, {1700, 200}}, true, "P3"));
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect target = screen->geometry();
+    CDialogRealtimeDisplay display;
+    // Table millimetres onto the screen, y up on the table and down in pixels, 20 pixels margin.
+    const double scale = std::min((target.width() - 40) / 2500.0, (target.height() - 40) / 1600.0);
+    const double h[9] = {scale, 0, 20, 0, -scale, target.height() - 20.0, 0, 0, 1};
+    display.SetHomography(h);
+    display.SetBackgroundColor(RGB(0, 0, 0));
+    display.SetLineColor(RGB(0, 255, 0));
+    display.SetLineWidth(2);
+    display.SetFillClosed(1);
+    display.SetFillColor(RGB(0, 60, 0));
+    display.SetShowNames(true);
+    display.SetNameSize(8);
+    display.SetGrid(200, 200, 0, 1, 1);
+    display.SetGridColor(RGB(90, 90, 90));
+    display.SetShowRuler(1);
+    display.SetRulerColor(RGB(255, 255, 0));
+    display.SetShowZones(1);
+    display.SetZoneColor(RGB(255, 0, 0));
+    StartProjection(&display, screen);
+    ASSERT_TRUE(WaitFor([&] { return !display.Picture().isNull(); }));
+    QCoreApplication::processEvents();
+    const QImage picture = display.grab().toImage();
+    StopProjection(&display);
+    std::filesystem::create_directories(RUVIRI_SCREENSHOT_DIR);
+    ASSERT_TRUE(picture.save(RUVIRI_SCREENSHOT_DIR "/projection_window.png"));
+    // The selected curve's outline in the line colour, its fill inside, the frame in the ruler
+    // colour.
+    const auto pixel = [&](double x, double y) {
+        return picture.pixelColor(static_cast<int>(scale * x + 20),
+                                  static_cast<int>(target.height() - 20 - scale * y));
+    };
+    EXPECT_EQ(pixel(600, 300), QColor(0, 255, 0));
+    EXPECT_EQ(pixel(650, 450), QColor(0, 60, 0));
+    EXPECT_EQ(pixel(1250, 1600), QColor(255, 255, 0));
+}
+
 }  // namespace
