@@ -211,10 +211,11 @@ void AddCurves(const DisplaySettings& s, const CurveContext& c, const CCompoundC
             outline.m_points.push_back(p);
             fill.m_points.push_back(p);
         }
-        if (s.m_bFillClosed && curve->m_bClosed && fill.m_points.size() > 2)
-            out.push_back(fill);
+        // The fill goes over the lines, as the region fill after the outline does.
         if (outline.m_points.size() > 1)
             out.push_back(outline);
+        if (s.m_bFillClosed && curve->m_bClosed && fill.m_points.size() > 2)
+            out.push_back(fill);
         if (s.m_bShowNames) {
             const CDot centre = curve->m_box.GetCenter();
             out.push_back(MakeText(MapToPixel(s, centre.m_dX, centre.m_dY),

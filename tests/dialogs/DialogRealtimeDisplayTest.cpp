@@ -163,11 +163,11 @@ TEST(ProjectionPicture, SkippedCurvesFillAndNames) {
     PrimitiveList list;
     projection::AddCurves(s, context, curves, list);
     ASSERT_EQ(list.size(), 3u);
-    EXPECT_EQ(list[0].m_kind, Primitive::FilledPolygon);
-    EXPECT_EQ(list[1].m_kind, Primitive::Polyline);
-    EXPECT_EQ(list[1].m_colour, RGB(255, 0, 0));
-    EXPECT_EQ(list[1].m_nWidth, 5);  // selected: two wider
-    EXPECT_EQ(list[1].m_points.size(), 5u);
+    EXPECT_EQ(list[0].m_kind, Primitive::Polyline);
+    EXPECT_EQ(list[0].m_colour, RGB(255, 0, 0));
+    EXPECT_EQ(list[0].m_nWidth, 5);  // selected: two wider
+    EXPECT_EQ(list[0].m_points.size(), 5u);
+    EXPECT_EQ(list[1].m_kind, Primitive::FilledPolygon);
     EXPECT_EQ(Texts(list), std::vector<QString>{"red"});
     EXPECT_EQ(list[2].m_points[0], QPoint(35, 35));
     for (int i = 0; i < curves.GetSize(); ++i)
