@@ -10,10 +10,13 @@
 #include <QTextStream>
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "app/GCodePanelPath.h"
+#include "base/LangTable.h"
 #include "machine/CardHooks.h"
 #include "machine/NewMotionCard.h"
+#include "platform/mfc/MessageBox.h"
 #include "ui/MainFrame.h"
 #include "view/RuviRIView.h"
 
@@ -24,6 +27,7 @@ namespace {
 
 constexpr const char* kStateWords[4] = {"in queue", "sent", "processed", "skipped"};
 constexpr int kRapidTool = 7;
+constexpr int kTextCannotReadFile = 9640;
 
 std::string WithoutBlanks(const std::string& line) {
     std::string text;
@@ -129,7 +133,12 @@ void CDlgLeft4::ClearQueue() {
 
 bool CDlgLeft4::LoadGCodeFile(const CString& path) {
     ClearQueue();
-    ReadGCodeFile(path);
+    if (!ReadGCodeFile(path)) {
+        char text[1024];
+        std::snprintf(text, sizeof text, GetLangText(kTextCannotReadFile).GetString(), path.GetString());
+        AfxMessageBox(text, MB_OK | MB_ICONWARNING);
+        return false;
+    }
     g_bGCodeJob = true;
     return true;
 }
@@ -141,14 +150,15 @@ void CDlgLeft4::OnBnClickedOpen() {
     LoadGCodeFile(CString(path.toUtf8().constData()));
 }
 
-void CDlgLeft4::ReadGCodeFile(const CString& path) {
+bool CDlgLeft4::ReadGCodeFile(const CString& path) {
     std::vector<std::string> lines;
     QFile file(QString::fromUtf8(path.GetString()));
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        while (!file.atEnd())
-            lines.push_back(file.readLine().toStdString());
-    }
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    while (!file.atEnd())
+        lines.push_back(file.readLine().toStdString());
     ParseGCodeLines(std::move(lines));
+    return true;
 }
 
 void CDlgLeft4::ParseGCodeLines(std::vector<std::string> lines) {

@@ -41,10 +41,11 @@ public:
     void SetTexts();
     // Empties the queue, the display segments and the reader; no program loaded.
     void ClearQueue();
-    // A program from the document's file open: cleared, read, loaded. True (a file that cannot be
-    // opened loads as an empty program).
+    // A program from the document's file open: cleared, read, loaded. A file that cannot be
+    // opened is named in a message and leaves the queue empty with no program loaded (false).
     bool LoadGCodeFile(const CString& path);
-    void ReadGCodeFile(const CString& path);
+    // False when the file cannot be opened (nothing parsed).
+    bool ReadGCodeFile(const CString& path);
     void ParseGCodeLines(std::vector<std::string> lines);
     void FillQueueList();
     void OnBnClickedOpen();

@@ -516,6 +516,20 @@ TEST_F(MachineControl, TheGCodeQueueAndTheTabHost) {
     EXPECT_EQ(Strip().Button(1544)->toolTip(), Text(167));
 }
 
+// A G-code file that cannot be opened is named in a message and loads no program.
+TEST_F(MachineControl, AnUnreadableGCodeFileIsNotLoaded) {
+    const fs::path missing = ruviri::test::ProgramFolder() / "missing.nc";
+    Start(1);
+    CDlgLeft4& queue = *Frame().GCodePanel();
+    ClearMessages();
+    EXPECT_FALSE(queue.LoadGCodeFile(CString(missing.string().c_str())));
+    EXPECT_FALSE(ruviri::IsGCodeJobLoaded());
+    EXPECT_EQ(queue.QueueList()->rowCount(), 0);
+    const std::vector<std::string> said = Messages();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find(missing.string()), std::string::npos) << said[0];
+}
+
 }  // namespace
 
 namespace {
