@@ -5,17 +5,18 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTableWidget>
 #include <QTextStream>
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <string_view>
 
 #include "app/GCodePanelPath.h"
 #include "base/LangTable.h"
 #include "machine/CardHooks.h"
 #include "machine/NewMotionCard.h"
+#include "platform/mfc/AtomicFile.h"
 #include "platform/mfc/MessageBox.h"
 #include "ui/MainFrame.h"
 #include "view/RuviRIView.h"
@@ -28,6 +29,7 @@ namespace {
 constexpr const char* kStateWords[4] = {"in queue", "sent", "processed", "skipped"};
 constexpr int kRapidTool = 7;
 constexpr int kTextCannotReadFile = 9640;
+constexpr int kTextNotSaved = 9641;
 
 std::string WithoutBlanks(const std::string& line) {
     std::string text;
@@ -275,11 +277,15 @@ void CDlgLeft4::OnBnClickedSave() {
     for (int row = 0; row < m_pList->rowCount(); ++row)
         if (const QTableWidgetItem* code = m_pList->item(row, 1))
             text += code->text().toUtf8() + "\n";
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(text);
-    file.commit();
+    const std::string target = path.toUtf8().toStdString();
+    const ruviri::AtomicWriteResult written =
+        ruviri::WriteFileAtomically(target, std::string_view(text.constData(), text.size()));
+    if (!written) {
+        char message[2048];
+        std::snprintf(message, sizeof message, GetLangText(kTextNotSaved).GetString(), target.c_str(),
+                      written.error.c_str());
+        AfxMessageBox(message, MB_OK | MB_ICONWARNING);
+    }
 }
 
 void CDlgLeft4::OnBnClickedCustomFeedrate() {

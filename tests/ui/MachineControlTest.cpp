@@ -23,6 +23,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
+#include <sstream>
 
 #include "app/DocDisplayState.h"
 #include "app/RuviRIDoc.h"
@@ -528,6 +529,33 @@ TEST_F(MachineControl, AnUnreadableGCodeFileIsNotLoaded) {
     const std::vector<std::string> said = Messages();
     ASSERT_EQ(said.size(), 1u);
     EXPECT_NE(said[0].find(missing.string()), std::string::npos) << said[0];
+}
+
+// A save of the queue into a folder that does not exist names the file and the reason.
+TEST_F(MachineControl, AFailedGCodeSaveIsReported) {
+    const fs::path program = ruviri::test::ProgramFolder() / "line.nc";
+    std::ofstream(program) << "G0 X0 Y0\nG1 X10 Y0 F1000\n";
+    const fs::path target = ruviri::test::ProgramFolder() / "no such folder" / "saved.nc";
+    Start(1);
+    CDlgLeft4& queue = *Frame().GCodePanel();
+    ASSERT_TRUE(queue.LoadGCodeFile(CString(program.string().c_str())));
+    const fs::path saved = ruviri::test::ProgramFolder() / "saved.nc";
+    fs::path chosen = saved;
+    auto previous = CDlgLeft4::FileChooserHook();
+    CDlgLeft4::FileChooserHook() = [&](QWidget*, bool) { return QString::fromStdString(chosen.string()); };
+    ClearMessages();
+    queue.OnBnClickedSave();
+    std::stringstream written;
+    written << std::ifstream(saved).rdbuf();
+    EXPECT_EQ(written.str(), "G0X0Y0\nG1X10Y0F1000\n");
+    EXPECT_TRUE(Messages().empty());
+    chosen = target;
+    queue.OnBnClickedSave();
+    CDlgLeft4::FileChooserHook() = previous;
+    EXPECT_FALSE(fs::exists(target));
+    const std::vector<std::string> said = Messages();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find(target.string()), std::string::npos) << said[0];
 }
 
 }  // namespace
