@@ -30,6 +30,7 @@ constexpr const char* kStateWords[4] = {"in queue", "sent", "processed", "skippe
 constexpr int kRapidTool = 7;
 constexpr int kTextCannotReadFile = 9640;
 constexpr int kTextNotSaved = 9641;
+constexpr int kTextProgramInUse = 9642;
 
 std::string WithoutBlanks(const std::string& line) {
     std::string text;
@@ -120,7 +121,22 @@ void CDlgLeft4::SetTexts() {
         this, {{1593, 153}, {1594, 154}, {1595, 155}, {1596, 156}, {1597, 157}, {1598, 158}, {1609, 159}});
 }
 
+bool CDlgLeft4::RefusedWhileCutting() {
+    // The cutting thread reads the reader's blocks while it runs: they stay until it has ended.
+    CNewMotionCard* card = Card();
+    if (card == nullptr || !card->HasCuttingThread(1))
+        return false;
+    AfxMessageBox(GetLangText(kTextProgramInUse).GetString(), MB_OK | MB_ICONWARNING);
+    return true;
+}
+
 void CDlgLeft4::ClearQueue() {
+    if (RefusedWhileCutting())
+        return;
+    ResetQueue();
+}
+
+void CDlgLeft4::ResetQueue() {
     m_pList->setRowCount(0);
     g_GCodePanelPath = GCodePanelPath{};
     m_segments.clear();
@@ -134,7 +150,9 @@ void CDlgLeft4::ClearQueue() {
 }
 
 bool CDlgLeft4::LoadGCodeFile(const CString& path) {
-    ClearQueue();
+    if (RefusedWhileCutting())
+        return false;
+    ResetQueue();
     if (!ReadGCodeFile(path)) {
         char text[1024];
         std::snprintf(text, sizeof text, GetLangText(kTextCannotReadFile).GetString(), path.GetString());
@@ -146,6 +164,8 @@ bool CDlgLeft4::LoadGCodeFile(const CString& path) {
 }
 
 void CDlgLeft4::OnBnClickedOpen() {
+    if (RefusedWhileCutting())
+        return;
     const QString path = FileChooserHook()(this, false);
     if (path.isEmpty())
         return;

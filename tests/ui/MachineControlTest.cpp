@@ -558,6 +558,42 @@ TEST_F(MachineControl, AFailedGCodeSaveIsReported) {
     EXPECT_NE(said[0].find(target.string()), std::string::npos) << said[0];
 }
 
+// While a cut runs, the program it reads is neither replaced nor cleared: each is refused.
+TEST_F(MachineControl, TheGCodeProgramStaysWhileACutRuns) {
+    const fs::path program = ruviri::test::ProgramFolder() / "line.nc";
+    std::ofstream(program) << "G0 X0 Y0\nG1 X10 Y0 F1000\n";
+    Start(1);
+    CDlgLeft4& queue = *Frame().GCodePanel();
+    ASSERT_TRUE(queue.LoadGCodeFile(CString(program.string().c_str())));
+    const std::vector<PointSegment*> blocks = queue.GetBlockList();
+    ASSERT_FALSE(blocks.empty());
+    CNewMotionCard& card = ruviri::InitMachineCard();
+    card.m_hCuttingThread = 1;
+    auto previous = CDlgLeft4::FileChooserHook();
+    int chosen = 0;
+    CDlgLeft4::FileChooserHook() = [&](QWidget*, bool) {
+        ++chosen;
+        return QString::fromStdString(program.string());
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"load", [&] { EXPECT_FALSE(queue.LoadGCodeFile(CString(program.string().c_str()))); }},
+        {"open", [&] { queue.OnBnClickedOpen(); }},
+        {"clear", [&] { queue.ClearQueue(); }},
+    };
+    for (const auto& [name, act] : cases) {
+        ClearMessages();
+        act();
+        EXPECT_EQ(Messages().size(), 1u) << name;
+        EXPECT_EQ(queue.GetBlockList(), blocks) << name;
+        EXPECT_TRUE(ruviri::IsGCodeJobLoaded()) << name;
+    }
+    EXPECT_EQ(chosen, 0) << "no file is asked for";
+    card.m_hCuttingThread = 0;
+    CDlgLeft4::FileChooserHook() = previous;
+    queue.ClearQueue();
+    EXPECT_FALSE(ruviri::IsGCodeJobLoaded());
+}
+
 }  // namespace
 
 namespace {
