@@ -96,6 +96,8 @@ private:
     std::deque<CString> m_queuedFiles;
     QTimer* m_pImportTimer = nullptr;
     bool m_bWaitingForLoad = false;
+    // The watched file being loaded; removed from the folder once its load has finished.
+    CString m_loadingFile;
     std::thread m_divideThread;
     std::atomic<bool> m_bDividing{false};
 };

@@ -594,6 +594,30 @@ TEST_F(MachineControl, TheGCodeProgramStaysWhileACutRuns) {
     EXPECT_FALSE(ruviri::IsGCodeJobLoaded());
 }
 
+// A watched drawing whose open the operator cancels (the changed job's save question) stays in
+// the folder: only a file that was read is taken out of it.
+TEST_F(MachineControl, AWatchedFileThatDidNotOpenStaysInTheFolder) {
+    const fs::path folder = ruviri::test::ProgramFolder() / "watched";
+    fs::create_directories(folder);
+    Start(1);
+    CDlgLeft1& options = *Frame().JobOptionsPanel();
+    options.SetDlgItemText(2052, QString::fromStdString(folder.string()));
+    auto* watch = options.Item<QCheckBox>(2054);
+    ASSERT_NE(watch, nullptr);
+    if (!watch->isChecked())
+        QTest::mouseClick(watch, Qt::LeftButton, Qt::NoModifier, QPoint(4, watch->height() / 2));
+    ASSERT_TRUE(options.IsWatching());
+    Document().SetModifiedFlag(TRUE);
+    Answer([](const std::string&) { return IDCANCEL; });
+    ClearMessages();
+    const fs::path drawing = folder / "drawing.dxf";
+    fs::copy_file(kDrawing, drawing);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Messages().empty(); }, 10000)) << "the save question";
+    QTest::qWait(500);
+    EXPECT_TRUE(fs::exists(drawing));
+    EXPECT_EQ(Document().m_arrCurves.GetSize(), 0);
+}
+
 }  // namespace
 
 namespace {
