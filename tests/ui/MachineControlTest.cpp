@@ -38,6 +38,8 @@
 #include "ui/DlgLeftInfoPannel.h"
 #include "ui/SmallMachineCtrlPanel.h"
 
+void SetFeedLengthAsker(std::function<bool(QWidget*, const QString&, QString&)> asker);
+
 namespace {
 
 using road_test::MainWindowShellFixture;
@@ -616,6 +618,27 @@ TEST_F(MachineControl, AWatchedFileThatDidNotOpenStaysInTheFolder) {
     QTest::qWait(500);
     EXPECT_TRUE(fs::exists(drawing));
     EXPECT_EQ(Document().m_arrCurves.GetSize(), 0);
+}
+
+// The feed length button of a machine that is not idle says why and feeds nothing.
+TEST_F(MachineControl, TheFeedLengthButtonWaitsForAnIdleMachine) {
+    Start(1);
+    int asked = 0;
+    SetFeedLengthAsker([&](QWidget*, const QString&, QString& answer) {
+        ++asked;
+        answer = "100";
+        return true;
+    });
+    Strip().m_bIdle = 0;
+    ClearMessages();
+    Click(1583);
+    SetFeedLengthAsker([](QWidget*, const QString&, QString&) { return false; });
+    Strip().m_bIdle = 1;
+    EXPECT_EQ(asked, 0) << "no length is asked for";
+    const std::vector<std::string> said = Messages();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], GetLangText(9644).GetString());
+    EXPECT_FALSE(Strip().Button(1583)->isChecked());
 }
 
 }  // namespace
