@@ -19,11 +19,13 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <thread>
 
 #include "app/DocDisplayState.h"
 #include "app/RuviRIDoc.h"
@@ -639,6 +641,34 @@ TEST_F(MachineControl, TheFeedLengthButtonWaitsForAnIdleMachine) {
     ASSERT_EQ(said.size(), 1u);
     EXPECT_EQ(said[0], GetLangText(9644).GetString());
     EXPECT_FALSE(Strip().Button(1583)->isChecked());
+}
+
+// The run's thread reads the repeat count while the operator edits it (the thread sanitizer
+// sees a race on a plain number): each read is one of the counts entered.
+TEST_F(MachineControl, TheRepeatCountIsReadWhileItIsEdited) {
+    Start(1);
+    CDlgLeft1& options = *Frame().JobOptionsPanel();
+    auto* edit = options.Item<QLineEdit>(1383);
+    ASSERT_NE(edit, nullptr);
+    edit->setText("1");
+    options.UpdateData(true);
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong{0};
+    std::thread reader([&] {
+        while (!done) {
+            const int count = options.GetRepeatTimes();
+            if (count < 1 || count > 2)
+                ++wrong;
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        edit->setText(QString::number(i % 2 + 1));
+        options.UpdateData(true);
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(options.GetRepeatTimes(), 2);
 }
 
 }  // namespace
