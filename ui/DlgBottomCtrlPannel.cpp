@@ -44,6 +44,7 @@ constexpr int kTextNoHead = 616;
 constexpr int kTextFeedLength = 617;
 constexpr int kTextAlarm = 668;
 constexpr int kTextEmergency = 1247;
+constexpr int kTextNotIdleForFeed = 9644;
 constexpr int kCoderTimerMs = 500;
 
 // The order of the strip's buttons, left to right, with their icons; 0: the icon comes later.
@@ -614,8 +615,12 @@ void CDlgBottomCtrlPannel::OnBnClickedFeedLength() {
         button->setChecked(false);
         return;
     }
-    if (!m_bIdle)
-        AfxMessageBox("ERROR", MB_OK);
+    if (!m_bIdle) {
+        // The machine is moving: a feed now would run beside the job or jog.
+        AfxMessageBox(GetLangText(kTextNotIdleForFeed), MB_OK | MB_ICONWARNING);
+        button->setChecked(false);
+        return;
+    }
     QString answer;
     if (!LengthAsker()(this, LangQ(kTextFeedLength), answer) || answer.trimmed().isEmpty()) {
         button->setChecked(false);

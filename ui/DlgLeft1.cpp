@@ -519,6 +519,9 @@ void CDlgLeft1::ImportNextQueued() {
     if (m_bWaitingForLoad) {
         if (g_bLoadFinished != 0 && g_bDocOpIdle != 0) {
             m_bWaitingForLoad = false;
+            // The drawing is read only now (its load runs on a worker): the file can go.
+            QFile::remove(QString::fromUtf8(m_loadingFile.GetString()));
+            m_loadingFile = CString();
             SendStart();
         }
         return;
@@ -540,7 +543,9 @@ void CDlgLeft1::ImportNextQueued() {
     const bool opened = document->OpenDrawingFile(path, FileNameOf(path));
     if (p != nullptr)
         p->m_bDonotChangeOriginalPos = keep;
-    QFile::remove(QString::fromUtf8(path.GetString()));
+    // A file that did not open stays in the folder: nothing of it has been read.
+    if (opened)
+        m_loadingFile = path;
     m_bWaitingForLoad = opened;
 }
 

@@ -34,7 +34,7 @@ public:
     void SetTexts();
     void SetUnitLabels() { UpdateUnitLabels(); }
 
-    int GetRepeatTimes() const { return m_nRepeatTimes; }
+    int GetRepeatTimes() const { return m_nRepeatTimes.load(); }
     int GetCurrentPage() const { return m_nCurPage; }
     void SetCurrentPage(int page);
     // The view's page list refill: one entry "Page%d" per page; page 0 shown and selected.
@@ -60,7 +60,8 @@ public:
     // empty: the button logs and does nothing.
     static std::function<void(QWidget* parent)>& ReverseCaptureSettingsHook();
 
-    int m_nRepeatTimes = 0;
+    // Read by the cutting thread (the run's repeat count) while the panel writes it.
+    std::atomic<int> m_nRepeatTimes{0};
     int m_nCurPage = 0;
     double m_dGapBetweenrepepeatTimes = 0, m_dPageLength = 0, m_dChuxueValue = 0, m_dInnerChuxueValue = 0;
     double m_dSmoothStartValue = 0, m_dSmoothStartLength = 0, m_dGapBetween = 0, m_dRoundRadius = 0;
@@ -96,6 +97,8 @@ private:
     std::deque<CString> m_queuedFiles;
     QTimer* m_pImportTimer = nullptr;
     bool m_bWaitingForLoad = false;
+    // The watched file being loaded; removed from the folder once its load has finished.
+    CString m_loadingFile;
     std::thread m_divideThread;
     std::atomic<bool> m_bDividing{false};
 };

@@ -5,15 +5,19 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTableWidget>
 #include <QTextStream>
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <string_view>
 
 #include "app/GCodePanelPath.h"
+#include "base/LangTable.h"
 #include "machine/CardHooks.h"
 #include "machine/NewMotionCard.h"
+#include "platform/mfc/AtomicFile.h"
+#include "platform/mfc/MessageBox.h"
 #include "ui/MainFrame.h"
 #include "view/RuviRIView.h"
 
@@ -24,6 +28,9 @@ namespace {
 
 constexpr const char* kStateWords[4] = {"in queue", "sent", "processed", "skipped"};
 constexpr int kRapidTool = 7;
+constexpr int kTextCannotReadFile = 9640;
+constexpr int kTextNotSaved = 9641;
+constexpr int kTextProgramInUse = 9642;
 
 std::string WithoutBlanks(const std::string& line) {
     std::string text;
@@ -114,7 +121,22 @@ void CDlgLeft4::SetTexts() {
         this, {{1593, 153}, {1594, 154}, {1595, 155}, {1596, 156}, {1597, 157}, {1598, 158}, {1609, 159}});
 }
 
+bool CDlgLeft4::RefusedWhileCutting() {
+    // The cutting thread reads the reader's blocks while it runs: they stay until it has ended.
+    CNewMotionCard* card = Card();
+    if (card == nullptr || !card->HasCuttingThread(1))
+        return false;
+    AfxMessageBox(GetLangText(kTextProgramInUse).GetString(), MB_OK | MB_ICONWARNING);
+    return true;
+}
+
 void CDlgLeft4::ClearQueue() {
+    if (RefusedWhileCutting())
+        return;
+    ResetQueue();
+}
+
+void CDlgLeft4::ResetQueue() {
     m_pList->setRowCount(0);
     g_GCodePanelPath = GCodePanelPath{};
     m_segments.clear();
@@ -128,27 +150,37 @@ void CDlgLeft4::ClearQueue() {
 }
 
 bool CDlgLeft4::LoadGCodeFile(const CString& path) {
-    ClearQueue();
-    ReadGCodeFile(path);
+    if (RefusedWhileCutting())
+        return false;
+    ResetQueue();
+    if (!ReadGCodeFile(path)) {
+        char text[1024];
+        std::snprintf(text, sizeof text, GetLangText(kTextCannotReadFile).GetString(), path.GetString());
+        AfxMessageBox(text, MB_OK | MB_ICONWARNING);
+        return false;
+    }
     g_bGCodeJob = true;
     return true;
 }
 
 void CDlgLeft4::OnBnClickedOpen() {
+    if (RefusedWhileCutting())
+        return;
     const QString path = FileChooserHook()(this, false);
     if (path.isEmpty())
         return;
     LoadGCodeFile(CString(path.toUtf8().constData()));
 }
 
-void CDlgLeft4::ReadGCodeFile(const CString& path) {
+bool CDlgLeft4::ReadGCodeFile(const CString& path) {
     std::vector<std::string> lines;
     QFile file(QString::fromUtf8(path.GetString()));
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        while (!file.atEnd())
-            lines.push_back(file.readLine().toStdString());
-    }
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    while (!file.atEnd())
+        lines.push_back(file.readLine().toStdString());
     ParseGCodeLines(std::move(lines));
+    return true;
 }
 
 void CDlgLeft4::ParseGCodeLines(std::vector<std::string> lines) {
@@ -265,11 +297,15 @@ void CDlgLeft4::OnBnClickedSave() {
     for (int row = 0; row < m_pList->rowCount(); ++row)
         if (const QTableWidgetItem* code = m_pList->item(row, 1))
             text += code->text().toUtf8() + "\n";
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(text);
-    file.commit();
+    const std::string target = path.toUtf8().toStdString();
+    const ruviri::AtomicWriteResult written =
+        ruviri::WriteFileAtomically(target, std::string_view(text.constData(), text.size()));
+    if (!written) {
+        char message[2048];
+        std::snprintf(message, sizeof message, GetLangText(kTextNotSaved).GetString(), target.c_str(),
+                      written.error.c_str());
+        AfxMessageBox(message, MB_OK | MB_ICONWARNING);
+    }
 }
 
 void CDlgLeft4::OnBnClickedCustomFeedrate() {

@@ -39,12 +39,15 @@ public:
     ~CDlgLeft4() override;
 
     void SetTexts();
-    // Empties the queue, the display segments and the reader; no program loaded.
+    // Empties the queue, the display segments and the reader; no program loaded. Refused with a
+    // message while the card's cutting thread runs (it reads the reader's blocks).
     void ClearQueue();
-    // A program from the document's file open: cleared, read, loaded. True (a file that cannot be
-    // opened loads as an empty program).
+    // A program from the document's file open: cleared, read, loaded. A file that cannot be
+    // opened is named in a message and leaves the queue empty with no program loaded (false);
+    // refused with a message while the card's cutting thread runs (false, the queue kept).
     bool LoadGCodeFile(const CString& path);
-    void ReadGCodeFile(const CString& path);
+    // False when the file cannot be opened (nothing parsed).
+    bool ReadGCodeFile(const CString& path);
     void ParseGCodeLines(std::vector<std::string> lines);
     void FillQueueList();
     void OnBnClickedOpen();
@@ -65,6 +68,9 @@ public:
     static std::function<QString(QWidget*, bool save)>& FileChooserHook();
 
 private:
+    void ResetQueue();
+    // True (after a message) while the card's cutting thread runs.
+    bool RefusedWhileCutting();
     void PublishSegments();
     CNewMotionCard* Card() const;
 

@@ -193,6 +193,23 @@ void CLeftPanel::BindInt(int id, int* member) {
                           }});
 }
 
+void CLeftPanel::BindInt(int id, std::atomic<int>* member) {
+    m_bindings.push_back({{id}, [this, id, member](bool save) {
+                              auto* edit = Item<QLineEdit>(id);
+                              if (edit == nullptr)
+                                  return true;
+                              if (!save) {
+                                  edit->setText(QString::number(member->load()));
+                                  return true;
+                              }
+                              int value = 0;
+                              if (!CSettingsDialog::ParseInt(edit->text(), value))
+                                  return false;
+                              member->store(value);
+                              return true;
+                          }});
+}
+
 void CLeftPanel::BindCheck(int id, int* member) {
     m_bindings.push_back({{id}, [this, id, member](bool save) {
                               auto* check = Item<QCheckBox>(id);

@@ -4,6 +4,7 @@
 // moves values either way (the dialog data exchange), the length unit labels and the panel look.
 #include <QRect>
 #include <QWidget>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -95,6 +96,8 @@ protected:
     // checked button's position) and a combo box selection (-1 none).
     void BindDouble(int id, double* member);
     void BindInt(int id, int* member);
+    // A number another thread reads while the panel writes it.
+    void BindInt(int id, std::atomic<int>* member);
     void BindCheck(int id, int* member);
     void BindRadioGroup(std::vector<int> ids, int* member);
     void BindComboSelection(int id, int* member);

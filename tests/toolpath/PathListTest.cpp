@@ -63,6 +63,7 @@ protected:
         texts[1424] = "INFILL";
         texts[CDlgPathList::kTextNoGroupInFile] = kNoGroupText;
         texts[CDlgPathList::kTextCurvesNotFound] = "SKIPPED %d";
+        texts[CDlgPathList::kTextPathsInUse] = "IN USE";
         g_LangTable.SetTexts(texts);
         m_previousRunner = SetPathParameterRunner([this](CDlgInfillPathParameter& dialog) {
             DialogScript& s = m_script;
@@ -325,6 +326,27 @@ TEST_F(PathWindows, EditRegeneratesAfterOkAndChangesNothingAfterCancel) {
     QTest::mouseDClick(m_list->List()->viewport(), Qt::LeftButton, Qt::NoModifier,
                        m_list->List()->visualItemRect(m_list->List()->topLevelItem(0)).center());
     EXPECT_EQ(m_script.opened, opened + 1);
+}
+
+// While a cut runs, the buttons that would free the groups' results are refused with a message.
+TEST_F(PathWindows, EditDeleteClearAndConfigureAreRefusedWhileACutRuns) {
+    AddGroups(2);
+    const std::vector<PointSegment*> before = m_doc.m_dequePathGroups[0].m_vecResults;
+    m_machine.m_card.m_hCuttingThread = 1;
+    for (int id : {CDlgPathList::kEditId, CDlgPathList::kDeleteId, CDlgPathList::kClearId,
+                   CDlgPathList::kConfigureId}) {
+        m_messages.Clear();
+        SelectRows({0});
+        Press(*m_list, id);
+        ASSERT_EQ(m_messages.Texts().size(), 1u) << id;
+        EXPECT_EQ(m_messages.Texts()[0], "IN USE") << id;
+        ASSERT_EQ(m_doc.m_dequePathGroups.size(), 2u) << id;
+        EXPECT_EQ(m_doc.m_dequePathGroups[0].m_vecResults, before) << id;
+    }
+    EXPECT_EQ(m_script.opened, 0);
+    m_machine.m_card.m_hCuttingThread = 0;
+    Press(*m_list, CDlgPathList::kClearId);
+    EXPECT_TRUE(m_doc.m_dequePathGroups.empty());
 }
 
 TEST_F(PathWindows, SavedGroupsImportAgainEqualWithTheirCurvesAndNewPaths) {

@@ -19,10 +19,13 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
+#include <sstream>
+#include <thread>
 
 #include "app/DocDisplayState.h"
 #include "app/RuviRIDoc.h"
@@ -36,6 +39,8 @@
 #include "ui/DlgLeft4.h"
 #include "ui/DlgLeftInfoPannel.h"
 #include "ui/SmallMachineCtrlPanel.h"
+
+void SetFeedLengthAsker(std::function<bool(QWidget*, const QString&, QString&)> asker);
 
 namespace {
 
@@ -514,6 +519,156 @@ TEST_F(MachineControl, TheGCodeQueueAndTheTabHost) {
     EXPECT_EQ(Frame().JobOptionsPanel()->GetDlgItemText(1835), Text(92));
     EXPECT_EQ(queue.GetDlgItemText(1593), Text(153));
     EXPECT_EQ(Strip().Button(1544)->toolTip(), Text(167));
+}
+
+// A G-code file that cannot be opened is named in a message and loads no program.
+TEST_F(MachineControl, AnUnreadableGCodeFileIsNotLoaded) {
+    const fs::path missing = ruviri::test::ProgramFolder() / "missing.nc";
+    Start(1);
+    CDlgLeft4& queue = *Frame().GCodePanel();
+    ClearMessages();
+    EXPECT_FALSE(queue.LoadGCodeFile(CString(missing.string().c_str())));
+    EXPECT_FALSE(ruviri::IsGCodeJobLoaded());
+    EXPECT_EQ(queue.QueueList()->rowCount(), 0);
+    const std::vector<std::string> said = Messages();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find(missing.string()), std::string::npos) << said[0];
+}
+
+// A save of the queue into a folder that does not exist names the file and the reason.
+TEST_F(MachineControl, AFailedGCodeSaveIsReported) {
+    const fs::path program = ruviri::test::ProgramFolder() / "line.nc";
+    std::ofstream(program) << "G0 X0 Y0\nG1 X10 Y0 F1000\n";
+    const fs::path target = ruviri::test::ProgramFolder() / "no such folder" / "saved.nc";
+    Start(1);
+    CDlgLeft4& queue = *Frame().GCodePanel();
+    ASSERT_TRUE(queue.LoadGCodeFile(CString(program.string().c_str())));
+    const fs::path saved = ruviri::test::ProgramFolder() / "saved.nc";
+    fs::path chosen = saved;
+    auto previous = CDlgLeft4::FileChooserHook();
+    CDlgLeft4::FileChooserHook() = [&](QWidget*, bool) { return QString::fromStdString(chosen.string()); };
+    ClearMessages();
+    queue.OnBnClickedSave();
+    std::stringstream written;
+    written << std::ifstream(saved).rdbuf();
+    EXPECT_EQ(written.str(), "G0X0Y0\nG1X10Y0F1000\n");
+    EXPECT_TRUE(Messages().empty());
+    chosen = target;
+    queue.OnBnClickedSave();
+    CDlgLeft4::FileChooserHook() = previous;
+    EXPECT_FALSE(fs::exists(target));
+    const std::vector<std::string> said = Messages();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find(target.string()), std::string::npos) << said[0];
+}
+
+// While a cut runs, the program it reads is neither replaced nor cleared: each is refused.
+TEST_F(MachineControl, TheGCodeProgramStaysWhileACutRuns) {
+    const fs::path program = ruviri::test::ProgramFolder() / "line.nc";
+    std::ofstream(program) << "G0 X0 Y0\nG1 X10 Y0 F1000\n";
+    Start(1);
+    CDlgLeft4& queue = *Frame().GCodePanel();
+    ASSERT_TRUE(queue.LoadGCodeFile(CString(program.string().c_str())));
+    const std::vector<PointSegment*> blocks = queue.GetBlockList();
+    ASSERT_FALSE(blocks.empty());
+    CNewMotionCard& card = ruviri::InitMachineCard();
+    card.m_hCuttingThread = 1;
+    auto previous = CDlgLeft4::FileChooserHook();
+    int chosen = 0;
+    CDlgLeft4::FileChooserHook() = [&](QWidget*, bool) {
+        ++chosen;
+        return QString::fromStdString(program.string());
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"load", [&] { EXPECT_FALSE(queue.LoadGCodeFile(CString(program.string().c_str()))); }},
+        {"open", [&] { queue.OnBnClickedOpen(); }},
+        {"clear", [&] { queue.ClearQueue(); }},
+    };
+    for (const auto& [name, act] : cases) {
+        ClearMessages();
+        act();
+        EXPECT_EQ(Messages().size(), 1u) << name;
+        EXPECT_EQ(queue.GetBlockList(), blocks) << name;
+        EXPECT_TRUE(ruviri::IsGCodeJobLoaded()) << name;
+    }
+    EXPECT_EQ(chosen, 0) << "no file is asked for";
+    card.m_hCuttingThread = 0;
+    CDlgLeft4::FileChooserHook() = previous;
+    queue.ClearQueue();
+    EXPECT_FALSE(ruviri::IsGCodeJobLoaded());
+}
+
+// A watched drawing whose open the operator cancels (the changed job's save question) stays in
+// the folder: only a file that was read is taken out of it.
+TEST_F(MachineControl, AWatchedFileThatDidNotOpenStaysInTheFolder) {
+    const fs::path folder = ruviri::test::ProgramFolder() / "watched";
+    fs::create_directories(folder);
+    Start(1);
+    CDlgLeft1& options = *Frame().JobOptionsPanel();
+    options.SetDlgItemText(2052, QString::fromStdString(folder.string()));
+    auto* watch = options.Item<QCheckBox>(2054);
+    ASSERT_NE(watch, nullptr);
+    if (!watch->isChecked())
+        QTest::mouseClick(watch, Qt::LeftButton, Qt::NoModifier, QPoint(4, watch->height() / 2));
+    ASSERT_TRUE(options.IsWatching());
+    Document().SetModifiedFlag(TRUE);
+    Answer([](const std::string&) { return IDCANCEL; });
+    ClearMessages();
+    const fs::path drawing = folder / "drawing.dxf";
+    fs::copy_file(kDrawing, drawing);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Messages().empty(); }, 10000)) << "the save question";
+    QTest::qWait(500);
+    EXPECT_TRUE(fs::exists(drawing));
+    EXPECT_EQ(Document().m_arrCurves.GetSize(), 0);
+}
+
+// The feed length button of a machine that is not idle says why and feeds nothing.
+TEST_F(MachineControl, TheFeedLengthButtonWaitsForAnIdleMachine) {
+    Start(1);
+    int asked = 0;
+    SetFeedLengthAsker([&](QWidget*, const QString&, QString& answer) {
+        ++asked;
+        answer = "100";
+        return true;
+    });
+    Strip().m_bIdle = 0;
+    ClearMessages();
+    Click(1583);
+    SetFeedLengthAsker([](QWidget*, const QString&, QString&) { return false; });
+    Strip().m_bIdle = 1;
+    EXPECT_EQ(asked, 0) << "no length is asked for";
+    const std::vector<std::string> said = Messages();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], GetLangText(9644).GetString());
+    EXPECT_FALSE(Strip().Button(1583)->isChecked());
+}
+
+// The run's thread reads the repeat count while the operator edits it (the thread sanitizer
+// sees a race on a plain number): each read is one of the counts entered.
+TEST_F(MachineControl, TheRepeatCountIsReadWhileItIsEdited) {
+    Start(1);
+    CDlgLeft1& options = *Frame().JobOptionsPanel();
+    auto* edit = options.Item<QLineEdit>(1383);
+    ASSERT_NE(edit, nullptr);
+    edit->setText("1");
+    options.UpdateData(true);
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong{0};
+    std::thread reader([&] {
+        while (!done) {
+            const int count = options.GetRepeatTimes();
+            if (count < 1 || count > 2)
+                ++wrong;
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        edit->setText(QString::number(i % 2 + 1));
+        options.UpdateData(true);
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(options.GetRepeatTimes(), 2);
 }
 
 }  // namespace

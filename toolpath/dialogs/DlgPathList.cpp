@@ -310,9 +310,20 @@ void CDlgPathList::OnListButtonUp() {
     doc->RefreshViews();
 }
 
+bool CDlgPathList::RefusedWhileCutting() {
+    if (g_pMotionCard == nullptr || !g_pMotionCard->HasCuttingThread(1)) {
+        return false;
+    }
+    AfxMessageBox(GetLangText(kTextPathsInUse).GetString(), MB_OK | MB_ICONWARNING);
+    return true;
+}
+
 void CDlgPathList::OnEditPath() {
     CRuviRIDoc* doc = Document();
     if (doc == nullptr) {
+        return;
+    }
+    if (RefusedWhileCutting()) {
         return;
     }
     int row = -1;
@@ -346,6 +357,9 @@ void CDlgPathList::OnDeletePath() {
     if (doc == nullptr) {
         return;
     }
+    if (RefusedWhileCutting()) {
+        return;
+    }
     {
         CSemaphoreLock lock(&g_csPathGroups);
         std::vector<int> indices;
@@ -373,6 +387,9 @@ void CDlgPathList::OnClearPaths() {
     if (doc == nullptr) {
         return;
     }
+    if (RefusedWhileCutting()) {
+        return;
+    }
     doc->ClearPathGroups();
     Refresh();
     doc->RefreshViews();
@@ -381,6 +398,9 @@ void CDlgPathList::OnClearPaths() {
 void CDlgPathList::OnConfigurePath() {
     CRuviRIDoc* doc = Document();
     if (doc == nullptr) {
+        return;
+    }
+    if (RefusedWhileCutting()) {
         return;
     }
     {

@@ -37,6 +37,7 @@ public:
     // Told to the operator after an import.
     static constexpr int kTextNoGroupInFile = 9801;
     static constexpr int kTextCurvesNotFound = 9802;
+    static constexpr int kTextPathsInUse = 9643;
 
     // Without a document the program's document (the card's) is used at each operation.
     explicit CDlgPathList(CRuviRIDoc* document = nullptr, QWidget* parent = nullptr);
@@ -66,6 +67,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // True (after a message) while the card's cutting thread runs: a part cut reads the groups'
+    // results, which edit, delete, clear and configure free.
+    bool RefusedWhileCutting();
     void CreateControls();
     void SetTexts();
     // The group index a row shows, or -1 when it names no group.
