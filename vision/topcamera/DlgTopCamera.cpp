@@ -104,7 +104,7 @@ CDlgTopCamera::CDlgTopCamera(QWidget* parent) : QDialog(parent) {
         {"1992", &CDlgTopCamera::OnChangeConfig},
         {"1792", nullptr},
         {"1898", nullptr},
-        {"1936", nullptr},
+        {"1936", &CDlgTopCamera::OnStartVisionCut},
         {"1935", nullptr},
         {"1942", nullptr},
     };
@@ -162,6 +162,7 @@ CDlgTopCamera::CDlgTopCamera(QWidget* parent) : QDialog(parent) {
     connect(m_ctrlCamera, &CEosCtrl::NamedEvent, this, &CDlgTopCamera::OnNamedEvent);
     connect(m_ctrlCamera, &CEosCtrl::PropertyValue, this, &CDlgTopCamera::OnPropertyValue);
     connect(m_ctrlCamera, &CEosCtrl::PropertyChoice, this, &CDlgTopCamera::OnPropertyChoice);
+    connect(m_staticPicture, &CStaticGL::MakeTemplate, this, [this] { OnCreateTemplate(); });
     connect(m_comboShutter, &QComboBox::activated, this, &CDlgTopCamera::OnShutterChanged);
     connect(m_sliderThreshold, &QSlider::valueChanged, this, &CDlgTopCamera::OnThresholdMoved);
 
@@ -179,6 +180,7 @@ CDlgTopCamera::CDlgTopCamera(QWidget* parent) : QDialog(parent) {
 }
 
 CDlgTopCamera::~CDlgTopCamera() {
+    StopVisionCut();
     qApp->removeEventFilter(this);
     SaveParameters();
     delete m_pDlgEdgePara;
