@@ -187,6 +187,9 @@ TEST_F(DlgTopCameraCutTest, LocatesTheFourMarksAndStartsTheCut) {
     EXPECT_EQ(commands, std::vector<unsigned>{1545});
     EXPECT_EQ(dialog.m_staticPicture->m_shapes.size(), 4u);
     EXPECT_TRUE(dialog.findChild<QPushButton*>("1936")->isEnabled());
+    // Extraction and the outputs have no handler: greyed.
+    for (const char* id : {"1792", "1898", "1935"})
+        EXPECT_FALSE(dialog.findChild<QPushButton*>(id)->isEnabled()) << id;
 
     // Three printed marks for four in the job: the count message, nothing located anew.
     Simulation::Instance().SetScene(MarkScene(3));

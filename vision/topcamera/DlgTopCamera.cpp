@@ -118,8 +118,8 @@ CDlgTopCamera::CDlgTopCamera(QWidget* parent) : QDialog(parent) {
         ++n;
     }
     m_pAutoFocus = Button("1987");
-    // The extraction, output and worker commands belong to the extraction and worker pieces.
-    for (const char* id : {"1991", "1992"})
+    // Contour extraction and the two outputs have no handler yet: greyed until they do.
+    for (const char* id : {"1991", "1992", "1792", "1898", "1935"})
         Button(id)->setEnabled(false);
     Button("1942")->hide();
     Button("1942")->setEnabled(false);
