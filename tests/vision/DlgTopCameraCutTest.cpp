@@ -187,9 +187,32 @@ TEST_F(DlgTopCameraCutTest, LocatesTheFourMarksAndStartsTheCut) {
     EXPECT_EQ(commands, std::vector<unsigned>{1545});
     EXPECT_EQ(dialog.m_staticPicture->m_shapes.size(), 4u);
     EXPECT_TRUE(dialog.findChild<QPushButton*>("1936")->isEnabled());
-    // Extraction and the outputs have no handler: greyed.
-    for (const char* id : {"1792", "1898", "1935"})
+    // The outputs have no handler: greyed.
+    for (const char* id : {"1898", "1935"})
         EXPECT_FALSE(dialog.findChild<QPushButton*>(id)->isEnabled()) << id;
+
+    // Extraction in match mode shows the found contours of "Default"; a request while busy is
+    // ignored; an empty picture gives no contours in every mode.
+    dialog.m_staticPicture->ClearShapes();
+    dialog.m_bBusy = true;
+    dialog.findChild<QPushButton*>("1792")->click();
+    EXPECT_TRUE(dialog.m_staticPicture->m_shapes.empty());
+    dialog.m_bBusy = false;
+    ASSERT_TRUE(dialog.findChild<QPushButton*>("1792")->isEnabled());
+    dialog.findChild<QPushButton*>("1792")->click();
+    EXPECT_EQ(dialog.m_staticPicture->m_shapes.size(), 4u);
+    const cv::Mat kept = dialog.m_matImage;
+    dialog.m_matImage = cv::Mat();
+    for (int mode : {0, 1, 2}) {
+        dialog.m_iMode = mode;
+        dialog.UpdateData(false);
+        dialog.OnBnClickedExtractContours();
+        EXPECT_TRUE(dialog.m_staticPicture->m_shapes.empty()) << mode;
+        EXPECT_FALSE(dialog.m_bBusy);
+    }
+    dialog.m_matImage = kept;
+    dialog.m_iMode = 1;
+    dialog.UpdateData(false);
 
     // Three printed marks for four in the job: the count message, nothing located anew.
     Simulation::Instance().SetScene(MarkScene(3));
@@ -294,4 +317,33 @@ TEST_F(DlgTopCameraCutTest, TemplateNeedsExactlyOneSelectedShape) {
     EXPECT_EQ(contour->m_bSelected, 0);
     EXPECT_TRUE(fs::is_regular_file(m_folder / "data" / "Default" / "Default.shm"));
     EXPECT_EQ(dialog.m_iMode, 1);
+}
+
+TEST_F(DlgTopCameraCutTest, ExtractionShowsEdgeContoursAndSkeletonLines) {
+    Simulation::Instance().SetNoTopCamera(true);
+    CDlgTopCamera dialog;
+    boxes.clear();
+    ASSERT_NE(dialog.m_pImageTrace, nullptr);
+    dialog.m_staticPicture->m_rcRegion = CRect(0, 0, 800, 600);  // the crop box: the whole picture
+    // Edge mode: the outline of a bright square on a dark ground.
+    dialog.m_matImage = cv::Mat(600, 800, CV_8UC3, cv::Scalar(20, 20, 20));
+    cv::rectangle(dialog.m_matImage, cv::Rect(200, 150, 300, 250), cv::Scalar(230, 230, 230), cv::FILLED);
+    dialog.m_recogPara.m_dalpha = 1.0;
+    dialog.m_recogPara.m_dUnionAdjacentContoursXld_MaxDistAbs = 5;
+    dialog.m_recogPara.m_bContour_close = true;
+    dialog.m_recogPara.m_dSelectContoursXld_maximum_extent = 20;
+    dialog.m_recogPara.m_dOffsetDis = 0;
+    dialog.m_iMode = 0;
+    dialog.UpdateData(false);
+    dialog.OnBnClickedExtractContours();
+    EXPECT_FALSE(dialog.m_staticPicture->m_shapes.empty());
+    // Skeleton mode: the centre lines of dark bars on a light ground.
+    dialog.m_matImage = cv::Mat(600, 800, CV_8UC3, cv::Scalar(240, 240, 240));
+    cv::rectangle(dialog.m_matImage, cv::Rect(100, 290, 600, 12), cv::Scalar(10, 10, 10), cv::FILLED);
+    cv::rectangle(dialog.m_matImage, cv::Rect(390, 100, 12, 400), cv::Scalar(10, 10, 10), cv::FILLED);
+    dialog.m_iMode = 2;
+    dialog.UpdateData(false);
+    dialog.OnBnClickedExtractContours();
+    EXPECT_FALSE(dialog.m_staticPicture->m_shapes.empty());
+    EXPECT_TRUE(boxes.empty());
 }

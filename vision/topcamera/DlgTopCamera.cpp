@@ -102,7 +102,7 @@ CDlgTopCamera::CDlgTopCamera(QWidget* parent) : QDialog(parent) {
         {"1819", &CDlgTopCamera::OnSaveImage},
         {"1991", &CDlgTopCamera::OnSaveConfig},
         {"1992", &CDlgTopCamera::OnChangeConfig},
-        {"1792", nullptr},
+        {"1792", &CDlgTopCamera::OnBnClickedExtractContours},
         {"1898", nullptr},
         {"1936", &CDlgTopCamera::OnStartVisionCut},
         {"1935", nullptr},
@@ -118,8 +118,8 @@ CDlgTopCamera::CDlgTopCamera(QWidget* parent) : QDialog(parent) {
         ++n;
     }
     m_pAutoFocus = Button("1987");
-    // Contour extraction and the two outputs have no handler yet: greyed until they do.
-    for (const char* id : {"1991", "1992", "1792", "1898", "1935"})
+    // The two outputs have no handler yet: greyed until they do.
+    for (const char* id : {"1991", "1992", "1898", "1935"})
         Button(id)->setEnabled(false);
     Button("1942")->hide();
     Button("1942")->setEnabled(false);

@@ -138,6 +138,9 @@ public:
     void OnChangeConfig();  // 1992
     void OnThresholdMoved(int value);
 
+    // Contour extraction (1792) in the current mode: edge contours, the templates' found contours
+    // or the skeleton, shown in the picture control.
+    void OnBnClickedExtractContours();
     // The "Default" template from the one selected shape of the picture control (0x483).
     int OnCreateTemplate();
     // Start cutting (1936): the job's marks, a new picture and the worker that locates the marks

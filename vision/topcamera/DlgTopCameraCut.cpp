@@ -3,6 +3,7 @@
 // the document or the card runs back on the user-interface thread.
 #include <QMetaObject>
 #include <QPushButton>
+#include <QSlider>
 #include <chrono>
 #include <filesystem>
 
@@ -15,6 +16,7 @@
 #include "vision/calibration/EosCtrl.h"
 #include "vision/calibration/TopCameraHooks.h"
 #include "vision/halcon/ShapeTemplate.h"
+#include "vision/recognition/ImageTrace.h"
 #include "vision/topcamera/DlgTopCamera.h"
 #include "vision/topcamera/VisionCut.h"
 
@@ -40,6 +42,38 @@ void PointsToPolyline(const std::vector<CPoint3D>& points, CPolyline& polyline) 
 }
 
 }  // namespace
+
+void CDlgTopCamera::OnBnClickedExtractContours() {
+    if (m_bBusy)
+        return;
+    UpdateData(true);
+    m_recogPara.m_thread_value = m_sliderThreshold->value();
+    m_recogPara.m_iExtractMode = m_iMode;
+    CropBoxToRecord();
+    m_bBusy = true;
+    try {
+        if (m_iMode == 0 && m_pImageTrace != nullptr) {
+            m_pImageTrace->ExtractLinesAndCircles(m_matImage.clone(), &m_recogPara, false);
+            ShowContours(*m_staticPicture, m_pImageTrace->GetPolylines());
+        } else if (m_iMode == 1) {
+            const std::lock_guard<std::recursive_mutex> lock(g_shapeTemplateLargeFormat.m_mutex);
+            g_shapeTemplateLargeFormat.ClearFoundCurves();
+            if (!m_matImage.empty()) {
+                g_shapeTemplateLargeFormat.SetImageFromMat(m_matImage.clone());
+                g_shapeTemplateLargeFormat.Load(&m_recogPara);
+            }
+            // Shown in picture coordinates (y upward); the stored curves keep their rows.
+            ShowContours(*m_staticPicture, g_shapeTemplateLargeFormat.GetFoundCurves());
+            g_shapeTemplateLargeFormat.GetFoundCurves();
+        } else if (m_iMode == 2 && m_pImageTrace != nullptr) {
+            m_pImageTrace->TraceSkeleton(m_matImage.clone(), m_recogPara);
+            ShowContours(*m_staticPicture, m_pImageTrace->GetPolylines());
+        }
+    } catch (const std::exception& e) {
+        AfxMessageBox(e.what(), MB_OK);
+    }
+    m_bBusy = false;
+}
 
 int CDlgTopCamera::OnCreateTemplate() {
     CStaticGL& picture = *m_staticPicture;
