@@ -356,6 +356,9 @@ public:
     // centres of the mark curves that the top-camera location looks for, mm.
     CCurveList m_listManualOrder;
     std::vector<CDot> m_vecMarkPoints;
+    // The marks the top camera's vision cut located on the sheet, machine mm, in the order the
+    // template search found them; rebuilt by each vision cut that found every mark.
+    std::vector<CDot> m_vecLocatedMarks;
 
     // --- Background operations of the card's editing workers -----------------------------------
     // Each reads the operation members that its starter filled (m_dOpArg1, m_dOpArg2, m_dPasteX,

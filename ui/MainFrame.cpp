@@ -44,6 +44,7 @@
 #include "view/RuviRIView.h"
 #include "view/StatusPanes.h"
 #include "vision/bigcamera/DlgPelorinCamera.h"
+#include "vision/topcamera/DlgTopCamera.h"
 
 namespace {
 
@@ -226,6 +227,16 @@ void CMainFrame::InstallCardPanelHooks() {
     operatorHooks.getGCodeSizeY = [this] {
         return m_pGCodePanel != nullptr ? m_pGCodePanel->GetJobHeight() : 0.0;
     };
+    // The run start hands a vision-placed job to the vision dialog, shown over this window; its
+    // start-cutting button follows the card's mark-placement setting.
+    operatorHooks.showTopCameraDialog = [this] {
+        CDlgTopCamera dialog(this);
+        dialog.exec();
+    };
+    GetDlgTopCameraHooks().markPlacement = [] {
+        return g_pMotionCard != nullptr ? static_cast<int>(g_pMotionCard->m_Para.m_bStartTopCameraLocation)
+                                        : 0;
+    };
     ruviri::SetCardOperatorHooks(std::move(operatorHooks));
 }
 
@@ -238,6 +249,7 @@ CMainFrame::~CMainFrame() {
     operatorHooks.setBottomPanelIdle = nullptr;
     operatorHooks.getRepeatCount = nullptr;
     operatorHooks.isGCodeJobLoaded = nullptr;
+    operatorHooks.showTopCameraDialog = nullptr;
     operatorHooks.getGCodeBlocks = nullptr;
     operatorHooks.getGCodeSizeX = nullptr;
     operatorHooks.getGCodeSizeY = nullptr;

@@ -102,9 +102,9 @@ CDlgTopCamera::CDlgTopCamera(QWidget* parent) : QDialog(parent) {
         {"1819", &CDlgTopCamera::OnSaveImage},
         {"1991", &CDlgTopCamera::OnSaveConfig},
         {"1992", &CDlgTopCamera::OnChangeConfig},
-        {"1792", nullptr},
+        {"1792", &CDlgTopCamera::OnBnClickedExtractContours},
         {"1898", nullptr},
-        {"1936", nullptr},
+        {"1936", &CDlgTopCamera::OnStartVisionCut},
         {"1935", nullptr},
         {"1942", nullptr},
     };
@@ -118,8 +118,8 @@ CDlgTopCamera::CDlgTopCamera(QWidget* parent) : QDialog(parent) {
         ++n;
     }
     m_pAutoFocus = Button("1987");
-    // The extraction, output and worker commands belong to the extraction and worker pieces.
-    for (const char* id : {"1991", "1992"})
+    // The two outputs have no handler yet: greyed until they do.
+    for (const char* id : {"1991", "1992", "1898", "1935"})
         Button(id)->setEnabled(false);
     Button("1942")->hide();
     Button("1942")->setEnabled(false);
@@ -162,6 +162,7 @@ CDlgTopCamera::CDlgTopCamera(QWidget* parent) : QDialog(parent) {
     connect(m_ctrlCamera, &CEosCtrl::NamedEvent, this, &CDlgTopCamera::OnNamedEvent);
     connect(m_ctrlCamera, &CEosCtrl::PropertyValue, this, &CDlgTopCamera::OnPropertyValue);
     connect(m_ctrlCamera, &CEosCtrl::PropertyChoice, this, &CDlgTopCamera::OnPropertyChoice);
+    connect(m_staticPicture, &CStaticGL::MakeTemplate, this, [this] { OnCreateTemplate(); });
     connect(m_comboShutter, &QComboBox::activated, this, &CDlgTopCamera::OnShutterChanged);
     connect(m_sliderThreshold, &QSlider::valueChanged, this, &CDlgTopCamera::OnThresholdMoved);
 
@@ -179,6 +180,7 @@ CDlgTopCamera::CDlgTopCamera(QWidget* parent) : QDialog(parent) {
 }
 
 CDlgTopCamera::~CDlgTopCamera() {
+    StopVisionCut();
     qApp->removeEventFilter(this);
     SaveParameters();
     delete m_pDlgEdgePara;

@@ -5,10 +5,12 @@
 // The private requests of its child dialogs (0x47C to 0x47E) are its calibration-parent calls.
 #include <QDialog>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <opencv2/core.hpp>
 #include <string>
+#include <thread>
 
 #include "machine/PictureRecognitionParameters.h"
 #include "vision/calibration/CameraCalidGrid.h"
@@ -136,6 +138,18 @@ public:
     void OnChangeConfig();  // 1992
     void OnThresholdMoved(int value);
 
+    // Contour extraction (1792) in the current mode: edge contours, the templates' found contours
+    // or the skeleton, shown in the picture control.
+    void OnBnClickedExtractContours();
+    // The "Default" template from the one selected shape of the picture control (0x483).
+    int OnCreateTemplate();
+    // Start cutting (1936): the job's marks, a new picture and the worker that locates the marks
+    // in it; the worker's result comes back through OnVisionCutResult on this thread.
+    void OnStartVisionCut();
+    bool IsVisionCutRunning() const { return m_bWorkerRunning.load(); }
+    // The longest wait for the camera's picture.
+    int m_iPictureWaitMs = 15000;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -145,4 +159,9 @@ private:
     QPushButton* Button(const char* id) const;
     QLabel* m_labelThreshold = nullptr;  // 1650
     QPushButton* m_pAutoFocus = nullptr;
+    // The vision cut worker: one at a time, joined before the dialog goes.
+    std::thread m_worker;
+    std::atomic<bool> m_bWorkerRunning{false};
+    std::atomic<bool> m_bStopWorker{false};
+    void StopVisionCut();
 };

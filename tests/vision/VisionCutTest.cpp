@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "geometry/CompoundCurve.h"
+#include "geometry/CurveGroup.h"
+#include "machine/PictureRecognitionParameters.h"
+#include "platform/halcon/Halcon.h"
+#include "tests/support/TestSupport.h"
+#include "vision/calibration/ZoneCalibration.h"
+#include "vision/halcon/ShapeTemplate.h"
+#include "vision/topcamera/VisionCut.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr int kWidth = 600;
+constexpr int kHeight = 400;
+constexpr double kMmPerPixel = 0.25;
+constexpr double kOffsetX = 10;
+constexpr double kOffsetY = 20;
+
+// The mark centres in picture pixels with y upward.
+const cv::Point2d kMarks[4] = {{80, 80}, {500, 90}, {480, 320}, {110, 300}};
+
+cv::Mat SheetPicture(int marks = 4) {
+    cv::Mat picture(kHeight, kWidth, CV_8UC3, cv::Scalar(200, 200, 200));
+    for (int i = 0; i < marks; ++i)
+        cv::circle(picture, cv::Point(static_cast<int>(kMarks[i].x), kHeight - static_cast<int>(kMarks[i].y)),
+                   20, cv::Scalar(30, 30, 30), cv::FILLED, cv::LINE_AA);
+    return picture;
+}
+
+cv::Point2d ToMachine(cv::Point2d pixel) {
+    return {pixel.x * kMmPerPixel + kOffsetX, pixel.y * kMmPerPixel + kOffsetY};
+}
+
+// One zone over the whole picture: machine = pixel x 0.25 + offset.
+CCameraCalidGrid PictureGrid() {
+    std::vector<CPoint3D*> found;
+    std::vector<CDot*> input;
+    for (int c = 0; c < 2; ++c)
+        for (int r = 0; r < 2; ++r) {
+            const cv::Point2d pixel(kWidth * c, kHeight * r);
+            const cv::Point2d mm = ToMachine(pixel);
+            found.push_back(new CPoint3D(pixel.x, pixel.y, 0));
+            input.push_back(new CDot(mm.x, mm.y, 0));
+        }
+    CCameraCalidGrid grid;
+    std::array<double, 9> perspective{};
+    std::string message, detail;
+    EXPECT_EQ(ComputeZoneCalibration(found, input, 2, 2, grid, perspective, message, detail),
+              ZoneCalibrationResult::Success);
+    return grid;
+}
+
+std::unique_ptr<CPolyline> Square(double x0, double y0, double x1, double y1) {
+    auto square = std::make_unique<CPolyline>();
+    square->AddVertexXYZ(x0, y0, 0);
+    square->AddVertexXYZ(x1, y0, 0);
+    square->AddVertexXYZ(x1, y1, 0);
+    square->AddVertexXYZ(x0, y1, 0);
+    return square;
+}
+
+PictureRecognitionParameters SearchDefault() {
+    PictureRecognitionParameters para;
+    para.m_iTemplateCount = 1;
+    para.m_strTemplateName.Add(CString(kDefaultTemplateName));
+    para.m_iTemplate_min_score = 70;
+    para.m_iTemplate_max_overlap = 50;
+    para.m_iTemplate_Start_angle = 0;
+    para.m_iTemplate_End_angle = 360;
+    return para;
+}
+
+fs::path DefaultFolder() {
+    return ruviri::test::ProgramFolder() / "data" / kDefaultTemplateName;
+}
+
+// The template of the first mark, made as the dialog makes it from a drawn square around it.
+void MakeMarkTemplate(CShapeTemplate& shapes) {
+    std::string error;
+    const cv::Point2d m = kMarks[0];
+    const auto square = Square(m.x - 32, m.y - 32, m.x + 32, m.y + 32);
+    ASSERT_TRUE(MakeDefaultTemplate(shapes, SheetPicture(), *square, 0, 360, error)) << error;
+}
+
+}  // namespace
+
+TEST(VisionCutTest, TemplateFromAContourWritesTheDefaultFilesAndReplacesTheModel) {
+    fs::remove_all(DefaultFolder());
+    CShapeTemplate shapes;
+    std::string error;
+    // A drawn rectangle at y = 3000 .. 3100 of a 4000-row picture: rows 900 .. 1000.
+    cv::Mat tall(4000, 300, CV_8UC1, cv::Scalar(40));
+    cv::rectangle(tall, cv::Point(100, 930), cv::Point(200, 970), cv::Scalar(220), cv::FILLED);
+    const auto rectangle = Square(80, 3000, 220, 3100);
+    ASSERT_TRUE(MakeDefaultTemplate(shapes, tall, *rectangle, 0, 360, error)) << error;
+    ASSERT_EQ(shapes.m_hoRegion.Regions().size(), 1u);
+    const cv::Rect box = shapes.m_hoRegion.Regions()[0].BoundingBox();
+    EXPECT_EQ(box.y, 900);
+    EXPECT_EQ(box.y + box.height - 1, 1000);
+    EXPECT_EQ(box.x, 80);
+    ruviri::halcon::HTuple levels, start, extent, step, contrast, minContrast;
+    get_shape_model_params(shapes.m_htModelID, &levels, &start, &extent, &step, &contrast, &minContrast);
+    EXPECT_NEAR(start.D(), 0.0, 1e-12);
+    EXPECT_NEAR(extent.D(), 2 * std::numbers::pi, 1e-9);
+    // The cut curve is the rectangle in rows.
+    ASSERT_EQ(shapes.m_vecCutCurves.size(), 1u);
+    EXPECT_DOUBLE_EQ(shapes.m_vecCutCurves[0]->GetVertex(0).m_dY, 1000);
+    EXPECT_DOUBLE_EQ(shapes.m_vecCutCurves[0]->GetVertex(2).m_dY, 900);
+    for (const char* ext : {".shm", ".tif", ".jpg", ".abc"})
+        EXPECT_TRUE(fs::is_regular_file(DefaultFolder() / (std::string(kDefaultTemplateName) + ext))) << ext;
+
+    // A second template replaces the first: a new model, one cut curve, the files rewritten.
+    const long long first = shapes.m_htModelID.L();
+    const auto written = fs::last_write_time(DefaultFolder() / "Default.shm");
+    const auto other = Square(60, 2980, 240, 3120);
+    ASSERT_TRUE(MakeDefaultTemplate(shapes, tall, *other, -30, 30, error)) << error;
+    EXPECT_NE(shapes.m_htModelID.L(), first);
+    EXPECT_EQ(shapes.m_vecCutCurves.size(), 1u);
+    EXPECT_GE(fs::last_write_time(DefaultFolder() / "Default.shm"), written);
+    EXPECT_DOUBLE_EQ(shapes.m_vecCutCurves[0]->GetVertex(0).m_dY, 1020);
+}
+
+TEST(VisionCutTest, TemplateRefusalsWriteNothingAndKeepTheModel) {
+    fs::remove_all(DefaultFolder());
+    CShapeTemplate shapes;
+    std::string error;
+    cv::Mat picture(400, 400, CV_8UC1, cv::Scalar(40));
+    cv::circle(picture, cv::Point(200, 200), 50, cv::Scalar(220), cv::FILLED);
+    // An empty picture, a source of fewer than three points and a three-pixel region.
+    CPolyline two;
+    two.AddVertexXYZ(10, 10, 0);
+    two.AddVertexXYZ(20, 20, 0);
+    CPolyline tiny;
+    tiny.AddVertexXYZ(200, 200, 0);
+    tiny.AddVertexXYZ(201, 200, 0);
+    tiny.AddVertexXYZ(200, 201, 0);
+    const auto square = Square(140, 140, 260, 260);
+    EXPECT_FALSE(MakeDefaultTemplate(shapes, cv::Mat(), *square, 0, 360, error));
+    EXPECT_FALSE(MakeDefaultTemplate(shapes, picture, two, 0, 360, error));
+    EXPECT_FALSE(MakeDefaultTemplate(shapes, picture, tiny, 0, 360, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(fs::exists(DefaultFolder()));
+    EXPECT_TRUE(shapes.m_vecCutCurves.empty());
+    // A refusal after a good template leaves that model in place.
+    ASSERT_TRUE(MakeDefaultTemplate(shapes, picture, *square, 0, 360, error)) << error;
+    const long long model = shapes.m_htModelID.L();
+    EXPECT_FALSE(MakeDefaultTemplate(shapes, picture, tiny, 0, 360, error));
+    EXPECT_EQ(shapes.m_htModelID.L(), model);
+    EXPECT_EQ(shapes.m_vecCutCurves.size(), 1u);
+}
+
+TEST(VisionCutTest, MarksAreFoundCountedAndMappedToTheTable) {
+    fs::remove_all(DefaultFolder());
+    CShapeTemplate maker;
+    MakeMarkTemplate(maker);
+    const CCameraCalidGrid grid = PictureGrid();
+    const PictureRecognitionParameters para = SearchDefault();
+
+    CShapeTemplate search;
+    MarkLocation located = LocateMarks(SheetPicture(), para, search, grid, 4);
+    ASSERT_EQ(located.status, MarkLocation::Status::Located);
+    EXPECT_EQ(located.found, 4);
+    ASSERT_EQ(located.machine.size(), 4u);
+    ASSERT_EQ(located.contours.size(), 4u);
+    // Every mark is located once, within half a millimetre.
+    for (const cv::Point2d& mark : kMarks) {
+        const cv::Point2d truth = ToMachine(mark);
+        int near = 0;
+        for (const CPoint3D& p : located.machine)
+            if (std::hypot(p.m_dX - truth.x, p.m_dY - truth.y) <= 0.5)
+                ++near;
+        EXPECT_EQ(near, 1) << mark.x << "," << mark.y;
+    }
+    // The found contours stay in rows in the template object.
+    EXPECT_EQ(search.m_vecFoundCurves.size(), 4u);
+
+    // Three found for four marks, an empty picture, and a grid without zones.
+    struct Case {
+        cv::Mat picture;
+        int marks;
+        CCameraCalidGrid grid;
+        MarkLocation::Status status;
+        int found;
+    };
+    const Case cases[] = {
+        {SheetPicture(3), 4, grid, MarkLocation::Status::CountMismatch, 3},
+        {SheetPicture(), 5, grid, MarkLocation::Status::CountMismatch, 4},
+        {cv::Mat(), 4, grid, MarkLocation::Status::CountMismatch, 0},
+        {SheetPicture(), 4, CCameraCalidGrid(), MarkLocation::Status::BadZone, 4},
+    };
+    for (const Case& c : cases) {
+        const MarkLocation result = LocateMarks(c.picture, para, search, c.grid, c.marks);
+        EXPECT_EQ(result.status, c.status) << c.found << " for " << c.marks;
+        EXPECT_EQ(result.found, c.found);
+        EXPECT_TRUE(result.machine.empty());
+    }
+}
+
+TEST(VisionCutTest, MarkCentresOfTheJob) {
+    EXPECT_TRUE(MarkCurveCentres(nullptr).empty());
+    CCurveGroup group;
+    std::vector<std::unique_ptr<CCompoundCurve>> curves;
+    const double centres[][2] = {{100, 50}, {400, 60}, {0, 0}};
+    for (int i = 0; i < 3; ++i) {
+        auto curve = std::make_unique<CCompoundCurve>();
+        for (int k = 0; k < 36; ++k) {
+            const double a = k * std::numbers::pi / 18;
+            curve->m_aVertices.Add(
+                new CDot(centres[i][0] + 5 * std::cos(a), centres[i][1] + 5 * std::sin(a), 0));
+        }
+        curve->m_bClosed = 1;
+        curve->m_bMark = i < 2 ? 1 : 0;
+        curve->GetBoundingRect(true);
+        group.m_curves.Add(curve.get());
+        curves.push_back(std::move(curve));
+    }
+    const std::vector<CPoint3D> marks = MarkCurveCentres(&group);
+    ASSERT_EQ(marks.size(), 2u);
+    EXPECT_NEAR(marks[0].m_dX, 100, 1e-6);
+    EXPECT_NEAR(marks[0].m_dY, 50, 1e-6);
+    EXPECT_NEAR(marks[1].m_dX, 400, 1e-6);
+}
+
+TEST(VisionCutTest, PictureWaitIsBoundedAndSkipsUnreadableFiles) {
+    const fs::path path = ruviri::test::ProgramFolder() / "Files" / "wait.jpg";
+    fs::create_directories(path.parent_path());
+    fs::remove(path);
+    std::atomic<bool> stop{false};
+    std::chrono::milliseconds slept{0};
+    int steps = 0;
+    std::function<void(int)> atStep;
+    const auto sleep = [&](std::chrono::milliseconds d) {
+        slept += d;
+        ++steps;
+        if (atStep)
+            atStep(steps);
+    };
+    // No file ever: empty after the limit.
+    EXPECT_TRUE(WaitForPictureFile(path.string(), 15s, stop, sleep).empty());
+    EXPECT_EQ(slept, 15s);
+
+    // A cut-short download is read again until the whole picture is there.
+    std::vector<unsigned char> bytes;
+    cv::imencode(".jpg", SheetPicture(), bytes);
+    slept = 0ms;
+    steps = 0;
+    atStep = [&](int step) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        const std::size_t size = step < 3 ? bytes.size() / 2 : bytes.size();
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(size));
+    };
+    const cv::Mat picture = WaitForPictureFile(path.string(), 15s, stop, sleep);
+    EXPECT_EQ(picture.size(), cv::Size(kWidth, kHeight));
+    EXPECT_EQ(steps, 3);
+
+    // The stop flag ends the wait at once.
+    fs::remove(path);
+    slept = 0ms;
+    atStep = [&](int) { stop = true; };
+    EXPECT_TRUE(WaitForPictureFile(path.string(), 15s, stop, sleep).empty());
+    EXPECT_EQ(slept, 100ms);
+}

@@ -1,0 +1,154 @@
+#include "vision/topcamera/VisionCut.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "geometry/CompoundCurve.h"
+#include "geometry/CurveGroup.h"
+#include "geometry/Rect3D.h"
+#include "machine/PictureRecognitionParameters.h"
+#include "platform/halcon/HException.h"
+#include "platform/halcon/ImageOperators.h"
+#include "platform/halcon/RegionOperators.h"
+#include "platform/halcon/ShapeModelOperators.h"
+#include "vision/calibration/CameraCalidGrid.h"
+#include "vision/calibration/ZoneCalibration.h"
+#include "vision/halcon/ShapeTemplate.h"
+#include "vision/topcamera/TopCameraPicture.h"
+
+using namespace ruviri::halcon;
+
+std::vector<CPoint3D> MarkCurveCentres(CCurveGroup* group) {
+    std::vector<CPoint3D> marks;
+    if (group == nullptr)
+        return marks;
+    for (int i = 0; i < group->GetCount(); ++i) {
+        CCompoundCurve* curve = group->GetAt(i);
+        if (curve == nullptr || curve->m_bMark == 0)
+            continue;
+        const CPoint3D centre = curve->GetBoundingRect(false).GetCenterPoint();
+        marks.emplace_back(centre.m_dX, centre.m_dY, 0.0);
+    }
+    return marks;
+}
+
+cv::Mat WaitForPictureFile(const std::string& path, std::chrono::milliseconds limit,
+                           const std::atomic<bool>& stop,
+                           const std::function<void(std::chrono::milliseconds)>& sleep,
+                           std::chrono::milliseconds step) {
+    if (step.count() <= 0)
+        step = std::chrono::milliseconds(1);
+    for (std::chrono::milliseconds waited{0}; waited < limit && !stop.load(); waited += step) {
+        sleep(step);
+        if (stop.load())
+            break;
+        // A download still being written is not a whole picture yet: try again next step.
+        cv::Mat picture = ReadTopCameraPicture(path);
+        if (!picture.empty())
+            return picture;
+    }
+    return {};
+}
+
+MarkLocation LocateMarks(const cv::Mat& picture, const PictureRecognitionParameters& para,
+                         CShapeTemplate& shapes, const CCameraCalidGrid& grid, int markCount) {
+    MarkLocation result;
+    std::vector<CPolyline*> found;
+    {
+        const std::lock_guard<std::recursive_mutex> lock(shapes.m_mutex);
+        shapes.ClearFoundCurves();
+        if (!picture.empty()) {
+            shapes.SetImageFromMat(picture.clone());
+            shapes.Load(&para);
+        }
+        found = shapes.GetFoundCurves();
+        for (CPolyline* curve : found) {
+            auto copy = std::make_unique<CPolyline>();
+            curve->CopyVerticesTo(copy.get(), true, 0.0);
+            result.contours.push_back(std::move(copy));
+        }
+        // The stored curves keep rows; GetFoundCurves turned them, so turn them back.
+        shapes.GetFoundCurves();
+    }
+    result.found = static_cast<int>(result.contours.size());
+    if (result.found != markCount) {
+        result.status = MarkLocation::Status::CountMismatch;
+        return result;
+    }
+    for (const auto& contour : result.contours) {
+        const CRect3D box = contour->ComputeBoundingRect();
+        CPoint3D point;
+        if (!PixelToMachine(grid, point, (box.m_dMinX + box.m_dMaxX) / 2, (box.m_dMinY + box.m_dMaxY) / 2)) {
+            result.machine.clear();
+            result.status = MarkLocation::Status::BadZone;
+            return result;
+        }
+        result.machine.emplace_back(point.m_dX, point.m_dY, 0.0);
+    }
+    result.status = MarkLocation::Status::Located;
+    return result;
+}
+
+bool MakeDefaultTemplate(CShapeTemplate& shapes, const cv::Mat& picture, const CPolyline& source,
+                         int startAngle, int endAngle, std::string& error) {
+    error.clear();
+    const std::lock_guard<std::recursive_mutex> lock(shapes.m_mutex);
+    if (picture.empty() || source.GetCount() < 3)
+        return false;
+    shapes.SetImageFromMat(picture.clone());
+    if (!shapes.m_hoImage.IsInitialized() || shapes.m_nHeight <= 0)
+        return false;
+    const long long height = shapes.m_nHeight;
+    HTuple rows;
+    HTuple columns;
+    for (int i = 0; i < source.GetCount(); ++i) {
+        const CPoint3D v = source.GetVertex(i);
+        columns.Append(static_cast<long long>(std::trunc(v.m_dX)));
+        rows.Append(height - static_cast<long long>(std::trunc(v.m_dY)));
+    }
+    constexpr double kDegree = std::numbers::pi / 180.0;
+    HObject region;
+    HTuple model;
+    try {
+        gen_region_polygon_filled(&region, rows, columns);
+        if (!region.IsInitialized() || region.Regions().empty() || region.Regions()[0].runs.empty())
+            return false;
+        HObject reduced;
+        ReduceDomain(shapes.m_hoImage, region, &reduced);
+        create_shape_model(reduced, "auto", startAngle * kDegree, (endAngle - startAngle) * kDegree, "auto",
+                           "auto", "use_polarity", "auto", "auto", &model);
+    } catch (const HException& e) {
+        error = e.what();
+        return false;
+    }
+    // The old model is replaced only once the new one exists, so a refused region keeps it.
+    if (!shapes.m_htModelID.IsEmpty() && shapes.m_htModelID[0].IsNumber() && shapes.m_htModelID.L() > -1) {
+        try {
+            clear_shape_model(shapes.m_htModelID);
+        } catch (const HException&) {
+            // Cleared by its user already.
+        }
+    }
+    shapes.m_htModelID = model;
+    shapes.m_hoRegion = region;
+    shapes.ClearCutCurves();
+    auto* cut = new CPolyline();
+    for (int i = 0; i < source.GetCount(); ++i) {
+        const CPoint3D v = source.GetVertex(i);
+        cut->AddVertexXYZ(v.m_dX, static_cast<double>(height) - v.m_dY, v.m_dZ);
+    }
+    shapes.m_vecCutCurves.push_back(cut);
+
+    const CString name(kDefaultTemplateName);
+    shapes.CreateTemplateFolder(name);
+    const CString path = CString("/data/") + name + "/" + name;
+    shapes.SetName(path + ".shm");
+    WriteHalconShapeModel(&shapes);
+    shapes.SetName(path + ".tif");
+    WriteHalconRegion(&shapes);
+    shapes.SetName(path + ".jpg");
+    WriteHalconImage(&shapes);
+    shapes.SetName(path + ".abc");
+    WriteTemplateCurves(&shapes);
+    return true;
+}
