@@ -8,15 +8,16 @@
 namespace {
 
 // Runs the task on the user-interface thread: at once there (or without an application), else
-// queued to it; the window objects are touched there only.
+// queued to the document's receiver there, so that a call still queued when the document goes is
+// dropped with it; the window objects are touched there only.
 template <typename Task>
-void OnUiThread(Task task) {
+void OnUiThread(QObject* receiver, Task task) {
     QCoreApplication* application = QCoreApplication::instance();
     if (application == nullptr || QThread::currentThread() == application->thread()) {
         task();
         return;
     }
-    QMetaObject::invokeMethod(application, std::move(task), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(receiver, std::move(task), Qt::QueuedConnection);
 }
 
 }  // namespace
@@ -26,7 +27,7 @@ CSemaphore* CRuviRIDoc::GetCurveListLock() {
 }
 
 void CRuviRIDoc::ShiftView(double dx, double dy) {
-    OnUiThread([this, dx, dy] { ShiftViewPan(dx, dy); });
+    OnUiThread(m_pWindowCalls.get(), [this, dx, dy] { ShiftViewPan(dx, dy); });
 }
 
 CCompoundCurve* CRuviRIDoc::AddMeasuredCurve(std::vector<CEntity*> segments, double offset, bool circle,
@@ -38,6 +39,6 @@ CCompoundCurve* CRuviRIDoc::AddMeasuredCurve(std::vector<CEntity*> segments, dou
         CSemaphoreLock pageLock(&g_csPageData);
         curve = AddCompoundCurve(std::move(segments), -1, offset, circle, radius);
     }
-    OnUiThread([this] { RefreshViews(); });
+    OnUiThread(m_pWindowCalls.get(), [this] { RefreshViews(); });
     return curve;
 }

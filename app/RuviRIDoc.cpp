@@ -102,6 +102,7 @@ const MachineParameters& CRuviRIDoc::MachineParams() {
 
 CRuviRIDoc::CRuviRIDoc() {
     m_arrImportData.reset(new ZavaDivedevuz::ImpDataList);
+    m_pWindowCalls = std::make_unique<QObject>();
 }
 
 CRuviRIDoc::~CRuviRIDoc() {

@@ -891,6 +891,9 @@ public:
     // Receives the export worker's "saved" confirmation on the user-interface thread; a
     // confirmation still queued when the document goes is dropped with it.
     std::unique_ptr<QObject> m_pExportNotice;
+    // Made with the document on the user-interface thread: calls queued there from a card worker
+    // (the measured shapes' refresh, the view shift) go to it, and are dropped with the document.
+    std::unique_ptr<QObject> m_pWindowCalls;
     // The worker of the large selection edits; joined before the document goes.
     std::unique_ptr<ruviri::win::Thread> m_operationWorker;
     // What the main view draws besides the curves: the G-code program records (under
