@@ -318,6 +318,20 @@ bool CDlgPathList::RefusedWhileCutting() {
     return true;
 }
 
+std::vector<int> CDlgPathList::GroupsOfRows(bool ticked) const {
+    std::vector<int> indices;
+    for (int row = 0; row < m_pList->GetItemCount(); ++row) {
+        const bool picked = ticked ? m_pList->GetCheck(row)
+                                   : m_pList->GetItemState(row, CDragDropListCtrl::LVIS_SELECTED) != 0;
+        if (const int index = picked ? GroupOfRow(row) : -1; index >= 0) {
+            indices.push_back(index);
+        }
+    }
+    std::sort(indices.begin(), indices.end());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    return indices;
+}
+
 void CDlgPathList::OnEditPath() {
     CRuviRIDoc* doc = Document();
     if (doc == nullptr) {
@@ -362,17 +376,7 @@ void CDlgPathList::OnDeletePath() {
     }
     {
         CSemaphoreLock lock(&g_csPathGroups);
-        std::vector<int> indices;
-        for (int row = 0; row < m_pList->GetItemCount(); ++row) {
-            if (m_pList->GetItemState(row, CDragDropListCtrl::LVIS_SELECTED) != 0) {
-                const int index = GroupOfRow(row);
-                if (index >= 0) {
-                    indices.push_back(index);
-                }
-            }
-        }
-        std::sort(indices.begin(), indices.end());
-        indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+        const std::vector<int> indices = GroupsOfRows(false);
         for (auto it = indices.rbegin(); it != indices.rend(); ++it) {
             doc->m_dequePathGroups[*it].ClearResults();
             doc->m_dequePathGroups.erase(doc->m_dequePathGroups.begin() + *it);
@@ -405,17 +409,7 @@ void CDlgPathList::OnConfigurePath() {
     }
     {
         CSemaphoreLock lock(&g_csPathGroups);
-        std::vector<int> indices;
-        for (int row = 0; row < m_pList->GetItemCount(); ++row) {
-            if (m_pList->GetCheck(row)) {
-                const int index = GroupOfRow(row);
-                if (index >= 0) {
-                    indices.push_back(index);
-                }
-            }
-        }
-        std::sort(indices.begin(), indices.end());
-        indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+        const std::vector<int> indices = GroupsOfRows(true);
         const std::vector<CCompoundCurve*> selected = doc->GetSelectedCurves();
         for (auto it = indices.rbegin(); it != indices.rend(); ++it) {
             PathGroup& group = doc->m_dequePathGroups[*it];

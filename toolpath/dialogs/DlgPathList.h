@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/mfc/Mfc.h"
 
@@ -74,6 +75,8 @@ private:
     void SetTexts();
     // The group index a row shows, or -1 when it names no group.
     int GroupOfRow(int row) const;
+    // The groups of the ticked (else the selected) rows, each once, in ascending order.
+    std::vector<int> GroupsOfRows(bool ticked) const;
     void OnSelectionChanged(const QItemSelection& selected);
 
     CRuviRIDoc* m_pDocument;
