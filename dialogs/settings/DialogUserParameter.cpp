@@ -54,24 +54,6 @@ const CDialogUserParameter::EditField CDialogUserParameter::kEditFields[] = {
     {kBinThicknessEdit, 1869, 275, "bin thickness", &P::m_dbinThickness, true},
 };
 
-struct CDialogUserParameter::CheckField {
-    int id;
-    const char* defaultText;
-    int text;
-    std::variant<int P::*, bool P::*> stored;
-    int Get(const P& p) const {
-        if (const auto* member = std::get_if<int P::*>(&stored))
-            return p.**member;
-        return p.*std::get<bool P::*>(stored) ? 1 : 0;
-    }
-    void Set(P& p, int value) const {
-        if (const auto* member = std::get_if<int P::*>(&stored))
-            p.** member = value;
-        else
-            p.*std::get<bool P::*>(stored) = value != 0;
-    }
-};
-
 const CDialogUserParameter::CheckField CDialogUserParameter::kCheckFields[] = {
     {1583, "up between", 282, &P::m_bToolUpToHighestDuringInterval},
     {1729, "tip between", 283, &P::m_bTipBetweenContinousCut},

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "dialogs/settings/ParameterCheckField.h"
 #include "dialogs/settings/SettingsDialog.h"
 
 class CNewMotionCard;
@@ -60,7 +61,7 @@ protected:
 
 private:
     struct EditField;
-    struct CheckField;
+    using CheckField = ParameterCheckField;
     struct RadioGroup;
     static const EditField kEditFields[];
     static const CheckField kCheckFields[];

@@ -70,25 +70,6 @@ const CDlgNewSystemParameter::AxisField CDlgNewSystemParameter::kAxisFields[] = 
     {kEncoderStepEdit, 1878, 1328, "Encoder step", &D::m_dPulseEncodeStep, &P::m_dPulseEncodeStep, false},
 };
 
-// One check box of the single settings: its text, language text (0: none) and key.
-struct CDlgNewSystemParameter::CheckField {
-    int id;
-    const char* defaultText;
-    int text;
-    std::variant<int P::*, bool P::*> stored;
-    int Get(const P& p) const {
-        if (const auto* member = std::get_if<int P::*>(&stored))
-            return p.**member;
-        return p.*std::get<bool P::*>(stored) ? 1 : 0;
-    }
-    void Set(P& p, int value) const {
-        if (const auto* member = std::get_if<int P::*>(&stored))
-            p.** member = value;
-        else
-            p.*std::get<bool P::*>(stored) = value != 0;
-    }
-};
-
 const CDlgNewSystemParameter::CheckField CDlgNewSystemParameter::kCheckFields[] = {
     {1981, "Cutter icons", 931, &P::m_bChangeCutterIconPos},
     {kLockOriginXCheck, "x", 984, &P::m_bLockOriginX},

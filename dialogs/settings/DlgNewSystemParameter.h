@@ -6,6 +6,7 @@
 // first two back as they were when the dialog opened.
 #include <functional>
 
+#include "dialogs/settings/ParameterCheckField.h"
 #include "dialogs/settings/SettingsDialog.h"
 #include "machine/MachineParameters.h"
 
@@ -118,7 +119,7 @@ protected:
 
 private:
     struct AxisField;
-    struct CheckField;
+    using CheckField = ParameterCheckField;
     static const AxisField kAxisFields[];
     static const CheckField kCheckFields[];
     static const int kCheckFieldCount;
