@@ -104,6 +104,10 @@ TEST_F(VacuumDialogs, FirstVariantLabelsAndWiring) {
     EXPECT_EQ(dialog.ZoneButton(17)->objectName(), "1508");
     EXPECT_EQ(dialog.ZoneButton(1)->text(), "9");
     EXPECT_EQ(dialog.ZoneButton(17)->accessibleName(), "17");
+    // The first button has the focus when the dialog opens: its number stays readable.
+    for (int index :
+         {CButtonST::BTNST_COLOR_FG_OUT, CButtonST::BTNST_COLOR_FG_IN, CButtonST::BTNST_COLOR_FG_FOCUS})
+        EXPECT_NE(dialog.ZoneButton(1)->GetColor(index), Colour(dialog.ZoneButton(1))) << index;
     EXPECT_EQ(Item<QComboBox>(dialog, 1595)->currentIndex(), 3);
     // Zone 17 follows general output 3: off at start (open, green).
     EXPECT_FALSE(GeneralOn(3));
