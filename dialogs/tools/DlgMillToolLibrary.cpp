@@ -316,18 +316,11 @@ void CDlgMillToolLibrary::ApplyTo(MillToolLibParameters& set) const {
     set.m_dtoolDuiDaoCpmpensation = m_dToolSettingComp;
 }
 
-void CDlgMillToolLibrary::TakeMillToolPara() {
-    // A field that holds no number is reported; what was taken before it stays and the operation
-    // goes on.
-    UpdateData(TRUE);
-    if (m_pCard != nullptr)
-        m_pCard->EditMillToolLib([this](MillToolLibParameters& set) { ApplyTo(set); });
-}
-
 void CDlgMillToolLibrary::OnSaveParameters() {
     if (m_pCard == nullptr)
         return;
-    UpdateData(TRUE);
+    if (!UpdateData(TRUE))
+        return;
     // Taken and written under one hold of the set's lock, so a worker's change cannot fall between.
     m_pCard->ChangeMillToolLib([this](MillToolLibParameters& set) { ApplyTo(set); });
     const MillToolLibParameters set = m_pCard->CopyMillToolLib();
@@ -361,8 +354,10 @@ void CDlgMillToolLibrary::OnTeachStation() {
     if (m_pCard == nullptr)
         return;
     const int station = SelectedStation();
-    // What the operator typed or picked since the last save is kept, not overwritten by the show.
-    UpdateData(TRUE);
+    // What the operator typed or picked since the last save is kept, not overwritten by the show;
+    // a field without a number is reported and nothing is taught.
+    if (!UpdateData(TRUE))
+        return;
     const CPoint3D point = Head1Position();
     if (station >= 0 && station < kToolStationCount) {
         m_dStationPos[station * 3] = point.m_dX;
@@ -376,7 +371,8 @@ void CDlgMillToolLibrary::OnTeachStation() {
 void CDlgMillToolLibrary::OnSetToolSettingPos() {
     if (m_pCard == nullptr)
         return;
-    UpdateData(TRUE);
+    if (!UpdateData(TRUE))
+        return;
     const CPoint3D point = Head1Position();
     m_dToolSettingX = point.m_dX;
     m_dToolSettingY = point.m_dY;
@@ -387,7 +383,8 @@ void CDlgMillToolLibrary::OnSetToolSettingPos() {
 void CDlgMillToolLibrary::OnMoveToStation() {
     if (m_pCard == nullptr)
         return;
-    UpdateData(TRUE);
+    if (!UpdateData(TRUE))
+        return;
     const int station = SelectedStation();
     if (station < 0 || station >= kToolStationCount)
         return;

@@ -39,7 +39,6 @@ public:
 
     BOOL OnInitDialog() override;
     void ShowMillToolPara();
-    void TakeMillToolPara();
     void OnSaveParameters();
     void SelectStation(int number);
     void OnTeachStation();

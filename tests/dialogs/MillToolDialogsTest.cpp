@@ -532,6 +532,24 @@ TEST_F(MillToolDialogs, TheMagazineShowsTeachesAndSaves) {
     EXPECT_EQ(ruviri::test::ReadFileBytes(MillToolLibParaPath()), before);
 }
 
+// A position edit without a number is reported, and neither the save nor the teaching of a
+// station writes anything: the operator's other changes would go with a field left as before.
+TEST_F(MillToolDialogs, AFieldWithoutANumberStopsTheSaveAndTheTeaching) {
+    card.ChangeMillToolLib([](MillToolLibParameters& set) { set.m_toolStationPosx[0] = 300.0; });
+    const std::string before = ruviri::test::ReadFileBytes(MillToolLibParaPath());
+    CDlgMillToolLibrary dialog(nullptr, &card);
+    dialog.OnInitDialog();
+    Type(dialog, CDlgMillToolLibrary::kPositionEdits[1][0], "12x");
+    Type(dialog, CDlgMillToolLibrary::kPositionEdits[0][0], "444");
+    for (auto action : {&CDlgMillToolLibrary::OnSaveParameters, &CDlgMillToolLibrary::OnTeachStation}) {
+        boxes.clear();
+        (dialog.*action)();
+        EXPECT_EQ(boxes.size(), 1u) << "the number message";
+        EXPECT_EQ(card.CopyMillToolLib().m_toolStationPosx[0], 300.0);
+        EXPECT_EQ(ruviri::test::ReadFileBytes(MillToolLibParaPath()), before);
+    }
+}
+
 TEST_F(MillToolDialogs, JogsStopAndTheStopButton) {
     CDlgMillToolLibrary dialog(nullptr, &card);
     dialog.OnInitDialog();
