@@ -329,12 +329,13 @@ TEST_F(PathWindows, EditRegeneratesAfterOkAndChangesNothingAfterCancel) {
 }
 
 // While a cut runs, the buttons that would free the groups' results are refused with a message.
-TEST_F(PathWindows, EditDeleteClearAndConfigureAreRefusedWhileACutRuns) {
+TEST_F(PathWindows, EditDeleteClearConfigureAndImportAreRefusedWhileACutRuns) {
     AddGroups(2);
     const std::vector<PointSegment*> before = m_doc.m_dequePathGroups[0].m_vecResults;
+    const INT_PTR curves = m_doc.m_arrCurves.GetSize();
     m_machine.m_card.m_hCuttingThread = 1;
     for (int id : {CDlgPathList::kEditId, CDlgPathList::kDeleteId, CDlgPathList::kClearId,
-                   CDlgPathList::kConfigureId}) {
+                   CDlgPathList::kConfigureId, CDlgPathList::kImportId}) {
         m_messages.Clear();
         SelectRows({0});
         Press(*m_list, id);
@@ -342,6 +343,7 @@ TEST_F(PathWindows, EditDeleteClearAndConfigureAreRefusedWhileACutRuns) {
         EXPECT_EQ(m_messages.Texts()[0], "IN USE") << id;
         ASSERT_EQ(m_doc.m_dequePathGroups.size(), 2u) << id;
         EXPECT_EQ(m_doc.m_dequePathGroups[0].m_vecResults, before) << id;
+        EXPECT_EQ(m_doc.m_arrCurves.GetSize(), curves) << id;
     }
     EXPECT_EQ(m_script.opened, 0);
     m_machine.m_card.m_hCuttingThread = 0;

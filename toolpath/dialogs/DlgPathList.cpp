@@ -442,6 +442,10 @@ void CDlgPathList::OnImportPaths() {
     if (doc == nullptr) {
         return;
     }
+    // The import replaces the job, whose curves and paths a running cut reads.
+    if (RefusedWhileCutting()) {
+        return;
+    }
     int items = 0;
     int joined = 0;
     bool read = false;
