@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <iterator>
 #include <string_view>
 
 #include "app/GCodePanelPath.h"
@@ -143,6 +144,8 @@ void CDlgLeft4::ResetQueue() {
     m_items.clear();
     m_dJobWidth = 0.0;
     m_dJobHeight = 0.0;
+    // The placement commands read the extent: an empty queue has none.
+    std::fill(std::begin(g_dGCodeExtent), std::end(g_dGCodeExtent), 0.0);
     m_reader.Reset(CPoint3D(0, 0, 0));
     m_builder.Clear();
     g_bGCodeJob = false;
@@ -152,13 +155,17 @@ void CDlgLeft4::ResetQueue() {
 bool CDlgLeft4::LoadGCodeFile(const CString& path) {
     if (RefusedWhileCutting())
         return false;
-    ResetQueue();
-    if (!ReadGCodeFile(path)) {
+    // The file is read before the queue goes: one that cannot be read leaves the program that
+    // was loaded.
+    std::vector<std::string> lines;
+    if (!ReadGCodeLines(path, lines)) {
         char text[1024];
         std::snprintf(text, sizeof text, GetLangText(kTextCannotReadFile).GetString(), path.GetString());
         AfxMessageBox(text, MB_OK | MB_ICONWARNING);
         return false;
     }
+    ResetQueue();
+    ParseGCodeLines(std::move(lines));
     g_bGCodeJob = true;
     return true;
 }
@@ -172,14 +179,12 @@ void CDlgLeft4::OnBnClickedOpen() {
     LoadGCodeFile(CString(path.toUtf8().constData()));
 }
 
-bool CDlgLeft4::ReadGCodeFile(const CString& path) {
-    std::vector<std::string> lines;
+bool CDlgLeft4::ReadGCodeLines(const CString& path, std::vector<std::string>& lines) {
     QFile file(QString::fromUtf8(path.GetString()));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;
     while (!file.atEnd())
         lines.push_back(file.readLine().toStdString());
-    ParseGCodeLines(std::move(lines));
     return true;
 }
 

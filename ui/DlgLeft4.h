@@ -42,12 +42,12 @@ public:
     // Empties the queue, the display segments and the reader; no program loaded. Refused with a
     // message while the card's cutting thread runs (it reads the reader's blocks).
     void ClearQueue();
-    // A program from the document's file open: cleared, read, loaded. A file that cannot be
-    // opened is named in a message and leaves the queue empty with no program loaded (false);
-    // refused with a message while the card's cutting thread runs (false, the queue kept).
+    // A program from the document's file open: read, then the queue cleared and loaded. A file
+    // that cannot be opened is named in a message and leaves the queue and its program as they
+    // were (false); refused with a message while the card's cutting thread runs (false).
     bool LoadGCodeFile(const CString& path);
-    // False when the file cannot be opened (nothing parsed).
-    bool ReadGCodeFile(const CString& path);
+    // The lines of the file; false when it cannot be opened.
+    static bool ReadGCodeLines(const CString& path, std::vector<std::string>& lines);
     void ParseGCodeLines(std::vector<std::string> lines);
     void FillQueueList();
     void OnBnClickedOpen();

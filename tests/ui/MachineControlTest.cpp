@@ -533,6 +533,15 @@ TEST_F(MachineControl, AnUnreadableGCodeFileIsNotLoaded) {
     const std::vector<std::string> said = Messages();
     ASSERT_EQ(said.size(), 1u);
     EXPECT_NE(said[0].find(missing.string()), std::string::npos) << said[0];
+    // A program already loaded stays when the next file cannot be read.
+    const fs::path program = ruviri::test::ProgramFolder() / "kept.nc";
+    std::ofstream(program) << "G0 X0 Y0\nG1 X10 Y0 F1000\n";
+    ASSERT_TRUE(queue.LoadGCodeFile(CString(program.string().c_str())));
+    const int rows = queue.QueueList()->rowCount();
+    ASSERT_GT(rows, 0);
+    EXPECT_FALSE(queue.LoadGCodeFile(CString(missing.string().c_str())));
+    EXPECT_TRUE(ruviri::IsGCodeJobLoaded());
+    EXPECT_EQ(queue.QueueList()->rowCount(), rows);
 }
 
 // A save of the queue into a folder that does not exist names the file and the reason.
