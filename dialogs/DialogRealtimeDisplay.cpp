@@ -12,16 +12,13 @@
 
 #include "app/RuviRIDoc.h"
 #include "base/SemaphoreLock.h"
+#include "controls/ButtonST.h"
 #include "geometry/CompoundCurve.h"
 #include "geometry/Dot.h"
 #include "machine/NewMotionCard.h"
 
 namespace projection {
 namespace {
-
-QColor Colour(COLORREF c) {
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
 
 QFont MakeFont(int height, int width, int weight, bool italic) {
     QFont font(QStringLiteral("Times New Roman"));
@@ -366,7 +363,8 @@ void AddWorkRect(const DisplaySettings& s, int drawingState, const TableRect& fi
 void Paint(QImage& image, const PrimitiveList& list) {
     QPainter painter(&image);
     for (const Primitive& p : list) {
-        QPen pen(Colour(p.m_colour), std::max(1, p.m_nWidth), p.m_bDashed ? Qt::DashLine : Qt::SolidLine);
+        QPen pen(ColorRefToQColor(p.m_colour), std::max(1, p.m_nWidth),
+                 p.m_bDashed ? Qt::DashLine : Qt::SolidLine);
         switch (p.m_kind) {
             case Primitive::Line:
             case Primitive::Polyline:
@@ -376,16 +374,16 @@ void Paint(QImage& image, const PrimitiveList& list) {
                 break;
             case Primitive::FilledPolygon:
                 painter.setPen(Qt::NoPen);
-                painter.setBrush(Colour(p.m_colour));
+                painter.setBrush(ColorRefToQColor(p.m_colour));
                 painter.drawPolygon(p.m_points.data(), static_cast<int>(p.m_points.size()), Qt::OddEvenFill);
                 break;
             case Primitive::Circle:
                 painter.setPen(pen);
-                painter.setBrush(Colour(p.m_fill));
+                painter.setBrush(ColorRefToQColor(p.m_fill));
                 painter.drawEllipse(p.m_points[0], p.m_nRadius, p.m_nRadius);
                 break;
             case Primitive::Text: {
-                painter.setPen(Colour(p.m_colour));
+                painter.setPen(ColorRefToQColor(p.m_colour));
                 painter.setFont(p.m_font);
                 painter.save();
                 painter.translate(p.m_points[0]);
@@ -586,7 +584,7 @@ projection::PrimitiveList CDialogRealtimeDisplay::Compose() {
 QImage CDialogRealtimeDisplay::Render() {
     const DisplaySettings s = Settings();
     QImage image(std::max(1, m_nWidth.load()), std::max(1, m_nHeight.load()), QImage::Format_RGB32);
-    image.fill(projection::Colour(s.m_clrBackground));
+    image.fill(ColorRefToQColor(s.m_clrBackground));
     if (!m_bRenderEnabled) {
         m_bIdle = 1;
     } else {
@@ -633,7 +631,7 @@ void CDialogRealtimeDisplay::keyPressEvent(QKeyEvent* event) {
 void CDialogRealtimeDisplay::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (m_picture.isNull())
-        painter.fillRect(rect(), projection::Colour(Settings().m_clrBackground));
+        painter.fillRect(rect(), ColorRefToQColor(Settings().m_clrBackground));
     else
         painter.drawImage(0, 0, m_picture);
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "app/SealPartGenerator.h"
+#include "controls/ButtonST.h"
 #include "dialogs/DialogSealPart.h"
 #include "machine/GlobalFunctions.h"
 
@@ -23,10 +24,6 @@ constexpr COLORREF kBodyBrush = 0xD2CB90;
 constexpr int kMostHoles = 3600;
 constexpr int kMostSegments = 3600;
 constexpr int kMostCopies = 10000;
-
-QColor FromColorRef(COLORREF colour) {
-    return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
-}
 
 int Px(double value) {
     if (!std::isfinite(value))
@@ -66,13 +63,13 @@ static QSize ClientSize(const QWidget* control) {
 QImage CDialogSealPart::PaintPreview(void (CDialogSealPart::*paint)(QPainter&, int, int) const, int w,
                                      int h) const {
     QImage image(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
-    image.fill(FromColorRef(GetBackgroundColor()));
+    image.fill(ColorRefToQColor(GetBackgroundColor()));
     QPainter dc(&image);
     // A white area with a one-pixel black frame.
     dc.setPen(QPen(Qt::black, 1));
     dc.setBrush(Qt::white);
     dc.drawRect(0, 0, w - 1, h - 1);
-    dc.setPen(QPen(FromColorRef(kOutlinePen), 2));
+    dc.setPen(QPen(ColorRefToQColor(kOutlinePen), 2));
     (this->*paint)(dc, w, h);
     dc.end();
     return image;
@@ -106,7 +103,7 @@ void CDialogSealPart::PaintRoundSealPreview(QPainter& dc, int w, int h) const {
     const double cx = w / 2.0;
     const double cy = h / 2.0;
     const QBrush previous = dc.brush();
-    dc.setBrush(FromColorRef(kBodyBrush));
+    dc.setBrush(ColorRefToQColor(kBodyBrush));
     Circle(dc, cx, cy, s * d1 / 2.0);
     dc.setBrush(previous);
     const double d3 = v.m_circle_diameter_3;
@@ -216,7 +213,7 @@ void CDialogSealPart::PaintRectSealPreview(QPainter& dc, int w, int h) const {
     const double cx = w / 2.0;
     const double cy = h / 2.0;
     const QBrush previous = dc.brush();
-    dc.setBrush(FromColorRef(kBodyBrush));
+    dc.setBrush(ColorRefToQColor(kBodyBrush));
     Rectangle(dc, cx, cy, s * L, s * W);
     dc.setBrush(previous);
     Rectangle(dc, cx, cy, s * v.m_rect_length_distance_4, s * v.m_rect_width_distance_4);
@@ -261,7 +258,7 @@ void CDialogSealPart::PaintArrayPreview(QPainter& dc, int w, int h) const {
         e = totalW / totalH > aspect ? (w - 10) / totalW : (h - 10) / totalH;
     const double ox = w / 2.0 - totalW / 2.0 * e;
     const double oy = h / 2.0 - totalH / 2.0 * e;
-    dc.setBrush(FromColorRef(kBodyBrush));
+    dc.setBrush(ColorRefToQColor(kBodyBrush));
     for (int i = 0; i < nx; ++i) {
         for (int j = 0; j < ny; ++j) {
             const double x = ox + (i + 0.5) * partW * e + i * g * e;

@@ -7,6 +7,7 @@
 #include "base/LangTable.h"
 #include "base/SemaphoreLock.h"
 #include "controls/ImageList.h"
+#include "controls/LangQ.h"
 #include "controls/TreeCtrlEx.h"
 #include "machine/NewMotionCard.h"
 #include "toolpath/PathGroup.h"
@@ -19,10 +20,6 @@ namespace {
 constexpr int kTextCaption = 1422;
 constexpr int kTextContour = 1423;
 constexpr int kTextInfill = 1424;
-
-QString Text(int line) {
-    return QString::fromUtf8(GetLangText(line).GetString());
-}
 
 }  // namespace
 
@@ -55,7 +52,7 @@ CRuviRIDoc* CDlgGntPath::Document() const {
 }
 
 BOOL CDlgGntPath::OnInitDialog() {
-    setWindowTitle(Text(kTextCaption));
+    setWindowTitle(LangQ(kTextCaption));
     move(300, 250);
     show();
     m_pTree->clear();
@@ -64,7 +61,7 @@ BOOL CDlgGntPath::OnInitDialog() {
     m_pImageList->Add(PathPicture(748, 16));
     const QIcon icon(m_pImageList->GetImage(0));
     for (int text : {kTextContour, kTextInfill}) {
-        QTreeWidgetItem* item = m_pTree->InsertItem(Text(text));
+        QTreeWidgetItem* item = m_pTree->InsertItem(LangQ(text));
         item->setIcon(0, icon);
     }
     QPalette palette = m_pTree->palette();

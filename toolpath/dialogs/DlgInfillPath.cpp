@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "base/LangTable.h"
+#include "controls/LangQ.h"
 #include "dialogs/tools/MillToolWindows.h"
 #include "toolpath/dialogs/DlgGntPath.h"
 #include "toolpath/dialogs/DlgPathList.h"
@@ -71,7 +72,7 @@ QToolButton* CDlgInfillPath::Button(int id) const {
 void CDlgInfillPath::SetTexts() {
     for (const BarButton& row : kBarButtons) {
         if (QToolButton* button = Button(row.id)) {
-            button->setToolTip(QString::fromUtf8(GetLangText(row.tooltip).GetString()));
+            button->setToolTip(LangQ(row.tooltip));
         }
     }
 }

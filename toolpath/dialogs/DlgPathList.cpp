@@ -19,6 +19,7 @@
 #include "base/LangTable.h"
 #include "base/SemaphoreLock.h"
 #include "controls/ImageList.h"
+#include "controls/LangQ.h"
 #include "controls/listCtrl/DragDropListCtrl.h"
 #include "machine/NewMotionCard.h"
 #include "toolpath/PathGroup.h"
@@ -32,10 +33,6 @@ constexpr int kTextKindColumn = 1420;
 constexpr int kTextContour = 1423;
 constexpr int kTextInfill = 1424;
 constexpr int kTextExit = 460;
-
-QString Text(int line) {
-    return QString::fromUtf8(GetLangText(line).GetString());
-}
 
 PathParameterRunner& Runner() {
     static PathParameterRunner runner;
@@ -131,14 +128,14 @@ void CDlgPathList::CreateControls() {
 }
 
 void CDlgPathList::SetTexts() {
-    setWindowTitle(Text(kTextCaption));
+    setWindowTitle(LangQ(kTextCaption));
     const struct {
         int id, text;
     } texts[] = {{kDeleteId, 1425}, {kClearId, 1426},     {kEditId, 1427},  {kSaveId, 1428},
                  {kImportId, 1429}, {kConfigureId, 1430}, {IDOK, kTextExit}};
     for (const auto& t : texts) {
         if (auto* button = findChild<QPushButton*>(QString::number(t.id))) {
-            button->setText(Text(t.text));
+            button->setText(LangQ(t.text));
         }
     }
 }
@@ -157,11 +154,11 @@ BOOL CDlgPathList::OnInitDialog() {
     m_pList->SetExtendedStyle(CDragDropListCtrl::LVS_EX_CHECKBOXES);
     if (m_pList->columnCount() < 2) {
         m_pList->InsertColumn(0, "#", 60);
-        m_pList->InsertColumn(1, Text(kTextKindColumn), 140);
+        m_pList->InsertColumn(1, LangQ(kTextKindColumn), 140);
         m_pList->headerItem()->setTextAlignment(0, Qt::AlignCenter);
         m_pList->headerItem()->setTextAlignment(1, Qt::AlignCenter);
     } else {
-        m_pList->headerItem()->setText(1, Text(kTextKindColumn));
+        m_pList->headerItem()->setText(1, LangQ(kTextKindColumn));
     }
     Refresh();
     return TRUE;
@@ -192,7 +189,7 @@ void CDlgPathList::Refresh() {
         for (const PathGroup& group : doc->m_dequePathGroups) {
             m_pList->InsertItem(row, QString::asprintf("%d", row), 0);
             m_pList->SetItemText(row, 1,
-                                 Text(group.m_iPathType == kPathTypeContour ? kTextContour : kTextInfill));
+                                 LangQ(group.m_iPathType == kPathTypeContour ? kTextContour : kTextInfill));
             m_pList->topLevelItem(row)->setTextAlignment(0, Qt::AlignCenter);
             m_pList->topLevelItem(row)->setTextAlignment(1, Qt::AlignCenter);
             m_pList->SetCheck(row, group.m_bGenerated != 0);
