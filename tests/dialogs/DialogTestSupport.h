@@ -48,7 +48,9 @@ inline std::string SaveScreenshot(QWidget& widget, const std::string& name) {
     const std::filesystem::path folder(RUVIRI_SCREENSHOT_DIR);
     std::filesystem::create_directories(folder);
     const std::filesystem::path path = folder / (name + ".png");
-    widget.grab().save(QString::fromStdString(path.string()), "PNG");
+    // A picture that was not written must not pass on one an earlier run left.
+    std::filesystem::remove(path);
+    EXPECT_TRUE(widget.grab().save(QString::fromStdString(path.string()), "PNG")) << path.string();
     return path.string();
 }
 

@@ -263,7 +263,8 @@ TEST_F(SealPartInfoSheetTest, CurvesOnOneLevelLineAreDrawnAtScaleOne) {
     EXPECT_NEAR(darkest, 650 + 5, 2) << "a 50 unit line drawn with the 10 unit pen";
 }
 
-// Which fonts the sheet's faces become on this system, for the report.
+// The sheet's faces become the installed fonts that hold their script (fontconfig alone sends
+// the Chinese faces to a Latin font, whose page would show empty boxes).
 TEST_F(SealPartInfoSheetTest, FacesResolveToInstalledFonts) {
     CDlgSealPartInfoOutput seal(part, nullptr);
     QImage page = A4At300Dpi();
@@ -271,10 +272,17 @@ TEST_F(SealPartInfoSheetTest, FacesResolveToInstalledFonts) {
         QPainter dc(&page);
         seal.DrawSheet(dc, QDate(2027, 3, 15));
     }
-    for (const char* face : {"黑体", "楷体", "宋体", "Arial"}) {
-        const QFontInfo info{QFont(QString::fromUtf8(face))};
-        std::cout << face << " -> " << info.family().toStdString() << "\n";
-        EXPECT_FALSE(info.family().isEmpty());
+    const struct {
+        const char* face;
+        const char* family;
+    } faces[] = {{"黑体", "WenQuanYi Zen Hei"},
+                 {"楷体", "AR PL UKai"},
+                 {"宋体", "AR PL UMing"},
+                 {"Arial", "Nimbus Sans"}};
+    for (const auto& f : faces) {
+        const QFontInfo info{QFont(QString::fromUtf8(f.face))};
+        EXPECT_TRUE(info.family().startsWith(QString::fromUtf8(f.family)))
+            << f.face << " -> " << info.family().toStdString();
     }
 }
 

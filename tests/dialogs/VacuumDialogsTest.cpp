@@ -207,6 +207,7 @@ TEST_F(VacuumDialogs, StoreByModeAndOpenZones) {
         Item<QCheckBox>(dialog, 1183)->setChecked(true);
         Choose(dialog, 1579, 16);  // zone 1's list
         p.m_iMulti_Area_port_router[0] = 1;
+        dialog.setResult(-1);
         Click(dialog, 1561);
         EXPECT_EQ(p.m_iMulti_Area_port_router[0], 16) << "the port table is stored in every case";
         EXPECT_EQ(p.m_iFacAreaCtrlMode, c.mode);
@@ -218,7 +219,7 @@ TEST_F(VacuumDialogs, StoreByModeAndOpenZones) {
             for (int z = 1; z <= 24; ++z)
                 EXPECT_EQ(p.m_iMulti_Area_Port_router_status[z - 1], z == 3 ? 1 : 0) << z;
         }
-        EXPECT_TRUE(dialog.isVisible() || dialog.result() == 0) << "store does not close";
+        EXPECT_EQ(dialog.result(), -1) << "store does not close";
         p.m_iMulti_Area_port_router[0] = 1;
     }
 }

@@ -219,8 +219,10 @@ TEST_F(SheetCorner, RestoreWithoutARegistrationChangesNothing) {
     CDialogReverseCut probe(card);
     EXPECT_FALSE(probe.RestoreJob());
     const auto after = Vertices();
-    for (std::size_t i = 0; i < after.size(); ++i)
-        EXPECT_EQ(after[i].m_dX, nominal[i].m_dX);
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].m_dX, nominal[i].m_dX) << i;
+        EXPECT_EQ(after[i].m_dY, nominal[i].m_dY) << i;
+    }
     EXPECT_TRUE(doc.viewShifts.empty());
 }
 
@@ -236,8 +238,10 @@ TEST_F(SheetCorner, WithoutACurveGroupTheTransformIsBuiltButNothingMoves) {
     EXPECT_NEAR(Head().m_dX, kCornerX + 5, 0.05);
     doc.hasGroup = true;
     const auto after = Vertices();
-    for (std::size_t i = 0; i < after.size(); ++i)
-        EXPECT_EQ(after[i].m_dX, nominal[i].m_dX);
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].m_dX, nominal[i].m_dX) << i;
+        EXPECT_EQ(after[i].m_dY, nominal[i].m_dY) << i;
+    }
     EXPECT_TRUE(doc.viewShifts.empty());
 }
 
