@@ -8,24 +8,6 @@
 
 namespace {
 
-bool BoxesMeet(const CBox3D& a, const CBox3D& b) {
-    return a.m_dMinX <= b.m_dMaxX && b.m_dMinX <= a.m_dMaxX && a.m_dMinY <= b.m_dMaxY &&
-           b.m_dMinY <= a.m_dMaxY;
-}
-
-CBox3D BoxOf(const CPolyline& line) {
-    CBox3D box;
-    for (int i = 0; i < line.GetCount(); ++i) {
-        const CPoint3D p = line.GetVertex(i);
-        if (i == 0)
-            box.Set(p.m_dX, p.m_dX, p.m_dY, p.m_dY, 0.0, 0.0);
-        else
-            box.Set(std::min(box.m_dMinX, p.m_dX), std::max(box.m_dMaxX, p.m_dX),
-                    std::min(box.m_dMinY, p.m_dY), std::max(box.m_dMaxY, p.m_dY), 0.0, 0.0);
-    }
-    return box;
-}
-
 // The page that holds the curve; null when none does.
 CCurveGroup* PageOf(const std::vector<CCurveGroup*>& pages, const CCompoundCurve* curve) {
     for (CCurveGroup* page : pages)
@@ -51,17 +33,21 @@ std::vector<CCompoundCurve*> CRuviRIDoc::DivideCurvesByPolyline(const CPolyline&
             if (curve != nullptr && curve->m_bUsed == 0)
                 targets.push_back(curve);
         if (targets.empty()) {
-            const CBox3D reach = BoxOf(line);
+            const CRect3D extent = line.ComputeBoundingRect();
+            CBox3D reach;
+            reach.Set(extent.m_dMinX, extent.m_dMaxX, extent.m_dMinY, extent.m_dMaxY, 0.0, 0.0);
             for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
                 CCompoundCurve* curve = m_arrCurves[i];
                 if (curve != nullptr && curve->m_bUsed == 0 && curve->m_bHidden == 0 &&
-                    BoxesMeet(curve->GetBoundingRect(true), reach))
+                    curve->GetBoundingRect(true).Overlaps(reach))
                     targets.push_back(curve);
             }
         }
     }
     std::vector<CEntity*> objects;
     std::vector<EntityInfo> infos;
+    // A job without pages gets them once, when every piece is in.
+    const bool noPages = m_arrPages.empty();
     for (CCompoundCurve* curve : targets) {
         std::vector<CCompoundCurve*> pieces;
         if (!DivideByPolyline(*curve, line, pieces))
@@ -79,18 +65,18 @@ std::vector<CCompoundCurve*> CRuviRIDoc::DivideCurvesByPolyline(const CPolyline&
             piece->m_bCCW = piece->IsCounterClockwiseOrOpen() ? 1 : 0;
             piece->BuildAreaPath();
             piece->m_bReady = 1;
-            if (m_arrPages.empty()) {
-                RebuildPages();
-            } else if (page != nullptr) {
+            if (!noPages && page != nullptr) {
                 piece->m_iAuxB = 1;
                 page->m_curves.Add(piece);
-            } else {
+            } else if (!noPages) {
                 AddCurveToCurrentPage(piece);
             }
             RegisterCurveLayer(piece);
             made.push_back(piece);
         }
     }
+    if (noPages && !made.empty())
+        RebuildPages();
     if (objects.empty())
         return made;
     // The command shows the pieces and hides the divided curves; its undo does the opposite.

@@ -85,6 +85,27 @@ TEST_F(DivideCommandTest, ThePiecesStayOnThePageOfTheirCurve) {
     EXPECT_EQ(page->GetAt(2), pieces[1]);
 }
 
+// A job without pages gets them after the division, with every piece on one page exactly once.
+TEST_F(DivideCommandTest, AJobWithoutPagesGetsThemWithEachPieceOnce) {
+    Add(MakeRectangle(0, 0, 100, 40), 0);
+    Add(MakeRectangle(0, 100, 100, 140), 0);
+    for (CCurveGroup* page : m_doc.m_arrPages)
+        delete page;
+    m_doc.m_arrPages.clear();
+    m_doc.m_pCurPage = nullptr;
+    const std::vector<CCompoundCurve*> pieces =
+        m_doc.DivideCurvesByPolyline(*Line({{30, -20}, {30, 160}}), nullptr);
+    ASSERT_EQ(pieces.size(), 4u);
+    ASSERT_FALSE(m_doc.m_arrPages.empty());
+    for (CCompoundCurve* piece : pieces) {
+        int found = 0;
+        for (CCurveGroup* page : m_doc.m_arrPages)
+            for (int i = 0; i < page->GetCount(); ++i)
+                found += page->GetAt(i) == piece ? 1 : 0;
+        EXPECT_EQ(found, 1);
+    }
+}
+
 TEST_F(DivideCommandTest, ALineThatDividesNothingRecordsNothing) {
     Add(MakeRectangle(0, 0, 100, 40), 0);
     EXPECT_TRUE(m_doc.DivideCurvesByPolyline(*Line({{-10, 50}, {110, 50}}), nullptr).empty());
