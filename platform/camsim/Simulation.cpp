@@ -1,6 +1,8 @@
 #include "platform/camsim/Simulation.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -405,12 +407,27 @@ bool Simulation::LoadConfiguration(const std::string& folder, std::vector<std::s
             }
             SetVideoDevice(index, std::move(*config));
         } else if (kind == "tool") {
-            const int head = map.count("head") ? std::atoi(map["head"].c_str()) : -1;
-            if (head < 0 || head > 4) {
+            // The whole value is the number; a missing or mistyped one is reported, not taken as 0.
+            auto number = [&map](const char* key, double& value) {
+                const auto found = map.find(key);
+                if (found == map.end() || found->second.empty())
+                    return false;
+                char* end = nullptr;
+                value = std::strtod(found->second.c_str(), &end);
+                return end != nullptr && *end == '\0' && std::isfinite(value);
+            };
+            double head = -1.0;
+            if (!number("head", head) || head != std::floor(head) || head < 0 || head > 4) {
                 messages.push_back(where + "tool needs head=0 to 4");
                 continue;
             }
-            SetToolOffset(head, {std::atof(map["x"].c_str()), std::atof(map["y"].c_str())});
+            double x = 0.0;
+            double y = 0.0;
+            if (!number("x", x) || !number("y", y)) {
+                messages.push_back(where + "tool needs the numbers x= and y= (mm)");
+                continue;
+            }
+            SetToolOffset(static_cast<int>(head), {x, y});
         } else if (kind == "topcamera") {
             DeviceConfig config =
                 DeviceConfig::TopCamera(map.count("name") ? map["name"] : "Simulated top camera");

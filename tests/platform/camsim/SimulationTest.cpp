@@ -44,11 +44,20 @@ TEST_F(SimulationTest, ToolOffsetsAndCuts) {
     std::ofstream(folder / "CameraSimulation.txt") << "RUVIRI-CAMERAS 1\n"
                                                       "tool head=1 x=-3 y=4.25\n"
                                                       "tool x=1\n"
-                                                      "tool head=7 x=1\n";
+                                                      "tool head=7 x=1\n"
+                                                      "tool head=abc x=1 y=1\n"
+                                                      "tool head=2 x=1,5 y=0\n"
+                                                      "tool head=3 y=2\n";
     std::vector<std::string> messages;
     EXPECT_TRUE(Simulation::Instance().LoadConfiguration(folder.string(), messages));
-    ASSERT_EQ(messages.size(), 2u);
+    ASSERT_EQ(messages.size(), 5u);
     EXPECT_NE(messages[0].find("line 3: tool needs head=0 to 4"), std::string::npos);
+    EXPECT_NE(messages[2].find("line 5: tool needs head=0 to 4"), std::string::npos);
+    EXPECT_NE(messages[3].find("line 6: tool needs the numbers"), std::string::npos)
+        << "a comma is no decimal point";
+    EXPECT_NE(messages[4].find("line 7: tool needs the numbers"), std::string::npos);
+    EXPECT_EQ(Simulation::Instance().ToolOffset(2), cv::Point2d(0, 0));
+    EXPECT_EQ(Simulation::Instance().ToolOffset(3), cv::Point2d(0, 0));
     EXPECT_EQ(Simulation::Instance().ToolOffset(1), cv::Point2d(-3, 4.25));
     EXPECT_EQ(Simulation::Instance().ToolOffset(0), cv::Point2d(0, 0));
     EXPECT_EQ(Simulation::Instance().ToolOffset(4), cv::Point2d(0, 0));
