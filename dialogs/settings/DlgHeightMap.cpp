@@ -289,7 +289,8 @@ void CDlgHeightMap::FillRows() {
 bool CDlgHeightMap::CountsValid() {
     for (int id : {kCountXEdit, kCountYEdit}) {
         const int count = id == kCountXEdit ? m_iCountX : m_iCountY;
-        if (count < 2) {
+        // Above the most, the grid and its list would take more memory than the machine has.
+        if (count < 2 || count > kMostCount) {
             ReportBadValue(id, QString::fromUtf8(GetLangText(kTextCountTooSmall).GetString()));
             return false;
         }

@@ -34,6 +34,7 @@ public:
     static constexpr int kStartButton = 1607;
     static constexpr int kStopButton = 1611;
     static constexpr int kTextCountTooSmall = 9761;
+    static constexpr int kMostCount = 1000;
     static constexpr int kTextProbing = 9762;
 
     // The maps default to the two of the program (either may be null: the dialog then has nothing
@@ -71,7 +72,8 @@ private:
     bool BuildGridPoints(CHeightMap* map);
     void WriteFlags();
     void WriteGridValues(CHeightMap* map) const;
-    // Refuses a count below 2 (the steps divide by count - 1) with a message naming the field.
+    // Refuses a count below 2 (the steps divide by count - 1) or above kMostCount with a message
+    // naming the field.
     bool CountsValid();
     // Refuses the rebuild of a map that a probing run is measuring.
     bool RefusedWhileProbing();

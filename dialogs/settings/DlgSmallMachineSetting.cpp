@@ -315,7 +315,10 @@ void CDlgSmallMachineSetting::DoDataExchange(CDataExchange& dx) {
 }
 
 bool CDlgSmallMachineSetting::StoreValues() {
-    const bool read = UpdateData(TRUE) != FALSE;
+    // A field without a number has been reported: nothing is stored, so no half-read form reaches
+    // the parameters.
+    if (!UpdateData(TRUE))
+        return false;
     MachineParameters& p = m_pCard->m_Para;
     for (const Field& f : kFields) {
         switch (f.kind) {
@@ -346,7 +349,7 @@ bool CDlgSmallMachineSetting::StoreValues() {
     p.m_bUpBeforeHome4Special = m_values.m_bUpBeforeHome4Special;
     p.m_iRotobotArmOutIO = m_values.m_iRotobotArmOutIO;
     p.m_iRotobotArmInIO = m_values.m_iRotobotArmInIO;
-    return read;
+    return true;
 }
 
 void CDlgSmallMachineSetting::OnOK() {

@@ -154,8 +154,9 @@ double CEngravingMachineControlPannel::LeadingNumber(const QString& text) {
     const char* begin = bytes.c_str();
     char* end = nullptr;
     const double value = std::strtod(begin, &end);
-    // Only a plain decimal number counts; "inf", "nan" and hexadecimal texts move nothing.
-    if (end == begin || !std::isfinite(value) ||
+    // Only a plain decimal number above 0 counts; "inf", "nan", hexadecimal texts and a negative
+    // step (which would turn the direction and pass the travel limits) move nothing.
+    if (end == begin || !std::isfinite(value) || value <= 0.0 ||
         text.trimmed().startsWith(QStringLiteral("0x"), Qt::CaseInsensitive))
         return 0.0;
     return value;

@@ -130,7 +130,7 @@ TEST_F(HeightMapDialog, CountsBelowTwoAndRebuildsDuringARunAreRefused) {
     Grid3x2({{1.0, 4.0}, {2.0, 5.0}, {3.0, 6.0}});
     CDlgHeightMap dialog(nullptr, &card);
     dialog.OnInitDialog();
-    for (const char* count : {"1", "0", "-3"}) {
+    for (const char* count : {"1", "0", "-3", "1001", "100000"}) {
         boxes.clear();
         Type(dialog, CDlgHeightMap::kCountYEdit, count);
         dialog.OnApply();

@@ -460,6 +460,19 @@ TEST_F(VacuumDialogs, PaperCuttingPortsLengthsAndFile) {
     EXPECT_EQ(fresh.m_combo_Feed_Port, 16);
     EXPECT_NEAR(fresh.m_dSunkPaperPos, 25.4, 1e-6);
     EXPECT_DOUBLE_EQ(fresh.m_dSuckPaperVel, 100.0);
+    // A field without a number stores nothing, neither by the save button nor by OK: the port
+    // chosen beside it stays as it was.
+    CDlgSmallMachineSetting dialog(nullptr, &card);
+    dialog.OnInitDialog();
+    Choose(dialog, 1579, 7);
+    Type(dialog, 1393, "12x");
+    boxes.clear();
+    Click(dialog, 1382);
+    dialog.setResult(-1);
+    dialog.OnOK();
+    EXPECT_EQ(boxes.size(), 2u) << "the number message, each time";
+    EXPECT_EQ(dialog.result(), -1);
+    EXPECT_EQ(p.m_combo_SunkPaper_Port, 0);
 }
 
 TEST_F(VacuumDialogs, PaperCuttingRollBoxAndCancel) {
@@ -621,6 +634,8 @@ TEST_F(EngravingPanel, JogDistancesAreCutToTheTravel) {
         {CEngravingMachineControlPannel::kZPlus, {0, 0, 2}, "5", 6, -2.0},
         {CEngravingMachineControlPannel::kZMinus, {0, 0, 99}, "5", 6, 1.0},
         {CEngravingMachineControlPannel::kXPlus, {100, 0, 0}, "abc", 0, 0.0},
+        // A negative step would turn X- round and pass the travel limit.
+        {CEngravingMachineControlPannel::kXMinus, {3, 0, 0}, "-50", 0, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.button) + " " + c.distance);
