@@ -45,6 +45,16 @@ void CButtonST::SetAllColors(COLORREF colour, bool repaint) {
     }
 }
 
+void CButtonST::SetStateColors(COLORREF background, COLORREF text, bool repaint) {
+    for (int i : {BTNST_COLOR_BK_IN, BTNST_COLOR_BK_OUT, BTNST_COLOR_BK_FOCUS})
+        m_crColors[i] = background;
+    for (int i : {BTNST_COLOR_FG_IN, BTNST_COLOR_FG_OUT, BTNST_COLOR_FG_FOCUS})
+        m_crColors[i] = text;
+    if (repaint) {
+        update();
+    }
+}
+
 void CButtonST::SetDefaultColors(bool repaint) {
     const QPalette palette = QApplication::palette();
     const COLORREF face = QColorToColorRef(palette.color(QPalette::Button));

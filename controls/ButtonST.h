@@ -29,6 +29,9 @@ public:
     COLORREF GetColor(int index) const;
     // All six colours to one value, as the colour swatches show their colour.
     void SetAllColors(COLORREF colour, bool repaint = true);
+    // A state shown by colour: the background in every state to one colour, the text in every
+    // state to another, so that the text stays readable whether or not the button has the focus.
+    void SetStateColors(COLORREF background, COLORREF text, bool repaint = true);
     void SetDefaultColors(bool repaint = true);
     // Added to each channel of the background while the mouse is over the button (0 = none).
     void SetHoverBackgroundOffset(int offset) { m_iHoverOffset = offset; }

@@ -161,7 +161,9 @@ void CDlgFanAreas::LayoutButtons() {
 
 void CDlgFanAreas::RefreshButtons() {
     const MachineParameters& p = m_pCard->m_Para;
-    auto paint = [this](int n, bool on) { AreaButton(n)->SetAllColors(on ? kOnColour : kOffColour); };
+    auto paint = [this](int n, bool on) {
+        AreaButton(n)->SetStateColors(on ? kOnColour : kOffColour, kTextColour);
+    };
     switch (OperatingCase()) {
         case Case::DualPump:
             paint(1, m_pCard->IsOutputOn(1, p.m_iFanPort));
@@ -172,10 +174,6 @@ void CDlgFanAreas::RefreshButtons() {
             for (int n = 1; n <= areas; ++n) {
                 const int port = n <= p.m_iArea_nPort.GetSize() ? p.m_iArea_nPort[n - 1] : 0;
                 paint(n, m_pCard->IsOutputOn(1, port));
-            }
-            for (int n = 1; n <= kButtonCount; ++n) {
-                AreaButton(n)->SetColor(CButtonST::BTNST_COLOR_FG_OUT, kTextColour);
-                AreaButton(n)->SetColor(CButtonST::BTNST_COLOR_FG_IN, kTextColour);
             }
             break;
         }

@@ -159,14 +159,7 @@ void CDlgMultiAreaOperationRouterBase::DoDataExchange(CDataExchange& dx) {
 
 void CDlgMultiAreaOperationRouterBase::RefreshButtons() {
     for (int zone = 1; zone <= ZoneCount(); ++zone)
-        ZoneButton(zone)->SetAllColors(ZoneState(zone) <= 0 ? kOpenColour : kClosedColour);
-    // Every text colour, the focused one too: the state colour went into all of them, and the
-    // focused button's number would vanish into its background.
-    for (int zone = 1; zone <= ZoneCount(); ++zone) {
-        for (int index :
-             {CButtonST::BTNST_COLOR_FG_OUT, CButtonST::BTNST_COLOR_FG_IN, CButtonST::BTNST_COLOR_FG_FOCUS})
-            ZoneButton(zone)->SetColor(index, kTextColour);
-    }
+        ZoneButton(zone)->SetStateColors(ZoneState(zone) <= 0 ? kOpenColour : kClosedColour, kTextColour);
 }
 
 void CDlgMultiAreaOperationRouterBase::OnZoneClicked(int zone) {

@@ -349,6 +349,10 @@ TEST_F(VacuumDialogs, FanAreaPumpsAndTables) {
         dialog.OnAreaClicked(2);
         EXPECT_TRUE(GeneralOn(3));
         EXPECT_EQ(Colour(dialog.AreaButton(2)), kRed);
+        // The pump's name stays readable on its state colour, focused or not.
+        for (int index :
+             {CButtonST::BTNST_COLOR_FG_OUT, CButtonST::BTNST_COLOR_FG_IN, CButtonST::BTNST_COLOR_FG_FOCUS})
+            EXPECT_NE(dialog.AreaButton(2)->GetColor(index), kRed) << index;
         dialog.OnAreaClicked(2);
         EXPECT_FALSE(GeneralOn(3));
     }
