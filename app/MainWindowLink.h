@@ -94,7 +94,9 @@ public:
         InfillParameters,
         InformationSheet,
         PasswordChange,
-        SealPart
+        SealPart,
+        CodeTeethTool,
+        Projector
     };
     virtual bool HasWindow(Window) const { return false; }
     // The system parameter dialog, modal (the caller asked for the password); true when it opened.
@@ -121,6 +123,16 @@ public:
     // (the document's m_nCurrentSealPart names the part it replaces): IDOK when the part was
     // replaced, IDCANCEL otherwise (also when it cannot open).
     virtual int RunSealPartDialog(const CSealPartPara& /*record*/) { return IDCANCEL; }
+    // The modeless size-mark teeth tool window on the document: created on first use (window
+    // null) without a parent, then placed with its right edge at x = right and its top at y = top
+    // (screen coordinates, its own size kept) and shown. The answer is the window, which the
+    // document keeps and deletes, or null when none opened.
+    virtual QObject* ShowCodeTeethTool(QObject* /*window*/, CRuviRIDoc& /*doc*/, int /*right*/, int /*top*/) {
+        return nullptr;
+    }
+    // The projector dialog, modeless: shown when it exists, else created and shown; true when
+    // it is shown.
+    virtual bool ShowProjectorDialog() { return false; }
 };
 
 // Registers the opener (null unregisters); the caller keeps ownership.

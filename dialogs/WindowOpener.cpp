@@ -90,6 +90,8 @@ struct LaterWindows {
     std::function<bool(CRuviRIDoc&, QWidget*)> infillParameters;
     ruviri::InformationSheetWindow informationSheet;
     std::function<int(QWidget*, const CSealPartPara&)> sealPart;
+    ruviri::CodeTeethToolWindow codeTeethTool;
+    std::function<bool()> projector;
 };
 
 LaterWindows& Later() {
@@ -115,6 +117,10 @@ bool CWindowOpener::HasWindow(Window window) const {
             return g_pMotionCard != nullptr;
         case Window::SealPart:
             return static_cast<bool>(later.sealPart);
+        case Window::CodeTeethTool:
+            return static_cast<bool>(later.codeTeethTool);
+        case Window::Projector:
+            return static_cast<bool>(later.projector);
     }
     return false;
 }
@@ -154,6 +160,16 @@ bool CWindowOpener::RunInformationSheet(double minX, double maxX, double minY, d
 int CWindowOpener::RunSealPartDialog(const CSealPartPara& record) {
     const auto& run = Later().sealPart;
     return run ? run(QApplication::activeWindow(), record) : IDCANCEL;
+}
+
+QObject* CWindowOpener::ShowCodeTeethTool(QObject* window, CRuviRIDoc& doc, int right, int top) {
+    const auto& run = Later().codeTeethTool;
+    return run ? run(window, doc, right, top) : nullptr;
+}
+
+bool CWindowOpener::ShowProjectorDialog() {
+    const auto& run = Later().projector;
+    return run ? run() : false;
 }
 
 int CWindowOpener::RunCircleFitDialog() {
@@ -224,6 +240,14 @@ void SetInformationSheetWindow(InformationSheetWindow run) {
 
 void SetSealPartWindow(std::function<int(QWidget* parent, const CSealPartPara& record)> run) {
     Later().sealPart = std::move(run);
+}
+
+void SetCodeTeethToolWindow(CodeTeethToolWindow run) {
+    Later().codeTeethTool = std::move(run);
+}
+
+void SetProjectorWindow(std::function<bool()> run) {
+    Later().projector = std::move(run);
 }
 
 }  // namespace ruviri

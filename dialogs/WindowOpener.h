@@ -47,6 +47,8 @@ public:
     bool RunInformationSheet(double minX, double maxX, double minY, double maxY,
                              const std::vector<CCompoundCurve*>& curves, const CString& fileName) override;
     int RunSealPartDialog(const CSealPartPara& record) override;
+    QObject* ShowCodeTeethTool(QObject* window, CRuviRIDoc& doc, int right, int top) override;
+    bool ShowProjectorDialog() override;
 
 private:
     DesktopOpener m_openUrl;
@@ -79,4 +81,9 @@ using InformationSheetWindow =
 void SetInformationSheetWindow(InformationSheetWindow run);
 // The seal part dialog in modify mode on a part's record: IDOK or IDCANCEL.
 void SetSealPartWindow(std::function<int(QWidget* parent, const CSealPartPara& record)> run);
+// The size-mark teeth tool window, as IWindowOpener::ShowCodeTeethTool.
+using CodeTeethToolWindow = std::function<QObject*(QObject* window, CRuviRIDoc& doc, int right, int top)>;
+void SetCodeTeethToolWindow(CodeTeethToolWindow run);
+// The projector dialog, as IWindowOpener::ShowProjectorDialog.
+void SetProjectorWindow(std::function<bool()> run);
 }  // namespace ruviri
