@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "machine/NewMotionCard.h"
+#include "machine/RunFlags.h"
 
 namespace {
 
@@ -77,6 +78,8 @@ std::atomic<bool> g_bQKeyHeld{false};
 
 }  // namespace
 
+int g_bKeyJogInDialog = 0;
+
 bool IsQKeyHeld() {
     return g_bQKeyHeld;
 }
@@ -145,8 +148,14 @@ bool CAppKeyFilter::eventFilter(QObject* watched, QEvent* event) {
 
 bool CAppKeyFilter::Routes(KeyFocus focus, const KeyMessage& msg) {
     switch (focus) {
-        case KeyFocus::Elsewhere:
-            return false;
+        case KeyFocus::Elsewhere: {
+            // Two modal windows are worked with the jog keys: the head positioning window brings
+            // the tool over the sensor with all four arrows (at the fine speeds), the A-axis home
+            // offset window keeps left and right for its own axis.
+            const bool vertical = msg.nVirtKey == VK_UP || msg.nVirtKey == VK_DOWN;
+            const bool horizontal = msg.nVirtKey == VK_LEFT || msg.nVirtKey == VK_RIGHT;
+            return (g_bFineJog != 0 && (vertical || horizontal)) || (g_bKeyJogInDialog != 0 && vertical);
+        }
         case KeyFocus::TextField:
             // The field's own keys stay text and editing; the run keys still reach the machine.
             return msg.nVirtKey >= VK_F1 && msg.nVirtKey <= VK_F12;

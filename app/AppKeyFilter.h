@@ -18,6 +18,11 @@ enum class KeyFocus { Elsewhere, TextField, List, MainWindow };
 // waits for it while a dialog may have the focus).
 bool IsQKeyHeld();
 
+// Set while a modal dialog that jogs one axis itself is open (the A-axis home offset dialog
+// turns A with the left and right arrows): the up and down arrows then still reach the
+// application's jog.
+extern int g_bKeyJogInDialog;
+
 class CAppKeyFilter : public QObject {
     Q_OBJECT
 
@@ -30,7 +35,8 @@ public:
     static KeyMessage ToKeyMessage(const QKeyEvent& event, bool release);
 
     // The router acts only on the key presses of the main window: none while the focus is
-    // elsewhere, only the function keys in a text field, all but Delete in a list. Releases always
+    // elsewhere (but the arrows while g_bFineJog is set, and the up and down arrows while
+    // g_bKeyJogInDialog is set), only the function keys in a text field, all but Delete in a list. Releases always
     // reach it, so a jog ends however the focus moved. Without a query every key press reaches it.
     // The query is given the window the key arrived at, the one that has the keyboard.
     void SetFocusQuery(std::function<KeyFocus(QObject* window)> query) { m_focusQuery = std::move(query); }

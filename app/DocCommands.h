@@ -34,6 +34,7 @@ enum DocEditState : int {
     kEditStateMoveToOrigin = 7,
     kEditStatePicking = 9,
     kEditStateVertexEdit = 10,
+    kEditStateCodeTeeth = 12,
     kEditStateCutAtPoint = 13,
 };
 // The kind of the last interactive operation: the state's value when a command starts one, 14

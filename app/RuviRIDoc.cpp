@@ -32,13 +32,6 @@ IMPLEMENT_DYNCREATE(CRuviRIDoc, CDocument)
 
 namespace {
 
-// The interaction states that hold a curve of the document, and the state's curve where the
-// document keeps it.
-constexpr int kStateStartPointPick = 6;
-constexpr int kStateVertexEdit = 10;
-constexpr int kStateCodeTeeth = 12;
-constexpr int kStateCutAtPoint = 13;
-
 constexpr double kExtentStart = 9999999.0;
 
 template <class Array>
@@ -171,6 +164,7 @@ void CRuviRIDoc::ForgetCurves() {
     m_arrSelCurvesCopy.RemoveAll();
     m_pStartPointCurve = nullptr;
     m_pCutCurve = nullptr;
+    m_pCodeTeethCurve = nullptr;
     m_vecPairMarks.clear();
     ClearPreviewCurves();
     ClearTransformPreview();
@@ -226,8 +220,9 @@ void CRuviRIDoc::DeleteContents() {
     m_dMinX = m_dMinY = m_dMinZ = -50.0;
     if (CDocViewLink* view = FindMainView()) {
         const int state = view->GetInteractionState();
-        if (state == kStateVertexEdit || state == kStateStartPointPick || state == kStateCodeTeeth ||
-            state == kStateCutAtPoint) {
+        // The interaction states that hold a curve of the document.
+        if (state == kEditStateVertexEdit || state == kEditStateStartPoint || state == kEditStateCodeTeeth ||
+            state == kEditStateCutAtPoint) {
             view->SetInteractionState(0);
         }
     }

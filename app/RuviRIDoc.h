@@ -844,6 +844,9 @@ public:
     CGCodeReader m_gcodeReader;
     QObject* m_pNestDemoDlg = nullptr;
     QObject* m_pNestClientView = nullptr;
+    // The size-mark teeth tool window (as the opener answered it), kept and deleted like the
+    // nesting windows.
+    QObject* m_pCodeTeethTool = nullptr;
     CString m_strFileName;
     bool m_bPasswordGiven = false;
     bool m_bImportPending = false;
@@ -880,6 +883,8 @@ public:
     // head again through the cutter assignment.
     int m_bSecondTool = 0;
     int m_nCurrentSealPart = 0;
+    // The curve the size-mark teeth go on (its m_bCodeTeethTarget set), or null.
+    CCompoundCurve* m_pCodeTeethCurve = nullptr;
     CString m_strDxfExportPath;
     std::unique_ptr<CDocTraceLink> m_pTraceLink;
     // The drawing conversion and the DXF export workers.

@@ -116,6 +116,8 @@ public:
     // A mark of the top-camera location: the job start looks for the camera's marks at the centres
     // of these curves.
     unsigned char m_bMark = 0;
+    // The curve the size-mark teeth tool works on (the document's m_pCodeTeethCurve); not stored.
+    bool m_bCodeTeethTarget = false;
     // The infill tool path made for the curve (owned blocks), whether it was made and is shown,
     // and the value it was made with.
     std::vector<PointSegment*> m_vecInfillPaths;

@@ -20,7 +20,6 @@ std::atomic<int> g_bRunStopped{0};
 std::atomic<int> g_bEmergencyStop{0};
 std::atomic<int> g_bSuppressLimitWatch{0};
 std::atomic<int> g_bIOSettingOpen{0};
-std::atomic<int> g_bFinePositioning{0};
 
 namespace {
 

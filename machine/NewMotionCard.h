@@ -1188,8 +1188,6 @@ extern std::atomic<int> g_bSuppressLimitWatch;
 // Set while the I/O setting window is open: its output tests may trip the limit inputs, so the
 // limit watch stands aside.
 extern std::atomic<int> g_bIOSettingOpen;
-// Set while the head positioning window is open: the key jog takes its fine steps.
-extern std::atomic<int> g_bFinePositioning;
 // Ends the homing of the mechanisms on the shared profile 4.
 extern std::atomic<int> g_bStopMarker;
 // Set by the height-map dialog when it starts a probing; every end of the probing clears it.

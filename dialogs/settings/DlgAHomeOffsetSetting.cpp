@@ -9,8 +9,6 @@
 #include "dialogs/CardCommandStart.h"
 #include "machine/NewMotionCard.h"
 
-int g_bKeyJogInDialog = 0;
-
 namespace {
 constexpr double kKeyJogDistance = 10000.0;
 constexpr double kSpeedFactor = 0.2;

@@ -45,5 +45,3 @@ private:
     double m_dOldOffset = 0.0;
 };
 
-// Set while the A-axis home offset dialog is open (its opener keeps it at 1).
-extern int g_bKeyJogInDialog;

@@ -17,6 +17,7 @@
 #include <utility>
 #include <variant>
 
+#include "app/AppKeyFilter.h"
 #include "app/DocDisplayState.h"
 #include "app/DocViewLink.h"
 #include "app/RuviRIDoc.h"
@@ -856,14 +857,14 @@ void CDlgNewSystemParameter::OnHeadPositioning() {
     }
     if (!UpdateData(TRUE))
         return;
-    g_bFinePositioning = 1;
+    g_bFineJog = 1;
     CDlgMoveHead4Duidao dialog(head, m_dToolPointX, m_dToolPointY, this, m_pCard);
     if (dialog.DoModal() == IDOK) {
         m_dToolPointX = dialog.m_dX;
         m_dToolPointY = dialog.m_dY;
         UpdateData(FALSE);
     }
-    g_bFinePositioning = 0;
+    g_bFineJog = 0;
 }
 
 void CDlgNewSystemParameter::OnIOSetting() {

@@ -18,6 +18,7 @@
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "machine/NewMotionCard.h"
+#include "machine/RunFlags.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -210,6 +211,34 @@ TEST(RuviRIApp, ArrowKeysJogOnlyWhenXAndYAreHomed) {
     app.PreTranslateMessage(Key(VK_UP));
     EXPECT_EQ(jog.jogs.back(), std::make_pair(31, 10000.0));
     g_LangTable.Clear();
+}
+
+TEST(RuviRIApp, ModalDialogsThatJogReachTheJogOnlyWithTheirArrows) {
+    // dialogJog: the A-axis home offset window (left and right are its own);
+    // fineJog: the head positioning window (all four arrows jog X and Y).
+    struct Case {
+        UINT key;
+        int dialogJog;
+        int fineJog;
+        bool routed;
+    };
+    const Case cases[] = {
+        {VK_UP, 0, 0, false},   {VK_DOWN, 0, 0, false},  {VK_LEFT, 0, 0, false},  {VK_F5, 0, 0, false},
+        {VK_UP, 1, 0, true},    {VK_DOWN, 1, 0, true},   {VK_LEFT, 1, 0, false},  {VK_RIGHT, 1, 0, false},
+        {VK_F5, 1, 0, false},   {VK_DELETE, 1, 0, false},
+        {VK_UP, 0, 1, true},    {VK_LEFT, 0, 1, true},   {VK_RIGHT, 0, 1, true},  {VK_F5, 0, 1, false},
+        {VK_DELETE, 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        g_bKeyJogInDialog = c.dialogJog;
+        g_bFineJog = c.fineJog;
+        EXPECT_EQ(CAppKeyFilter::Routes(KeyFocus::Elsewhere, Key(c.key)), c.routed)
+            << "key " << c.key << " dialog jog " << c.dialogJog << " fine jog " << c.fineJog;
+    }
+    g_bKeyJogInDialog = 0;
+    g_bFineJog = 0;
+    // In the main window the flags change nothing.
+    EXPECT_TRUE(CAppKeyFilter::Routes(KeyFocus::MainWindow, Key(VK_LEFT)));
 }
 
 TEST(RuviRIApp, ShiftAndCtrlStatesReachTheCard) {

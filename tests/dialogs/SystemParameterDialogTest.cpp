@@ -427,6 +427,19 @@ TEST_F(SystemParameterDialog, TheIOButtonWaitsForItsWindowAndGuardsTheLimitWatch
     EXPECT_EQ(g_bIOSettingOpen.load(), 0);
 }
 
+TEST_F(SystemParameterDialog, TheHeadPositioningWindowJogsWithTheFineSpeedsWhileItIsOpen) {
+    D dialog(nullptr, nullptr, &card);
+    dialog.OnInitDialog();
+    int during = -1;
+    dialog_test::WhenOpen([&](QDialog& open) {
+        during = g_bFineJog;
+        open.reject();
+    });
+    Click(dialog, D::kHeadPositionButton);
+    EXPECT_EQ(during, 1);
+    EXPECT_EQ(g_bFineJog.load(), 0);
+}
+
 TEST_F(SystemParameterDialog, ScreenshotsInBothLanguages) {
     for (const auto& language : dialog_test::kLanguages) {
         SCOPED_TRACE(language.name);
