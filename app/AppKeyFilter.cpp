@@ -102,6 +102,7 @@ KeyMessage CAppKeyFilter::ToKeyMessage(const QKeyEvent& event, bool release) {
     msg.nVirtKey = VirtualKeyOf(event);
     msg.bShift = (event.modifiers() & Qt::ShiftModifier) != 0;
     msg.bCtrl = (event.modifiers() & Qt::ControlModifier) != 0;
+    msg.bRepeat = event.isAutoRepeat();
     // Releasing a modifier reports it no more in the modifiers; pressing it already does.
     if (release && msg.nVirtKey == VK_SHIFT) {
         msg.bShift = false;
@@ -152,6 +153,12 @@ bool CAppKeyFilter::Routes(KeyFocus focus, const KeyMessage& msg) {
             // Two modal windows are worked with the jog keys: the head positioning window brings
             // the tool over the sensor with all four arrows (at the fine speeds), the A-axis home
             // offset window keeps left and right for its own axis.
+            // A held key's repeats are not routed from another window: the jog began with the first
+            // press, and while its refusal's message box has the keyboard each repeat would open
+            // one more box.
+            if (msg.bRepeat) {
+                return false;
+            }
             const bool vertical = msg.nVirtKey == VK_UP || msg.nVirtKey == VK_DOWN;
             const bool horizontal = msg.nVirtKey == VK_LEFT || msg.nVirtKey == VK_RIGHT;
             return (g_bFineJog != 0 && (vertical || horizontal)) || (g_bKeyJogInDialog != 0 && vertical);

@@ -68,6 +68,8 @@ struct KeyMessage {
     bool bCtrl = false;
     // Letters and Space typed into a text field stay text; the router leaves them alone.
     bool bTextInput = false;
+    // A press repeated by the held key.
+    bool bRepeat = false;
 };
 
 enum class CommandTarget { MainFrame, BottomPanel, LeftPanel };

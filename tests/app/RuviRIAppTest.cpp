@@ -221,6 +221,7 @@ TEST(RuviRIApp, ModalDialogsThatJogReachTheJogOnlyWithTheirArrows) {
         int dialogJog;
         int fineJog;
         bool routed;
+        bool repeat = false;
     };
     const Case cases[] = {
         {VK_UP, 0, 0, false},   {VK_DOWN, 0, 0, false},  {VK_LEFT, 0, 0, false},  {VK_F5, 0, 0, false},
@@ -228,17 +229,24 @@ TEST(RuviRIApp, ModalDialogsThatJogReachTheJogOnlyWithTheirArrows) {
         {VK_F5, 1, 0, false},   {VK_DELETE, 1, 0, false},
         {VK_UP, 0, 1, true},    {VK_LEFT, 0, 1, true},   {VK_RIGHT, 0, 1, true},  {VK_F5, 0, 1, false},
         {VK_DELETE, 0, 1, false},
+        // A held arrow's repeats stay out, or a refusal's message box would open again per repeat.
+        {VK_RIGHT, 0, 1, false, true}, {VK_UP, 1, 0, false, true},
     };
     for (const Case& c : cases) {
         g_bKeyJogInDialog = c.dialogJog;
         g_bFineJog = c.fineJog;
-        EXPECT_EQ(CAppKeyFilter::Routes(KeyFocus::Elsewhere, Key(c.key)), c.routed)
-            << "key " << c.key << " dialog jog " << c.dialogJog << " fine jog " << c.fineJog;
+        KeyMessage msg = Key(c.key);
+        msg.bRepeat = c.repeat;
+        EXPECT_EQ(CAppKeyFilter::Routes(KeyFocus::Elsewhere, msg), c.routed)
+            << "key " << c.key << " dialog jog " << c.dialogJog << " fine jog " << c.fineJog << " repeat " << c.repeat;
     }
     g_bKeyJogInDialog = 0;
     g_bFineJog = 0;
-    // In the main window the flags change nothing.
+    // In the main window the flags change nothing, and the repeats of a held key still arrive.
     EXPECT_TRUE(CAppKeyFilter::Routes(KeyFocus::MainWindow, Key(VK_LEFT)));
+    KeyMessage repeated = Key(VK_LEFT);
+    repeated.bRepeat = true;
+    EXPECT_TRUE(CAppKeyFilter::Routes(KeyFocus::MainWindow, repeated));
 }
 
 TEST(RuviRIApp, ShiftAndCtrlStatesReachTheCard) {
