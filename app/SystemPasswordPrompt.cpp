@@ -1,6 +1,7 @@
 // Document operations that serve commands and dialogs: the system password prompt, the offset of
 // a dot chain, and the removal of the current seal part's curves.
 #include <algorithm>
+#include <unordered_map>
 
 #include "app/PointListRoutines.h"
 #include "app/Prompt.h"
@@ -102,6 +103,9 @@ void CRuviRIDoc::RemoveCurvesOfPart() {
         if (named(m_pCutCurve)) {
             m_pCutCurve = nullptr;
         }
+        if (named(m_pCodeTeethCurve)) {
+            m_pCodeTeethCurve = nullptr;
+        }
         for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
             CCompoundCurve* curve = m_arrCurves[i];
             if (named(curve->m_pParent)) {
@@ -114,8 +118,28 @@ void CRuviRIDoc::RemoveCurvesOfPart() {
                 curve->m_arrContainers.end());
         }
     }
+    // The group entries name the curves by position: they follow the curves that stay, and the
+    // entries of the removed curves drop out.
+    std::unordered_map<int, int> newIndex;
     for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
+        newIndex.emplace(m_arrCurves[i]->m_iIndex, static_cast<int>(i));
         m_arrCurves[i]->m_iIndex = static_cast<int>(i);
+    }
+    if (!gone.empty()) {
+        for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
+            CArray<int, int>& ids = m_arrCurves[i]->m_aiBoxLock;
+            CArray<int, int> kept;
+            for (INT_PTR g = 0; g < ids.GetSize(); ++g) {
+                const auto found = newIndex.find(ids[g]);
+                if (found != newIndex.end()) {
+                    kept.Add(found->second);
+                }
+            }
+            ids.RemoveAll();
+            for (INT_PTR g = 0; g < kept.GetSize(); ++g) {
+                ids.Add(kept[g]);
+            }
+        }
     }
     m_arrSelKind.RemoveAll();
     m_arrSelIndex.RemoveAll();

@@ -182,4 +182,32 @@ TEST_F(DocCurveHelperTest, RemoveCurvesOfPart) {
     EXPECT_FALSE(m_doc.m_UndoStack.CanUndo());
 }
 
+TEST_F(DocCurveHelperTest, RemovingAPartsCurvesKeepsTheOtherGroupsTogether) {
+    std::vector<std::unique_ptr<CCompoundCurve>> returned;
+    // Curves 1 and 3 form a group that stays; curves 0 and 1 a group whose partner goes.
+    const int parts[] = {1, 2, 1, 2};
+    for (int i = 0; i < 4; ++i) {
+        CCompoundCurve* curve = Add(MakeRectangle(20.0 * i, 0, 20.0 * i + 10, 10));
+        curve->m_iSealPartNo = parts[i];
+    }
+    m_doc.m_arrCurves[1]->m_aiBoxLock.Add(0);
+    m_doc.m_arrCurves[1]->m_aiBoxLock.Add(1);
+    m_doc.m_arrCurves[1]->m_aiBoxLock.Add(3);
+    m_doc.m_arrCurves[3]->m_aiBoxLock.Add(1);
+    m_doc.m_arrCurves[3]->m_aiBoxLock.Add(3);
+    m_doc.m_pCodeTeethCurve = m_doc.m_arrCurves[2];
+    returned.emplace_back(m_doc.m_arrCurves[0]);
+    returned.emplace_back(m_doc.m_arrCurves[2]);
+    m_doc.m_nCurrentSealPart = 1;
+    m_doc.RemoveCurvesOfPart();
+    ASSERT_EQ(m_doc.m_arrCurves.GetSize(), 2);
+    for (INT_PTR i = 0; i < 2; ++i) {
+        const CArray<int, int>& ids = m_doc.m_arrCurves[i]->m_aiBoxLock;
+        ASSERT_EQ(ids.GetSize(), 2) << "curve " << i;
+        EXPECT_EQ(ids[0], 0);
+        EXPECT_EQ(ids[1], 1);
+    }
+    EXPECT_EQ(m_doc.m_pCodeTeethCurve, nullptr);
+}
+
 }  // namespace
