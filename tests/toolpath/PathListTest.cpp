@@ -11,9 +11,13 @@
 #include <QToolButton>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <memory>
 #include <map>
 #include <set>
 #include <sstream>
@@ -52,6 +56,8 @@ struct DialogScript {
     int opened = 0;
     bool pathGroup = false, contour = false, edit = false;
     PathGroup shown;
+    // Run while the dialog is open.
+    std::function<void()> whileOpen;
 };
 
 class PathWindows : public ::testing::Test {
@@ -72,6 +78,9 @@ protected:
             s.contour = dialog.m_bContour;
             s.edit = dialog.m_bEdit;
             s.shown = dialog.m_PathGroup;
+            if (s.whileOpen) {
+                s.whileOpen();
+            }
             if (s.answer != IDOK) {
                 return s.answer;
             }
@@ -326,6 +335,35 @@ TEST_F(PathWindows, EditRegeneratesAfterOkAndChangesNothingAfterCancel) {
     QTest::mouseDClick(m_list->List()->viewport(), Qt::LeftButton, Qt::NoModifier,
                        m_list->List()->visualItemRect(m_list->List()->topLevelItem(0)).center());
     EXPECT_EQ(m_script.opened, opened + 1);
+}
+
+// The edit dialog is open without the group lock: a cut's reader is not held up by the operator,
+// and a cut that started meanwhile refuses the edit's result.
+TEST_F(PathWindows, TheEditDialogLeavesTheLockFreeAndACutStartedMeanwhileRefusesItsResult) {
+    AddGroups(1);
+    const std::vector<PointSegment*> before = m_doc.m_dequePathGroups[0].m_vecResults;
+    bool lockTaken = false;
+    m_script.whileOpen = [&] {
+        // Detached, so a lock that stays held fails the test instead of hanging it.
+        auto entered = std::make_shared<std::promise<void>>();
+        std::future<void> reader = entered->get_future();
+        std::thread([entered] {
+            CSemaphoreLock lock(&g_csPathGroups);
+            entered->set_value();
+        }).detach();
+        lockTaken = reader.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        m_machine.m_card.m_hCuttingThread = 1;
+    };
+    m_script.total = 8.0;
+    SelectRows({0});
+    Press(*m_list, CDlgPathList::kEditId);
+    m_machine.m_card.m_hCuttingThread = 0;
+    EXPECT_EQ(m_script.opened, 1);
+    EXPECT_TRUE(lockTaken);
+    ASSERT_EQ(m_messages.Texts().size(), 1u);
+    EXPECT_EQ(m_messages.Texts()[0], "IN USE");
+    EXPECT_EQ(m_doc.m_dequePathGroups[0].m_vecResults, before);
+    EXPECT_DOUBLE_EQ(m_doc.m_dequePathGroups[0].m_dTotalDepth, 5.0);
 }
 
 // While a cut runs, the buttons that would free the groups' results are refused with a message.

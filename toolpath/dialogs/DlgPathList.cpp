@@ -343,22 +343,38 @@ void CDlgPathList::OnEditPath() {
             row = r;
         }
     }
-    CSemaphoreLock lock(&g_csPathGroups);
-    const int index = GroupOfRow(row);
-    if (index < 0) {
-        return;
-    }
-    PathGroup& group = doc->m_dequePathGroups[index];
+    // The dialog works on a copy: the lock is not held while it is open, so a cut that starts
+    // meanwhile does not wait for the operator.
     CDlgInfillPathParameter dialog(this);
-    dialog.m_bPathGroup = true;
-    dialog.m_bEdit = true;
-    dialog.m_bContour = group.m_iPathType == kPathTypeContour;
-    dialog.m_PathGroup = group;
+    int index = -1;
+    {
+        CSemaphoreLock lock(&g_csPathGroups);
+        index = GroupOfRow(row);
+        if (index < 0) {
+            return;
+        }
+        const PathGroup& group = doc->m_dequePathGroups[index];
+        dialog.m_bPathGroup = true;
+        dialog.m_bEdit = true;
+        dialog.m_bContour = group.m_iPathType == kPathTypeContour;
+        dialog.m_PathGroup = group;
+    }
     if (RunPathParameterDialog(dialog) != IDOK) {
         return;
     }
-    dialog.GetGroupValues(group);
-    group.GeneratePaths(*doc);
+    // A cut started while the dialog was open reads the paths that the edit would replace.
+    if (RefusedWhileCutting()) {
+        return;
+    }
+    {
+        CSemaphoreLock lock(&g_csPathGroups);
+        if (index >= static_cast<int>(doc->m_dequePathGroups.size())) {
+            return;
+        }
+        PathGroup& group = doc->m_dequePathGroups[index];
+        dialog.GetGroupValues(group);
+        group.GeneratePaths(*doc);
+    }
     Refresh();
     doc->RefreshViews();
 }
@@ -426,10 +442,13 @@ void CDlgPathList::OnSavePaths() {
     if (doc == nullptr) {
         return;
     }
-    CSemaphoreLock lock(&g_csPathGroups);
+    // The file dialog is shown without the lock, on a copy of the groups.
     CPathGroupArray groups;
-    for (PathGroup& group : doc->m_dequePathGroups) {
-        groups.Add(group);
+    {
+        CSemaphoreLock lock(&g_csPathGroups);
+        for (PathGroup& group : doc->m_dequePathGroups) {
+            groups.Add(group);
+        }
     }
     SavePathFile(*doc, groups);
 }
