@@ -10,6 +10,7 @@
 #include "base/Log.h"
 #include "machine/CardHooks.h"
 #include "machine/CardJob.h"
+#include "machine/CardNumbers.h"
 #include "machine/CardPoll.h"
 #include "machine/NewMotionCard.h"
 #include "machine/RunFlags.h"
@@ -27,10 +28,6 @@ constexpr int kLightHead = 4;
 // Chords of the cut circle: at the location mark radii the kerf stays within a few micrometres
 // of the true circle.
 constexpr int kCircleChords = 180;
-
-bool AnyToolOf(int tool, std::initializer_list<int> types) {
-    return std::find(types.begin(), types.end(), tool) != types.end();
-}
 
 // Whole hundredths of a millimetre, towards zero.
 double TruncateToHundredths(double value) {

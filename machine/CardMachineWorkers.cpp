@@ -11,6 +11,7 @@
 #include "machine/CardCalls.h"
 #include "machine/CardHooks.h"
 #include "machine/CardJob.h"
+#include "machine/CardNumbers.h"
 #include "machine/CardPoll.h"
 #include "machine/NewMotionCard.h"
 #include "machine/RunFlags.h"
@@ -40,10 +41,6 @@ void Log(int text) {
 int RefuseWithMessage(int text) {
     ShowAndLogRunError(text);
     return 0;
-}
-
-bool AnyToolOf(int tool, std::initializer_list<int> types) {
-    return std::find(types.begin(), types.end(), tool) != types.end();
 }
 
 }  // namespace
