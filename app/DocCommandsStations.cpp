@@ -2,8 +2,13 @@
 // selected curves at the station origins. Station 1 is the table origin; further station k
 // (0-based) is entry k of the machine's station list and curves on it carry m_iOriginNo k + 2.
 #include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
+#include <type_traits>
 
 #include "app/CurveBoxes.h"
 #include "app/DocCommands.h"
@@ -36,6 +41,33 @@ bool AskValue(int prompt, const CString& initial, CString& text) {
     }
     text = answer.text;
     return true;
+}
+
+// The whole answer as a number, blanks around it allowed: "3abc" or "1e400" is no count or
+// spacing. An answer that is no number gives 0, which every caller refuses.
+template <class Number>
+Number WholeNumber(const CString& text) {
+    std::string_view rest(text.GetString());
+    while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.front()))) {
+        rest.remove_prefix(1);
+    }
+    while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) {
+        rest.remove_suffix(1);
+    }
+    if (!rest.empty() && rest.front() == '+') {
+        rest.remove_prefix(1);
+    }
+    Number value{};
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+    if (rest.empty() || error != std::errc() || end != rest.data() + rest.size()) {
+        return Number{};
+    }
+    if constexpr (std::is_floating_point_v<Number>) {
+        if (!std::isfinite(value)) {
+            return Number{};
+        }
+    }
+    return value;
 }
 
 void RefuseValue() {
@@ -85,7 +117,7 @@ void CRuviRIDoc::OnAddStations() {
     if (!AskValue(kTextColumns, "2", text)) {
         return;
     }
-    const int columns = std::atoi(text.GetString());
+    const int columns = WholeNumber<int>(text);
     if (columns <= 0) {
         RefuseValue();
         return;
@@ -95,7 +127,7 @@ void CRuviRIDoc::OnAddStations() {
         if (!AskValue(kTextColumnSpacing, "500", text)) {
             return;
         }
-        columnSpacing = std::atof(text.GetString());
+        columnSpacing = WholeNumber<double>(text);
         if (!(columnSpacing >= 1.0)) {
             RefuseValue();
             return;
@@ -106,7 +138,7 @@ void CRuviRIDoc::OnAddStations() {
     if (!AskValue(kTextRows, initial, text)) {
         return;
     }
-    const int rows = std::atoi(text.GetString());
+    const int rows = WholeNumber<int>(text);
     // Station k answers the view's commands 50000 + k, 51000 + k and 52000 + k, so more than
     // 999 further stations would take each other's command numbers.
     if (rows <= 0 || static_cast<long long>(columns) * rows > kMostStations + 1) {
@@ -119,7 +151,7 @@ void CRuviRIDoc::OnAddStations() {
         if (!AskValue(kTextRowSpacing, initial, text)) {
             return;
         }
-        rowSpacing = std::atof(text.GetString());
+        rowSpacing = WholeNumber<double>(text);
         if (!(rowSpacing >= 1.0)) {
             RefuseValue();
             return;

@@ -526,7 +526,10 @@ TEST_F(TransformCommandsTest, BadStationValuesAreRefusedBeforeAnythingChanges) {
     const char* answers[][4] = {
         {"0", "", "", ""}, {"2", "0.5", "", ""}, {"1", "-1", "", ""}, {"1", "2", "0", ""},
         // 1,000 stations are one more than the view's station commands can number.
-        {"1001", "10", "1", ""}, {"100", "10", "11", "10"}};
+        {"1001", "10", "1", ""}, {"100", "10", "11", "10"},
+        // Only a whole answer is a number.
+        {"3abc", "", "", ""}, {"99999999999", "", "", ""}, {"2", "1e400", "", ""},
+        {"2", "500", "2", "inf"}, {"2", "500", "2x", ""}};
     for (const auto& set : answers) {
         m_boxes.Clear();
         std::vector<PromptAnswer> typed;
