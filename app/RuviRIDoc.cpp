@@ -146,6 +146,7 @@ void CRuviRIDoc::DeletePages() {
 }
 
 void CRuviRIDoc::DeleteLayers() {
+    CSemaphoreLock pageLock(&g_csPageData);
     for (auto it = m_arrLayers.rbegin(); it != m_arrLayers.rend(); ++it) {
         delete *it;
     }
@@ -505,6 +506,9 @@ void CRuviRIDoc::SelectLayer(int layer) {
 }
 
 void CRuviRIDoc::RebuildLayers() {
+    // The layer list and its colours change under the curve-list lock, under which the
+    // projection's drawing thread reads them.
+    CSemaphoreLock pageLock(&g_csPageData);
     DeleteLayers();
     // The distinct names first: a drawing has many curves on few layers.
     std::vector<CString> names;
@@ -533,6 +537,7 @@ void CRuviRIDoc::RegisterCurveLayer(CCompoundCurve* curve) {
     if (curve == nullptr) {
         return;
     }
+    CSemaphoreLock pageLock(&g_csPageData);
     const MachineParameters& para = MachineParams();
     auto found = std::find_if(m_arrLayers.begin(), m_arrLayers.end(),
                               [curve](const LayerRecord* record) { return record->IsLayerOf(*curve); });
