@@ -633,7 +633,8 @@ TEST(ProjectionWindow, FramelessOnTheScreenAndKeysDoNotCloseIt) {
 
 // The projection of a fixture job on the primary screen (run under Xvfb with a 1280 x 800
 // screen for the picture a person looks at): a grid, the frame with rulers, the vacuum zones
-// whose outputs are off, names, and a selected curve drawn wider.
+// whose outputs are off, names, a selected curve drawn wider and the work rectangle of the
+// drawing state.
 TEST(ProjectionWindow, ScreenshotOfAFixtureJob) {
     CardWithJob job;
     MachineParameters& para = job.m_card.m_Para;
@@ -649,6 +650,8 @@ TEST(ProjectionWindow, ScreenshotOfAFixtureJob) {
     job.m_doc.m_arrCurves.Add(selected);
     job.m_doc.m_arrCurves.Add(Rectangle(1100, 300, 1500, 1100, "P2"));
     job.m_doc.m_arrCurves.Add(MakeCurve({{1700, 200}, {2300, 200}, {2000, 900}, {1700, 200}}, true, "P3"));
+    job.m_doc.m_rcWorkRect[0].Set(200, 1600, 1200, 1450, 0, 0);
+    g_iDrawState = 2;
     QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
     const QRect target = screen->geometry();
@@ -675,6 +678,7 @@ TEST(ProjectionWindow, ScreenshotOfAFixtureJob) {
     QCoreApplication::processEvents();
     const QImage picture = display.grab().toImage();
     StopProjection(&display);
+    g_iDrawState = 0;
     std::filesystem::create_directories(RUVIRI_SCREENSHOT_DIR);
     ASSERT_TRUE(picture.save(RUVIRI_SCREENSHOT_DIR "/projection_window.png"));
     // The selected curve's outline in the line colour, its fill inside, the frame in the ruler
@@ -686,6 +690,7 @@ TEST(ProjectionWindow, ScreenshotOfAFixtureJob) {
     EXPECT_EQ(pixel(600, 300), QColor(0, 255, 0));
     EXPECT_EQ(pixel(650, 450), QColor(0, 60, 0));
     EXPECT_EQ(pixel(1250, 1600), QColor(255, 255, 0));
+    EXPECT_EQ(pixel(900, 1200), QColor(255, 128, 128));
 }
 
 }  // namespace
