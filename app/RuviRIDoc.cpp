@@ -193,6 +193,8 @@ void CRuviRIDoc::DeleteContents() {
             delete curve;
         }
         m_arrCurves.RemoveAll();
+        // The nesting result on show belongs to the job that goes: an empty job shows none.
+        m_arrNestResultCurves.RemoveAll();
     }
     // A per-cutter list may name curves of the job, which are freed already.
     for (CCompoundCurveArray& list : m_CutterCurveArray) {

@@ -465,6 +465,13 @@ TEST(ProjectionPicture, LayerColoursNestingResultAndWorkRectangles) {
         job.m_doc.m_arrNestResultCurves.RemoveAll();
         delete nested;
     }
+    // An emptied job shows no nesting result, and never one whose curves it freed.
+    CardWithJob job;
+    CCompoundCurve* curve = Rectangle(10, 10, 50, 50);
+    job.m_doc.m_arrCurves.Add(curve);
+    job.m_doc.m_arrNestResultCurves.Add(curve);
+    job.m_doc.DeleteContents();
+    EXPECT_EQ(job.m_doc.m_arrNestResultCurves.GetSize(), 0);
 }
 
 // Waits up to a second of wall time for a condition the drawing thread brings about.
