@@ -553,17 +553,18 @@ namespace {
 #ifdef __linux__
 // Lowers the calling thread's scheduling priority by `steps` nice levels (a thread's nice value
 // is its own on Linux). Raising the nice value needs no privilege; where the system refuses
-// some level, the thread goes as far down as it is allowed. Returns the nice value it runs at.
-int LowerCallingThreadPriority(int steps) {
-    const auto tid = static_cast<id_t>(syscall(SYS_gettid));
+// some level, the thread goes as far down as it is allowed. Gives the nice value it runs at;
+// false when it could not be lowered at all though it was not at the lowest priority already.
+bool LowerCallingThreadPriority(id_t tid, int steps, int& nice) {
     errno = 0;
     const int base = getpriority(PRIO_PROCESS, tid);
     if (base == -1 && errno != 0)
-        return 0;
-    for (int nice = std::min(19, base + steps); nice > base; --nice)
+        return false;
+    for (nice = std::min(19, base + steps); nice > base; --nice)
         if (setpriority(PRIO_PROCESS, tid, nice) == 0)
-            return nice;
-    return base;
+            return true;
+    nice = base;
+    return base >= 19;
 }
 #endif
 
@@ -572,12 +573,12 @@ int LowerCallingThreadPriority(int steps) {
 void CDialogRealtimeDisplay::RenderThreadProc() {
 #ifdef __linux__
     // Below normal: the projection takes what the user interface and the card's workers leave.
-    const int before = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
-    const int nice = LowerCallingThreadPriority(kBelowNormalNice);
-    m_nThreadNice = nice;
-    m_nThreadId = static_cast<long>(syscall(SYS_gettid));
-    if (nice <= before && before < 19)
+    const auto tid = static_cast<id_t>(syscall(SYS_gettid));
+    int nice = 0;
+    if (!LowerCallingThreadPriority(tid, kBelowNormalNice, nice))
         WriteLog(GetLangText(kTextPriorityNotLowered).GetString());
+    m_nThreadNice = nice;
+    m_nThreadId = static_cast<long>(tid);
 #endif
     while (!m_bExit) {
         if (m_bRunning) {
