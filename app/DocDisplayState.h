@@ -37,6 +37,13 @@ extern std::atomic<int> g_aiDisplayFlags[kDisplayFlagCount];
 // The edit mode of the main view and of the document's edit commands; 0 none.
 extern std::atomic<int> g_iEditMode;
 
+// The application's drawing state: 2 after the left panel's start button, 4 while a nesting
+// result is shown; 0 at start. The projection draws the document's first or second work
+// rectangle in these states.
+extern std::atomic<int> g_iDrawState;
+// Set while a nesting result is shown and the document's nesting-result list is not empty.
+extern std::atomic<int> g_bShowNestResult;
+
 // One G-code program of the document: shown while active, its blocks and a second block list.
 // The record owns its blocks; a null entry is skipped by the drawing.
 struct GCodeProgramRecord {

@@ -146,6 +146,7 @@ void CRuviRIDoc::DeletePages() {
 }
 
 void CRuviRIDoc::DeleteLayers() {
+    CSemaphoreLock pageLock(&g_csPageData);
     for (auto it = m_arrLayers.rbegin(); it != m_arrLayers.rend(); ++it) {
         delete *it;
     }
@@ -192,6 +193,8 @@ void CRuviRIDoc::DeleteContents() {
             delete curve;
         }
         m_arrCurves.RemoveAll();
+        // The nesting result on show belongs to the job that goes: an empty job shows none.
+        m_arrNestResultCurves.RemoveAll();
     }
     // A per-cutter list may name curves of the job, which are freed already.
     for (CCompoundCurveArray& list : m_CutterCurveArray) {
@@ -505,6 +508,9 @@ void CRuviRIDoc::SelectLayer(int layer) {
 }
 
 void CRuviRIDoc::RebuildLayers() {
+    // The layer list and its colours change under the curve-list lock, under which the
+    // projection's drawing thread reads them.
+    CSemaphoreLock pageLock(&g_csPageData);
     DeleteLayers();
     // The distinct names first: a drawing has many curves on few layers.
     std::vector<CString> names;
@@ -533,6 +539,7 @@ void CRuviRIDoc::RegisterCurveLayer(CCompoundCurve* curve) {
     if (curve == nullptr) {
         return;
     }
+    CSemaphoreLock pageLock(&g_csPageData);
     const MachineParameters& para = MachineParams();
     auto found = std::find_if(m_arrLayers.begin(), m_arrLayers.end(),
                               [curve](const LayerRecord* record) { return record->IsLayerOf(*curve); });

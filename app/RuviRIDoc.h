@@ -923,6 +923,14 @@ public:
     // so emptying the job (DeleteContents) empties them too.
     void ClearPathGroups();
 
+    // The curves of the nesting result on show (not owned: the command that shows a nesting
+    // result fills and empties the list, under g_csPageData; DeleteContents empties it too). The
+    // projection draws them while g_bShowNestResult is set.
+    CCompoundCurveArray m_arrNestResultCurves;
+    // The two work rectangles (min and max x and y, mm): the first is shown in drawing state 2,
+    // the second in drawing state 4 (g_iDrawState). A box without area (as at start) shows nothing.
+    CBox3D m_rcWorkRect[2];
+
 private:
     // The pair group: the part's curves followed by copies turned by 180 degrees about the origin
     // when asked and moved by (dx, dy); the box becomes the pair's. Dropping frees the copies.

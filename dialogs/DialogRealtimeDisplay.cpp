@@ -10,7 +10,18 @@
 #include <chrono>
 #include <cmath>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
+#include "app/DocDisplayState.h"
 #include "app/RuviRIDoc.h"
+#include "base/LangTable.h"
+#include "base/Log.h"
 #include "base/SemaphoreLock.h"
 #include "controls/ButtonST.h"
 #include "geometry/CompoundCurve.h"
@@ -354,10 +365,28 @@ void AddViewDragRect(const DisplaySettings& s, bool dragging, bool selectionMode
 
 void AddWorkRect(const DisplaySettings& s, int drawingState, const TableRect& first, const TableRect& second,
                  PrimitiveList& out) {
-    if (drawingState == 2)
-        AddOutline(s, first, 0x8080FF, out);
-    else if (drawingState == 4)
-        AddOutline(s, second, 0x8080FF, out);
+    const TableRect* rect = drawingState == 2 ? &first : drawingState == 4 ? &second : nullptr;
+    // A rectangle without area is one nobody set; one with a bound that is not a number cannot
+    // be turned into pixels.
+    if (rect == nullptr || !(rect->x1 != rect->x0 && rect->y1 != rect->y0) || !std::isfinite(rect->x0) ||
+        !std::isfinite(rect->x1) || !std::isfinite(rect->y0) || !std::isfinite(rect->y1))
+        return;
+    AddOutline(s, *rect, 0x8080FF, out);
+}
+
+ViewDrag ReadViewDrag(const CRuviRIView& view) {
+    // Plain values of the user-interface thread, read without a lock: a picture may show the
+    // rectangle one mouse move behind.
+    ViewDrag drag;
+    drag.m_bDragging = view.m_bRubberBand != 0;
+    drag.m_bSelectionMode = view.m_iViewMode == 0 && view.m_bZoomWindow == 0;
+    drag.m_rect = {view.m_dotBandStart.m_dX, view.m_dotBandStart.m_dY, view.m_dotBandEnd.m_dX,
+                   view.m_dotBandEnd.m_dY};
+    return drag;
+}
+
+TableRect ToTableRect(const CBox3D& box) {
+    return {box.m_dMinX, box.m_dMinY, box.m_dMaxX, box.m_dMaxY};
 }
 
 void Paint(QImage& image, const PrimitiveList& list) {
@@ -519,7 +548,38 @@ void CDialogRealtimeDisplay::StopRendering() {
     EndThread();
 }
 
+namespace {
+
+#ifdef __linux__
+// Lowers the calling thread's scheduling priority by `steps` nice levels (a thread's nice value
+// is its own on Linux). Raising the nice value needs no privilege; where the system refuses
+// some level, the thread goes as far down as it is allowed. Gives the nice value it runs at;
+// false when it could not be lowered at all though it was not at the lowest priority already.
+bool LowerCallingThreadPriority(id_t tid, int steps, int& nice) {
+    errno = 0;
+    const int base = getpriority(PRIO_PROCESS, tid);
+    if (base == -1 && errno != 0)
+        return false;
+    for (nice = std::min(19, base + steps); nice > base; --nice)
+        if (setpriority(PRIO_PROCESS, tid, nice) == 0)
+            return true;
+    nice = base;
+    return base >= 19;
+}
+#endif
+
+}  // namespace
+
 void CDialogRealtimeDisplay::RenderThreadProc() {
+#ifdef __linux__
+    // Below normal: the projection takes what the user interface and the card's workers leave.
+    const auto tid = static_cast<id_t>(syscall(SYS_gettid));
+    int nice = 0;
+    if (!LowerCallingThreadPriority(tid, kBelowNormalNice, nice))
+        WriteLog(GetLangText(kTextPriorityNotLowered).GetString());
+    m_nThreadNice = nice;
+    m_nThreadId = static_cast<long>(tid);
+#endif
     while (!m_bExit) {
         if (m_bRunning) {
             QImage picture = Render();
@@ -535,6 +595,7 @@ void CDialogRealtimeDisplay::RenderThreadProc() {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    m_nThreadId = 0;
 }
 
 projection::PrimitiveList CDialogRealtimeDisplay::Compose() {
@@ -543,15 +604,33 @@ projection::PrimitiveList CDialogRealtimeDisplay::Compose() {
     const MachineParameters& para = CRuviRIDoc::MachineParams();
     const double X = para.m_dTableSizeX;
     const double Y = para.m_dTableSizeY;
-    if (CRuviRIDoc* doc = projection::CardDocument()) {
+    CRuviRIDoc* doc = projection::CardDocument();
+    if (doc != nullptr) {
         projection::AddMarkers(s, m_arrMarkers, list);
         projection::CurveContext context;
         context.m_dTableX = X;
         context.m_dTableY = Y;
+        if (para.m_iCurvesByType != 0) {
+            // The layer list is read under the curve-list lock, which its changes take too.
+            context.m_toolColour = [doc](const CCompoundCurve& curve, COLORREF& colour) {
+                bool visible = true;
+                return doc->GetLayerEntry(curve.m_iLayer, visible, colour);
+            };
+        }
         CSemaphoreLock lock(&g_csPageData);
         projection::AddCurves(s, context, doc->m_arrCurves, list);
+        if (g_bShowNestResult)
+            projection::AddCurves(s, context, doc->m_arrNestResultCurves, list);
     }
     projection::AddGrid(s, X, Y, list);
+    if (doc != nullptr) {
+        if (const auto* view = dynamic_cast<const CRuviRIView*>(doc->FindMainView())) {
+            const projection::ViewDrag drag = projection::ReadViewDrag(*view);
+            projection::AddViewDragRect(s, drag.m_bDragging, drag.m_bSelectionMode, drag.m_rect, list);
+        }
+        projection::AddWorkRect(s, g_iDrawState, projection::ToTableRect(doc->m_rcWorkRect[0]),
+                                projection::ToTableRect(doc->m_rcWorkRect[1]), list);
+    }
     if (s.m_bShowRuler)
         projection::AddFrameAndRulers(s, X, Y, list);
     if (s.m_bShowZones && g_pMotionCard != nullptr) {

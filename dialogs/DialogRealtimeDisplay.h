@@ -8,6 +8,10 @@
 // mutex, at the start of every picture; the run flags are atomics. The drawing thread reads the
 // document's curve lists only under g_csPageData. Each picture is painted into a QImage on the
 // drawing thread and handed to the window by a queued call, which shows it in one step.
+// The layer colours (when curves go by type) and the nesting result are read under the same
+// lock, under which the document changes them; the main view's drag, the work rectangles, the
+// drawing state, markers and machine state are plain values read without a lock. The drawing
+// thread runs below normal priority (kBelowNormalNice nice levels down).
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -126,6 +130,16 @@ void AddViewDragRect(const DisplaySettings& s, bool dragging, bool selectionMode
                      PrimitiveList& out);
 void AddWorkRect(const DisplaySettings& s, int drawingState, const TableRect& first, const TableRect& second,
                  PrimitiveList& out);
+// The main view's drag as the picture needs it: a rectangle is being dragged, the view is in its
+// selection mode (no zoom, pan or rotate mode, no zoom window), and the two corners.
+struct ViewDrag {
+    bool m_bDragging = false;
+    bool m_bSelectionMode = false;
+    TableRect m_rect;
+};
+ViewDrag ReadViewDrag(const CRuviRIView& view);
+// A document box (min and max x and y) as a rectangle from (min x, min y) to (max x, max y).
+TableRect ToTableRect(const CBox3D& box);
 // Paints a list onto a picture.
 void Paint(QImage& image, const PrimitiveList& list);
 
@@ -175,6 +189,14 @@ public:
     // Ends the drawing thread after the idle handshake (waited for at most one second).
     void StopRendering();
     bool HasThread() const { return m_hThread.joinable(); }
+    // The drawing thread's kernel thread id while it runs (0 otherwise), and the nice value it
+    // runs at: kBelowNormalNice above the nice of the thread that opened the window, or as far
+    // toward it as the system allows.
+    std::atomic<long> m_nThreadId{0};
+    std::atomic<int> m_nThreadNice{0};
+    static constexpr int kBelowNormalNice = 5;
+    // Logged when the system leaves the drawing thread at the priority it started with.
+    static constexpr int kTextPriorityNotLowered = 9100;
 
     // One picture (drawing thread; also callable directly by tests).
     QImage Render();

@@ -11,6 +11,10 @@
 #include <filesystem>
 #include <thread>
 
+#include <sys/resource.h>
+
+#include "app/DocDisplayState.h"
+#include "app/LayerRecord.h"
 #include "app/RuviRIDoc.h"
 #include "base/SemaphoreLock.h"
 #include "dialogs/DialogRealtimeDisplay.h"
@@ -386,6 +390,90 @@ TEST(ProjectionRects, DragAndWorkRectangles) {
     }
 }
 
+// The outlines of a composed picture in one colour, each by its first point.
+std::vector<QPoint> OutlinesIn(const PrimitiveList& list, COLORREF colour) {
+    std::vector<QPoint> firsts;
+    for (const Primitive& p : list)
+        if (p.m_kind == Primitive::Polyline && p.m_colour == colour)
+            firsts.push_back(p.m_points.front());
+    return firsts;
+}
+
+// What the document adds to a picture besides its curve list: the colour of a curve's layer
+// when curves go by type, the nesting result on show, and the work rectangle of the drawing
+// state.
+TEST(ProjectionPicture, LayerColoursNestingResultAndWorkRectangles) {
+    struct Case {
+        const char* name;
+        int curvesByType;
+        bool layerKnown;
+        int showNest;
+        int drawState;
+        bool workSet;
+        COLORREF wantColour;              // of the job's curve at (10, 10)
+        std::vector<QPoint> nest;         // curves of the nesting result drawn
+        std::vector<QPoint> workOutline;  // the work rectangle drawn
+    };
+    constexpr COLORREF kView = RGB(0, 0, 255);
+    constexpr COLORREF kLayer = RGB(10, 200, 30);
+    constexpr COLORREF kNestView = RGB(0, 255, 255);
+    const Case cases[] = {
+        {"by head: the view's colour", 0, true, 0, 0, true, kView, {}, {}},
+        {"by type: the layer's colour", 1, true, 0, 0, true, kLayer, {}, {}},
+        {"by type, layer gone: the view's colour", 1, false, 0, 0, true, kView, {}, {}},
+        {"nesting result shown", 0, true, 1, 4, true, kView, {QPoint(200, 100)}, {QPoint(250, 150)}},
+        {"nesting result not shown", 0, true, 0, 4, true, kView, {}, {QPoint(250, 150)}},
+        {"state 2: the first rectangle", 0, true, 0, 2, true, kView, {}, {QPoint(5, 6)}},
+        {"state 3: no rectangle", 0, true, 0, 3, true, kView, {}, {}},
+        {"state 2, nothing set", 0, true, 0, 2, false, kView, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CardWithJob job;
+        job.m_card.m_Para.m_iCurvesByType = c.curvesByType;
+        CurveDrawContext view;
+        view.m_aCutterColor[0] = kView;
+        view.m_aCutterColor[1] = kNestView;
+        CCompoundCurve* curve = Rectangle(10, 10, 50, 50, "layer A");
+        curve->m_nLayer = 0;
+        curve->m_pView = &view;
+        job.m_doc.m_arrCurves.Add(curve);
+        job.m_doc.RebuildLayers();
+        ASSERT_GE(curve->m_iLayer, 0);
+        ASSERT_LT(curve->m_iLayer, static_cast<int>(job.m_doc.m_arrLayers.size()));
+        job.m_doc.m_arrLayers[curve->m_iLayer]->m_crColor = kLayer;
+        if (!c.layerKnown)
+            curve->m_iLayer = 99;
+        CCompoundCurve* nested = Rectangle(200, 100, 260, 140);
+        nested->m_nLayer = 1;
+        nested->m_pView = &view;
+        job.m_doc.m_arrNestResultCurves.Add(nested);
+        if (c.workSet) {
+            job.m_doc.m_rcWorkRect[0].Set(5, 15, 6, 16, 0, 0);
+            job.m_doc.m_rcWorkRect[1].Set(250, 350, 150, 250, 0, 0);
+        }
+        g_bShowNestResult = c.showNest;
+        g_iDrawState = c.drawState;
+        CDialogRealtimeDisplay display;
+        display.SetRenderEnabled(1);
+        const PrimitiveList list = display.Compose();
+        g_bShowNestResult = 0;
+        g_iDrawState = 0;
+        EXPECT_EQ(OutlinesIn(list, c.wantColour), std::vector<QPoint>{QPoint(10, 10)});
+        EXPECT_EQ(OutlinesIn(list, kNestView), c.nest);
+        EXPECT_EQ(OutlinesIn(list, 0x8080FF), c.workOutline);
+        job.m_doc.m_arrNestResultCurves.RemoveAll();
+        delete nested;
+    }
+    // An emptied job shows no nesting result, and never one whose curves it freed.
+    CardWithJob job;
+    CCompoundCurve* curve = Rectangle(10, 10, 50, 50);
+    job.m_doc.m_arrCurves.Add(curve);
+    job.m_doc.m_arrNestResultCurves.Add(curve);
+    job.m_doc.DeleteContents();
+    EXPECT_EQ(job.m_doc.m_arrNestResultCurves.GetSize(), 0);
+}
+
 // Waits up to a second of wall time for a condition the drawing thread brings about.
 template <class F>
 bool WaitFor(F condition) {
@@ -421,6 +509,22 @@ TEST(ProjectionThread, NotRunningDrawsNothingAndStaysIdle) {
     EXPECT_FALSE(display.isVisible());
 }
 
+TEST(ProjectionThread, DrawsBelowNormalPriority) {
+    CDialogRealtimeDisplay display;
+    display.SetTargetRect(QRect(0, 0, 32, 32));
+    const int opener = getpriority(PRIO_PROCESS, 0);
+    StartProjection(&display, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return display.m_nThreadId.load() != 0; }));
+    // The drawing thread's own nice value, as the kernel reports it, not as the display says.
+    const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(display.m_nThreadId.load()));
+    EXPECT_EQ(nice, std::min(19, opener + CDialogRealtimeDisplay::kBelowNormalNice));
+    EXPECT_EQ(display.m_nThreadNice.load(), nice);
+    // The thread that opened the window keeps its priority.
+    EXPECT_EQ(getpriority(PRIO_PROCESS, 0), opener);
+    StopProjection(&display);
+    EXPECT_EQ(display.m_nThreadId.load(), 0);
+}
+
 TEST(ProjectionThread, NoPictureWhileAnotherThreadHoldsTheCurveLock) {
     CardWithJob job;
     CDialogRealtimeDisplay display;
@@ -454,6 +558,9 @@ TEST(ProjectionThread, NoPictureWhileAnotherThreadHoldsTheCurveLock) {
 TEST(ProjectionThread, RunsAgainstCurveRebuildsAndSettingChanges) {
     CardWithJob job;
     CRuviRIDoc& doc = job.m_doc;
+    // Curves go by type: every picture reads the layer colours the rebuilds replace.
+    job.m_card.m_Para.m_iCurvesByType = 1;
+    CurveDrawContext view;
     CDialogRealtimeDisplay display;
     display.SetTargetRect(QRect(0, 0, 320, 200));
     display.SetShowRuler(1);
@@ -466,9 +573,16 @@ TEST(ProjectionThread, RunsAgainstCurveRebuildsAndSettingChanges) {
             for (int i = 0; i < doc.m_arrCurves.GetSize(); ++i)
                 delete doc.m_arrCurves[i];
             doc.m_arrCurves.RemoveAll();
-            for (int k = 0; k < 20; ++k)
-                doc.m_arrCurves.Add(Rectangle(k * 10, round % 50, k * 10 + 8, round % 50 + 8));
+            for (int k = 0; k < 20; ++k) {
+                CCompoundCurve* curve = Rectangle(k * 10, round % 50, k * 10 + 8, round % 50 + 8,
+                                                  k % 2 == 0 ? "even" : "odd");
+                curve->m_nLayer = 0;
+                curve->m_pView = &view;
+                doc.m_arrCurves.Add(curve);
+            }
             lock.Unlock();
+            // The layer list is rebuilt by the document's own locking.
+            doc.RebuildLayers();
             // A rebuild a millisecond, so that the drawing thread gets the lock in between.
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -526,7 +640,8 @@ TEST(ProjectionWindow, FramelessOnTheScreenAndKeysDoNotCloseIt) {
 
 // The projection of a fixture job on the primary screen (run under Xvfb with a 1280 x 800
 // screen for the picture a person looks at): a grid, the frame with rulers, the vacuum zones
-// whose outputs are off, names, and a selected curve drawn wider.
+// whose outputs are off, names, a selected curve drawn wider and the work rectangle of the
+// drawing state.
 TEST(ProjectionWindow, ScreenshotOfAFixtureJob) {
     CardWithJob job;
     MachineParameters& para = job.m_card.m_Para;
@@ -542,6 +657,8 @@ TEST(ProjectionWindow, ScreenshotOfAFixtureJob) {
     job.m_doc.m_arrCurves.Add(selected);
     job.m_doc.m_arrCurves.Add(Rectangle(1100, 300, 1500, 1100, "P2"));
     job.m_doc.m_arrCurves.Add(MakeCurve({{1700, 200}, {2300, 200}, {2000, 900}, {1700, 200}}, true, "P3"));
+    job.m_doc.m_rcWorkRect[0].Set(200, 1600, 1200, 1450, 0, 0);
+    g_iDrawState = 2;
     QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
     const QRect target = screen->geometry();
@@ -568,6 +685,7 @@ TEST(ProjectionWindow, ScreenshotOfAFixtureJob) {
     QCoreApplication::processEvents();
     const QImage picture = display.grab().toImage();
     StopProjection(&display);
+    g_iDrawState = 0;
     std::filesystem::create_directories(RUVIRI_SCREENSHOT_DIR);
     ASSERT_TRUE(picture.save(RUVIRI_SCREENSHOT_DIR "/projection_window.png"));
     // The selected curve's outline in the line colour, its fill inside, the frame in the ruler
@@ -579,6 +697,7 @@ TEST(ProjectionWindow, ScreenshotOfAFixtureJob) {
     EXPECT_EQ(pixel(600, 300), QColor(0, 255, 0));
     EXPECT_EQ(pixel(650, 450), QColor(0, 60, 0));
     EXPECT_EQ(pixel(1250, 1600), QColor(255, 255, 0));
+    EXPECT_EQ(pixel(900, 1200), QColor(255, 128, 128));
 }
 
 }  // namespace

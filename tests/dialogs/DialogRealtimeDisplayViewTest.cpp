@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <cmath>
 #include <memory>
 
 #include "app/DocDisplayState.h"
@@ -59,6 +60,64 @@ TEST(ProjectionInMainView, RunningDisplayDrawsItsGrid) {
     // The view's destructor deletes the display and empties the entry.
     view.reset();
     EXPECT_EQ(g_pRealtimeDisplay[0], nullptr);
+    document.reset();
+}
+
+// The white outlines of a composed picture (the drag rectangle's colour; nothing else in this
+// picture is white and a polyline).
+std::vector<std::vector<QPoint>> WhiteOutlines(const projection::PrimitiveList& list) {
+    std::vector<std::vector<QPoint>> outlines;
+    for (const projection::Primitive& p : list)
+        if (p.m_kind == projection::Primitive::Polyline && p.m_colour == RGB(255, 255, 255))
+            outlines.push_back(p.m_points);
+    return outlines;
+}
+
+// A rectangle dragged with the left button in the real main view is projected while it is
+// dragged, at the view's two corners, and only in the view's selection mode.
+TEST(ProjectionInMainView, DraggedSelectionRectangleIsProjected) {
+    ruviri::test::CopyDefaultData();
+    g_bDocReady = 1;
+    auto document = std::make_unique<CRuviRIDoc>();
+    auto view = std::make_unique<CRuviRIView>();
+    document->AddView(view.get());
+    view->resize(800, 560);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    ASSERT_NE(g_pMotionCard, nullptr);
+    g_pMotionCard->m_pDoc = document.get();
+    CDialogRealtimeDisplay display;
+    display.SetRenderEnabled(1);
+
+    EXPECT_TRUE(WhiteOutlines(display.Compose()).empty());
+    view->OnLButtonDown(kMouseLeft, CPoint(100, 100));
+    view->OnMouseMove(kMouseLeft, CPoint(300, 250));
+    ASSERT_EQ(view->m_bRubberBand, 1);
+    const CDot a = view->m_dotBandStart;
+    const CDot b = view->m_dotBandEnd;
+    ASSERT_GT(std::fabs(b.m_dX - a.m_dX), 10.0);
+    ASSERT_GT(std::fabs(b.m_dY - a.m_dY), 10.0);
+    // The identity homography: table millimetres truncated to pixels.
+    const auto px = [](double v) { return static_cast<int>(v); };
+    const std::vector<QPoint> outline = {{px(a.m_dX), px(a.m_dY)}, {px(a.m_dX), px(b.m_dY)},
+                                         {px(b.m_dX), px(b.m_dY)}, {px(b.m_dX), px(a.m_dY)},
+                                         {px(a.m_dX), px(a.m_dY)}};
+    EXPECT_EQ(WhiteOutlines(display.Compose()), std::vector<std::vector<QPoint>>{outline});
+    view->OnLButtonUp(0, CPoint(300, 250));
+    EXPECT_TRUE(WhiteOutlines(display.Compose()).empty());
+
+    // In the zoom mode a drag is no selection.
+    view->m_iViewMode = 1;
+    view->OnLButtonDown(kMouseLeft, CPoint(100, 100));
+    view->OnMouseMove(kMouseLeft, CPoint(300, 250));
+    EXPECT_EQ(view->m_bRubberBand, 1);
+    EXPECT_TRUE(WhiteOutlines(display.Compose()).empty());
+    view->OnLButtonUp(0, CPoint(300, 250));
+    view->m_iViewMode = 0;
+
+    g_pMotionCard->m_pDoc = nullptr;
+    document->RemoveView(view.get());
+    view.reset();
     document.reset();
 }
 
