@@ -140,8 +140,6 @@ CDlgHuaxianSetting::~CDlgHuaxianSetting() {
     if (m_pAttachTimer != nullptr)
         m_pAttachTimer->stop();
     StopStatusThread();
-    if (m_taskThread.joinable())
-        m_taskThread.join();
     m_pChannel->Disconnect();
     ForgetPlotWindow();
 }
@@ -468,11 +466,9 @@ void CDlgHuaxianSetting::OnCommandButton(int id) {
 void CDlgHuaxianSetting::OnSendTask() {
     if (!HasPlotWindow() || m_pCard == nullptr)
         return;
-    // One task at a time: a finished task's thread is joined before the next starts.
-    if (m_taskThread.joinable())
-        m_taskThread.join();
+    // A worker of the card, which joins it when it goes.
     CNewMotionCard* card = m_pCard;
-    m_taskThread = std::thread([card] { card->PlotWorker(); });
+    card->StartWorker([card] { card->PlotWorker(); });
 }
 
 void CDlgHuaxianSetting::OnStore() {

@@ -79,7 +79,7 @@ public:
     void OnClose();
     // Buttons 1494 to 1497: the command of the button to the plot window, when one is known.
     void OnCommandButton(int id);
-    // Button 1491: the plot task on a worker thread of its own, when a plot window is known.
+    // Button 1491: the plot task on a worker thread of the card, when a plot window is known.
     void OnSendTask();
     // Button 1498: the five settings into the machine parameter set (the file is not written).
     void OnStore();
@@ -153,7 +153,6 @@ private:
     std::mutex m_stopMutex;
     std::condition_variable m_stopSignal;
     bool m_bStop = false;
-    std::thread m_taskThread;
 };
 
 namespace ruviri {

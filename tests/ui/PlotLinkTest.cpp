@@ -450,7 +450,7 @@ TEST_F(PlotLinkInTheWindow, ThePlotCommandShowsTheLinkAndItsProgramLiesOverTheVi
             [&] { return dialog->findChild<QLabel*>(ControlName(2147))->text() == LangQ(1536); }, 3000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return QueryXWindow(dialog->PlotWindow()).viewable; }, 5000));
         QTest::qWait(300);
-        ScreenShot(QStringLiteral("plot_link_%1").arg(language.second));
+        ScreenShot(QStringLiteral("plot_link_window_%1").arg(language.second));
         // The machine's pause pauses the plotter too.
         fs::remove(JournalPath());
         ruviri::SendMainWindowCommand(CDlgHuaxianSetting::kPauseButton);
