@@ -316,6 +316,8 @@ quint32 CDlgHuaxianSetting::WaitForWindow(int processId, int waitMs) const {
 }
 
 bool CDlgHuaxianSetting::AttachPlotProgram() {
+    if (!CanFindOtherWindows())
+        return AttachWithoutWindow();
     const QString fileName = QFileInfo(m_strPlotProgram).fileName();
     int processId = IsProcessRunning(CString(fileName.toUtf8().constData()));
     quint32 window = 0;
@@ -334,12 +336,6 @@ bool CDlgHuaxianSetting::AttachPlotProgram() {
             return false;
         }
         processId = static_cast<int>(started);
-        if (!CanFindOtherWindows()) {
-            LogLine(QStringLiteral("The plot program runs in a window of its own: windows of other programs "
-                                   "can be embedded only on an X11 display (platform \"%1\")")
-                        .arg(QGuiApplication::platformName()));
-            return false;
-        }
         window = WaitForWindow(processId, kWindowWaitMs);
         if (window == 0) {
             LogLine(QStringLiteral("The plot program (process %1) showed no window").arg(processId));
@@ -353,6 +349,46 @@ bool CDlgHuaxianSetting::AttachPlotProgram() {
         LogLine(QStringLiteral("The plot program (process %1) takes no commands").arg(processId));
     m_pChannel->Send(plotlink::kMessageAttach);
     return true;
+}
+
+bool CDlgHuaxianSetting::AttachWithoutWindow() {
+    if (!m_bToldNoEmbedding) {
+        m_bToldNoEmbedding = true;
+        LogLine(
+            QStringLiteral("The plot program runs in a window of its own: windows of other programs can be "
+                           "embedded only on an X11 display (platform \"%1\")")
+                .arg(QGuiApplication::platformName()));
+    }
+    int processId = 0;
+    if (m_pChannel->IsConnected() && plotlink::ProcessExists(static_cast<int>(m_pChannel->ProcessId()))) {
+        processId = static_cast<int>(m_pChannel->ProcessId());
+    } else {
+        // Whether a copy has a window cannot be told here, so this user's copy is kept and used.
+        const QString fileName = QFileInfo(m_strPlotProgram).fileName();
+        processId = IsProcessRunning(CString(fileName.toUtf8().constData()));
+        if (processId != 0 && !plotlink::IsOwnPlotProcess(processId, m_strPlotProgram))
+            processId = 0;
+        if (processId == 0) {
+            qint64 started = 0;
+            if (!QFileInfo(m_strPlotProgram).isFile())
+                return false;
+            if (!QProcess::startDetached(m_strPlotProgram, {}, QString(), &started) || started <= 0) {
+                LogLine(QStringLiteral("The plot program %1 could not be started").arg(m_strPlotProgram));
+                return false;
+            }
+            processId = static_cast<int>(started);
+        }
+        if (!m_pChannel->Connect(processId)) {
+            LogLine(QStringLiteral("The plot program (process %1) takes no commands").arg(processId));
+            return false;
+        }
+    }
+    m_pChannel->Send(plotlink::kMessageAttach);
+    return true;
+}
+
+bool CDlgHuaxianSetting::IsLinked() const {
+    return HasPlotWindow() || (!CanFindOtherWindows() && m_pChannel->IsConnected());
 }
 
 void CDlgHuaxianSetting::Embed(quint32 window, int processId) {
@@ -427,8 +463,10 @@ void CDlgHuaxianSetting::OnOpen() {
     // The window of a program that has ended went with it.
     if (processId == 0 && HasPlotWindow())
         ForgetPlotWindow();
-    if (processId != 0 && !HasPlotWindow()) {
-        plotlink::EndPlotProcess(processId, m_strPlotProgram);
+    if (processId != 0 && !IsLinked()) {
+        // Where windows can be found, a copy whose window is not known makes way for a new one.
+        if (CanFindOtherWindows())
+            plotlink::EndPlotProcess(processId, m_strPlotProgram);
         if (hasFile) {
             m_bShowOnAttach = true;
             AttachPlotProgram();
@@ -443,7 +481,7 @@ void CDlgHuaxianSetting::OnOpen() {
             m_bShowOnAttach = true;
             AttachPlotProgram();
         }
-        if (!HasPlotWindow())
+        if (!IsLinked())
             return;
     }
     PlacePlotWindow();
@@ -456,7 +494,7 @@ void CDlgHuaxianSetting::OnClose() {
 
 void CDlgHuaxianSetting::OnCommandButton(int id) {
     const int code = CommandCode(id);
-    if (code == 0 || !HasPlotWindow())
+    if (code == 0 || !IsLinked())
         return;
     m_commandRecord = plotlink::CommandRecord(code);
     if (!m_pChannel->Send(plotlink::kMessageCopyData, m_commandRecord))
@@ -464,7 +502,7 @@ void CDlgHuaxianSetting::OnCommandButton(int id) {
 }
 
 void CDlgHuaxianSetting::OnSendTask() {
-    if (!HasPlotWindow() || m_pCard == nullptr)
+    if (!IsLinked() || m_pCard == nullptr)
         return;
     // A worker of the card, which joins it when it goes.
     CNewMotionCard* card = m_pCard;

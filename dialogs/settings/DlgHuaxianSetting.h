@@ -7,7 +7,7 @@
 //
 // Windows of other processes can be found and embedded only on an X11 display (or XWayland):
 // elsewhere the program is started but stays a window of its own, the link says so in the log and
-// has no plot window. Commands and status blocks travel over the link's own socket
+// commands it unembedded. Commands and status blocks travel over the link's own socket
 // (PlotLinkProtocol.h); the status blocks go on to the main window's copy-data handler.
 #include <QByteArray>
 #include <QPointer>
@@ -71,7 +71,8 @@ public:
     // Attaches the plot program: a running copy without a window is ended (only when it is this
     // user's copy of the plot program file), the program started when no window was found and its
     // file exists, and the window found embedded, shown or hidden by the show-on-attach flag, and
-    // told of the attach. True when a plot window is known afterwards.
+    // told of the attach. True when a plot window is known afterwards (where windows cannot be
+    // found: when the link is connected to the program).
     bool AttachPlotProgram();
     // Button 1489: starts or attaches the program as needed and shows its window over the view.
     void OnOpen();
@@ -95,6 +96,9 @@ public:
     static bool FlagsOfLinkState(int state, bool& connected, bool& ready, bool& working);
 
     bool HasPlotWindow() const { return m_hPlotWindow != 0; }
+    // A plot window is known, or, where windows of other programs cannot be found, the program
+    // runs unembedded and the link is connected to it: the command and task buttons work.
+    bool IsLinked() const;
     // The X window of the plot program, 0 while none is known.
     quint32 PlotWindow() const { return m_hPlotWindow; }
     // The widget of the main window that holds the embedded plot window (null while none).
@@ -126,6 +130,9 @@ protected:
 private:
     // Finds the window of the process, waiting up to waitMs for it while the process runs.
     quint32 WaitForWindow(int processId, int waitMs) const;
+    // The attach where windows of other programs cannot be found: this user's running copy, or a
+    // new one, is linked without a window.
+    bool AttachWithoutWindow();
     void Embed(quint32 window, int processId);
     // Places the plot window over the main view: the view's rectangle in the main window with its
     // left edge 40 further left and its top and bottom edges 44 higher.
@@ -153,6 +160,7 @@ private:
     std::mutex m_stopMutex;
     std::condition_variable m_stopSignal;
     bool m_bStop = false;
+    bool m_bToldNoEmbedding = false;
 };
 
 namespace ruviri {
