@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
@@ -65,6 +66,24 @@ TEST(PlotLinkUnembedded, TheProgramRunsInAWindowOfItsOwnAndTakesTheCommands) {
     text << log.rdbuf();
     EXPECT_NE(text.str().find("can be embedded only on an X11 display"), std::string::npos);
     EXPECT_TRUE(plotlink::EndPlotProcess(pid, program)) << "the program kept running after the dialog";
+}
+
+TEST(PlotLinkUnembedded, EnterIsSwallowedAndShiftHidesTheDialog) {
+    fs::remove_all(ruviri::test::ProgramFolder() / "Plot");
+    CNewMotionCard card;
+    CDlgHuaxianSetting dialog(nullptr, &card);
+    dialog.OnInitDialog();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* open = dialog.findChild<QPushButton*>(ControlName(CDlgHuaxianSetting::kOpenButton));
+    QSignalSpy clicks(open, &QPushButton::clicked);
+    open->setFocus();
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    QTest::keyClick(open, Qt::Key_Enter);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(clicks.count(), 0) << "Enter pressed no button";
+    QTest::keyClick(&dialog, Qt::Key_Shift);
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 }  // namespace
