@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/Log.h"
+#include "dialogs/WindowOpener.h"
 #include "dialogs/settings/DlgHuaxianSetting.h"
 #include "dialogs/settings/PlotLink.h"
 #include "machine/GlobalFunctions.h"
@@ -84,6 +85,22 @@ TEST(PlotLinkUnembedded, EnterIsSwallowedAndShiftHidesTheDialog) {
     EXPECT_EQ(clicks.count(), 0) << "Enter pressed no button";
     QTest::keyClick(&dialog, Qt::Key_Shift);
     EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST(PlotLinkUnembedded, ThePlotCommandShowsTheRegisteredDialogOnly) {
+    fs::remove_all(ruviri::test::ProgramFolder() / "Plot");
+    CWindowOpener opener;
+    {
+        CNewMotionCard card;
+        CDlgHuaxianSetting dialog(nullptr, &card);
+        dialog.OnInitDialog();
+        EXPECT_FALSE(opener.ShowPlotSettings()) << "not registered";
+        ruviri::SetPlotLinkDialog(&dialog);
+        EXPECT_TRUE(opener.ShowPlotSettings());
+        EXPECT_TRUE(dialog.isVisible());
+    }
+    EXPECT_EQ(ruviri::GetPlotLinkDialog(), nullptr) << "a dialog that goes unregisters itself";
+    EXPECT_FALSE(opener.ShowPlotSettings());
 }
 
 }  // namespace

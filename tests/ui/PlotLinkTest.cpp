@@ -319,7 +319,7 @@ TEST_F(PlotLink, OnlyThisUsersCopyOfThePlotProgramFileMayBeEnded) {
     EXPECT_FALSE(plotlink::EndPlotProcess(strangerPid, plot));
     EXPECT_FALSE(stranger.waitForFinished(300)) << "still running";
     EXPECT_FALSE(plotlink::IsOwnPlotProcess(static_cast<int>(getpid()), plot)) << "this test program";
-    EXPECT_FALSE(plotlink::IsOwnPlotProcess(1, plot)) << "another user's process";
+    EXPECT_FALSE(plotlink::IsOwnPlotProcess(1, plot)) << "the system's first process";
     EXPECT_FALSE(plotlink::IsOwnPlotProcess(0, plot));
     EXPECT_TRUE(plotlink::IsOwnPlotProcess(strangerPid, QString::fromStdString(other.string())));
     // The dialog's attach finds the stranger by name and leaves it running.
