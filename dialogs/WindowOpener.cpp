@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "dialogs/settings/DlgCutterParameter.h"
+#include "dialogs/settings/DlgHuaxianSetting.h"
 #include "dialogs/settings/DlgLargeMachineSetting.h"
 #include "dialogs/settings/DlgModifyPassword.h"
 #include "dialogs/settings/PanelServices.h"
@@ -63,7 +64,13 @@ bool CWindowOpener::RunLargeMachineSettings() {
 }
 
 bool CWindowOpener::ShowPlotSettings() {
-    return false;
+    CDlgHuaxianSetting* dialog = ruviri::GetPlotLinkDialog();
+    if (dialog == nullptr)
+        return false;
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    return true;
 }
 
 namespace {

@@ -3,7 +3,8 @@
 // viewer through Qt's desktop services; the circle fit and nesting task dialogs live in dialog
 // libraries above this one, so the program hands their runners in at start-up. The inkjet coder,
 // large-machine and plot settings windows are not in the program yet, so those calls answer that nothing
-// opened and the commands change nothing.
+// opened and the commands change nothing (the plot settings: until the left information panel
+// registers its plot link dialog).
 #include <QUrl>
 #include <functional>
 #include <vector>

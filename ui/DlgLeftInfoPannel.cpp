@@ -1,5 +1,6 @@
 #include "ui/DlgLeftInfoPannel.h"
 
+#include <QPointer>
 #include <QResizeEvent>
 #include <QTabBar>
 #include <algorithm>
@@ -7,13 +8,16 @@
 #include <vector>
 
 #include "base/LangTable.h"
+#include "dialogs/settings/DlgHuaxianSetting.h"
 #include "dialogs/settings/EngravingMachineControlPannel.h"
+#include "machine/CardHooks.h"
 #include "machine/NewMotionCard.h"
 #include "ui/DlgLeft2.h"
 #include "ui/DlgLeft3.h"
 #include "ui/DlgLeft5.h"
 #include "ui/LeftPanel.h"
 #include "ui/MainFrame.h"
+#include "view/RuviRIView.h"
 
 namespace {
 constexpr int kFirstTabText = 83;
@@ -64,11 +68,42 @@ CDlgLeftInfoPannel::CDlgLeftInfoPannel(CMainFrame* frame, QWidget* parent, CNewM
         SetMachinePanel(jog);
     }
     m_pPreviousServices = SetPanelServices(this);
+    InstallPlotLink();
 }
 
 CDlgLeftInfoPannel::~CDlgLeftInfoPannel() {
     if (GetPanelServices() == this)
         SetPanelServices(m_pPreviousServices);
+    ruviri::CardOperatorHooks hooks = ruviri::SetCardOperatorHooks({});
+    hooks.sendMainWindowCommand = nullptr;
+    ruviri::SetCardOperatorHooks(std::move(hooks));
+    // The plot program keeps its window, which goes back to the desktop before the frame goes.
+    delete m_pPlotLink;
+}
+
+void CDlgLeftInfoPannel::InstallPlotLink() {
+    m_pPlotLink = new CDlgHuaxianSetting(this, m_pCard);
+    CDlgHuaxianSetting::Host host;
+    if (m_pFrame != nullptr) {
+        CMainFrame* frame = m_pFrame;
+        host.mainWindow = [frame]() -> QWidget* { return frame; };
+        host.view = [frame]() -> QWidget* { return frame->View(); };
+        host.copyData = [frame](const QByteArray& block) { frame->OnCopyData(block); };
+    }
+    m_pPlotLink->SetHost(std::move(host));
+    m_pPlotLink->OnInitDialog();
+    ruviri::SetPlotLinkDialog(m_pPlotLink);
+    // The machine's pause pauses the plotter too; the card says so from its run's thread.
+    ruviri::CardOperatorHooks hooks = ruviri::SetCardOperatorHooks({});
+    QPointer<CDlgHuaxianSetting> dialog = m_pPlotLink;
+    hooks.sendMainWindowCommand = [dialog](int command) {
+        if (command != CDlgHuaxianSetting::kPauseButton || dialog == nullptr)
+            return;
+        QMetaObject::invokeMethod(
+            dialog, [dialog] { dialog->OnCommandButton(CDlgHuaxianSetting::kPauseButton); },
+            Qt::QueuedConnection);
+    };
+    ruviri::SetCardOperatorHooks(std::move(hooks));
 }
 
 CDlgLeftInfoPannel::MachinePanelKind CDlgLeftInfoPannel::ChooseMachinePanel(const MachineParameters& para) {

@@ -9,6 +9,7 @@
 
 #include "dialogs/settings/PanelServices.h"
 
+class CDlgHuaxianSetting;
 class CDlgLeft2;
 class CDlgLeft3;
 class CMainFrame;
@@ -56,6 +57,11 @@ public:
     // page area's left edge 600 pixels below its top, with the page area's size, and shown.
     void SetMachinePanel(QWidget* panel);
     QWidget* MachinePanel() const { return m_pMachinePanel; }
+    // The plot program link, a page of its own that this panel holds for its life: hidden until
+    // the plot command shows it, its window embedded over the frame's view, the plot program's
+    // status blocks handed to the frame's copy-data handler and the machine's pause (command
+    // 1495) passed on to it.
+    CDlgHuaxianSetting* PlotLinkDialog() const { return m_pPlotLink; }
 
     // CPanelServices: what the settings dialogs ask of the panels.
     void LoadFromParameters() override;
@@ -80,6 +86,7 @@ private:
     // Places every panel on the page area, the one of tab shown and the others hidden.
     void ShowPanelOf(int tab);
     void PlacePanels();
+    void InstallPlotLink();
 
     CMainFrame* m_pFrame;
     CNewMotionCard* m_pCard;
@@ -92,4 +99,5 @@ private:
     QWidget* m_pMachinePanel = nullptr;
     MachinePanelKind m_machinePanelKind = MachinePanelKind::None;
     CPanelServices* m_pPreviousServices = nullptr;
+    CDlgHuaxianSetting* m_pPlotLink = nullptr;
 };

@@ -33,6 +33,7 @@
 #include "dialogs/settings/DlgEngravingSetting.h"
 #include "dialogs/settings/DlgFanAreas.h"
 #include "dialogs/settings/DlgHeightMap.h"
+#include "dialogs/settings/DlgHuaxianSetting.h"
 #include "dialogs/settings/DlgLargeCutMachineSetting.h"
 #include "dialogs/settings/DlgLargeMachineSetting.h"
 #include "dialogs/settings/DlgMachineMechanicsSetting.h"
@@ -256,6 +257,11 @@ std::vector<DialogCase> Dialogs() {
          [] {
              CNewMotionCard card;
              CDialogUserParameter(nullptr, &card).DoModal();
+         }},
+        {"plot_link",
+         [] {
+             CNewMotionCard card;
+             CDlgHuaxianSetting(nullptr, &card).DoModal();
          }},
     };
 }
