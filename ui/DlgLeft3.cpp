@@ -19,6 +19,8 @@
 #include "controls/ImageButton.h"
 #include "controls/Resources.h"
 #include "controls/listCtrl/ImpDataColorListCtrl.h"
+#include "dialogs/settings/DlgAreaOperation.h"
+#include "dialogs/settings/DlgCurveNames.h"
 #include "dialogs/settings/DlgRealDepthCompensate.h"
 #include "dialogs/settings/DlgToolSelection.h"
 #include "machine/NewMotionCard.h"
@@ -44,7 +46,8 @@ const ControlTexts kTexts = {
     {1648, 117},  {1380, 119},  {1848, 121},  {1849, 123},  {1850, 152},  {1851, 124},  {1668, 125},
     {1852, 126},  {1661, 127},  {1201, 128},  {1672, 129},  {1029, 118},  {1847, 120},  {1669, 122},
     {2037, 1060}, {2045, 1073}, {1458, 1056}, {2034, 1057}, {1732, 1063}, {1733, 1064}, {2057, 1095},
-    {2069, 1144}, {2071, 1143}, {2085, 1213}, {2038, 1478},
+    {2069, 1144}, {2071, 1143}, {2085, 1213}, {2038, 1478}, {CDlgLeft3::kCurveNamesButton, 9940},
+    {CDlgLeft3::kAreaDivisionButton, 9941},
 };
 
 // The edition captions of m_software_version 0 to 3.
@@ -159,6 +162,8 @@ void CDlgLeft3::CreateControls() {
     AddButton(1908, "", {250, 450, 45, 14})->hide();
     AddButton(2031, "Current curve", {200, 466, 90, 14})->hide();
     AddButton(2087, "ON/OFF", {200, 466, 90, 14})->hide();
+    AddButton(kCurveNamesButton, "Curve names", {10, 466, 90, 14});
+    AddButton(kAreaDivisionButton, "Area division", {104, 466, 90, 14});
     EnableItem(2031, false);
     EnableItem(2087, false);
     AddStatic(1779, "", {8, 486, 287, 44});
@@ -213,6 +218,9 @@ void CDlgLeft3::CreateControls() {
     connect(Item<QPushButton>(2034), &QPushButton::clicked, this, &CDlgLeft3::OnSpeedSettingClicked);
     connect(Item<QPushButton>(1561), &QPushButton::clicked, this, &CDlgLeft3::OnSpindleOnOff);
     connect(Item<QPushButton>(1490), &QPushButton::clicked, this, &CDlgLeft3::AssignPunchCurves);
+    connect(Item<QPushButton>(kCurveNamesButton), &QPushButton::clicked, this, &CDlgLeft3::ShowCurveNames);
+    connect(Item<QPushButton>(kAreaDivisionButton), &QPushButton::clicked, this,
+            &CDlgLeft3::ShowAreaOperation);
     // Edits take effect when they lose the focus; Enter never closes or presses anything.
     for (QLineEdit* edit : findChildren<QLineEdit*>())
         edit->installEventFilter(this);
@@ -435,6 +443,27 @@ void CDlgLeft3::RefreshHeadColours() {
     FillHeadList();
     for (int head = 0; head < 4; ++head)
         StoreHeadValue(head, 2);
+}
+
+void CDlgLeft3::ShowCurveNames() {
+    if (m_pCurveNames == nullptr) {
+        m_pCurveNames = new CDlgCurveNames(m_pDocument, this);
+    } else {
+        m_pCurveNames->SetDocument(m_pDocument);
+        m_pCurveNames->FillNames();
+    }
+    // Over the pane that holds the panel.
+    const QWidget* pane = parentWidget() != nullptr ? parentWidget() : this;
+    m_pCurveNames->ShowOver(QRect(pane->mapToGlobal(QPoint(0, 0)), pane->size()));
+}
+
+void CDlgLeft3::ShowAreaOperation() {
+    CRuviRIView* view = ActiveView();
+    if (m_pDocument == nullptr || view == nullptr)
+        return;
+    if (m_pAreaOperation == nullptr)
+        m_pAreaOperation = new CDlgAreaOperation(m_pDocument, view, this);
+    m_pAreaOperation->ShowOverView();
 }
 
 CRuviRIView* CDlgLeft3::ActiveView() const {
