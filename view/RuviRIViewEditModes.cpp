@@ -678,8 +678,7 @@ void CRuviRIView::AreaToolRelease(CRuviRIDoc& document, const CDot& point) {
             if (tool.m_pPolyline != nullptr) {
                 // While the area tool bar divides an area, the line cuts one piece off the area
                 // paths; otherwise it divides the job's curves.
-                if (m_pAreaCurve != nullptr && document.IsLiveCurve(m_pAreaCurve) &&
-                    !m_drawContext.m_remainingArea.empty()) {
+                if (m_pAreaCurve != nullptr && document.IsLiveCurve(m_pAreaCurve)) {
                     m_pAreaCurve->m_pView = &m_drawContext;
                     m_pAreaCurve->CutRegion(m_drawContext.m_remainingArea, tool.m_pPolyline);
                 } else {

@@ -304,7 +304,24 @@ TEST_F(DrawingToolsInTheWindow, TheBarsAndPanelsOpenTheirWindows) {
     Click(*tool, 1489);
     EXPECT_EQ(g_iEditMode, 12);
     EXPECT_EQ(m_document->m_pCodeTeethCurve, a);
+    // In the mode a click on another curve makes it the target; a click on the target's edge
+    // puts the tool's teeth there.
+    const CPoint onB = ToPoint(Screen(350, 290));
+    View().OnLButtonDown(kMouseLeft, onB);
+    View().OnLButtonUp(0, onB);
+    EXPECT_EQ(m_document->m_pCodeTeethCurve, b);
+    EXPECT_TRUE(b->m_bCodeTeethTarget);
+    EXPECT_FALSE(a->m_bCodeTeethTarget);
+    tool->Param().codeNum = 3;
+    const INT_PTR before = b->m_aVertices.GetSize();
+    View().OnMouseMove(0, onB);
+    ASSERT_NE(b->m_bHoverValid, 0);
+    View().OnLButtonDown(kMouseLeft, onB);
+    View().OnLButtonUp(0, onB);
+    EXPECT_EQ(b->CodeTeeth().codeNum, 3);
+    EXPECT_GT(b->m_aVertices.GetSize(), before);
     SaveScreenshot(tool->grab().toImage(), "code_teeth_tool_in_window");
+    SaveScreenshot(Grab(), "code_teeth_in_view");
     tool->close();
     EXPECT_EQ(g_iEditMode, 0);
     delete tool;
