@@ -46,8 +46,7 @@ const ControlTexts kTexts = {
     {1648, 117},  {1380, 119},  {1848, 121},  {1849, 123},  {1850, 152},  {1851, 124},  {1668, 125},
     {1852, 126},  {1661, 127},  {1201, 128},  {1672, 129},  {1029, 118},  {1847, 120},  {1669, 122},
     {2037, 1060}, {2045, 1073}, {1458, 1056}, {2034, 1057}, {1732, 1063}, {1733, 1064}, {2057, 1095},
-    {2069, 1144}, {2071, 1143}, {2085, 1213}, {2038, 1478}, {CDlgLeft3::kCurveNamesButton, 9940},
-    {CDlgLeft3::kAreaDivisionButton, 9941},
+    {2069, 1144}, {2071, 1143}, {2085, 1213}, {2038, 1478},
 };
 
 // The edition captions of m_software_version 0 to 3.
@@ -377,6 +376,9 @@ void CDlgLeft3::FitEditionFont() {
 
 void CDlgLeft3::SetTexts() {
     ApplyControlTexts(this, kTexts);
+    // The two tool window buttons carry the numbers of their captions.
+    SetDlgItemText(kCurveNamesButton, LangQ(kCurveNamesButton));
+    SetDlgItemText(kAreaDivisionButton, LangQ(kAreaDivisionButton));
     const int version = Card().m_Para.m_software_version;
     if (version >= 0 && version < 4) {
         SetDlgItemText(1779, LangQ(kEditionTexts[version]));

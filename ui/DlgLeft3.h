@@ -208,8 +208,8 @@ public:
     CDlgAreaOperation* AreaOperationWindow() const { return m_pAreaOperation; }
 
 private:
-    CDlgCurveNames* m_pCurveNames = nullptr;          // child of the panel
-    CDlgAreaOperation* m_pAreaOperation = nullptr;    // child of the panel
+    CDlgCurveNames* m_pCurveNames = nullptr;        // child of the panel
+    CDlgAreaOperation* m_pAreaOperation = nullptr;  // child of the panel
 };
 
 // The windows of other parts that the layer panel opens; their subsystems install them. Unset

@@ -19,9 +19,12 @@ struct AlignButton {
     const char* glyph;
 };
 const AlignButton kButtons[] = {
-    {2123, 9949, &CRuviRIDoc::OnAlignLeft, "left"},       {2125, 9950, &CRuviRIDoc::OnAlignRight, "right"},
-    {2122, 9951, &CRuviRIDoc::OnAlignBottom, "bottom"},   {2124, 9952, &CRuviRIDoc::OnAlignTop, "top"},
-    {2126, 9953, &CRuviRIDoc::OnAlignCentreX, "centrex"}, {2127, 9954, &CRuviRIDoc::OnAlignCentreY, "centrey"},
+    {2123, 9949, &CRuviRIDoc::OnAlignLeft, "left"},
+    {2125, 9950, &CRuviRIDoc::OnAlignRight, "right"},
+    {2122, 9951, &CRuviRIDoc::OnAlignBottom, "bottom"},
+    {2124, 9952, &CRuviRIDoc::OnAlignTop, "top"},
+    {2126, 9953, &CRuviRIDoc::OnAlignCentreX, "centrex"},
+    {2127, 9954, &CRuviRIDoc::OnAlignCentreY, "centrey"},
     {2128, 9955, &CRuviRIDoc::OnAlignCentres, "centres"},
 };
 

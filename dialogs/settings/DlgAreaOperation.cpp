@@ -27,7 +27,7 @@ struct BarButton {
     const char* glyph;
 };
 constexpr BarButton kButtons[] = {
-    {kStart, 9942, "start"}, {kUndo, 9943, "undo"},   {kConfirm, 9944, "confirm"},
+    {kStart, 9942, "start"},   {kUndo, 9943, "undo"},   {kConfirm, 9944, "confirm"},
     {kCancel, 9945, "cancel"}, {kClose, 9946, "close"}, {kCheck, 9947, "pick"},
 };
 
@@ -93,8 +93,11 @@ CDlgAreaOperation::CDlgAreaOperation(CRuviRIDoc* document, CRuviRIView* view, QW
         const QString caption = QString::fromUtf8(GetLangText(row.text).GetString());
         button->setToolTip(caption);
         button->setAccessibleName(caption);
+        // The pressed picture is darker; the check button's turns red under the mouse and while
+        // it is down.
         QIcon icon(ButtonPicture(row.glyph, QColor(20, 30, 90)));
-        icon.addPixmap(ButtonPicture(row.glyph, QColor(0, 0, 0)), QIcon::Active);
+        const QColor hover = row.id == kCheck ? QColor(200, 0, 0) : QColor(0, 0, 0);
+        icon.addPixmap(ButtonPicture(row.glyph, hover), QIcon::Active);
         icon.addPixmap(ButtonPicture(row.glyph, QColor(200, 0, 0)), QIcon::Normal, QIcon::On);
         button->setIcon(icon);
         button->setIconSize(QSize(40, 40));
@@ -179,8 +182,6 @@ void CDlgAreaOperation::OnStart() {
                     hole->BuildAreaPath();
                 state.m_remainingArea.push_back(hole->m_pathArea);
             }
-        // The curve being divided stays marked as selected, which the view draws highlighted.
-        area->m_bSelected = 1;
     }
     g_iEditMode = kAreaMode;
     doc.m_DynamicDraw.SetType(kDivisionLineTool);
@@ -237,10 +238,8 @@ void CDlgAreaOperation::OnConfirm() {
         return;
     CurveDrawContext& state = m_pView->DrawContext();
     if (!state.m_remainingArea.empty()) {
-        if (CCompoundCurve* area = LiveCurve(*m_pDocument, m_pView->m_pAreaCurve)) {
+        if (CCompoundCurve* area = LiveCurve(*m_pDocument, m_pView->m_pAreaCurve))
             area->m_bUsed = 1;
-            area->m_bSelected = 0;
-        }
         // The list grows while the rest becomes curves: walk a copy.
         const ClipperLib::Paths rest = state.m_remainingArea;
         for (const ClipperLib::Path& path : rest)
@@ -264,8 +263,6 @@ void CDlgAreaOperation::OnCancelDivision() {
     CurveDrawContext& state = m_pView->DrawContext();
     state.m_remainingArea.clear();
     state.m_cutRegions.clear();
-    if (CCompoundCurve* area = LiveCurve(*m_pDocument, m_pView->m_pAreaCurve))
-        area->m_bSelected = 0;
     m_pView->m_pAreaCurve = nullptr;
     for (INT_PTR i = 0; i < m_pDocument->m_arrCurves.GetSize(); ++i)
         if (CCompoundCurve* curve = m_pDocument->m_arrCurves[i])

@@ -115,7 +115,8 @@ protected:
         return pieces;
     }
     CDlgAreaOperation& OpenAreaBar() {
-        QPushButton* button = m_panel->findChild<QPushButton*>(QString::number(CDlgLeft3::kAreaDivisionButton));
+        QPushButton* button =
+            m_panel->findChild<QPushButton*>(QString::number(CDlgLeft3::kAreaDivisionButton));
         EXPECT_NE(button, nullptr);
         button->click();
         CDlgAreaOperation* bar = m_panel->AreaOperationWindow();
@@ -175,9 +176,14 @@ TEST_F(DrawingToolsInTheWindow, TwoStepsAndConfirmReplaceTheAreaByItsPiecesOfCla
     DrawLoop({{320, 240}, {360, 240}, {360, 360}, {320, 360}});
     ASSERT_EQ(LivePieces().size(), 2u);
     EXPECT_EQ(View().DrawContext().m_cutRegions.size(), 2u);
-    QTest::qWait(50);
-    View().update();
-    QTest::qWait(50);
+    // The bar over the view with the two pieces cut off.
+    {
+        QImage picture = Grab();
+        QPainter painter(&picture);
+        painter.drawImage(View().mapFromGlobal(bar.geometry().topLeft()), bar.grab().toImage());
+        painter.end();
+        SaveScreenshot(picture, "area_division_bar_over_view");
+    }
 
     Click(bar, 2015);
     const std::vector<CCompoundCurve*> pieces = LivePieces();
