@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -454,8 +455,13 @@ void CDlgLeft3::ShowCurveNames() {
         m_pCurveNames->SetDocument(m_pDocument);
         m_pCurveNames->FillNames();
     }
-    // Over the pane that holds the panel.
-    const QWidget* pane = parentWidget() != nullptr ? parentWidget() : this;
+    // Over the pane of the main window that holds the panel (the panel itself may be scrolled).
+    const QWidget* pane = this;
+    for (const QWidget* up = parentWidget(); up != nullptr; up = up->parentWidget())
+        if (qobject_cast<const QDockWidget*>(up) != nullptr) {
+            pane = up;
+            break;
+        }
     m_pCurveNames->ShowOver(QRect(pane->mapToGlobal(QPoint(0, 0)), pane->size()));
 }
 

@@ -232,14 +232,23 @@ TEST_F(DrawingToolWindows, TheOpenerMakesOneWindowAtTheRightEdgeAndTheViewReadsI
 // --- Alignment panel -----------------------------------------------------------------------------
 
 TEST_F(DrawingToolWindows, TheEdgeButtonsAlignToTheFirstCurveAndOneUndoPutsAllBack) {
+    // Which extent of both curves agrees afterwards (0 lefts, 1 rights, 2 bottoms, 3 tops) for
+    // each button and each origin corner of the machine.
+    enum { Lefts, Rights, Bottoms, Tops };
     struct Case {
+        int corner;
         int button;
-        // Which extent of both curves must agree afterwards: 0 min x, 1 max x, 2 min y, 3 max y.
         int edge;
     };
-    const Case cases[] = {{2123, 0}, {2125, 1}, {2122, 2}, {2124, 3}};
+    const Case cases[] = {
+        {0, 2123, Lefts},   {0, 2125, Rights},  {0, 2122, Bottoms}, {0, 2124, Tops},
+        {1, 2123, Tops},    {1, 2125, Bottoms}, {1, 2122, Lefts},   {1, 2124, Rights},
+        {2, 2123, Rights},  {2, 2125, Lefts},   {2, 2122, Tops},    {2, 2124, Bottoms},
+        {3, 2123, Bottoms}, {3, 2125, Tops},    {3, 2122, Rights},  {3, 2124, Lefts},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.button);
+        SCOPED_TRACE(testing::Message() << "corner " << c.corner << " button " << c.button);
+        card.m_Para.m_bOriginPosition = c.corner;
         m_doc.DeleteContents();
         m_doc.m_arrSelKind.RemoveAll();
         m_doc.m_arrSelIndex.RemoveAll();

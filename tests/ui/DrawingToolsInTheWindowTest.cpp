@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
@@ -251,6 +252,12 @@ TEST_F(DrawingToolsInTheWindow, TheCurveNameListHidesTheCurvesOfAName) {
     CDlgCurveNames* names = m_panel->CurveNamesWindow();
     ASSERT_NE(names, nullptr);
     EXPECT_TRUE(names->isVisible());
+    // Over the pane that shows the panel, 18 pixels shorter.
+    QWidget* pane = m_panel->parentWidget();
+    while (pane != nullptr && qobject_cast<QDockWidget*>(pane) == nullptr)
+        pane = pane->parentWidget();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(names->geometry(), QRect(pane->mapToGlobal(QPoint(0, 0)), pane->size()).adjusted(0, 0, 0, -18));
     ASSERT_EQ(names->List()->GetItemCount(), 2);
     names->List()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
     EXPECT_EQ(a->m_bHidden, 1);
