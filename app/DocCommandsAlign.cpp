@@ -1,6 +1,6 @@
 // Placement of the selected compound curves as a block: the alignment commands and their seven
 // operations, the mirror of the selection about its common centre, the grade letter of the
-// selected pieces, and the move of the loaded G-code path to a point.
+// selected pieces, the move of the loaded G-code path to a point, and the size-mark teeth target.
 #include <algorithm>
 
 #include "app/DocCommands.h"
@@ -131,6 +131,20 @@ void CRuviRIDoc::OnAlignCentreY() {
 }
 void CRuviRIDoc::OnAlignCentres() {
     CenterBoth();
+}
+
+// --- Size-mark teeth target ---------------------------------------------------------------------
+
+void CRuviRIDoc::SetCodeTeethTarget(CCompoundCurve* curve) {
+    // The old pointer may name a curve deleted meanwhile: it is only touched while it is listed.
+    if (m_pCodeTeethCurve != nullptr && IsLiveCurve(m_pCodeTeethCurve))
+        m_pCodeTeethCurve->m_bCodeTeethTarget = false;
+    m_pCodeTeethCurve = nullptr;
+    if (curve == nullptr || !IsLiveCurve(curve))
+        return;
+    curve->m_bHoverValid = 0;
+    curve->m_bCodeTeethTarget = true;
+    m_pCodeTeethCurve = curve;
 }
 
 // --- Mirror ----------------------------------------------------------------------------------

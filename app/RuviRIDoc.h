@@ -885,6 +885,10 @@ public:
     int m_nCurrentSealPart = 0;
     // The curve the size-mark teeth go on (its m_bCodeTeethTarget set), or null.
     CCompoundCurve* m_pCodeTeethCurve = nullptr;
+    // Makes the curve the size-mark target (hit flag cleared, target flag set); the previous
+    // target, when still a curve of the job, loses its flag. Null, or a curve that is not the
+    // job's, leaves no target.
+    void SetCodeTeethTarget(CCompoundCurve* curve);
     CString m_strDxfExportPath;
     std::unique_ptr<CDocTraceLink> m_pTraceLink;
     // The drawing conversion and the DXF export workers.

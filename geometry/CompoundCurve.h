@@ -118,6 +118,8 @@ public:
     unsigned char m_bMark = 0;
     // The curve the size-mark teeth tool works on (the document's m_pCodeTeethCurve); not stored.
     bool m_bCodeTeethTarget = false;
+    // A piece of the area division that is still running: Confirm keeps it, Cancel deletes it.
+    char m_bTemporary = 0;
     // The infill tool path made for the curve (owned blocks), whether it was made and is shown,
     // and the value it was made with.
     std::vector<PointSegment*> m_vecInfillPaths;

@@ -235,7 +235,8 @@ void CCompoundCurve::DrawMarksAndTexts(double red, double green, double blue) {
 }
 
 void CCompoundCurve::Draw(int renderMode) {
-    if (m_bUsed != 0 || m_pView == nullptr || m_bReady == 0) {
+    // A curve hidden by name (the curve-name list) is neither drawn nor picked.
+    if (m_bUsed != 0 || m_bHidden != 0 || m_pView == nullptr || m_bReady == 0) {
         return;
     }
     const CurveSettings settings = ReadCurveSettings();
@@ -390,7 +391,7 @@ unsigned int CCompoundCurve::FillSignature() const {
 }
 
 void CCompoundCurve::DrawFilled(int) {
-    if (m_bUsed != 0 || m_pView == nullptr || m_bReady == 0) {
+    if (m_bUsed != 0 || m_bHidden != 0 || m_pView == nullptr || m_bReady == 0) {
         return;
     }
     glColor3d(0.6, 0.6, 0.4);

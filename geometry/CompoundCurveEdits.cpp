@@ -249,6 +249,7 @@ int CCompoundCurve::CutRegion(const ClipperLib::Paths& area, CPolyline* outline)
                     m_pDoc->AddCompoundCurve(std::move(lines), -1, 0.0, false, 0.0)) {
                 regionCurve->m_bRegion = 1;
                 regionCurve->m_iRegion = 0;
+                regionCurve->m_bTemporary = 1;
             }
         }
         if (m_pView != nullptr) {

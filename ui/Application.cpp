@@ -21,7 +21,10 @@
 #include "dialogs/DlgTransfer.h"
 #include "dialogs/FileOptMsgbox.h"
 #include "dialogs/WindowOpener.h"
+#include "dialogs/settings/AllignPanel.h"
 #include "dialogs/settings/DialogUserParameter.h"
+#include "dialogs/settings/DlgBarcodeSetting.h"
+#include "dialogs/settings/DlgCodeTeeth.h"
 #include "dialogs/settings/DlgDuiDaoWindow.h"
 #include "dialogs/settings/DlgHeightMap.h"
 #include "dialogs/settings/DlgNewSystemParameter.h"
@@ -130,6 +133,21 @@ void InstallEdgeDetectionDialog() {
     InstallEdgeDetectionPrompts();
 }
 
+// The small drawing tool windows: the size-mark teeth tool of the document's command, the align
+// panel of the tool-button bar (11098) and the barcode settings of the file tree panel (1489).
+void InstallDrawingToolWindows() {
+    SetCodeTeethToolWindow(&ShowCodeTeethToolWindow);
+    CDlgLeftControl::WindowHooks().createAlignPanel = [](CDlgLeftControl& bar) -> QWidget* {
+        return new CAllignPanel(&bar);
+    };
+    FileTreeWindows windows = GetFileTreeWindows();
+    windows.runBarcodeSettings = [](QWidget* parent) {
+        CDlgBarcodeSetting dialog(parent);
+        dialog.DoModal();
+    };
+    SetFileTreeWindows(std::move(windows));
+}
+
 void InitApplicationProcess(QApplication& app) {
     std::setlocale(LC_NUMERIC, "C");
     app.setApplicationName("RuviRI");
@@ -222,6 +240,7 @@ void InitApplicationProcess(QApplication& app) {
     InstallLayerPathWindow();
     InstallPathBar();
     InstallSealPartDialogs();
+    InstallDrawingToolWindows();
     // The machine view covers the main view's client area, given in the view's coordinates.
     SetMachineViewWindow([](QWidget* parent, const CRect& viewArea) {
         QPoint origin(viewArea.left, viewArea.top);

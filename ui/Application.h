@@ -32,6 +32,10 @@ void InstallEdgeDetectionDialog();
 // The tool-button bar makes the path bar, hidden, which its button 1694 shows and hides.
 void InstallPathBar();
 
+// The size-mark teeth tool window of the window opener, the tool-button bar's align panel
+// (11098) and the file tree panel's barcode settings (1489).
+void InstallDrawingToolWindows();
+
 // The machine's parameter set lives in the motion card object. The shell creates that object,
 // loads the parameter file of the program folder into it and points the layers below at its
 // live record (the curve settings, the arc slow-down, the view controls, the language setting);

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,6 +20,8 @@
 #include "controls/ImageButton.h"
 #include "controls/Resources.h"
 #include "controls/listCtrl/ImpDataColorListCtrl.h"
+#include "dialogs/settings/DlgAreaOperation.h"
+#include "dialogs/settings/DlgCurveNames.h"
 #include "dialogs/settings/DlgRealDepthCompensate.h"
 #include "dialogs/settings/DlgToolSelection.h"
 #include "machine/NewMotionCard.h"
@@ -159,6 +162,8 @@ void CDlgLeft3::CreateControls() {
     AddButton(1908, "", {250, 450, 45, 14})->hide();
     AddButton(2031, "Current curve", {200, 466, 90, 14})->hide();
     AddButton(2087, "ON/OFF", {200, 466, 90, 14})->hide();
+    AddButton(kCurveNamesButton, "Curve names", {10, 466, 90, 14});
+    AddButton(kAreaDivisionButton, "Area division", {104, 466, 90, 14});
     EnableItem(2031, false);
     EnableItem(2087, false);
     AddStatic(1779, "", {8, 486, 287, 44});
@@ -213,6 +218,9 @@ void CDlgLeft3::CreateControls() {
     connect(Item<QPushButton>(2034), &QPushButton::clicked, this, &CDlgLeft3::OnSpeedSettingClicked);
     connect(Item<QPushButton>(1561), &QPushButton::clicked, this, &CDlgLeft3::OnSpindleOnOff);
     connect(Item<QPushButton>(1490), &QPushButton::clicked, this, &CDlgLeft3::AssignPunchCurves);
+    connect(Item<QPushButton>(kCurveNamesButton), &QPushButton::clicked, this, &CDlgLeft3::ShowCurveNames);
+    connect(Item<QPushButton>(kAreaDivisionButton), &QPushButton::clicked, this,
+            &CDlgLeft3::ShowAreaOperation);
     // Edits take effect when they lose the focus; Enter never closes or presses anything.
     for (QLineEdit* edit : findChildren<QLineEdit*>())
         edit->installEventFilter(this);
@@ -369,6 +377,9 @@ void CDlgLeft3::FitEditionFont() {
 
 void CDlgLeft3::SetTexts() {
     ApplyControlTexts(this, kTexts);
+    // The two tool window buttons carry the numbers of their captions.
+    SetDlgItemText(kCurveNamesButton, LangQ(kCurveNamesButton));
+    SetDlgItemText(kAreaDivisionButton, LangQ(kAreaDivisionButton));
     const int version = Card().m_Para.m_software_version;
     if (version >= 0 && version < 4) {
         SetDlgItemText(1779, LangQ(kEditionTexts[version]));
@@ -435,6 +446,32 @@ void CDlgLeft3::RefreshHeadColours() {
     FillHeadList();
     for (int head = 0; head < 4; ++head)
         StoreHeadValue(head, 2);
+}
+
+void CDlgLeft3::ShowCurveNames() {
+    if (m_pCurveNames == nullptr) {
+        m_pCurveNames = new CDlgCurveNames(m_pDocument, this);
+    } else {
+        m_pCurveNames->SetDocument(m_pDocument);
+        m_pCurveNames->FillNames();
+    }
+    // Over the pane of the main window that holds the panel (the panel itself may be scrolled).
+    const QWidget* pane = this;
+    for (const QWidget* up = parentWidget(); up != nullptr; up = up->parentWidget())
+        if (qobject_cast<const QDockWidget*>(up) != nullptr) {
+            pane = up;
+            break;
+        }
+    m_pCurveNames->ShowOver(QRect(pane->mapToGlobal(QPoint(0, 0)), pane->size()));
+}
+
+void CDlgLeft3::ShowAreaOperation() {
+    CRuviRIView* view = ActiveView();
+    if (m_pDocument == nullptr || view == nullptr)
+        return;
+    if (m_pAreaOperation == nullptr)
+        m_pAreaOperation = new CDlgAreaOperation(m_pDocument, view, this);
+    m_pAreaOperation->ShowOverView();
 }
 
 CRuviRIView* CDlgLeft3::ActiveView() const {

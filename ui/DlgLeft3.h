@@ -15,6 +15,8 @@
 #include "ui/LeftPanel.h"
 
 class CBitSlider;
+class CDlgAreaOperation;
+class CDlgCurveNames;
 class CImageTrace;
 class CNewMotionCard;
 class CRuviRIDoc;
@@ -194,6 +196,20 @@ private:
     std::atomic<int> m_nCurrentCount{0};
     bool m_bFilling = false;
     std::function<int()> m_fnSecondToolState;
+
+public:
+    // The buttons that open the curve-name list and the area division tool bar (captioned with
+    // their language texts, whose numbers they carry); both windows are made once and kept.
+    static constexpr int kCurveNamesButton = 9940;
+    static constexpr int kAreaDivisionButton = 9941;
+    void ShowCurveNames();
+    void ShowAreaOperation();
+    CDlgCurveNames* CurveNamesWindow() const { return m_pCurveNames; }
+    CDlgAreaOperation* AreaOperationWindow() const { return m_pAreaOperation; }
+
+private:
+    CDlgCurveNames* m_pCurveNames = nullptr;        // child of the panel
+    CDlgAreaOperation* m_pAreaOperation = nullptr;  // child of the panel
 };
 
 // The windows of other parts that the layer panel opens; their subsystems install them. Unset

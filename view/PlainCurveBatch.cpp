@@ -35,6 +35,9 @@ bool PlainColour(const CCompoundCurve& curve, const CurveDrawContext& view, cons
                  Rgb& colour) {
     if (curve.m_bUsed != 0 || curve.m_bReady == 0 || curve.m_vecDrawCoords.size() < 6)
         return false;
+    // Hidden curves go to Draw, which leaves them out.
+    if (curve.m_bHidden != 0)
+        return false;
     if (curve.m_pParent != nullptr && settings.m_bOnlyShowOutContour != 0)
         return false;
     if (settings.m_bShowCurveName != 0 || view.m_bColorByLayer != 0)

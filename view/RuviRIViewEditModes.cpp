@@ -131,6 +131,16 @@ void CheckRotateStep(QMenu& menu, double step) {
     }
 }
 
+// The curve the code teeth go on: the size-mark target while it is still a curve of the job,
+// else the edited curve.
+CCompoundCurve* CodeTeethCurve(CRuviRIDoc* document) {
+    if (document == nullptr)
+        return nullptr;
+    if (document->m_pCodeTeethCurve != nullptr && document->IsLiveCurve(document->m_pCodeTeethCurve))
+        return document->m_pCodeTeethCurve;
+    return document->m_pEditCurve;
+}
+
 }  // namespace
 
 ViewTextDialogFactory& ViewTextDialogHook() {
@@ -444,7 +454,7 @@ bool CRuviRIView::EditModeMove(unsigned flags, const CDot& point) {
             break;
         case kCodeTeethMode:
             if ((flags & kMouseLeft) == 0 && m_bWheelIdle && m_iViewMode != 3 && document != nullptr) {
-                CCompoundCurve* curve = document->m_pEditCurve;
+                CCompoundCurve* curve = CodeTeethCurve(document);
                 if (curve != nullptr && curve->m_bCurveSelected != 0) {
                     CDot found;
                     if (curve->HoverPick(&point, 20.0 / m_fZoom, &found, false))
@@ -597,7 +607,7 @@ void CRuviRIView::EditModeRelease(CPoint point, const CDot& world) {
                 AreaToolRelease(*document, world);
             break;
         case kCodeTeethMode: {
-            CCompoundCurve* curve = document != nullptr ? document->m_pEditCurve : nullptr;
+            CCompoundCurve* curve = CodeTeethCurve(document);
             if (curve != nullptr && curve->m_bHoverValid != 0) {
                 CodeTeethPick pick;
                 pick.segmentIndex = curve->m_iHoverIndex;
@@ -666,7 +676,14 @@ void CRuviRIView::AreaToolRelease(CRuviRIDoc& document, const CDot& point) {
             break;
         case 7:
             if (tool.m_pPolyline != nullptr) {
-                DivideByDrawnLine(document, *tool.m_pPolyline);
+                // While the area tool bar divides an area, the line cuts one piece off the area
+                // paths; otherwise it divides the job's curves.
+                if (m_pAreaCurve != nullptr && document.IsLiveCurve(m_pAreaCurve)) {
+                    m_pAreaCurve->m_pView = &m_drawContext;
+                    m_pAreaCurve->CutRegion(m_drawContext.m_remainingArea, tool.m_pPolyline);
+                } else {
+                    DivideByDrawnLine(document, *tool.m_pPolyline);
+                }
                 tool.Clear();
                 tool.Reset();
                 g_iEditMode = 0;

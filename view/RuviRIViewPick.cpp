@@ -271,6 +271,10 @@ void CRuviRIView::ProcessPickHits(int hits, const GLuint* buffer) {
         }
     }
     RebuildMovingSet();
+    // In the size-mark mode the first selected compound curve becomes the teeth's target.
+    if (g_iEditMode == 12 && document->m_arrSelKind.GetSize() > 0 && document->m_arrSelKind[0] == 6)
+        if (CCompoundCurve* curve = CurveOf(*document, document->m_arrSelIndex[0]))
+            document->SetCodeTeethTarget(curve);
     if (g_iEditMode == 10) {
         if (document->m_pEditCurve != nullptr)
             document->m_pEditCurve->m_bVertexEdit = 0;

@@ -22,10 +22,16 @@
 #include "dialogs/DlgExtendLength.h"
 #include "dialogs/DlgSealAddBridgeInfo.h"
 #include "dialogs/FileOptMsgbox.h"
+#include "dialogs/settings/AllignPanel.h"
 #include "dialogs/settings/DialogUserParameter.h"
 #include "dialogs/settings/DiglogToolClrSetting.h"
 #include "dialogs/settings/Dlg4Test.h"
 #include "dialogs/settings/DlgAHomeOffsetSetting.h"
+#include "dialogs/settings/DlgAreaOperation.h"
+#include "dialogs/settings/DlgBarcodeSetting.h"
+#include "dialogs/settings/DlgCodeTeeth.h"
+#include "dialogs/settings/DlgCodeTeethSetting.h"
+#include "dialogs/settings/DlgCurveNames.h"
 #include "dialogs/settings/DlgCutterParameter.h"
 #include "dialogs/settings/DlgDualbeamParameter.h"
 #include "dialogs/settings/DlgDuiDaoWindow.h"
@@ -262,6 +268,16 @@ std::vector<DialogCase> Dialogs() {
          [] {
              CNewMotionCard card;
              CDlgHuaxianSetting(nullptr, &card).DoModal();
+         }},
+        {"code_teeth_tool", [] { CDlgCodeTeeth(nullptr).DoModal(); }},
+        {"code_teeth_shape", [] { CDlgCodeTeethSetting().DoModal(); }},
+        {"area_division_bar", [] { CDlgAreaOperation(nullptr, nullptr).exec(); }},
+        {"align_panel", [] { CAllignPanel().exec(); }},
+        {"curve_names", [] { CDlgCurveNames(nullptr).exec(); }},
+        {"barcode_settings",
+         [] {
+             CNewMotionCard card;
+             CDlgBarcodeSetting(nullptr, &card).DoModal();
          }},
     };
 }

@@ -171,6 +171,8 @@ TEST_F(CurveEdits, CutRegionAddsTheOverlapAndKeepsTheRest) {
     const CCompoundCurve& piece = *doc.added[0];
     EXPECT_EQ(piece.m_bRegion, 1);
     EXPECT_EQ(piece.m_iRegion, 0);
+    // A piece of a running division, until the division is confirmed or cancelled.
+    EXPECT_EQ(piece.m_bTemporary, 1);
     EXPECT_EQ(piece.m_bClosed, 1);
     EXPECT_EQ(piece.m_nLayer, -1);        // no cutter
     EXPECT_EQ(doc.addedOffsets[0], 0.0);  // no offset
