@@ -676,9 +676,11 @@ void CRuviRIView::AreaToolRelease(CRuviRIDoc& document, const CDot& point) {
             break;
         case 7:
             if (tool.m_pPolyline != nullptr) {
-                // While the area tool bar divides an area, the line cuts one piece off the area
-                // paths; otherwise it divides the job's curves.
-                if (m_pAreaCurve != nullptr && document.IsLiveCurve(m_pAreaCurve)) {
+                // While the area tool bar divides an area (its area paths are filled at its
+                // start), the line cuts one piece off the area paths; otherwise it divides the
+                // area curve, the selection or the job's curves.
+                if (m_pAreaCurve != nullptr && !m_drawContext.m_remainingArea.empty() &&
+                    document.IsLiveCurve(m_pAreaCurve)) {
                     m_pAreaCurve->m_pView = &m_drawContext;
                     m_pAreaCurve->CutRegion(m_drawContext.m_remainingArea, tool.m_pPolyline);
                 } else {
