@@ -26,6 +26,7 @@
 #include "ui/DlgBottomCtrlPannel.h"
 #include "view/StaticGL.h"
 #include "vision/calibration/CameraCalidGrid.h"
+#include "vision/calibration/TopCameraHooks.h"
 #include "vision/calibration/ZoneCalibration.h"
 #include "vision/topcamera/DlgTopCamera.h"
 
@@ -38,8 +39,7 @@ using ruviri::camsim::Scene;
 using ruviri::camsim::Simulation;
 
 constexpr int kTextHomingDone = 1206;
-constexpr int kTextRunning = 3175;
-constexpr int kTextFinished = 3177;
+constexpr int kTextJobFinished = 654;
 
 // The printed marks (table mm), 10 mm circles.
 const cv::Point2d kMarks[4] = {{850, 500}, {1150, 480}, {1170, 720}, {830, 700}};
@@ -186,6 +186,16 @@ TEST_F(VisionCutInTheWindow, TheStartLocatesTheMarksAndCutsTheJobOnThem) {
     bool templateMade = false;
     bool cutStarted = false;
     bool runStarted = false;
+    // The start command reaches the strip with the marks located.
+    int flagAtStartCommand = -1;
+    TopCameraHooks& hooks = GetTopCameraHooks();
+    const std::function<void(unsigned)> toStrip = hooks.sendBottomPanelCommand;
+    hooks.sendBottomPanelCommand = [&](unsigned command) {
+        if (command == 1545)
+            flagAtStartCommand = card.m_bTopCameraLocated;
+        toStrip(command);
+    };
+    std::string why;
     long long buttonToStartMs = -1;
     QTimer::singleShot(200, [&] {
         CDlgTopCamera* dialog = OpenDialog();
@@ -197,11 +207,18 @@ TEST_F(VisionCutInTheWindow, TheStartLocatesTheMarksAndCutsTheJobOnThem) {
             return;
         }
         const auto pressed = std::chrono::steady_clock::now();
-        QTest::mouseClick(dialog->findChild<QPushButton*>("1936"), Qt::LeftButton);
+        QPushButton* start = dialog->findChild<QPushButton*>("1936");
+        if (start == nullptr || !start->isEnabled()) {
+            why = "the start-cutting button is greyed";
+            dialog->reject();
+            return;
+        }
+        start->click();
         cutStarted =
-            QTest::qWaitFor([&] { return card.m_bTopCameraLocated == 1 || !dialog->IsVisionCutRunning(); },
-                            30000) &&
-            card.m_bTopCameraLocated == 1;
+            QTest::qWaitFor([&] { return !dialog->IsVisionCutRunning(); }, 30000) && flagAtStartCommand == 1;
+        why = "camera open " + std::to_string(dialog->m_bCameraOpen) + ", contours " +
+              std::to_string(dialog->m_staticPicture->m_shapes.size()) + ", marks " +
+              std::to_string(Document().m_vecMarkPoints.size());
         buttonToStartMs =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pressed)
                 .count();
@@ -211,7 +228,8 @@ TEST_F(VisionCutInTheWindow, TheStartLocatesTheMarksAndCutsTheJobOnThem) {
     });
     Click(1545);
     ASSERT_TRUE(templateMade) << "the dialog opened and made the template";
-    ASSERT_TRUE(cutStarted) << (Messages().empty() ? "" : Messages().back());
+    hooks.sendBottomPanelCommand = toStrip;
+    ASSERT_TRUE(cutStarted) << why << " " << (Messages().empty() ? "" : Messages().back());
     EXPECT_TRUE(runStarted) << "the start command started the run";
     std::printf("button to start command: %lld ms\n", buttonToStartMs);
     CRuviRIDoc& doc = Document();
@@ -223,13 +241,16 @@ TEST_F(VisionCutInTheWindow, TheStartLocatesTheMarksAndCutsTheJobOnThem) {
                 ++near;
         EXPECT_EQ(near, 1) << mark.x << "," << mark.y;
     }
-    EXPECT_TRUE(WaitForStrip(kTextFinished, 60000)) << Strip().StatusText().toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !card.HasCuttingThread(1); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !card.HasCuttingThread(1); }, 60000));
+    QTest::qWait(100);
     EXPECT_EQ(card.m_bTopCameraLocated, 0) << "the end of the run clears the flag";
     {
         std::ifstream log(ruviri::LogFilePath());
         const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-        EXPECT_NE(text.find("top camera: the job is placed on the located marks"), std::string::npos);
+        const std::size_t placed = text.find("top camera: the job is placed on the located marks");
+        ASSERT_NE(placed, std::string::npos);
+        EXPECT_NE(text.find(GetLangText(kTextJobFinished).GetString(), placed), std::string::npos)
+            << "the run ends after the placement";
     }
     // The job went back to its drawing.
     for (std::size_t i = 0; i < m_drawn.size(); ++i) {
