@@ -386,3 +386,23 @@ TEST(VisionCutTest, LineContoursOfBadInput) {
     const auto lines = ExtractLineContours(small, LinePara(many.c_str()));
     EXPECT_FALSE(lines.empty());
 }
+
+TEST(VisionCutTest, FiveHundredFoundMarksForFourIsAMismatch) {
+    fs::remove_all(DefaultFolder());
+    CShapeTemplate maker;
+    MakeMarkTemplate(maker);
+    // A sheet of 25 x 20 printed marks.
+    cv::Mat sheet(1050, 1300, CV_8UC3, cv::Scalar(200, 200, 200));
+    for (int c = 0; c < 25; ++c)
+        for (int r = 0; r < 20; ++r)
+            cv::circle(sheet, cv::Point(50 + 50 * c, 50 + 50 * r), 20, cv::Scalar(30, 30, 30), cv::FILLED,
+                       cv::LINE_AA);
+    PictureRecognitionParameters para = SearchDefault();
+    para.m_iTemplate_End_angle = 0;
+    CShapeTemplate search;
+    const MarkLocation result = LocateMarks(sheet, para, search, PictureGrid(), 4);
+    EXPECT_EQ(result.status, MarkLocation::Status::CountMismatch);
+    EXPECT_EQ(result.found, 500);
+    EXPECT_EQ(result.contours.size(), 500u);
+    EXPECT_TRUE(result.machine.empty());
+}
