@@ -22,6 +22,7 @@
 #include "view/StaticGL.h"
 #include "vision/calibration/TopCameraHooks.h"
 #include "vision/calibration/ZoneCalibration.h"
+#include "vision/recognition/dialogs/RecognitionParaDialogs.h"
 #include "vision/topcamera/DlgTopCamera.h"
 #include "vision/topcamera/VisionCut.h"
 
@@ -428,9 +429,26 @@ TEST_F(DlgTopCameraCutTest, ApplyOfTheSettingsDialogsInEveryMode) {
     dialog.OnApplyExtraction();
     EXPECT_EQ(boxes, std::vector<std::string>{"Success"});
     EXPECT_FALSE(dialog.m_staticPicture->m_shapes.empty());
+    // The skeleton settings dialog's preview button is the apply: it stores its fields and the
+    // lines of its angle list are shown.
+    dialog.m_matImage = Bars();
+    SetLineValues(dialog.m_recogPara, "0;90");
+    dialog.m_iMode = 2;
+    dialog.UpdateData(false);
+    dialog.OnSkeletonSettings();
+    ASSERT_NE(dialog.m_pDlgSkeletonPara, nullptr);
+    QPushButton* preview = nullptr;
+    for (QPushButton* button : dialog.m_pDlgSkeletonPara->findChildren<QPushButton*>())
+        if (button->text() == QString::fromUtf8(GetLangText(392).GetString()))
+            preview = button;
+    ASSERT_NE(preview, nullptr);
+    dialog.m_staticPicture->ClearShapes();
+    boxes.clear();
+    preview->click();
+    EXPECT_EQ(boxes, std::vector<std::string>{"Success"});
+    EXPECT_GE(dialog.m_staticPicture->m_shapes.size(), 3u);
     // An empty picture shows nothing in every mode.
     dialog.m_matImage = cv::Mat();
-    SetLineValues(dialog.m_recogPara, "0;90");
     for (int mode : {0, 1, 2}) {
         dialog.m_iMode = mode;
         dialog.UpdateData(false);
