@@ -5,10 +5,12 @@
 #include <complex>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <unordered_set>
 
 #include "base/LangTable.h"
 #include "base/Log.h"
+#include "base/SemaphoreLock.h"
 #include "geometry/CompoundCurve.h"
 #include "geometry/CurveGroup.h"
 #include "geometry/PointSegment.h"
@@ -161,6 +163,12 @@ void ForEachCurvePoint(CCompoundCurve& curve, Action action) {
                 action(*dot);
 }
 
+// The view and the projection display read the vertices under the document's curve-list lock.
+void LockCurves(CCardDocument* doc, std::optional<CSemaphoreLock>& lock) {
+    if (CSemaphore* curveLists = doc != nullptr ? doc->GetCurveListLock() : nullptr)
+        lock.emplace(curveLists);
+}
+
 void RefreshCurve(CCompoundCurve& curve) {
     curve.GetBoundingRect(true);
     curve.UpdateDirectionMarks();
@@ -224,6 +232,8 @@ bool CNewMotionCard::PlaceJobOnLocatedMarks() {
         if (transform->MapPoint(dot))
             dot.m_dZ = z;
     };
+    std::optional<CSemaphoreLock> lock;
+    LockCurves(m_pDoc, lock);
     for (int i = 0; i < group->GetCount(); ++i) {
         CCompoundCurve* curve = group->GetAt(i);
         if (curve == nullptr)
@@ -260,6 +270,8 @@ void CNewMotionCard::RestoreJobFromLocatedMarks() {
     m_pPlacedGroup = nullptr;
     if (group == nullptr)
         return;
+    std::optional<CSemaphoreLock> lock;
+    LockCurves(m_pDoc, lock);
     for (int i = 0; i < group->GetCount(); ++i) {
         CCompoundCurve* curve = group->GetAt(i);
         if (curve == nullptr)
