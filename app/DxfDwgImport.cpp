@@ -699,6 +699,10 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
                 curve->m_nLayer = 3;
             }
         }
+        // The curves on the mark head are the marks the top camera looks for.
+        if (curve->m_nLayer == 3) {
+            curve->m_bMark = 1;
+        }
     }
     for (CCompoundCurve* curve : fresh) {
         curve->ApplyDirectionRule();

@@ -35,3 +35,22 @@ void CRuviRIDoc::SetMarkPoints(const std::vector<CPoint3D>& points) {
     for (const CPoint3D& point : points)
         m_vecMarkPoints.emplace_back(point.m_dX, point.m_dY, 0.0);
 }
+
+namespace {
+
+std::vector<CPoint3D> PointsOf(const std::vector<CDot>& dots) {
+    std::vector<CPoint3D> points;
+    for (const CDot& dot : dots)
+        points.emplace_back(dot.m_dX, dot.m_dY, 0.0);
+    return points;
+}
+
+}  // namespace
+
+std::vector<CPoint3D> CRuviRIDoc::GetMarkPoints() {
+    return PointsOf(m_vecMarkPoints);
+}
+
+std::vector<CPoint3D> CRuviRIDoc::GetLocatedMarks() {
+    return PointsOf(m_vecLocatedMarks);
+}

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "app/ImportGroupChooser.h"
 #include "app/RuviRIDoc.h"
@@ -144,9 +145,14 @@ bool CRuviRIDoc::LoadPlotterFile(const CString& path, bool keepOrder,
     // Each entry: the polyline and the cutter its curve is made for.
     std::vector<std::pair<const std::vector<std::pair<double, double>>*, int>> chosen;
     std::vector<ImportGroup> groups;
+    // The polylines the file marks as marks: their curves are the marks the top camera looks for.
+    std::set<const std::vector<std::pair<double, double>>*> markPolylines;
     if (keepOrder) {
         for (const ParsedPolyline& p : polylines) {
             chosen.emplace_back(&p.points, -1);
+            if (p.mark) {
+                markPolylines.insert(&p.points);
+            }
         }
     } else {
         ImportGroup mark;
@@ -196,6 +202,9 @@ bool CRuviRIDoc::LoadPlotterFile(const CString& path, bool keepOrder,
             }
             for (const auto& points : group.m_polylines) {
                 chosen.emplace_back(&points, group.m_nHead);
+                if (group.m_nKind == 3) {
+                    markPolylines.insert(&points);
+                }
             }
         }
     }
@@ -220,6 +229,7 @@ bool CRuviRIDoc::LoadPlotterFile(const CString& path, bool keepOrder,
     std::vector<CCompoundCurve*> collected;
     for (const auto& [points, head] : chosen) {
         if (CCompoundCurve* curve = EnterBuiltCurve(BuildPointCurve(*points), head)) {
+            curve->m_bMark = markPolylines.count(points) != 0 ? 1 : 0;
             collected.push_back(curve);
         }
     }

@@ -352,6 +352,8 @@ public:
     void WriteJobSnapshot() override;
     void AppendManualOrderToPage() override;
     void SetMarkPoints(const std::vector<CPoint3D>& points) override;
+    std::vector<CPoint3D> GetMarkPoints() override;
+    std::vector<CPoint3D> GetLocatedMarks() override;
     // The manual-order list of edit mode 8 (not owning: its curves stay in the job) and the
     // centres of the mark curves that the top-camera location looks for, mm.
     CCurveList m_listManualOrder;

@@ -43,8 +43,9 @@ public:
                 ShowAndLogRunError(kTextBlocked);
             else if (m_p.m_bEnableReverseCaptureFun)
                 ShowAndLogRunError(kTextRegistrationFailed);
-            else
+            else if (m_card.PlaceJobOnLocatedMarks())
                 Body();
+            m_card.RestoreJobFromLocatedMarks();
         }
         End();
     }

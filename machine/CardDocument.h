@@ -105,6 +105,10 @@ public:
     virtual void AppendManualOrderToPage() {}
     // Replaces the mark-point list of the top-camera location by the points (mm).
     virtual void SetMarkPoints(const std::vector<CPoint3D>& /*points*/) {}
+    // The mark-point list, and the marks the top camera located on the sheet (machine mm, in the
+    // order they were found).
+    virtual std::vector<CPoint3D> GetMarkPoints() { return {}; }
+    virtual std::vector<CPoint3D> GetLocatedMarks() { return {}; }
     // --- What the edge finding with the distance sensor reaches of the document ---------------
     // The lock under which the document's curve lists and their vertices change while the view
     // and the projection display read them; null for a document that no other thread reads.

@@ -231,6 +231,7 @@ int CNewMotionCard::StartCutting() {
     ClearTraces(*this);
     if (LocateWithTopCamera(*this) != Check::GoOn)
         return 0;
+    TakeLocatedMarks();
 
     g_bStoppedByNo = 0;
     m_bCrdStarted[0] = 0;

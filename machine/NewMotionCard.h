@@ -1002,6 +1002,17 @@ public:
     unsigned char m_bTopCameraLocated = 0;
     // The worker that writes the job snapshot at a start.
     ruviri::win::Thread m_hSnapshotThread;
+    // A vision-placed job's marks for its run: the job's mark positions and the marks the top camera
+    // located (mm), taken from the document at the start on the user-interface thread; the run
+    // places the job on them (one use) and puts it back at its end.
+    std::vector<CPoint3D> m_vecTopCameraJobMarks;
+    std::vector<CPoint3D> m_vecTopCameraFoundMarks;
+    CCurveGroup* m_pPlacedGroup = nullptr;
+    void TakeLocatedMarks();
+    // True when the job needs no placement or was placed; false after the message when the located
+    // marks do not fit the job's (the flag is cleared, so the next start locates afresh).
+    bool PlaceJobOnLocatedMarks();
+    void RestoreJobFromLocatedMarks();
 
     // --- Job run by cutter sequence and the page run across the pages --------------------------
     // Cuts the current page once, head after head in the cutter sequence, each curve on its own

@@ -417,7 +417,7 @@ void UnionCollinearContoursXld(const HObject& contours, HObject* unionContours, 
     const double relative = RequireReal(maxDistRel, name, "MaxDistRel");
     const double shift = RequireReal(maxShift, name, "MaxShift");
     const double angle = RequireReal(maxAngle, name, "MaxAngle");
-    RequireOneOf(mode, name, "mode", {"attr_keep"});
+    RequireOneOf(mode, name, "mode", {"attr_keep", "attr_forget"});
     const std::vector<HXld>& in = RequireXlds(contours, name);
     auto accept = [&](const HXld& a, bool, const HXld& b, bool bEnd, double gap) {
         if (gap > relative * std::max(ContourLength(a), ContourLength(b)))

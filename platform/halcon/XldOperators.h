@@ -89,7 +89,7 @@ void DistancePp(const HTuple& row1, const HTuple& column1, const HTuple& row2, c
 // Gap at most maxDistAbs and at most maxDistRel times the longer contour's length; the regression lines
 // of the two contours differ in angle by at most maxAngle; the joining end of the second lies within
 // maxShift of the first's regression line (and the first's middle within maxShift + gap of the
-// second's). Mode "attr_keep" only.
+// second's). Modes "attr_keep" and "attr_forget" (no attributes are kept either way).
 void UnionCollinearContoursXld(const HObject& contours, HObject* unionContours, const HTuple& maxDistAbs,
                                const HTuple& maxDistRel, const HTuple& maxShift, const HTuple& maxAngle,
                                const HTuple& mode);

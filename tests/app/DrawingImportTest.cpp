@@ -245,6 +245,9 @@ TEST_F(DrawingImport, LocationMarks) {
         ASSERT_EQ(curves.size(), 2u);
         EXPECT_EQ(curves[0]->m_nLayer, recognise ? 3 : -1);
         EXPECT_EQ(curves[1]->m_nLayer, -1);
+        // A recognised location mark is one of the marks the top camera looks for.
+        EXPECT_EQ(curves[0]->m_bMark, recognise ? 1 : 0);
+        EXPECT_EQ(curves[1]->m_bMark, 0);
     }
 }
 

@@ -109,6 +109,30 @@ TEST_F(PlotterImport, MarksOnlyOfferTheMarkGroup) {
     EXPECT_EQ(m_offered[0].m_polylines.size(), 2u);
 }
 
+// The file's marks become the job's mark curves, which the top camera looks for; the cut lines
+// do not, in either order mode.
+TEST_F(PlotterImport, MarkPolylinesBecomeMarkCurves) {
+    for (const bool keepOrder : {false, true}) {
+        SCOPED_TRACE(keepOrder);
+        Choose(true);
+        m_doc.DeleteContents();
+        ASSERT_TRUE(m_doc.LoadPlotterFile(
+            Write("job.plt", "IN;SP1;PU1000,1000;CI40;PU0,0;PD4000,0,4000,4000;PU3000,1000;CI40;"),
+            keepOrder));
+        int marks = 0;
+        int cuts = 0;
+        for (INT_PTR i = 0; i < m_doc.m_arrCurves.GetSize(); ++i) {
+            CCompoundCurve* curve = m_doc.m_arrCurves[i];
+            const CBox3D box = curve->GetBoundingRect(false);
+            const bool small = box.m_dMaxX - box.m_dMinX < 10;
+            (curve->m_bMark != 0 ? marks : cuts) += 1;
+            EXPECT_EQ(curve->m_bMark != 0, small) << i;
+        }
+        EXPECT_EQ(marks, 2);
+        EXPECT_EQ(cuts, 1);
+    }
+}
+
 TEST_F(PlotterImport, InchUnits) {
     m_doc.m_nUnitMode = 1;
     ASSERT_TRUE(m_doc.LoadPlotterFile(Write("inch.plt", "IN;SP1;PU0,0;PD40,0;PU;"), true));

@@ -150,6 +150,10 @@ public:
         manualOrder.clear();
     }
     void SetMarkPoints(const std::vector<CPoint3D>& points) override { markPoints = points; }
+    // The marks the top camera located (machine mm, in the order found).
+    std::vector<CPoint3D> locatedMarks;
+    std::vector<CPoint3D> GetMarkPoints() override { return markPoints; }
+    std::vector<CPoint3D> GetLocatedMarks() override { return locatedMarks; }
 
 private:
     CCurveGroup* PageAt(int index) {

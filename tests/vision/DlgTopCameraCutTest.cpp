@@ -14,12 +14,15 @@
 #include "app/RuviRIDoc.h"
 #include "geometry/CompoundCurve.h"
 #include "geometry/CurveGroup.h"
+#include "geometry/KrvBezierCurves.h"
+#include "geometry/KrvCtrlCurve.h"
 #include "platform/camsim/SimCamera.h"
 #include "platform/camsim/Simulation.h"
 #include "tests/vision/TopCameraTestSupport.h"
 #include "view/StaticGL.h"
 #include "vision/calibration/TopCameraHooks.h"
 #include "vision/calibration/ZoneCalibration.h"
+#include "vision/recognition/dialogs/RecognitionParaDialogs.h"
 #include "vision/topcamera/DlgTopCamera.h"
 #include "vision/topcamera/VisionCut.h"
 
@@ -187,9 +190,8 @@ TEST_F(DlgTopCameraCutTest, LocatesTheFourMarksAndStartsTheCut) {
     EXPECT_EQ(commands, std::vector<unsigned>{1545});
     EXPECT_EQ(dialog.m_staticPicture->m_shapes.size(), 4u);
     EXPECT_TRUE(dialog.findChild<QPushButton*>("1936")->isEnabled());
-    // The outputs have no handler: greyed.
     for (const char* id : {"1898", "1935"})
-        EXPECT_FALSE(dialog.findChild<QPushButton*>(id)->isEnabled()) << id;
+        EXPECT_TRUE(dialog.findChild<QPushButton*>(id)->isEnabled()) << id;
 
     // Extraction in match mode shows the found contours of "Default"; a request while busy is
     // ignored; an empty picture gives no contours in every mode.
@@ -201,6 +203,13 @@ TEST_F(DlgTopCameraCutTest, LocatesTheFourMarksAndStartsTheCut) {
     ASSERT_TRUE(dialog.findChild<QPushButton*>("1792")->isEnabled());
     dialog.findChild<QPushButton*>("1792")->click();
     EXPECT_EQ(dialog.m_staticPicture->m_shapes.size(), 4u);
+    // The settings dialogs' apply in match mode finds the same four, and says so.
+    dialog.m_staticPicture->ClearShapes();
+    boxes.clear();
+    dialog.OnRecognitionPreview(1);
+    EXPECT_EQ(dialog.m_staticPicture->m_shapes.size(), 4u);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Success"});
+    boxes.clear();
     const cv::Mat kept = dialog.m_matImage;
     dialog.m_matImage = cv::Mat();
     for (int mode : {0, 1, 2}) {
@@ -346,4 +355,200 @@ TEST_F(DlgTopCameraCutTest, ExtractionShowsEdgeContoursAndSkeletonLines) {
     dialog.OnBnClickedExtractContours();
     EXPECT_FALSE(dialog.m_staticPicture->m_shapes.empty());
     EXPECT_TRUE(boxes.empty());
+}
+
+namespace {
+
+// Bright bars on a dark ground: two horizontal bars above and one vertical bar below them.
+cv::Mat Bars() {
+    cv::Mat picture(400, 600, CV_8UC3, cv::Scalar(30, 30, 30));
+    for (int row : {60, 140})
+        cv::rectangle(picture, cv::Rect(50, row - 3, 500, 7), cv::Scalar(230, 230, 230), cv::FILLED);
+    cv::rectangle(picture, cv::Rect(297, 220, 7, 160), cv::Scalar(230, 230, 230), cv::FILLED);
+    return picture;
+}
+
+void SetLineValues(PictureRecognitionParameters& para, const char* angles) {
+    para.m_thread_value = 20;
+    para.m_MaxLineWidth = 8;
+    para.m_Contrast_max = 120;
+    para.m_bLight = 1;
+    para.m_str_angle_select = angles;
+    para.m_length_select_first = 0;
+    para.m_union_length = 30;
+    para.m_select_length_second = 0;
+}
+
+bool Horizontal(const CPolyline& line) {
+    const CRect3D box = line.ComputeBoundingRect();
+    return box.m_dMaxX - box.m_dMinX > box.m_dMaxY - box.m_dMinY;
+}
+
+}  // namespace
+
+TEST_F(DlgTopCameraCutTest, ApplyOfTheSettingsDialogsInEveryMode) {
+    Simulation::Instance().SetNoTopCamera(true);
+    CDlgTopCamera dialog;
+    boxes.clear();
+    dialog.m_staticPicture->m_rcRegion = CRect(0, 0, 600, 400);
+    // Skeleton mode: the line contours of the angle list, horizontal ones first.
+    dialog.m_matImage = Bars();
+    dialog.m_iMode = 2;
+    dialog.UpdateData(false);
+    SetLineValues(dialog.m_recogPara, "0;90");
+    dialog.OnRecognitionPreview(1);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Success"});
+    const std::vector<CPolyline*>& shown = dialog.m_staticPicture->m_shapes;
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_TRUE(Horizontal(*shown.front()));
+    EXPECT_FALSE(Horizontal(*shown.back()));
+    // A request while one runs does nothing.
+    boxes.clear();
+    dialog.m_staticPicture->ClearShapes();
+    dialog.m_bBusy = true;
+    EXPECT_EQ(dialog.OnApplyExtraction(), 0);
+    EXPECT_TRUE(dialog.m_staticPicture->m_shapes.empty());
+    EXPECT_TRUE(boxes.empty());
+    dialog.m_bBusy = false;
+    // A value the line extractor refuses: its message instead of "Success", the mode kept.
+    dialog.m_recogPara.m_MaxLineWidth = 0;
+    dialog.OnApplyExtraction();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0], "Success");
+    EXPECT_NE(boxes[0].find("control parameter"), std::string::npos) << boxes[0];
+    EXPECT_FALSE(dialog.m_bBusy);
+    EXPECT_EQ(dialog.m_iMode, 2);
+    // Edge mode: the apply traces the outlines of the dark shapes.
+    boxes.clear();
+    dialog.m_matImage = cv::Mat(400, 600, CV_8UC3, cv::Scalar(240, 240, 240));
+    cv::rectangle(dialog.m_matImage, cv::Rect(200, 100, 200, 150), cv::Scalar(10, 10, 10), cv::FILLED);
+    dialog.m_recogPara = PictureRecognitionParameters{};
+    SetRecognitionDefaults(dialog.m_recogPara);
+    dialog.m_iMode = 0;
+    dialog.UpdateData(false);
+    dialog.OnApplyExtraction();
+    EXPECT_EQ(boxes, std::vector<std::string>{"Success"});
+    EXPECT_FALSE(dialog.m_staticPicture->m_shapes.empty());
+    // The skeleton settings dialog's preview button is the apply: it stores its fields and the
+    // lines of its angle list are shown.
+    dialog.m_matImage = Bars();
+    SetLineValues(dialog.m_recogPara, "0;90");
+    dialog.m_iMode = 2;
+    dialog.UpdateData(false);
+    dialog.OnSkeletonSettings();
+    ASSERT_NE(dialog.m_pDlgSkeletonPara, nullptr);
+    QPushButton* preview = nullptr;
+    for (QPushButton* button : dialog.m_pDlgSkeletonPara->findChildren<QPushButton*>())
+        if (button->text() == QString::fromUtf8(GetLangText(392).GetString()))
+            preview = button;
+    ASSERT_NE(preview, nullptr);
+    dialog.m_staticPicture->ClearShapes();
+    boxes.clear();
+    preview->click();
+    EXPECT_EQ(boxes, std::vector<std::string>{"Success"});
+    EXPECT_GE(dialog.m_staticPicture->m_shapes.size(), 3u);
+    // An empty picture shows nothing in every mode.
+    dialog.m_matImage = cv::Mat();
+    for (int mode : {0, 1, 2}) {
+        dialog.m_iMode = mode;
+        dialog.UpdateData(false);
+        dialog.OnApplyExtraction();
+        EXPECT_TRUE(dialog.m_staticPicture->m_shapes.empty()) << mode;
+        EXPECT_FALSE(dialog.m_bBusy) << mode;
+    }
+}
+
+TEST_F(DlgTopCameraCutTest, OutputsMapTheShapesOrKeepTheirPixels) {
+    Simulation::Instance().SetNoTopCamera(true);
+    const cv::Ptr<ruviri::camsim::PixelMap> truth = DeviceConfig::TopCamera().top.View({6000, 4000});
+    auto fill = [&](CDlgTopCamera& dialog, cv::Point2d at) {
+        CStaticGL& picture = *dialog.m_staticPicture;
+        auto* contour = new CPolyline();
+        contour->AddVertexXYZ(at.x, at.y, 0);
+        contour->AddVertexXYZ(at.x + 40, at.y, 0);
+        picture.m_shapes.push_back(contour);
+        auto* drawn = new CPolyline();
+        drawn->AddVertexXYZ(at.x, at.y + 40, 0);
+        drawn->AddVertexXYZ(at.x + 40, at.y + 40, 0);
+        picture.m_drawnPolylines.push_back(drawn);
+        auto* first = new CKrvCtrlCurve();
+        first->m_vecCurve = {CPoint3D(at.x, at.y + 80, 5), CPoint3D(at.x + 40, at.y + 80, 5)};
+        picture.m_ctrlCurves.push_back(first);
+        auto* second = new CKrvBezierCurves();
+        second->m_vecPoints = {CPoint3D(at.x, at.y + 120, 5), CPoint3D(at.x + 40, at.y + 120, 5)};
+        picture.m_bezierCurves.push_back(second);
+    };
+    auto firstVertex = [&](int curve) {
+        const CCompoundCurve* c = doc.m_arrCurves[curve];
+        return CPoint3D(c->m_aVertices[0]->m_dX, c->m_aVertices[0]->m_dY, c->m_aVertices[0]->m_dZ);
+    };
+    const cv::Point2d mark = truth->ToPixel(kMarks[0]);
+    const cv::Point2d inside(mark.x, 4000 - mark.y);
+    {
+        // Contour output: contours, drawn polylines and first-list shapes in machine mm.
+        CDlgTopCamera dialog;
+        Calibrate(dialog);
+        dialog.show();
+        fill(dialog, inside);
+        boxes.clear();
+        ASSERT_TRUE(dialog.OnBnClickedOutputContours());
+        EXPECT_FALSE(dialog.isVisible()) << "the output closes the dialog";
+        ASSERT_EQ(doc.m_arrCurves.GetSize(), 3);
+        CPoint3D expected;
+        ASSERT_TRUE(PixelToMachine(dialog.m_caliPara, expected, inside.x, inside.y));
+        EXPECT_NEAR(firstVertex(0).m_dX, expected.m_dX, 1e-6);
+        EXPECT_NEAR(firstVertex(0).m_dY, expected.m_dY, 1e-6);
+        EXPECT_NEAR(std::hypot(expected.m_dX - kMarks[0].x, expected.m_dY - kMarks[0].y), 0, 0.5);
+        EXPECT_NEAR(firstVertex(2).m_dZ, 0, 1e-9);
+        EXPECT_TRUE(fs::is_regular_file(m_folder / "KRVParameters" / "PictureRecognitionPara.ini"));
+    }
+    {
+        // Points the zones give no position (no calibration): nothing goes, the dialog stays; while
+        // busy nothing either.
+        CDlgTopCamera dialog;
+        dialog.m_caliPara = CCameraCalidGrid{};
+        dialog.show();
+        fill(dialog, inside);
+        const INT_PTR before = doc.m_arrCurves.GetSize();
+        boxes.clear();
+        EXPECT_FALSE(dialog.OnBnClickedOutputContours());
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], GetLangText(9902).GetString());
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(doc.m_arrCurves.GetSize(), before);
+        EXPECT_DOUBLE_EQ(dialog.m_staticPicture->m_shapes.front()->GetVertex(0).m_dX, inside.x);
+        dialog.m_bBusy = true;
+        boxes.clear();
+        EXPECT_FALSE(dialog.OnBnClickedOutputPicture());
+        Calibrate(dialog);
+        EXPECT_FALSE(dialog.OnBnClickedOutputContours());
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(doc.m_arrCurves.GetSize(), before);
+        dialog.m_bBusy = false;
+    }
+    {
+        // Picture output keeps pixels: column 100, row 200 of a 4000-row picture is (100, 3800);
+        // both point-list kinds arrive, z 0.
+        CDlgTopCamera dialog;
+        dialog.show();
+        dialog.m_matImage = cv::Mat(4000, 6000, CV_8UC3, cv::Scalar(200, 200, 200));
+        fill(dialog, {100, 3800});
+        boxes.clear();
+        ASSERT_TRUE(dialog.OnBnClickedOutputPicture());
+        EXPECT_FALSE(dialog.isVisible());
+        ASSERT_EQ(doc.m_arrCurves.GetSize(), 4);
+        EXPECT_DOUBLE_EQ(firstVertex(0).m_dX, 100);
+        EXPECT_DOUBLE_EQ(firstVertex(0).m_dY, 3800);
+        EXPECT_DOUBLE_EQ(firstVertex(3).m_dY, 3920);
+        EXPECT_DOUBLE_EQ(firstVertex(3).m_dZ, 0);
+        // Without a main view the shapes still go; the view's absence is said.
+        EXPECT_EQ(boxes, std::vector<std::string>{"Can not Locate the View."});
+    }
+    {
+        // Empty picture and no shapes: nothing to output, no crash.
+        CDlgTopCamera dialog;
+        dialog.m_matImage = cv::Mat();
+        EXPECT_TRUE(dialog.OnBnClickedOutputContours());
+        EXPECT_TRUE(dialog.OnBnClickedOutputPicture());
+    }
 }

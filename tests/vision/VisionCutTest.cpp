@@ -272,3 +272,137 @@ TEST(VisionCutTest, PictureWaitIsBoundedAndSkipsUnreadableFiles) {
     EXPECT_TRUE(WaitForPictureFile(path.string(), 15s, stop, sleep).empty());
     EXPECT_EQ(slept, 100ms);
 }
+
+TEST(VisionCutTest, AngleListsSplitAtSemicolons) {
+    const struct {
+        const char* text;
+        std::vector<double> angles;
+    } cases[] = {
+        {"0;90", {0, 90}},
+        {"", {0}},
+        {"0;", {0, 0}},
+        {";", {0, 0}},
+        {"45", {45}},
+        {"x;30", {0, 30}},
+        {"-30;12.5", {-30, 12.5}},
+        {"nan;inf", {0, 0}},
+        {"10abc", {10}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseAngleList(c.text), c.angles) << '"' << c.text << '"';
+    std::string many;
+    for (int i = 0; i < 10000; ++i)
+        many += i == 0 ? "0" : ";90";
+    EXPECT_EQ(ParseAngleList(many).size(), 10000u);
+}
+
+namespace {
+
+// Bright bars on a dark ground: three horizontal bars across and two vertical ones below them.
+cv::Mat BarGrid() {
+    cv::Mat picture(400, 600, CV_8UC3, cv::Scalar(30, 30, 30));
+    for (int row : {60, 120, 180})
+        cv::rectangle(picture, cv::Rect(50, row - 3, 500, 7), cv::Scalar(230, 230, 230), cv::FILLED);
+    for (int column : {200, 400})
+        cv::rectangle(picture, cv::Rect(column - 3, 220, 7, 160), cv::Scalar(230, 230, 230), cv::FILLED);
+    return picture;
+}
+
+PictureRecognitionParameters LinePara(const char* angles) {
+    PictureRecognitionParameters para;
+    para.m_thread_value = 20;
+    para.m_MaxLineWidth = 8;
+    para.m_Contrast_max = 120;
+    para.m_bLight = 1;
+    para.m_str_angle_select = angles;
+    para.m_length_select_first = 0;
+    para.m_union_length = 30;
+    para.m_select_length_second = 0;
+    return para;
+}
+
+// Whether the contour runs along x (horizontal) or along y, by its extent.
+bool Horizontal(const CPolyline& line) {
+    const CRect3D box = line.ComputeBoundingRect();
+    return box.m_dMaxX - box.m_dMinX > box.m_dMaxY - box.m_dMinY;
+}
+
+}  // namespace
+
+TEST(VisionCutTest, LineContoursFollowTheAngleList) {
+    const cv::Mat picture = BarGrid();
+    const auto across = ExtractLineContours(picture, LinePara("0"));
+    const auto down = ExtractLineContours(picture, LinePara("90"));
+    // The bars' centre lines, in picture coordinates with y up: rows 60, 120 and 180 lie at
+    // y = 340, 280 and 220; the vertical bars below them. Short pieces at the bars' ends may come
+    // with either direction.
+    auto longLines = [](const auto& lines, bool horizontal) {
+        int count = 0;
+        for (const auto& line : lines) {
+            const CRect3D box = line->ComputeBoundingRect();
+            const double length = std::max(box.m_dMaxX - box.m_dMinX, box.m_dMaxY - box.m_dMinY);
+            if (length < 100)
+                continue;
+            EXPECT_EQ(Horizontal(*line), horizontal);
+            const double middle =
+                horizontal ? (box.m_dMinY + box.m_dMaxY) / 2 : (box.m_dMinX + box.m_dMaxX) / 2;
+            if (horizontal)
+                EXPECT_TRUE(std::abs(middle - 340) < 3 || std::abs(middle - 280) < 3 ||
+                            std::abs(middle - 220) < 3)
+                    << middle;
+            else
+                EXPECT_TRUE(std::abs(middle - 200) < 3 || std::abs(middle - 400) < 3) << middle;
+            ++count;
+        }
+        return count;
+    };
+    EXPECT_EQ(longLines(across, true), 3);
+    EXPECT_EQ(longLines(down, false), 2);
+    // "0;90": the first pass, then the second, in one list.
+    const auto both = ExtractLineContours(picture, LinePara("0;90"));
+    ASSERT_EQ(both.size(), across.size() + down.size());
+    for (std::size_t i = 0; i < both.size(); ++i) {
+        const CPolyline& expected = i < across.size() ? *across[i] : *down[i - across.size()];
+        ASSERT_EQ(both[i]->GetCount(), expected.GetCount()) << i;
+        EXPECT_DOUBLE_EQ(both[i]->GetVertex(0).m_dY, expected.GetVertex(0).m_dY) << i;
+    }
+    // "" is one pass at 0 degrees; "0;" two of them.
+    EXPECT_EQ(ExtractLineContours(picture, LinePara("")).size(), across.size());
+    EXPECT_EQ(ExtractLineContours(picture, LinePara("0;")).size(), 2 * across.size());
+}
+
+TEST(VisionCutTest, LineContoursOfBadInput) {
+    EXPECT_TRUE(ExtractLineContours(cv::Mat(), LinePara("0;90")).empty());
+    // A width the line parameters refuse: the library's exception.
+    PictureRecognitionParameters bad = LinePara("0");
+    bad.m_MaxLineWidth = 0;
+    EXPECT_THROW(ExtractLineContours(BarGrid(), bad), ruviri::halcon::HException);
+    // Ten thousand angles over a small picture: one pass each, no crash.
+    cv::Mat small(60, 80, CV_8UC3, cv::Scalar(30, 30, 30));
+    cv::rectangle(small, cv::Rect(10, 27, 60, 6), cv::Scalar(230, 230, 230), cv::FILLED);
+    std::string many = "0";
+    for (int i = 1; i < 10000; ++i)
+        many += ";45";
+    const auto lines = ExtractLineContours(small, LinePara(many.c_str()));
+    EXPECT_FALSE(lines.empty());
+}
+
+TEST(VisionCutTest, FiveHundredFoundMarksForFourIsAMismatch) {
+    fs::remove_all(DefaultFolder());
+    CShapeTemplate maker;
+    MakeMarkTemplate(maker);
+    // A sheet of 25 x 20 printed marks.
+    cv::Mat sheet(1050, 1300, CV_8UC3, cv::Scalar(200, 200, 200));
+    for (int c = 0; c < 25; ++c)
+        for (int r = 0; r < 20; ++r)
+            cv::circle(sheet, cv::Point(50 + 50 * c, 50 + 50 * r), 20, cv::Scalar(30, 30, 30), cv::FILLED,
+                       cv::LINE_AA);
+    PictureRecognitionParameters para = SearchDefault();
+    para.m_iTemplate_End_angle = 0;
+    CShapeTemplate search;
+    const MarkLocation result = LocateMarks(sheet, para, search, PictureGrid(), 4);
+    EXPECT_EQ(result.status, MarkLocation::Status::CountMismatch);
+    EXPECT_EQ(result.found, 500);
+    EXPECT_EQ(result.contours.size(), 500u);
+    EXPECT_TRUE(result.machine.empty());
+}

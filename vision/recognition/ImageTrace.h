@@ -85,6 +85,9 @@ public:
     void AddPolylines(const std::vector<CPolyline*>& polylines);
     // Appends one polyline per control curve of its sampled points.
     void AddPolylinesFromList(const std::vector<CKrvCtrlCurve*>& curves);
+    // Appends one polyline per point-list shape of the picture control's second list (its points,
+    // z 0): the shapes that the picture output sends beside the first list's.
+    void AddPointListsAsPolylines(const std::vector<CKrvBezierCurves*>& shapes);
     // Appends one polyline per Bezier chain of its sampled points.
     void AddPolylinesFromBezierCurves(const std::vector<CKrvBezierCurves*>& chains);
     // Circles of 13 vertices (radius m_dLocationPtRadius x scale) around the punch points, punch

@@ -116,6 +116,11 @@ void CImageTrace::AddPolylinesFromBezierCurves(const std::vector<CKrvBezierCurve
     }
 }
 
+void CImageTrace::AddPointListsAsPolylines(const std::vector<CKrvBezierCurves*>& shapes) {
+    // The second list's shapes are point sets of the same kind as the Bezier chains.
+    AddPolylinesFromBezierCurves(shapes);
+}
+
 std::vector<CPolyline*> CImageTrace::BuildPunchCircles(double scale) {
     std::vector<CPolyline*> circles;
     const MachineParameters* machine = MachineParaOf(m_pMachinePara);

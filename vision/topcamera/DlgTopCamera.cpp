@@ -118,8 +118,10 @@ CDlgTopCamera::CDlgTopCamera(QWidget* parent) : QDialog(parent) {
         ++n;
     }
     m_pAutoFocus = Button("1987");
-    // The two outputs have no handler yet: greyed until they do.
-    for (const char* id : {"1991", "1992", "1898", "1935"})
+    // The outputs answer whether they output; a click needs no answer.
+    connect(Button("1898"), &QPushButton::clicked, this, [this] { OnBnClickedOutputContours(); });
+    connect(Button("1935"), &QPushButton::clicked, this, [this] { OnBnClickedOutputPicture(); });
+    for (const char* id : {"1991", "1992"})
         Button(id)->setEnabled(false);
     Button("1942")->hide();
     Button("1942")->setEnabled(false);
@@ -537,7 +539,11 @@ void CDlgTopCamera::OnAdjust() {
 
 // --- Child dialogs -------------------------------------------------------------------------------
 
-void CDlgTopCamera::OnRecognitionPreview(int) {
+void CDlgTopCamera::OnRecognitionPreview(int target) {
+    if (target == 1) {
+        OnApplyExtraction();
+        return;
+    }
     UpdateData(true);
 }
 

@@ -121,8 +121,8 @@ public:
     int OnGridCalibration() override { return WM_TOPCAM_ZONE_CALIBRATE(); }
     int OnCaptureForCalibration() override { return WM_TOPCAM_CALIB_PICTURE(); }
     int OnRecognizeForCalibration() override { return WM_TOPCAM_AUTO_CALIBRATE(); }
-    // The settings dialogs' apply (0x480) belongs to the extraction; until it is there a preview
-    // request only reads the controls.
+    // The settings dialogs' apply (target 1, message 0x480) runs OnApplyExtraction; any other
+    // target only reads the controls.
     void OnRecognitionPreview(int target) override;
 
     void OnModeClicked(int mode);  // 1915 / 1916 / 1985
@@ -141,6 +141,17 @@ public:
     // Contour extraction (1792) in the current mode: edge contours, the templates' found contours
     // or the skeleton, shown in the picture control.
     void OnBnClickedExtractContours();
+    // The settings dialogs' apply (0x480) in the current mode: the outline tracing, the templates'
+    // found contours or the line contours of the angle list, shown in the picture control, then
+    // "Success". Ignored while an extraction or output runs. Result 0.
+    int OnApplyExtraction();
+    // Contour output (1898): every contour, drawn polyline and first-list shape of the picture
+    // control mapped to machine millimetres through the zones into the job, then the dialog closes.
+    // False, nothing output and the dialog open, when the zones give a point no position.
+    bool OnBnClickedOutputContours();
+    // Picture output (1935): the same shapes and the second-list shapes in picture pixels into the
+    // job, the picture behind the main view, then the dialog closes.
+    bool OnBnClickedOutputPicture();
     // The "Default" template from the one selected shape of the picture control (0x483).
     int OnCreateTemplate();
     // Start cutting (1936): the job's marks, a new picture and the worker that locates the marks

@@ -1,6 +1,7 @@
 #include "vision/topcamera/VisionCut.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 #include "geometry/CompoundCurve.h"
@@ -11,9 +12,12 @@
 #include "platform/halcon/ImageOperators.h"
 #include "platform/halcon/RegionOperators.h"
 #include "platform/halcon/ShapeModelOperators.h"
+#include "platform/halcon/XldOperators.h"
 #include "vision/calibration/CameraCalidGrid.h"
 #include "vision/calibration/ZoneCalibration.h"
+#include "vision/halcon/MatConversion.h"
 #include "vision/halcon/ShapeTemplate.h"
+#include "vision/recognition/LinesGaussParams.h"
 #include "vision/topcamera/TopCameraPicture.h"
 
 using namespace ruviri::halcon;
@@ -151,4 +155,70 @@ bool MakeDefaultTemplate(CShapeTemplate& shapes, const cv::Mat& picture, const C
     shapes.SetName(path + ".abc");
     WriteTemplateCurves(&shapes);
     return true;
+}
+
+std::vector<double> ParseAngleList(const std::string& text) {
+    std::vector<double> angles;
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t end = text.find(';', from);
+        const std::string piece =
+            text.substr(from, end == std::string::npos ? std::string::npos : end - from);
+        char* stop = nullptr;
+        const double value = std::strtod(piece.c_str(), &stop);
+        angles.push_back(stop != piece.c_str() && std::isfinite(value) ? value : 0.0);
+        if (end == std::string::npos)
+            break;
+        from = end + 1;
+    }
+    return angles;
+}
+
+std::vector<std::unique_ptr<CPolyline>> ExtractLineContours(const cv::Mat& picture,
+                                                            const PictureRecognitionParameters& para) {
+    std::vector<std::unique_ptr<CPolyline>> contours;
+    if (picture.empty())
+        return contours;
+    const HObject image = MatToHObject(picture);
+    HTuple width;
+    HTuple height;
+    GetImageSize(image, &width, &height);
+    const double rows = static_cast<double>(height.L());
+    HObject region;
+    Threshold(image, &region, para.m_thread_value, 255);
+    HObject reduced;
+    ReduceDomain(image, region, &reduced);
+    HTuple sigma;
+    HTuple low;
+    HTuple high;
+    ComputeLinesGaussParams(para.m_MaxLineWidth, para.m_Contrast_max, &sigma, &low, &high);
+    HObject lines;
+    LinesGauss(reduced, &lines, sigma, low, high, para.m_bLight != 0 ? "light" : "dark", "false",
+               "bar-shaped", "true");
+    HObject segments;
+    SegmentContoursXld(lines, &segments, "lines_circles", 5, 4, 2);
+    for (const double degrees : ParseAngleList(para.m_str_angle_select.GetString())) {
+        const double r = degrees * 3.141592653589793 / 180.0;
+        HObject selected;
+        SelectContoursXld(segments, &selected, "direction", r - 0.2, r + 0.2, -0.5, 0.5);
+        SelectContoursXld(selected, &selected, "open", para.m_length_select_first, 0.2, -0.5, 0.5);
+        HObject joined;
+        UnionCollinearContoursXld(selected, &joined, para.m_union_length, para.m_union_length, 20, 0.5,
+                                  "attr_forget");
+        SelectContoursXld(joined, &joined, "open", para.m_select_length_second, 0, -0.5, 0.5);
+        HTuple count;
+        CountObj(joined, &count);
+        for (Hlong k = 1; k <= count.L(); ++k) {
+            HObject one;
+            SelectObj(joined, &one, k);
+            HTuple row;
+            HTuple column;
+            GetContourXld(one, &row, &column);
+            auto polyline = std::make_unique<CPolyline>();
+            for (Hlong i = 0; i < row.Length() && i < column.Length(); ++i)
+                polyline->AddVertexXYZ(column[i].D(), rows - row[i].D(), 0.0);
+            contours.push_back(std::move(polyline));
+        }
+    }
+    return contours;
 }

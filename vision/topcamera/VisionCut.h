@@ -59,3 +59,16 @@ inline constexpr const char* kDefaultTemplateName = "Default";
 // library refuses the model.
 bool MakeDefaultTemplate(CShapeTemplate& shapes, const cv::Mat& picture, const CPolyline& source,
                          int startAngle, int endAngle, std::string& error);
+
+// The angles of an angle list in degrees: the text split at ";" (the text after the last ";" is
+// always one more piece, even when empty), each piece read as a number; a piece that is empty or
+// no finite number reads as 0. So "" gives one angle 0 and "0;" two.
+std::vector<double> ParseAngleList(const std::string& text);
+
+// The skeleton mode's line contours of a picture: the lines of its thresholded part (grey from
+// m_thread_value up) found with the Gaussian line extractor, cut into straight and arc pieces, and
+// for every angle of m_str_angle_select the open pieces within 0.2 rad of that direction, joined
+// when collinear and filtered by length; all in one list, angle by angle, in picture pixels with y
+// upward. An empty picture gives none. Bad line parameters throw the vision library's exception.
+std::vector<std::unique_ptr<CPolyline>> ExtractLineContours(const cv::Mat& picture,
+                                                            const PictureRecognitionParameters& para);

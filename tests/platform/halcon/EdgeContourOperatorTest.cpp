@@ -155,7 +155,12 @@ TEST(EdgeContourOperatorTest, UnionsJoinAGapWithinTheirDistance) {
     EXPECT_EQ(out.CountObj(), 2);
     UnionCotangentialContoursXld(corner, &out, 0, 1.0, 0.785398, 10, 10, 2, "attr_forget");
     EXPECT_EQ(out.CountObj(), 2);
-    EXPECT_THROW(UnionCollinearContoursXld(halves, &out, 10, 1, 2, 0.1, "attr_forget"), HException);
+    // Without attributes to keep, forgetting them joins alike; an unknown mode is refused.
+    HObject kept;
+    UnionCollinearContoursXld(halves, &kept, 10, 1, 2, 0.1, "attr_keep");
+    UnionCollinearContoursXld(halves, &out, 10, 1, 2, 0.1, "attr_forget");
+    EXPECT_EQ(out.CountObj(), kept.CountObj());
+    EXPECT_THROW(UnionCollinearContoursXld(halves, &out, 10, 1, 2, 0.1, "attr_none"), HException);
 }
 
 TEST(EdgeContourOperatorTest, SelectionsByLengthClosureDirectionAndRadius) {

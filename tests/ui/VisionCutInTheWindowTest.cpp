@@ -1,0 +1,283 @@
+// The vision-placed cut in the program's own main window on the simulated machine and the
+// simulated top camera: the strip's start opens the vision dialog for a job with marks, the
+// template is made from one printed mark, the dialog's start-cutting locates the four marks and
+// starts the run, which cuts the job on them and clears the marks-located flag at its end; then
+// the picture output puts the camera's picture behind the main view. Screenshots go to
+// build/tests/screenshots.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <numbers>
+
+#include "app/RuviRIDoc.h"
+#include "base/Log.h"
+#include "geometry/CompoundCurve.h"
+#include "machine/NewMotionCard.h"
+#include "platform/camsim/SimCamera.h"
+#include "platform/camsim/Simulation.h"
+#include "tests/ui/OperatorRoadSupport.h"
+#include "ui/DlgBottomCtrlPannel.h"
+#include "view/StaticGL.h"
+#include "vision/calibration/CameraCalidGrid.h"
+#include "vision/calibration/TopCameraHooks.h"
+#include "vision/calibration/ZoneCalibration.h"
+#include "vision/topcamera/DlgTopCamera.h"
+
+namespace {
+
+using road_test::MainWindowShellFixture;
+using ruviri::camsim::DeviceConfig;
+using ruviri::camsim::MarkShape;
+using ruviri::camsim::Scene;
+using ruviri::camsim::Simulation;
+
+constexpr int kTextHomingDone = 1206;
+constexpr int kTextJobFinished = 654;
+
+// The printed marks (table mm), 10 mm circles.
+const cv::Point2d kMarks[4] = {{850, 500}, {1150, 480}, {1170, 720}, {830, 700}};
+
+class VisionCutInTheWindow : public MainWindowShellFixture {
+protected:
+    void SetUp() override {
+        MainWindowShellFixture::SetUp();
+        Simulation::Instance().Reset();
+        ruviri::camsim::SetLogSink([](const std::string&) {});
+        Scene scene;
+        scene.tableColor = {235, 235, 235};
+        for (const cv::Point2d& mark : kMarks)
+            scene.AddMark(MarkShape::Circle, mark, 10, {20, 20, 20}, -1, false, 1);
+        Simulation::Instance().SetScene(scene);
+        m_camera = Simulation::Instance().AddTopCamera(DeviceConfig::TopCamera());
+        g_aiDisplayFlags[12] = 0;
+    }
+    void TearDown() override {
+        MainWindowShellFixture::TearDown();
+        Simulation::Instance().Reset();
+        ruviri::camsim::SetLogSink(nullptr);
+    }
+    CDlgBottomCtrlPannel& Strip() { return *Frame().BottomPanel(); }
+    bool WaitForStrip(int text, int ms = 30000) {
+        return QTest::qWaitFor([&] { return Strip().StatusText() == Text(text); }, ms);
+    }
+    void Click(int id) {
+        QToolButton* button = Strip().Button(id);
+        ASSERT_NE(button, nullptr) << id;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::qWait(20);
+    }
+    // The zones from the simulated camera's own view of a 5 x 4 grid, stored where the dialog
+    // reads them.
+    static void StoreZones() {
+        const cv::Ptr<ruviri::camsim::PixelMap> truth = DeviceConfig::TopCamera().top.View({6000, 4000});
+        std::vector<CPoint3D*> found;
+        std::vector<CDot*> input;
+        for (int c = 0; c < 5; ++c)
+            for (int r = 0; r < 4; ++r) {
+                const cv::Point2d mm(800.0 + 100 * c, 400.0 + 120 * r);
+                const cv::Point2d px = truth->ToPixel(mm);
+                found.push_back(new CPoint3D(px.x, 4000 - px.y, 0));
+                input.push_back(new CDot(mm.x, mm.y, 0));
+            }
+        CCameraCalidGrid grid;
+        std::array<double, 9> perspective{};
+        std::string message, detail;
+        ASSERT_EQ(ComputeZoneCalibration(found, input, 5, 4, grid, perspective, message, detail),
+                  ZoneCalibrationResult::Success);
+        ASSERT_TRUE(grid.Save());
+    }
+    // The job: a 10 mm circle on every printed mark (the mark head, which cuts nothing here) and a
+    // square for head 1 around them.
+    void AddJob() {
+        CRuviRIDoc& doc = Document();
+        auto ready = [](CCompoundCurve* curve) {
+            curve->TestClosed();
+            curve->GetBoundingRect(true);
+            curve->m_bCCW = curve->IsCounterClockwiseOrOpen() ? 1 : 0;
+            curve->BuildAreaPath();
+            curve->UpdateDirectionMarks();
+            curve->BuildDrawBuffers();
+            curve->m_bOuter = 1;
+            curve->m_bReady = 1;
+            return curve;
+        };
+        auto circle = [&](cv::Point2d centre) {
+            auto* curve = new CCompoundCurve();
+            for (int k = 0; k <= 36; ++k) {
+                const double a = k * std::numbers::pi / 18;
+                curve->m_aVertices.Add(new CDot(centre.x + 5 * std::cos(a), centre.y + 5 * std::sin(a), 0));
+            }
+            return ready(curve);
+        };
+        for (const cv::Point2d& mark : kMarks)
+            doc.EnterBuiltCurve(circle(mark), 3)->m_bMark = 1;
+        auto* square = new CCompoundCurve();
+        for (const auto& [x, y] :
+             {std::pair{900.0, 550.0}, {1100.0, 550.0}, {1100.0, 650.0}, {900.0, 650.0}, {900.0, 550.0}})
+            square->m_aVertices.Add(new CDot(x, y, 0));
+        m_square = doc.EnterBuiltCurve(ready(square), 0);
+        m_drawn.clear();
+        for (INT_PTR i = 0; i < m_square->m_aVertices.GetSize(); ++i)
+            m_drawn.emplace_back(m_square->m_aVertices[i]->m_dX, m_square->m_aVertices[i]->m_dY);
+        View().update();
+    }
+    static CDlgTopCamera* OpenDialog() {
+        return qobject_cast<CDlgTopCamera*>(QApplication::activeModalWidget());
+    }
+    // A picture of the sheet, and "Default" from a drawn square around the first mark.
+    static bool MakeTemplate(CDlgTopCamera& dialog) {
+        if (!QTest::qWaitFor([&] { return dialog.m_bLiveView == 1; }, 10000))
+            return false;
+        dialog.findChild<QPushButton*>("1817")->click();
+        if (!QTest::qWaitFor([&] { return !dialog.m_matImage.empty() && dialog.m_bPictureRequested == 0; },
+                             10000))
+            return false;
+        const cv::Ptr<ruviri::camsim::PixelMap> truth = DeviceConfig::TopCamera().top.View({6000, 4000});
+        const cv::Point2d px = truth->ToPixel(kMarks[0]);
+        const cv::Point2d edge = truth->ToPixel(kMarks[0] + cv::Point2d(9, 0));
+        const double half = std::hypot(edge.x - px.x, edge.y - px.y);
+        const double y = 4000 - px.y;
+        auto* square = new CPolyline();
+        square->AddVertexXYZ(px.x - half, y - half, 0);
+        square->AddVertexXYZ(px.x + half, y - half, 0);
+        square->AddVertexXYZ(px.x + half, y + half, 0);
+        square->AddVertexXYZ(px.x - half, y + half, 0);
+        CStaticGL& picture = *dialog.m_staticPicture;
+        picture.m_drawnPolylines.push_back(square);
+        picture.m_selKinds.RemoveAll();
+        picture.m_selIndices.RemoveAll();
+        picture.m_selKinds.Add(CStaticGL::kDrawnPolyline);
+        picture.m_selIndices.Add(static_cast<int>(picture.m_drawnPolylines.size()) - 1);
+        dialog.m_recogPara.m_iTemplate_Start_angle = 0;
+        dialog.m_recogPara.m_iTemplate_End_angle = 0;
+        dialog.m_recogPara.m_iTemplate_min_score = 70;
+        dialog.m_recogPara.m_iTemplate_max_overlap = 50;
+        emit picture.MakeTemplate();
+        return dialog.m_iMode == 1;
+    }
+
+    std::shared_ptr<ruviri::camsim::SimCamera> m_camera;
+    CCompoundCurve* m_square = nullptr;
+    std::vector<std::pair<double, double>> m_drawn;
+};
+
+}  // namespace
+
+TEST_F(VisionCutInTheWindow, TheStartLocatesTheMarksAndCutsTheJobOnThem) {
+    StoreZones();
+    Start(1);
+    CNewMotionCard& card = ruviri::InitMachineCard();
+    card.m_Para.m_bStartTopCameraLocation = 1;
+    AddJob();
+    PlaceHomeSwitches();
+    Click(1549);
+    ASSERT_TRUE(WaitForStrip(kTextHomingDone)) << Strip().StatusText().toStdString();
+    ClearMessages();
+
+    // The strip's start opens the vision dialog modally; inside it the template is made and the
+    // start-cutting button pressed, whose worker starts the run through the strip.
+    bool templateMade = false;
+    bool cutStarted = false;
+    bool runStarted = false;
+    // The start command reaches the strip with the marks located.
+    int flagAtStartCommand = -1;
+    TopCameraHooks& hooks = GetTopCameraHooks();
+    const std::function<void(unsigned)> toStrip = hooks.sendBottomPanelCommand;
+    hooks.sendBottomPanelCommand = [&](unsigned command) {
+        if (command == 1545)
+            flagAtStartCommand = card.m_bTopCameraLocated;
+        toStrip(command);
+    };
+    std::string why;
+    long long buttonToStartMs = -1;
+    QTimer::singleShot(200, [&] {
+        CDlgTopCamera* dialog = OpenDialog();
+        if (dialog == nullptr)
+            return;
+        templateMade = MakeTemplate(*dialog);
+        if (!templateMade) {
+            dialog->reject();
+            return;
+        }
+        const auto pressed = std::chrono::steady_clock::now();
+        QPushButton* start = dialog->findChild<QPushButton*>("1936");
+        if (start == nullptr || !start->isEnabled()) {
+            why = "the start-cutting button is greyed";
+            dialog->reject();
+            return;
+        }
+        start->click();
+        cutStarted =
+            QTest::qWaitFor([&] { return !dialog->IsVisionCutRunning(); }, 30000) && flagAtStartCommand == 1;
+        why = "camera open " + std::to_string(dialog->m_bCameraOpen) + ", contours " +
+              std::to_string(dialog->m_staticPicture->m_shapes.size()) + ", marks " +
+              std::to_string(Document().m_vecMarkPoints.size());
+        buttonToStartMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pressed)
+                .count();
+        runStarted = QTest::qWaitFor([&] { return card.HasCuttingThread(1); }, 10000);
+        Shot("visioncut_1_marks_found");
+        dialog->reject();
+    });
+    Click(1545);
+    ASSERT_TRUE(templateMade) << "the dialog opened and made the template";
+    hooks.sendBottomPanelCommand = toStrip;
+    ASSERT_TRUE(cutStarted) << why << " " << (Messages().empty() ? "" : Messages().back());
+    EXPECT_TRUE(runStarted) << "the start command started the run";
+    std::printf("button to start command: %lld ms\n", buttonToStartMs);
+    CRuviRIDoc& doc = Document();
+    ASSERT_EQ(doc.m_vecLocatedMarks.size(), 4u);
+    for (const cv::Point2d& mark : kMarks) {
+        int near = 0;
+        for (const CDot& p : doc.m_vecLocatedMarks)
+            if (std::hypot(p.m_dX - mark.x, p.m_dY - mark.y) <= 0.5)
+                ++near;
+        EXPECT_EQ(near, 1) << mark.x << "," << mark.y;
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !card.HasCuttingThread(1); }, 60000));
+    QTest::qWait(100);
+    EXPECT_EQ(card.m_bTopCameraLocated, 0) << "the end of the run clears the flag";
+    {
+        std::ifstream log(ruviri::LogFilePath());
+        const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        const std::size_t placed = text.find("top camera: the job is placed on the located marks");
+        ASSERT_NE(placed, std::string::npos);
+        EXPECT_NE(text.find(GetLangText(kTextJobFinished).GetString(), placed), std::string::npos)
+            << "the run ends after the placement";
+    }
+    // The job went back to its drawing.
+    for (std::size_t i = 0; i < m_drawn.size(); ++i) {
+        EXPECT_NEAR(m_square->m_aVertices[static_cast<INT_PTR>(i)]->m_dX, m_drawn[i].first, 1e-9);
+        EXPECT_NEAR(m_square->m_aVertices[static_cast<INT_PTR>(i)]->m_dY, m_drawn[i].second, 1e-9);
+    }
+    Shot("visioncut_2_finished");
+
+    // The next start opens the dialog again; its picture output puts the picture behind the view.
+    bool output = false;
+    QTimer::singleShot(200, [&] {
+        CDlgTopCamera* dialog = OpenDialog();
+        if (dialog == nullptr)
+            return;
+        if (QTest::qWaitFor([&] { return dialog->m_bLiveView == 1; }, 10000)) {
+            dialog->findChild<QPushButton*>("1817")->click();
+            (void)QTest::qWaitFor(
+                [&] { return !dialog->m_matImage.empty() && dialog->m_bPictureRequested == 0; }, 10000);
+        }
+        output = !dialog->m_matImage.empty() && dialog->OnBnClickedOutputPicture();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    Click(1545);
+    ASSERT_TRUE(output);
+    EXPECT_EQ(View().m_bShowBackImage, 1);
+    QTest::qWait(200);
+    const std::string shot = Shot("visioncut_3_picture_behind_the_view");
+    EXPECT_FALSE(shot.empty());
+}
