@@ -8,7 +8,6 @@
 #include "app/MainWindowLink.h"
 #include "app/RuviRIDoc.h"
 #include "base/LangFormat.h"
-#include "base/LangTable.h"
 #include "base/Log.h"
 #include "machine/NewMotionCard.h"
 
@@ -16,7 +15,6 @@ namespace {
 
 constexpr int kTextCodeTeethLog = 989;
 constexpr int kTextWindowMissing = 9140;
-constexpr int kTextBackupFailed = 9141;
 constexpr UINT kCommandCheckSealPart = 33186;
 constexpr UINT kCommandCodeTeeth = 33307;
 constexpr int kPaperCuttingMachine = 4;
@@ -91,11 +89,9 @@ void CRuviRIDoc::OnEngravingMachine() {
 }
 
 void CRuviRIDoc::OnBackupParameters() {
-    if (g_pMotionCard == nullptr) {
-        return;
-    }
-    if (!g_pMotionCard->BackupAllParameters()) {
-        WriteLog(GetLangText(kTextBackupFailed).GetString());
+    // The card tells the operator of every file it could not copy.
+    if (g_pMotionCard != nullptr) {
+        g_pMotionCard->BackupAllParameters();
     }
 }
 
