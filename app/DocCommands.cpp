@@ -206,7 +206,8 @@ BOOL CRuviRIDoc::OnDocCommand(UINT id) {
         // These are greyed only while their window is not in the program: given anyway (a key,
         // a button of a panel), they say so in the log.
         static constexpr UINT kWindowCommands[] = {33087, 33123, 33186, 33286, 33307, 33330};
-        if (std::find(std::begin(kWindowCommands), std::end(kWindowCommands), id) != std::end(kWindowCommands)) {
+        if (std::find(std::begin(kWindowCommands), std::end(kWindowCommands), id) !=
+            std::end(kWindowCommands)) {
             LogMissingWindow(id);
         }
         return TRUE;
@@ -389,7 +390,7 @@ void AppendMatchingPageCurves(CRuviRIDoc& doc, Matches matches) {
             continue;
         }
         SetSelectionMark(curve, false);
-        if (curve->m_bUsed == 0 && matches(*curve)) {
+        if (curve->m_bUsed == 0 && curve->m_bHidden == 0 && matches(*curve)) {
             SetSelectionMark(curve, true);
             doc.m_arrSelKind.Add(ENTITY_COMPOUND_CURVE);
             doc.m_arrSelIndex.Add(curve->m_iIndex);
@@ -448,7 +449,7 @@ void SelectShown(Array& array, int kind, const CDocViewLink* view, CArray<int, i
             continue;
         }
         entity->m_bSelected = 0;
-        if (entity->m_bUsed == 0) {
+        if (entity->m_bUsed == 0 && entity->m_bHidden == 0) {
             entity->m_bSelected = 1;
             kinds.Add(kind);
             indexes.Add(static_cast<int>(i));

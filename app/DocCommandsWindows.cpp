@@ -158,7 +158,8 @@ void CRuviRIDoc::OnCodeTeeth() {
         if (auto* curve =
                 static_cast<CCompoundCurve*>(GetEntityByKind(ENTITY_COMPOUND_CURVE, m_arrSelIndex[0]))) {
             // One target at a time.
-            if (m_pCodeTeethCurve != nullptr && m_pCodeTeethCurve != curve && IsLiveCurve(m_pCodeTeethCurve)) {
+            if (m_pCodeTeethCurve != nullptr && m_pCodeTeethCurve != curve &&
+                IsLiveCurve(m_pCodeTeethCurve)) {
                 m_pCodeTeethCurve->m_bCodeTeethTarget = false;
             }
             curve->GetBoundingRect(true);

@@ -659,7 +659,8 @@ public:
     // the document keeps in m_pNestDemoDlg from then on.
     void OnNestTask();
     // The nesting client view (33310, Shift+N): the client-view groups go to the window opener's
-    // view, which the document keeps in m_pNestClientView; their curves are hidden (m_bUsed).
+    // view, which the document keeps in m_pNestClientView; their curves are hidden (m_bHidden),
+    // not deleted, so a save keeps them.
     void OnNestClientView();
     // Part groups of the client view: each visible, untaken outer curve without a containing
     // curve and not an area-division piece, followed by its visible inner curves; 1. Stops once

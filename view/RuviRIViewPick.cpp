@@ -324,7 +324,7 @@ void CRuviRIView::SelectInBox(CPoint upperLeft, CPoint lowerRight) {
     }
 
     auto inside = [&](const CEntity& entity) {
-        return entity.m_bUsed == 0 && entity.IsInsideRect(left, bottom, right, top);
+        return entity.m_bUsed == 0 && entity.m_bHidden == 0 && entity.IsInsideRect(left, bottom, right, top);
     };
     // Lines, arcs, ellipses, light-weight polylines and NURBS curves, in that order.
     for (int type = 1; type <= 5; ++type)

@@ -6,9 +6,9 @@
 #include <QCoreApplication>
 #include <QObject>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <fstream>
 #include <functional>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -113,7 +113,8 @@ private:
 };
 
 std::string LogText() {
-    return fs::exists(ruviri::LogFilePath()) ? ruviri::test::ReadFileBytes(ruviri::LogFilePath()) : std::string();
+    return fs::exists(ruviri::LogFilePath()) ? ruviri::test::ReadFileBytes(ruviri::LogFilePath())
+                                             : std::string();
 }
 
 // The lines the log gained since `before` (the log is only appended to within a test).
@@ -165,8 +166,8 @@ TEST_F(DocWindowCommandsTest, EveryNumberIsBoundAndTheEmptyOnesChangeNothing) {
     WindowScript windows;
     Add(MakeRectangle(0, 0, 10, 10));
     SelectCurve(0);
-    for (UINT id : {33087u, 33286u, 33330u, 33123u, 33287u, 33186u, 33269u, 33270u, 33310u, 33316u, 33307u, 33127u,
-                    33134u}) {
+    for (UINT id : {33087u, 33286u, 33330u, 33123u, 33287u, 33186u, 33269u, 33270u, 33310u, 33316u, 33307u,
+                    33127u, 33134u}) {
         SCOPED_TRACE(id);
         ASSERT_NE(FindDocCommand(id), nullptr);
         const bool empty = id == 33127 || id == 33134;
@@ -255,12 +256,19 @@ TEST_F(DocWindowCommandsTest, BackupCopiesEveryParameterFile) {
     const fs::path backup = ruviri::test::ProgramFolder() / "Backup";
     fs::remove_all(backup);
     fs::create_directories(parameters);
-    const char* const names[] = {"VazovEduz.ini",   "CaliPara.cal",     "CameraPara.ini",
-                                 "HeightMap.ini",   "LocalHeightMap.ini", "MaterialInfo.lib",
-                                 "PictureRecognitionPara.ini", "SealPartPara.ini", "SealPartPrintInfo.ini",
+    const char* const names[] = {"VazovEduz.ini",
+                                 "CaliPara.cal",
+                                 "CameraPara.ini",
+                                 "HeightMap.ini",
+                                 "LocalHeightMap.ini",
+                                 "MaterialInfo.lib",
+                                 "PictureRecognitionPara.ini",
+                                 "SealPartPara.ini",
+                                 "SealPartPrintInfo.ini",
                                  "ToolInfo.lib"};
     for (const char* name : names) {
-        ruviri::test::WriteFileBytes(parameters / name, std::string(name) + "\r\n" + std::string("\xFF\0 end", 6));
+        ruviri::test::WriteFileBytes(parameters / name,
+                                     std::string(name) + "\r\n" + std::string("\xFF\0 end", 6));
     }
     Run(33287);
     for (const char* name : names) {
