@@ -449,7 +449,7 @@ void SelectShown(Array& array, int kind, const CDocViewLink* view, CArray<int, i
             continue;
         }
         entity->m_bSelected = 0;
-        if (entity->m_bUsed == 0 && entity->m_bHidden == 0) {
+        if (entity->m_bUsed == 0) {
             entity->m_bSelected = 1;
             kinds.Add(kind);
             indexes.Add(static_cast<int>(i));

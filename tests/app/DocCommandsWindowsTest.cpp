@@ -61,10 +61,13 @@ public:
         Count("client view shown");
     }
     QObject* RunNestClientView(QObject* view, CRuviRIDoc*, CurveGroups& groups,
-                               const NestClientViewSteps&) override {
+                               const NestClientViewSteps& steps) override {
         Count("client view");
         if (m_onClientView) {
             m_onClientView();
+        }
+        if (m_bHideCurves && steps.hideCurves) {
+            steps.hideCurves();
         }
         m_clientGroups.push_back(groups.size());
         groups.clear();
@@ -102,6 +105,7 @@ public:
     std::vector<QObject*> m_toolWindowsPassed;
     std::pair<int, int> m_toolPlace{0, 0};
     std::function<void()> m_onClientView;
+    bool m_bHideCurves = false;
 
 private:
     bool Count(const std::string& window) {
@@ -318,6 +322,24 @@ TEST_F(DocWindowCommandsTest, ClientViewIsShownAgainOnlyWhenItExists) {
     EXPECT_EQ(windows.m_shownViews, std::vector<QObject*>{&view});
     EXPECT_EQ(windows.Asked("client view"), 0) << "no second view";
     m_doc.m_pNestClientView = nullptr;
+}
+
+TEST_F(DocWindowCommandsTest, TheClientViewHidesItsCurvesAndSelectionPassesThemBy) {
+    WindowScript windows;
+    Add(MakeRectangle(0, 0, 10, 10));
+    Add(MakeRectangle(20, 0, 30, 10));
+    m_doc.m_arrCurves[1]->m_bRegion = 1;  // an area-division piece stays in the drawing
+    windows.m_bHideCurves = true;
+    Run(33310);
+    EXPECT_EQ(m_doc.m_arrCurves[0]->m_bHidden, 1);
+    EXPECT_EQ(m_doc.m_arrCurves[0]->m_bUsed, 0) << "hidden, not deleted";
+    EXPECT_EQ(m_doc.m_arrCurves[1]->m_bHidden, 0);
+    Run(32889);
+    EXPECT_EQ(Selection(), (std::vector<std::pair<int, int>>{{ENTITY_COMPOUND_CURVE, 1}}));
+    EXPECT_EQ(m_doc.m_arrCurves[0]->m_bSelected, 0);
+    // A second Shift+N finds nothing left to hand over.
+    Run(33310);
+    EXPECT_EQ(windows.m_clientGroups, (std::vector<std::size_t>{1, 0}));
 }
 
 TEST_F(DocWindowCommandsTest, APlotterImportOfPartsOpensTheClientViewOnceAfterwards) {

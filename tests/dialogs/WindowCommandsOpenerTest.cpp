@@ -49,7 +49,8 @@ TEST_F(WindowCommandsOpener, TheSettingsWindowsOpenOnTheCardObject) {
     };
     const Case cases[] = {
         {"dual beam", Window::DualBeam, &CWindowOpener::RunDualBeamDialog, "CDlgDualbeamParameter"},
-        {"engraving", Window::EngravingSettings, &CWindowOpener::RunEngravingSettings, "CDlgEngravingSetting"},
+        {"engraving", Window::EngravingSettings, &CWindowOpener::RunEngravingSettings,
+         "CDlgEngravingSetting"},
         {"paper cutting", Window::PaperCuttingSettings, &CWindowOpener::RunPaperCuttingSettings,
          "CDlgSmallMachineSetting"},
     };
