@@ -104,6 +104,16 @@ const std::vector<DocCommandEntry> kCommands = {
     {33357, &Doc::OnLargeMachine},
     {33358, &Doc::OnPlot},
     {33360, &Doc::OnCircleFit},
+    // Windows of other layers.
+    {33087, &Doc::OnInfillParameters, &Doc::CanOpenInfillParameters},
+    {33286, &Doc::OnDualBeam, &Doc::CanOpenDualBeam},
+    {33330, &Doc::OnEngravingMachine, &Doc::CanOpenEngravingMachine},
+    {33287, &Doc::OnBackupParameters},
+    {33186, &Doc::OnCheckSealPart, &Doc::CanCheckSealPart},
+    {33316, &Doc::OnShowNestClient},
+    {33307, &Doc::OnCodeTeeth, &Doc::CanOpenCodeTeeth},
+    {33127, &Doc::OnEmptyCommand},
+    {33134, &Doc::OnEmptyCommand},
     // Transform dialogs.
     {33271, &Doc::OnEditMove},
     {33272, &Doc::OnEditRotate},
@@ -193,6 +203,13 @@ BOOL CRuviRIDoc::OnDocCommand(UINT id) {
         return FALSE;
     }
     if (entry->enabled != nullptr && !(this->*entry->enabled)()) {
+        // These are greyed only while their window is not in the program: given anyway (a key,
+        // a button of a panel), they say so in the log.
+        static constexpr UINT kWindowCommands[] = {33087, 33123, 33186, 33286, 33307, 33330};
+        if (std::find(std::begin(kWindowCommands), std::end(kWindowCommands), id) !=
+            std::end(kWindowCommands)) {
+            LogMissingWindow(id);
+        }
         return TRUE;
     }
     const int undoCount = m_UndoStack.GetUndoCount();
@@ -373,7 +390,7 @@ void AppendMatchingPageCurves(CRuviRIDoc& doc, Matches matches) {
             continue;
         }
         SetSelectionMark(curve, false);
-        if (curve->m_bUsed == 0 && matches(*curve)) {
+        if (curve->m_bUsed == 0 && curve->m_bHidden == 0 && matches(*curve)) {
             SetSelectionMark(curve, true);
             doc.m_arrSelKind.Add(ENTITY_COMPOUND_CURVE);
             doc.m_arrSelIndex.Add(curve->m_iIndex);

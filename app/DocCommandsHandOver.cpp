@@ -140,10 +140,11 @@ void CRuviRIDoc::OnNestClientView() {
     CollectClientViewGroups(groups);
     IWindowOpener::NestClientViewSteps steps;
     // The tiles stand for the curves from now on; a later command shows only what is still visible.
+    // Hidden, not deleted: the job still holds them, so a save keeps every part of the strip.
     steps.hideCurves = [&groups] {
         for (const auto& group : groups) {
             for (CCompoundCurve* curve : group) {
-                curve->m_bUsed = 1;
+                curve->m_bHidden = 1;
             }
         }
     };

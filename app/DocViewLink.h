@@ -12,6 +12,8 @@ class CDocViewLink : public CView {
 public:
     // The client area in pixels (right and bottom of the client rectangle).
     virtual CSize GetClientSize() const = 0;
+    // A point of the client area in screen coordinates; a view without a window keeps it as it is.
+    virtual CPoint ClientToScreenPoint(CPoint point) const { return point; }
     // The display rotation in degrees: 0, 90, 180 or 270.
     virtual float GetRotation() const = 0;
     // The display rotation about each axis in degrees, and the fit of the table that also

@@ -96,7 +96,10 @@ public:
         PasswordChange,
         SealPart,
         CodeTeethTool,
-        Projector
+        Projector,
+        DualBeam,
+        EngravingSettings,
+        PaperCuttingSettings
     };
     virtual bool HasWindow(Window) const { return false; }
     // The system parameter dialog, modal (the caller asked for the password); true when it opened.
@@ -133,6 +136,14 @@ public:
     // The projector dialog, modeless: shown when it exists, else created and shown; true when
     // it is shown.
     virtual bool ShowProjectorDialog() { return false; }
+    // The dual-beam parameters, the engraving settings (gear machines) and the paper-cutting
+    // settings (machine type 4), each modal on the machine's parameters; true after OK.
+    virtual bool RunDualBeamDialog() { return false; }
+    virtual bool RunEngravingSettings() { return false; }
+    virtual bool RunPaperCuttingSettings() { return false; }
+    // Shows again the nesting client view that an earlier RunNestClientView answered, as it was
+    // left.
+    virtual void ShowNestClientView(QObject* /*view*/) {}
 };
 
 // Registers the opener (null unregisters); the caller keeps ownership.

@@ -23,7 +23,7 @@ int Collect(CCompoundCurveArray& curves, std::vector<std::vector<CCompoundCurve*
         }
         std::vector<CCompoundCurve*> group{curve};
         for (CCompoundCurve* inner : curve->m_aHoles) {
-            if (inner->m_bUsed == 0) {
+            if (inner->m_bUsed == 0 && inner->m_bHidden == 0) {
                 group.push_back(inner);
                 inner->m_bGrouped = 1;
             }
@@ -41,29 +41,29 @@ int Collect(CCompoundCurveArray& curves, std::vector<std::vector<CCompoundCurve*
 
 int CRuviRIDoc::CollectUnselectedPartGroups(std::vector<std::vector<CCompoundCurve*>>& groups) {
     return Collect(m_arrCurves, groups, true, true, [](const CCompoundCurve* c) {
-        return c->m_bSelected != 1 && c->m_bUsed != 1 && c->m_bClosed == 1 && c->m_bGrouped != 1 &&
-               c->m_bOuter != 0 && c->m_pParent == nullptr && c->m_bRegion == 0;
+        return c->m_bSelected != 1 && c->m_bUsed != 1 && c->m_bHidden == 0 && c->m_bClosed == 1 &&
+               c->m_bGrouped != 1 && c->m_bOuter != 0 && c->m_pParent == nullptr && c->m_bRegion == 0;
     });
 }
 
 int CRuviRIDoc::CollectSelectedPartGroups(std::vector<std::vector<CCompoundCurve*>>& groups) {
     return Collect(m_arrCurves, groups, !m_arrCurves.IsEmpty(), false, [](const CCompoundCurve* c) {
         return (c->m_bSelected != 0 || c->m_bRegion != 0) && c->m_bGrouped != 1 && c->m_bUsed == 0 &&
-               c->m_bClosed == 1 && c->m_bOuter == 1;
+               c->m_bHidden == 0 && c->m_bClosed == 1 && c->m_bOuter == 1;
     });
 }
 
 int CRuviRIDoc::CollectClientViewGroups(std::vector<std::vector<CCompoundCurve*>>& groups) {
-    // The document's hidden flag of these collections is m_bUsed; an open curve is taken too.
+    // The curves an earlier client view took are hidden; an open curve is taken too.
     return Collect(m_arrCurves, groups, true, true, [](const CCompoundCurve* c) {
-        return c->m_bUsed == 0 && c->m_bGrouped == 0 && c->m_bOuter != 0 && c->m_pParent == nullptr &&
-               c->m_bRegion == 0;
+        return c->m_bUsed == 0 && c->m_bHidden == 0 && c->m_bGrouped == 0 && c->m_bOuter != 0 &&
+               c->m_pParent == nullptr && c->m_bRegion == 0;
     });
 }
 
 int CRuviRIDoc::CollectPartGroups(std::vector<std::vector<CCompoundCurve*>>& groups) {
     return Collect(m_arrCurves, groups, true, true, [](const CCompoundCurve* c) {
-        return c->m_bUsed != 1 && c->m_bGrouped != 1 && c->m_bOuter != 0 && c->m_pParent == nullptr &&
-               c->m_bRegion == 0;
+        return c->m_bUsed != 1 && c->m_bHidden == 0 && c->m_bGrouped != 1 && c->m_bOuter != 0 &&
+               c->m_pParent == nullptr && c->m_bRegion == 0;
     });
 }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QObject>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -27,6 +28,8 @@ constexpr int kTextNoDrawing = 1951;
 constexpr int kTextNoHead = 1952;
 constexpr double kInch = 25.400000000102;
 constexpr int kMaxBackups = 500;
+// The nesting client view (Shift+N) that a plotter import of parts leads to.
+constexpr UINT kCommandNestClientView = 33310;
 
 ImportGroupChooser& Chooser() {
     static ImportGroupChooser chooser;
@@ -256,6 +259,12 @@ bool CRuviRIDoc::LoadPlotterFile(const CString& path, bool keepOrder,
     }
     RebuildPages();
     SetModifiedFlag();
+    if (options.m_bImportPart != 0) {
+        // The parts go to the nesting client view once the import has returned and the page list
+        // is complete; a call still queued when the document goes is dropped with its receiver.
+        QMetaObject::invokeMethod(
+            m_pWindowCalls.get(), [this] { OnCmdMsg(kCommandNestClientView); }, Qt::QueuedConnection);
+    }
     return true;
 }
 

@@ -114,6 +114,9 @@ CRuviRIDoc::~CRuviRIDoc() {
     m_pNestDemoDlg = nullptr;
     delete m_pNestClientView;
     m_pNestClientView = nullptr;
+    // The size-mark teeth tool works on the job's curves too.
+    delete m_pCodeTeethTool;
+    m_pCodeTeethTool = nullptr;
     // What the framework's close would have done: the history first, then everything it names.
     DeleteContents();
     if (g_pMotionCard != nullptr && g_pMotionCard->m_pDoc == this) {

@@ -661,13 +661,33 @@ public:
     // the document keeps in m_pNestDemoDlg from then on.
     void OnNestTask();
     // The nesting client view (33310, Shift+N): the client-view groups go to the window opener's
-    // view, which the document keeps in m_pNestClientView; their curves are hidden (m_bUsed).
+    // view, which the document keeps in m_pNestClientView; their curves are hidden (m_bHidden),
+    // not deleted, so a save keeps them.
     void OnNestClientView();
     // Part groups of the client view: each visible, untaken outer curve without a containing
     // curve and not an area-division piece, followed by its visible inner curves; 1. Stops once
     // more than 100 groups are collected.
     int CollectClientViewGroups(std::vector<std::vector<CCompoundCurve*>>& groups);
     void OnEmptyCommand();
+    // The commands whose work is a window of another layer: the machine's infill parameters
+    // (33087, Ctrl+P), the dual-beam parameters (33286), the engraving or paper-cutting settings
+    // by machine (33330), the parameter backup (33287), the seal part of the selection (33186),
+    // the client view shown again (33316, Alt+N) and the size-mark teeth tool (33307). While a
+    // command's window is not in the program its item is greyed, and given anyway the command
+    // writes LogMissingWindow's line and changes nothing.
+    void OnInfillParameters();
+    void OnDualBeam();
+    void OnEngravingMachine();
+    void OnBackupParameters();
+    void OnCheckSealPart();
+    void OnShowNestClient();
+    void OnCodeTeeth();
+    bool CanOpenDualBeam() const;
+    bool CanOpenEngravingMachine() const;
+    bool CanCheckSealPart() const;
+    bool CanOpenCodeTeeth() const;
+    // The one log line of a command whose window is not in the program.
+    static void LogMissingWindow(UINT id);
     // Head preparation before the cutter assignment.
     void MarkCreaseLines(const std::vector<CCompoundCurve*>& curves);
     void SplitAtLongSegments();

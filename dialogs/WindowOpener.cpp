@@ -6,9 +6,12 @@
 #include <utility>
 
 #include "dialogs/settings/DlgCutterParameter.h"
+#include "dialogs/settings/DlgDualbeamParameter.h"
+#include "dialogs/settings/DlgEngravingSetting.h"
 #include "dialogs/settings/DlgHuaxianSetting.h"
 #include "dialogs/settings/DlgLargeMachineSetting.h"
 #include "dialogs/settings/DlgModifyPassword.h"
+#include "dialogs/settings/DlgSmallMachineSetting.h"
 #include "dialogs/settings/PanelServices.h"
 #include "machine/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
@@ -128,6 +131,11 @@ bool CWindowOpener::HasWindow(Window window) const {
             return static_cast<bool>(later.codeTeethTool);
         case Window::Projector:
             return static_cast<bool>(later.projector);
+        // The settings windows of this library work on the program's card object.
+        case Window::DualBeam:
+        case Window::EngravingSettings:
+        case Window::PaperCuttingSettings:
+            return g_pMotionCard != nullptr;
     }
     return false;
 }
@@ -177,6 +185,28 @@ QObject* CWindowOpener::ShowCodeTeethTool(QObject* window, CRuviRIDoc& doc, int 
 bool CWindowOpener::ShowProjectorDialog() {
     const auto& run = Later().projector;
     return run ? run() : false;
+}
+
+bool CWindowOpener::RunDualBeamDialog() {
+    if (g_pMotionCard == nullptr)
+        return false;
+    CDlgDualbeamParameter dialog(QApplication::activeWindow(), g_pMotionCard);
+    return dialog.DoModal() == IDOK;
+}
+
+bool CWindowOpener::RunEngravingSettings() {
+    return RunEngravingSetting(QApplication::activeWindow());
+}
+
+bool CWindowOpener::RunPaperCuttingSettings() {
+    return RunSmallMachineSetting(QApplication::activeWindow());
+}
+
+void CWindowOpener::ShowNestClientView(QObject* view) {
+    if (auto* window = qobject_cast<QWidget*>(view)) {
+        window->show();
+        window->raise();
+    }
 }
 
 int CWindowOpener::RunCircleFitDialog() {

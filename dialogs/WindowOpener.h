@@ -50,6 +50,12 @@ public:
     int RunSealPartDialog(const CSealPartPara& record) override;
     QObject* ShowCodeTeethTool(QObject* window, CRuviRIDoc& doc, int right, int top) override;
     bool ShowProjectorDialog() override;
+    // The dual-beam, engraving and paper-cutting settings of this library, on the program's card
+    // object; without one nothing opens.
+    bool RunDualBeamDialog() override;
+    bool RunEngravingSettings() override;
+    bool RunPaperCuttingSettings() override;
+    void ShowNestClientView(QObject* view) override;
 
 private:
     DesktopOpener m_openUrl;

@@ -290,6 +290,11 @@ CSize CRuviRIView::GetClientSize() const {
     return CSize(m_iClientWidth, m_iClientHeight);
 }
 
+CPoint CRuviRIView::ClientToScreenPoint(CPoint point) const {
+    const QPoint global = mapToGlobal(QPoint(point.x, point.y));
+    return CPoint(global.x(), global.y());
+}
+
 void CRuviRIView::SetZoomAndPan(double zoom, double panX, double panY) {
     m_dScale = zoom;
     m_fZoom = static_cast<float>(zoom);

@@ -146,6 +146,7 @@ public:
 
     // --- Document link ------------------------------------------------------------------------
     CSize GetClientSize() const override;
+    CPoint ClientToScreenPoint(CPoint point) const override;
     float GetRotation() const override { return m_fRotZ; }
     void SetZoomAndPan(double zoom, double panX, double panY) override;
     // The scale the frame draws with; the wheel changes it alone.

@@ -499,7 +499,9 @@ void CRuviRIView::DrawDocumentEntities(GLenum mode) {
                 if (page == nullptr)
                     continue;
                 for (int i = 0; i < page->GetCount() && g_bPagesReady; ++i)
-                    if (CCompoundCurve* curve = page->GetAt(i)) {
+                    // A hidden curve (one the nesting client view stands for) is neither drawn
+                    // nor picked.
+                    if (CCompoundCurve* curve = page->GetAt(i); curve != nullptr && curve->m_bHidden == 0) {
                         curve->m_pView = &m_drawContext;
                         const bool taken = batching && m_plainCurves.Add(*curve, m_drawContext, settings);
                         if (!taken && !(batching && DrawsOutsideView(*curve, settings)))

@@ -340,7 +340,8 @@ void CRuviRIView::SelectInBox(CPoint upperLeft, CPoint lowerRight) {
     const bool outerOnly = Params().m_bOnlyShowOutContour != 0;
     for (int index = 0; index < document->m_arrCurves.GetSize(); ++index) {
         CCompoundCurve* curve = document->m_arrCurves[index];
-        if (curve == nullptr || !inside(*curve) || !IsCutterShown(curve->m_nLayer) ||
+        // A hidden curve (one the nesting client view stands for) is not in the drawing.
+        if (curve == nullptr || curve->m_bHidden != 0 || !inside(*curve) || !IsCutterShown(curve->m_nLayer) ||
             (outerOnly && curve->m_pParent != nullptr))
             continue;
         if (curve->m_bCurveSelected != 0) {

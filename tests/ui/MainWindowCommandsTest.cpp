@@ -153,6 +153,9 @@ TEST_F(MainWindowCommands, EveryItemIsAnsweredOrGreyedForAWindowStillToCome) {
     ruviri::InstallWindowOpener();
     ruviri::InstallSealPartDialogs();
     ruviri::InstallHeightMapDialog();
+    // The rest of the windows the program's start-up hands to the opener (the machine's infill
+    // parameters of Ctrl+P among them).
+    ruviri::InitApplicationProcess(*qApp);
     // A machine with a lift table: the height map is greyed on type 0 by design, not for a window
     // still to come.
     CNewMotionCard& card = ruviri::InitMachineCard();

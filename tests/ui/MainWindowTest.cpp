@@ -211,7 +211,8 @@ TEST_F(MainWindow, ShiftNShowsThePartTilesAndEachPlacementInTheViewCountsDown) {
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->isVisible());
     ASSERT_EQ(view->GetTileCount(), 2);
-    EXPECT_EQ(m_document->m_arrCurves[0]->m_bUsed, 1) << "the tiles stand for the curves";
+    EXPECT_EQ(m_document->m_arrCurves[0]->m_bHidden, 1) << "the tiles stand for the curves";
+    EXPECT_EQ(m_document->m_arrCurves[0]->m_bUsed, 0) << "hidden, not deleted";
     view->CountEdit(1)->setText("2");
     view->OnDoubleClickAt(view->PartView(1)->geometry().center());
     EXPECT_EQ(g_iEditMode, 5);

@@ -121,8 +121,11 @@ TEST_F(ClientViewTest, TilesStandForTheGroupsAndTheirCurvesAreHidden) {
     Square(300, 0, 20)->m_bRegion = 1;  // an area-division piece is no part
     CDlgNestClientView* view = Command();
     ASSERT_EQ(view->GetTileCount(), 3);
-    EXPECT_EQ(a->m_bUsed, 1);
-    EXPECT_EQ(open->m_bUsed, 1);
+    // Hidden, not deleted: a save keeps them.
+    EXPECT_EQ(a->m_bHidden, 1);
+    EXPECT_EQ(open->m_bHidden, 1);
+    EXPECT_EQ(a->m_bUsed, 0);
+    EXPECT_EQ(open->m_bUsed, 0);
     EXPECT_EQ(PartName(*view, 0), "KRV_Part_1");
     EXPECT_EQ(PartName(*view, 2), "KRV_Part_3");
     // The open curve is an open chain of lines.
@@ -175,7 +178,8 @@ TEST_F(ClientViewTest, AtMost101GroupsAreCollected) {
     CDlgNestClientView* view = Command();
     ASSERT_EQ(view->GetTileCount(), 101);
     EXPECT_EQ(PartName(*view, 100), "KRV_Part_101");
-    EXPECT_EQ(doc->m_arrCurves[101]->m_bUsed, 0) << "the 102nd stays in the drawing";
+    EXPECT_EQ(doc->m_arrCurves[101]->m_bHidden, 0) << "the 102nd stays in the drawing";
+    EXPECT_EQ(doc->m_arrCurves[100]->m_bHidden, 1);
 }
 
 TEST_F(ClientViewTest, MirroredPairsStandSideBySideInOneColour) {

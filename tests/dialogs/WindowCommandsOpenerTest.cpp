@@ -1,0 +1,126 @@
+// The program's window opener behind the document's window commands: the dual-beam, engraving and
+// paper-cutting settings open on the program's card object (none without one), the client view
+// is shown again as it was, and the password change of 33123 stores only the hash, asks for the
+// password again and leaves the parameter file to the next save.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QWidget>
+#include <string>
+
+#include "app/MainWindowLink.h"
+#include "app/RuviRIDoc.h"
+#include "dialogs/WindowOpener.h"
+#include "dialogs/settings/DlgDualbeamParameter.h"
+#include "dialogs/settings/DlgEngravingSetting.h"
+#include "dialogs/settings/DlgModifyPassword.h"
+#include "dialogs/settings/DlgSmallMachineSetting.h"
+#include "machine/SystemPassword.h"
+#include "tests/dialogs/DialogTestSupport.h"
+#include "tests/dialogs/SettingsTestSupport.h"
+
+namespace {
+
+using settings_test::Click;
+using settings_test::Type;
+
+class WindowCommandsOpener : public settings_test::SettingsFixture {
+protected:
+    void SetUp() override {
+        SettingsFixture::SetUp();
+        g_pMotionCard = &card;
+    }
+    void TearDown() override {
+        g_pMotionCard = nullptr;
+        SettingsFixture::TearDown();
+    }
+    CWindowOpener opener;
+};
+
+TEST_F(WindowCommandsOpener, TheSettingsWindowsOpenOnTheCardObject) {
+    using Window = IWindowOpener::Window;
+    struct Case {
+        const char* name;
+        Window window;
+        bool (CWindowOpener::*run)();
+        const char* dialogClass;
+    };
+    const Case cases[] = {
+        {"dual beam", Window::DualBeam, &CWindowOpener::RunDualBeamDialog, "CDlgDualbeamParameter"},
+        {"engraving", Window::EngravingSettings, &CWindowOpener::RunEngravingSettings,
+         "CDlgEngravingSetting"},
+        {"paper cutting", Window::PaperCuttingSettings, &CWindowOpener::RunPaperCuttingSettings,
+         "CDlgSmallMachineSetting"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_pMotionCard = nullptr;
+        EXPECT_FALSE(opener.HasWindow(c.window));
+        EXPECT_FALSE((opener.*c.run)()) << "no card object, no window";
+        g_pMotionCard = &card;
+        EXPECT_TRUE(opener.HasWindow(c.window));
+        std::string opened;
+        dialog_test::WhenOpen([&opened](QDialog& dialog) {
+            opened = dialog.metaObject()->className();
+            dialog.reject();
+        });
+        EXPECT_FALSE((opener.*c.run)()) << "cancelled";
+        EXPECT_EQ(opened, c.dialogClass);
+    }
+}
+
+TEST_F(WindowCommandsOpener, DualBeamOkStoresTheBeamsOnTheCard) {
+    card.m_Para.m_iUsingCutter[0] = 0;
+    card.m_Para.m_iUsingCutter[1] = 3;
+    dialog_test::WhenOpen([](QDialog& dialog) {
+        ASSERT_NE(qobject_cast<CDlgDualbeamParameter*>(&dialog), nullptr);
+        auto* first = dialog.findChild<QAbstractButton*>(ControlName(1183));
+        ASSERT_NE(first, nullptr);
+        first->setChecked(true);
+        Click(dialog, IDOK);
+    });
+    EXPECT_TRUE(opener.RunDualBeamDialog());
+    EXPECT_EQ(card.m_Para.m_iUsingCutter[0], 1);
+    EXPECT_EQ(card.m_Para.m_iUsingCutter[1], 3);
+}
+
+TEST_F(WindowCommandsOpener, TheClientViewIsShownAgainAsItWas) {
+    QWidget view;
+    view.resize(120, 300);
+    view.move(40, 10);
+    opener.ShowNestClientView(&view);
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_EQ(view.size(), QSize(120, 300));
+    QObject notAWindow;
+    opener.ShowNestClientView(&notAWindow);
+    opener.ShowNestClientView(nullptr);
+}
+
+TEST_F(WindowCommandsOpener, ThePasswordChangeLeavesTheFileToTheNextSave) {
+    SetWindowOpener(&opener);
+    card.m_Para.m_strSystemPassword = HashSystemPassword("Secret");
+    ASSERT_TRUE(card.SaveParameters());
+    const std::string saved = FileBytes();
+    CRuviRIDoc doc;
+    doc.m_bPasswordGiven = true;
+    int asked = 0;
+    dialog_test::WhenOpen([&asked](QDialog& dialog) {
+        ++asked;
+        Type(dialog, CDlgModifyPassword::kOldEdit, "Secret");
+        Type(dialog, CDlgModifyPassword::kNewEdit, "Fresh-7");
+        Type(dialog, CDlgModifyPassword::kRepeatEdit, "Fresh-7");
+        Click(dialog, IDOK);
+    });
+    EXPECT_TRUE(doc.OnCmdMsg(33123));
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(SystemPasswordMatches(card.m_Para.m_strSystemPassword, "Fresh-7"));
+    EXPECT_FALSE(doc.m_bPasswordGiven);
+    EXPECT_EQ(FileBytes(), saved) << "written by the next save only";
+    ASSERT_TRUE(card.SaveParameters());
+    EXPECT_TRUE(SystemPasswordMatches(LoadedFromDisk().m_strSystemPassword, "Fresh-7"));
+    SetWindowOpener(nullptr);
+}
+
+}  // namespace
