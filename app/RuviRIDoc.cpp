@@ -114,6 +114,8 @@ CRuviRIDoc::~CRuviRIDoc() {
     m_pNestDemoDlg = nullptr;
     delete m_pNestClientView;
     m_pNestClientView = nullptr;
+    delete m_pCalibrationPrompt;
+    m_pCalibrationPrompt = nullptr;
     // What the framework's close would have done: the history first, then everything it names.
     DeleteContents();
     if (g_pMotionCard != nullptr && g_pMotionCard->m_pDoc == this) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "dialogs/AboutDlg.h"
+#include "dialogs/DialogProjector.h"
 #include "dialogs/DialogSealPartCostInfo.h"
 #include "dialogs/DialogSealPartLib.h"
 #include "dialogs/DlgExtendLength.h"
@@ -52,6 +53,7 @@
 #include "machine/NewMotionCard.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/support/TextFitCheck.h"
+#include "view/RuviRIView.h"
 
 using dialog_test::kLanguages;
 
@@ -257,6 +259,15 @@ std::vector<DialogCase> Dialogs() {
              CNewMotionCard card;
              CDialogUserParameter(nullptr, &card).DoModal();
          }},
+        {"projector",
+         [] {
+             CDialogProjector().DoModal();
+             for (IViewOverlayWindow*& window : g_pRealtimeDisplay) {
+                 delete window;
+                 window = nullptr;
+             }
+         },
+         {"#1", "#2", "1#", "2#"}},
     };
 }
 

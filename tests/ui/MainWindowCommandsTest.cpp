@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
@@ -28,8 +29,10 @@
 
 #include "app/DocDisplayState.h"
 #include "app/RuviRIDoc.h"
+#include "dialogs/DialogProjector.h"
 #include "dialogs/WindowOpener.h"
 #include "tests/ui/OperatorRoadSupport.h"
+#include "ui/DlgBottomCtrlPannel.h"
 
 namespace {
 
@@ -45,7 +48,6 @@ const std::set<unsigned> kLaterWindows = {
     33194,  // File > Print
     33017,  // Parameter > tool
     33087,  // Parameter > infill
-    33264,  // Parameter > Projector
     33114,  // Tool > Import system parameters
     33307,  // Tool > Code teeth
     33132,  // right-click stitch
@@ -153,6 +155,7 @@ TEST_F(MainWindowCommands, EveryItemIsAnsweredOrGreyedForAWindowStillToCome) {
     ruviri::InstallWindowOpener();
     ruviri::InstallSealPartDialogs();
     ruviri::InstallHeightMapDialog();
+    ruviri::InstallProjectorDialog();
     // A machine with a lift table: the height map is greyed on type 0 by design, not for a window
     // still to come.
     CNewMotionCard& card = ruviri::InitMachineCard();
@@ -423,6 +426,41 @@ TEST_F(MainWindowCommands, TheSaveQuestionGuardsCloseNewAndOpen) {
         m_shell->Exit();
         m_shell.reset();
     }
+}
+
+// The projector item opens the one projector dialog over the real frame; from then on the bottom
+// panel's projection box is there, and ticking it with one display refuses the start and clears
+// the box again.
+TEST_F(MainWindowCommands, TheProjectorItemOpensTheDialogAndItsProjectionBox) {
+    ruviri::InstallWindowOpener();
+    ruviri::InstallProjectorDialog();
+    SetProjectorScreenProvider([] { return std::vector<ProjectorScreen>{{"only", QRect(0, 0, 800, 600)}}; });
+    Start(1);
+    ASSERT_NE(Frame().BottomPanel(), nullptr);
+    QToolButton* box = Frame().BottomPanel()->Button(1786);
+    EXPECT_FALSE(box->isVisibleTo(Frame().BottomPanel()));
+    TriggerItem(33264);
+    CDialogProjector* dialog = Frame().m_pDlgProjector;
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(box->isVisibleTo(Frame().BottomPanel()));
+    EXPECT_TRUE(box->isEnabled());
+    EXPECT_TRUE(Frame().IsProjectorLayoutMode() == (dialog->m_ProjectorSetting.m_bInProjectorLayoutMode != 0));
+    Shot("projector_menu_item");
+    dialog->grab().save(RUVIRI_SCREENSHOT_DIR "/projector_in_the_window.png");
+    dialog->hide();
+    TriggerItem(33264);
+    EXPECT_EQ(Frame().m_pDlgProjector, dialog) << "one dialog, shown again";
+    EXPECT_TRUE(dialog->isVisible());
+    box->setCheckable(true);
+    box->click();
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(dialog->m_bProjecting[0]);
+    const std::string tooFew = GetLangText(1208).GetString();
+    const std::vector<std::string> messages = Messages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(), tooFew), messages.end());
+    dialog->hide();
+    SetProjectorScreenProvider({});
 }
 
 }  // namespace
