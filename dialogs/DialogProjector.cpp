@@ -961,6 +961,12 @@ bool CDialogProjector::StartWindow(int n) {
     }
     m_rcProjector = m_vecDisplayModes[static_cast<std::size_t>(monitor)];
     display->SetTargetRect(m_rcProjector);
+    // On a desktop of several X screens each display has its own coordinates: the window goes to
+    // its display's screen as well as to its rectangle.
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen->name() == m_vecDisplayDevices[static_cast<std::size_t>(monitor)] &&
+            screen->geometry().topLeft() == m_rcProjector.topLeft())
+            display->setScreen(screen);
     const CProjectorSetting& s = m_ProjectorSetting;
     PushSettings(display, n == 1 ? s.m_dProjector_offset_x : s.m_dProjector_offset_x_2,
                  n == 1 ? s.m_dProjector_offset_y : s.m_dProjector_offset_y_2);

@@ -6,11 +6,14 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <array>
@@ -621,6 +624,39 @@ TEST_F(ProjectorCalibration, CancelEmptiesTheListsAndLeavesTheCrosses) {
     EXPECT_TRUE(Window(1)->m_arrMarkers.empty());
     EXPECT_EQ(doc.m_arrCurves.GetSize(), 48);
     EXPECT_FALSE(dialog->GetDlgItem(1817)->isEnabled());
+    dialog->SetProjection(false, true);
+}
+
+}  // namespace
+
+namespace {
+
+// On a desktop of two displays (an X server with Xinerama, say), window 1 covers exactly the
+// second one; a picture of each display is left beside the test results. Skipped elsewhere.
+TEST_F(ProjectorDialog, OnTheRealDesktopWindowOneCoversTheSecondDisplay) {
+    SetProjectorScreenProvider({});
+    if (QGuiApplication::platformName() != "xcb" || QGuiApplication::screens().size() < 2)
+        GTEST_SKIP() << "needs an X desktop of two displays";
+    CProjectorSetting s = Stored(0, 0);
+    s.m_projector_bk_color = 0x0000FF;  // red
+    s.m_iGridLineWidth = 3;
+    Store(s);
+    Open();
+    dialog->SetProjection(true, true);
+    ASSERT_TRUE(dialog->m_bProjecting[0]);
+    QScreen* second = QGuiApplication::screens()[1];
+    for (int i = 0; i < 50 && Window(1)->Picture().isNull(); ++i)
+        QTest::qWait(20);
+    QTest::qWait(200);
+    EXPECT_EQ(Window(1)->geometry(), second->geometry());
+    EXPECT_EQ(Window(1)->screen(), second);
+    int n = 0;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QPixmap shot = screen->grabWindow(0);
+        const std::string name = "projector_screen_" + std::to_string(++n);
+        EXPECT_TRUE(
+            shot.save(QString::fromStdString(std::string(RUVIRI_SCREENSHOT_DIR) + "/" + name + ".png")));
+    }
     dialog->SetProjection(false, true);
 }
 
