@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
+#include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -459,6 +460,54 @@ TEST_F(MainWindowCommands, TheProjectorItemOpensTheDialogAndItsProjectionBox) {
     const std::string tooFew = GetLangText(1208).GetString();
     const std::vector<std::string> messages = Messages();
     EXPECT_NE(std::find(messages.begin(), messages.end(), tooFew), messages.end());
+    dialog->hide();
+    SetProjectorScreenProvider({});
+}
+
+// The calibration cut in the real frame: the cut confirmed, the dialog makes way for the
+// calibration prompt over the view; the prompt's "cut finished" brings the dialog back with its
+// calibrate buttons enabled and the prompt gone.
+TEST_F(MainWindowCommands, TheCalibrationPromptLeadsBackToTheProjectorDialog) {
+    ruviri::InstallWindowOpener();
+    ruviri::InstallProjectorDialog();
+    SetProjectorScreenProvider([] {
+        return std::vector<ProjectorScreen>{{"desk", QRect(0, 0, 800, 600)}, {"table", QRect(800, 0, 640, 480)}};
+    });
+    Start(1);
+    TriggerItem(33264);
+    CDialogProjector* dialog = Frame().m_pDlgProjector;
+    ASSERT_NE(dialog, nullptr);
+    const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    std::copy(identity, identity + 9, dialog->m_dHomographyData);
+    dialog->m_iMonitorInex1 = 1;
+    dialog->SetProjection(true, true);
+    ASSERT_TRUE(dialog->m_bProjecting[0]);
+    for (const auto& [id, value] : {std::pair{1806, "600"}, {1807, "400"}, {1808, "0"}, {1809, "0"}, {1389, "200"}})
+        qobject_cast<QLineEdit*>(dialog->GetDlgItem(id))->setText(value);
+    qobject_cast<QAbstractButton*>(dialog->GetDlgItem(1810))->click();
+    ASSERT_EQ(Document().m_arrCurves.GetSize(), 2 * 4 * 3);
+    Answer([](const std::string&) { return IDYES; });
+    qobject_cast<QAbstractButton*>(dialog->GetDlgItem(1811))->click();
+    EXPECT_FALSE(dialog->isVisible());
+    QObject* prompt = Document().m_pCalibrationPrompt;
+    ASSERT_NE(prompt, nullptr);
+    auto* window = qobject_cast<QWidget*>(prompt);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->size(), QSize(450, 98));
+    QPointer<QObject> watch(prompt);
+    auto* finished = window->findChild<QAbstractButton*>("1833");
+    ASSERT_NE(finished, nullptr);
+    finished->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watch.isNull()) << "the prompt is gone";
+    EXPECT_EQ(Document().m_pCalibrationPrompt, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->GetDlgItem(1812)->isEnabled());
+    EXPECT_TRUE(dialog->GetDlgItem(1817)->isEnabled());
+    qobject_cast<QAbstractButton*>(dialog->GetDlgItem(1817))->click();
+    EXPECT_FALSE(dialog->GetDlgItem(1812)->isEnabled());
+    dialog->SetProjection(false, true);
     dialog->hide();
     SetProjectorScreenProvider({});
 }
