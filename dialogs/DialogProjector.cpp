@@ -955,7 +955,9 @@ bool CDialogProjector::StartWindow(int n) {
     // would draw nothing sensible.
     if (display == nullptr || monitor < 0 || monitor >= static_cast<int>(m_vecDisplayModes.size()))
         return false;
-    if (!projector::IsUsableHomography(homography)) {
+    // A matrix with a value that is no number would map every point to nowhere; a zero matrix
+    // (never calibrated) leaves the points unmapped, so that the calibration can start from it.
+    if (!std::all_of(homography, homography + 9, [](double v) { return std::isfinite(v); })) {
         LogText(kTextBadHomography);
         return false;
     }

@@ -230,6 +230,27 @@ TEST_F(ProjectorDialog, RestoreTakesTheBackupAndKeepsAMonitorNumberOutsideTheLis
     EXPECT_EQ(dialog->m_iMonitorInex2, 0);
 }
 
+TEST_F(ProjectorDialog, TheShippedSettingsLoadWithoutQuestionAndStart) {
+    fs::copy_file(ruviri::test::FixturePath("../data/KRVParameters/ProjectorPara.ini"),
+                  CDialogProjector::SettingsPath().GetString(), fs::copy_options::overwrite_existing);
+    SetScreens(2);
+    Open();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(dialog->m_ProjectorSetting.m_iFileWriteOKVar, kFileWriteOkMarker);
+    dialog->SetProjection(true, false);
+    EXPECT_TRUE(dialog->m_bProjecting[0]);
+    EXPECT_EQ(Window(1)->Settings().m_matHomography, (std::array<double, 9>{1, 0, 0, 0, 1, 0, 0, 0, 1}));
+    dialog->SetProjection(false, true);
+    // A record never calibrated (all zero) still starts, so that it can be calibrated.
+    CProjectorSetting zero;
+    zero.m_iMonitorInex1 = 1;
+    Store(zero);
+    Open();
+    dialog->SetProjection(true, false);
+    EXPECT_TRUE(dialog->m_bProjecting[0]);
+    dialog->SetProjection(false, true);
+}
+
 // --- Displays, start and stop -----------------------------------------------------------------
 
 TEST_F(ProjectorDialog, StartsAsManyWindowsAsTheDisplaysAllow) {
