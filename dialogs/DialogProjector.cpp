@@ -21,6 +21,7 @@
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "base/ProgramFolder.h"
+#include "base/SemaphoreLock.h"
 #include "controls/ButtonST.h"
 #include "controls/ColorDialog.h"
 #include "controls/MyRadioButton.h"
@@ -1074,6 +1075,14 @@ void CDialogProjector::OnGeneratePattern() {
     CRuviRIDoc* doc = Document();
     if (doc == nullptr)
         return;
+    if (!second) {
+        // The windows draw their pattern curves: they must let go of them before the document
+        // deletes them.
+        CSemaphoreLock lock(&g_csPageData);
+        for (int n : {1, 2})
+            if (CDialogRealtimeDisplay* window = Display(n))
+                window->m_arrMarkers.clear();
+    }
     if (!second)
         doc->DeleteContents();
     const INT_PTR first = doc->m_arrCurves.GetSize();
@@ -1094,6 +1103,7 @@ void CDialogProjector::OnGeneratePattern() {
         }
     }
     CDialogRealtimeDisplay* display = Display(target);
+    CSemaphoreLock lock(&g_csPageData);
     for (CDot* dot : display->m_arrPoints1)
         delete dot;
     display->m_arrPoints1.clear();
@@ -1205,6 +1215,7 @@ bool CDialogProjector::CalibrateWindow(int n, CRuviRIDoc* doc) {
     display->SetHomography(fitted.data());
     SaveSettings();
     SaveSettingsBackup();
+    CSemaphoreLock lock(&g_csPageData);
     for (CDot* dot : display->m_arrPoints1)
         delete dot;
     display->m_arrPoints1.clear();
@@ -1237,6 +1248,7 @@ void CDialogProjector::OnCancelCalibration() {
         CDialogRealtimeDisplay* display = Display(n);
         if (doc == nullptr || display == nullptr)
             continue;
+        CSemaphoreLock lock(&g_csPageData);
         for (auto* list : {&display->m_arrPoints1, &display->m_arrPoints2}) {
             for (CDot* dot : *list)
                 delete dot;
