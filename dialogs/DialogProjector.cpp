@@ -115,13 +115,6 @@ QString Utf8(const char* text) {
     return QString::fromUtf8(text);
 }
 
-// A shown offset: converted to the display unit, a damaged magnitude shown as 0.
-double ShownLength(double millimetres);
-double ShownOffset(double millimetres) {
-    const double shown = ShownLength(millimetres);
-    return std::isfinite(shown) && std::fabs(shown) <= kLargestShownOffset ? shown : 0.0;
-}
-
 // A length in the display unit. In inch the value is rounded to four decimals, not cut: a cut
 // would show a stored 25.4 mm as 0.9999 inch and save it back as 25.3975 mm.
 double ShownLength(double millimetres) {
@@ -129,6 +122,12 @@ double ShownLength(double millimetres) {
     if (perUnit == 1.0 || !std::isfinite(millimetres))
         return MmToUnit(millimetres);
     return std::round(millimetres / perUnit * 10000.0) / 10000.0;
+}
+
+// A shown offset: converted to the display unit, a damaged magnitude shown as 0.
+double ShownOffset(double millimetres) {
+    const double shown = ShownLength(millimetres);
+    return std::isfinite(shown) && std::fabs(shown) <= kLargestShownOffset ? shown : 0.0;
 }
 
 void LogText(int id) {
@@ -145,12 +144,10 @@ std::vector<ProjectorScreen> ProjectorScreens() {
     if (Provider())
         return Provider()();
     std::vector<ProjectorScreen> screens;
-    for (QScreen* screen : QGuiApplication::screens()) {
-        // Device pixels: the projector's picture is drawn pixel for pixel.
-        const QRect logical = screen->geometry();
-        const double ratio = screen->devicePixelRatio();
-        screens.push_back({screen->name(), QRect(logical.topLeft(), logical.size() * ratio)});
-    }
+    // The geometry a window must take to cover the screen: the same as the screen's device pixels
+    // on a desktop that does not scale (the usual case of a projector).
+    for (QScreen* screen : QGuiApplication::screens())
+        screens.push_back({screen->name(), screen->geometry()});
     return screens;
 }
 
