@@ -453,6 +453,13 @@ TEST_F(MainWindowCommands, TheProjectorItemOpensTheDialogAndItsProjectionBox) {
     TriggerItem(33264);
     EXPECT_EQ(Frame().m_pDlgProjector, dialog) << "one dialog, shown again";
     EXPECT_TRUE(dialog->isVisible());
+    // The strip's language switch relabels the dialog.
+    const QString english = dialog->windowTitle();
+    View().OnCommand(33208);
+    EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8(GetLangText(188).GetString()));
+    EXPECT_NE(dialog->windowTitle(), english);
+    View().OnCommand(33207);
+    EXPECT_EQ(dialog->windowTitle(), english);
     box->setCheckable(true);
     box->click();
     EXPECT_FALSE(box->isChecked());
