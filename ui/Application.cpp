@@ -61,13 +61,13 @@
 #include "view/ViewFrameLink.h"
 #include "vision/calibration/CameraData.h"
 #include "vision/calibration/DlgCameraCalibration.h"
-#include "vision/calibration/TopCameraHooks.h"
 #include "vision/calibration/DlgCirFit.h"
+#include "vision/calibration/TopCameraHooks.h"
 #include "vision/camera/DialogCamera.h"
 #include "vision/recognition/TiffReader.h"
-#include "vision/topcamera/DlgTopCamera.h"
 #include "vision/recognition/dialogs/ImageProcessInstall.h"
 #include "vision/template/DlgTemplateManage.h"
+#include "vision/topcamera/DlgTopCamera.h"
 
 namespace ruviri {
 

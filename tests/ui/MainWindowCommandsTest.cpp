@@ -12,9 +12,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
-#include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -446,7 +446,8 @@ TEST_F(MainWindowCommands, TheProjectorItemOpensTheDialogAndItsProjectionBox) {
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(box->isVisibleTo(Frame().BottomPanel()));
     EXPECT_TRUE(box->isEnabled());
-    EXPECT_TRUE(Frame().IsProjectorLayoutMode() == (dialog->m_ProjectorSetting.m_bInProjectorLayoutMode != 0));
+    EXPECT_TRUE(Frame().IsProjectorLayoutMode() ==
+                (dialog->m_ProjectorSetting.m_bInProjectorLayoutMode != 0));
     Shot("projector_menu_item");
     dialog->grab().save(RUVIRI_SCREENSHOT_DIR "/projector_in_the_window.png");
     dialog->hide();
@@ -478,7 +479,8 @@ TEST_F(MainWindowCommands, TheCalibrationPromptLeadsBackToTheProjectorDialog) {
     ruviri::InstallWindowOpener();
     ruviri::InstallProjectorDialog();
     SetProjectorScreenProvider([] {
-        return std::vector<ProjectorScreen>{{"desk", QRect(0, 0, 800, 600)}, {"table", QRect(800, 0, 640, 480)}};
+        return std::vector<ProjectorScreen>{{"desk", QRect(0, 0, 800, 600)},
+                                            {"table", QRect(800, 0, 640, 480)}};
     });
     Start(1);
     TriggerItem(33264);
@@ -489,7 +491,8 @@ TEST_F(MainWindowCommands, TheCalibrationPromptLeadsBackToTheProjectorDialog) {
     dialog->m_iMonitorInex1 = 1;
     dialog->SetProjection(true, true);
     ASSERT_TRUE(dialog->m_bProjecting[0]);
-    for (const auto& [id, value] : {std::pair{1806, "600"}, {1807, "400"}, {1808, "0"}, {1809, "0"}, {1389, "200"}})
+    for (const auto& [id, value] :
+         {std::pair{1806, "600"}, {1807, "400"}, {1808, "0"}, {1809, "0"}, {1389, "200"}})
         qobject_cast<QLineEdit*>(dialog->GetDlgItem(id))->setText(value);
     qobject_cast<QAbstractButton*>(dialog->GetDlgItem(1810))->click();
     ASSERT_EQ(Document().m_arrCurves.GetSize(), 2 * 4 * 3);
