@@ -163,6 +163,7 @@ const std::vector<DocCommandEntry> kCommands = {
     {33344, &Doc::OnMachineView, &Doc::CanOpenMachineView},
     {33243, &Doc::OnInfillWithParameters, &Doc::CanOpenInfillParameters},
     {33041, &Doc::OnScaleSelection},
+    {33264, &Doc::OnProjector, &Doc::CanOpenProjector},
 };
 
 // The entity's selection mark: a compound curve's own flag together with the drawn base mark.

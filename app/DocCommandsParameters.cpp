@@ -203,3 +203,13 @@ void CRuviRIDoc::OnScaleSelection() {
     RecordChange(OBJ_SCALE, std::move(objects), std::move(infos));
     RefreshViews();
 }
+
+bool CRuviRIDoc::CanOpenProjector() const {
+    return HasLaterWindow(IWindowOpener::Window::Projector);
+}
+
+void CRuviRIDoc::OnProjector() {
+    if (IWindowOpener* opener = GetWindowOpener()) {
+        opener->ShowProjectorDialog();
+    }
+}

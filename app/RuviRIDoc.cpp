@@ -117,6 +117,8 @@ CRuviRIDoc::~CRuviRIDoc() {
     // The size-mark teeth tool works on the job's curves too.
     delete m_pCodeTeethTool;
     m_pCodeTeethTool = nullptr;
+    delete m_pCalibrationPrompt;
+    m_pCalibrationPrompt = nullptr;
     // What the framework's close would have done: the history first, then everything it names.
     DeleteContents();
     if (g_pMotionCard != nullptr && g_pMotionCard->m_pDoc == this) {

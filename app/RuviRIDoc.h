@@ -795,6 +795,9 @@ public:
     bool CanOpenUserParameters() const;
     bool CanOpenMachineView() const;
     bool CanOpenInfillParameters() const;
+    // The projector dialog (33264), modeless: greyed until the program has one.
+    void OnProjector();
+    bool CanOpenProjector() const;
     // The infill of the curves with the machine's infill settings; false (text 710 shown, no
     // path made) when the step of the overlap is below 0.001 mm.
     bool FillCurves(const std::vector<CCompoundCurve*>& curves);
@@ -869,6 +872,9 @@ public:
     // The size-mark teeth tool window (as the opener answered it), kept and deleted like the
     // nesting windows.
     QObject* m_pCodeTeethTool = nullptr;
+    // The projector calibration's prompt window while the crosses are cut; its maker clears the
+    // pointer when the window goes first.
+    QObject* m_pCalibrationPrompt = nullptr;
     CString m_strFileName;
     bool m_bPasswordGiven = false;
     bool m_bImportPending = false;

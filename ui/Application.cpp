@@ -1,18 +1,22 @@
 #include "ui/Application.h"
 
 #include <QApplication>
+#include <QToolButton>
 #include <clocale>
 #include <cstdint>
 #include <utility>
 
 #include "app/CardJogHook.h"
 #include "app/RuviRIApp.h"
+#include "app/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "controls/ProgressDlgSink.h"
 #include "dialogs/AboutDlg.h"
 #include "dialogs/DialogEdgeDetection.h"
 #include "dialogs/DialogImportSetting.h"
+#include "dialogs/DialogProjector.h"
+#include "dialogs/DialogRealtimeDisplay.h"
 #include "dialogs/DialogSealPart.h"
 #include "dialogs/DlgExtendLength.h"
 #include "dialogs/DlgKrvTextInput.h"
@@ -47,21 +51,26 @@
 #include "toolpath/ToolPathSettings.h"
 #include "toolpath/dialogs/DlgInfillPath.h"
 #include "toolpath/dialogs/PathParameterWindows.h"
+#include "ui/DlgBottomCtrlPannel.h"
 #include "ui/DlgLeft2.h"
 #include "ui/DlgLeft3.h"
 #include "ui/DlgLeftControl.h"
 #include "ui/FileDialogsQt.h"
+#include "ui/MainFrame.h"
 #include "ui/MessageBoxQt.h"
 #include "view/MotionCardLink.h"
 #include "view/PicSizeReader.h"
 #include "view/RuviRIView.h"
 #include "view/ViewFrameLink.h"
 #include "vision/calibration/CameraData.h"
+#include "vision/calibration/DlgCameraCalibration.h"
 #include "vision/calibration/DlgCirFit.h"
+#include "vision/calibration/TopCameraHooks.h"
 #include "vision/camera/DialogCamera.h"
 #include "vision/recognition/TiffReader.h"
 #include "vision/recognition/dialogs/ImageProcessInstall.h"
 #include "vision/template/DlgTemplateManage.h"
+#include "vision/topcamera/DlgTopCamera.h"
 
 namespace ruviri {
 
@@ -146,6 +155,94 @@ void InstallDrawingToolWindows() {
         dialog.DoModal();
     };
     SetFileTreeWindows(std::move(windows));
+}
+
+CMainFrame* ProjectorFrame() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* frame = dynamic_cast<CMainFrame*>(window))
+            return frame;
+    return nullptr;
+}
+
+CDialogProjector* ProjectorDialog() {
+    CMainFrame* frame = ProjectorFrame();
+    return frame != nullptr ? frame->m_pDlgProjector : nullptr;
+}
+
+void InstallProjectorDialog() {
+    ruviri::SetProjectorWindow([] {
+        CMainFrame* frame = ProjectorFrame();
+        if (frame == nullptr)
+            return false;
+        ruviri::ShowProjectorDialog(frame->m_pDlgProjector);
+        if (CDlgBottomCtrlPannel* strip = frame->BottomPanel()) {
+            strip->Button(1786)->show();
+            strip->Button(1786)->setEnabled(true);
+        }
+        return true;
+    });
+    CDlgBottomCtrlPannel::Hooks& strip = CDlgBottomCtrlPannel::GetHooks();
+    strip.projectionToggled = [](bool checked) {
+        CDialogProjector* dialog = ProjectorDialog();
+        if (dialog == nullptr)
+            return;
+        dialog->SetProjection(checked, false);
+        if (checked && !dialog->m_bProjecting[0] && !dialog->m_bProjecting[1])
+            if (CMainFrame* frame = ProjectorFrame(); frame != nullptr && frame->BottomPanel() != nullptr) {
+                QToolButton* box = frame->BottomPanel()->Button(1786);
+                const QSignalBlocker block(box);
+                box->setChecked(false);
+            }
+    };
+    strip.relabelProjection = [] {
+        if (CDialogProjector* dialog = ProjectorDialog())
+            dialog->SetLangTexts();
+    };
+    GetProjectorDialogHooks().createCalibrationPrompt = [](bool dualProjector) -> QObject* {
+        CRuviRIView* view = nullptr;
+        if (CMainFrame* frame = ProjectorFrame())
+            view = frame->findChild<CRuviRIView*>();
+        auto* prompt = new CDlgCalibrationPrompt(0, dualProjector, view);
+        prompt->setModal(false);
+        prompt->show();
+        const QPoint corner = view != nullptr ? view->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
+        prompt->setGeometry(corner.x() + 49, corner.y() + 145, 450, 98);
+        return prompt;
+    };
+    TopCameraHooks& camera = GetTopCameraHooks();
+    camera.projectorExists = [] { return ProjectorDialog() != nullptr; };
+    camera.showProjector = [] {
+        if (CDialogProjector* dialog = ProjectorDialog())
+            dialog->show();
+    };
+    camera.projectorKeyboardLayout = [] {
+        CDialogProjector* dialog = ProjectorDialog();
+        return dialog != nullptr ? dialog->m_ProjectorSetting.m_bInProjectorLayoutMode : 0;
+    };
+    camera.setProjectorKeyboardLayout = [](int on) {
+        if (CDialogProjector* dialog = ProjectorDialog()) {
+            dialog->UpdateData(TRUE);
+            dialog->m_bInProjectorLayoutMode = on != 0 ? 1 : 0;
+            dialog->m_ProjectorSetting.m_bInProjectorLayoutMode = dialog->m_bInProjectorLayoutMode;
+            dialog->UpdateData(FALSE);
+        }
+    };
+    camera.resetProjectorCalibration = [] {
+        if (CDialogProjector* dialog = ProjectorDialog())
+            dialog->EndCalibrationCut();
+    };
+    camera.realtimeDisplayExists = [](int display) { return CDialogProjector::Display(display) != nullptr; };
+    camera.setRealtimeDisplayActive = [](int display, bool active) {
+        if (CDialogRealtimeDisplay* window = CDialogProjector::Display(display))
+            window->SetPickTarget(active);
+    };
+    GetDlgTopCameraHooks().closeCalibrationPrompt = [] {
+        auto* doc = g_pMotionCard != nullptr ? dynamic_cast<CRuviRIDoc*>(g_pMotionCard->m_pDoc) : nullptr;
+        if (doc != nullptr && doc->m_pCalibrationPrompt != nullptr) {
+            doc->m_pCalibrationPrompt->deleteLater();
+            doc->m_pCalibrationPrompt = nullptr;
+        }
+    };
 }
 
 void InitApplicationProcess(QApplication& app) {
@@ -241,6 +338,7 @@ void InitApplicationProcess(QApplication& app) {
     InstallPathBar();
     InstallSealPartDialogs();
     InstallDrawingToolWindows();
+    InstallProjectorDialog();
     // The machine view covers the main view's client area, given in the view's coordinates.
     SetMachineViewWindow([](QWidget* parent, const CRect& viewArea) {
         QPoint origin(viewArea.left, viewArea.top);

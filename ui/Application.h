@@ -24,6 +24,9 @@ void InstallLayerPathWindow();
 void InstallSealPartDialogs();
 // The application's height map command (33080) opens the height map dialog.
 void InstallHeightMapDialog();
+// The projector command (33264) shows the main frame's projector dialog; the bottom panel's
+// projection box, the calibration prompt and the top camera's dialogs reach it through the frame.
+void InstallProjectorDialog();
 
 // The tool-button bar's button 1743 opens the edge detection dialog, and the card's flange
 // measurement reads the held Q key and asks for its hole count in the one-line prompt.

@@ -28,6 +28,7 @@
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "base/ProgramFolder.h"
+#include "dialogs/DialogProjector.h"
 #include "dialogs/settings/DlgLargeCutMachineSetting.h"
 #include "machine/CopyDataTarget.h"
 #include "machine/NewMotionCard.h"
@@ -241,6 +242,9 @@ void CMainFrame::InstallCardPanelHooks() {
 }
 
 CMainFrame::~CMainFrame() {
+    // The dialog stops a running projection while the view's projection windows still exist.
+    delete m_pDlgProjector;
+    m_pDlgProjector = nullptr;
     if (QCoreApplication* application = QCoreApplication::instance())
         application->removeEventFilter(this);
     ruviri::SetCardPanelHooks(std::move(m_previousPanelHooks));
@@ -770,4 +774,8 @@ void CMainFrame::RefreshGCodePanel() {
                 m_pGCodePanel->RefreshPath();
         },
         Qt::AutoConnection);
+}
+
+bool CMainFrame::IsProjectorLayoutMode() const {
+    return m_pDlgProjector != nullptr && m_pDlgProjector->m_ProjectorSetting.m_bInProjectorLayoutMode != 0;
 }

@@ -16,6 +16,7 @@
 #include "machine/CardHooks.h"
 #include "view/ViewFrameLink.h"
 
+class CDialogProjector;
 class CDlgBottomCtrlPannel;
 class CDlgLeftInfoPannel;
 class CRuviRIDoc;
@@ -120,6 +121,7 @@ public:
     std::vector<GCodePathSegment> GetGCodeProgram() const override { return m_vecGCodeProgram; }
     int GetExecutingSegment() const override { return m_iExecutingSegment; }
     bool IsTransferPanelOpened() const override { return m_bTransferPanelOpened; }
+    bool IsProjectorLayoutMode() const override;
     bool IsCommandAvailable(unsigned id) const override;
     void SetMachineStatusText(const QString& text) override;
     QString MachineStatusText() const override;
@@ -210,4 +212,8 @@ private:
     BigCameraOpener m_openBigCamera;
     // The card's panel links of before this frame, given back when it goes.
     ruviri::CardPanelHooks m_previousPanelHooks;
+
+public:
+    // The projector dialog, made on first use by the projector command; deleted with the frame.
+    CDialogProjector* m_pDlgProjector = nullptr;
 };

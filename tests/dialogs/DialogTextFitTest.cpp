@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "dialogs/AboutDlg.h"
+#include "dialogs/DialogProjector.h"
 #include "dialogs/DialogSealPartCostInfo.h"
 #include "dialogs/DialogSealPartLib.h"
 #include "dialogs/DlgExtendLength.h"
@@ -59,6 +60,7 @@
 #include "machine/NewMotionCard.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/support/TextFitCheck.h"
+#include "view/RuviRIView.h"
 
 using dialog_test::kLanguages;
 
@@ -279,6 +281,15 @@ std::vector<DialogCase> Dialogs() {
              CNewMotionCard card;
              CDlgBarcodeSetting(nullptr, &card).DoModal();
          }},
+        {"projector",
+         [] {
+             CDialogProjector().DoModal();
+             for (IViewOverlayWindow*& window : g_pRealtimeDisplay) {
+                 delete window;
+                 window = nullptr;
+             }
+         },
+         {"#1", "#2", "1#", "2#"}},
     };
 }
 

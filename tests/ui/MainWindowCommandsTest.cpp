@@ -12,9 +12,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
@@ -28,8 +30,10 @@
 
 #include "app/DocDisplayState.h"
 #include "app/RuviRIDoc.h"
+#include "dialogs/DialogProjector.h"
 #include "dialogs/WindowOpener.h"
 #include "tests/ui/OperatorRoadSupport.h"
+#include "ui/DlgBottomCtrlPannel.h"
 
 namespace {
 
@@ -45,7 +49,6 @@ const std::set<unsigned> kLaterWindows = {
     33194,  // File > Print
     33017,  // Parameter > tool
     33087,  // Parameter > infill
-    33264,  // Parameter > Projector
     33114,  // Tool > Import system parameters
     33307,  // Tool > Code teeth
     33132,  // right-click stitch
@@ -426,6 +429,99 @@ TEST_F(MainWindowCommands, TheSaveQuestionGuardsCloseNewAndOpen) {
         m_shell->Exit();
         m_shell.reset();
     }
+}
+
+// The projector item opens the one projector dialog over the real frame; from then on the bottom
+// panel's projection box is there, and ticking it with one display refuses the start and clears
+// the box again.
+TEST_F(MainWindowCommands, TheProjectorItemOpensTheDialogAndItsProjectionBox) {
+    ruviri::InstallWindowOpener();
+    ruviri::InstallProjectorDialog();
+    SetProjectorScreenProvider([] { return std::vector<ProjectorScreen>{{"only", QRect(0, 0, 800, 600)}}; });
+    Start(1);
+    ASSERT_NE(Frame().BottomPanel(), nullptr);
+    QToolButton* box = Frame().BottomPanel()->Button(1786);
+    EXPECT_FALSE(box->isVisibleTo(Frame().BottomPanel()));
+    TriggerItem(33264);
+    CDialogProjector* dialog = Frame().m_pDlgProjector;
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(box->isVisibleTo(Frame().BottomPanel()));
+    EXPECT_TRUE(box->isEnabled());
+    EXPECT_TRUE(Frame().IsProjectorLayoutMode() ==
+                (dialog->m_ProjectorSetting.m_bInProjectorLayoutMode != 0));
+    Shot("projector_menu_item");
+    dialog->grab().save(RUVIRI_SCREENSHOT_DIR "/projector_in_the_window.png");
+    dialog->hide();
+    TriggerItem(33264);
+    EXPECT_EQ(Frame().m_pDlgProjector, dialog) << "one dialog, shown again";
+    EXPECT_TRUE(dialog->isVisible());
+    // The strip's language switch relabels the dialog.
+    const QString english = dialog->windowTitle();
+    View().OnCommand(33208);
+    EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8(GetLangText(188).GetString()));
+    EXPECT_NE(dialog->windowTitle(), english);
+    View().OnCommand(33207);
+    EXPECT_EQ(dialog->windowTitle(), english);
+    box->setCheckable(true);
+    box->click();
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(dialog->m_bProjecting[0]);
+    const std::string tooFew = GetLangText(1208).GetString();
+    const std::vector<std::string> messages = Messages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(), tooFew), messages.end());
+    dialog->hide();
+    SetProjectorScreenProvider({});
+}
+
+// The calibration cut in the real frame: the cut confirmed, the dialog makes way for the
+// calibration prompt over the view; the prompt's "cut finished" brings the dialog back with its
+// calibrate buttons enabled and the prompt gone.
+TEST_F(MainWindowCommands, TheCalibrationPromptLeadsBackToTheProjectorDialog) {
+    ruviri::InstallWindowOpener();
+    ruviri::InstallProjectorDialog();
+    SetProjectorScreenProvider([] {
+        return std::vector<ProjectorScreen>{{"desk", QRect(0, 0, 800, 600)},
+                                            {"table", QRect(800, 0, 640, 480)}};
+    });
+    Start(1);
+    TriggerItem(33264);
+    CDialogProjector* dialog = Frame().m_pDlgProjector;
+    ASSERT_NE(dialog, nullptr);
+    const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    std::copy(identity, identity + 9, dialog->m_dHomographyData);
+    dialog->m_iMonitorInex1 = 1;
+    dialog->SetProjection(true, true);
+    ASSERT_TRUE(dialog->m_bProjecting[0]);
+    for (const auto& [id, value] :
+         {std::pair{1806, "600"}, {1807, "400"}, {1808, "0"}, {1809, "0"}, {1389, "200"}})
+        qobject_cast<QLineEdit*>(dialog->GetDlgItem(id))->setText(value);
+    qobject_cast<QAbstractButton*>(dialog->GetDlgItem(1810))->click();
+    ASSERT_EQ(Document().m_arrCurves.GetSize(), 2 * 4 * 3);
+    Answer([](const std::string&) { return IDYES; });
+    qobject_cast<QAbstractButton*>(dialog->GetDlgItem(1811))->click();
+    EXPECT_FALSE(dialog->isVisible());
+    QObject* prompt = Document().m_pCalibrationPrompt;
+    ASSERT_NE(prompt, nullptr);
+    auto* window = qobject_cast<QWidget*>(prompt);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->size(), QSize(450, 98));
+    QPointer<QObject> watch(prompt);
+    auto* finished = window->findChild<QAbstractButton*>("1833");
+    ASSERT_NE(finished, nullptr);
+    finished->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watch.isNull()) << "the prompt is gone";
+    EXPECT_EQ(Document().m_pCalibrationPrompt, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->GetDlgItem(1812)->isEnabled());
+    EXPECT_TRUE(dialog->GetDlgItem(1817)->isEnabled());
+    qobject_cast<QAbstractButton*>(dialog->GetDlgItem(1817))->click();
+    EXPECT_FALSE(dialog->GetDlgItem(1812)->isEnabled());
+    dialog->SetProjection(false, true);
+    dialog->hide();
+    SetProjectorScreenProvider({});
 }
 
 }  // namespace

@@ -1,0 +1,121 @@
+#include "serial/core/ProjectorSetting.h"
+
+#include <cmath>
+#include <limits>
+
+#include "machine/IniFile.h"
+
+namespace {
+
+constexpr const char* kSection = "PROJECTORDATA";
+constexpr const char* kMarkerSection = "KRVPROJECTOR";
+
+// The two grid flags are kept as doubles; anything that is no whole number in int range (a NaN
+// from an edited file included) reads as 0 instead of an undefined conversion.
+int TruncateToInt(double value) {
+    if (!std::isfinite(value) || value <= static_cast<double>(std::numeric_limits<int>::min()) - 1.0 ||
+        value >= static_cast<double>(std::numeric_limits<int>::max()) + 1.0)
+        return 0;
+    return static_cast<int>(value);
+}
+
+CString HomographyKey(int element, bool second) {
+    CString key;
+    if (second)
+        key.Format("Para_2%dm_dHomographyData_2", element);
+    else
+        key.Format("Para%dm_dHomographyData", element);
+    return key;
+}
+
+// One pass over the keys in the writer's order: the visitor reads or writes each member.
+template <class Visitor>
+void VisitKeys(CProjectorSetting& s, Visitor&& v) {
+    v.Int("m_projector_bk_color", s.m_projector_bk_color);
+    v.Int("m_projector_line_default_color", s.m_projector_line_default_color);
+    v.Int("m_projector_line_width", s.m_projector_line_width);
+    v.Int("m_bProjector_ruler", s.m_bProjector_ruler);
+    v.Int("m_bProjector_AirArea", s.m_bProjector_AirArea);
+    v.Int("m_clr_ruler", s.m_clr_ruler);
+    v.Int("m_clr_airArea", s.m_clr_airArea);
+    v.Int("m_clr_closed_contour", s.m_clr_closed_contour);
+    v.Int("m_bInProjectorLayoutMode", s.m_bInProjectorLayoutMode);
+    v.Int("m_bClosedContourInfill", s.m_bClosedContourInfill);
+    v.Double("m_dLayoutMode_move_step", s.m_dLayoutMode_move_step);
+    v.Double("m_dLayoutMode_move_step_x", s.m_dLayoutMode_move_step_x);
+    v.Double("m_dLayoutMode_rotate_step", s.m_dLayoutMode_rotate_step);
+    v.Double("m_dLayoutMode_rotate_step_x", s.m_dLayoutMode_rotate_step_x);
+    v.Double("m_dProject_Grip_x_step", s.m_dProject_Grip_x_step);
+    v.Double("m_dProject_Grip_y_step", s.m_dProject_Grip_y_step);
+    v.IntAsDouble("m_bProject_Grip_x", s.m_bProject_Grip_x);
+    v.IntAsDouble("m_bProject_Grip_y", s.m_bProject_Grip_y);
+    v.Double("m_dProject_Grip_angle", s.m_dProject_Grip_angle);
+    v.Double("m_dGrip_move_step", s.m_dGrip_move_step);
+    v.Double("m_dProjectArea_x", s.m_dProjectArea_x);
+    v.Double("m_dProjectArea_x_offset", s.m_dProjectArea_x_offset);
+    v.Double("m_dProjectArea_y", s.m_dProjectArea_y);
+    v.Double("m_dProjectArea_y_offset", s.m_dProjectArea_y_offset);
+    v.Double("m_dProjector_offset_x", s.m_dProjector_offset_x);
+    v.Double("m_dProjector_offset_y", s.m_dProjector_offset_y);
+    v.Double("m_dGridSize", s.m_dGridSize);
+    v.Int("m_clr_grid", s.m_clr_grid);
+    v.Int("m_iGridLineWidth", s.m_iGridLineWidth);
+    for (int i = 0; i < 9; ++i)
+        v.Double(HomographyKey(i, false), s.m_dHomographyData[i]);
+    v.Int("m_bUsingDualProjector", s.m_bUsingDualProjector);
+    v.Int("m_iDualProjectorType", s.m_iDualProjectorType);
+    for (int i = 0; i < 9; ++i)
+        v.Double(HomographyKey(i, true), s.m_dHomographyData_2[i]);
+    v.Double("m_dProjector_offset_x_2", s.m_dProjector_offset_x_2);
+    v.Double("m_dProjector_offset_y_2", s.m_dProjector_offset_y_2);
+    v.Int("m_bEnableProjectName", s.m_bEnableProjectName);
+    v.Int("m_bSwitchDualProjector", s.m_bSwitchDualProjector);
+    v.Int("m_iMonitorInex1", s.m_iMonitorInex1);
+    v.Int("m_iMonitorInex2", s.m_iMonitorInex2);
+    v.Int("m_iTextSize", s.m_iTextSize);
+}
+
+struct Reader {
+    CIniFile& ini;
+    void Int(const CString& key, int& value) { value = ini.GetValueI(kSection, key); }
+    void Double(const CString& key, double& value) { value = ini.GetValueF(kSection, key); }
+    void IntAsDouble(const CString& key, int& value) { value = TruncateToInt(ini.GetValueF(kSection, key)); }
+};
+
+struct Writer {
+    CIniFile& ini;
+    void Int(const CString& key, int& value) { ini.SetValueI(kSection, key, value); }
+    void Double(const CString& key, double& value) {
+        // Exponent form as the file always had, with the digits that read back to the same double.
+        CString text;
+        text.Format("%.16e", value);
+        ini.SetValue(kSection, key, text);
+    }
+    void IntAsDouble(const CString& key, int& value) {
+        double asDouble = static_cast<double>(value);
+        Double(key, asDouble);
+    }
+};
+
+}  // namespace
+
+bool CProjectorSetting::LoadIni(const CString& path) {
+    CIniFile ini(path);
+    if (!ini.ReadFile())
+        return false;
+    VisitKeys(*this, Reader{ini});
+    m_iFileWriteOKVar = ini.GetValueI(kMarkerSection, "m_iFileWriteOKVar");
+    return true;
+}
+
+bool CProjectorSetting::SaveIni(const CString& path, CString* error) {
+    m_iFileWriteOKVar = kFileWriteOkMarker;
+    CIniFile ini(path);  // not read: the file holds exactly the two sections afterwards
+    VisitKeys(*this, Writer{ini});
+    ini.SetValueI(kMarkerSection, "m_iFileWriteOKVar", m_iFileWriteOKVar);
+    if (ini.WriteFile())
+        return true;
+    if (error != nullptr)
+        *error = ini.error;
+    return false;
+}
