@@ -171,7 +171,7 @@ TEST_F(DocWindowCommandsTest, EveryNumberIsBoundAndTheEmptyOnesChangeNothing) {
     Add(MakeRectangle(0, 0, 10, 10));
     SelectCurve(0);
     for (UINT id : {33087u, 33286u, 33330u, 33123u, 33287u, 33186u, 33269u, 33270u, 33310u, 33316u, 33307u,
-                    33127u, 33134u}) {
+                    33264u, 33127u, 33134u}) {
         SCOPED_TRACE(id);
         ASSERT_NE(FindDocCommand(id), nullptr);
         const bool empty = id == 33127 || id == 33134;
@@ -189,6 +189,7 @@ TEST_F(DocWindowCommandsTest, EveryNumberIsBoundAndTheEmptyOnesChangeNothing) {
     // The commands of the table's other issues keep their handlers.
     EXPECT_EQ(FindDocCommand(33269)->handler, FindDocCommand(33270)->handler);
     EXPECT_EQ(FindDocCommand(33310)->handler, &CRuviRIDoc::OnNestClientView);
+    EXPECT_EQ(FindDocCommand(33264)->handler, &CRuviRIDoc::OnProjector);
     windows.HandOverToolWindow();
 }
 
