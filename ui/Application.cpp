@@ -59,6 +59,9 @@
 #include "vision/recognition/TiffReader.h"
 #include "vision/recognition/dialogs/ImageProcessInstall.h"
 #include "vision/template/DlgTemplateManage.h"
+#include "ui/DlgLeft1.h"
+#include "vision/calibration/DlgReverseCapture.h"
+#include "vision/camera/DialogCameraReverseLink.h"
 
 namespace ruviri {
 
@@ -222,6 +225,10 @@ void InitApplicationProcess(QApplication& app) {
     InstallLayerPathWindow();
     InstallPathBar();
     InstallSealPartDialogs();
+    // The reverse-side capture: the card's registration links, the view's capture window and
+    // the job panel's settings button 2172.
+    InstallReverseCaptureLinks();
+    CDlgLeft1::ReverseCaptureSettingsHook() = [](QWidget* parent) { RunReverseCaptureParaDialog(parent); };
     // The machine view covers the main view's client area, given in the view's coordinates.
     SetMachineViewWindow([](QWidget* parent, const CRect& viewArea) {
         QPoint origin(viewArea.left, viewArea.top);
