@@ -12,6 +12,7 @@
 #include "controls/BitmapButton.h"
 #include "controls/PictureEx.h"
 #include "machine/CardCameraRegistration.h"
+#include "tests/support/TextFitCheck.h"
 #include "tests/vision/CameraLocateSupport.h"
 #include "view/RuviRIView.h"
 #include "vision/calibration/DlgReverseCapture.h"
@@ -519,6 +520,29 @@ TEST_F(ReverseWindows, ClosingTheCaptureWindowEndsAWaitingRunAsCancelDoes) {
         EXPECT_FALSE(window.m_bConfirmed.load());
         EXPECT_EQ(BoxTexts(), c.texts);
     }
+}
+
+// Every label and button of the three windows shows its whole text in both languages.
+TEST_F(ReverseWindows, EveryTextFitsInBothLanguages) {
+    CDialogCamera& camera = MakeDialog();
+    for (const char* file : {"ENGLISH.txt", "OTHER.txt"}) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(LoadLangFile(g_LangTable, (std::string(RUVIRI_LANG_DIR) + "/" + file).c_str()));
+        CDlgReverseCapturePara settings;
+        CDlgGetFirstCapturePt corners(&camera);
+        CDlgReverseCpature capture;
+        capture.SetSide(1);
+        for (QDialog* window : std::initializer_list<QDialog*>{&settings, &corners, &capture}) {
+            window->show();
+            QApplication::processEvents();
+            for (const text_fit::Clipped& c : text_fit::ClippedTexts(*window))
+                ADD_FAILURE() << window->objectName().toStdString() << " control " << c.control << " cuts \""
+                              << c.text << "\": it needs " << c.needed << " pixels and has " << c.available;
+            SaveScreenshot(*window, "reverse_window_" + window->objectName().toStdString() + "_" +
+                                        std::string(file).substr(0, 5));
+        }
+    }
+    ASSERT_TRUE(LoadLangFile(g_LangTable, RUVIRI_LANG_DIR "/ENGLISH.txt"));
 }
 
 // --- Registration of a page before its cut ------------------------------------------------------

@@ -222,17 +222,17 @@ void CDlgReverseCapturePara::paintEvent(QPaintEvent* event) {
 CDlgGetFirstCapturePt::CDlgGetFirstCapturePt(CDialogCamera* camera, QWidget* parent)
     : QDialog(parent), m_pCamera(camera) {
     setObjectName("799");
-    resize(420, 170);
-    Place(this, new QLabel(QString::fromUtf8("正面角点")), 1747, 12, 14, 90, 24);
-    Place(this, new QLineEdit, 1383, 106, 14, 100, 24);
-    Place(this, new QLineEdit, 1384, 212, 14, 100, 24);
-    Place(this, new QPushButton(QString::fromUtf8("获取")), 1489, 318, 12, 90, 28);
-    Place(this, new QLabel(QString::fromUtf8("反面角点")), 1748, 12, 56, 90, 24);
-    Place(this, new QLineEdit, 1385, 106, 56, 100, 24);
-    Place(this, new QLineEdit, 1386, 212, 56, 100, 24);
-    Place(this, new QPushButton(QString::fromUtf8("获取")), 1490, 318, 54, 90, 28);
-    Place(this, new QPushButton("OK"), 1, 200, 126, 100, 28);
-    Place(this, new QPushButton("Cancel"), 2, 308, 126, 100, 28);
+    resize(460, 170);
+    Place(this, new QLabel(QString::fromUtf8("正面角点")), 1747, 12, 14, 126, 24);
+    Place(this, new QLineEdit, 1383, 142, 14, 100, 24);
+    Place(this, new QLineEdit, 1384, 248, 14, 100, 24);
+    Place(this, new QPushButton(QString::fromUtf8("获取")), 1489, 354, 12, 96, 28);
+    Place(this, new QLabel(QString::fromUtf8("反面角点")), 1748, 12, 56, 126, 24);
+    Place(this, new QLineEdit, 1385, 142, 56, 100, 24);
+    Place(this, new QLineEdit, 1386, 248, 56, 100, 24);
+    Place(this, new QPushButton(QString::fromUtf8("获取")), 1490, 354, 54, 96, 28);
+    Place(this, new QPushButton("OK"), 1, 242, 126, 100, 28);
+    Place(this, new QPushButton("Cancel"), 2, 350, 126, 100, 28);
     if (m_pCamera != nullptr) {
         const CameraData& data = m_pCamera->m_cameraData;
         m_dCaptureFirstPt_X = data.m_dCaptureFirstPt_X;
