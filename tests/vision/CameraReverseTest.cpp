@@ -596,6 +596,65 @@ TEST_F(PageRegistration, AMarkedJobIsCutWhereItsMarksArePrintedAndComesBackAfter
     EXPECT_EQ(cut->m_aVertices[2]->m_dY, 180);
 }
 
+// The whole page run of a marked job on the simulated machine: the machine goes where the sheet's
+// marks are printed, not where the job was drawn, and the job is drawn as before after the page.
+TEST_F(PageRegistration, AMarkedPageRunGoesWhereTheSheetIsPrinted) {
+    MachineParameters& p = card.m_Para;
+    for (int head = 0; head < 4; ++head)
+        p.m_dDisToLightX[head] = p.m_dDisToLightY[head] = 0;
+    for (int& homed : card.m_bAxisHomed)
+        homed = 1;
+    p.m_iCurrentTool[0] = 0;
+    p.m_bActive[0] = true;
+    p.m_bActive[3] = true;
+    p.m_MaximalCutterDepthX[0] = 1.0;
+    p.m_bAutoOrderFunction = 0;
+    p.m_bUseDualBump = 1;
+    const std::vector<cv::Point2d> drawn = {{50, 50}, {250, 50}, {250, 200}, {50, 200}};
+    Scene scene = camera_test::MarkScene({});
+    for (const cv::Point2d& mark : drawn) {
+        scene.AddMark(ruviri::camsim::MarkShape::Circle, Printed(mark.x, mark.y), 3.0, {20, 20, 20});
+        doc.AddMark(mark.x, mark.y);
+    }
+    CCompoundCurve* cut = doc.Add(MakeCurve({{80, 70}, {220, 70}, {220, 180}, {80, 180}}, true, 0));
+    record.m_bStarthighEfficientLocate = 1;
+    record.m_dStepDis = 1;
+    record.m_iRotationAngle = 10;
+    CDialogCamera& dlg = Start(scene);
+    InstallReverseCaptureLinks();
+    const cv::Point2d first = Printed(50, 50);
+    dlg.m_pFirstPoint = new CPoint3D(first.x, first.y, 0);
+    sim.ClearJournal();
+
+    ASSERT_TRUE(RunOnWorker([&] { card.RunCuttingPage(1, nullptr); }));
+    EXPECT_EQ(g_bStopRequest.load(), 0) << ::testing::PrintToString(BoxTexts());
+    const auto near = [&](const cv::Point2d& target, double tolerance) {
+        for (const auto& s : sim.JournalCopy().segments) {
+            const double x = s.end[0] / card.m_dAxisPulsePerMm[0], y = s.end[1] / card.m_dAxisPulsePerMm[1];
+            if (std::hypot(x - target.x, y - target.y) < tolerance)
+                return true;
+        }
+        return false;
+    };
+    // Every printed mark was found, and the machine went to the job rectangle's corner where the
+    // sheet put it, never to the drawn one.
+    ASSERT_EQ(dlg.m_vecFoundMarks.size(), drawn.size());
+    for (const CDot* found : dlg.m_vecFoundMarks) {
+        double best = 1e9;
+        for (const cv::Point2d& mark : drawn) {
+            const cv::Point2d printed = Printed(mark.x, mark.y);
+            best = std::min(best, std::hypot(found->m_dX - printed.x, found->m_dY - printed.y));
+        }
+        EXPECT_LT(best, kTol);
+    }
+    const cv::Point2d corner{std::min(Printed(80, 70).x, Printed(80, 180).x),
+                             std::max(Printed(80, 180).y, Printed(220, 180).y)};
+    EXPECT_TRUE(near(corner, kTol));
+    EXPECT_FALSE(near({80, 180}, 1.0));
+    EXPECT_EQ(cut->m_aVertices[2]->m_dX, 220);
+    EXPECT_EQ(cut->m_aVertices[2]->m_dY, 180);
+}
+
 TEST_F(PageRegistration, AReverseSideWithoutMarksIsFittedToTheTurnedSheet) {
     // The front was cut with the sheet's corner 20 mm left of and 30 mm below the job's corner.
     MachineParameters& p = card.m_Para;
