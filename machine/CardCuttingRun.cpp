@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kTextJobFinished = 654;
 constexpr int kTextNextCut = 657;
-constexpr int kTextRegistrationFailed = 660;
 constexpr int kTextBlocked = 1247;
 constexpr int kSwitchMs = 10;
 constexpr std::uint32_t kFeedSettleMs = 500;
@@ -41,8 +40,6 @@ public:
             m_card.UpdatePositions();
             if (m_card.IsBlockedForRun())
                 ShowAndLogRunError(kTextBlocked);
-            else if (m_p.m_bEnableReverseCaptureFun)
-                ShowAndLogRunError(kTextRegistrationFailed);
             else if (m_card.PlaceJobOnLocatedMarks())
                 Body();
             m_card.RestoreJobFromLocatedMarks();
@@ -236,10 +233,14 @@ private:
         for (auto& list : m_card.m_arrJobCurves)
             list.clear();
         m_card.CollectJobCurves(true);
+        // A part list on a printed sheet is fitted to its marks once, before its first part.
+        CNewMotionCard::PageRegistration registration;
         if (!m_card.m_arrJobCurves[3].empty()) {
-            ShowAndLogRunError(kTextRegistrationFailed);
-            Stop();
-            return;
+            if (!m_card.LocatePageMarks() || !m_card.RegisterMarksWithCamera(0, false, false)) {
+                Stop();
+                return;
+            }
+            registration.used = true;
         }
         const int count = m_doc->GetPartCount();
         auto cuttable = [&](int index, CardPart& part) {
@@ -274,6 +275,7 @@ private:
             m_card.RaiseHead2();
         m_card.RaiseHead3();
         m_card.ToolOff(m_cardNumber, m_p.m_iSpindlePort, kSwitchMs);
+        m_card.EndPageRegistration(registration);
     }
 
     void NormalEnd() {

@@ -27,7 +27,6 @@ namespace {
 constexpr int kTextVCutAngle = 1554;
 // Camera registration and reverse capture are not part of this program yet: a page or a job that
 // needs them is refused with the registration failure text before anything moves.
-constexpr int kTextRegistrationFailed = 660;
 constexpr int kTextConfirmReverseCut = 658;
 // The printing and tape senders are not part of this program yet.
 
@@ -175,19 +174,13 @@ private:
     // Steps up to the switched suction: false ends the page.
     bool Prepare() {
         m_card.m_bFrameTraced = 0;
-        if (m_p.m_bEnableReverseCaptureFun) {
-            ShowAndLogRunError(kTextRegistrationFailed);
-            Stop();
-            return false;
-        }
         if (!m_card.CheckJobHasCurves()) {
             Stop();
             return false;
         }
         if (!m_card.CollectJobCurves(true))
             return false;
-        if (!List(kMarkList).empty()) {
-            ShowAndLogRunError(kTextRegistrationFailed);
+        if (!m_card.CheckCameraRegistration()) {
             Stop();
             return false;
         }
@@ -210,7 +203,10 @@ private:
             m_card.m_bFrameTraced = 1;
             return false;
         }
-        if (!m_card.CheckJobExtents()) {
+        // A job with marks lies where the drawing put it until the marks are found: its extents
+        // are checked after the registration.
+        const bool hasMarks = !List(kMarkList).empty();
+        if (hasMarks ? !m_card.LocatePageMarks() : !m_card.CheckJobExtents()) {
             Stop();
             return false;
         }
@@ -224,7 +220,22 @@ private:
         m_card.NotifyRunStage(1, 1);
         g_bStopRequest = 0;
         g_bCardRunning[m_c] = 0;
-        if (m_reverseCut != nullptr) {
+        const int registered = m_card.RegisterPageBeforeCut(m_registration);
+        if (registered == 0) {
+            Stop();
+            return false;
+        }
+        if (registered < 0)
+            return false;
+        if (registered == 1) {
+            // The job now lies where the camera found the sheet.
+            if (!m_card.CheckJobExtents()) {
+                Stop();
+                return false;
+            }
+            m_card.SwitchZonesForArea(1, m_card.m_JobBox);
+        }
+        if (registered == 2 && m_reverseCut != nullptr) {
             if (!m_card.ConfirmReverseCut(*m_reverseCut)) {
                 Stop();
                 return false;
@@ -675,8 +686,9 @@ private:
         // reset only after it.
         if (m_card.m_hPathThread.Joinable())
             m_card.m_hPathThread.Join();
-        if (m_reverseCut != nullptr)
+        if (m_reverseCut != nullptr && !m_registration.used && !m_registration.byReverse)
             m_reverseCut->RestoreJob();
+        m_card.EndPageRegistration(m_registration);
         m_card.SwitchToSecondHead(false);
         // The cutting run sees the page's stop request after the job reset has cleared it.
         const bool stopped = g_bStopRequest != 0;
@@ -695,6 +707,7 @@ private:
     std::array<int, kSequencedCutterCount> m_order{};
     std::atomic<int> m_pathResult{-1};
     std::unique_ptr<CDialogReverseCut> m_reverseCut;
+    CNewMotionCard::PageRegistration m_registration;
 };
 
 }  // namespace

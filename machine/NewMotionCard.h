@@ -844,6 +844,51 @@ public:
     // is clear): after the operator confirms (text 658), the sheet from the table origin to the
     // job rectangle's far corner is located with the probe and the job moved onto it.
     bool ConfirmReverseCut(CDialogReverseCut& probe);
+    // --- Camera registration before a run (CardCameraRegistration.cpp) ---------------------------
+    // The page's marks found with the head camera and the job fitted to them: locateOnly (the job
+    // dispatcher) only collects and evaluates; otherwise the camera is brought over the first
+    // mark (by the stored or searched position, from where the head stands, or by the operator)
+    // first. option is the camera's test fit. False ends the page.
+    bool RegisterMarksWithCamera(int firstMarkMode, bool locateOnly, bool option);
+    // The capture window of a reverse-side page: the operator places (or turns) the sheet and
+    // confirms, the camera captures the sheet edges of the side; the reverse side fits and applies
+    // the front-to-reverse transform, the front side moves the camera aside for the turn.
+    bool WaitForCaptureDialog(bool reverse);
+    // A reverse side without a front capture: the front points from the job rectangle's corner
+    // at the stored distances from the sheet corner.
+    bool MoveCameraToJobOrigin();
+    // Set by the job options: the first-mark mode and the registration mode of the page run, the
+    // previous page's marks may be reused, and (once) the first mark lies at the stored offset
+    // from where the camera head stands.
+    int m_iFirstMarkMode = 0;
+    int m_iRegistrationMode = 0;
+    int m_bReuseMarks = 0;
+    int m_bStartFromCurrentPosition = 0;
+    // Pages left uncut in a row because their marks were not found (machine type 4 goes on).
+    int m_iRegistrationFailures = 0;
+    // The job rectangle's corners that the registration maps with the marks.
+    std::vector<CDot> m_vecRegistrationCorners;
+    // The first mark's offset of each page after the first (index page - 2), once found.
+    std::vector<CPoint3D> m_vecPageMarkOffsets;
+    // The page run's registration: which way the page was registered, and whether the job's
+    // drawn coordinates were kept (and so come back at the page's end).
+    struct PageRegistration {
+        bool used = false;
+        bool byReverse = false;
+    };
+    // A page with marks or with the reverse capture needs the camera windows: without them it is
+    // refused (text 660) before anything moves.
+    bool CheckCameraRegistration();
+    // The page's marks collected by the camera before the job extents are checked.
+    bool LocatePageMarks();
+    // Registration of the page before its curves are cut: 1 registered, 2 nothing to register,
+    // 0 the page ends with a stop request, -1 the page stays uncut and the job goes on.
+    int RegisterPageBeforeCut(PageRegistration& page);
+    // The sheet corner of the front capture as its distances from the left and the bottom edge of
+    // the registered job rectangle (m_dReverseCaptureDirDis_X and _Y).
+    bool MeasureReverseCornerDistances();
+    // The capture window closed and the job's drawn coordinates back.
+    void EndPageRegistration(const PageRegistration& page);
     // The page (curve page number) that the run cuts.
     int m_iCurrentPage = 1;
     // Settings without a key in the parameter file: registration marks are also cut by a head,

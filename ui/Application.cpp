@@ -52,6 +52,7 @@
 #include "toolpath/dialogs/DlgInfillPath.h"
 #include "toolpath/dialogs/PathParameterWindows.h"
 #include "ui/DlgBottomCtrlPannel.h"
+#include "ui/DlgLeft1.h"
 #include "ui/DlgLeft2.h"
 #include "ui/DlgLeft3.h"
 #include "ui/DlgLeftControl.h"
@@ -65,8 +66,10 @@
 #include "vision/calibration/CameraData.h"
 #include "vision/calibration/DlgCameraCalibration.h"
 #include "vision/calibration/DlgCirFit.h"
+#include "vision/calibration/DlgReverseCapture.h"
 #include "vision/calibration/TopCameraHooks.h"
 #include "vision/camera/DialogCamera.h"
+#include "vision/camera/DialogCameraReverseLink.h"
 #include "vision/recognition/TiffReader.h"
 #include "vision/recognition/dialogs/ImageProcessInstall.h"
 #include "vision/template/DlgTemplateManage.h"
@@ -339,6 +342,10 @@ void InitApplicationProcess(QApplication& app) {
     InstallSealPartDialogs();
     InstallDrawingToolWindows();
     InstallProjectorDialog();
+    // The reverse-side capture: the card's registration links, the view's capture window and
+    // the job panel's settings button 2172.
+    InstallReverseCaptureLinks();
+    CDlgLeft1::ReverseCaptureSettingsHook() = [](QWidget* parent) { RunReverseCaptureParaDialog(parent); };
     // The machine view covers the main view's client area, given in the view's coordinates.
     SetMachineViewWindow([](QWidget* parent, const CRect& viewArea) {
         QPoint origin(viewArea.left, viewArea.top);

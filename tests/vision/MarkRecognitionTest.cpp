@@ -281,6 +281,22 @@ TEST(DarkAreaEdge, SmallAreaIgnoredLeftAndRightAreas) {
     EXPECT_FALSE(CShapeTemplate::FindDarkAreaEdgePoint(two, 100, x, y, false, 3));
 }
 
+TEST(DarkAreaEdge, ASingleAreaIsTakenWhateverTheSide) {
+    // One search direction serves both edges of a sheet corner: with one dark area the side
+    // chooses nothing.
+    cv::Mat top(300, 400, CV_8UC1, cv::Scalar::all(220));
+    cv::rectangle(top, cv::Rect(0, 0, 400, 150), cv::Scalar(20), cv::FILLED);
+    cv::Mat right(300, 400, CV_8UC1, cv::Scalar::all(220));
+    cv::rectangle(right, cv::Rect(200, 0, 200, 300), cv::Scalar(20), cv::FILLED);
+    for (int side : {0, 1, 2, 3}) {
+        double x = 0, y = 0;
+        ASSERT_TRUE(CShapeTemplate::FindDarkAreaEdgePoint(top, 100, x, y, true, side)) << side;
+        EXPECT_NEAR(y, 150, 1.0) << side;
+        ASSERT_TRUE(CShapeTemplate::FindDarkAreaEdgePoint(right, 100, x, y, false, side)) << side;
+        EXPECT_NEAR(x, 200, 1.0) << side;
+    }
+}
+
 TEST(DarkAreaEdge, VerticalPassWhenRowCrossingsHugTheBorder) {
     // Dark top half: the outline crosses the middle row only near the left and right borders.
     cv::Mat frame(300, 400, CV_8UC1, cv::Scalar::all(220));

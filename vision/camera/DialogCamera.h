@@ -262,6 +262,23 @@ public:
     bool SaveJobOriginals();
     bool RestoreJobOriginals();
     void RestorePoint(CDot& dot);
+    // --- Sheet-edge capture for reverse-side cutting (DialogCameraReverse.cpp) ---------------
+    // Three edge points of the front (reverse) side near the sheet corner under the light spot;
+    // skip only empties the side's list. True when three points were captured.
+    bool CaptureSheetEdges(bool reverse, bool skip);
+    // The front points computed from the corner (x, y) instead of captured.
+    bool SetReverseReferencePoints(double x, double y);
+    // The corner of the front points; false unless there are three.
+    bool GetSheetCorner(CDot& corner) const;
+    // The distance from p to the line through a and b (a and b must differ).
+    static double DistanceToLine(const CDot& p, const CDot& a, const CDot& b);
+    // The front side, y negated, onto the reverse side; applied to the job and released.
+    bool FitReverseTransform();
+    bool ApplyReverseTransform();
+    bool TransformReversePoint(CDot& dot);
+    // Set while the front points are computed, not captured; the cutting run clears it.
+    bool m_bFrontPtsComputed = false;
+
     // How the search found each mark after the first, for the log and the tests: the step
     // (0 "Done", 1 at the predicted place, 2 diamond, 3 where it stands, 4 arc forward, 5 arc
     // backward, 6 "Done" after the question), the diamond position or arc move (1-based) and the

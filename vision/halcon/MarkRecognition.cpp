@@ -150,8 +150,9 @@ bool CShapeTemplate::FindTwoCircleMarks(cv::Mat frame, int r, int t, std::vector
 
 bool CShapeTemplate::FindDarkAreaEdgePoint(cv::Mat frame, int t, double& x, double& y, bool axis, int side) {
     const bool byRow = axis;
-    if (byRow ? side != 2 && side != 3 : side != 0 && side != 1)
-        return false;
+    // The side only picks among several areas: a single area is the edge whatever the side, so
+    // one search direction serves both edges of a sheet corner.
+    const bool sideFitsAxis = byRow ? side == 2 || side == 3 : side == 0 || side == 1;
     try {
         const HObject image = MatToHObject(frame);
         if (image.GetKind() != HObject::Kind::Image || image.CountObj() == 0)
@@ -173,6 +174,8 @@ bool CShapeTemplate::FindDarkAreaEdgePoint(cv::Mat frame, int t, double& x, doub
             return false;
         HObject contour = large;
         if (count > 1) {
+            if (!sideFitsAxis)
+                return false;
             HTuple area, rows, columns;
             AreaCenterXld(large, &area, &rows, &columns);
             const HTuple& values = byRow ? rows : columns;
