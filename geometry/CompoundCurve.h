@@ -2,7 +2,7 @@
 // The chained curve that nearly every job consists of. It is built from a transient list of
 // line and arc segment entities, which it discretises into one chain of owned vertex dots; from
 // then on the vertex chain is the curve's geometry. Beside it the curve keeps a four-dot
-// direction arrow, draw buffers, an integer outline, cached box, length and area (each with a
+// direction arrow, an integer outline, cached box, length and area (each with a
 // validity flag), its cutting attributes in the CEntity base (m_nLayer is the cutter head),
 // machine blocks and cutting points.
 //
@@ -60,9 +60,6 @@ public:
     std::vector<std::vector<CDot*>> m_vecDotRuns;  // owned dots
     char m_bReady = 0;
     double m_dFactor = 1.0;
-    // x, y, z of every vertex as floats, and every vertex's number truncated to a byte.
-    std::vector<float> m_vecDrawCoords;
-    std::vector<unsigned char> m_vecDrawIndex;
     CDotArray m_aVertices;                // the vertex chain; owned; a closed chain repeats its first vertex
     CEntityArray m_aSegments;             // the segments the chain is built from; not owned (DeleteSegments)
     CDotArray m_aMarks;                   // the four dots of the direction arrow; owned
@@ -237,7 +234,12 @@ public:
     CDot* GetLastDot() const;
     bool Reverse();
     void UpdateDirectionMarks();
+    // Tells the drawing that the chain changed (m_nChainVersion); the floats it draws are made from
+    // the chain when it draws, as GetDrawCoords gives them.
     void BuildDrawBuffers();
+    // x, y, z of every vertex as floats, in chain order, in place of what out held. No copy is kept
+    // with the curve: a large job holds millions of vertices.
+    void GetDrawCoords(std::vector<float>& out) const;
     void ResetStart();
     void StartAtBoxCorner();
     void StartAtDot(const CDot* point);

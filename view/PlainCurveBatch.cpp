@@ -33,7 +33,7 @@ Rgb FromPacked(COLORREF packed) {
 // Whether the curve's render-mode picture is its chain alone at width 1, and then its colour.
 bool PlainColour(const CCompoundCurve& curve, const CurveDrawContext& view, const CurveSettings& settings,
                  Rgb& colour) {
-    if (curve.m_bUsed != 0 || curve.m_bReady == 0 || curve.m_vecDrawCoords.size() < 6)
+    if (curve.m_bUsed != 0 || curve.m_bReady == 0 || curve.m_aVertices.GetSize() < 2)
         return false;
     if (curve.m_pParent != nullptr && settings.m_bOnlyShowOutContour != 0)
         return false;
@@ -170,6 +170,7 @@ bool Filled(const CCompoundCurve& curve) {
 bool PlainCurveBatch::BuffersHoldTheCurves() {
     if (m_vecPlaces.size() != m_vecEntries.size())
         return false;
+    std::vector<float> chain;
     for (std::size_t i = 0; i < m_vecEntries.size(); ++i) {
         const Entry& entry = m_vecEntries[i];
         Place& place = m_vecPlaces[i];
@@ -177,7 +178,8 @@ bool PlainCurveBatch::BuffersHoldTheCurves() {
         if (place.curve != entry.curve || place.key != entry.key || place.filled != Filled(curve))
             return false;
         if (place.version != curve.m_nChainVersion) {
-            if (place.hash != ChainHash(curve.m_vecDrawCoords))
+            curve.GetDrawCoords(chain);
+            if (place.hash != ChainHash(chain))
                 return false;
             place.version = curve.m_nChainVersion;
         }
@@ -192,10 +194,11 @@ void PlainCurveBatch::Rebuild() {
     m_vecPlaces.assign(m_vecEntries.size(), Place());
     m_nFullVertices = 0;
     for (const Entry& entry : m_vecEntries)
-        m_nFullVertices += entry.curve->m_vecDrawCoords.size() / 3;
+        m_nFullVertices += static_cast<std::size_t>(entry.curve->m_aVertices.GetSize());
     InSlices(
         m_vecEntries.size(),
         [this](std::size_t, std::size_t begin, std::size_t end) {
+            std::vector<float> chain;
             for (std::size_t i = begin; i < end; ++i) {
                 const Entry& entry = m_vecEntries[i];
                 const CCompoundCurve& curve = *entry.curve;
@@ -204,7 +207,8 @@ void PlainCurveBatch::Rebuild() {
                 place.key = entry.key;
                 place.filled = Filled(curve);
                 place.version = curve.m_nChainVersion;
-                place.hash = ChainHash(curve.m_vecDrawCoords);
+                curve.GetDrawCoords(chain);
+                place.hash = ChainHash(chain);
                 place.box = {static_cast<float>(curve.m_box.m_dMinX), static_cast<float>(curve.m_box.m_dMinY),
                              static_cast<float>(curve.m_box.m_dMaxX),
                              static_cast<float>(curve.m_box.m_dMaxY)};
@@ -391,7 +395,8 @@ void PlainCurveBatch::BuildLevel(Level& level) {
                 std::map<unsigned, std::pair<std::size_t, std::size_t>> sizes;
                 for (std::size_t i = begin; i < end; ++i) {
                     auto& [chains, fans] = sizes[m_vecPlaces[i].key];
-                    const std::size_t n = m_vecPlaces[i].curve->m_vecDrawCoords.size() / 3 * 3;
+                    const std::size_t n =
+                        3 * static_cast<std::size_t>(m_vecPlaces[i].curve->m_aVertices.GetSize());
                     chains += n;
                     fans += m_vecPlaces[i].filled ? n + 3 : 0;
                 }
@@ -401,6 +406,7 @@ void PlainCurveBatch::BuildLevel(Level& level) {
                 }
             }
             ChainThinner thinner;
+            std::vector<float> chain;
             unsigned lastKey = 0;
             SliceArrays* last = nullptr;
             for (std::size_t i = begin; i < end; ++i) {
@@ -413,7 +419,8 @@ void PlainCurveBatch::BuildLevel(Level& level) {
                 const CCompoundCurve& curve = *place.curve;
                 Span& span = level.spans[i];
                 span.first = static_cast<int>(vertices.size() / 3);
-                thinner.Append(curve.m_vecDrawCoords, tolerance, vertices);
+                curve.GetDrawCoords(chain);
+                thinner.Append(chain, tolerance, vertices);
                 span.count = static_cast<int>(vertices.size() / 3) - span.first;
                 // A closed curve of cutter 3 is filled in its colour (the inverse when selected): a
                 // fan about its box centre under the chain.
