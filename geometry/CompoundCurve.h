@@ -12,6 +12,7 @@
 // its derived lists are consistent again.
 #include <polyclipping/clipper.hpp>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -192,6 +193,30 @@ public:
     std::vector<std::vector<CDot*>>& PendingTeeth() { return Rare().m_vecWorkB; }
     std::vector<int>* PendingTeethRuns() { return Rare().m_avecWork2; }
     CSealPartPara& SealPartPara() { return Rare().m_sealPartPara; }
+
+    // What the cutting runs keep on a few curves of a job, in one part made by the first writer (no
+    // curve of an imported drawing needs it): the two punch point lists that the run's punch
+    // preparation fills (owned dots); the inkjet text and the stretches found for it (owned lists of
+    // owned dots, each with its text); the pieces of the last overcut split (owned; the cutting run
+    // only borrows them) and, while a split in deferred order runs, its back-cuts (owned; empty
+    // outside the split); the curves that shorten a carpet corner loop where the loop would cross
+    // them (not owned).
+    struct RunPart {
+        CDotArray m_aPunchDots[2];
+        CString m_strPrintText;
+        std::vector<std::vector<CDot*>> m_vecPrintPositions;
+        std::vector<CString> m_aPrintTexts;
+        std::vector<CCompoundCurve*> m_vecSubCurves;
+        std::vector<CCompoundCurve*> m_vecDeferredBackCuts;
+        std::vector<CCompoundCurve*> m_vecObstacles;
+    };
+    // The part, made on first use; two threads that make it at once get the same part.
+    RunPart& RunLists();
+    // The part when it was made, else null: for readers and for clearing, which must not make it.
+    RunPart* RunListsIfMade() { return m_pRunPart.load(std::memory_order_acquire); }
+    const RunPart* RunListsIfMade() const { return m_pRunPart.load(std::memory_order_acquire); }
+    // The pieces of the last split, empty when the part was never made.
+    const std::vector<CCompoundCurve*>& SubCurves() const;
 
     CCompoundCurve();
     // Default values except the inclined flag, the circle flag and radius and the seal part flag
@@ -413,13 +438,8 @@ public:
 
     // Machine points of a blade head: the run's walk over m_aCuttingPoints turns them into motion.
 
-    // The two punch point lists that the run's punch preparation fills (owned dots), the inkjet
-    // text and the stretches found for it (owned lists of owned dots, each with its text), and
-    // whether the machine points were made.
-    CDotArray m_aPunchDots[2];
-    CString m_strPrintText;
-    std::vector<std::vector<CDot*>> m_vecPrintPositions;
-    std::vector<CString> m_aPrintTexts;
+    // Whether the machine points were made (the punch points and the inkjet text's stretches are in
+    // RunLists()).
     int m_bMachinePointsMade = 0;
     // The path state carried from run to run while the blade records are made (BladePoints.h).
     struct BladePathState;
@@ -443,12 +463,8 @@ public:
 
     // Overcut avoidance at cut-in corners and the corner loops of carpet heads.
 
-    // The pieces of the last split (owned; the cutting run only borrows them) and, while a split
-    // in deferred order runs, its back-cuts (owned; empty outside the split).
-    std::vector<CCompoundCurve*> m_vecSubCurves;
-    std::vector<CCompoundCurve*> m_vecDeferredBackCuts;
-    // Curves that shorten a carpet corner loop where the loop would cross them (not owned).
-    std::vector<CCompoundCurve*> m_vecObstacles;
+    // The pieces of the last split, its deferred back-cuts and the obstacles of the carpet corner
+    // loops are in RunLists().
     // A carpet head treats this curve's corners; the second switch also treats corners turning
     // the other way.
     bool m_bCarpetCorners = false;
@@ -456,7 +472,8 @@ public:
 
     // Splits the closed tool path in m_vecBlocks (run tables and corner marks applied) into
     // pieces that stop short of every cut-in corner, each followed by a back-cut from the corner,
-    // into m_vecSubCurves. An open curve or an empty block list leaves no pieces. Always 1.
+    // into m_vecSubCurves of RunLists(). An open curve or an empty block list leaves no pieces.
+    // Always 1.
     int SplitForAvoidOverCut();
     // Deletes the pieces of the last split and empties the list.
     void FreeSubCurves();
@@ -483,6 +500,7 @@ public:
 
 private:
     std::unique_ptr<RarePart> m_pRare;
+    std::atomic<RunPart*> m_pRunPart{nullptr};
 
     bool AddTooth(const CodeTeethPick& pick, int index, int shape);
     void DiscardPendingTeeth();

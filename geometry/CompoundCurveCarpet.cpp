@@ -227,7 +227,9 @@ Loop CarpetPoints::MakeLoop(const CDot* q, const CDot* p, const CDot* s, double 
     // The first crossing of the loop's line with an obstacle curve shortens it.
     double limit = loop.r;
     CLine line(loop.p.x, loop.p.y, loop.p.x + loop.r * loop.b.x, loop.p.y + loop.r * loop.b.y);
-    for (CCompoundCurve* obstacle : m_curve.m_vecObstacles) {
+    static const std::vector<CCompoundCurve*> none;
+    const CCompoundCurve::RunPart* run = m_curve.RunListsIfMade();
+    for (CCompoundCurve* obstacle : run != nullptr ? run->m_vecObstacles : none) {
         double x = 0.0;
         double y = 0.0;
         if (CCompoundCurve::IntersectObstacle(obstacle, &line, x, y)) {
