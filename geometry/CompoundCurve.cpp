@@ -110,14 +110,16 @@ void CCompoundCurve::FreeContents() {
     }
     m_vecBlocks.clear();
     ClearInfill();
-    for (std::vector<CDot*>& run : m_vecDotRuns) {
-        for (CDot*& dot : run) {
-            delete dot;
-            dot = nullptr;
+    if (RunPart* runs = RunListsIfMade()) {
+        for (std::vector<CDot*>& run : runs->m_vecDotRuns) {
+            for (CDot*& dot : run) {
+                delete dot;
+                dot = nullptr;
+            }
+            run.clear();
         }
-        run.clear();
+        runs->m_vecDotRuns.clear();
     }
-    m_vecDotRuns.clear();
     ClearCuttingPoints();
     if (RunPart* run = RunListsIfMade()) {
         DeleteDots(run->m_aPunchDots[0]);

@@ -54,11 +54,7 @@ public:
     // itself is HoverDot()), and whether it is valid.
     int m_iHoverIndex = 0;
     char m_bHoverValid = 0;
-    // The run lists of the smooth-run analysis (first index, last index, kind per stretch).
-    CArray<int, int> m_aiWork1;
-    CArray<int, int> m_aiWork2;
-    CArray<int, int> m_aiWork3;
-    std::vector<std::vector<CDot*>> m_vecDotRuns;  // owned dots
+    // The run lists of the smooth-run analysis and the further dot runs are in RunLists().
     char m_bReady = 0;
     double m_dFactor = 1.0;
     CDotArray m_aVertices;                // the vertex chain; owned; a closed chain repeats its first vertex
@@ -200,7 +196,8 @@ public:
     // owned dots, each with its text); the pieces of the last overcut split (owned; the cutting run
     // only borrows them) and, while a split in deferred order runs, its back-cuts (owned; empty
     // outside the split); the curves that shorten a carpet corner loop where the loop would cross
-    // them (not owned).
+    // them (not owned); the run lists of the smooth-run analysis (first index, last index, kind per
+    // stretch) and further runs of owned dots.
     struct RunPart {
         CDotArray m_aPunchDots[2];
         CString m_strPrintText;
@@ -209,6 +206,10 @@ public:
         std::vector<CCompoundCurve*> m_vecSubCurves;
         std::vector<CCompoundCurve*> m_vecDeferredBackCuts;
         std::vector<CCompoundCurve*> m_vecObstacles;
+        CArray<int, int> m_aiWork1;
+        CArray<int, int> m_aiWork2;
+        CArray<int, int> m_aiWork3;
+        std::vector<std::vector<CDot*>> m_vecDotRuns;
     };
     // The part, made on first use; two threads that make it at once get the same part.
     RunPart& RunLists();
@@ -405,8 +406,8 @@ public:
     // Smooth runs: stretches of many short edges and small turns (a curved outline drawn as a
     // polygon) against stretches of ordinary corners.
 
-    // Refills m_aiWork1, m_aiWork2, m_aiWork3 with consecutive stretches covering the points:
-    // kind 1 ordinary, kind 2 a smooth run.
+    // Refills m_aiWork1, m_aiWork2, m_aiWork3 of RunLists() with consecutive stretches covering the
+    // points: kind 1 ordinary, kind 2 a smooth run.
     void BuildRunLists(const CDotArray& points);
     // Appends the first and last point index of every smooth run of at least three steps.
     void FindSmoothRuns(const CDotArray& points, CArray<int, int>& starts, CArray<int, int>& ends);

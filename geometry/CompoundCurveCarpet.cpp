@@ -504,15 +504,16 @@ void CCompoundCurve::BuildCarpetCuttingPoints(double toolSize, bool bothTurns) {
     const int count = static_cast<int>(chain.GetSize());
     if (count >= 2) {
         CarpetPoints points(*this, chain, toolSize, bothTurns, ReadMachinePointSettings());
-        for (INT_PTR r = 0; r < m_aiWork1.GetSize(); ++r) {
-            const int r0 = m_aiWork1[r];
-            const int r1 = m_aiWork2[r];
+        const RunPart& run = RunLists();
+        for (INT_PTR r = 0; r < run.m_aiWork1.GetSize(); ++r) {
+            const int r0 = run.m_aiWork1[r];
+            const int r1 = run.m_aiWork2[r];
             if (r0 < 0 || r1 <= r0 || r1 >= count) {
                 continue;
             }
-            if (m_aiWork3[r] == kStraightRun) {
+            if (run.m_aiWork3[r] == kStraightRun) {
                 points.Straight(r0, r1);
-            } else if (m_aiWork3[r] == kSmoothRun && r1 - r0 >= 2) {
+            } else if (run.m_aiWork3[r] == kSmoothRun && r1 - r0 >= 2) {
                 points.Smooth(r0, r1);
             }
         }

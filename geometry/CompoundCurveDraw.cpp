@@ -150,8 +150,10 @@ void CCompoundCurve::DrawExtraOutlines() {
             strip(outline);
         }
     }
-    for (const std::vector<CDot*>& run : m_vecDotRuns) {
-        strip(run);
+    if (const RunPart* runs = RunListsIfMade()) {
+        for (const std::vector<CDot*>& run : runs->m_vecDotRuns) {
+            strip(run);
+        }
     }
     if (m_bHoverValid != 0) {
         GLfloat colour[4];

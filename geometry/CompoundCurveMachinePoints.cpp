@@ -495,11 +495,12 @@ int CCompoundCurve::BuildMachinePoints(int head) {
                          toolValue(settings.m_dCutterUpCompensation),
                          toolValue(settings.m_dCutterDownCompensation), largeAngle,
                          toolValue(settings.m_bDoubleBlade) != 0.0);
-    for (INT_PTR r = 0; r < m_aiWork1.GetSize(); ++r) {
-        if (m_aiWork3[r] == 1) {
-            BuildStraightRunPoints(chain, m_aiWork1[r], m_aiWork2[r], state);
-        } else if (m_aiWork3[r] == 2) {
-            BuildSmoothRunPoints(chain, m_aiWork1[r], m_aiWork2[r], state);
+    const RunPart& lists = RunLists();
+    for (INT_PTR r = 0; r < lists.m_aiWork1.GetSize(); ++r) {
+        if (lists.m_aiWork3[r] == 1) {
+            BuildStraightRunPoints(chain, lists.m_aiWork1[r], lists.m_aiWork2[r], state);
+        } else if (lists.m_aiWork3[r] == 2) {
+            BuildSmoothRunPoints(chain, lists.m_aiWork1[r], lists.m_aiWork2[r], state);
         }
     }
 

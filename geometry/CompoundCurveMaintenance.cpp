@@ -303,9 +303,11 @@ void CCompoundCurve::GetDrawCoords(std::vector<float>& out) const {
 }
 
 void CCompoundCurve::ResetStart() {
-    m_aiWork1.RemoveAll();
-    m_aiWork2.RemoveAll();
-    m_aiWork3.RemoveAll();
+    if (RunPart* run = RunListsIfMade()) {
+        run->m_aiWork1.RemoveAll();
+        run->m_aiWork2.RemoveAll();
+        run->m_aiWork3.RemoveAll();
+    }
     delete m_pStartDot;
     m_pStartDot = nullptr;
     m_iStartIndex = 0;

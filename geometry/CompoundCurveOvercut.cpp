@@ -186,18 +186,22 @@ private:
 
 // The run tables describe the path: consecutive runs from vertex 0 to the last vertex.
 bool RunsCoverPath(const CCompoundCurve& curve, int count) {
-    const INT_PTR runs = curve.m_aiWork1.GetSize();
-    if (runs == 0 || curve.m_aiWork2.GetSize() != runs || curve.m_aiWork3.GetSize() != runs) {
+    const CCompoundCurve::RunPart* lists = curve.RunListsIfMade();
+    if (lists == nullptr) {
+        return false;
+    }
+    const INT_PTR runs = lists->m_aiWork1.GetSize();
+    if (runs == 0 || lists->m_aiWork2.GetSize() != runs || lists->m_aiWork3.GetSize() != runs) {
         return false;
     }
     int expectedStart = 0;
     for (INT_PTR r = 0; r < runs; ++r) {
-        const int a = curve.m_aiWork1[r];
-        const int b = curve.m_aiWork2[r];
+        const int a = lists->m_aiWork1[r];
+        const int b = lists->m_aiWork2[r];
         if (a != expectedStart || b <= a || b >= count) {
             return false;
         }
-        const int kind = curve.m_aiWork3[r];
+        const int kind = lists->m_aiWork3[r];
         if ((kind != kStraightRun && kind != kSmoothRun) || (kind == kSmoothRun && b - a < 3)) {
             return false;
         }
@@ -258,10 +262,11 @@ int CCompoundCurve::SplitForAvoidOverCut() {
 
     // 4. The runs in order, the first starting the first piece at vertex 0.
     split.Start(path[0]);
-    for (INT_PTR r = 0; r < m_aiWork1.GetSize(); ++r) {
-        const int a = m_aiWork1[r];
-        const int b = m_aiWork2[r];
-        if (m_aiWork3[r] == kStraightRun) {
+    const RunPart& lists = RunLists();
+    for (INT_PTR r = 0; r < lists.m_aiWork1.GetSize(); ++r) {
+        const int a = lists.m_aiWork1[r];
+        const int b = lists.m_aiWork2[r];
+        if (lists.m_aiWork3[r] == kStraightRun) {
             split.Straight(a, b);
         } else {
             split.Smooth(a, b);

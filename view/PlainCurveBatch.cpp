@@ -48,7 +48,7 @@ bool PlainColour(const CCompoundCurve& curve, const CurveDrawContext& view, cons
     const CCompoundCurve::RarePart* rare = curve.RareIfMade();
     if (!curve.m_vecBlocks.empty() ||
         (rare != nullptr && (!rare->m_vecPicks.empty() || !rare->m_vecWorkB.empty())) ||
-        !curve.m_vecDotRuns.empty())
+        (curve.RunListsIfMade() != nullptr && !curve.RunListsIfMade()->m_vecDotRuns.empty()))
         return false;
     if (curve.m_pDoc != nullptr) {
         bool visible = true;

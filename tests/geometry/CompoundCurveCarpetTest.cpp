@@ -191,10 +191,10 @@ TEST_F(CarpetTest, SmoothRunSpreadsTheEndTurn) {
     CCompoundCurve curve;
     Load(curve, ChordRun(0.3, 0.3, chords), false);
     curve.BuildCarpetCuttingPoints(2.0, false);
-    ASSERT_EQ(curve.m_aiWork3.GetSize(), 3);
-    ASSERT_EQ(curve.m_aiWork3[1], 2);
-    const int r0 = curve.m_aiWork1[1];
-    const int r1 = curve.m_aiWork2[1];
+    ASSERT_EQ(curve.RunLists().m_aiWork3.GetSize(), 3);
+    ASSERT_EQ(curve.RunLists().m_aiWork3[1], 2);
+    const int r0 = curve.RunLists().m_aiWork1[1];
+    const int r1 = curve.RunLists().m_aiWork2[1];
     const std::vector<Row> rows = Rows(curve);
     // 1, the junction 3, the run's start 4, its inner vertices 4, its end 4, the junction 3, 2.
     const std::vector<int> codes = Codes(curve);

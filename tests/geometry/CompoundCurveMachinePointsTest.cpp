@@ -155,10 +155,10 @@ TEST_F(SmoothRunPointsTest, ClosedCircleSpreadsTheClosingTurn) {
     const Points circle = CirclePoints(0, 0, 75, 36);
     CCompoundCurve curve;
     LoadBlocks(curve, circle, true);
-    ASSERT_EQ(curve.m_aiWork1.GetSize(), 1);
-    EXPECT_EQ(curve.m_aiWork1[0], 0);
-    EXPECT_EQ(curve.m_aiWork2[0], 36);
-    EXPECT_EQ(curve.m_aiWork3[0], 2);
+    ASSERT_EQ(curve.RunLists().m_aiWork1.GetSize(), 1);
+    EXPECT_EQ(curve.RunLists().m_aiWork1[0], 0);
+    EXPECT_EQ(curve.RunLists().m_aiWork2[0], 36);
+    EXPECT_EQ(curve.RunLists().m_aiWork3[0], 2);
 
     points.m_dCuttingSpeedX[0] = 100.0;
     points.m_dArcSpeed[0] = 1.0;
@@ -219,8 +219,8 @@ TEST_F(SmoothRunPointsTest, OpenRunAtThePathStartTurnsAndFollows) {
     const Points path = ArcPath(20, 10.0, 0.0);
     CCompoundCurve curve;
     LoadBlocks(curve, path, false);
-    ASSERT_EQ(curve.m_aiWork3.GetSize(), 1);
-    ASSERT_EQ(curve.m_aiWork3[0], 2);
+    ASSERT_EQ(curve.RunLists().m_aiWork3.GetSize(), 1);
+    ASSERT_EQ(curve.RunLists().m_aiWork3[0], 2);
     curve.BuildMachinePoints(0);
     const std::vector<Row> rows = Rows(curve);
     ASSERT_EQ(rows.size(), 23u);
@@ -241,8 +241,8 @@ TEST_F(SmoothRunPointsTest, SharpEndOfARun) {
         const Points path = ArcPath(10, 5.0, 60.0);
         CCompoundCurve curve;
         LoadBlocks(curve, path, false);
-        ASSERT_EQ(curve.m_aiWork3.GetSize(), 2);
-        EXPECT_EQ(curve.m_aiWork2[0], 10);
+        ASSERT_EQ(curve.RunLists().m_aiWork3.GetSize(), 2);
+        EXPECT_EQ(curve.RunLists().m_aiWork2[0], 10);
         curve.BuildMachinePoints(0);
         const std::vector<Row> rows = Rows(curve);
         const double in = 45.0;

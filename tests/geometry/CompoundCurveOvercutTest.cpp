@@ -78,16 +78,16 @@ struct Run {
 
 // The run tables and the corner marks the corner pass would set for them.
 void SetRuns(CCompoundCurve& curve, const std::vector<Run>& runs) {
-    curve.m_aiWork1.RemoveAll();
-    curve.m_aiWork2.RemoveAll();
-    curve.m_aiWork3.RemoveAll();
+    curve.RunLists().m_aiWork1.RemoveAll();
+    curve.RunLists().m_aiWork2.RemoveAll();
+    curve.RunLists().m_aiWork3.RemoveAll();
     for (PointSegment* block : curve.m_vecBlocks) {
         block->GetEndPoint()->m_nUser = 0;
     }
     for (const Run& run : runs) {
-        curve.m_aiWork1.Add(run.first);
-        curve.m_aiWork2.Add(run.last);
-        curve.m_aiWork3.Add(run.kind);
+        curve.RunLists().m_aiWork1.Add(run.first);
+        curve.RunLists().m_aiWork2.Add(run.last);
+        curve.RunLists().m_aiWork3.Add(run.kind);
         if (run.kind == 1) {
             for (int i = run.first + 1; i < run.last; ++i) {
                 curve.m_vecBlocks[i]->GetEndPoint()->m_nUser = 1;
@@ -369,12 +369,12 @@ TEST_F(OvercutTest, RunTablesThatDoNotFitThePathGiveNoPieces) {
     CCompoundCurve curve;
     LoadRaw(curve, kL);
     SetRuns(curve, {{0, 6, 1}});
-    curve.m_aiWork2[0] = 9;  // beyond the last vertex
+    curve.RunLists().m_aiWork2[0] = 9;  // beyond the last vertex
     curve.SplitForAvoidOverCut();
     EXPECT_TRUE(curve.RunLists().m_vecSubCurves.empty());
-    curve.m_aiWork1.RemoveAll();
-    curve.m_aiWork2.RemoveAll();
-    curve.m_aiWork3.RemoveAll();
+    curve.RunLists().m_aiWork1.RemoveAll();
+    curve.RunLists().m_aiWork2.RemoveAll();
+    curve.RunLists().m_aiWork3.RemoveAll();
     curve.SplitForAvoidOverCut();
     EXPECT_TRUE(curve.RunLists().m_vecSubCurves.empty());
 }
@@ -439,10 +439,10 @@ TEST_F(OvercutTest, RandomPolygonsKeepTheRules) {
         // alike in both orders.
         std::vector<int> straightCorners;
         bool ordersAgree = true;
-        for (INT_PTR r = 0; r < curve.m_aiWork1.GetSize(); ++r) {
-            const int a = curve.m_aiWork1[r];
-            const int b = curve.m_aiWork2[r];
-            if (curve.m_aiWork3[r] == 1) {
+        for (INT_PTR r = 0; r < curve.RunLists().m_aiWork1.GetSize(); ++r) {
+            const int a = curve.RunLists().m_aiWork1[r];
+            const int b = curve.RunLists().m_aiWork2[r];
+            if (curve.RunLists().m_aiWork3[r] == 1) {
                 for (int i = a + 1; i < b; ++i) {
                     if (cutIn(i, i + 1)) {
                         straightCorners.push_back(i);
