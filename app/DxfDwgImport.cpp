@@ -643,6 +643,9 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
             curve->m_DxfAttributes.setColor(static_cast<int>(p.colour));
         }
     }
+    // Every curve is in the job: the list goes before the duplicates and the contours take their
+    // memory.
+    pending = std::vector<PendingCurve>();
 
     RemoveDuplicateCurves();
     SetImportFraction(0.5);
