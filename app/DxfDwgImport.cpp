@@ -145,6 +145,17 @@ void PadHeapGrowth() {
 // Segments the conversion collects before it builds their chains' curves side by side: enough to
 // keep the threads busy, few enough that they take only a few megabytes at a time.
 constexpr size_t kBatchSegments = 8192;
+// Segments built between two returns of the freed pages to the system (a few milliseconds each).
+constexpr size_t kReturnPagesSegments = 4 * kBatchSegments;
+
+// Gives the heaps' free pages back to the system. The conversion frees the drawing's items as it
+// turns them into segments, on its own thread, while the curves are made on the builders' threads,
+// whose heaps cannot reuse those pages: kept, they would stay resident beside the whole job.
+void ReturnFreedPages() {
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    ::malloc_trim(0);
+#endif
+}
 
 }  // namespace
 
@@ -391,12 +402,14 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
     std::vector<PendingCurve> pending;
     // The chains before this one have their curves.
     size_t built = 0;
-    // The segments of the chains not built yet.
+    // The segments of the chains not built yet, and of those built since the freed pages went back.
     size_t waiting = 0;
+    size_t builtSinceReturn = 0;
     auto buildChains = [&](bool all) {
         if (pending.size() == built || (!all && waiting < kBatchSegments)) {
             return;
         }
+        builtSinceReturn += waiting;
         waiting = 0;
         // The segments come back to this thread, which made them: freed here, they go back to this
         // thread's heap instead of queueing the builders for it.
@@ -411,6 +424,10 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
             pending[i].segments = std::vector<CEntity*>();
         }
         built = pending.size();
+        if (builtSinceReturn >= kReturnPagesSegments) {
+            builtSinceReturn = 0;
+            ReturnFreedPages();
+        }
     };
     {
         // At most one curve per item: the list never grows during the walks.
@@ -447,7 +464,9 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
             current = PendingCurve();
             buildChains(false);
         };
-        for (const ZavaDivedevuz::ImpLineArcItemPtr& entry : *loose) {
+        // Each item goes once it is a segment, so the drawing's items and the curves made of them
+        // are never in memory side by side in full.
+        for (ZavaDivedevuz::ImpLineArcItemPtr& entry : *loose) {
             if (g_bCancelOperation != 0) {
                 cancelled = true;
                 break;
@@ -486,6 +505,7 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
             prevLayer = entry->GetLayerName();
             prevColour = entry->GetColor();
             prevDepth = depth;
+            entry.reset();
         }
         if (!current.segments.empty()) {
             const bool sameDepth = card != nullptr && prevDepth == card->m_dTotalDepth_general;
@@ -494,7 +514,7 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
     }
     if (!cancelled) {
         if (ZavaDivedevuz::ImpPolyDataListPtr loops = data->GetImpPolyDataList()) {
-            for (const ZavaDivedevuz::ImpPolyDataPtr& loop : *loops) {
+            for (ZavaDivedevuz::ImpPolyDataPtr& loop : *loops) {
                 if (g_bCancelOperation != 0) {
                     cancelled = true;
                     break;
@@ -516,6 +536,7 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
                         }
                     }
                 }
+                loop.reset();
                 if (!curve.segments.empty()) {
                     waiting += curve.segments.size();
                     pending.push_back(std::move(curve));
@@ -576,6 +597,7 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
     // staying beside it until the next drawing.
     data.reset();
     m_arrImportData->clear();
+    ReturnFreedPages();
     auto saveSettings = [&]() {
         PathSettings saved;
         if (card != nullptr) {
@@ -621,6 +643,9 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
             curve->m_DxfAttributes.setColor(static_cast<int>(p.colour));
         }
     }
+    // Every curve is in the job: the list goes before the duplicates and the contours take their
+    // memory.
+    pending = std::vector<PendingCurve>();
 
     RemoveDuplicateCurves();
     SetImportFraction(0.5);

@@ -188,7 +188,7 @@ void BM_OpenLargeJob(benchmark::State& state) {
         double vertices = 0.0;
         for (INT_PTR i = 0; i < shell.Document()->m_arrCurves.GetSize(); ++i) {
             ++curves;
-            vertices += static_cast<double>(shell.Document()->m_arrCurves[i]->m_vecDrawCoords.size() / 3);
+            vertices += static_cast<double>(shell.Document()->m_arrCurves[i]->m_aVertices.GetSize());
             onHead1 += shell.Document()->m_arrCurves[i]->m_nLayer == 0 ? 1 : 0;
         }
         state.counters["import_s"] = importSeconds;

@@ -28,6 +28,7 @@ CCompoundCurve::~CCompoundCurve() {
     // The chosen start point is owned as well, and no list of the curve holds it.
     delete m_pStartDot;
     m_pStartDot = nullptr;
+    delete m_pRunPart.exchange(nullptr);
 }
 
 CCompoundCurve::RarePart& CCompoundCurve::Rare() {
@@ -35,6 +36,25 @@ CCompoundCurve::RarePart& CCompoundCurve::Rare() {
         m_pRare = std::make_unique<RarePart>();
     }
     return *m_pRare;
+}
+
+CCompoundCurve::RunPart& CCompoundCurve::RunLists() {
+    RunPart* part = m_pRunPart.load(std::memory_order_acquire);
+    if (part == nullptr) {
+        auto* made = new RunPart;
+        if (m_pRunPart.compare_exchange_strong(part, made, std::memory_order_acq_rel)) {
+            part = made;
+        } else {
+            delete made;
+        }
+    }
+    return *part;
+}
+
+const std::vector<CCompoundCurve*>& CCompoundCurve::SubCurves() const {
+    static const std::vector<CCompoundCurve*> none;
+    const RunPart* part = RunListsIfMade();
+    return part != nullptr ? part->m_vecSubCurves : none;
 }
 
 void CCompoundCurve::Serialize(CArchive& ar) {
@@ -90,17 +110,21 @@ void CCompoundCurve::FreeContents() {
     }
     m_vecBlocks.clear();
     ClearInfill();
-    for (std::vector<CDot*>& run : m_vecDotRuns) {
-        for (CDot*& dot : run) {
-            delete dot;
-            dot = nullptr;
+    if (RunPart* runs = RunListsIfMade()) {
+        for (std::vector<CDot*>& run : runs->m_vecDotRuns) {
+            for (CDot*& dot : run) {
+                delete dot;
+                dot = nullptr;
+            }
+            run.clear();
         }
-        run.clear();
+        runs->m_vecDotRuns.clear();
     }
-    m_vecDotRuns.clear();
     ClearCuttingPoints();
-    DeleteDots(m_aPunchDots[0]);
-    DeleteDots(m_aPunchDots[1]);
+    if (RunPart* run = RunListsIfMade()) {
+        DeleteDots(run->m_aPunchDots[0]);
+        DeleteDots(run->m_aPunchDots[1]);
+    }
     ClearPrintPositions();
     FreeSubCurves();
     // The segments belong to whoever built the curve.

@@ -2,7 +2,7 @@
 // The chained curve that nearly every job consists of. It is built from a transient list of
 // line and arc segment entities, which it discretises into one chain of owned vertex dots; from
 // then on the vertex chain is the curve's geometry. Beside it the curve keeps a four-dot
-// direction arrow, draw buffers, an integer outline, cached box, length and area (each with a
+// direction arrow, an integer outline, cached box, length and area (each with a
 // validity flag), its cutting attributes in the CEntity base (m_nLayer is the cutter head),
 // machine blocks and cutting points.
 //
@@ -12,6 +12,7 @@
 // its derived lists are consistent again.
 #include <polyclipping/clipper.hpp>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -53,16 +54,9 @@ public:
     // itself is HoverDot()), and whether it is valid.
     int m_iHoverIndex = 0;
     char m_bHoverValid = 0;
-    // The run lists of the smooth-run analysis (first index, last index, kind per stretch).
-    CArray<int, int> m_aiWork1;
-    CArray<int, int> m_aiWork2;
-    CArray<int, int> m_aiWork3;
-    std::vector<std::vector<CDot*>> m_vecDotRuns;  // owned dots
+    // The run lists of the smooth-run analysis and the further dot runs are in RunLists().
     char m_bReady = 0;
     double m_dFactor = 1.0;
-    // x, y, z of every vertex as floats, and every vertex's number truncated to a byte.
-    std::vector<float> m_vecDrawCoords;
-    std::vector<unsigned char> m_vecDrawIndex;
     CDotArray m_aVertices;                // the vertex chain; owned; a closed chain repeats its first vertex
     CEntityArray m_aSegments;             // the segments the chain is built from; not owned (DeleteSegments)
     CDotArray m_aMarks;                   // the four dots of the direction arrow; owned
@@ -198,6 +192,35 @@ public:
     std::vector<int>* PendingTeethRuns() { return Rare().m_avecWork2; }
     CSealPartPara& SealPartPara() { return Rare().m_sealPartPara; }
 
+    // What the cutting runs keep on a few curves of a job, in one part made by the first writer (no
+    // curve of an imported drawing needs it): the two punch point lists that the run's punch
+    // preparation fills (owned dots); the inkjet text and the stretches found for it (owned lists of
+    // owned dots, each with its text); the pieces of the last overcut split (owned; the cutting run
+    // only borrows them) and, while a split in deferred order runs, its back-cuts (owned; empty
+    // outside the split); the curves that shorten a carpet corner loop where the loop would cross
+    // them (not owned); the run lists of the smooth-run analysis (first index, last index, kind per
+    // stretch) and further runs of owned dots.
+    struct RunPart {
+        CDotArray m_aPunchDots[2];
+        CString m_strPrintText;
+        std::vector<std::vector<CDot*>> m_vecPrintPositions;
+        std::vector<CString> m_aPrintTexts;
+        std::vector<CCompoundCurve*> m_vecSubCurves;
+        std::vector<CCompoundCurve*> m_vecDeferredBackCuts;
+        std::vector<CCompoundCurve*> m_vecObstacles;
+        CArray<int, int> m_aiWork1;
+        CArray<int, int> m_aiWork2;
+        CArray<int, int> m_aiWork3;
+        std::vector<std::vector<CDot*>> m_vecDotRuns;
+    };
+    // The part, made on first use; two threads that make it at once get the same part.
+    RunPart& RunLists();
+    // The part when it was made, else null: for readers and for clearing, which must not make it.
+    RunPart* RunListsIfMade() { return m_pRunPart.load(std::memory_order_acquire); }
+    const RunPart* RunListsIfMade() const { return m_pRunPart.load(std::memory_order_acquire); }
+    // The pieces of the last split, empty when the part was never made.
+    const std::vector<CCompoundCurve*>& SubCurves() const;
+
     CCompoundCurve();
     // Default values except the inclined flag, the circle flag and radius and the seal part flag
     // and number, which come from other; no vertices, segments, blocks or measures are copied (CopyMoved
@@ -239,7 +262,12 @@ public:
     CDot* GetLastDot() const;
     bool Reverse();
     void UpdateDirectionMarks();
+    // Tells the drawing that the chain changed (m_nChainVersion); the floats it draws are made from
+    // the chain when it draws, as GetDrawCoords gives them.
     void BuildDrawBuffers();
+    // x, y, z of every vertex as floats, in chain order, in place of what out held. No copy is kept
+    // with the curve: a large job holds millions of vertices.
+    void GetDrawCoords(std::vector<float>& out) const;
     void ResetStart();
     void StartAtBoxCorner();
     void StartAtDot(const CDot* point);
@@ -380,8 +408,8 @@ public:
     // Smooth runs: stretches of many short edges and small turns (a curved outline drawn as a
     // polygon) against stretches of ordinary corners.
 
-    // Refills m_aiWork1, m_aiWork2, m_aiWork3 with consecutive stretches covering the points:
-    // kind 1 ordinary, kind 2 a smooth run.
+    // Refills m_aiWork1, m_aiWork2, m_aiWork3 of RunLists() with consecutive stretches covering the
+    // points: kind 1 ordinary, kind 2 a smooth run.
     void BuildRunLists(const CDotArray& points);
     // Appends the first and last point index of every smooth run of at least three steps.
     void FindSmoothRuns(const CDotArray& points, CArray<int, int>& starts, CArray<int, int>& ends);
@@ -413,13 +441,8 @@ public:
 
     // Machine points of a blade head: the run's walk over m_aCuttingPoints turns them into motion.
 
-    // The two punch point lists that the run's punch preparation fills (owned dots), the inkjet
-    // text and the stretches found for it (owned lists of owned dots, each with its text), and
-    // whether the machine points were made.
-    CDotArray m_aPunchDots[2];
-    CString m_strPrintText;
-    std::vector<std::vector<CDot*>> m_vecPrintPositions;
-    std::vector<CString> m_aPrintTexts;
+    // Whether the machine points were made (the punch points and the inkjet text's stretches are in
+    // RunLists()).
     int m_bMachinePointsMade = 0;
     // The path state carried from run to run while the blade records are made (BladePoints.h).
     struct BladePathState;
@@ -443,12 +466,8 @@ public:
 
     // Overcut avoidance at cut-in corners and the corner loops of carpet heads.
 
-    // The pieces of the last split (owned; the cutting run only borrows them) and, while a split
-    // in deferred order runs, its back-cuts (owned; empty outside the split).
-    std::vector<CCompoundCurve*> m_vecSubCurves;
-    std::vector<CCompoundCurve*> m_vecDeferredBackCuts;
-    // Curves that shorten a carpet corner loop where the loop would cross them (not owned).
-    std::vector<CCompoundCurve*> m_vecObstacles;
+    // The pieces of the last split, its deferred back-cuts and the obstacles of the carpet corner
+    // loops are in RunLists().
     // A carpet head treats this curve's corners; the second switch also treats corners turning
     // the other way.
     bool m_bCarpetCorners = false;
@@ -456,7 +475,8 @@ public:
 
     // Splits the closed tool path in m_vecBlocks (run tables and corner marks applied) into
     // pieces that stop short of every cut-in corner, each followed by a back-cut from the corner,
-    // into m_vecSubCurves. An open curve or an empty block list leaves no pieces. Always 1.
+    // into m_vecSubCurves of RunLists(). An open curve or an empty block list leaves no pieces.
+    // Always 1.
     int SplitForAvoidOverCut();
     // Deletes the pieces of the last split and empties the list.
     void FreeSubCurves();
@@ -483,6 +503,7 @@ public:
 
 private:
     std::unique_ptr<RarePart> m_pRare;
+    std::atomic<RunPart*> m_pRunPart{nullptr};
 
     bool AddTooth(const CodeTeethPick& pick, int index, int shape);
     void DiscardPendingTeeth();

@@ -118,10 +118,11 @@ int CCompoundCurve::MarkBlockCorners() {
             m_vecBlocks[i]->GetEndPoint()->m_nVertexMark = 1;
         }
     };
-    for (INT_PTR k = 0; k < m_aiWork1.GetSize(); ++k) {
-        const int s = m_aiWork1[k];
-        const int e = m_aiWork2[k];
-        if (m_aiWork3[k] == 1) {
+    const RunPart& run = RunLists();
+    for (INT_PTR k = 0; k < run.m_aiWork1.GetSize(); ++k) {
+        const int s = run.m_aiWork1[k];
+        const int e = run.m_aiWork2[k];
+        if (run.m_aiWork3[k] == 1) {
             for (int i = s + 1; i <= e; ++i) {
                 mark(i);
             }

@@ -227,7 +227,9 @@ Loop CarpetPoints::MakeLoop(const CDot* q, const CDot* p, const CDot* s, double 
     // The first crossing of the loop's line with an obstacle curve shortens it.
     double limit = loop.r;
     CLine line(loop.p.x, loop.p.y, loop.p.x + loop.r * loop.b.x, loop.p.y + loop.r * loop.b.y);
-    for (CCompoundCurve* obstacle : m_curve.m_vecObstacles) {
+    static const std::vector<CCompoundCurve*> none;
+    const CCompoundCurve::RunPart* run = m_curve.RunListsIfMade();
+    for (CCompoundCurve* obstacle : run != nullptr ? run->m_vecObstacles : none) {
         double x = 0.0;
         double y = 0.0;
         if (CCompoundCurve::IntersectObstacle(obstacle, &line, x, y)) {
@@ -502,15 +504,16 @@ void CCompoundCurve::BuildCarpetCuttingPoints(double toolSize, bool bothTurns) {
     const int count = static_cast<int>(chain.GetSize());
     if (count >= 2) {
         CarpetPoints points(*this, chain, toolSize, bothTurns, ReadMachinePointSettings());
-        for (INT_PTR r = 0; r < m_aiWork1.GetSize(); ++r) {
-            const int r0 = m_aiWork1[r];
-            const int r1 = m_aiWork2[r];
+        const RunPart& run = RunLists();
+        for (INT_PTR r = 0; r < run.m_aiWork1.GetSize(); ++r) {
+            const int r0 = run.m_aiWork1[r];
+            const int r1 = run.m_aiWork2[r];
             if (r0 < 0 || r1 <= r0 || r1 >= count) {
                 continue;
             }
-            if (m_aiWork3[r] == kStraightRun) {
+            if (run.m_aiWork3[r] == kStraightRun) {
                 points.Straight(r0, r1);
-            } else if (m_aiWork3[r] == kSmoothRun && r1 - r0 >= 2) {
+            } else if (run.m_aiWork3[r] == kSmoothRun && r1 - r0 >= 2) {
                 points.Smooth(r0, r1);
             }
         }

@@ -150,8 +150,10 @@ void CCompoundCurve::DrawExtraOutlines() {
             strip(outline);
         }
     }
-    for (const std::vector<CDot*>& run : m_vecDotRuns) {
-        strip(run);
+    if (const RunPart* runs = RunListsIfMade()) {
+        for (const std::vector<CDot*>& run : runs->m_vecDotRuns) {
+            strip(run);
+        }
     }
     if (m_bHoverValid != 0) {
         GLfloat colour[4];
@@ -295,7 +297,10 @@ void CCompoundCurve::Draw(int renderMode) {
     glLineWidth(1.0f);
     glColor3d(colour.r, colour.g, colour.b);
     DrawExtraOutlines();
-    const GLsizei count = static_cast<GLsizei>(m_vecDrawCoords.size() / 3);
+    // The chain's floats, made for this draw: the frame draws on one thread, so one array serves.
+    static thread_local std::vector<float> coords;
+    GetDrawCoords(coords);
+    const GLsizei count = static_cast<GLsizei>(coords.size() / 3);
     if (m_nLayer == 3 && m_bClosed != 0) {
         if (m_bSelected != 0) {
             glColor3d(1.0 - colour.r, 1.0 - colour.g, 1.0 - colour.b);
@@ -304,7 +309,7 @@ void CCompoundCurve::Draw(int renderMode) {
         glBegin(GL_TRIANGLE_FAN);
         glVertex3d(centre.m_dX, centre.m_dY, 0.0);
         for (GLsizei i = 0; i < count; ++i) {
-            glVertex3fv(&m_vecDrawCoords[3 * static_cast<std::size_t>(i)]);
+            glVertex3fv(&coords[3 * static_cast<std::size_t>(i)]);
         }
         glEnd();
         glColor3d(colour.r, colour.g, colour.b);
@@ -321,7 +326,7 @@ void CCompoundCurve::Draw(int renderMode) {
             return;
         }
         glEnableClientState(GL_VERTEX_ARRAY);
-        glVertexPointer(3, GL_FLOAT, 0, m_vecDrawCoords.data());
+        glVertexPointer(3, GL_FLOAT, 0, coords.data());
         glDrawArrays(GL_LINE_STRIP, 0, count);
         glDisableClientState(GL_VERTEX_ARRAY);
     };
@@ -414,7 +419,9 @@ void CCompoundCurve::DrawFilled(int) {
     // Every contour's points stay in place until the tessellation is compiled.
     VertexStore store;
     std::vector<std::vector<const double*>> contours;
-    auto addContour = [&](const std::vector<float>& coords, bool reversed) {
+    std::vector<float> coords;
+    auto addContour = [&](const CCompoundCurve& curve, bool reversed) {
+        curve.GetDrawCoords(coords);
         const std::size_t n = coords.size() / 3;
         std::vector<const double*> contour;
         for (std::size_t k = 0; k < n; ++k) {
@@ -424,10 +431,10 @@ void CCompoundCurve::DrawFilled(int) {
         }
         contours.push_back(std::move(contour));
     };
-    addContour(m_vecDrawCoords, m_bCCW == 0);
+    addContour(*this, m_bCCW == 0);
     for (const CCompoundCurve* hole : m_aHoles) {
         if (hole != nullptr && hole->m_bClosed != 0) {
-            addContour(hole->m_vecDrawCoords, (hole->m_bCCW != 0) != (hole->m_bOuter != 0));
+            addContour(*hole, (hole->m_bCCW != 0) != (hole->m_bOuter != 0));
         }
     }
     GLUtesselator* tess = gluNewTess();

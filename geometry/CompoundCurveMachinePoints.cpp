@@ -379,11 +379,15 @@ void RemoveRepeatedRecords(CCuttingPointArray& points) {
 }  // namespace blade_points
 
 void CCompoundCurve::ClearPrintPositions() {
-    for (std::vector<CDot*>& list : m_vecPrintPositions) {
+    RunPart* run = RunListsIfMade();
+    if (run == nullptr) {
+        return;
+    }
+    for (std::vector<CDot*>& list : run->m_vecPrintPositions) {
         DeleteDotList(list);
     }
-    m_vecPrintPositions.clear();
-    m_aPrintTexts.clear();
+    run->m_vecPrintPositions.clear();
+    run->m_aPrintTexts.clear();
 }
 
 int CCompoundCurve::BuildMachinePoints(int head) {
@@ -423,19 +427,21 @@ int CCompoundCurve::BuildMachinePoints(int head) {
     // 4. The inkjet text's stretches, or the tape stroke (which is all a tape head gets).
     if (settings.m_bUsePrinterFun != 0 && chain.GetSize() > 1) {
         ClearPrintPositions();
-        if (m_bOuter != 0) {
-            m_strPrintText.Trim();
-            if (!m_strPrintText.IsEmpty()) {
-                if (CharacterCount(m_strPrintText) > settings.m_PrinterCharCount) {
-                    m_strPrintText =
-                        FirstCharacters(m_strPrintText, std::max(0, settings.m_PrinterCharCount));
+        // A curve without the part has no text to print.
+        RunPart* run = RunListsIfMade();
+        if (m_bOuter != 0 && run != nullptr) {
+            CString& text = run->m_strPrintText;
+            text.Trim();
+            if (!text.IsEmpty()) {
+                if (CharacterCount(text) > settings.m_PrinterCharCount) {
+                    text = FirstCharacters(text, std::max(0, settings.m_PrinterCharCount));
                 }
                 std::vector<CDot*> positions;
-                FindPrintStretch(positions, CharacterCount(m_strPrintText) * settings.m_dPrinterCharWidth,
+                FindPrintStretch(positions, CharacterCount(text) * settings.m_dPrinterCharWidth,
                                  settings.m_dPrinterInnderDis);
                 if (positions.size() > 1) {
-                    m_aPrintTexts.push_back(m_strPrintText);
-                    m_vecPrintPositions.push_back(std::move(positions));
+                    run->m_aPrintTexts.push_back(text);
+                    run->m_vecPrintPositions.push_back(std::move(positions));
                 } else {
                     DeleteDotList(positions);
                 }
@@ -446,7 +452,7 @@ int CCompoundCurve::BuildMachinePoints(int head) {
         std::vector<CDot*> positions;
         BuildTapeSegment(positions, settings.m_dStartCompensate_tape, settings.m_dEndCompensate_tape);
         if (positions.size() > 1) {
-            m_vecPrintPositions.push_back(std::move(positions));
+            RunLists().m_vecPrintPositions.push_back(std::move(positions));
         } else {
             DeleteDotList(positions);
         }
@@ -466,8 +472,9 @@ int CCompoundCurve::BuildMachinePoints(int head) {
     ClearCuttingPoints();
     const CDot start = chain.GetSize() > 0 ? CDot(chain[0]->m_dX, chain[0]->m_dY, chain[0]->m_dZ) : CDot();
     int punchCount = 0;
-    for (int g = 0; g < 2; ++g) {
-        CDotArray& list = m_aPunchDots[g];
+    RunPart* run = RunListsIfMade();
+    for (int g = 0; g < 2 && run != nullptr; ++g) {
+        CDotArray& list = run->m_aPunchDots[g];
         if (list.GetSize() == 0) {
             continue;
         }
@@ -488,11 +495,12 @@ int CCompoundCurve::BuildMachinePoints(int head) {
                          toolValue(settings.m_dCutterUpCompensation),
                          toolValue(settings.m_dCutterDownCompensation), largeAngle,
                          toolValue(settings.m_bDoubleBlade) != 0.0);
-    for (INT_PTR r = 0; r < m_aiWork1.GetSize(); ++r) {
-        if (m_aiWork3[r] == 1) {
-            BuildStraightRunPoints(chain, m_aiWork1[r], m_aiWork2[r], state);
-        } else if (m_aiWork3[r] == 2) {
-            BuildSmoothRunPoints(chain, m_aiWork1[r], m_aiWork2[r], state);
+    const RunPart& lists = RunLists();
+    for (INT_PTR r = 0; r < lists.m_aiWork1.GetSize(); ++r) {
+        if (lists.m_aiWork3[r] == 1) {
+            BuildStraightRunPoints(chain, lists.m_aiWork1[r], lists.m_aiWork2[r], state);
+        } else if (lists.m_aiWork3[r] == 2) {
+            BuildSmoothRunPoints(chain, lists.m_aiWork1[r], lists.m_aiWork2[r], state);
         }
     }
 

@@ -286,26 +286,28 @@ void CCompoundCurve::UpdateDirectionMarks() {
 }
 
 void CCompoundCurve::BuildDrawBuffers() {
-    // The buffers follow the chain, and so must the fill compiled from them.
+    // The drawing follows the chain, and so must the fill compiled from it.
     ++m_nChainVersion;
-    m_vecDrawCoords.clear();
-    m_vecDrawIndex.clear();
+}
+
+void CCompoundCurve::GetDrawCoords(std::vector<float>& out) const {
     const INT_PTR n = m_aVertices.GetSize();
-    m_vecDrawCoords.reserve(static_cast<std::size_t>(3 * n));
-    m_vecDrawIndex.reserve(static_cast<std::size_t>(n));
+    out.resize(static_cast<std::size_t>(3 * n));
+    float* coords = out.data();
     for (INT_PTR i = 0; i < n; ++i) {
         const CDot* dot = m_aVertices[i];
-        m_vecDrawCoords.push_back(static_cast<float>(dot->m_dX));
-        m_vecDrawCoords.push_back(static_cast<float>(dot->m_dY));
-        m_vecDrawCoords.push_back(static_cast<float>(dot->m_dZ));
-        m_vecDrawIndex.push_back(static_cast<unsigned char>(i));
+        *coords++ = static_cast<float>(dot->m_dX);
+        *coords++ = static_cast<float>(dot->m_dY);
+        *coords++ = static_cast<float>(dot->m_dZ);
     }
 }
 
 void CCompoundCurve::ResetStart() {
-    m_aiWork1.RemoveAll();
-    m_aiWork2.RemoveAll();
-    m_aiWork3.RemoveAll();
+    if (RunPart* run = RunListsIfMade()) {
+        run->m_aiWork1.RemoveAll();
+        run->m_aiWork2.RemoveAll();
+        run->m_aiWork3.RemoveAll();
+    }
     delete m_pStartDot;
     m_pStartDot = nullptr;
     m_iStartIndex = 0;

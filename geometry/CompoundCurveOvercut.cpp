@@ -52,12 +52,13 @@ public:
     void Add(const CDot* point) { Add(point->m_dX, point->m_dY); }
     void Finish() {
         if (m_piece != nullptr) {
-            m_curve.m_vecSubCurves.push_back(m_piece);
+            m_curve.RunLists().m_vecSubCurves.push_back(m_piece);
             m_piece = nullptr;
         }
     }
     void HandOver(CCompoundCurve* backCut) {
-        (m_deferred ? m_curve.m_vecDeferredBackCuts : m_curve.m_vecSubCurves).push_back(backCut);
+        CCompoundCurve::RunPart& run = m_curve.RunLists();
+        (m_deferred ? run.m_vecDeferredBackCuts : run.m_vecSubCurves).push_back(backCut);
     }
 
     // Ends the piece d' before the corner at i (half the incoming segment when that is shorter
@@ -185,18 +186,22 @@ private:
 
 // The run tables describe the path: consecutive runs from vertex 0 to the last vertex.
 bool RunsCoverPath(const CCompoundCurve& curve, int count) {
-    const INT_PTR runs = curve.m_aiWork1.GetSize();
-    if (runs == 0 || curve.m_aiWork2.GetSize() != runs || curve.m_aiWork3.GetSize() != runs) {
+    const CCompoundCurve::RunPart* lists = curve.RunListsIfMade();
+    if (lists == nullptr) {
+        return false;
+    }
+    const INT_PTR runs = lists->m_aiWork1.GetSize();
+    if (runs == 0 || lists->m_aiWork2.GetSize() != runs || lists->m_aiWork3.GetSize() != runs) {
         return false;
     }
     int expectedStart = 0;
     for (INT_PTR r = 0; r < runs; ++r) {
-        const int a = curve.m_aiWork1[r];
-        const int b = curve.m_aiWork2[r];
+        const int a = lists->m_aiWork1[r];
+        const int b = lists->m_aiWork2[r];
         if (a != expectedStart || b <= a || b >= count) {
             return false;
         }
-        const int kind = curve.m_aiWork3[r];
+        const int kind = lists->m_aiWork3[r];
         if ((kind != kStraightRun && kind != kSmoothRun) || (kind == kSmoothRun && b - a < 3)) {
             return false;
         }
@@ -212,14 +217,18 @@ void ReverseBlocks(CCompoundCurve* piece) {
 }  // namespace
 
 void CCompoundCurve::FreeSubCurves() {
-    for (auto it = m_vecSubCurves.rbegin(); it != m_vecSubCurves.rend(); ++it) {
+    RunPart* run = RunListsIfMade();
+    if (run == nullptr) {
+        return;
+    }
+    for (auto it = run->m_vecSubCurves.rbegin(); it != run->m_vecSubCurves.rend(); ++it) {
         delete *it;
     }
-    m_vecSubCurves.clear();
-    for (CCompoundCurve* backCut : m_vecDeferredBackCuts) {
+    run->m_vecSubCurves.clear();
+    for (CCompoundCurve* backCut : run->m_vecDeferredBackCuts) {
         delete backCut;
     }
-    m_vecDeferredBackCuts.clear();
+    run->m_vecDeferredBackCuts.clear();
 }
 
 int CCompoundCurve::SplitForAvoidOverCut() {
@@ -253,10 +262,11 @@ int CCompoundCurve::SplitForAvoidOverCut() {
 
     // 4. The runs in order, the first starting the first piece at vertex 0.
     split.Start(path[0]);
-    for (INT_PTR r = 0; r < m_aiWork1.GetSize(); ++r) {
-        const int a = m_aiWork1[r];
-        const int b = m_aiWork2[r];
-        if (m_aiWork3[r] == kStraightRun) {
+    const RunPart& lists = RunLists();
+    for (INT_PTR r = 0; r < lists.m_aiWork1.GetSize(); ++r) {
+        const int a = lists.m_aiWork1[r];
+        const int b = lists.m_aiWork2[r];
+        if (lists.m_aiWork3[r] == kStraightRun) {
             split.Straight(a, b);
         } else {
             split.Smooth(a, b);
@@ -266,13 +276,14 @@ int CCompoundCurve::SplitForAvoidOverCut() {
     DeleteDots(path);
 
     // 5. The back-cuts after all other pieces, the one made last first.
-    for (auto it = m_vecDeferredBackCuts.rbegin(); it != m_vecDeferredBackCuts.rend(); ++it) {
-        m_vecSubCurves.push_back(*it);
+    RunPart& run = RunLists();
+    for (auto it = run.m_vecDeferredBackCuts.rbegin(); it != run.m_vecDeferredBackCuts.rend(); ++it) {
+        run.m_vecSubCurves.push_back(*it);
     }
-    m_vecDeferredBackCuts.clear();
+    run.m_vecDeferredBackCuts.clear();
 
     // 6. Every piece is cut as the curve would be.
-    for (CCompoundCurve* piece : m_vecSubCurves) {
+    for (CCompoundCurve* piece : run.m_vecSubCurves) {
         piece->m_nLayer = m_nLayer;
         piece->m_dSpeed1 = m_dSpeed1;            // total depth
         piece->m_dSpeed2 = m_dSpeed2;            // step depth
@@ -286,14 +297,14 @@ int CCompoundCurve::SplitForAvoidOverCut() {
     // 7. A pot head that cuts backwards takes the pieces backwards.
     const int kind =
         m_nLayer >= 0 && m_nLayer < kMachinePointHeadCount ? settings.m_iCurrentTool[m_nLayer] : -1;
-    if (kind == kToolPot && settings.m_bReversePotDirection != 0 && m_vecSubCurves.size() > 1) {
-        for (CCompoundCurve* piece : m_vecSubCurves) {
+    if (kind == kToolPot && settings.m_bReversePotDirection != 0 && run.m_vecSubCurves.size() > 1) {
+        for (CCompoundCurve* piece : run.m_vecSubCurves) {
             ReverseBlocks(piece);
         }
-        const std::vector<CCompoundCurve*> pieces = m_vecSubCurves;
-        m_vecSubCurves.clear();
+        const std::vector<CCompoundCurve*> pieces = run.m_vecSubCurves;
+        run.m_vecSubCurves.clear();
         for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
-            m_vecSubCurves.push_back(*it);
+            run.m_vecSubCurves.push_back(*it);
         }
     }
     return 1;

@@ -84,9 +84,10 @@ void CCompoundCurve::FindSmoothRuns(const CDotArray& points, CArray<int, int>& s
 }
 
 void CCompoundCurve::BuildRunLists(const CDotArray& points) {
-    m_aiWork1.RemoveAll();
-    m_aiWork2.RemoveAll();
-    m_aiWork3.RemoveAll();
+    RunPart& lists = RunLists();
+    lists.m_aiWork1.RemoveAll();
+    lists.m_aiWork2.RemoveAll();
+    lists.m_aiWork3.RemoveAll();
     const int n = static_cast<int>(points.GetSize());
 
     CArray<int, int> starts;
@@ -97,10 +98,10 @@ void CCompoundCurve::BuildRunLists(const CDotArray& points) {
         return;
     }
 
-    const auto addStretch = [this](int first, int last, int kind) {
-        m_aiWork1.Add(first);
-        m_aiWork2.Add(last);
-        m_aiWork3.Add(kind);
+    const auto addStretch = [&lists](int first, int last, int kind) {
+        lists.m_aiWork1.Add(first);
+        lists.m_aiWork2.Add(last);
+        lists.m_aiWork3.Add(kind);
     };
     if (starts.GetSize() == 0) {
         if (n - 1 > 0) {

@@ -40,10 +40,6 @@ void CCompoundCurve::Move(double dx, double dy, double dz) {
     for (INT_PTR i = 0; i < m_aVertices.GetSize(); ++i) {
         m_aVertices[i]->Move(dx, dy, 0.0);
     }
-    for (std::size_t i = 0; i + 1 < m_vecDrawCoords.size(); i += 3) {
-        m_vecDrawCoords[i] = static_cast<float>(m_vecDrawCoords[i] + dx);
-        m_vecDrawCoords[i + 1] = static_cast<float>(m_vecDrawCoords[i + 1] + dy);
-    }
     for (INT_PTR i = 0; i < m_aMarks.GetSize(); ++i) {
         m_aMarks[i]->Move(dx, dy, 0.0);
     }
@@ -74,10 +70,6 @@ void CCompoundCurve::CopyMoved(CEntity* target, double dx, double dy, double) {
     }
     for (INT_PTR i = 0; i < m_aVertices.GetSize(); ++i) {
         copy->m_aVertices.Add(new CDot(m_aVertices[i]->m_dX + dx, m_aVertices[i]->m_dY + dy, 0.0));
-    }
-    for (std::size_t i = 0; i < m_vecDrawCoords.size(); ++i) {
-        const double shift = i % 3 == 0 ? dx : (i % 3 == 1 ? dy : 0.0);
-        copy->m_vecDrawCoords.push_back(static_cast<float>(m_vecDrawCoords[i] + shift));
     }
     for (INT_PTR i = 0; i < m_aMarks.GetSize(); ++i) {
         copy->m_aMarks.Add(new CDot(m_aMarks[i]->m_dX + dx, m_aMarks[i]->m_dY + dy, 0.0));
@@ -187,14 +179,6 @@ void CCompoundCurve::MirrorAxis(double a, double b, int type) {
     };
     for (INT_PTR i = 0; i < m_aVertices.GetSize(); ++i) {
         mirrorDot(m_aVertices[i]);
-    }
-    for (std::size_t i = 0; i + 1 < m_vecDrawCoords.size(); i += 3) {
-        if (mirrorX) {
-            m_vecDrawCoords[i] = static_cast<float>(2.0 * a - m_vecDrawCoords[i]);
-        }
-        if (mirrorY) {
-            m_vecDrawCoords[i + 1] = static_cast<float>(2.0 * b - m_vecDrawCoords[i + 1]);
-        }
     }
     for (INT_PTR i = 0; i < m_aMarks.GetSize(); ++i) {
         mirrorDot(m_aMarks[i]);

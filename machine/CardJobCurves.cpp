@@ -184,8 +184,10 @@ bool CNewMotionCard::AttachPunchHoles() {
     if (firstTool == 5 || firstTool == 2) {
         outlines = m_arrJobCurves[0];
         for (CCompoundCurve* outline : outlines) {
-            DeleteDots(outline->m_aPunchDots[0]);
-            DeleteDots(outline->m_aPunchDots[1]);
+            if (CCompoundCurve::RunPart* run = outline->RunListsIfMade()) {
+                DeleteDots(run->m_aPunchDots[0]);
+                DeleteDots(run->m_aPunchDots[1]);
+            }
         }
     }
     for (int list = 0; list < kJobListCount; ++list) {
@@ -199,7 +201,8 @@ bool CNewMotionCard::AttachPunchHoles() {
             for (CCompoundCurve* outline : outlines) {
                 if (!PointInCurve(outline, centre.m_dX, centre.m_dY))
                     continue;
-                outline->m_aPunchDots[list == 5 ? 1 : 0].Add(new CDot(centre.m_dX, centre.m_dY, 0.0));
+                outline->RunLists().m_aPunchDots[list == 5 ? 1 : 0].Add(
+                    new CDot(centre.m_dX, centre.m_dY, 0.0));
                 curves.erase(curves.begin() + i);
                 break;
             }

@@ -140,8 +140,10 @@ void CNewMotionCard::ResetJobCurves(bool keepCurves) {
                 CurveJobState& job = curve->m_job;
                 job.m_iCutNumber = -1;
                 job.ClearMachinePoints();
-                DeleteDots(curve->m_aPunchDots[0]);
-                DeleteDots(curve->m_aPunchDots[1]);
+                if (CCompoundCurve::RunPart* run = curve->RunListsIfMade()) {
+                    DeleteDots(run->m_aPunchDots[0]);
+                    DeleteDots(run->m_aPunchDots[1]);
+                }
                 if (!g_bKeepCurveState)
                     job.m_iState = -1;
                 job.m_bPrecomputed = 0;
@@ -160,7 +162,7 @@ void CNewMotionCard::ResetJobCurves(bool keepCurves) {
             if (curve == nullptr)
                 continue;
             // A list must not keep a piece that is deleted here.
-            for (CCompoundCurve* piece : curve->m_vecSubCurves)
+            for (CCompoundCurve* piece : curve->SubCurves())
                 for (auto& list : m_arrJobCurves)
                     list.erase(std::remove(list.begin(), list.end(), piece), list.end());
             curve->FreeSubCurves();

@@ -273,11 +273,11 @@ private:
         for (CCompoundCurve* curve : curves) {
             if (split)
                 m_passes.SplitIntoPieces(*curve);
-            if (curve->m_vecSubCurves.empty()) {
+            if (curve->SubCurves().empty()) {
                 result.push_back(curve);
                 continue;
             }
-            for (CCompoundCurve* piece : curve->m_vecSubCurves) {
+            for (CCompoundCurve* piece : curve->SubCurves()) {
                 piece->m_job.m_bPiece = 1;
                 result.push_back(piece);
             }

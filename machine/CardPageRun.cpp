@@ -584,12 +584,14 @@ private:
         m_card.SwitchToPrinter(true);
         std::vector<CCompoundCurve*>& curves = List(cut);
         for (std::size_t i = 1; i < curves.size(); ++i) {
-            CCompoundCurve* first = curves[0];
-            CCompoundCurve* other = curves[i];
+            CCompoundCurve::RunPart* other = curves[i]->RunListsIfMade();
+            if (other == nullptr)
+                continue;
+            CCompoundCurve::RunPart& first = curves[0]->RunLists();
             for (auto& item : other->m_vecPrintPositions)
-                first->m_vecPrintPositions.push_back(std::move(item));
-            first->m_aPrintTexts.insert(first->m_aPrintTexts.end(), other->m_aPrintTexts.begin(),
-                                        other->m_aPrintTexts.end());
+                first.m_vecPrintPositions.push_back(std::move(item));
+            first.m_aPrintTexts.insert(first.m_aPrintTexts.end(), other->m_aPrintTexts.begin(),
+                                       other->m_aPrintTexts.end());
             other->m_vecPrintPositions.clear();
             other->m_aPrintTexts.clear();
         }
@@ -599,10 +601,11 @@ private:
                 m_card.SwitchToPrinter(false);
                 return false;
             }
-            if (!curve->m_aPrintTexts.empty()) {
+            CCompoundCurve::RunPart* run = curve->RunListsIfMade();
+            if (run != nullptr && !run->m_aPrintTexts.empty()) {
                 // A refused or failed print starts nothing: the buffer holds no print to run.
                 m_card.m_iSendResult[m_c] = m_card.RunPrintContours(
-                    curve->m_vecPrintPositions, curve->m_aPrintTexts, m_p.m_dPrinterHeight, m_context);
+                    run->m_vecPrintPositions, run->m_aPrintTexts, m_p.m_dPrinterHeight, m_context);
                 if (!g_bStopRequest) {
                     if (m_card.m_iSendResult[m_c] != 0 && !m_card.m_bCrdStarted[m_c] &&
                         m_card.StartCrdOnce(m_cardNumber) != 0) {
@@ -623,8 +626,9 @@ private:
     // The tape pieces of a curve: its stretches when the job made them, else each edge of its
     // vertex chain (the dots stay the curve's).
     static std::vector<std::vector<CDot*>> TapePieces(CCompoundCurve& curve) {
-        if (!curve.m_vecPrintPositions.empty())
-            return curve.m_vecPrintPositions;
+        const CCompoundCurve::RunPart* run = curve.RunListsIfMade();
+        if (run != nullptr && !run->m_vecPrintPositions.empty())
+            return run->m_vecPrintPositions;
         std::vector<std::vector<CDot*>> pieces;
         for (int i = 0; i + 1 < curve.m_aVertices.GetSize(); ++i)
             pieces.push_back({curve.m_aVertices[i], curve.m_aVertices[i + 1]});

@@ -33,7 +33,7 @@ Rgb FromPacked(COLORREF packed) {
 // Whether the curve's render-mode picture is its chain alone at width 1, and then its colour.
 bool PlainColour(const CCompoundCurve& curve, const CurveDrawContext& view, const CurveSettings& settings,
                  Rgb& colour) {
-    if (curve.m_bUsed != 0 || curve.m_bReady == 0 || curve.m_vecDrawCoords.size() < 6)
+    if (curve.m_bUsed != 0 || curve.m_bReady == 0 || curve.m_aVertices.GetSize() < 2)
         return false;
     // Hidden curves go to Draw, which leaves them out.
     if (curve.m_bHidden != 0)
@@ -51,7 +51,7 @@ bool PlainColour(const CCompoundCurve& curve, const CurveDrawContext& view, cons
     const CCompoundCurve::RarePart* rare = curve.RareIfMade();
     if (!curve.m_vecBlocks.empty() ||
         (rare != nullptr && (!rare->m_vecPicks.empty() || !rare->m_vecWorkB.empty())) ||
-        !curve.m_vecDotRuns.empty())
+        (curve.RunListsIfMade() != nullptr && !curve.RunListsIfMade()->m_vecDotRuns.empty()))
         return false;
     if (curve.m_pDoc != nullptr) {
         bool visible = true;
@@ -116,25 +116,42 @@ bool PlainCurveBatch::Add(const CCompoundCurve& curve, const CurveDrawContext& v
 
 namespace {
 
-// The bits of a chain's floats: two chains that hash alike draw alike. Four lanes, so that the
-// multiplications of a long chain do not wait for each other.
-std::uint64_t ChainHash(const std::vector<float>& chain) {
+// The bits of a chain's floats (x, y, z of each vertex, as the curve draws them): two chains that
+// hash alike draw alike. Read from the vertices themselves, with no array of floats made. Four
+// lanes, so that the multiplications of a long chain do not wait for each other.
+std::uint64_t ChainHash(const CCompoundCurve& curve) {
     std::uint64_t lanes[4] = {0xCBF29CE484222325ull, 0x84222325CBF29CE4ull, 0x9E3779B97F4A7C15ull,
                               0xC2B2AE3D27D4EB4Full};
-    const std::size_t n = chain.size();
-    std::size_t i = 0;
-    for (; i + 4 <= n; i += 4)
-        for (int k = 0; k < 4; ++k) {
-            std::uint32_t bits = 0;
-            std::memcpy(&bits, &chain[i + static_cast<std::size_t>(k)], sizeof(bits));
-            lanes[k] = (lanes[k] ^ bits) * 0x100000001B3ull;
-        }
-    for (; i < n; ++i) {
+    const std::size_t n = static_cast<std::size_t>(curve.m_aVertices.GetSize());
+    const CObject* const* dots = curve.m_aVertices.GetData();
+    std::size_t lane = 0;
+    auto mix = [&](double value) {
+        const float drawn = static_cast<float>(value);
         std::uint32_t bits = 0;
-        std::memcpy(&bits, &chain[i], sizeof(bits));
-        lanes[0] = (lanes[0] ^ bits) * 0x100000001B3ull;
+        std::memcpy(&bits, &drawn, sizeof(bits));
+        lanes[lane] = (lanes[lane] ^ bits) * 0x100000001B3ull;
+        lane = (lane + 1) & 3;
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto* dot = static_cast<const CDot*>(dots[i]);
+        mix(dot->m_dX);
+        mix(dot->m_dY);
+        mix(dot->m_dZ);
     }
-    return (lanes[0] ^ (lanes[1] * 31) ^ (lanes[2] * 131) ^ (lanes[3] * 1313)) ^ n;
+    return (lanes[0] ^ (lanes[1] * 31) ^ (lanes[2] * 131) ^ (lanes[3] * 1313)) ^ (3 * n);
+}
+
+// The curve's chain as it draws it (CCompoundCurve::GetDrawCoords) written to out, which has room
+// for 3 floats a vertex.
+void CopyDrawCoords(const CCompoundCurve& curve, float* out) {
+    const std::size_t n = static_cast<std::size_t>(curve.m_aVertices.GetSize());
+    const CObject* const* dots = curve.m_aVertices.GetData();
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto* dot = static_cast<const CDot*>(dots[i]);
+        *out++ = static_cast<float>(dot->m_dX);
+        *out++ = static_cast<float>(dot->m_dY);
+        *out++ = static_cast<float>(dot->m_dZ);
+    }
 }
 
 // Runs work(begin, end) over [0, count) in a few slices on threads of their own (the caller's
@@ -180,7 +197,7 @@ bool PlainCurveBatch::BuffersHoldTheCurves() {
         if (place.curve != entry.curve || place.key != entry.key || place.filled != Filled(curve))
             return false;
         if (place.version != curve.m_nChainVersion) {
-            if (place.hash != ChainHash(curve.m_vecDrawCoords))
+            if (place.hash != ChainHash(curve))
                 return false;
             place.version = curve.m_nChainVersion;
         }
@@ -195,7 +212,7 @@ void PlainCurveBatch::Rebuild() {
     m_vecPlaces.assign(m_vecEntries.size(), Place());
     m_nFullVertices = 0;
     for (const Entry& entry : m_vecEntries)
-        m_nFullVertices += entry.curve->m_vecDrawCoords.size() / 3;
+        m_nFullVertices += static_cast<std::size_t>(entry.curve->m_aVertices.GetSize());
     InSlices(
         m_vecEntries.size(),
         [this](std::size_t, std::size_t begin, std::size_t end) {
@@ -207,7 +224,7 @@ void PlainCurveBatch::Rebuild() {
                 place.key = entry.key;
                 place.filled = Filled(curve);
                 place.version = curve.m_nChainVersion;
-                place.hash = ChainHash(curve.m_vecDrawCoords);
+                place.hash = ChainHash(curve);
                 place.box = {static_cast<float>(curve.m_box.m_dMinX), static_cast<float>(curve.m_box.m_dMinY),
                              static_cast<float>(curve.m_box.m_dMaxX),
                              static_cast<float>(curve.m_box.m_dMaxY)};
@@ -394,7 +411,8 @@ void PlainCurveBatch::BuildLevel(Level& level) {
                 std::map<unsigned, std::pair<std::size_t, std::size_t>> sizes;
                 for (std::size_t i = begin; i < end; ++i) {
                     auto& [chains, fans] = sizes[m_vecPlaces[i].key];
-                    const std::size_t n = m_vecPlaces[i].curve->m_vecDrawCoords.size() / 3 * 3;
+                    const std::size_t n =
+                        3 * static_cast<std::size_t>(m_vecPlaces[i].curve->m_aVertices.GetSize());
                     chains += n;
                     fans += m_vecPlaces[i].filled ? n + 3 : 0;
                 }
@@ -404,6 +422,7 @@ void PlainCurveBatch::BuildLevel(Level& level) {
                 }
             }
             ChainThinner thinner;
+            std::vector<float> chain;
             unsigned lastKey = 0;
             SliceArrays* last = nullptr;
             for (std::size_t i = begin; i < end; ++i) {
@@ -416,7 +435,15 @@ void PlainCurveBatch::BuildLevel(Level& level) {
                 const CCompoundCurve& curve = *place.curve;
                 Span& span = level.spans[i];
                 span.first = static_cast<int>(vertices.size() / 3);
-                thinner.Append(curve.m_vecDrawCoords, tolerance, vertices);
+                if (tolerance <= 0.0) {
+                    // In full the floats go straight into the array.
+                    const std::size_t at = vertices.size();
+                    vertices.resize(at + 3 * static_cast<std::size_t>(curve.m_aVertices.GetSize()));
+                    CopyDrawCoords(curve, vertices.data() + at);
+                } else {
+                    curve.GetDrawCoords(chain);
+                    thinner.Append(chain, tolerance, vertices);
+                }
                 span.count = static_cast<int>(vertices.size() / 3) - span.first;
                 // A closed curve of cutter 3 is filled in its colour (the inverse when selected): a
                 // fan about its box centre under the chain.

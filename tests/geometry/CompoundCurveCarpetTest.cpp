@@ -191,10 +191,10 @@ TEST_F(CarpetTest, SmoothRunSpreadsTheEndTurn) {
     CCompoundCurve curve;
     Load(curve, ChordRun(0.3, 0.3, chords), false);
     curve.BuildCarpetCuttingPoints(2.0, false);
-    ASSERT_EQ(curve.m_aiWork3.GetSize(), 3);
-    ASSERT_EQ(curve.m_aiWork3[1], 2);
-    const int r0 = curve.m_aiWork1[1];
-    const int r1 = curve.m_aiWork2[1];
+    ASSERT_EQ(curve.RunLists().m_aiWork3.GetSize(), 3);
+    ASSERT_EQ(curve.RunLists().m_aiWork3[1], 2);
+    const int r0 = curve.RunLists().m_aiWork1[1];
+    const int r1 = curve.RunLists().m_aiWork2[1];
     const std::vector<Row> rows = Rows(curve);
     // 1, the junction 3, the run's start 4, its inner vertices 4, its end 4, the junction 3, 2.
     const std::vector<int> codes = Codes(curve);
@@ -302,7 +302,7 @@ TEST_F(CarpetTest, ObstaclesShortenOrDropTheLoop) {
         CCompoundCurve obstacle;
         obstacleAt(obstacle, 1.4);
         CCompoundCurve curve;
-        curve.m_vecObstacles.push_back(&obstacle);
+        curve.RunLists().m_vecObstacles.push_back(&obstacle);
         Load(curve, Corner(60.0), false);
         curve.BuildCarpetCuttingPoints(2.0, false);
         // Scale (D - c) / (R - c) = 0.4: steps of 0.2 mm to 0.4 mm out, speed 0.4; angles unchanged.
@@ -326,7 +326,7 @@ TEST_F(CarpetTest, ObstaclesShortenOrDropTheLoop) {
         CCompoundCurve obstacle;
         obstacleAt(obstacle, 0.5);
         CCompoundCurve curve;
-        curve.m_vecObstacles.push_back(&obstacle);
+        curve.RunLists().m_vecObstacles.push_back(&obstacle);
         Load(curve, Corner(60.0), false);
         curve.BuildCarpetCuttingPoints(2.0, false);
         EXPECT_EQ(Codes(curve), (std::vector<int>{1, 3, 2}));
@@ -336,7 +336,7 @@ TEST_F(CarpetTest, ObstaclesShortenOrDropTheLoop) {
         CCompoundCurve obstacle;
         obstacleAt(obstacle, 1.8);
         CCompoundCurve curve;
-        curve.m_vecObstacles.push_back(&obstacle);
+        curve.RunLists().m_vecObstacles.push_back(&obstacle);
         Load(curve, Corner(60.0), false);
         curve.BuildCarpetCuttingPoints(2.0, false);
         const std::vector<Row> rows = Rows(curve);

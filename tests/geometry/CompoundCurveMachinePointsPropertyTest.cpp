@@ -229,12 +229,13 @@ std::string Check(const CCompoundCurve& curve, const std::vector<CDot>& chain, c
     if (std::fabs(records.back().distance - along[n - 1]) > 1e-6) {
         return "last distance is not the chain length";
     }
-    if (moves) {
-        for (INT_PTR k = 0; k < curve.m_aiWork1.GetSize(); ++k) {
-            if (curve.m_aiWork3[k] != 1) {
+    const CCompoundCurve::RunPart* runs = curve.RunListsIfMade();
+    if (moves && runs != nullptr) {
+        for (INT_PTR k = 0; k < runs->m_aiWork1.GetSize(); ++k) {
+            if (runs->m_aiWork3[k] != 1) {
                 continue;
             }
-            for (int j = curve.m_aiWork1[k] + 1; j <= curve.m_aiWork2[k] && j < n - 1; ++j) {
+            for (int j = runs->m_aiWork1[k] + 1; j <= runs->m_aiWork2[k] && j < n - 1; ++j) {
                 if (sharpAt(j) && !liftAt[j]) {
                     fault << "sharp corner at vertex " << j << " without a lift";
                     return fault.str();

@@ -155,10 +155,10 @@ TEST_F(SmoothRunPointsTest, ClosedCircleSpreadsTheClosingTurn) {
     const Points circle = CirclePoints(0, 0, 75, 36);
     CCompoundCurve curve;
     LoadBlocks(curve, circle, true);
-    ASSERT_EQ(curve.m_aiWork1.GetSize(), 1);
-    EXPECT_EQ(curve.m_aiWork1[0], 0);
-    EXPECT_EQ(curve.m_aiWork2[0], 36);
-    EXPECT_EQ(curve.m_aiWork3[0], 2);
+    ASSERT_EQ(curve.RunLists().m_aiWork1.GetSize(), 1);
+    EXPECT_EQ(curve.RunLists().m_aiWork1[0], 0);
+    EXPECT_EQ(curve.RunLists().m_aiWork2[0], 36);
+    EXPECT_EQ(curve.RunLists().m_aiWork3[0], 2);
 
     points.m_dCuttingSpeedX[0] = 100.0;
     points.m_dArcSpeed[0] = 1.0;
@@ -219,8 +219,8 @@ TEST_F(SmoothRunPointsTest, OpenRunAtThePathStartTurnsAndFollows) {
     const Points path = ArcPath(20, 10.0, 0.0);
     CCompoundCurve curve;
     LoadBlocks(curve, path, false);
-    ASSERT_EQ(curve.m_aiWork3.GetSize(), 1);
-    ASSERT_EQ(curve.m_aiWork3[0], 2);
+    ASSERT_EQ(curve.RunLists().m_aiWork3.GetSize(), 1);
+    ASSERT_EQ(curve.RunLists().m_aiWork3[0], 2);
     curve.BuildMachinePoints(0);
     const std::vector<Row> rows = Rows(curve);
     ASSERT_EQ(rows.size(), 23u);
@@ -241,8 +241,8 @@ TEST_F(SmoothRunPointsTest, SharpEndOfARun) {
         const Points path = ArcPath(10, 5.0, 60.0);
         CCompoundCurve curve;
         LoadBlocks(curve, path, false);
-        ASSERT_EQ(curve.m_aiWork3.GetSize(), 2);
-        EXPECT_EQ(curve.m_aiWork2[0], 10);
+        ASSERT_EQ(curve.RunLists().m_aiWork3.GetSize(), 2);
+        EXPECT_EQ(curve.RunLists().m_aiWork2[0], 10);
         curve.BuildMachinePoints(0);
         const std::vector<Row> rows = Rows(curve);
         const double in = 45.0;
@@ -365,11 +365,11 @@ TEST_F(MachinePointsTest, NearDuplicatesMergeIntoTheFirst) {
 TEST_F(MachinePointsTest, PunchListsComeFirstNearestFirstReversed) {
     CCompoundCurve curve;
     LoadBlocks(curve, {{0, 0}, {100, 0}}, false);
-    curve.m_aPunchDots[0].Add(new CDot(10, 0, 0));
-    curve.m_aPunchDots[0].Add(new CDot(30, 0, 0));
-    curve.m_aPunchDots[0].Add(new CDot(20, 0, 0));
-    curve.m_aPunchDots[1].Add(new CDot(1, 1, 0));
-    curve.m_aPunchDots[1].Add(new CDot(5, 5, 0));
+    curve.RunLists().m_aPunchDots[0].Add(new CDot(10, 0, 0));
+    curve.RunLists().m_aPunchDots[0].Add(new CDot(30, 0, 0));
+    curve.RunLists().m_aPunchDots[0].Add(new CDot(20, 0, 0));
+    curve.RunLists().m_aPunchDots[1].Add(new CDot(1, 1, 0));
+    curve.RunLists().m_aPunchDots[1].Add(new CDot(5, 5, 0));
     curve.BuildMachinePoints(0);
     EXPECT_EQ(Codes(curve), (std::vector<int>{8, 7, 6, 7, 9, 8, 6, 7, 9, 1, 2}));
     const std::vector<Row> rows = Rows(curve);
@@ -381,14 +381,14 @@ TEST_F(MachinePointsTest, PunchListsComeFirstNearestFirstReversed) {
         EXPECT_EQ(rows[i].distance, 0.0);
     }
     // The lists themselves are left in punching order.
-    EXPECT_EQ(curve.m_aPunchDots[0][0]->m_dX, 30);
-    EXPECT_EQ(curve.m_aPunchDots[1][0]->m_dX, 5);
+    EXPECT_EQ(curve.RunLists().m_aPunchDots[0][0]->m_dX, 30);
+    EXPECT_EQ(curve.RunLists().m_aPunchDots[1][0]->m_dX, 5);
 }
 
 TEST_F(MachinePointsTest, OnePointKeepsItsPunchListsAndAHeaderOnlyDump) {
     CCompoundCurve curve;
     LoadBlocks(curve, {{5, 5}, {5.0002, 5}}, false);
-    curve.m_aPunchDots[0].Add(new CDot(1, 0, 0));
+    curve.RunLists().m_aPunchDots[0].Add(new CDot(1, 0, 0));
     std::filesystem::remove(DumpPath());
     curve.BuildMachinePoints(0);
     EXPECT_EQ(Codes(curve), (std::vector<int>{8, 7, 9}));
@@ -429,8 +429,8 @@ TEST_F(MachinePointsTest, TapeHeadLeavesThePointsAndWritesNoDump) {
     ASSERT_EQ(curve.m_aCuttingPoints.GetSize(), 1);
     EXPECT_EQ(curve.m_aCuttingPoints[0], kept);
     EXPECT_FALSE(std::filesystem::exists(DumpPath()));
-    ASSERT_EQ(curve.m_vecPrintPositions.size(), 1u);
-    EXPECT_EQ(curve.m_vecPrintPositions[0].size(), 2u);
+    ASSERT_EQ(curve.RunLists().m_vecPrintPositions.size(), 1u);
+    EXPECT_EQ(curve.RunLists().m_vecPrintPositions[0].size(), 2u);
 }
 
 TEST_F(MachinePointsTest, HeightMapPointsOnLongCuts) {
@@ -540,14 +540,14 @@ TEST_F(MachinePointsTest, PrintTextIsTrimmedCutAndPlaced) {
     points.m_PrinterCharCount = 3;
     points.m_dPrinterCharWidth = 5.0;
     auto curve = curve_test::Polygon({{0, 0}, {200, 0}, {200, 100}, {0, 100}});
-    curve->m_strPrintText = "  ABCDE ";
+    curve->RunLists().m_strPrintText = "  ABCDE ";
     LoadBlocks(*curve, {{0, 0}, {200, 0}, {200, 100}, {0, 100}, {0, 0}}, true);
     curve->BuildMachinePoints(0);
-    EXPECT_EQ(std::string(curve->m_strPrintText.GetString()), "ABC");
-    ASSERT_EQ(curve->m_aPrintTexts.size(), 1u);
-    EXPECT_EQ(std::string(curve->m_aPrintTexts[0].GetString()), "ABC");
-    ASSERT_EQ(curve->m_vecPrintPositions.size(), 1u);
-    EXPECT_GT(curve->m_vecPrintPositions[0].size(), 1u);
+    EXPECT_EQ(std::string(curve->RunLists().m_strPrintText.GetString()), "ABC");
+    ASSERT_EQ(curve->RunLists().m_aPrintTexts.size(), 1u);
+    EXPECT_EQ(std::string(curve->RunLists().m_aPrintTexts[0].GetString()), "ABC");
+    ASSERT_EQ(curve->RunLists().m_vecPrintPositions.size(), 1u);
+    EXPECT_GT(curve->RunLists().m_vecPrintPositions[0].size(), 1u);
     // A knife head with the printer on still gets its blade records.
     EXPECT_EQ(Codes(*curve).front(), 1);
 }

@@ -72,8 +72,9 @@ TEST_F(CurveTest, LineSegmentsBecomeTheirCornerChain) {
         EXPECT_EQ(curve->m_bReady, 1);
         EXPECT_EQ(curve->m_aSegments.GetSize(), 0);
         EXPECT_EQ(curve->m_aMarks.GetSize(), 4);
-        EXPECT_EQ(curve->m_vecDrawCoords.size(), 3 * c.chain.size());
-        EXPECT_EQ(curve->m_vecDrawIndex.back(), c.chain.size() - 1);
+        std::vector<float> drawn;
+        curve->GetDrawCoords(drawn);
+        EXPECT_EQ(drawn.size(), 3 * c.chain.size());
     }
 }
 
@@ -349,8 +350,10 @@ TEST_F(CurveTest, CutterThreeGetsNoArrowButFreshDrawBuffers) {
     curve.m_nLayer = 3;
     SetChain(curve, {{0, 0}, {10, 0}, {10, 10}});
     EXPECT_EQ(curve.m_aMarks.GetSize(), 0);
-    EXPECT_EQ(curve.m_vecDrawCoords.size(), 9u);
-    EXPECT_EQ(curve.m_vecDrawCoords[3], 10.0f);
+    std::vector<float> drawn;
+    curve.GetDrawCoords(drawn);
+    EXPECT_EQ(drawn.size(), 9u);
+    EXPECT_EQ(drawn[3], 10.0f);
     EXPECT_EQ(curve.m_bReady, 1);
 }
 

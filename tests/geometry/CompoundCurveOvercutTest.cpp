@@ -35,7 +35,7 @@ Points PiecePoints(const CCompoundCurve* piece) {
 
 std::vector<Points> Pieces(const CCompoundCurve& curve) {
     std::vector<Points> pieces;
-    for (const CCompoundCurve* piece : curve.m_vecSubCurves) {
+    for (const CCompoundCurve* piece : curve.SubCurves()) {
         pieces.push_back(PiecePoints(piece));
     }
     return pieces;
@@ -78,16 +78,16 @@ struct Run {
 
 // The run tables and the corner marks the corner pass would set for them.
 void SetRuns(CCompoundCurve& curve, const std::vector<Run>& runs) {
-    curve.m_aiWork1.RemoveAll();
-    curve.m_aiWork2.RemoveAll();
-    curve.m_aiWork3.RemoveAll();
+    curve.RunLists().m_aiWork1.RemoveAll();
+    curve.RunLists().m_aiWork2.RemoveAll();
+    curve.RunLists().m_aiWork3.RemoveAll();
     for (PointSegment* block : curve.m_vecBlocks) {
         block->GetEndPoint()->m_nUser = 0;
     }
     for (const Run& run : runs) {
-        curve.m_aiWork1.Add(run.first);
-        curve.m_aiWork2.Add(run.last);
-        curve.m_aiWork3.Add(run.kind);
+        curve.RunLists().m_aiWork1.Add(run.first);
+        curve.RunLists().m_aiWork2.Add(run.last);
+        curve.RunLists().m_aiWork3.Add(run.kind);
         if (run.kind == 1) {
             for (int i = run.first + 1; i < run.last; ++i) {
                 curve.m_vecBlocks[i]->GetEndPoint()->m_nUser = 1;
@@ -122,7 +122,7 @@ TEST_F(OvercutTest, LShapeInBothOrders) {
                   {{50, 50}, {50, 100}, {0, 100}, {0, 0}},
                   {{50, 50}, {55, 50}}},
                  "deferred");
-    EXPECT_TRUE(curve.m_vecDeferredBackCuts.empty());
+    EXPECT_TRUE(curve.RunLists().m_vecDeferredBackCuts.empty());
     // Longer than half the incoming segment: the stop point is its midpoint.
     Use(30.0, false);
     curve.SplitForAvoidOverCut();
@@ -162,7 +162,7 @@ TEST_F(OvercutTest, LShapeAsAHoleCutsIntoItsConvexCorners) {
                   {{0, 100}, {0, 5}},
                   {{0, 0}, {0, 5}}},
                  "hole");
-    for (const CCompoundCurve* piece : curve.m_vecSubCurves) {
+    for (const CCompoundCurve* piece : curve.RunLists().m_vecSubCurves) {
         EXPECT_EQ(piece->m_nLayer, 2);
         EXPECT_EQ(piece->m_dSpeed1, 3.0);
         EXPECT_EQ(piece->m_dSpeed2, 1.0);
@@ -306,7 +306,7 @@ TEST_F(OvercutTest, TableOfPaths) {
         Use(c.distance, c.deferred);
         EXPECT_EQ(curve.SplitForAvoidOverCut(), 1) << c.name;
         ExpectPieces(curve, c.pieces, c.name);
-        EXPECT_TRUE(curve.m_vecDeferredBackCuts.empty()) << c.name;
+        EXPECT_TRUE(curve.RunLists().m_vecDeferredBackCuts.empty()) << c.name;
     }
 }
 
@@ -345,21 +345,21 @@ TEST_F(OvercutTest, RepeatedSplitReplacesThePieces) {
     // An open curve or an empty block list now leaves no pieces; the old ones are freed.
     curve.m_bClosed = 0;
     curve.SplitForAvoidOverCut();
-    EXPECT_TRUE(curve.m_vecSubCurves.empty());
+    EXPECT_TRUE(curve.RunLists().m_vecSubCurves.empty());
     curve.m_bClosed = 1;
     curve.SplitForAvoidOverCut();
-    EXPECT_EQ(curve.m_vecSubCurves.size(), 3u);
+    EXPECT_EQ(curve.RunLists().m_vecSubCurves.size(), 3u);
     for (PointSegment* block : curve.m_vecBlocks) {
         delete block;
     }
     curve.m_vecBlocks.clear();
     curve.SplitForAvoidOverCut();
-    EXPECT_TRUE(curve.m_vecSubCurves.empty());
+    EXPECT_TRUE(curve.RunLists().m_vecSubCurves.empty());
     // The curve's clean-up frees the pieces as well (AddressSanitizer watches the destructor).
     LoadBlocks(curve, kL, true);
     curve.SplitForAvoidOverCut();
     curve.FreeContents();
-    EXPECT_TRUE(curve.m_vecSubCurves.empty());
+    EXPECT_TRUE(curve.RunLists().m_vecSubCurves.empty());
     LoadBlocks(curve, kL, true);
     curve.SplitForAvoidOverCut();
 }
@@ -369,14 +369,14 @@ TEST_F(OvercutTest, RunTablesThatDoNotFitThePathGiveNoPieces) {
     CCompoundCurve curve;
     LoadRaw(curve, kL);
     SetRuns(curve, {{0, 6, 1}});
-    curve.m_aiWork2[0] = 9;  // beyond the last vertex
+    curve.RunLists().m_aiWork2[0] = 9;  // beyond the last vertex
     curve.SplitForAvoidOverCut();
-    EXPECT_TRUE(curve.m_vecSubCurves.empty());
-    curve.m_aiWork1.RemoveAll();
-    curve.m_aiWork2.RemoveAll();
-    curve.m_aiWork3.RemoveAll();
+    EXPECT_TRUE(curve.RunLists().m_vecSubCurves.empty());
+    curve.RunLists().m_aiWork1.RemoveAll();
+    curve.RunLists().m_aiWork2.RemoveAll();
+    curve.RunLists().m_aiWork3.RemoveAll();
     curve.SplitForAvoidOverCut();
-    EXPECT_TRUE(curve.m_vecSubCurves.empty());
+    EXPECT_TRUE(curve.RunLists().m_vecSubCurves.empty());
 }
 
 // --- Random closed polygons ----------------------------------------------------------------
@@ -439,10 +439,10 @@ TEST_F(OvercutTest, RandomPolygonsKeepTheRules) {
         // alike in both orders.
         std::vector<int> straightCorners;
         bool ordersAgree = true;
-        for (INT_PTR r = 0; r < curve.m_aiWork1.GetSize(); ++r) {
-            const int a = curve.m_aiWork1[r];
-            const int b = curve.m_aiWork2[r];
-            if (curve.m_aiWork3[r] == 1) {
+        for (INT_PTR r = 0; r < curve.RunLists().m_aiWork1.GetSize(); ++r) {
+            const int a = curve.RunLists().m_aiWork1[r];
+            const int b = curve.RunLists().m_aiWork2[r];
+            if (curve.RunLists().m_aiWork3[r] == 1) {
                 for (int i = a + 1; i < b; ++i) {
                     if (cutIn(i, i + 1)) {
                         straightCorners.push_back(i);

@@ -23,11 +23,12 @@ protected:
         for (INT_PTR i = 0; i < dots.GetSize(); ++i) {
             delete dots[i];
         }
-        EXPECT_EQ(curve.m_aiWork1.GetSize(), curve.m_aiWork2.GetSize());
-        EXPECT_EQ(curve.m_aiWork1.GetSize(), curve.m_aiWork3.GetSize());
+        EXPECT_EQ(curve.RunLists().m_aiWork1.GetSize(), curve.RunLists().m_aiWork2.GetSize());
+        EXPECT_EQ(curve.RunLists().m_aiWork1.GetSize(), curve.RunLists().m_aiWork3.GetSize());
         std::vector<Stretch> out;
-        for (INT_PTR i = 0; i < curve.m_aiWork1.GetSize(); ++i) {
-            out.emplace_back(curve.m_aiWork1[i], curve.m_aiWork2[i], curve.m_aiWork3[i]);
+        for (INT_PTR i = 0; i < curve.RunLists().m_aiWork1.GetSize(); ++i) {
+            out.emplace_back(curve.RunLists().m_aiWork1[i], curve.RunLists().m_aiWork2[i],
+                             curve.RunLists().m_aiWork3[i]);
         }
         return out;
     }

@@ -27,6 +27,12 @@ std::unique_ptr<CCompoundCurve> SquareWithBlocks() {
     return curve;
 }
 
+std::vector<float> DrawCoords(const CCompoundCurve& curve) {
+    std::vector<float> coords;
+    curve.GetDrawCoords(coords);
+    return coords;
+}
+
 struct Snapshot {
     Points vertices;
     Points marks;
@@ -40,7 +46,7 @@ struct Snapshot {
 
     explicit Snapshot(const CCompoundCurve& curve)
         : vertices(Vertices(curve)),
-          draw(curve.m_vecDrawCoords),
+          draw(DrawCoords(curve)),
           path(curve.m_pathArea),
           box(curve.m_box),
           original(curve.m_boxOriginal),
@@ -129,8 +135,8 @@ TEST_F(CurveTest, CopyMovedFillsAFreshCurve) {
     curve->CopyMoved(&copy, 5, -5, 99);
     ExpectNear(Vertices(copy), Shifted(Vertices(*curve), 5, -5));
     EXPECT_EQ(copy.m_aMarks.GetSize(), 4);
-    EXPECT_EQ(copy.m_vecDrawCoords.size(), curve->m_vecDrawCoords.size());
-    EXPECT_FLOAT_EQ(copy.m_vecDrawCoords[1], curve->m_vecDrawCoords[1] - 5);
+    EXPECT_EQ(DrawCoords(copy).size(), DrawCoords(*curve).size());
+    EXPECT_FLOAT_EQ(DrawCoords(copy)[1], DrawCoords(*curve)[1] - 5);
     EXPECT_EQ(copy.m_pathArea[0].X, curve->m_pathArea[0].X + 50000);
     EXPECT_EQ(copy.m_box.m_dMinX, 5);
     EXPECT_EQ(copy.m_box.m_dMaxY, 5);
@@ -229,7 +235,7 @@ TEST_F(CurveTest, MirrorReflectsEveryFormAndReversesTheChain) {
     ExpectNear(Vertices(*square), {{40, 0}, {40, 10}, {30, 10}, {30, 0}, {40, 0}});
     EXPECT_EQ(square->m_bCCW, 1);
     EXPECT_EQ(square->IsCounterClockwiseOrOpen(), true);
-    EXPECT_EQ(square->m_vecDrawCoords[0], 40.0f);
+    EXPECT_EQ(DrawCoords(*square)[0], 40.0f);
 }
 
 TEST_F(CurveTest, RotatePathTurnsACopyOfTheOutlineAndShiftsIt) {

@@ -197,16 +197,16 @@ TEST_F(JobCurves, APunchHoleInsideTwoOverlappingOutlinesGoesToTheFirstAndLeavesI
     CCompoundCurve* outside = doc.Add(MakeCircle(300, 50, 2, 1));
     CCompoundCurve* secondBeam = doc.Add(MakeCircle(120, 50, 2, 1));
     secondBeam->m_job.m_iBeam = 1;
-    first->m_aPunchDots[0].Add(new CDot(1, 1, 0));
+    first->RunLists().m_aPunchDots[0].Add(new CDot(1, 1, 0));
     ASSERT_TRUE(card.CollectJobCurves(true));
     EXPECT_TRUE(card.AttachPunchHoles());
     // The old hole points were emptied; the hole's box centre is the new point.
-    ASSERT_EQ(first->m_aPunchDots[0].GetSize(), 1);
-    EXPECT_NEAR(first->m_aPunchDots[0][0]->m_dX, 75.0, 1e-9);
-    EXPECT_NEAR(first->m_aPunchDots[0][0]->m_dY, 50.0, 1e-9);
-    EXPECT_EQ(second->m_aPunchDots[0].GetSize(), 0);
-    ASSERT_EQ(second->m_aPunchDots[1].GetSize(), 1);
-    EXPECT_NEAR(second->m_aPunchDots[1][0]->m_dX, 120.0, 1e-9);
+    ASSERT_EQ(first->RunLists().m_aPunchDots[0].GetSize(), 1);
+    EXPECT_NEAR(first->RunLists().m_aPunchDots[0][0]->m_dX, 75.0, 1e-9);
+    EXPECT_NEAR(first->RunLists().m_aPunchDots[0][0]->m_dY, 50.0, 1e-9);
+    EXPECT_EQ(second->RunLists().m_aPunchDots[0].GetSize(), 0);
+    ASSERT_EQ(second->RunLists().m_aPunchDots[1].GetSize(), 1);
+    EXPECT_NEAR(second->RunLists().m_aPunchDots[1][0]->m_dX, 120.0, 1e-9);
     EXPECT_EQ(List(1), (std::vector<CCompoundCurve*>{outside}));
     EXPECT_TRUE(List(5).empty());
     EXPECT_EQ(std::count(List(0).begin(), List(0).end(), hole), 0);

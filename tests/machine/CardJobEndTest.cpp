@@ -208,8 +208,8 @@ protected:
         job.m_bPathReady = 1;
         job.m_bPrecomputed = 1;
         job.m_bRebuildPrecomputed = 1;
-        curve->m_aPunchDots[0].Add(new CDot(x, 1, 0));
-        curve->m_aPunchDots[1].Add(new CDot(x, 2, 0));
+        curve->RunLists().m_aPunchDots[0].Add(new CDot(x, 1, 0));
+        curve->RunLists().m_aPunchDots[1].Add(new CDot(x, 2, 0));
         curve->m_bReady = 0;
         card.m_arrJobCurves[0].push_back(curve);
         return curve;
@@ -222,7 +222,7 @@ TEST_F(JobReset, KeepingTheCurvesKeepsTheirCutNumbersAndMachinePoints) {
     EXPECT_EQ(curve->m_job.m_iCutNumber, 4);
     EXPECT_EQ(curve->m_job.m_vecMachinePoints.size(), 1u);
     EXPECT_EQ(curve->m_job.m_iState, 2);
-    EXPECT_EQ(curve->m_aPunchDots[0].GetSize(), 1);
+    EXPECT_EQ(curve->RunLists().m_aPunchDots[0].GetSize(), 1);
 }
 
 TEST_F(JobReset, AFullResetClearsNumbersStatesPointsAndHolesAndLeavesTheRebuildFlagSet) {
@@ -232,8 +232,8 @@ TEST_F(JobReset, AFullResetClearsNumbersStatesPointsAndHolesAndLeavesTheRebuildF
     EXPECT_EQ(job.m_iCutNumber, -1);
     EXPECT_EQ(job.m_iState, -1);
     EXPECT_TRUE(job.m_vecMachinePoints.empty());
-    EXPECT_EQ(curve->m_aPunchDots[0].GetSize(), 0);
-    EXPECT_EQ(curve->m_aPunchDots[1].GetSize(), 0);
+    EXPECT_EQ(curve->RunLists().m_aPunchDots[0].GetSize(), 0);
+    EXPECT_EQ(curve->RunLists().m_aPunchDots[1].GetSize(), 0);
     EXPECT_EQ(job.m_bPathBuilt, 0);
     EXPECT_EQ(job.m_bPathReady.load(), 0);
     EXPECT_EQ(job.m_bPrecomputed, 0);
@@ -262,7 +262,7 @@ TEST_F(JobReset, TheKeepStateFlagKeepsTheListsStateValues) {
 TEST_F(JobReset, ClearingTheConfigurationUnassignsTheCurvesAndDeletesTheirPieces) {
     CCompoundCurve* curve = AddPrepared(0);
     auto* piece = new CCompoundCurve;
-    curve->m_vecSubCurves.push_back(piece);
+    curve->RunLists().m_vecSubCurves.push_back(piece);
     card.m_arrJobCurves[0].push_back(piece);
     CCompoundCurve* groupOnly = doc.Add(MakeSquare(50, 0, 10));
     groupOnly->m_job.m_vecMachinePoints.push_back(new PointSegment(CPoint3D(0, 0, 0), 1));
@@ -271,7 +271,7 @@ TEST_F(JobReset, ClearingTheConfigurationUnassignsTheCurvesAndDeletesTheirPieces
     EXPECT_EQ(curve->m_nLayer, -1);
     EXPECT_EQ(groupOnly->m_nLayer, -1);
     EXPECT_EQ(groupOnly->m_job.m_iState, -1);
-    EXPECT_TRUE(curve->m_vecSubCurves.empty());
+    EXPECT_TRUE(curve->RunLists().m_vecSubCurves.empty());
     EXPECT_TRUE(groupOnly->m_job.m_vecMachinePoints.empty());
     EXPECT_EQ(card.m_arrJobCurves[0], (std::vector<CCompoundCurve*>{curve}));
 }

@@ -202,7 +202,7 @@ TEST_F(MachinePaths, WithOvercutsAvoidedAKnifeListIsSplitAndThenHoldsThePieces) 
         EXPECT_EQ(piece->m_job.m_bPiece, 1);
         EXPECT_EQ(piece->m_job.m_bPathReady.load(), 1);
     }
-    EXPECT_EQ(doc.curves[0]->m_vecSubCurves[0], list[0]);
+    EXPECT_EQ(doc.curves[0]->RunLists().m_vecSubCurves[0], list[0]);
     EXPECT_EQ(passes.Count("split"), 2);
     EXPECT_EQ(passes.Count("knife 0"), 4);
     EXPECT_EQ(card.m_bFirstPathReady.load(), 1);
@@ -427,11 +427,11 @@ TEST_F(CurvePathPasses, AnLShapedKnifeJobIsCutInPiecesWhenOvercutsAreAvoided) {
     // the rest of the outline.
     const auto& list = card.m_arrJobCurves[0];
     ASSERT_EQ(list.size(), 3u);
-    ASSERT_EQ(curve->m_vecSubCurves.size(), 3u);
+    ASSERT_EQ(curve->RunLists().m_vecSubCurves.size(), 3u);
     const CDot* backCutStart = nullptr;
     for (std::size_t i = 0; i < list.size(); ++i) {
         CCompoundCurve* piece = list[i];
-        EXPECT_EQ(piece, curve->m_vecSubCurves[i]);
+        EXPECT_EQ(piece, curve->RunLists().m_vecSubCurves[i]);
         EXPECT_EQ(piece->m_job.m_bPiece, 1);
         EXPECT_EQ(piece->m_job.m_bPathReady.load(), 1);
         ASSERT_GE(piece->m_aCuttingPoints.GetSize(), 2) << i;
@@ -450,7 +450,7 @@ TEST_F(CurvePathPasses, AnLShapedKnifeJobIsCutInPiecesWhenOvercutsAreAvoided) {
     card.m_pDoc = &doc;
     card.ResetJobCurves(false);
     card.m_pDoc = nullptr;
-    EXPECT_TRUE(curve->m_vecSubCurves.empty());
+    EXPECT_TRUE(curve->RunLists().m_vecSubCurves.empty());
     for (const auto& jobList : card.m_arrJobCurves)
         EXPECT_TRUE(jobList.empty());
 }

@@ -243,7 +243,7 @@ public:
     void SplitIntoPieces(CCompoundCurve& curve) override {
         Record("split");
         for (int i = 0; i < piecesPerCurve; ++i)
-            curve.m_vecSubCurves.push_back(new CCompoundCurve);
+            curve.RunLists().m_vecSubCurves.push_back(new CCompoundCurve);
     }
     void CarpetPass(CCompoundCurve&, double, bool flag) override { Record(flag ? "carpet 1" : "carpet 0"); }
 

@@ -579,8 +579,8 @@ protected:
     }
     // Adds a stretch of two points with its text to the curve (owned by it).
     static void AddPrint(CCompoundCurve& curve, double x, double y, const char* text) {
-        curve.m_vecPrintPositions.push_back({new CDot(x, y, 0), new CDot(x + 40, y, 0)});
-        curve.m_aPrintTexts.emplace_back(text);
+        curve.RunLists().m_vecPrintPositions.push_back({new CDot(x, y, 0), new CDot(x + 40, y, 0)});
+        curve.RunLists().m_aPrintTexts.emplace_back(text);
     }
     int TriggerPulses() const {
         int pulses = 0;

@@ -534,7 +534,7 @@ struct Job {
 Job MakeJob(MarkDocument& doc) {
     Job job;
     job.curve = doc.Add(MakeCurve({{100, 100}, {200, 100}, {200, 150}}, false, 0));
-    job.curve->m_vecDotRuns.push_back({new CDot(120, 110, 0), new CDot(130, 120, 0)});
+    job.curve->RunLists().m_vecDotRuns.push_back({new CDot(120, 110, 0), new CDot(130, 120, 0)});
     job.curve->m_vecBlocks.push_back(new PointSegment(CPoint3D(100, 100, -1), 0));
     job.curve->m_vecBlocks.push_back(new PointSegment(CPoint3D(200, 150, -1), 1));
     for (bool inUse : {true, false}) {
@@ -563,7 +563,8 @@ TEST_F(JobCorrection, TestModeMovesTheWholeJobAndRestoringGivesItBack) {
         EXPECT_NEAR(y, ey, 1e-9);
     };
     near(job.curve->m_aVertices[2]->m_dX, job.curve->m_aVertices[2]->m_dY, 200.1, 150.3);
-    near(job.curve->m_vecDotRuns[0][1]->m_dX, job.curve->m_vecDotRuns[0][1]->m_dY, 130.1, 120.3);
+    near(job.curve->RunLists().m_vecDotRuns[0][1]->m_dX, job.curve->RunLists().m_vecDotRuns[0][1]->m_dY,
+         130.1, 120.3);
     near(job.curve->m_vecBlocks[1]->GetEndPoint()->m_dX, job.curve->m_vecBlocks[1]->GetEndPoint()->m_dY,
          200.1, 150.3);
     EXPECT_EQ(job.curve->m_vecBlocks[1]->GetEndPoint()->m_dZ, -1);
@@ -583,7 +584,7 @@ TEST_F(JobCorrection, TestModeMovesTheWholeJobAndRestoringGivesItBack) {
     ASSERT_TRUE(dlg.RestoreJobOriginals());
     EXPECT_EQ(job.curve->m_aVertices[2]->m_dX, 200);
     EXPECT_EQ(job.curve->m_aVertices[2]->m_dY, 150);
-    EXPECT_EQ(job.curve->m_vecDotRuns[0][1]->m_dX, 130);
+    EXPECT_EQ(job.curve->RunLists().m_vecDotRuns[0][1]->m_dX, 130);
     EXPECT_EQ(job.curve->m_vecBlocks[1]->GetEndPoint()->m_dX, 200);
     EXPECT_EQ(job.curve->m_vecBlocks[1]->GetEndPoint()->m_dY, 150);
     EXPECT_EQ(doc.programs[0].blocks[0]->GetEndPoint()->m_dX, 300);

@@ -165,7 +165,7 @@ TEST_F(MarkRegisteredJobRun, DirectAndIterativeModesFindEveryMarkAndTheJobFollow
     const Sheet sheet;
     AddJob(doc);
     CCompoundCurve* curve = doc.Add(MakeCurve({{80, 70}, {220, 70}, {220, 180}, {80, 180}}, true, 0));
-    curve->m_vecDotRuns.push_back({new CDot(150, 125, 0)});
+    curve->RunLists().m_vecDotRuns.push_back({new CDot(150, 125, 0)});
     curve->m_vecBlocks.push_back(new PointSegment(CPoint3D(80, 70, -2), 0));
     curve->m_vecBlocks.push_back(new PointSegment(CPoint3D(220, 180, -2), 1));
     MarkDocument::Program program;
@@ -214,7 +214,7 @@ TEST_F(MarkRegisteredJobRun, DirectAndIterativeModesFindEveryMarkAndTheJobFollow
     };
     within(runPoint.m_dX, runPoint.m_dY, 150, 125);
     within(curve->m_aVertices[2]->m_dX, curve->m_aVertices[2]->m_dY, 220, 180);
-    within(curve->m_vecDotRuns[0][0]->m_dX, curve->m_vecDotRuns[0][0]->m_dY, 150, 125);
+    within(curve->RunLists().m_vecDotRuns[0][0]->m_dX, curve->RunLists().m_vecDotRuns[0][0]->m_dY, 150, 125);
     within(curve->m_vecBlocks[1]->GetEndPoint()->m_dX, curve->m_vecBlocks[1]->GetEndPoint()->m_dY, 220, 180);
     within(doc.programs[0].blocks[0]->GetEndPoint()->m_dX, doc.programs[0].blocks[0]->GetEndPoint()->m_dY,
            100, 150);
@@ -224,7 +224,7 @@ TEST_F(MarkRegisteredJobRun, DirectAndIterativeModesFindEveryMarkAndTheJobFollow
     ASSERT_TRUE(dlg.RestoreJobOriginals());
     EXPECT_EQ(curve->m_aVertices[2]->m_dX, 220);
     EXPECT_EQ(curve->m_aVertices[2]->m_dY, 180);
-    EXPECT_EQ(curve->m_vecDotRuns[0][0]->m_dX, 150);
+    EXPECT_EQ(curve->RunLists().m_vecDotRuns[0][0]->m_dX, 150);
     EXPECT_EQ(curve->m_vecBlocks[1]->GetEndPoint()->m_dX, 220);
     EXPECT_EQ(curve->m_vecBlocks[1]->GetEndPoint()->m_dZ, -2);
     EXPECT_EQ(doc.programs[0].blocks[0]->GetEndPoint()->m_dY, 150);

@@ -540,10 +540,11 @@ void ForEachVertex(CCompoundCurve& curve, Action action) {
 
 template <typename Action>
 void ForEachFurtherPoint(CCompoundCurve& curve, Action action) {
-    for (auto& list : curve.m_vecDotRuns)
-        for (CDot* dot : list)
-            if (dot != nullptr)
-                action(*dot);
+    if (CCompoundCurve::RunPart* runs = curve.RunListsIfMade())
+        for (auto& list : runs->m_vecDotRuns)
+            for (CDot* dot : list)
+                if (dot != nullptr)
+                    action(*dot);
 }
 
 void RefreshCurve(CCompoundCurve& curve) {

@@ -271,7 +271,9 @@ void CDlgNestClientView::OnDoubleClickAt(const QPoint& point) {
     for (CCompoundCurve* curve : group) {
         auto* copy = new CCompoundCurve(*curve);
         curve->CopyMoved(copy, dx, dy, 0.0);
-        copy->m_aiWork1.Copy(curve->m_aiWork1);
+        if (const CCompoundCurve::RunPart* runs = curve->RunListsIfMade()) {
+            copy->RunLists().m_aiWork1.Copy(runs->m_aiWork1);
+        }
         copy->m_nOldIndex = curve->m_iIndex;
         copy->GetBoundingRect(true);
         copy->TestClosed();
