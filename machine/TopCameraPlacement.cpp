@@ -157,10 +157,11 @@ void ForEachCurvePoint(CCompoundCurve& curve, Action action) {
         if (dot != nullptr && seen.insert(dot).second)
             action(*dot);
     }
-    for (auto& run : curve.m_vecDotRuns)
-        for (CDot* dot : run)
-            if (dot != nullptr && seen.insert(dot).second)
-                action(*dot);
+    if (CCompoundCurve::RunPart* runs = curve.RunListsIfMade())
+        for (auto& run : runs->m_vecDotRuns)
+            for (CDot* dot : run)
+                if (dot != nullptr && seen.insert(dot).second)
+                    action(*dot);
 }
 
 // The view and the projection display read the vertices under the document's curve-list lock.
