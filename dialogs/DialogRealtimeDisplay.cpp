@@ -606,6 +606,9 @@ projection::PrimitiveList CDialogRealtimeDisplay::Compose() {
     const double Y = para.m_dTableSizeY;
     CRuviRIDoc* doc = projection::CardDocument();
     if (doc != nullptr) {
+        // The projector dialog fills the marker list under the curve-list lock, and its curves
+        // belong to the document, which deletes them under the same lock.
+        CSemaphoreLock lock(&g_csPageData);
         projection::AddMarkers(s, m_arrMarkers, list);
         projection::CurveContext context;
         context.m_dTableX = X;
@@ -617,7 +620,6 @@ projection::PrimitiveList CDialogRealtimeDisplay::Compose() {
                 return doc->GetLayerEntry(curve.m_iLayer, visible, colour);
             };
         }
-        CSemaphoreLock lock(&g_csPageData);
         projection::AddCurves(s, context, doc->m_arrCurves, list);
         if (g_bShowNestResult)
             projection::AddCurves(s, context, doc->m_arrNestResultCurves, list);
