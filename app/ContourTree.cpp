@@ -134,7 +134,7 @@ void RecordInside(CCompoundCurve* inner, CCompoundCurve* container, const TreeOp
     ++inner->m_nDepth;
     container->m_aHoles.push_back(inner);
     if (options.kind == TreeKind::PartGroups) {
-        inner->m_arrContainers.push_back(container);
+        inner->Containers().push_back(container);
     } else {
         inner->m_pParent = container;
     }
@@ -188,8 +188,8 @@ void RunContourTree(CRuviRIDoc& doc, const std::vector<CCompoundCurve*>& input, 
         curve->m_bOuter = options.kind == TreeKind::Document ? 1 : 0;
         curve->m_pParent = nullptr;
         curve->m_aHoles.clear();
-        if (parts) {
-            curve->m_arrContainers.clear();
+        if (parts && curve->RareIfMade() != nullptr) {
+            curve->Containers().clear();
         }
     }
     // 3. The frame around the whole drawing stays out.
@@ -311,7 +311,8 @@ void RunContourTree(CRuviRIDoc& doc, const std::vector<CCompoundCurve*>& input, 
     if (parts) {
         for (CCompoundCurve* curve : work) {
             CCompoundCurve* parent = nullptr;
-            for (auto it = curve->m_arrContainers.rbegin(); it != curve->m_arrContainers.rend(); ++it) {
+            const std::vector<CCompoundCurve*>& containers = curve->GetContainers();
+            for (auto it = containers.rbegin(); it != containers.rend(); ++it) {
                 CCompoundCurve* container = *it;
                 if (container->m_bOuter != 1) {
                     continue;

@@ -51,6 +51,26 @@ CCompoundCurve::RunPart& CCompoundCurve::RunLists() {
     return *part;
 }
 
+const CDotArray& CCompoundCurve::GetOffsetOutline() const {
+    static const CDotArray none;
+    return m_pRare ? m_pRare->m_aDotsC : none;
+}
+
+const std::vector<PointSegment*>& CCompoundCurve::GetInfillPaths() const {
+    static const std::vector<PointSegment*> none;
+    return m_pRare ? m_pRare->m_vecInfillPaths : none;
+}
+
+const ClipperLib::Path& CCompoundCurve::GetRotatedPath() const {
+    static const ClipperLib::Path none;
+    return m_pRare ? m_pRare->m_pathRotated : none;
+}
+
+const std::vector<CCompoundCurve*>& CCompoundCurve::GetContainers() const {
+    static const std::vector<CCompoundCurve*> none;
+    return m_pRare ? m_pRare->m_arrContainers : none;
+}
+
 const std::vector<CCompoundCurve*>& CCompoundCurve::SubCurves() const {
     static const std::vector<CCompoundCurve*> none;
     const RunPart* part = RunListsIfMade();
@@ -98,11 +118,14 @@ void CCompoundCurve::ClearCuttingPoints() {
 void CCompoundCurve::FreeContents() {
     CSemaphoreLock lock(&g_csGlobal);
     FreeVertices();
-    for (INT_PTR i = m_aDotsC.GetSize() - 1; i >= 0; --i) {
-        delete m_aDotsC[i];
-        m_aDotsC.SetAt(i, nullptr);
+    if (m_pRare) {
+        CDotArray& outline = m_pRare->m_aDotsC;
+        for (INT_PTR i = outline.GetSize() - 1; i >= 0; --i) {
+            delete outline[i];
+            outline.SetAt(i, nullptr);
+        }
+        outline.RemoveAll();
     }
-    m_aDotsC.RemoveAll();
     FreeMarks();
     for (PointSegment*& block : m_vecBlocks) {
         delete block;
@@ -132,10 +155,13 @@ void CCompoundCurve::FreeContents() {
 }
 
 void CCompoundCurve::ClearInfill() {
-    for (auto it = m_vecInfillPaths.rbegin(); it != m_vecInfillPaths.rend(); ++it) {
-        delete *it;
+    if (m_pRare) {
+        std::vector<PointSegment*>& paths = m_pRare->m_vecInfillPaths;
+        for (auto it = paths.rbegin(); it != paths.rend(); ++it) {
+            delete *it;
+        }
+        paths.clear();
     }
-    m_vecInfillPaths.clear();
     m_bInfillDone = 0;
     m_bInfillShown = 0;
     m_dInfillParam = 0.0;
