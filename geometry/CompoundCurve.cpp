@@ -5,6 +5,26 @@
 
 IMPLEMENT_SERIAL(CCompoundCurve, CObject, VERSIONABLE_SCHEMA | 1)
 
+namespace {
+
+// The part the pointer holds, made now when there is none; of two threads that make it at once,
+// one part wins and both get it.
+template <class Part>
+Part& MadeOnce(std::atomic<Part*>& holder) {
+    Part* part = holder.load(std::memory_order_acquire);
+    if (part == nullptr) {
+        auto* made = new Part;
+        if (holder.compare_exchange_strong(part, made, std::memory_order_acq_rel)) {
+            part = made;
+        } else {
+            delete made;
+        }
+    }
+    return *part;
+}
+
+}  // namespace
+
 CCompoundCurve::CCompoundCurve() {
     m_nType = 6;
 }
@@ -29,6 +49,7 @@ CCompoundCurve::~CCompoundCurve() {
     delete m_pStartDot;
     m_pStartDot = nullptr;
     delete m_pRunPart.exchange(nullptr);
+    delete m_pJob.exchange(nullptr);
 }
 
 CCompoundCurve::RarePart& CCompoundCurve::Rare() {
@@ -39,16 +60,7 @@ CCompoundCurve::RarePart& CCompoundCurve::Rare() {
 }
 
 CCompoundCurve::RunPart& CCompoundCurve::RunLists() {
-    RunPart* part = m_pRunPart.load(std::memory_order_acquire);
-    if (part == nullptr) {
-        auto* made = new RunPart;
-        if (m_pRunPart.compare_exchange_strong(part, made, std::memory_order_acq_rel)) {
-            part = made;
-        } else {
-            delete made;
-        }
-    }
-    return *part;
+    return MadeOnce(m_pRunPart);
 }
 
 const CDotArray& CCompoundCurve::GetOffsetOutline() const {
@@ -69,6 +81,16 @@ const ClipperLib::Path& CCompoundCurve::GetRotatedPath() const {
 const std::vector<CCompoundCurve*>& CCompoundCurve::GetContainers() const {
     static const std::vector<CCompoundCurve*> none;
     return m_pRare ? m_pRare->m_arrContainers : none;
+}
+
+CurveJobState& CCompoundCurve::Job() {
+    return MadeOnce(m_pJob);
+}
+
+const CurveJobState& CCompoundCurve::GetJob() const {
+    static const CurveJobState untouched;
+    const CurveJobState* job = m_pJob.load(std::memory_order_acquire);
+    return job != nullptr ? *job : untouched;
 }
 
 const std::vector<CCompoundCurve*>& CCompoundCurve::SubCurves() const {

@@ -155,8 +155,12 @@ public:
     // The drawing owner: the view that draws the curve (not owned; null while no view draws it).
     CurveDrawContext* m_pView = nullptr;
     // Code teeth: CodeTeeth(), Picks(), PendingTeeth() and PendingTeethRuns().
-    // What a cutting job keeps on the curve between its steps (the card's job steps).
-    CurveJobState m_job;
+    // What a cutting job keeps on the curve between its steps (the card's job steps), in a part made
+    // on first use, as an imported drawing's curves need none until a job runs on them; two threads
+    // that make it at once get the same part.
+    CurveJobState& Job();
+    // The state when the part was made, else that of a curve no job step has touched.
+    const CurveJobState& GetJob() const;
 
     // The members few curves use, in one part made on first use (an imported drawing's curves never
     // need them): the hover dot (moves with the curve), the pick position and drag origin of vertex
@@ -516,6 +520,7 @@ public:
 private:
     std::unique_ptr<RarePart> m_pRare;
     std::atomic<RunPart*> m_pRunPart{nullptr};
+    std::atomic<CurveJobState*> m_pJob{nullptr};
 
     bool AddTooth(const CodeTeethPick& pick, int index, int shape);
     void DiscardPendingTeeth();
