@@ -448,6 +448,9 @@ TEST_F(MainWindowCommands, TheProjectorItemOpensTheDialogAndItsProjectionBox) {
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(box->isVisibleTo(Frame().BottomPanel()));
     EXPECT_TRUE(box->isEnabled());
+    // A shown box says what it is: a picture and its tooltip.
+    EXPECT_FALSE(box->icon().isNull());
+    EXPECT_EQ(box->toolTip(), QString::fromUtf8(GetLangText(177).GetString()));
     EXPECT_TRUE(Frame().IsProjectorLayoutMode() ==
                 (dialog->m_ProjectorSetting.m_bInProjectorLayoutMode != 0));
     Shot("projector_menu_item");
