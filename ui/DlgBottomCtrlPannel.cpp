@@ -151,6 +151,18 @@ QToolButton* CDlgBottomCtrlPannel::Button(int id) const {
     return findChild<QToolButton*>(QString::number(id), Qt::FindDirectChildrenOnly);
 }
 
+void CDlgBottomCtrlPannel::ShowProjectionBox() {
+    QToolButton* box = Button(1786);
+    if (box == nullptr || box->isVisibleTo(this))
+        return;
+    const int step = kButtonSize + 2;
+    for (QLabel* label : {m_pStatus, m_pCoderState})
+        label->move(label->x() + step, label->y());
+    setMinimumWidth(minimumWidth() + step);
+    box->show();
+    box->setEnabled(true);
+}
+
 QLabel* CDlgBottomCtrlPannel::Label(int id) const {
     return findChild<QLabel*>(QString::number(id), Qt::FindDirectChildrenOnly);
 }
