@@ -1018,27 +1018,21 @@ void CDialogProjector::EnableCalibrateButtons(bool enable) {
 }
 
 void CDialogProjector::OnLowerLeftCorner() {
-    if (g_pMotionCard == nullptr)
-        return;
-    g_pMotionCard->UpdatePositions();
-    const CPoint3D position = g_pMotionCard->ReadMachinePosition();
-    m_ptLowerLeft.m_dX = position.m_dX;
-    m_ptLowerLeft.m_dY = position.m_dY;
-    UpdateData(TRUE);
-    m_dProjectArea_x = ShownLength(m_ptUpperRight.m_dX - m_ptLowerLeft.m_dX);
-    m_dProjectArea_y = ShownLength(m_ptUpperRight.m_dY - m_ptLowerLeft.m_dY);
-    m_dProjectArea_x_offset = ShownLength(m_ptLowerLeft.m_dX);
-    m_dProjectArea_y_offset = ShownLength(m_ptLowerLeft.m_dY);
-    UpdateData(FALSE);
+    TakeAreaCorner(m_ptLowerLeft);
 }
 
 void CDialogProjector::OnUpperRightCorner() {
+    TakeAreaCorner(m_ptUpperRight);
+}
+
+// The corner becomes where the machine stands, and the area between the two corners is shown.
+void CDialogProjector::TakeAreaCorner(CPoint3D& corner) {
     if (g_pMotionCard == nullptr)
         return;
     g_pMotionCard->UpdatePositions();
     const CPoint3D position = g_pMotionCard->ReadMachinePosition();
-    m_ptUpperRight.m_dX = position.m_dX;
-    m_ptUpperRight.m_dY = position.m_dY;
+    corner.m_dX = position.m_dX;
+    corner.m_dY = position.m_dY;
     UpdateData(TRUE);
     m_dProjectArea_x = ShownLength(m_ptUpperRight.m_dX - m_ptLowerLeft.m_dX);
     m_dProjectArea_y = ShownLength(m_ptUpperRight.m_dY - m_ptLowerLeft.m_dY);

@@ -167,6 +167,7 @@ private:
     void RecordToFields();
     void FieldsToRecord();
     void ShowOffsetsOf(int projector);
+    void TakeAreaCorner(CPoint3D& corner);
     void PaintSwatches();
     void UpdateRadioStates();
     bool StartWindow(int n);

@@ -178,10 +178,8 @@ void InstallProjectorDialog() {
         if (frame == nullptr)
             return false;
         ruviri::ShowProjectorDialog(frame->m_pDlgProjector);
-        if (CDlgBottomCtrlPannel* strip = frame->BottomPanel()) {
-            strip->Button(1786)->show();
-            strip->Button(1786)->setEnabled(true);
-        }
+        if (CDlgBottomCtrlPannel* strip = frame->BottomPanel())
+            strip->ShowProjectionBox();
         return true;
     });
     CDlgBottomCtrlPannel::Hooks& strip = CDlgBottomCtrlPannel::GetHooks();

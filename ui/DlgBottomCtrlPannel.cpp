@@ -58,7 +58,7 @@ constexpr ButtonSpec kButtons[] = {
     {1525, 296, false}, {1528, 304, false}, {1580, 300, true},  {1584, 300, true},  {1581, 301, true},
     {1582, 302, true},  {2093, 661, true},  {1583, 303, true},  {1527, 306, false}, {1561, 322, false},
     {1183, 415, true},  {1187, 415, true},  {1184, 415, true},  {1188, 415, true},  {1186, 332, true},
-    {1185, 333, true},  {1786, 0, true},    {1529, 0, false},
+    {1185, 333, true},  {1786, kProjectionIcon, true},    {1529, 0, false},
 };
 
 constexpr int kHeadButtons[3] = {1183, 1184, 1188};
@@ -149,6 +149,18 @@ QToolButton* CDlgBottomCtrlPannel::AddButton(int id, int icon, bool checkable) {
 
 QToolButton* CDlgBottomCtrlPannel::Button(int id) const {
     return findChild<QToolButton*>(QString::number(id), Qt::FindDirectChildrenOnly);
+}
+
+void CDlgBottomCtrlPannel::ShowProjectionBox() {
+    QToolButton* box = Button(1786);
+    if (box == nullptr || box->isVisibleTo(this))
+        return;
+    const int step = kButtonSize + 2;
+    for (QLabel* label : {m_pStatus, m_pCoderState})
+        label->move(label->x() + step, label->y());
+    setMinimumWidth(minimumWidth() + step);
+    box->show();
+    box->setEnabled(true);
 }
 
 QLabel* CDlgBottomCtrlPannel::Label(int id) const {

@@ -99,6 +99,9 @@ public:
 
     QToolButton* Button(int id) const;
     QLabel* Label(int id) const;
+    // Shows and enables the projection box 1786 in a place of its own after the last button; the
+    // status texts make way for it, since a box under them would take no click.
+    void ShowProjectionBox();
     // The card commands whose status texts and refused starts the strip shows (may be null).
     void SetCardCommands(CCardCommands* commands) { m_pCardCommands = commands; }
     // The status poll of the card commands: what changed goes to the status line and to the frame.

@@ -151,6 +151,16 @@ QIcon MachineIcon(int resource, int size) {
         case 643:  // dual tools
             Knife(p, s, resource == 416 ? QColor(120, 0, 160) : QColor(0, 120, 160));
             break;
+        case kProjectionIcon: {
+            p.setBrush(QColor(255, 230, 120));
+            QPolygonF beam;
+            beam << QPointF(s * 0.42, s * 0.42) << QPointF(s * 0.9, s * 0.15) << QPointF(s * 0.9, s * 0.85)
+                 << QPointF(s * 0.42, s * 0.58);
+            p.drawPolygon(beam);
+            p.setBrush(grey);
+            p.drawRoundedRect(QRectF(s * 0.08, s * 0.35, s * 0.38, s * 0.3), s * 0.05, s * 0.05);
+            break;
+        }
         default: {
             // The other tool types: their own mark, a round tool.
             const int hue = (resource * 37) % 360;

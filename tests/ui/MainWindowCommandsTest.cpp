@@ -448,6 +448,11 @@ TEST_F(MainWindowCommands, TheProjectorItemOpensTheDialogAndItsProjectionBox) {
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(box->isVisibleTo(Frame().BottomPanel()));
     EXPECT_TRUE(box->isEnabled());
+    // A shown box says what it is: a picture and its tooltip.
+    EXPECT_FALSE(box->icon().isNull());
+    EXPECT_EQ(box->toolTip(), QString::fromUtf8(GetLangText(177).GetString()));
+    // Nothing of the strip lies over it, or a mouse click would never reach it.
+    EXPECT_EQ(Frame().BottomPanel()->childAt(box->geometry().center()), box);
     EXPECT_TRUE(Frame().IsProjectorLayoutMode() ==
                 (dialog->m_ProjectorSetting.m_bInProjectorLayoutMode != 0));
     Shot("projector_menu_item");
@@ -463,7 +468,6 @@ TEST_F(MainWindowCommands, TheProjectorItemOpensTheDialogAndItsProjectionBox) {
     EXPECT_NE(dialog->windowTitle(), english);
     View().OnCommand(33207);
     EXPECT_EQ(dialog->windowTitle(), english);
-    box->setCheckable(true);
     box->click();
     EXPECT_FALSE(box->isChecked());
     EXPECT_FALSE(dialog->m_bProjecting[0]);

@@ -66,16 +66,16 @@ TEST_F(ToolButtonBar, SitsInTheLeftPaneWithItsButtonsAndTooltips) {
     EXPECT_EQ(Bar().Button(1694)->toolTip(), QString::fromUtf8(GetLangText(9800).GetString()));
     // The path bar's button is greyed while no path bar is installed.
     EXPECT_EQ(Bar().Button(1694)->isEnabled(), m_frame->m_pPathBar != nullptr);
-    // The windows that are not built yet show greyed, and a click only logs; the seal part
-    // button follows its hook, which the program's start-up fills.
-    for (int id : {11098, 1935, 1679})
+    // The buttons whose operation is not specified show greyed, and a click only logs.
+    for (int id : {1935, 1679})
         EXPECT_FALSE(Bar().Button(id)->isEnabled()) << id;
     EXPECT_TRUE(Bar().Button(1687)->isEnabled());
-    // The seal part and edge detection buttons follow their hooks, which the program's start-up
-    // (or an earlier test in the same process) fills.
+    // The seal part, edge detection and align panel buttons follow their hooks, which the
+    // program's start-up (or an earlier test in the same process) fills.
     const CDlgLeftControl::Hooks& hooks = CDlgLeftControl::WindowHooks();
     EXPECT_EQ(Bar().Button(1742)->isEnabled(), static_cast<bool>(hooks.openSealPart));
     EXPECT_EQ(Bar().Button(1743)->isEnabled(), static_cast<bool>(hooks.openEdgeDetection));
+    EXPECT_EQ(Bar().Button(11098)->isEnabled(), static_cast<bool>(hooks.createAlignPanel));
     EXPECT_TRUE(Bar().OnButton(11098));
     EXPECT_TRUE(m_messages.empty());
     SaveScreenshot(m_frame->grab().toImage(), "toolbar-in-main-window");

@@ -222,7 +222,17 @@ TEST_F(VisionCutInTheWindow, TheStartLocatesTheMarksAndCutsTheJobOnThem) {
         buttonToStartMs =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pressed)
                 .count();
-        runStarted = QTest::qWaitFor([&] { return card.HasCuttingThread(1); }, 10000);
+        // A short run may have ended before the first look: its placement line in the log says
+        // that it ran.
+        runStarted = QTest::qWaitFor(
+            [&] {
+                if (card.HasCuttingThread(1))
+                    return true;
+                std::ifstream log(ruviri::LogFilePath());
+                const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+                return text.find("top camera: the job is placed on the located marks") != std::string::npos;
+            },
+            10000);
         Shot("visioncut_1_marks_found");
         dialog->reject();
     });

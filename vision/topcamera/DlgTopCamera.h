@@ -11,6 +11,7 @@
 #include <opencv2/core.hpp>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "machine/PictureRecognitionParameters.h"
 #include "vision/calibration/CameraCalidGrid.h"
@@ -20,6 +21,7 @@
 class CEosCtrl;
 class CStaticGL;
 class CImageTrace;
+class CPolyline;
 class CDlgHalconEdgePara;
 class CTemplateSetting;
 class CDlgExtractSkeletonPara;
@@ -167,6 +169,10 @@ protected:
 
 private:
     void SetLanguageTexts();
+    // The shapes into the picture control in one repaint.
+    void ShowContours(const std::vector<CPolyline*>& contours);
+    // Mode 1: the templates searched in the picture and the matches shown.
+    void ShowTemplateMatches();
     QPushButton* Button(const char* id) const;
     QLabel* m_labelThreshold = nullptr;  // 1650
     QPushButton* m_pAutoFocus = nullptr;

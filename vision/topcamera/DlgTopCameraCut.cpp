@@ -29,19 +29,32 @@ constexpr int kNoPictureText = 9900;
 constexpr int kMarkOutsideZonesText = 9901;
 constexpr unsigned kBottomPanelStart = 1545;
 
-void ShowContours(CStaticGL& picture, const std::vector<CPolyline*>& contours) {
-    picture.EnablePaint(false);
-    picture.AddShapes(contours, 0, 1, true);
-    picture.EnablePaint(true);
-    picture.update();
-}
-
 void PointsToPolyline(const std::vector<CPoint3D>& points, CPolyline& polyline) {
     for (const CPoint3D& p : points)
         polyline.AddVertexXYZ(p.m_dX, p.m_dY, 0);
 }
 
 }  // namespace
+
+void CDlgTopCamera::ShowContours(const std::vector<CPolyline*>& contours) {
+    m_staticPicture->EnablePaint(false);
+    m_staticPicture->AddShapes(contours, 0, 1, true);
+    m_staticPicture->EnablePaint(true);
+    m_staticPicture->update();
+}
+
+void CDlgTopCamera::ShowTemplateMatches() {
+    const std::lock_guard<std::recursive_mutex> lock(g_shapeTemplateLargeFormat.m_mutex);
+    g_shapeTemplateLargeFormat.ClearFoundCurves();
+    if (!m_matImage.empty()) {
+        g_shapeTemplateLargeFormat.SetImageFromMat(m_matImage.clone());
+        g_shapeTemplateLargeFormat.Load(&m_recogPara);
+    }
+    // Shown in picture coordinates (y upward); the second call turns the stored curves back to
+    // their rows.
+    ShowContours(g_shapeTemplateLargeFormat.GetFoundCurves());
+    g_shapeTemplateLargeFormat.GetFoundCurves();
+}
 
 void CDlgTopCamera::OnBnClickedExtractContours() {
     if (m_bBusy)
@@ -54,20 +67,12 @@ void CDlgTopCamera::OnBnClickedExtractContours() {
     try {
         if (m_iMode == 0 && m_pImageTrace != nullptr) {
             m_pImageTrace->ExtractLinesAndCircles(m_matImage.clone(), &m_recogPara, false);
-            ShowContours(*m_staticPicture, m_pImageTrace->GetPolylines());
+            ShowContours(m_pImageTrace->GetPolylines());
         } else if (m_iMode == 1) {
-            const std::lock_guard<std::recursive_mutex> lock(g_shapeTemplateLargeFormat.m_mutex);
-            g_shapeTemplateLargeFormat.ClearFoundCurves();
-            if (!m_matImage.empty()) {
-                g_shapeTemplateLargeFormat.SetImageFromMat(m_matImage.clone());
-                g_shapeTemplateLargeFormat.Load(&m_recogPara);
-            }
-            // Shown in picture coordinates (y upward); the stored curves keep their rows.
-            ShowContours(*m_staticPicture, g_shapeTemplateLargeFormat.GetFoundCurves());
-            g_shapeTemplateLargeFormat.GetFoundCurves();
+            ShowTemplateMatches();
         } else if (m_iMode == 2 && m_pImageTrace != nullptr) {
             m_pImageTrace->TraceSkeleton(m_matImage.clone(), m_recogPara);
-            ShowContours(*m_staticPicture, m_pImageTrace->GetPolylines());
+            ShowContours(m_pImageTrace->GetPolylines());
         }
     } catch (const std::exception& e) {
         AfxMessageBox(e.what(), MB_OK);
@@ -199,7 +204,7 @@ void CDlgTopCamera::OnStartVisionCut() {
                     std::vector<CPolyline*> shown;
                     for (const auto& contour : result->contours)
                         shown.push_back(contour.get());
-                    ShowContours(*m_staticPicture, shown);
+                    ShowContours(shown);
                     if (result->status == MarkLocation::Status::CountMismatch) {
                         CString text;
                         text.Format("find %d,input =%d", result->found, marks);

@@ -26,13 +26,6 @@ namespace {
 
 constexpr int kContourOutsideZonesText = 9902;
 
-void Show(CStaticGL& picture, const std::vector<CPolyline*>& contours) {
-    picture.EnablePaint(false);
-    picture.AddShapes(contours, 0, 1, true);
-    picture.EnablePaint(true);
-    picture.update();
-}
-
 CRuviRIDoc* Document() {
     return g_pMotionCard != nullptr ? dynamic_cast<CRuviRIDoc*>(g_pMotionCard->m_pDoc) : nullptr;
 }
@@ -72,17 +65,9 @@ int CDlgTopCamera::OnApplyExtraction() {
             m_pImageTrace->ClearCurves();
             m_pImageTrace->SetImageFromMat(m_matImage.clone());
             m_pImageTrace->TraceImage(&m_recogPara);
-            Show(*m_staticPicture, m_pImageTrace->GetPolylines());
+            ShowContours(m_pImageTrace->GetPolylines());
         } else if (m_iMode == 1) {
-            const std::lock_guard<std::recursive_mutex> lock(g_shapeTemplateLargeFormat.m_mutex);
-            g_shapeTemplateLargeFormat.ClearFoundCurves();
-            if (!m_matImage.empty()) {
-                g_shapeTemplateLargeFormat.SetImageFromMat(m_matImage.clone());
-                g_shapeTemplateLargeFormat.Load(&m_recogPara);
-            }
-            Show(*m_staticPicture, g_shapeTemplateLargeFormat.GetFoundCurves());
-            // The stored curves keep their rows: the second call turns them back.
-            g_shapeTemplateLargeFormat.GetFoundCurves();
+            ShowTemplateMatches();
         } else if (m_iMode == 2) {
             const std::vector<std::unique_ptr<CPolyline>> lines =
                 ExtractLineContours(m_matImage, m_recogPara);
@@ -90,7 +75,7 @@ int CDlgTopCamera::OnApplyExtraction() {
             shown.reserve(lines.size());
             for (const auto& line : lines)
                 shown.push_back(line.get());
-            Show(*m_staticPicture, shown);
+            ShowContours(shown);
         }
     } catch (const std::exception& e) {
         m_bBusy = false;
