@@ -11,6 +11,8 @@
 #include <boost/geometry/geometries/box.hpp>
 #include <boost/geometry/geometries/point.hpp>
 #include <boost/geometry/index/rtree.hpp>
+#include <boost/iterator/counting_iterator.hpp>
+#include <boost/iterator/transform_iterator.hpp>
 
 #include "app/RuviRIDoc.h"
 #include "base/SideBySide.h"
@@ -32,6 +34,15 @@ IndexBox ToIndexBox(const CBox3D& box) {
     return IndexBox(IndexPoint(box.m_dMinX - pad, box.m_dMinY - pad),
                     IndexPoint(box.m_dMaxX + pad, box.m_dMaxY + pad));
 }
+
+// The index entry of work curve i: its own box, or its grown box when a list of those is given.
+struct IndexEntryOf {
+    const std::vector<CBox3D>* grown = nullptr;
+    const std::vector<CCompoundCurve*>* work = nullptr;
+    BoxEntry operator()(size_t i) const {
+        return BoxEntry(ToIndexBox(grown != nullptr ? (*grown)[i] : (*work)[i]->m_box), i);
+    }
+};
 
 enum class TreeKind { Document, Grouped, Loose, Plain, PartGroups };
 
@@ -123,7 +134,7 @@ void RecordInside(CCompoundCurve* inner, CCompoundCurve* container, const TreeOp
     ++inner->m_nDepth;
     container->m_aHoles.push_back(inner);
     if (options.kind == TreeKind::PartGroups) {
-        inner->m_arrContainers.push_back(container);
+        inner->Containers().push_back(container);
     } else {
         inner->m_pParent = container;
     }
@@ -177,8 +188,8 @@ void RunContourTree(CRuviRIDoc& doc, const std::vector<CCompoundCurve*>& input, 
         curve->m_bOuter = options.kind == TreeKind::Document ? 1 : 0;
         curve->m_pParent = nullptr;
         curve->m_aHoles.clear();
-        if (parts) {
-            curve->m_arrContainers.clear();
+        if (parts && curve->RareIfMade() != nullptr) {
+            curve->Containers().clear();
         }
     }
     // 3. The frame around the whole drawing stays out.
@@ -199,26 +210,32 @@ void RunContourTree(CRuviRIDoc& doc, const std::vector<CCompoundCurve*>& input, 
         }
     }
     // 4. The pair search. A pair can only match when one box overlaps the other's (inflated)
-    // box, so two box trees hand each curve its few candidates instead of every later curve;
+    // box, so box trees hand each curve its few candidates instead of every later curve;
     // the candidates are taken in the same order as a full search would take them, so the
     // results do not depend on the index.
     const size_t count = work.size();
     const bool loose = options.kind == TreeKind::Loose;
-    std::vector<CBox3D> grown(count);
-    std::vector<BoxEntry> rawEntries;
-    std::vector<BoxEntry> grownEntries;
-    rawEntries.reserve(count);
-    grownEntries.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
-        grown[i] = work[i]->m_box;
-        if (options.tolerant) {
+    // Without the tolerance a curve's grown box is its own box and the two trees would be the same
+    // tree: one tree and one query give the same candidates, and a large import's peak memory is
+    // spared the second tree and the copies of the boxes.
+    const bool tolerant = options.tolerant;
+    std::vector<CBox3D> grown;
+    if (tolerant) {
+        grown.resize(count);
+        for (size_t i = 0; i < count; ++i) {
+            grown[i] = work[i]->m_box;
             grown[i].Inflate(0.2);
         }
-        rawEntries.emplace_back(ToIndexBox(work[i]->m_box), i);
-        grownEntries.emplace_back(ToIndexBox(grown[i]), i);
     }
-    const BoxTree rawTree(rawEntries.begin(), rawEntries.end());
-    const BoxTree grownTree(grownEntries.begin(), grownEntries.end());
+    auto grownBox = [&](size_t i) -> const CBox3D& { return tolerant ? grown[i] : work[i]->m_box; };
+    // The trees read their entries straight from the boxes, so no list of entries is kept beside them.
+    auto tree = [&](bool ofGrown) {
+        const IndexEntryOf entryOf{ofGrown && tolerant ? &grown : nullptr, &work};
+        return BoxTree(boost::make_transform_iterator(boost::counting_iterator<size_t>(0), entryOf),
+                       boost::make_transform_iterator(boost::counting_iterator<size_t>(count), entryOf));
+    };
+    const BoxTree rawTree = tree(false);
+    const BoxTree grownTree = tolerant ? tree(true) : BoxTree();
     std::vector<BoxEntry> found;
     std::vector<size_t> candidates;
     bool cancelled = false;
@@ -227,8 +244,10 @@ void RunContourTree(CRuviRIDoc& doc, const std::vector<CCompoundCurve*>& input, 
             break;
         }
         found.clear();
-        grownTree.query(bgi::intersects(ToIndexBox(work[i]->m_box)), std::back_inserter(found));
-        rawTree.query(bgi::intersects(ToIndexBox(grown[i])), std::back_inserter(found));
+        if (tolerant) {
+            grownTree.query(bgi::intersects(ToIndexBox(work[i]->m_box)), std::back_inserter(found));
+        }
+        rawTree.query(bgi::intersects(ToIndexBox(grownBox(i))), std::back_inserter(found));
         candidates.clear();
         for (const BoxEntry& entry : found) {
             if (entry.second > i) {
@@ -244,8 +263,8 @@ void RunContourTree(CRuviRIDoc& doc, const std::vector<CCompoundCurve*>& input, 
             }
             CCompoundCurve* a = work[i];
             CCompoundCurve* b = work[j];
-            const CBox3D& boxA = grown[i];
-            const CBox3D& boxB = grown[j];
+            const CBox3D& boxA = grownBox(i);
+            const CBox3D& boxB = grownBox(j);
             if (a->m_box.IsWithin(boxB) || (loose && a->m_bClosed == 0 && a->m_box.Overlaps(boxB))) {
                 if (LiesIn(a, b, options)) {
                     RecordInside(a, b, options);
@@ -292,7 +311,8 @@ void RunContourTree(CRuviRIDoc& doc, const std::vector<CCompoundCurve*>& input, 
     if (parts) {
         for (CCompoundCurve* curve : work) {
             CCompoundCurve* parent = nullptr;
-            for (auto it = curve->m_arrContainers.rbegin(); it != curve->m_arrContainers.rend(); ++it) {
+            const std::vector<CCompoundCurve*>& containers = curve->GetContainers();
+            for (auto it = containers.rbegin(); it != containers.rend(); ++it) {
                 CCompoundCurve* container = *it;
                 if (container->m_bOuter != 1) {
                     continue;

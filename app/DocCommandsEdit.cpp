@@ -104,7 +104,7 @@ void CRuviRIDoc::OnClearInfill() {
     }
     LogCommandText(kTextClearInfill);
     for (CCompoundCurve* curve : GetSelectedCurves()) {
-        if (!curve->m_vecInfillPaths.empty()) {
+        if (!curve->GetInfillPaths().empty()) {
             curve->ClearInfill();
         }
     }

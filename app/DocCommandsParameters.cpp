@@ -167,7 +167,7 @@ bool CRuviRIDoc::FillCurves(const std::vector<CCompoundCurve*>& curves) {
                 ReverseInfillPaths(set);
             }
             CollectInfillPaths(set, para.m_iContourType == 1);
-            GeneratePassBlocks(set, kInfillTool, curve->m_vecInfillPaths, depth, para.m_dStepDepth,
+            GeneratePassBlocks(set, kInfillTool, curve->InfillPaths(), depth, para.m_dStepDepth,
                                para.m_dLastDepth, para.m_bEnableLastDepth != 0);
         }
         for (CPolyline* polyline : boundary) {

@@ -68,7 +68,7 @@ int ToOutlineUnits(double mm) {
 }
 
 void ShiftTurned(CCompoundCurve* curve, ClipperLib::cInt dx, ClipperLib::cInt dy) {
-    for (ClipperLib::IntPoint& point : curve->m_pathRotated) {
+    for (ClipperLib::IntPoint& point : curve->RotatedPath()) {
         point.X += dx;
         point.Y += dy;
     }
@@ -158,12 +158,13 @@ void CDragMoveHelper::LimitByOthers() {
         for (CCompoundCurve* other : inTheWay) {
             other->RotatePath(turn, cx, cy);
         }
-        if (mover->m_pathRotated.empty()) {
+        const ClipperLib::Path& turned = mover->GetRotatedPath();
+        if (turned.empty()) {
             continue;
         }
-        ClipperLib::cInt minX = mover->m_pathRotated.front().X;
-        ClipperLib::cInt minY = mover->m_pathRotated.front().Y;
-        for (const ClipperLib::IntPoint& point : mover->m_pathRotated) {
+        ClipperLib::cInt minX = turned.front().X;
+        ClipperLib::cInt minY = turned.front().Y;
+        for (const ClipperLib::IntPoint& point : turned) {
             minX = std::min(minX, point.X);
             minY = std::min(minY, point.Y);
         }

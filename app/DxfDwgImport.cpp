@@ -11,6 +11,7 @@
 #include <cmath>
 #include <numbers>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "app/DocDisplayState.h"
@@ -387,19 +388,30 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
     // The walks build the curves apart from the document, a batch of ended chains at a time on
     // several threads, so the segments of only one batch exist at a time; the lists change only
     // under the view-drawing lock, after the walks.
+    // A drawing has few layers and many chains: a pending chain names its layer by its place in
+    // the list of the drawing's layer names, and its fields are in the order that packs them.
     struct PendingCurve {
         std::vector<CEntity*> segments;   // until the curve is built
         CCompoundCurve* curve = nullptr;  // once built; null when it gave no curve
-        int cutter = -1;
         double depth = 0.0;
-        bool circle = false;
         double radius = 0.0;
-        bool withDepth = true;
-        std::string layer;
         unsigned long colour = 0;
+        int cutter = -1;
+        int layer = 0;
         int router = 0;
+        bool circle = false;
+        bool withDepth = true;
     };
     std::vector<PendingCurve> pending;
+    std::vector<std::string> layerNames;
+    std::unordered_map<std::string, int> layerPlaces;
+    auto layerPlace = [&](const std::string& name) {
+        const auto [place, added] = layerPlaces.try_emplace(name, static_cast<int>(layerNames.size()));
+        if (added) {
+            layerNames.push_back(name);
+        }
+        return place->second;
+    };
     // The chains before this one have their curves.
     size_t built = 0;
     // The segments of the chains not built yet, and of those built since the freed pages went back.
@@ -450,7 +462,7 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
         int prevCutter = -1;
         double prevDepth = -1.0;
         int prevRouter = 0;
-        std::string prevLayer;
+        int prevLayer = layerPlace(std::string());
         unsigned long prevColour = 0;
         auto finishCurve = [&](bool withDepth) {
             current.cutter = prevCutter;
@@ -502,7 +514,7 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
             }
             prevCutter = cutter;
             prevRouter = router;
-            prevLayer = entry->GetLayerName();
+            prevLayer = layerPlace(entry->GetLayerName());
             prevColour = entry->GetColor();
             prevDepth = depth;
             entry.reset();
@@ -527,7 +539,7 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
                 PendingCurve curve;
                 curve.cutter = NormalisedCutter(loop->GetCutter(), curve.router);
                 curve.depth = loop->GetDepth();
-                curve.layer = loop->GetLayerName();
+                curve.layer = layerPlace(loop->GetLayerName());
                 curve.colour = loop->GetColor();
                 for (size_t i = 0; i < loop->size(); ++i) {
                     if ((*loop)[i]) {
@@ -638,7 +650,7 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
         }
         p.curve = nullptr;
         if (curve != nullptr) {
-            curve->m_strLayer = p.layer.c_str();
+            curve->m_strLayer = layerNames[static_cast<size_t>(p.layer)].c_str();
             curve->m_iPathParam1 = p.router;
             curve->m_DxfAttributes.setColor(static_cast<int>(p.colour));
         }

@@ -120,7 +120,9 @@ void CRuviRIDoc::DetachCurves(const std::vector<CCompoundCurve*>& curves) {
                 curve->m_pParent = nullptr;
             }
             RemoveFrom(curve->m_aHoles, gone);
-            RemoveFrom(curve->m_arrContainers, gone);
+            if (curve->RareIfMade() != nullptr) {
+                RemoveFrom(curve->Containers(), gone);
+            }
         }
     }
 }

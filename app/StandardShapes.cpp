@@ -88,6 +88,10 @@ CCompoundCurve* BuildCurve(std::vector<CEntity*>& segments, double offset, bool 
         delete curve;
         return nullptr;
     }
+    // The emptied segment list and the room the chain's clean-up left would stay with the curve for
+    // as long as the job holds it.
+    curve->m_aSegments.FreeExtra();
+    curve->m_aVertices.FreeExtra();
     return curve;
 }
 

@@ -113,9 +113,11 @@ void CRuviRIDoc::RemoveCurvesOfPart() {
             }
             curve->m_aHoles.erase(std::remove_if(curve->m_aHoles.begin(), curve->m_aHoles.end(), named),
                                   curve->m_aHoles.end());
-            curve->m_arrContainers.erase(
-                std::remove_if(curve->m_arrContainers.begin(), curve->m_arrContainers.end(), named),
-                curve->m_arrContainers.end());
+            if (curve->RareIfMade() != nullptr) {
+                std::vector<CCompoundCurve*>& containers = curve->Containers();
+                containers.erase(std::remove_if(containers.begin(), containers.end(), named),
+                                 containers.end());
+            }
         }
     }
     // The group entries name the curves by position: they follow the curves that stay, and the

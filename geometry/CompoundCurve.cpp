@@ -5,6 +5,26 @@
 
 IMPLEMENT_SERIAL(CCompoundCurve, CObject, VERSIONABLE_SCHEMA | 1)
 
+namespace {
+
+// The part the pointer holds, made now when there is none; of two threads that make it at once,
+// one part wins and both get it.
+template <class Part>
+Part& MadeOnce(std::atomic<Part*>& holder) {
+    Part* part = holder.load(std::memory_order_acquire);
+    if (part == nullptr) {
+        auto* made = new Part;
+        if (holder.compare_exchange_strong(part, made, std::memory_order_acq_rel)) {
+            part = made;
+        } else {
+            delete made;
+        }
+    }
+    return *part;
+}
+
+}  // namespace
+
 CCompoundCurve::CCompoundCurve() {
     m_nType = 6;
 }
@@ -29,6 +49,7 @@ CCompoundCurve::~CCompoundCurve() {
     delete m_pStartDot;
     m_pStartDot = nullptr;
     delete m_pRunPart.exchange(nullptr);
+    delete m_pJob.exchange(nullptr);
 }
 
 CCompoundCurve::RarePart& CCompoundCurve::Rare() {
@@ -39,16 +60,37 @@ CCompoundCurve::RarePart& CCompoundCurve::Rare() {
 }
 
 CCompoundCurve::RunPart& CCompoundCurve::RunLists() {
-    RunPart* part = m_pRunPart.load(std::memory_order_acquire);
-    if (part == nullptr) {
-        auto* made = new RunPart;
-        if (m_pRunPart.compare_exchange_strong(part, made, std::memory_order_acq_rel)) {
-            part = made;
-        } else {
-            delete made;
-        }
-    }
-    return *part;
+    return MadeOnce(m_pRunPart);
+}
+
+const CDotArray& CCompoundCurve::GetOffsetOutline() const {
+    static const CDotArray none;
+    return m_pRare ? m_pRare->m_aDotsC : none;
+}
+
+const std::vector<PointSegment*>& CCompoundCurve::GetInfillPaths() const {
+    static const std::vector<PointSegment*> none;
+    return m_pRare ? m_pRare->m_vecInfillPaths : none;
+}
+
+const ClipperLib::Path& CCompoundCurve::GetRotatedPath() const {
+    static const ClipperLib::Path none;
+    return m_pRare ? m_pRare->m_pathRotated : none;
+}
+
+const std::vector<CCompoundCurve*>& CCompoundCurve::GetContainers() const {
+    static const std::vector<CCompoundCurve*> none;
+    return m_pRare ? m_pRare->m_arrContainers : none;
+}
+
+CurveJobState& CCompoundCurve::Job() {
+    return MadeOnce(m_pJob);
+}
+
+const CurveJobState& CCompoundCurve::GetJob() const {
+    static const CurveJobState untouched;
+    const CurveJobState* job = m_pJob.load(std::memory_order_acquire);
+    return job != nullptr ? *job : untouched;
 }
 
 const std::vector<CCompoundCurve*>& CCompoundCurve::SubCurves() const {
@@ -98,11 +140,14 @@ void CCompoundCurve::ClearCuttingPoints() {
 void CCompoundCurve::FreeContents() {
     CSemaphoreLock lock(&g_csGlobal);
     FreeVertices();
-    for (INT_PTR i = m_aDotsC.GetSize() - 1; i >= 0; --i) {
-        delete m_aDotsC[i];
-        m_aDotsC.SetAt(i, nullptr);
+    if (m_pRare) {
+        CDotArray& outline = m_pRare->m_aDotsC;
+        for (INT_PTR i = outline.GetSize() - 1; i >= 0; --i) {
+            delete outline[i];
+            outline.SetAt(i, nullptr);
+        }
+        outline.RemoveAll();
     }
-    m_aDotsC.RemoveAll();
     FreeMarks();
     for (PointSegment*& block : m_vecBlocks) {
         delete block;
@@ -132,10 +177,13 @@ void CCompoundCurve::FreeContents() {
 }
 
 void CCompoundCurve::ClearInfill() {
-    for (auto it = m_vecInfillPaths.rbegin(); it != m_vecInfillPaths.rend(); ++it) {
-        delete *it;
+    if (m_pRare) {
+        std::vector<PointSegment*>& paths = m_pRare->m_vecInfillPaths;
+        for (auto it = paths.rbegin(); it != paths.rend(); ++it) {
+            delete *it;
+        }
+        paths.clear();
     }
-    m_vecInfillPaths.clear();
     m_bInfillDone = 0;
     m_bInfillShown = 0;
     m_dInfillParam = 0.0;

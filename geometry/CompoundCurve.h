@@ -60,7 +60,6 @@ public:
     CDotArray m_aVertices;                // the vertex chain; owned; a closed chain repeats its first vertex
     CEntityArray m_aSegments;             // the segments the chain is built from; not owned (DeleteSegments)
     CDotArray m_aMarks;                   // the four dots of the direction arrow; owned
-    CDotArray m_aDotsC;                   // the offset outline; owned
     CCuttingPointArray m_aCuttingPoints;  // owned records
     // While empty, every box refresh also copies the box into m_boxOriginal.
     CArray<int, int> m_aiBoxLock;
@@ -114,9 +113,8 @@ public:
     bool m_bCodeTeethTarget = false;
     // A piece of the area division that is still running: Confirm keeps it, Cancel deletes it.
     char m_bTemporary = 0;
-    // The infill tool path made for the curve (owned blocks), whether it was made and is shown,
-    // and the value it was made with.
-    std::vector<PointSegment*> m_vecInfillPaths;
+    // Whether the infill tool path (InfillPaths()) was made and is shown, and the value it was made
+    // with.
     unsigned char m_bInfillDone = 0;
     unsigned char m_bInfillShown = 0;
     double m_dInfillParam = 0.0;
@@ -125,18 +123,17 @@ public:
     int m_nCreaseValue = 0;
     int m_nAuxMode = 0;
     int m_nAssignCount = 0;
-    // The closed chain as used for the area, in kCurvePathScale units, and a rotated copy.
+    // The closed chain as used for the area, in kCurvePathScale units (its rotated copy is
+    // RotatedPath()).
     ClipperLib::Path m_pathArea;
-    ClipperLib::Path m_pathRotated;
 
     // Containment, filled by the contour hierarchy: the outer curve a hole belongs to and the
     // holes directly inside this curve (neither owned).
     CCompoundCurve* m_pParent = nullptr;
     std::vector<CCompoundCurve*> m_aHoles;
-    // Every curve the part grouping found to contain this one (not owned), the scratch flag of
-    // the part collection, the member flag of a grouped shape, and the curve's index before a
-    // renumbering.
-    std::vector<CCompoundCurve*> m_arrContainers;
+    // The scratch flag of the part collection, the member flag of a grouped shape, and the curve's
+    // index before a renumbering (the curves that the part grouping found to contain this one are
+    // Containers()).
     int m_bGrouped = 0;
     int m_bInGroup = 0;
     int m_nOldIndex = 0;
@@ -158,15 +155,21 @@ public:
     // The drawing owner: the view that draws the curve (not owned; null while no view draws it).
     CurveDrawContext* m_pView = nullptr;
     // Code teeth: CodeTeeth(), Picks(), PendingTeeth() and PendingTeethRuns().
-    // What a cutting job keeps on the curve between its steps (the card's job steps).
-    CurveJobState m_job;
+    // What a cutting job keeps on the curve between its steps (the card's job steps), in a part made
+    // on first use, as an imported drawing's curves need none until a job runs on them; two threads
+    // that make it at once get the same part.
+    CurveJobState& Job();
+    // The state when the part was made, else that of a curve no job step has touched.
+    const CurveJobState& GetJob() const;
 
     // The members few curves use, in one part made on first use (an imported drawing's curves never
     // need them): the hover dot (moves with the curve), the pick position and drag origin of vertex
     // picking, the code teeth (the curve's copy of the tool's parameters, the picks made so far, and
     // while AddCodeTeeth runs the pending tooth outlines, owned dots, with the first and
     // one-past-last vertex index each replaces), the seal part's parameters, and two lists no step
-    // fills (not owned).
+    // fills (not owned); and the offset outline (owned dots), the infill tool path made for the
+    // curve (owned blocks), the area path turned for the nesting moves, and every curve the part
+    // grouping found to contain this one (not owned).
     struct RarePart {
         CDot m_hoverDot;
         CPoint3D m_pickPoint;
@@ -178,6 +181,10 @@ public:
         CSealPartPara m_sealPartPara;
         CDotArray m_aDotsB;
         CEntityArray m_aSegmentsB;
+        CDotArray m_aDotsC;
+        std::vector<PointSegment*> m_vecInfillPaths;
+        ClipperLib::Path m_pathRotated;
+        std::vector<CCompoundCurve*> m_arrContainers;
     };
     // The part, made on first use.
     RarePart& Rare();
@@ -191,6 +198,15 @@ public:
     std::vector<std::vector<CDot*>>& PendingTeeth() { return Rare().m_vecWorkB; }
     std::vector<int>* PendingTeethRuns() { return Rare().m_avecWork2; }
     CSealPartPara& SealPartPara() { return Rare().m_sealPartPara; }
+    // The writers make the part; the readers (Get...) read an empty list while it was not made.
+    CDotArray& OffsetOutline() { return Rare().m_aDotsC; }
+    const CDotArray& GetOffsetOutline() const;
+    std::vector<PointSegment*>& InfillPaths() { return Rare().m_vecInfillPaths; }
+    const std::vector<PointSegment*>& GetInfillPaths() const;
+    ClipperLib::Path& RotatedPath() { return Rare().m_pathRotated; }
+    const ClipperLib::Path& GetRotatedPath() const;
+    std::vector<CCompoundCurve*>& Containers() { return Rare().m_arrContainers; }
+    const std::vector<CCompoundCurve*>& GetContainers() const;
 
     // What the cutting runs keep on a few curves of a job, in one part made by the first writer (no
     // curve of an imported drawing needs it): the two punch point lists that the run's punch
@@ -504,6 +520,7 @@ public:
 private:
     std::unique_ptr<RarePart> m_pRare;
     std::atomic<RunPart*> m_pRunPart{nullptr};
+    std::atomic<CurveJobState*> m_pJob{nullptr};
 
     bool AddTooth(const CodeTeethPick& pick, int index, int shape);
     void DiscardPendingTeeth();

@@ -92,7 +92,9 @@ void CCompoundCurve::BuildOffsetOutline(double distance) {
     if (m_aVertices.GetSize() == 0) {
         return;
     }
-    DeleteDots(m_aDotsC);
+    if (m_pRare) {
+        DeleteDots(m_pRare->m_aDotsC);
+    }
     auto polyline = std::make_unique<CPolyline>();
     for (INT_PTR i = 0; i < m_aVertices.GetSize(); ++i) {
         const CDot* dot = m_aVertices[i];
@@ -112,8 +114,9 @@ void CCompoundCurve::BuildOffsetOutline(double distance) {
     AzClipper::Offset(input, output, signedDistance, ClipperLibX::jtSquare, 0.0, true);
     if (output.size() == 1 && output.front() != nullptr) {
         const CPolyline* result = output.front();
+        CDotArray& outline = OffsetOutline();
         for (int i = 0; i < result->GetCount(); ++i) {
-            m_aDotsC.Add(new CDot(result->m_pts[i]->m_dX, result->m_pts[i]->m_dY, 0.0));
+            outline.Add(new CDot(result->m_pts[i]->m_dX, result->m_pts[i]->m_dY, 0.0));
         }
     }
     for (CPolyline* result : output) {

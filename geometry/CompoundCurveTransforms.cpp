@@ -221,7 +221,8 @@ void CCompoundCurve::RotateAboutOrigin(double angleRadians) {
 }
 
 void CCompoundCurve::RotatePath(double angleRadians, int cx, int cy) {
-    m_pathRotated.clear();
+    ClipperLib::Path& rotated = RotatedPath();
+    rotated.clear();
     const CMatrix3D rotation = MakeRotationMatrix(angleRadians, 3);
     const auto& m = rotation.m_dElem;
     for (const ClipperLib::IntPoint& point : m_pathArea) {
@@ -234,8 +235,8 @@ void CCompoundCurve::RotatePath(double angleRadians, int cx, int cy) {
         if (w == 0) {
             w = 1;
         }
-        m_pathRotated.emplace_back(static_cast<ClipperLib::cInt>(x / w) + cx + kRotatedPathShift,
-                                   static_cast<ClipperLib::cInt>(y / w) + cy);
+        rotated.emplace_back(static_cast<ClipperLib::cInt>(x / w) + cx + kRotatedPathShift,
+                             static_cast<ClipperLib::cInt>(y / w) + cy);
     }
 }
 

@@ -27,10 +27,19 @@ CEntity::~CEntity() {
     if (m_nType != 6) {
         DeleteDots(m_Points);
     }
-    for (INT_PTR i = 0; i < m_Owned.GetSize(); ++i) {
-        delete m_Owned[i];
+    if (m_pOwned) {
+        for (INT_PTR i = 0; i < m_pOwned->GetSize(); ++i) {
+            delete (*m_pOwned)[i];
+        }
+        m_pOwned->RemoveAll();
     }
-    m_Owned.RemoveAll();
+}
+
+CTypedPtrArray<CObArray, CObject*>& CEntity::Owned() {
+    if (!m_pOwned) {
+        m_pOwned = std::make_unique<CTypedPtrArray<CObArray, CObject*>>();
+    }
+    return *m_pOwned;
 }
 
 void CEntity::Serialize(CArchive& ar) {

@@ -4,6 +4,7 @@
 #include <dxflib/dl_attributes.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "geometry/Box3D.h"
@@ -39,7 +40,9 @@ public:
     int m_nOrientation = 1;  // 1 runs start -> end, 0 backwards
     int m_bSelected = 0;
     CDotArray m_Points;  // sampled points in running order; owned except by a compound curve
-    CTypedPtrArray<CObArray, CObject*> m_Owned;
+    // A second list of objects the entity owns, made on first use: no entity of the geometry
+    // fills it, and a drawing holds millions of entities.
+    CTypedPtrArray<CObArray, CObject*>& Owned();
     CDot* m_pStartDot = nullptr;
     CDot* m_pEndDot = nullptr;
     int m_nType = 0;  // 1 line, 2 arc, 3 ellipse, 4 lightweight polyline, 5 NURBS, 6 compound curve
@@ -156,4 +159,7 @@ protected:
         copy->CopyFrom(source);
         copy->Move(dx, dy, dz);
     }
+
+private:
+    std::unique_ptr<CTypedPtrArray<CObArray, CObject*>> m_pOwned;
 };

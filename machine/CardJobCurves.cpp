@@ -87,7 +87,7 @@ bool CNewMotionCard::CollectJobCurves(bool allBeams) {
     bool anyEligible = false;
     for (int i = 0; i < count && !anyEligible; ++i) {
         const CCompoundCurve* curve = group->GetAt(i);
-        anyEligible = curve != nullptr && curve->m_bHidden == 0 && curve->m_job.m_iState != kExcludedState &&
+        anyEligible = curve != nullptr && curve->m_bHidden == 0 && curve->GetJob().m_iState != kExcludedState &&
                       curve->m_nLayer >= 0 && curve->m_iAuxB == m_iCurrentPage;
     }
     if (!anyEligible)
@@ -96,10 +96,10 @@ bool CNewMotionCard::CollectJobCurves(bool allBeams) {
     const bool dualBeam = IsDualBeam(p);
     for (int i = 0; i < count; ++i) {
         CCompoundCurve* curve = group->GetAt(i);
-        if (curve == nullptr || curve->m_bHidden != 0 || curve->m_job.m_iState == kExcludedState ||
+        if (curve == nullptr || curve->m_bHidden != 0 || curve->Job().m_iState == kExcludedState ||
             !HasVertices(curve) || curve->m_iAuxB != m_iCurrentPage)
             continue;
-        if (p.m_bOnlyCutOutContour && curve->m_job.m_pOutline != nullptr)
+        if (p.m_bOnlyCutOutContour && curve->Job().m_pOutline != nullptr)
             continue;
         const int head = curve->m_nLayer;
         if (head == kMarkHead) {
@@ -123,7 +123,7 @@ bool CNewMotionCard::CollectJobCurves(bool allBeams) {
             curve->m_dSpeed2 = p.m_dMaterialThickness;
             curve->m_dSpeed3 = 0.0;
             curve->m_dCutterValue = p.m_dCuttingSpeedX[cutter];
-            curve->m_job.m_bInnerContour = m_iMarkContour;
+            curve->Job().m_bInnerContour = m_iMarkContour;
             continue;
         }
         // Cutting heads 1 to 3 only: list 4 stays empty.
@@ -131,7 +131,7 @@ bool CNewMotionCard::CollectJobCurves(bool allBeams) {
             continue;
         if (dualBeam && !allBeams && head == 1)
             continue;
-        const int list = dualBeam && head == 1 && curve->m_job.m_iBeam == 1 ? 5 : head;
+        const int list = dualBeam && head == 1 && curve->Job().m_iBeam == 1 ? 5 : head;
         m_arrJobCurves[list].push_back(curve);
     }
     return true;

@@ -130,14 +130,14 @@ void CNewMotionCard::ResetJobCurves(bool keepCurves) {
                 continue;
             if (p.m_bClearConfigurationaftercutting)
                 curve->m_nLayer = -1;
-            curve->m_job.m_iState = -1;
+            curve->Job().m_iState = -1;
         }
     }
 
     if (!keepCurves) {
         for (auto& list : m_arrJobCurves) {
             for (CCompoundCurve* curve : list) {
-                CurveJobState& job = curve->m_job;
+                CurveJobState& job = curve->Job();
                 job.m_iCutNumber = -1;
                 job.ClearMachinePoints();
                 if (CCompoundCurve::RunPart* run = curve->RunListsIfMade()) {
@@ -166,7 +166,7 @@ void CNewMotionCard::ResetJobCurves(bool keepCurves) {
                 for (auto& list : m_arrJobCurves)
                     list.erase(std::remove(list.begin(), list.end(), piece), list.end());
             curve->FreeSubCurves();
-            curve->m_job.ClearMachinePoints();
+            curve->Job().ClearMachinePoints();
         }
     }
 

@@ -57,7 +57,7 @@ public:
         if (Distance(from, last->m_dX, last->m_dY) >= Distance(from, first->m_dX, first->m_dY))
             return;
         const int tool = m_list < kCutterCount ? m_card.m_Para.m_iCurrentTool[m_list] : -1;
-        if (tool == kVCutTool && curve->m_job.m_iDirectionLock == 1)
+        if (tool == kVCutTool && curve->Job().m_iDirectionLock == 1)
             return;
         curve->Reverse();
     }
@@ -109,24 +109,24 @@ public:
         CPoint3D from = HeadPosition();
         const CPoint3D origin(0.0, 0.0, 0.0);
         CurveList output;
-        CCompoundCurve* node = TakeNearestToFront(outer->m_job.m_vecInner, from);
+        CCompoundCurve* node = TakeNearestToFront(outer->Job().m_vecInner, from);
         // Each step emits a curve or descends one level; a bound keeps a malformed nesting finite.
         std::size_t steps = 0;
         const std::size_t limit = 4 * (m_card.m_arrJobCurves[m_list].size() + 4);
-        while (node->m_job.m_pEnclosing != nullptr && steps++ < limit) {
-            if (node->m_job.m_vecInner.empty()) {
+        while (node->Job().m_pEnclosing != nullptr && steps++ < limit) {
+            if (node->Job().m_vecInner.empty()) {
                 output.push_back(node);
                 from = Exit(node, from);
-                CCompoundCurve* parent = node->m_job.m_pEnclosing;
-                CurveList& siblings = parent->m_job.m_vecInner;
+                CCompoundCurve* parent = node->Job().m_pEnclosing;
+                CurveList& siblings = parent->Job().m_vecInner;
                 if (!siblings.empty())
                     siblings.erase(siblings.begin());
                 node = siblings.empty() ? parent : TakeNearestToFront(siblings, from);
             } else {
-                node = TakeNearestToFront(node->m_job.m_vecInner, origin);
+                node = TakeNearestToFront(node->Job().m_vecInner, origin);
             }
         }
-        outer->m_job.m_vecInner = std::move(output);
+        outer->Job().m_vecInner = std::move(output);
     }
 
 private:
@@ -199,7 +199,7 @@ CurveList OrderInStrips(const CurveList& curves, int direction, bool alternate) 
     }
     int number = 0;
     for (CCompoundCurve* curve : joined)
-        curve->m_job.m_iCutNumber = ++number;
+        curve->Job().m_iCutNumber = ++number;
     return joined;
 }
 
@@ -220,21 +220,21 @@ bool StartLiesIn(CCompoundCurve* a, CCompoundCurve* b) {
 // The nesting test of one pair in one sense.
 void NestInto(CCompoundCurve* inner, CCompoundCurve* outer) {
     const bool inside = StartLiesIn(inner, outer);
-    CCompoundCurve* previous = inner->m_job.m_pEnclosing;
+    CCompoundCurve* previous = inner->Job().m_pEnclosing;
     if (previous == nullptr) {
         if (inside)
-            inner->m_job.m_pEnclosing = outer;
+            inner->Job().m_pEnclosing = outer;
     } else if (inside && BoxLiesIn(outer, previous)) {
-        inner->m_job.m_pEnclosing = outer;
+        inner->Job().m_pEnclosing = outer;
     }
     if (inside)
-        outer->m_job.m_vecInner.push_back(inner);
+        outer->Job().m_vecInner.push_back(inner);
 }
 
 void ClearNesting(const CurveList& curves) {
     for (CCompoundCurve* curve : curves) {
-        curve->m_job.m_vecInner.clear();
-        curve->m_job.m_pEnclosing = nullptr;
+        curve->Job().m_vecInner.clear();
+        curve->Job().m_pEnclosing = nullptr;
     }
 }
 
@@ -279,19 +279,19 @@ void CNewMotionCard::AutoOrderCurves() {
         }
         // 4. Direct children only.
         for (CCompoundCurve* curve : curves) {
-            CurveList& inner = curve->m_job.m_vecInner;
+            CurveList& inner = curve->Job().m_vecInner;
             for (int i = static_cast<int>(inner.size()) - 1; i >= 0; --i)
-                if (inner[static_cast<std::size_t>(i)]->m_job.m_pEnclosing != curve)
+                if (inner[static_cast<std::size_t>(i)]->Job().m_pEnclosing != curve)
                     inner.erase(inner.begin() + i);
         }
         // 5. The outermost curves stay, each carrying its ordered descendants.
         const CutOrder order(*this, list);
         CurveList outermost;
         for (CCompoundCurve* curve : curves) {
-            if (curve->m_job.m_pEnclosing != nullptr)
+            if (curve->Job().m_pEnclosing != nullptr)
                 continue;
             outermost.push_back(curve);
-            if (!curve->m_job.m_vecInner.empty())
+            if (!curve->Job().m_vecInner.empty())
                 order.OrderDescendants(curve);
         }
         curves = std::move(outermost);
@@ -327,7 +327,7 @@ void CNewMotionCard::AutoOrderCurves() {
             const std::size_t index = order.NearestIndex(work, from);
             CCompoundCurve* curve = work[index];
             order.Enter(curve, from);
-            curve->m_job.m_iCutNumber = ++number;
+            curve->Job().m_iCutNumber = ++number;
             curves.push_back(curve);
             work.erase(work.begin() + static_cast<std::ptrdiff_t>(index));
             from = CutOrder::Exit(curve, from);
@@ -340,7 +340,7 @@ void CNewMotionCard::AutoOrderCurves() {
             continue;
         CurveList merged;
         for (CCompoundCurve* outer : m_arrJobCurves[list]) {
-            const CurveList& inner = outer->m_job.m_vecInner;
+            const CurveList& inner = outer->Job().m_vecInner;
             if (p.m_bChangeStPtOrder && !inner.empty() && outer->m_bClosed != 0) {
                 const CDot* end = inner.back()->GetLastDot();
                 if (end != nullptr) {

@@ -77,7 +77,7 @@ std::unique_ptr<CPolyline> PolylineOf(const CCompoundCurve& curve) {
 void AddVerticesAsMachinePoints(CCompoundCurve& curve) {
     for (INT_PTR i = 0; i < curve.m_aVertices.GetSize(); ++i) {
         const CDot* dot = curve.m_aVertices[i];
-        curve.m_job.m_vecMachinePoints.push_back(
+        curve.Job().m_vecMachinePoints.push_back(
             new PointSegment(CPoint3D(dot->m_dX, dot->m_dY, dot->m_dZ), 1));
     }
 }
@@ -110,7 +110,7 @@ public:
                 continue;
             }
             const bool knifeLater = m_p.m_bAvoidOverCut && m_tool != kVCutTool;
-            if (knifeLater || curve.m_job.m_bPrecomputed || IsOffsetTool(m_tool))
+            if (knifeLater || curve.Job().m_bPrecomputed || IsOffsetTool(m_tool))
                 continue;
             if (!MakeKnifePoints(curve))
                 return false;
@@ -124,7 +124,7 @@ public:
 
 private:
     void MarkReady(CCompoundCurve& curve) {
-        curve.m_job.m_bPathReady = 1;
+        curve.Job().m_bPathReady = 1;
         m_card.m_bFirstPathReady = 1;
         m_anyReady = true;
     }
@@ -142,8 +142,8 @@ private:
             m_card.m_pDoc->RecognizeInnerOuter(curves, !m_p.m_bRecoInoutPrecisely);
         std::vector<std::unique_ptr<CPolyline>> polylines;
         for (CCompoundCurve* curve : curves) {
-            curve->m_job.m_iState = 0;
-            curve->m_job.ClearMachinePoints();
+            curve->Job().m_iState = 0;
+            curve->Job().ClearMachinePoints();
             if (curve->m_aVertices.GetSize() == 0)
                 continue;
             polylines.push_back(PolylineOf(*curve));
@@ -155,7 +155,7 @@ private:
         if (polylines.empty())
             return;
         CCompoundCurve& first = *curves.front();
-        const CurveJobState& job = first.m_job;
+        const CurveJobState& job = first.GetJob();
         const double diameter = 2.0 * m_bleed + ToolDiameter(first);
         ToolPathRequest request;
         for (const auto& polyline : polylines)
@@ -169,16 +169,16 @@ private:
         request.innerContour = job.m_bInnerContour != 0;
         request.toolType = kRouterTool;
         // A refused build (its depth above the material) leaves the curve without points.
-        m_passes.BuildToolPath(request, first.m_job.m_vecMachinePoints);
-        m_passes.SpeedPass(first, first.m_job.m_vecMachinePoints, m_p.m_dCuttingSpeedX[m_head],
+        m_passes.BuildToolPath(request, first.Job().m_vecMachinePoints);
+        m_passes.SpeedPass(first, first.Job().m_vecMachinePoints, m_p.m_dCuttingSpeedX[m_head],
                            m_p.m_dArcSpeed[kRouterTool]);
-        first.m_job.m_bPathBuilt = 1;
+        first.Job().m_bPathBuilt = 1;
         MarkReady(first);
     }
 
     // True when the carpet pass made the curve ready (nothing more to do for it).
     bool PrepareCarpet(CCompoundCurve& curve) {
-        CurveJobState& job = curve.m_job;
+        CurveJobState& job = curve.Job();
         job.ClearMachinePoints();
         AddVerticesAsMachinePoints(curve);
         if (curve.m_bCarpetCorners || curve.m_bCarpetBothTurns) {
@@ -195,16 +195,16 @@ private:
 
     bool ContourTest(CCompoundCurve& curve) const {
         CCompoundCurve* tested = &curve;
-        if (m_p.m_bInProfileUseOutprofile && curve.m_job.m_pOutline != nullptr)
-            tested = curve.m_job.m_pOutline;
+        if (m_p.m_bInProfileUseOutprofile && curve.Job().m_pOutline != nullptr)
+            tested = curve.Job().m_pOutline;
         const bool outer =
             m_card.m_pDoc != nullptr ? m_card.m_pDoc->IsOuterContour(tested) : tested->m_bOuter != 0;
-        return curve.m_job.m_bInnerContour ? !outer : outer;
+        return curve.Job().m_bInnerContour ? !outer : outer;
     }
 
     // False when the curve was left as it is (a kept path, no vertices).
     bool PrepareCurve(CCompoundCurve& curve, bool first, bool last, double& carried) {
-        CurveJobState& job = curve.m_job;
+        CurveJobState& job = curve.Job();
         if (job.m_bPrecomputed && !job.m_bRebuildPrecomputed) {
             MarkReady(curve);
             return false;
@@ -278,7 +278,7 @@ private:
                 continue;
             }
             for (CCompoundCurve* piece : curve->SubCurves()) {
-                piece->m_job.m_bPiece = 1;
+                piece->Job().m_bPiece = 1;
                 result.push_back(piece);
             }
         }
@@ -286,7 +286,7 @@ private:
         for (CCompoundCurve* curve : curves) {
             if (g_bStopRequest)
                 return false;
-            if (curve->m_job.m_bPrecomputed)
+            if (curve->Job().m_bPrecomputed)
                 continue;
             if (!MakeKnifePoints(*curve))
                 return false;

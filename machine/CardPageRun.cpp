@@ -295,10 +295,10 @@ private:
         const std::vector<int> heads = HeadsWithCurves();
         for (int n : heads) {
             for (CCompoundCurve* curve : List(n - 1))
-                curve->m_job.m_bPathReady = 0;
+                curve->Job().m_bPathReady = 0;
             if (UsesSecondBeam(n - 1))
                 for (CCompoundCurve* curve : List(kSecondBeamList))
-                    curve->m_job.m_bPathReady = 0;
+                    curve->Job().m_bPathReady = 0;
         }
         if (heads.size() == 1) {
             // The worker prepares the paths while this thread starts the first curve as soon as
@@ -495,7 +495,7 @@ private:
     // Waits for the curve's path: false when the page must end. A curve that the finished
     // preparation left without a path of its own (a router's curves cut as one path) goes on.
     bool WaitUntilReady(const CCompoundCurve& curve) {
-        while (!curve.m_job.m_bPathReady) {
+        while (!curve.GetJob().m_bPathReady) {
             if (g_bStopRequest)
                 return false;
             if (m_card.m_bPreparationEnded) {
@@ -505,7 +505,7 @@ private:
                     Stop();
                     return false;
                 }
-                if (!curve.m_job.m_bPathReady)
+                if (!curve.GetJob().m_bPathReady)
                     return true;
             }
             Sleep(kReadyPollMs);
@@ -546,8 +546,8 @@ private:
             if (!CutByToolPath(tool)) {
                 if (!SendDepthPasses(list, curve, beam, first, last))
                     return Visit::EndPage;
-            } else if (!curve->m_job.m_vecMachinePoints.empty()) {
-                m_card.SendToolPath(m_cardNumber, list, curve->m_job.m_vecMachinePoints, curve, m_context, 0);
+            } else if (!curve->Job().m_vecMachinePoints.empty()) {
+                m_card.SendToolPath(m_cardNumber, list, curve->Job().m_vecMachinePoints, curve, m_context, 0);
             }
             if (!g_bCardRunning[m_c] || g_bStopRequest)
                 return Visit::EndPage;

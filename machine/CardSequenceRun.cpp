@@ -40,7 +40,7 @@ bool CutByToolPath(int tool) {
 // Where the tool leaves the curve: the end of its machine path, else its last cutting point
 // (z 0); false when it has neither.
 bool LastMachinePoint(const CCompoundCurve& curve, CPoint3D& point) {
-    const std::vector<PointSegment*>& path = curve.m_job.m_vecMachinePoints;
+    const std::vector<PointSegment*>& path = curve.GetJob().m_vecMachinePoints;
     if (!path.empty() && path.back() != nullptr && path.back()->GetEndPoint() != nullptr) {
         const CPoint3D* end = path.back()->GetEndPoint();
         point = CPoint3D(end->m_dX, end->m_dY, 0.0);
@@ -93,7 +93,7 @@ private:
             m_card.AutoOrderCurves();
         for (int list = 0; list < kLastCuttingHead; ++list)
             for (CCompoundCurve* curve : m_card.m_arrJobCurves[list])
-                curve->m_job.m_bPathReady = 0;
+                curve->Job().m_bPathReady = 0;
         return m_card.PrepareMachinePaths();
     }
 
@@ -200,8 +200,8 @@ int CNewMotionCard::CutSequenceCurve(int head, CCompoundCurve* curve, CPoint3D s
     bool sent = true;
     if (!CutByToolPath(tool))
         sent = SendDepthPasses(kCard, head, curve, 0, m_bFirstItem != 0, m_bLastItem != 0, nullptr);
-    else if (!curve->m_job.m_vecMachinePoints.empty())
-        sent = SendToolPath(kCard, head, curve->m_job.m_vecMachinePoints, curve, nullptr, 0) != 0;
+    else if (!curve->Job().m_vecMachinePoints.empty())
+        sent = SendToolPath(kCard, head, curve->Job().m_vecMachinePoints, curve, nullptr, 0) != 0;
     if (sent && !g_bStopRequest && g_bCardRunning[0]) {
         if (!m_bCrdStarted[0] && StartCrdOnce(kCard) != 0)
             sent = false;  // the start has shown and logged its failure

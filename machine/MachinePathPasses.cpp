@@ -14,8 +14,8 @@ namespace {
 // drawing the old one; the old blocks go once nothing can reach them.
 void FillBlocksFromMachinePoints(CCompoundCurve& curve) {
     std::vector<PointSegment*> fresh;
-    fresh.reserve(curve.m_job.m_vecMachinePoints.size());
-    for (const PointSegment* point : curve.m_job.m_vecMachinePoints)
+    fresh.reserve(curve.Job().m_vecMachinePoints.size());
+    for (const PointSegment* point : curve.Job().m_vecMachinePoints)
         fresh.push_back(new PointSegment(*point));
     std::vector<PointSegment*> old;
     {
@@ -54,7 +54,7 @@ public:
 
     bool SegmentPass(CCompoundCurve& curve) override {
         // A piece of a split curve was cut out of its parent's block list: its blocks are its path.
-        if (curve.m_job.m_bPiece)
+        if (curve.Job().m_bPiece)
             curve.MarkBlockCorners();
         else
             FillBlocksFromMachinePoints(curve);

@@ -17,7 +17,7 @@ std::vector<NestItem> ItemsOf(const std::vector<CCompoundCurve*>& group, const N
         if (curve == nullptr) {
             continue;
         }
-        std::optional<NestItem> item = MakeOutlineItem(curve->m_pathRotated);
+        std::optional<NestItem> item = MakeOutlineItem(curve->GetRotatedPath());
         if (!item || (apart != nullptr && libnest2d::shapelike::intersects(item->transformedShape(),
                                                                            apart->transformedShape()))) {
             continue;
@@ -34,7 +34,7 @@ double GetAvailableMoveDistance(const CCompoundCurve* curve, const std::vector<C
     if (curve == nullptr) {
         return 0.0;
     }
-    const std::optional<NestItem> item = MakeOutlineItem(curve->m_pathRotated);
+    const std::optional<NestItem> item = MakeOutlineItem(curve->GetRotatedPath());
     if (!item) {
         return 0.0;
     }

@@ -51,7 +51,7 @@ std::vector<PitchItem> ItemsOf(const std::vector<CCompoundCurve*>& curves) {
         if (curve == nullptr) {
             continue;
         }
-        if (std::optional<PitchItem> item = MakeOutlineItem(curve->m_pathRotated)) {
+        if (std::optional<PitchItem> item = MakeOutlineItem(curve->GetRotatedPath())) {
             items.push_back(std::move(*item));
         }
     }
@@ -264,7 +264,7 @@ double LibNest2DWrapper::ComputeSlideDistance(CCompoundCurve* curve,
     if (curve == nullptr) {
         return 0.0;
     }
-    std::optional<PitchItem> item = MakeOutlineItem(curve->m_pathRotated);
+    std::optional<PitchItem> item = MakeOutlineItem(curve->GetRotatedPath());
     if (!item) {
         return 0.0;
     }

@@ -78,7 +78,7 @@ protected:
     }
     void Prepare(CCompoundCurve* curve, const std::vector<run_test::Cut>& cuts) const {
         run_test::SetCuttingPoints(*curve, cuts);
-        curve->m_job.m_bPrecomputed = 1;
+        curve->Job().m_bPrecomputed = 1;
         curve->m_dSpeed1 = curve->m_dSpeed2 = card.m_Para.m_dMaterialThickness;
     }
     void PrepareCurves() const {

@@ -75,7 +75,7 @@ TEST_F(CurveDocumentLink, AddCompoundCurveAdoptsTheNewCurve) {
     EXPECT_EQ(region->m_bClosed, 1);
     EXPECT_EQ(region->m_aSegments.GetSize(), 0);
     EXPECT_DOUBLE_EQ(region->GetLength(), 40.0);
-    EXPECT_GT(region->m_aDotsC.GetSize(), 0);  // the offset outline
+    EXPECT_GT(region->GetOffsetOutline().GetSize(), 0);  // the offset outline
     ASSERT_EQ(page->m_curves.GetSize(), 1);
     EXPECT_EQ(page->m_curves[0], region);
     EXPECT_GE(region->m_iLayer, 0);

@@ -316,20 +316,20 @@ TEST_F(DocEditCommandsTest, OffsetThatLeavesNoOutlineKeepsTheCurve) {
 
 TEST_F(DocEditCommandsTest, ClearInfillFreesThePathsAndClearsTheMarks) {
     CCompoundCurve* filled = Add(MakeRectangle(0, 0, 10, 10));
-    filled->m_vecInfillPaths = {new PointSegment, new PointSegment};
+    filled->InfillPaths() = {new PointSegment, new PointSegment};
     filled->m_bInfillDone = 1;
     filled->m_bInfillShown = 1;
     filled->m_dInfillParam = 3.0;
     CCompoundCurve* unselected = Add(MakeRectangle(20, 0, 30, 10));
-    unselected->m_vecInfillPaths = {new PointSegment};
+    unselected->InfillPaths() = {new PointSegment};
     unselected->m_bInfillDone = 1;
     SelectCurve(0);
     Run(33085);
-    EXPECT_TRUE(filled->m_vecInfillPaths.empty());
+    EXPECT_TRUE(filled->GetInfillPaths().empty());
     EXPECT_EQ(filled->m_bInfillDone, 0);
     EXPECT_EQ(filled->m_bInfillShown, 0);
     EXPECT_EQ(filled->m_dInfillParam, 0.0);
-    EXPECT_EQ(unselected->m_vecInfillPaths.size(), 1u);
+    EXPECT_EQ(unselected->GetInfillPaths().size(), 1u);
     EXPECT_EQ(unselected->m_bInfillDone, 1);
 }
 

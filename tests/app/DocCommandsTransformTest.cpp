@@ -800,7 +800,7 @@ TEST_F(TransformCommandsTest, InfillWithFullOverlapStopsBeforeAnyPath) {
     m_card.m_Para.m_iOverlapRate = 100;
     Run(33244);
     EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{GetLangText(710).GetString()});
-    EXPECT_TRUE(curve->m_vecInfillPaths.empty());
+    EXPECT_TRUE(curve->GetInfillPaths().empty());
     EXPECT_EQ(curve->m_bInfillDone, 0);
     // With an overlap that leaves a step the path is made.
     m_boxes.Clear();
@@ -815,13 +815,13 @@ TEST_F(TransformCommandsTest, InfillWithFullOverlapStopsBeforeAnyPath) {
     Run(33243);
     EXPECT_TRUE(m_boxes.Texts().empty());
     EXPECT_EQ(curve->m_bOuter, 1);
-    EXPECT_FALSE(curve->m_vecInfillPaths.empty());
+    EXPECT_FALSE(curve->GetInfillPaths().empty());
     EXPECT_EQ(curve->m_bInfillDone, 1);
     // A cancelled dialog makes no infill.
     curve->ClearInfill();
     opener.infillAnswer = false;
     Run(33243);
-    EXPECT_TRUE(curve->m_vecInfillPaths.empty());
+    EXPECT_TRUE(curve->GetInfillPaths().empty());
     SetToolPathSettingsReader({});
 }
 

@@ -115,8 +115,8 @@ TEST_F(Shapes, HeadTakesItsProcessValues) {
 }
 
 TEST_F(Shapes, OffsetOutlineOnlyAboveOneHundredthOfAMillimetre) {
-    EXPECT_EQ(m_doc.AddCompoundCurve(Square(), -1, 0.01, false, 0.0)->m_aDotsC.GetSize(), 0);
-    EXPECT_GT(m_doc.AddCompoundCurve(Square(), -1, 0.011, false, 0.0)->m_aDotsC.GetSize(), 0);
+    EXPECT_EQ(m_doc.AddCompoundCurve(Square(), -1, 0.01, false, 0.0)->GetOffsetOutline().GetSize(), 0);
+    EXPECT_GT(m_doc.AddCompoundCurve(Square(), -1, 0.011, false, 0.0)->GetOffsetOutline().GetSize(), 0);
 }
 
 TEST_F(Shapes, FirstCurveOfAPagelessDocumentMakesOnePage) {

@@ -101,7 +101,7 @@ TEST_F(CurveTest, ACopyTakesTheCircleAndInclinedFlagsButNoGeometry) {
 
 TEST_F(CurveTest, FreeContentsReleasesEverythingTheCurveOwns) {
     auto curve = curve_test::Polygon({{0, 0}, {10, 0}, {10, 10}});
-    curve->m_aDotsC.Add(new CDot(1, 1, 0));
+    curve->OffsetOutline().Add(new CDot(1, 1, 0));
     curve->m_vecBlocks.push_back(new PointSegment(CPoint3D(1, 2, 0), 1));
     curve->RunLists().m_vecDotRuns.push_back({new CDot(0, 0, 0), new CDot(1, 0, 0)});
     CuttingPointStruct* point = curve->AddCuttingPoint();
@@ -113,7 +113,7 @@ TEST_F(CurveTest, FreeContentsReleasesEverythingTheCurveOwns) {
 
     curve->FreeContents();
     EXPECT_EQ(curve->m_aVertices.GetSize(), 0);
-    EXPECT_EQ(curve->m_aDotsC.GetSize(), 0);
+    EXPECT_EQ(curve->GetOffsetOutline().GetSize(), 0);
     EXPECT_EQ(curve->m_aMarks.GetSize(), 0);
     EXPECT_TRUE(curve->m_vecBlocks.empty());
     EXPECT_TRUE(curve->RunLists().m_vecDotRuns.empty());

@@ -43,7 +43,7 @@ TEST_F(OffsetOutline, OuterShrinksAndHoleGrowsWithMitredCorners) {
     CCompoundCurve curve;
     SetChain(curve, {{0, 0}, {100, 0}, {100, 50}, {0, 50}, {0, 0}});
     curve.BuildOffsetOutline(2);
-    CBox3D box = BoxOf(curve.m_aDotsC);
+    CBox3D box = BoxOf(curve.GetOffsetOutline());
     EXPECT_NEAR(box.m_dMaxX - box.m_dMinX, 96, 1e-3);
     EXPECT_NEAR(box.m_dMaxY - box.m_dMinY, 46, 1e-3);
     EXPECT_NEAR(box.m_dMinX, 2, 1e-3);
@@ -51,15 +51,16 @@ TEST_F(OffsetOutline, OuterShrinksAndHoleGrowsWithMitredCorners) {
     // As a hole the outline lies 2 mm outside; the offset mitres its corners.
     curve.m_bOuter = 0;
     curve.BuildOffsetOutline(2);
-    box = BoxOf(curve.m_aDotsC);
+    box = BoxOf(curve.GetOffsetOutline());
     EXPECT_NEAR(box.m_dMaxX - box.m_dMinX, 104, 1e-3);
     EXPECT_NEAR(box.m_dMaxY - box.m_dMinY, 54, 1e-3);
     for (const auto& [x, y] : Points{{-2, -2}, {102, -2}, {102, 52}, {-2, 52}}) {
-        EXPECT_TRUE(HasDot(curve.m_aDotsC, x, y)) << x << ", " << y;
+        EXPECT_TRUE(HasDot(curve.GetOffsetOutline(), x, y)) << x << ", " << y;
     }
     // The outline is a closed ring.
-    ASSERT_GT(curve.m_aDotsC.GetSize(), 2);
-    EXPECT_TRUE(CDot::IsEqual(curve.m_aDotsC[0], curve.m_aDotsC[curve.m_aDotsC.GetSize() - 1]));
+    ASSERT_GT(curve.GetOffsetOutline().GetSize(), 2);
+    EXPECT_TRUE(CDot::IsEqual(curve.GetOffsetOutline()[0],
+                              curve.GetOffsetOutline()[curve.GetOffsetOutline().GetSize() - 1]));
 }
 
 TEST_F(OffsetOutline, ASplitOffsetLeavesTheOutlineEmpty) {
@@ -79,9 +80,9 @@ TEST_F(OffsetOutline, ASplitOffsetLeavesTheOutlineEmpty) {
                      {0, 40},
                      {0, 0}});
     curve.BuildOffsetOutline(0.5);  // a narrower inset keeps one piece
-    EXPECT_GT(curve.m_aDotsC.GetSize(), 0);
+    EXPECT_GT(curve.GetOffsetOutline().GetSize(), 0);
     curve.BuildOffsetOutline(2);
-    EXPECT_EQ(curve.m_aDotsC.GetSize(), 0);
+    EXPECT_EQ(curve.GetOffsetOutline().GetSize(), 0);
 }
 
 TEST_F(OffsetOutline, PrintStretchStartsAtAnInsetCorner) {

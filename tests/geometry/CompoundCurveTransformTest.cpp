@@ -241,15 +241,15 @@ TEST_F(CurveTest, MirrorReflectsEveryFormAndReversesTheChain) {
 TEST_F(CurveTest, RotatePathTurnsACopyOfTheOutlineAndShiftsIt) {
     auto curve = Polygon({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
     curve->RotatePath(kPi / 2, 0, 0);
-    ASSERT_EQ(curve->m_pathRotated.size(), curve->m_pathArea.size());
+    ASSERT_EQ(curve->GetRotatedPath().size(), curve->m_pathArea.size());
     for (std::size_t i = 0; i < curve->m_pathArea.size(); ++i) {
         const ClipperLib::IntPoint& p = curve->m_pathArea[i];
-        const ClipperLib::IntPoint& q = curve->m_pathRotated[i];
+        const ClipperLib::IntPoint& q = curve->GetRotatedPath()[i];
         EXPECT_NEAR(static_cast<double>(q.X), -static_cast<double>(p.Y) + 20000000, 1) << i;
         EXPECT_NEAR(static_cast<double>(q.Y), static_cast<double>(p.X), 1) << i;
     }
     curve->RotatePath(0, 5000, 5000);
-    EXPECT_EQ(curve->m_pathRotated[0].X, curve->m_pathArea[0].X + 20000000);
+    EXPECT_EQ(curve->GetRotatedPath()[0].X, curve->m_pathArea[0].X + 20000000);
 }
 
 TEST_F(CurveTest, OffsetClosedGrowsAClosedCurveAndLeavesAnOpenOne) {

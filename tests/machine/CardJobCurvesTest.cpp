@@ -60,7 +60,7 @@ TEST_F(JobCurves, WithoutADocumentOrACurveGroupThereIsNoJobAndNoMessage) {
 TEST_F(JobCurves, CurvesThatMustNotBeCutAreLeftOut) {
     CCompoundCurve* kept = doc.Add(MakeSquare(10, 10, 10, 0));
     doc.Add(MakeSquare(30, 10, 10, 0))->m_bHidden = 1;
-    doc.Add(MakeSquare(50, 10, 10, 0))->m_job.m_iState = 3;
+    doc.Add(MakeSquare(50, 10, 10, 0))->Job().m_iState = 3;
     doc.Add(MakeSquare(70, 10, 10, 0))->m_iAuxB = 2;
     doc.Add(std::make_unique<CCompoundCurve>())->m_nLayer = 0;
     doc.Add(MakeSquare(90, 10, 10, 1));
@@ -83,7 +83,7 @@ TEST_F(JobCurves, WithOnlyIneligibleCurvesTheCollectionFailsWithoutAMessage) {
 TEST_F(JobCurves, OutlineFollowersAreLeftOutOnlyWhenOnlyContoursAreCut) {
     CCompoundCurve* outline = doc.Add(MakeSquare(10, 10, 50, 0));
     CCompoundCurve* follower = doc.Add(MakeSquare(20, 20, 10, 0));
-    follower->m_job.m_pOutline = outline;
+    follower->Job().m_pOutline = outline;
     card.m_Para.m_bOnlyCutOutContour = 1;
     ASSERT_TRUE(card.CollectJobCurves(true));
     EXPECT_EQ(List(0), (std::vector<CCompoundCurve*>{outline}));
@@ -123,7 +123,7 @@ TEST_P(MarkCutting, AMarkGoesToList3AndWithTheFlagToTheFirstHeadThatCanCutIt) {
         EXPECT_DOUBLE_EQ(mark->m_dSpeed2, 2.5);
         EXPECT_DOUBLE_EQ(mark->m_dSpeed3, 0.0);
         EXPECT_DOUBLE_EQ(mark->m_dCutterValue, 11.0 + c.expectedList);
-        EXPECT_EQ(mark->m_job.m_bInnerContour, 1);
+        EXPECT_EQ(mark->Job().m_bInnerContour, 1);
     } else {
         EXPECT_DOUBLE_EQ(mark->m_dSpeed3, 7.0);
     }
@@ -154,7 +154,7 @@ TEST_F(JobCurves, OnADualBeamMachineHead2CurvesOfBeam1GoToList5) {
     card.m_Para.m_bK52080 = 1;
     CCompoundCurve* first = doc.Add(MakeSquare(10, 10, 5, 1));
     CCompoundCurve* second = doc.Add(MakeSquare(30, 10, 5, 1));
-    second->m_job.m_iBeam = 1;
+    second->Job().m_iBeam = 1;
     ASSERT_TRUE(card.CollectJobCurves(true));
     EXPECT_EQ(List(1), (std::vector<CCompoundCurve*>{first}));
     EXPECT_EQ(List(5), (std::vector<CCompoundCurve*>{second}));
@@ -196,7 +196,7 @@ TEST_F(JobCurves, APunchHoleInsideTwoOverlappingOutlinesGoesToTheFirstAndLeavesI
     CCompoundCurve* hole = doc.Add(MakeCircle(75, 50, 2, 1));
     CCompoundCurve* outside = doc.Add(MakeCircle(300, 50, 2, 1));
     CCompoundCurve* secondBeam = doc.Add(MakeCircle(120, 50, 2, 1));
-    secondBeam->m_job.m_iBeam = 1;
+    secondBeam->Job().m_iBeam = 1;
     first->RunLists().m_aPunchDots[0].Add(new CDot(1, 1, 0));
     ASSERT_TRUE(card.CollectJobCurves(true));
     EXPECT_TRUE(card.AttachPunchHoles());

@@ -200,7 +200,7 @@ class JobReset : public JobEnd {
 protected:
     CCompoundCurve* AddPrepared(double x) {
         CCompoundCurve* curve = doc.Add(MakeSquare(x, 0, 10));
-        CurveJobState& job = curve->m_job;
+        CurveJobState& job = curve->Job();
         job.m_iCutNumber = 4;
         job.m_iState = 2;
         job.m_vecMachinePoints.push_back(new PointSegment(CPoint3D(x, 0, 0), 1));
@@ -219,16 +219,16 @@ protected:
 TEST_F(JobReset, KeepingTheCurvesKeepsTheirCutNumbersAndMachinePoints) {
     CCompoundCurve* curve = AddPrepared(0);
     card.ResetJobCurves(true);
-    EXPECT_EQ(curve->m_job.m_iCutNumber, 4);
-    EXPECT_EQ(curve->m_job.m_vecMachinePoints.size(), 1u);
-    EXPECT_EQ(curve->m_job.m_iState, 2);
+    EXPECT_EQ(curve->Job().m_iCutNumber, 4);
+    EXPECT_EQ(curve->Job().m_vecMachinePoints.size(), 1u);
+    EXPECT_EQ(curve->Job().m_iState, 2);
     EXPECT_EQ(curve->RunLists().m_aPunchDots[0].GetSize(), 1);
 }
 
 TEST_F(JobReset, AFullResetClearsNumbersStatesPointsAndHolesAndLeavesTheRebuildFlagSet) {
     CCompoundCurve* curve = AddPrepared(0);
     card.ResetJobCurves(false);
-    const CurveJobState& job = curve->m_job;
+    const CurveJobState& job = curve->Job();
     EXPECT_EQ(job.m_iCutNumber, -1);
     EXPECT_EQ(job.m_iState, -1);
     EXPECT_TRUE(job.m_vecMachinePoints.empty());
@@ -250,13 +250,13 @@ TEST_F(JobReset, AFullResetClearsNumbersStatesPointsAndHolesAndLeavesTheRebuildF
 TEST_F(JobReset, TheKeepStateFlagKeepsTheListsStateValues) {
     CCompoundCurve* curve = AddPrepared(0);
     CCompoundCurve* groupOnly = doc.Add(MakeSquare(50, 0, 10));
-    groupOnly->m_job.m_iState = 2;
+    groupOnly->Job().m_iState = 2;
     g_bKeepCurveState = 1;
     g_bFrameTraceRequest = 1;
     card.ResetJobCurves(false);
-    EXPECT_EQ(curve->m_job.m_iState, 2);
-    EXPECT_EQ(groupOnly->m_job.m_iState, 2);
-    EXPECT_EQ(curve->m_job.m_iCutNumber, -1);
+    EXPECT_EQ(curve->Job().m_iState, 2);
+    EXPECT_EQ(groupOnly->Job().m_iState, 2);
+    EXPECT_EQ(curve->Job().m_iCutNumber, -1);
 }
 
 TEST_F(JobReset, ClearingTheConfigurationUnassignsTheCurvesAndDeletesTheirPieces) {
@@ -265,14 +265,14 @@ TEST_F(JobReset, ClearingTheConfigurationUnassignsTheCurvesAndDeletesTheirPieces
     curve->RunLists().m_vecSubCurves.push_back(piece);
     card.m_arrJobCurves[0].push_back(piece);
     CCompoundCurve* groupOnly = doc.Add(MakeSquare(50, 0, 10));
-    groupOnly->m_job.m_vecMachinePoints.push_back(new PointSegment(CPoint3D(0, 0, 0), 1));
+    groupOnly->Job().m_vecMachinePoints.push_back(new PointSegment(CPoint3D(0, 0, 0), 1));
     card.m_Para.m_bClearConfigurationaftercutting = 1;
     card.ResetJobCurves(false);
     EXPECT_EQ(curve->m_nLayer, -1);
     EXPECT_EQ(groupOnly->m_nLayer, -1);
-    EXPECT_EQ(groupOnly->m_job.m_iState, -1);
+    EXPECT_EQ(groupOnly->Job().m_iState, -1);
     EXPECT_TRUE(curve->RunLists().m_vecSubCurves.empty());
-    EXPECT_TRUE(groupOnly->m_job.m_vecMachinePoints.empty());
+    EXPECT_TRUE(groupOnly->Job().m_vecMachinePoints.empty());
     EXPECT_EQ(card.m_arrJobCurves[0], (std::vector<CCompoundCurve*>{curve}));
 }
 

@@ -48,7 +48,7 @@ protected:
         if (!precomputedKnife) {
             for (CCompoundCurve* curve : {square, circle}) {
                 curve->ClearCuttingPoints();
-                curve->m_job.m_bPrecomputed = 0;
+                curve->Job().m_bPrecomputed = 0;
             }
         }
     }
@@ -273,7 +273,7 @@ TEST_F(WholeJob, AnLShapeIsCutInThreePiecesWhenOvercutsAreAvoided) {
     LinkGeometrySettings(&card);
     CCompoundCurve* shape = AddCut({{0, 0}, {100, 0}, {100, 50}, {50, 50}, {50, 100}, {0, 100}}, true, {}, 0);
     shape->ClearCuttingPoints();
-    shape->m_job.m_bPrecomputed = 0;
+    shape->Job().m_bPrecomputed = 0;
     Run();
     LinkGeometrySettings(nullptr);
     EXPECT_TRUE(boxes.empty());
@@ -340,7 +340,7 @@ TEST_F(WholeJob, ThePathOfALaterCurveMayComeAfterTheCardRanEmpty) {
     cuts.push_back({CuttingPointStruct::kEnd, 600, 100, 0});
     CCompoundCurve* first = AddCut({{100, 100}, {600, 100}}, false, cuts, 0);
     CCompoundCurve* second = AddSquare(800, 300, 100, 0);
-    second->m_job.m_bPrecomputed = 0;
+    second->Job().m_bPrecomputed = 0;
 
     struct HoldingPasses : job_test::RecordingPasses {
         ruviri::gts::SimCard* sim = nullptr;

@@ -38,7 +38,7 @@ protected:
     std::vector<int> CutNumbers(int k) {
         std::vector<int> numbers;
         for (CCompoundCurve* curve : List(k))
-            numbers.push_back(curve->m_job.m_iCutNumber);
+            numbers.push_back(curve->Job().m_iCutNumber);
         return numbers;
     }
 
@@ -79,8 +79,8 @@ TEST_P(NestedOrder, InnerCurvesComeBeforeOrAfterTheirEnclosingCurve) {
         order.push_back(names[curve]);
     EXPECT_EQ(order, GetParam().expected);
     for (CCompoundCurve* curve : List(0)) {
-        EXPECT_EQ(curve->m_job.m_pEnclosing, nullptr);
-        EXPECT_TRUE(curve->m_job.m_vecInner.empty());
+        EXPECT_EQ(curve->Job().m_pEnclosing, nullptr);
+        EXPECT_TRUE(curve->Job().m_vecInner.empty());
     }
 }
 
@@ -194,7 +194,7 @@ TEST_P(OpenEntry, AnOpenLineWithTheNearerEndIsReversedOnlyWhenEitherEndMayStart)
     card.m_Para.m_bIntestMode = c.intest;
     card.m_Para.m_iCurrentTool[0] = c.tool;
     CCompoundCurve* line = Add(0, MakeCurve({{100, 0}, {10, 0}}, false));
-    line->m_job.m_iDirectionLock = c.lock;
+    line->Job().m_iDirectionLock = c.lock;
     card.AutoOrderCurves();
     EXPECT_DOUBLE_EQ(line->GetFirstDot()->m_dX, c.reversed ? 10.0 : 100.0);
     EXPECT_EQ(card.m_Para.m_bIntestMode, c.intest);

@@ -50,11 +50,11 @@ TEST_F(MachinePaths, AKnifeCurveIsBuiltCorneredAndGetsItsKnifePoints) {
     CCompoundCurve* curve = Add(0, MakeSquare(10, 10, 20));
     ASSERT_TRUE(card.PrepareMachinePaths());
     EXPECT_EQ(passes.passes, (std::vector<std::string>{"corner", "segment", "knife 0"}));
-    ASSERT_EQ(curve->m_job.m_vecMachinePoints.size(), 5u);
-    EXPECT_DOUBLE_EQ(curve->m_job.m_vecMachinePoints[1]->GetEndPoint()->m_dX, 30.0);
-    EXPECT_DOUBLE_EQ(curve->m_job.m_vecMachinePoints[1]->GetEndPoint()->m_dZ, 2.0);
-    EXPECT_EQ(curve->m_job.m_bPathBuilt, 1);
-    EXPECT_EQ(curve->m_job.m_bPathReady.load(), 1);
+    ASSERT_EQ(curve->Job().m_vecMachinePoints.size(), 5u);
+    EXPECT_DOUBLE_EQ(curve->Job().m_vecMachinePoints[1]->GetEndPoint()->m_dX, 30.0);
+    EXPECT_DOUBLE_EQ(curve->Job().m_vecMachinePoints[1]->GetEndPoint()->m_dZ, 2.0);
+    EXPECT_EQ(curve->Job().m_bPathBuilt, 1);
+    EXPECT_EQ(curve->Job().m_bPathReady.load(), 1);
     EXPECT_EQ(card.m_bFirstPathReady.load(), 1);
     EXPECT_EQ(card.m_bPathsComplete.load(), 1);
     EXPECT_EQ(card.m_bPreparationEnded.load(), 1);
@@ -76,14 +76,14 @@ TEST_F(MachinePaths, WithOnePenHeadTheWorkerReadiesTheFirstCurveWhileTheOthersWa
     while (!card.m_bFirstPathReady && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
     EXPECT_EQ(card.m_bFirstPathReady.load(), 1);
-    EXPECT_EQ(first->m_job.m_bPathReady.load(), 1);
-    EXPECT_EQ(second->m_job.m_bPathReady.load(), 0);
+    EXPECT_EQ(first->Job().m_bPathReady.load(), 1);
+    EXPECT_EQ(second->Job().m_bPathReady.load(), 0);
     EXPECT_EQ(card.m_bPathsComplete.load(), 0);
     passes.Release();
     worker.join();
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(second->m_job.m_bPathReady.load(), 1);
-    EXPECT_EQ(third->m_job.m_bPathReady.load(), 1);
+    EXPECT_EQ(second->Job().m_bPathReady.load(), 1);
+    EXPECT_EQ(third->Job().m_bPathReady.load(), 1);
     EXPECT_EQ(card.m_bPathsComplete.load(), 1);
     // Pen paths get the speed pass and no knife points.
     EXPECT_EQ(passes.Count("speed"), 3);
@@ -119,7 +119,7 @@ TEST_P(RouterOffset, TheBuilderGetsHalfTheDiameterOutwardsOrInwardsAndNoOffsetFo
     EXPECT_EQ(passes.builds[0].offsetSet, c.offsetSet);
     EXPECT_DOUBLE_EQ(passes.builds[0].offset, c.offset);
     EXPECT_EQ(passes.builds[0].toolType, 7);
-    EXPECT_EQ(raw->m_job.m_bPathReady.load(), 1);
+    EXPECT_EQ(raw->Job().m_bPathReady.load(), 1);
     EXPECT_EQ(passes.Count("knife 0"), 0);
 }
 
@@ -176,7 +176,7 @@ TEST_F(MachinePaths, ACustomisedRouterGetsOnePathForAllItsCurvesInTheFirstCurve)
     Add(0, std::make_unique<CCompoundCurve>());
     first->m_dSpeed4 = 2.0;
     first->m_dSpeed1 = 3.0;
-    hole->m_job.m_iState = 5;
+    hole->Job().m_iState = 5;
     ASSERT_TRUE(card.PrepareMachinePaths());
     EXPECT_EQ(doc.recognitions, 1);
     EXPECT_FALSE(doc.lastQuick);
@@ -184,10 +184,10 @@ TEST_F(MachinePaths, ACustomisedRouterGetsOnePathForAllItsCurvesInTheFirstCurve)
     EXPECT_EQ(passes.builds[0].polylines, 2u);
     EXPECT_DOUBLE_EQ(passes.builds[0].offset, 2.0);
     EXPECT_DOUBLE_EQ(passes.builds[0].depth, 3.0);
-    EXPECT_EQ(first->m_job.m_vecMachinePoints.size(), 10u);
-    EXPECT_EQ(first->m_job.m_bPathReady.load(), 1);
-    EXPECT_EQ(hole->m_job.m_bPathReady.load(), 0);
-    EXPECT_EQ(hole->m_job.m_iState, 0);
+    EXPECT_EQ(first->Job().m_vecMachinePoints.size(), 10u);
+    EXPECT_EQ(first->Job().m_bPathReady.load(), 1);
+    EXPECT_EQ(hole->Job().m_bPathReady.load(), 0);
+    EXPECT_EQ(hole->Job().m_iState, 0);
     EXPECT_EQ(passes.Count("speed"), 1);
 }
 
@@ -199,8 +199,8 @@ TEST_F(MachinePaths, WithOvercutsAvoidedAKnifeListIsSplitAndThenHoldsThePieces) 
     const auto& list = card.m_arrJobCurves[0];
     ASSERT_EQ(list.size(), 4u);
     for (CCompoundCurve* piece : list) {
-        EXPECT_EQ(piece->m_job.m_bPiece, 1);
-        EXPECT_EQ(piece->m_job.m_bPathReady.load(), 1);
+        EXPECT_EQ(piece->Job().m_bPiece, 1);
+        EXPECT_EQ(piece->Job().m_bPathReady.load(), 1);
     }
     EXPECT_EQ(doc.curves[0]->RunLists().m_vecSubCurves[0], list[0]);
     EXPECT_EQ(passes.Count("split"), 2);
@@ -253,7 +253,7 @@ TEST_F(MachinePaths, AFailedKnifePassEndsWithFalse) {
     EXPECT_FALSE(card.PrepareMachinePaths());
     EXPECT_EQ(card.m_bPreparationEnded.load(), 1);
     EXPECT_EQ(card.m_bPathsComplete.load(), 0);
-    EXPECT_EQ(third->m_job.m_bPathReady.load(), 0);
+    EXPECT_EQ(third->Job().m_bPathReady.load(), 0);
 }
 
 TEST_F(MachinePaths, APlotListAloneRaisesTheFirstPathReadyFlag) {
@@ -262,7 +262,7 @@ TEST_F(MachinePaths, APlotListAloneRaisesTheFirstPathReadyFlag) {
     ASSERT_TRUE(card.PrepareMachinePaths());
     EXPECT_EQ(card.m_bFirstPathReady.load(), 1);
     EXPECT_TRUE(passes.builds.empty());
-    EXPECT_TRUE(curve->m_job.m_vecMachinePoints.empty());
+    EXPECT_TRUE(curve->Job().m_vecMachinePoints.empty());
     EXPECT_EQ(card.m_bPathsComplete.load(), 1);
 }
 
@@ -284,21 +284,21 @@ TEST_F(MachinePaths, CarpetCurvesTakeTheirVerticesAndTheCarpetPassOrTheCornerAnd
     CCompoundCurve* plain = Add(0, MakeSquare(20, 0, 10));
     ASSERT_TRUE(card.PrepareMachinePaths());
     EXPECT_EQ(passes.passes, (std::vector<std::string>{"carpet 1", "corner", "segment", "knife 0"}));
-    EXPECT_EQ(flagged->m_job.m_vecMachinePoints.size(), 5u);
-    EXPECT_EQ(flagged->m_job.m_bPathReady.load(), 1);
-    EXPECT_EQ(plain->m_job.m_bPathBuilt, 1);
-    EXPECT_EQ(plain->m_job.m_bPathReady.load(), 1);
+    EXPECT_EQ(flagged->Job().m_vecMachinePoints.size(), 5u);
+    EXPECT_EQ(flagged->Job().m_bPathReady.load(), 1);
+    EXPECT_EQ(plain->Job().m_bPathBuilt, 1);
+    EXPECT_EQ(plain->Job().m_bPathReady.load(), 1);
     EXPECT_TRUE(passes.builds.empty());
 }
 
 TEST_F(MachinePaths, APrecomputedPathIsKeptUnlessItsCompanionAsksForARebuild) {
     CCompoundCurve* kept = Add(0, MakeSquare(0, 0, 10));
-    kept->m_job.m_bPrecomputed = 1;
-    kept->m_job.m_vecMachinePoints.push_back(new PointSegment(CPoint3D(1, 2, 0), 1));
+    kept->Job().m_bPrecomputed = 1;
+    kept->Job().m_vecMachinePoints.push_back(new PointSegment(CPoint3D(1, 2, 0), 1));
     ASSERT_TRUE(card.PrepareMachinePaths());
     EXPECT_TRUE(passes.builds.empty());
-    EXPECT_EQ(kept->m_job.m_vecMachinePoints.size(), 1u);
-    EXPECT_EQ(kept->m_job.m_bPathReady.load(), 1);
+    EXPECT_EQ(kept->Job().m_vecMachinePoints.size(), 1u);
+    EXPECT_EQ(kept->Job().m_bPathReady.load(), 1);
     EXPECT_EQ(card.m_bFirstPathReady.load(), 1);
 }
 
@@ -307,18 +307,18 @@ TEST_F(MachinePaths, ARefusedBuildLeavesTheCurveWithoutPointsButTheRunGoesOn) {
     passes.refuseBuild = true;
     CCompoundCurve* curve = Add(0, MakeSquare(0, 0, 10));
     ASSERT_TRUE(card.PrepareMachinePaths());
-    EXPECT_TRUE(curve->m_job.m_vecMachinePoints.empty());
+    EXPECT_TRUE(curve->Job().m_vecMachinePoints.empty());
 }
 
 TEST_F(MachinePaths, TheContourTestFollowsTheOutlineLinkWhenAskedAndTheInnerSwitchInvertsIt) {
     CCompoundCurve* outline = doc.Add(MakeSquare(0, 0, 100));
     outline->m_bOuter = 0;
     CCompoundCurve* curve = Add(0, MakeSquare(10, 10, 10));
-    curve->m_job.m_pOutline = outline;
+    curve->Job().m_pOutline = outline;
     ASSERT_TRUE(card.PrepareMachinePaths());
     card.m_Para.m_bInProfileUseOutprofile = 1;
     ASSERT_TRUE(card.PrepareMachinePaths());
-    curve->m_job.m_bInnerContour = 1;
+    curve->Job().m_bInnerContour = 1;
     ASSERT_TRUE(card.PrepareMachinePaths());
     ASSERT_EQ(passes.builds.size(), 3u);
     EXPECT_TRUE(passes.builds[0].contour);
@@ -379,12 +379,12 @@ TEST_F(CurvePathPasses, TheSegmentPassCopiesTheMachinePointsIntoTheBlocksForTheK
     CMachinePathPasses& passes = CurveMachinePathPasses();
     auto curve = MakeSquare(0, 0, 10);
     for (INT_PTR i = 0; i < curve->m_aVertices.GetSize(); ++i)
-        curve->m_job.m_vecMachinePoints.push_back(
+        curve->Job().m_vecMachinePoints.push_back(
             new PointSegment(CPoint3D(curve->m_aVertices[i]->m_dX, curve->m_aVertices[i]->m_dY, 0.0), 1));
     ASSERT_TRUE(passes.SegmentPass(*curve));
     ASSERT_EQ(curve->m_vecBlocks.size(), 5u);
     EXPECT_DOUBLE_EQ(curve->m_vecBlocks[2]->GetEndPoint()->m_dY, 10.0);
-    EXPECT_NE(curve->m_vecBlocks[2]->GetEndPoint(), curve->m_job.m_vecMachinePoints[2]->GetEndPoint());
+    EXPECT_NE(curve->m_vecBlocks[2]->GetEndPoint(), curve->Job().m_vecMachinePoints[2]->GetEndPoint());
     ASSERT_TRUE(passes.KnifeMachinePoints(*curve, 0));
     // One start and one end record around the square's corners.
     ASSERT_GE(curve->m_aCuttingPoints.GetSize(), 2);
@@ -400,10 +400,10 @@ TEST_F(CurvePathPasses, AKnifeJobGetsItsMachinePointsThroughTheWiredPasses) {
     card.m_arrJobCurves[0].push_back(curve);
     ASSERT_TRUE(card.PrepareMachinePaths());
     card.m_pDoc = nullptr;
-    EXPECT_EQ(curve->m_job.m_bPathBuilt, 1);
-    EXPECT_EQ(curve->m_job.m_bPathReady.load(), 1);
-    EXPECT_FALSE(curve->m_job.m_vecMachinePoints.empty());
-    EXPECT_EQ(curve->m_vecBlocks.size(), curve->m_job.m_vecMachinePoints.size());
+    EXPECT_EQ(curve->Job().m_bPathBuilt, 1);
+    EXPECT_EQ(curve->Job().m_bPathReady.load(), 1);
+    EXPECT_FALSE(curve->Job().m_vecMachinePoints.empty());
+    EXPECT_EQ(curve->m_vecBlocks.size(), curve->Job().m_vecMachinePoints.size());
     ASSERT_GE(curve->m_aCuttingPoints.GetSize(), 2);
     EXPECT_EQ(curve->m_aCuttingPoints[0]->nType, CuttingPointStruct::kStart);
     for (INT_PTR i = 0; i < curve->m_aCuttingPoints.GetSize(); ++i) {
@@ -432,8 +432,8 @@ TEST_F(CurvePathPasses, AnLShapedKnifeJobIsCutInPiecesWhenOvercutsAreAvoided) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         CCompoundCurve* piece = list[i];
         EXPECT_EQ(piece, curve->RunLists().m_vecSubCurves[i]);
-        EXPECT_EQ(piece->m_job.m_bPiece, 1);
-        EXPECT_EQ(piece->m_job.m_bPathReady.load(), 1);
+        EXPECT_EQ(piece->Job().m_bPiece, 1);
+        EXPECT_EQ(piece->Job().m_bPathReady.load(), 1);
         ASSERT_GE(piece->m_aCuttingPoints.GetSize(), 2) << i;
         EXPECT_EQ(piece->m_aCuttingPoints[0]->nType, CuttingPointStruct::kStart) << i;
         EXPECT_EQ(piece->m_aCuttingPoints[piece->m_aCuttingPoints.GetSize() - 1]->nType,
@@ -466,10 +466,10 @@ TEST_F(CurvePathPasses, ACarpetCurveGetsItsCornerLoopsThroughTheWiredPass) {
     card.m_arrJobCurves[0] = {looped, plain};
     ASSERT_TRUE(card.PrepareMachinePaths());
     card.m_pDoc = nullptr;
-    EXPECT_EQ(looped->m_job.m_bPathReady.load(), 1);
+    EXPECT_EQ(looped->Job().m_bPathReady.load(), 1);
     // The loops add points beyond the square's five vertices.
     EXPECT_GT(looped->m_aCuttingPoints.GetSize(), 5);
-    EXPECT_EQ(plain->m_job.m_bPathReady.load(), 1);
+    EXPECT_EQ(plain->Job().m_bPathReady.load(), 1);
 }
 
 }  // namespace

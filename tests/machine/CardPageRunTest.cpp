@@ -167,7 +167,7 @@ TEST_F(PageRun, WithOneHeadThePathsArePreparedBesideTheCuttingAndWithTwoBeforeIt
     // Kept cutting points, but paths to prepare: the builds run and the knife points stay.
     auto addPrepared = [&](double x, int layer) {
         CCompoundCurve* curve = layer == 0 ? AddSquare(x, 100, 100, 0) : AddPunch(x, 300, layer);
-        curve->m_job.m_bPrecomputed = 0;
+        curve->Job().m_bPrecomputed = 0;
         return curve;
     };
     PunchHead(1);

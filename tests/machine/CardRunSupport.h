@@ -570,7 +570,7 @@ protected:
                            int layer = 0, int page = 0) {
         CCompoundCurve* curve = doc.AddToPage(page, job_test::MakeCurve(vertices, closed, layer));
         SetCuttingPoints(*curve, cuts);
-        curve->m_job.m_bPrecomputed = 1;
+        curve->Job().m_bPrecomputed = 1;
         curve->m_dSpeed1 = card.m_Para.m_dMaterialThickness;
         curve->m_dSpeed2 = card.m_Para.m_dMaterialThickness;
         return curve;

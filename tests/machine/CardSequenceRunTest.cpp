@@ -174,7 +174,7 @@ TEST_F(SequenceRun, EachCurveStartsWhereThePreviousCurveOfItsHeadEnded) {
     // (430, 260), then one more; head 2 starts afresh.
     AddSquare(100, 100, 100, 0);
     CCompoundCurve* routed = AddSquare(300, 100, 100, 0);
-    routed->m_job.m_vecMachinePoints.push_back(new PointSegment(CPoint3D(430, 260, -3), 1));
+    routed->Job().m_vecMachinePoints.push_back(new PointSegment(CPoint3D(430, 260, -3), 1));
     AddSquare(600, 100, 100, 0);
     AddSquare(100, 600, 100, 1);
     RecordingCard& target = Recorder();
@@ -238,9 +238,9 @@ TEST_F(SequenceRun, TheRunResetsTheJobCurvesAndMarksTheJobDone) {
     EXPECT_EQ(target.m_bJobRunning, 0);
     EXPECT_EQ(target.m_bJobDone, 1);
     EXPECT_GE(target.m_dJobEndTime, target.m_dJobStartTime);
-    EXPECT_EQ(square->m_job.m_iState, -1);
-    EXPECT_EQ(square->m_job.m_bPathReady, 0);
-    EXPECT_TRUE(square->m_job.m_vecMachinePoints.empty());
+    EXPECT_EQ(square->Job().m_iState, -1);
+    EXPECT_EQ(square->Job().m_bPathReady, 0);
+    EXPECT_TRUE(square->Job().m_vecMachinePoints.empty());
     EXPECT_EQ(g_bCardRunning[0], 0);
 }
 

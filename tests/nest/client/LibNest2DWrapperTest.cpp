@@ -23,7 +23,7 @@ std::unique_ptr<CCompoundCurve> MakeOutline(std::initializer_list<std::pair<doub
     curve->m_bReady = 1;
     curve->GetBoundingRect(true);
     curve->BuildAreaPath();
-    curve->m_pathRotated = curve->m_pathArea;
+    curve->RotatedPath() = curve->m_pathArea;
     return curve;
 }
 
