@@ -123,12 +123,13 @@ void CRuviRIDoc::AssignHead(int cutter) {
         LogCommandText(kTextAssignHead1 + cutter);
     }
     const std::vector<CCompoundCurve*> curves = GetSelectedCurves();
-    std::vector<CEntity*> objects;
-    std::vector<EntityInfo> infos;
-    for (CCompoundCurve* curve : curves) {
-        curve->m_nAssignCount = 0;
-        objects.push_back(curve);
-        infos.emplace_back().toolIndex = cutter;
+    // Sized once: a record per curve of a large job, grown by doubling, briefly took the whole
+    // list twice over.
+    std::vector<CEntity*> objects(curves.begin(), curves.end());
+    std::vector<EntityInfo> infos(curves.size());
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+        curves[i]->m_nAssignCount = 0;
+        infos[i].toolIndex = cutter;
     }
     const bool customised = ((para.m_bCustomizedPathParas != 0 || tool == kToolRouter) &&
                              tool != kToolPunch && tool != kToolPen) ||

@@ -152,16 +152,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     InstallCardPanelHooks();
     m_pFitTimer = new QTimer(this);
     m_pFitTimer->setInterval(50);
-    connect(m_pFitTimer, &QTimer::timeout, this, [this] {
-        // A drawing is converted on a worker thread: the fit waits until the job is complete.
-        if (g_bDocOpIdle == 0 || g_bDocReady == 0)
-            return;
-        m_pFitTimer->stop();
-        if (m_pView != nullptr && m_pView->GetDocument() != nullptr) {
-            m_pView->GetDocument()->ZoomToDrawing();
-            m_pView->update();
-        }
-    });
+    connect(m_pFitTimer, &QTimer::timeout, this, [this] { FitCompleteJob(); });
     if (QCoreApplication* application = QCoreApplication::instance())
         application->installEventFilter(this);
 }
@@ -641,6 +632,22 @@ void CMainFrame::JobReplaced() {
             m_pFitTimer->start();
         },
         Qt::AutoConnection);
+}
+
+void CMainFrame::FitCompleteJob() {
+    // A drawing is converted on a worker thread: the fit waits until the job is complete.
+    if (g_bDocOpIdle == 0 || g_bDocReady == 0)
+        return;
+    m_pFitTimer->stop();
+    if (m_pView != nullptr && m_pView->GetDocument() != nullptr) {
+        m_pView->GetDocument()->ZoomToDrawing();
+        m_pView->update();
+    }
+}
+
+void CMainFrame::RunPendingFit() {
+    if (m_pFitTimer->isActive())
+        FitCompleteJob();
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {

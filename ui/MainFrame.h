@@ -67,6 +67,8 @@ public:
     // "NAME - RuviRI", with a mark while the job is changed; the program name alone for a job that
     // came from no file.
     void UpdateTitle();
+    // The fit of a replaced job, once its conversion is complete (until then it waits).
+    void FitCompleteJob();
     // Messages 1226, 1228 and 1230: accepted, nothing done.
     int OnReservedMessage(unsigned) { return 1; }
     // Message 3025: shows the heap text in an information box and deletes it; null shows nothing.
@@ -125,6 +127,7 @@ public:
     bool IsCommandAvailable(unsigned id) const override;
     void SetMachineStatusText(const QString& text) override;
     QString MachineStatusText() const override;
+    void RunPendingFit() override;
 
     // What the panels fill in until they exist: the nudge settings, the loaded G-code program
     // and the segment being executed.

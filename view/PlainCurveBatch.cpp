@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -97,8 +98,8 @@ void PlainCurveBatch::Clear() {
     m_nCurves = 0;
 }
 
-bool PlainCurveBatch::Add(const CCompoundCurve& curve, const CurveDrawContext& view,
-                          const CurveSettings& settings) {
+bool PlainCurveBatch::MakeEntry(const CCompoundCurve& curve, const CurveDrawContext& view,
+                                const CurveSettings& settings, Entry& entry) {
     Rgb colour;
     if (!PlainColour(curve, view, settings, colour))
         return false;
@@ -109,8 +110,7 @@ bool PlainCurveBatch::Add(const CCompoundCurve& curve, const CurveDrawContext& v
         return static_cast<unsigned>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f));
     };
     const unsigned key = byte(red) | byte(green) << 8 | byte(blue) << 16;
-    m_vecEntries.push_back({&curve, key, red, green, blue, curve.m_bSelected != 0});
-    ++m_nCurves;
+    entry = {&curve, key, red, green, blue, curve.m_bSelected != 0};
     return true;
 }
 
@@ -178,11 +178,45 @@ std::size_t SlicesFor(std::size_t vertices) {
     return std::clamp<std::size_t>(vertices / 200000, 1, std::min<std::size_t>(cores, 8));
 }
 
+// Slices for a pass that reads each of this many curves once: one per 20,000.
+std::size_t SlicesForCurves(std::size_t curves) {
+    return SlicesFor(curves * 10);
+}
+
 bool Filled(const CCompoundCurve& curve) {
     return curve.m_nLayer == 3 && curve.m_bClosed != 0;
 }
 
 }  // namespace
+
+void PlainCurveBatch::AddAll(const std::vector<CCompoundCurve*>& curves, CurveDrawContext& view,
+                             const CurveSettings& settings, std::vector<char>& taken) {
+    taken.assign(curves.size(), 0);
+    const std::size_t slices = SlicesForCurves(curves.size());
+    // Each slice's entries, in the curves' order; they go end to end after the slices ended.
+    std::vector<std::vector<Entry>> sliced(slices);
+    InSlices(
+        curves.size(),
+        [&](std::size_t slice, std::size_t begin, std::size_t end) {
+            std::vector<Entry>& entries = sliced[slice];
+            Entry entry;
+            for (std::size_t i = begin; i < end; ++i) {
+                CCompoundCurve& curve = *curves[i];
+                if (curve.m_bHidden != 0)
+                    continue;
+                curve.m_pView = &view;
+                if (MakeEntry(curve, view, settings, entry)) {
+                    entries.push_back(entry);
+                    taken[i] = 1;
+                }
+            }
+        },
+        slices);
+    for (const std::vector<Entry>& entries : sliced) {
+        m_vecEntries.insert(m_vecEntries.end(), entries.begin(), entries.end());
+        m_nCurves += entries.size();
+    }
+}
 
 // Whether the records hold this frame's curves as they are: the same curves in the same order,
 // each of the same colour and fill, and its chain unchanged (a chain built again alike counts as
@@ -190,19 +224,29 @@ bool Filled(const CCompoundCurve& curve) {
 bool PlainCurveBatch::BuffersHoldTheCurves() {
     if (m_vecPlaces.size() != m_vecEntries.size())
         return false;
-    for (std::size_t i = 0; i < m_vecEntries.size(); ++i) {
-        const Entry& entry = m_vecEntries[i];
-        Place& place = m_vecPlaces[i];
-        const CCompoundCurve& curve = *entry.curve;
-        if (place.curve != entry.curve || place.key != entry.key || place.filled != Filled(curve))
-            return false;
-        if (place.version != curve.m_nChainVersion) {
-            if (place.hash != ChainHash(curve))
-                return false;
-            place.version = curve.m_nChainVersion;
-        }
-    }
-    return true;
+    std::atomic<bool> differs{false};
+    InSlices(
+        m_vecEntries.size(),
+        [&](std::size_t, std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end && !differs.load(std::memory_order_relaxed); ++i) {
+                const Entry& entry = m_vecEntries[i];
+                Place& place = m_vecPlaces[i];
+                const CCompoundCurve& curve = *entry.curve;
+                if (place.curve != entry.curve || place.key != entry.key || place.filled != Filled(curve)) {
+                    differs = true;
+                    return;
+                }
+                if (place.version != curve.m_nChainVersion) {
+                    if (place.hash != ChainHash(curve)) {
+                        differs = true;
+                        return;
+                    }
+                    place.version = curve.m_nChainVersion;
+                }
+            }
+        },
+        SlicesForCurves(m_vecEntries.size()));
+    return !differs;
 }
 
 void PlainCurveBatch::Rebuild() {

@@ -25,10 +25,14 @@ class PlainCurveBatch {
 public:
     // Starts a frame's collection; the arrays and their buffers stay for the frames that follow.
     void Clear();
-    // Takes the curve into the array of its colour when its picture is its plain chain (stippled
-    // when selected); false when the curve must draw itself. The caller holds g_csGlobal, as the
-    // curve's own colour choice does, and keeps the curve alive until Draw.
-    bool Add(const CCompoundCurve& curve, const CurveDrawContext& view, const CurveSettings& settings);
+    // Takes each curve of the list that is not hidden, in the list's order, into the array of its
+    // colour when its picture is its plain chain (stippled when selected); taken[i] is 0 when curve
+    // i must draw itself. Each curve's m_pView is first set to view, as a frame sets it before the
+    // curve draws. A long list is read on a few threads at once: one frame's pass over a large
+    // job's curves mostly waits for memory. The caller holds g_csGlobal, as the curve's own colour
+    // choice does, and keeps the curves alive until Draw.
+    void AddAll(const std::vector<CCompoundCurve*>& curves, CurveDrawContext& view,
+                const CurveSettings& settings, std::vector<char>& taken);
     // One multiple draw per colour, with the context current, of the curves whose box meets the
     // view. The buffers of a zoom band are built when the band is first drawn and kept while the
     // curves taken stay those they were built from (the same curves, chains and colours); a
@@ -110,6 +114,9 @@ private:
         std::uint64_t hash = 0;
         std::array<float, 4> box{};
     };
+    // The entry of a curve whose picture is its plain chain; false when the curve draws itself.
+    static bool MakeEntry(const CCompoundCurve& curve, const CurveDrawContext& view,
+                          const CurveSettings& settings, Entry& entry);
     bool BuffersHoldTheCurves();
     bool HasLevel(int band) const;
     void Rebuild();

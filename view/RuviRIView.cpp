@@ -899,6 +899,8 @@ int CRuviRIView::OnProgressEnd() {
     m_dlgProgress.done(QDialog::Accepted);
     EndImportProgress();
     m_bBusy = 0;
+    if (IViewFrameLink* frame = GetViewFrameLink())
+        frame->RunPendingFit();
     update();
     return 1;
 }

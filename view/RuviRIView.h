@@ -523,6 +523,9 @@ private:
     std::unique_ptr<CNewMotionCard> m_pOwnCard;  // when the view had to make the card itself
     CurveDrawContext m_drawContext;
     PlainCurveBatch m_plainCurves;
+    // A frame's curves of the pages, and which of them went into the batch.
+    std::vector<CCompoundCurve*> m_vecFrameCurves;
+    std::vector<char> m_vecFrameTaken;
     bool m_bBatchPlainCurves = true;
     QTimer m_timer1;
     QTimer m_timer2;

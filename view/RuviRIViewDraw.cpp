@@ -494,7 +494,27 @@ void CRuviRIView::DrawDocumentEntities(GLenum mode) {
         m_plainCurves.Clear();
         if (batching)
             UpdateCullBox();
-        if (!document->m_arrPages.empty() && g_bPagesReady) {
+        if (batching && !document->m_arrPages.empty() && g_bPagesReady) {
+            // The pages' curves in their order, sorted into the batch on a few threads; those
+            // that it did not take draw themselves, in that order.
+            m_vecFrameCurves.clear();
+            for (CCurveGroup* page : document->m_arrPages) {
+                if (page == nullptr)
+                    continue;
+                for (int i = 0; i < page->GetCount() && g_bPagesReady; ++i)
+                    if (CCompoundCurve* curve = page->GetAt(i); curve != nullptr)
+                        m_vecFrameCurves.push_back(curve);
+                if (!g_bPagesReady)
+                    break;
+            }
+            m_plainCurves.AddAll(m_vecFrameCurves, m_drawContext, settings, m_vecFrameTaken);
+            for (std::size_t i = 0; i < m_vecFrameCurves.size() && g_bPagesReady; ++i) {
+                CCompoundCurve* curve = m_vecFrameCurves[i];
+                // A hidden curve (one the nesting client view stands for) is neither drawn nor picked.
+                if (m_vecFrameTaken[i] == 0 && curve->m_bHidden == 0 && !DrawsOutsideView(*curve, settings))
+                    curve->Draw(static_cast<int>(mode));
+            }
+        } else if (!document->m_arrPages.empty() && g_bPagesReady) {
             for (CCurveGroup* page : document->m_arrPages) {
                 if (page == nullptr)
                     continue;
@@ -503,9 +523,7 @@ void CRuviRIView::DrawDocumentEntities(GLenum mode) {
                     // nor picked.
                     if (CCompoundCurve* curve = page->GetAt(i); curve != nullptr && curve->m_bHidden == 0) {
                         curve->m_pView = &m_drawContext;
-                        const bool taken = batching && m_plainCurves.Add(*curve, m_drawContext, settings);
-                        if (!taken && !(batching && DrawsOutsideView(*curve, settings)))
-                            curve->Draw(static_cast<int>(mode));
+                        curve->Draw(static_cast<int>(mode));
                     }
                 if (!g_bPagesReady)
                     break;

@@ -58,6 +58,9 @@ public:
     // there); without a strip nothing is shown and the text reads empty.
     virtual void SetMachineStatusText(const QString&) {}
     virtual QString MachineStatusText() const { return {}; }
+    // An import has ended: a fit the replaced job waits for runs now, before the view's first
+    // frame of the job builds its buffers for the zoom before the fit.
+    virtual void RunPendingFit() {}
 };
 
 // Registers the frame (null unregisters); the caller keeps ownership.

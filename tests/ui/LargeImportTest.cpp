@@ -154,6 +154,18 @@ TEST_F(LargeImport, HundredThousandEntitiesKeepTheWindowAnswering) {
     QTest::qWait(100);
     fileMenu->close();
     QTest::qWait(50);
+    // The zoom once the view has ended the import's busy state: the job is fitted by then, before
+    // a frame builds a band's buffers for the zoom before the fit. The drawing's curves are of one
+    // colour, so one band's buffers are one upload.
+    const std::size_t uploads = View().PlainCurves().UploadCount();
+    double zoomAtEnd = 0.0;
+    QTimer endWatch;
+    endWatch.setInterval(2);
+    QObject::connect(&endWatch, &QTimer::timeout, [&] {
+        if (zoomAtEnd == 0.0 && g_bLoadFinished != 0 && View().m_bBusy == 0)
+            zoomAtEnd = View().GetZoom();
+    });
+    endWatch.start();
     ImportWatch watch;
     ASSERT_TRUE(RunImport([this] { Document().OnFileOpen(); }, watch,
                           [&] {
@@ -196,6 +208,13 @@ TEST_F(LargeImport, HundredThousandEntitiesKeepTheWindowAnswering) {
     EXPECT_TRUE(Frame().IsCommandAvailable(kSelectAllCommand)) << "the commands come back";
     EXPECT_EQ(Document().m_arrCurves.GetSize(), 100000);
     EXPECT_FALSE(View().m_dlgProgress.isVisible());
+    QElapsedTimer drawing;
+    drawing.start();
+    while ((View().PlainCurves().Building() || View().PlainCurves().DrawnVertexCount() == 0) &&
+           drawing.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(zoomAtEnd, View().GetZoom());
+    EXPECT_EQ(View().PlainCurves().UploadCount() - uploads, 1u);
 }
 
 // A cancel in each step that offers it leaves the job as it was: its curves and its title. The

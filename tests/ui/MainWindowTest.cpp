@@ -1335,6 +1335,52 @@ TEST_F(MainWindow, BatchedPlainCurvesLookTheSameAsCurvesDrawnOneByOne) {
     }
 }
 
+// A job large enough that a frame sorts its curves into the batch on several threads: every curve
+// that draws itself (run-marked) is still drawn, in its place, hidden curves are neither drawn nor
+// given the view, and the batch takes each of the others once.
+TEST_F(MainWindow, ALargeJobsCurvesAreSortedIntoTheBatchOnSeveralThreadsAsOneByOne) {
+    ShowFrame();
+    constexpr int kColumns = 300, kCurves = 60000;
+    const int centre = kColumns * 100 + 150;
+    std::vector<CCompoundCurve*> hidden;
+    int drawingThemselves = 0;
+    for (int k = 0; k < kCurves; ++k) {
+        CCompoundCurve* curve =
+            SquareCurve(100 + (k % kColumns) * 7.0, 100 + (k / kColumns) * 7.0, 3.0, k % 3);
+        // Spread over every slice, and three side by side at the close view's centre.
+        if (k % 997 == 0 || k == centre) {
+            curve->m_iRunMark = 1;
+            ++drawingThemselves;
+        } else if (k % 991 == 1 || k == centre + 1) {
+            curve->m_bHidden = 1;
+            hidden.push_back(curve);
+        } else if (k == centre + 2) {
+            curve->m_bSelected = 1;
+        }
+        m_document->m_arrCurves.Add(curve);
+    }
+    m_document->RebuildPages();
+    View().OnFitTable();
+    Grab();
+    EXPECT_EQ(View().BatchedCurveCount(),
+              static_cast<std::size_t>(kCurves - drawingThemselves) - hidden.size());
+    for (const CCompoundCurve* curve : hidden)
+        EXPECT_EQ(curve->m_pView, nullptr);
+    // Close up every vertex is drawn, so the two pictures are the same pixel for pixel.
+    CentreOn(100 + 150 * 7.0, 100 + 100 * 7.0, View().GetZoom() * 12.0);
+    const QImage batched = Grab();
+    View().SetBatchPlainCurves(false);
+    const QImage single = Grab();
+    View().SetBatchPlainCurves(true);
+    SaveScreenshot(batched, "main_view_large_job_batched");
+    ASSERT_EQ(batched.size(), single.size());
+    int different = 0;
+    for (int y = 0; y < batched.height(); ++y)
+        for (int x = 0; x < batched.width(); ++x)
+            different += batched.pixel(x, y) != single.pixel(x, y) ? 1 : 0;
+    EXPECT_EQ(different, 0);
+}
+
 // A closed circle of many vertices, as an imported circle comes in.
 CCompoundCurve* CircleCurve(double x, double y, double radius, int cutter, int vertices = 260) {
     auto* curve = new CCompoundCurve;
