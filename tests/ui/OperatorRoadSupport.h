@@ -19,7 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "app/DrawingImport.h"
 #include "app/FileChooser.h"
+#include "app/ImportGroupChooser.h"
 #include "app/RuviRIApp.h"
 #include "app/RuviRIDoc.h"
 #include "base/LangTable.h"
@@ -74,6 +76,11 @@ protected:
             }
             return answer;
         });
+        // An import takes the drawing as it is unless the test installs the program's windows:
+        // a filter or group dialog left by an earlier test of the same process would wait for
+        // an answer that no one gives.
+        m_previousFilterChooser = SetImportFilterChooser({});
+        m_previousGroupChooser = SetImportGroupChooser({});
         // The About box as the program installs it.
         m_previousAbout = SetAboutBoxHandler({});
         ruviri::InstallAboutBox();
@@ -99,6 +106,8 @@ protected:
         }
         SetFileChooser(m_previousChooser);
         SetAboutBoxHandler(m_previousAbout);
+        SetImportFilterChooser(m_previousFilterChooser);
+        SetImportGroupChooser(m_previousGroupChooser);
         ruviri::SetMessageBoxHandler({});
         CNewMotionCard& card = ruviri::InitMachineCard();
         card.m_Para = m_savedPara;
@@ -220,6 +229,8 @@ protected:
     std::function<int(const std::string&)> m_answer;
     FileChooser m_previousChooser;
     std::function<void()> m_previousAbout;
+    ImportFilterChooser m_previousFilterChooser;
+    ImportGroupChooser m_previousGroupChooser;
     std::vector<FileChooserRequest> m_requests;
     std::vector<std::string> m_chosen;
 };
