@@ -28,8 +28,7 @@ constexpr int kTextRestoreLog = 13;
 }  // namespace
 
 bool CRuviRIDoc::CanPrintSheet() const {
-    const IWindowOpener* opener = GetWindowOpener();
-    return opener != nullptr && opener->HasWindow(IWindowOpener::Window::InformationSheet);
+    return OpenerHasWindow(IWindowOpener::Window::InformationSheet);
 }
 
 void CRuviRIDoc::OnPrintSheet() {

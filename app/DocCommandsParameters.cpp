@@ -27,11 +27,6 @@ constexpr int kTextInfillStepTooSmall = 710;
 constexpr int kInfillTool = 7;
 constexpr double kPi = 3.141592653589793;
 
-bool HasLaterWindow(IWindowOpener::Window window) {
-    const IWindowOpener* opener = GetWindowOpener();
-    return opener != nullptr && opener->HasWindow(window);
-}
-
 CPolyline* OutlinePolyline(const CCompoundCurve& curve, bool counterClockwise) {
     auto* polyline = new CPolyline();
     for (INT_PTR i = 0; i < curve.m_aVertices.GetSize(); ++i) {
@@ -49,23 +44,23 @@ CPolyline* OutlinePolyline(const CCompoundCurve& curve, bool counterClockwise) {
 }  // namespace
 
 bool CRuviRIDoc::CanOpenSystemParameters() const {
-    return HasLaterWindow(IWindowOpener::Window::SystemParameters);
+    return OpenerHasWindow(IWindowOpener::Window::SystemParameters);
 }
 
 bool CRuviRIDoc::CanOpenUserParameters() const {
-    return HasLaterWindow(IWindowOpener::Window::UserParameters);
+    return OpenerHasWindow(IWindowOpener::Window::UserParameters);
 }
 
 bool CRuviRIDoc::CanModifyPassword() const {
-    return HasLaterWindow(IWindowOpener::Window::PasswordChange);
+    return OpenerHasWindow(IWindowOpener::Window::PasswordChange);
 }
 
 bool CRuviRIDoc::CanOpenMachineView() const {
-    return HasLaterWindow(IWindowOpener::Window::MachineView);
+    return OpenerHasWindow(IWindowOpener::Window::MachineView);
 }
 
 bool CRuviRIDoc::CanOpenInfillParameters() const {
-    return HasLaterWindow(IWindowOpener::Window::InfillParameters);
+    return OpenerHasWindow(IWindowOpener::Window::InfillParameters);
 }
 
 void CRuviRIDoc::OnSystemParameters() {
@@ -205,7 +200,7 @@ void CRuviRIDoc::OnScaleSelection() {
 }
 
 bool CRuviRIDoc::CanOpenProjector() const {
-    return HasLaterWindow(IWindowOpener::Window::Projector);
+    return OpenerHasWindow(IWindowOpener::Window::Projector);
 }
 
 void CRuviRIDoc::OnProjector() {

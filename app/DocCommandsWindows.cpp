@@ -19,11 +19,6 @@ constexpr UINT kCommandCheckSealPart = 33186;
 constexpr UINT kCommandCodeTeeth = 33307;
 constexpr int kPaperCuttingMachine = 4;
 
-bool HasWindow(IWindowOpener::Window window) {
-    const IWindowOpener* opener = GetWindowOpener();
-    return opener != nullptr && opener->HasWindow(window);
-}
-
 // The settings window 33330 opens on this machine; false when the machine has none.
 bool EngravingMachineWindow(IWindowOpener::Window& window) {
     const MachineParameters& para = CRuviRIDoc::MachineParams();
@@ -45,21 +40,21 @@ void CRuviRIDoc::LogMissingWindow(UINT id) {
 }
 
 bool CRuviRIDoc::CanOpenDualBeam() const {
-    return HasWindow(IWindowOpener::Window::DualBeam);
+    return OpenerHasWindow(IWindowOpener::Window::DualBeam);
 }
 
 bool CRuviRIDoc::CanOpenEngravingMachine() const {
     IWindowOpener::Window window{};
     // A machine with neither window does nothing here (its menu hides the item).
-    return !EngravingMachineWindow(window) || HasWindow(window);
+    return !EngravingMachineWindow(window) || OpenerHasWindow(window);
 }
 
 bool CRuviRIDoc::CanCheckSealPart() const {
-    return HasWindow(IWindowOpener::Window::SealPart);
+    return OpenerHasWindow(IWindowOpener::Window::SealPart);
 }
 
 bool CRuviRIDoc::CanOpenCodeTeeth() const {
-    return HasWindow(IWindowOpener::Window::CodeTeethTool);
+    return OpenerHasWindow(IWindowOpener::Window::CodeTeethTool);
 }
 
 void CRuviRIDoc::OnInfillParameters() {

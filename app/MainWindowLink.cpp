@@ -25,3 +25,8 @@ void SetWindowOpener(IWindowOpener* opener) {
 IWindowOpener* GetWindowOpener() {
     return g_pWindowOpener.load();
 }
+
+bool OpenerHasWindow(IWindowOpener::Window window) {
+    const IWindowOpener* opener = GetWindowOpener();
+    return opener != nullptr && opener->HasWindow(window);
+}

@@ -150,3 +150,5 @@ public:
 void SetWindowOpener(IWindowOpener* opener);
 // The registered opener, or null.
 IWindowOpener* GetWindowOpener();
+// Whether an opener is registered and has the window.
+bool OpenerHasWindow(IWindowOpener::Window window);
