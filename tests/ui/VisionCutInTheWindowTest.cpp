@@ -23,6 +23,7 @@
 #include "platform/camsim/SimCamera.h"
 #include "platform/camsim/Simulation.h"
 #include "tests/ui/OperatorRoadSupport.h"
+#include "tests/vision/TopCameraTemplateSquare.h"
 #include "ui/DlgBottomCtrlPannel.h"
 #include "view/StaticGL.h"
 #include "vision/calibration/CameraCalidGrid.h"
@@ -139,27 +140,8 @@ protected:
         if (!QTest::qWaitFor([&] { return !dialog.m_matImage.empty() && dialog.m_bPictureRequested == 0; },
                              10000))
             return false;
-        const cv::Ptr<ruviri::camsim::PixelMap> truth = DeviceConfig::TopCamera().top.View({6000, 4000});
-        const cv::Point2d px = truth->ToPixel(kMarks[0]);
-        const cv::Point2d edge = truth->ToPixel(kMarks[0] + cv::Point2d(9, 0));
-        const double half = std::hypot(edge.x - px.x, edge.y - px.y);
-        const double y = 4000 - px.y;
-        auto* square = new CPolyline();
-        square->AddVertexXYZ(px.x - half, y - half, 0);
-        square->AddVertexXYZ(px.x + half, y - half, 0);
-        square->AddVertexXYZ(px.x + half, y + half, 0);
-        square->AddVertexXYZ(px.x - half, y + half, 0);
-        CStaticGL& picture = *dialog.m_staticPicture;
-        picture.m_drawnPolylines.push_back(square);
-        picture.m_selKinds.RemoveAll();
-        picture.m_selIndices.RemoveAll();
-        picture.m_selKinds.Add(CStaticGL::kDrawnPolyline);
-        picture.m_selIndices.Add(static_cast<int>(picture.m_drawnPolylines.size()) - 1);
-        dialog.m_recogPara.m_iTemplate_Start_angle = 0;
-        dialog.m_recogPara.m_iTemplate_End_angle = 0;
-        dialog.m_recogPara.m_iTemplate_min_score = 70;
-        dialog.m_recogPara.m_iTemplate_max_overlap = 50;
-        emit picture.MakeTemplate();
+        vision_test::SelectSquareAroundMark(dialog, kMarks[0], 9);
+        emit dialog.m_staticPicture->MakeTemplate();
         return dialog.m_iMode == 1;
     }
 

@@ -18,6 +18,7 @@
 #include "geometry/KrvCtrlCurve.h"
 #include "platform/camsim/SimCamera.h"
 #include "platform/camsim/Simulation.h"
+#include "tests/vision/TopCameraTemplateSquare.h"
 #include "tests/vision/TopCameraTestSupport.h"
 #include "view/StaticGL.h"
 #include "vision/calibration/TopCameraHooks.h"
@@ -110,26 +111,7 @@ public:
         Simulation::Instance().SetScene(MarkScene(4));
         dialog.OnTakePicture();
         ASSERT_TRUE(WaitFor([&] { return !dialog.m_matImage.empty() && dialog.m_bPictureRequested == 0; }));
-        const cv::Ptr<ruviri::camsim::PixelMap> truth = DeviceConfig::TopCamera().top.View({6000, 4000});
-        const cv::Point2d px = truth->ToPixel(kMarks[0]);
-        const double half = std::hypot(truth->ToPixel(kMarks[0] + cv::Point2d(9, 0)).x - px.x,
-                                       truth->ToPixel(kMarks[0] + cv::Point2d(9, 0)).y - px.y);
-        auto* square = new CPolyline();
-        const double y = 4000 - px.y;
-        square->AddVertexXYZ(px.x - half, y - half, 0);
-        square->AddVertexXYZ(px.x + half, y - half, 0);
-        square->AddVertexXYZ(px.x + half, y + half, 0);
-        square->AddVertexXYZ(px.x - half, y + half, 0);
-        CStaticGL& picture = *dialog.m_staticPicture;
-        picture.m_drawnPolylines.push_back(square);
-        picture.m_selKinds.RemoveAll();
-        picture.m_selIndices.RemoveAll();
-        picture.m_selKinds.Add(CStaticGL::kDrawnPolyline);
-        picture.m_selIndices.Add(static_cast<int>(picture.m_drawnPolylines.size()) - 1);
-        dialog.m_recogPara.m_iTemplate_Start_angle = 0;
-        dialog.m_recogPara.m_iTemplate_End_angle = 0;
-        dialog.m_recogPara.m_iTemplate_min_score = 70;
-        dialog.m_recogPara.m_iTemplate_max_overlap = 50;
+        vision_test::SelectSquareAroundMark(dialog, kMarks[0], 9);
         dialog.m_iMode = 0;
         dialog.m_recogPara.m_iExtractMode = 0;
         const std::size_t before = boxes.size();
