@@ -95,6 +95,7 @@ bool Search() {
 bool CNewMotionCard::RegisterMarksWithCamera(int firstMarkMode, bool locateOnly, bool option) {
     const auto& hooks = Hooks();
     const MachineParameters& p = m_Para;
+    m_bMarksMappedJob = false;
     if (!hooks.prepareMarks || !hooks.evaluateMarks || !hooks.showCamera) {
         ShowAndLogRunError(kTextRegistrationFailed);
         return false;
@@ -206,6 +207,7 @@ bool CNewMotionCard::RegisterMarksWithCamera(int firstMarkMode, bool locateOnly,
     const bool reuse = std::exchange(m_bReuseMarks, 0) != 0;
     if (!hooks.evaluateMarks(reuse, option, m_vecRegistrationCorners))
         return false;
+    m_bMarksMappedJob = true;
     if (hooks.hideCamera)
         hooks.hideCamera();
     EnableAxes(1);
@@ -302,7 +304,7 @@ int CNewMotionCard::RegisterPageBeforeCut(PageRegistration& page) {
                 CDot(box.m_dMinX, box.m_dMinY, 0.0), CDot(box.m_dMinX, box.m_dMaxY, 0.0),
                 CDot(box.m_dMaxX, box.m_dMaxY, 0.0), CDot(box.m_dMaxX, box.m_dMinY, 0.0)};
             const bool registered = RegisterMarksWithCamera(0, false, false);
-            if (registered)
+            if (registered || m_bMarksMappedJob)
                 page.used = true;
             const bool measured =
                 registered && WaitForCaptureDialog(false) && MeasureReverseCornerDistances();
@@ -322,7 +324,8 @@ int CNewMotionCard::RegisterPageBeforeCut(PageRegistration& page) {
         m_iRegistrationFailures = 0;
         return ComputeJobExtents(traced) ? 1 : 0;
     }
-    page.used = false;
+    // A registration that mapped the job before it failed still leaves it to be put back.
+    page.used = m_bMarksMappedJob;
     if (m_iFirstMarkMode != 0 && p.m_bContinueAfterFail && p.m_iMachineType == 4 &&
         ++m_iRegistrationFailures < 3)
         return -1;

@@ -868,6 +868,9 @@ public:
     int m_iRegistrationFailures = 0;
     // The job rectangle's corners that the registration maps with the marks.
     std::vector<CDot> m_vecRegistrationCorners;
+    // Set once the registration has mapped the job onto the found marks, even if it then fails:
+    // the page's end must put the drawn coordinates back.
+    bool m_bMarksMappedJob = false;
     // The first mark's offset of each page after the first (index page - 2), once found.
     std::vector<CPoint3D> m_vecPageMarkOffsets;
     // The page run's registration: which way the page was registered, and whether the job's

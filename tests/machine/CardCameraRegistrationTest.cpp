@@ -117,6 +117,22 @@ TEST_F(CameraRegistration, RefusalsAndTheUncutPagesOfMachineType4) {
     card.m_iFirstMarkMode = 0;
 }
 
+// A registration that maps the job and is refused afterwards (the pulse-step setting) leaves the
+// page's end to put the drawn coordinates back.
+TEST_F(CameraRegistration, AJobMappedBeforeARefusalIsPutBackAtThePagesEnd) {
+    int restores = 0;
+    hooks.restoreJob = [&] { ++restores; };
+    card.m_Para.m_bEnablePulseStepFunction = 1;
+    card.m_arrJobCurves[3].push_back(&mark);
+    Install();
+    CNewMotionCard::PageRegistration page;
+    EXPECT_EQ(card.RegisterPageBeforeCut(page), 0);
+    EXPECT_TRUE(page.used);
+    card.EndPageRegistration(page);
+    EXPECT_EQ(restores, 1);
+    card.m_Para.m_bEnablePulseStepFunction = 0;
+}
+
 TEST_F(CameraRegistration, WithoutCameraWindowsAMarkedPageIsRefused) {
     card.m_arrJobCurves[3].push_back(&mark);
     EXPECT_FALSE(card.CheckCameraRegistration());
