@@ -1076,6 +1076,9 @@ void CDialogProjector::OnGeneratePattern() {
     }
     if (!second)
         doc->DeleteContents();
+    // The projection windows' drawing threads walk the curve list under this lock: the crosses
+    // are added under it, or a growing list could move under them.
+    CSemaphoreLock lock(&g_csPageData);
     const INT_PTR first = doc->m_arrCurves.GetSize();
     for (const projector::CrossPlace& place : layout.crosses) {
         std::vector<CCompoundCurve*> strokes;
@@ -1094,7 +1097,6 @@ void CDialogProjector::OnGeneratePattern() {
         }
     }
     CDialogRealtimeDisplay* display = Display(target);
-    CSemaphoreLock lock(&g_csPageData);
     for (CDot* dot : display->m_arrPoints1)
         delete dot;
     display->m_arrPoints1.clear();
