@@ -96,10 +96,10 @@ bool CNewMotionCard::CollectJobCurves(bool allBeams) {
     const bool dualBeam = IsDualBeam(p);
     for (int i = 0; i < count; ++i) {
         CCompoundCurve* curve = group->GetAt(i);
-        if (curve == nullptr || curve->m_bHidden != 0 || curve->Job().m_iState == kExcludedState ||
+        if (curve == nullptr || curve->m_bHidden != 0 || curve->GetJob().m_iState == kExcludedState ||
             !HasVertices(curve) || curve->m_iAuxB != m_iCurrentPage)
             continue;
-        if (p.m_bOnlyCutOutContour && curve->Job().m_pOutline != nullptr)
+        if (p.m_bOnlyCutOutContour && curve->GetJob().m_pOutline != nullptr)
             continue;
         const int head = curve->m_nLayer;
         if (head == kMarkHead) {
@@ -131,7 +131,7 @@ bool CNewMotionCard::CollectJobCurves(bool allBeams) {
             continue;
         if (dualBeam && !allBeams && head == 1)
             continue;
-        const int list = dualBeam && head == 1 && curve->Job().m_iBeam == 1 ? 5 : head;
+        const int list = dualBeam && head == 1 && curve->GetJob().m_iBeam == 1 ? 5 : head;
         m_arrJobCurves[list].push_back(curve);
     }
     return true;

@@ -130,7 +130,9 @@ void CNewMotionCard::ResetJobCurves(bool keepCurves) {
                 continue;
             if (p.m_bClearConfigurationaftercutting)
                 curve->m_nLayer = -1;
-            curve->Job().m_iState = -1;
+            // A curve whose job state was never made already reads -1: none is made for it here.
+            if (curve->GetJob().m_iState != -1)
+                curve->Job().m_iState = -1;
         }
     }
 
