@@ -137,11 +137,10 @@ void CRuviRIDoc::OnCodeTeeth() {
         if (curve == nullptr || curve->m_bUsed != 0) {
             continue;
         }
-        const bool counterClockwise = curve->IsCounterClockwiseOrOpen();
         if (curve->m_bClosed == 0) {
             continue;
         }
-        if (counterClockwise != (curve->m_bOuter != 0)) {
+        if (curve->IsCounterClockwiseOrOpen() != (curve->m_bOuter != 0)) {
             curve->Reverse();
             turned = true;
         }
@@ -152,15 +151,9 @@ void CRuviRIDoc::OnCodeTeeth() {
     if (!m_arrSelKind.IsEmpty() && !m_arrSelIndex.IsEmpty() && m_arrSelKind[0] == ENTITY_COMPOUND_CURVE) {
         if (auto* curve =
                 static_cast<CCompoundCurve*>(GetEntityByKind(ENTITY_COMPOUND_CURVE, m_arrSelIndex[0]))) {
-            // One target at a time.
-            if (m_pCodeTeethCurve != nullptr && m_pCodeTeethCurve != curve &&
-                IsLiveCurve(m_pCodeTeethCurve)) {
-                m_pCodeTeethCurve->m_bCodeTeethTarget = false;
-            }
             curve->GetBoundingRect(true);
             curve->m_bMark = 0;
-            curve->m_bCodeTeethTarget = true;
-            m_pCodeTeethCurve = curve;
+            SetCodeTeethTarget(curve);
         }
     }
     RefreshViews();
