@@ -369,6 +369,8 @@ TEST_F(ReverseWindows, EdgeCaptureSettingsFollowTheCountAndRefuseBadValues) {
         {"X beyond the table", "2500.01", "30", "0", 1556},
         {"Y beyond the table", "50", "1600.5", "0", 1556},
         {"a clearance beyond the table", "50", "30", "2500.01", 1556},
+        {"a clearance left of the table", "50", "30", "-1", 1556},
+        {"a clearance that is no number", "50", "30", "nan", 1556},
         {"no number", "fifty", "30", "0", 9120},
     };
     const std::filesystem::path file = m_folder / "KRVParameters" / "VazovEduz.ini";

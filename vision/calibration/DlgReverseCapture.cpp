@@ -196,7 +196,8 @@ void CDlgReverseCapturePara::accept() {
         return value >= kLeastCaptureLength && value <= high;
     };
     if (!within(m_dReverseCaptureUnitLen_X, p.m_dTableSizeX) ||
-        !within(m_dReverseCaptureUnitLen_Y, p.m_dTableSizeY) || m_dReverCaptureAvoidDis > p.m_dTableSizeX) {
+        !within(m_dReverseCaptureUnitLen_Y, p.m_dTableSizeY) ||
+        !(m_dReverCaptureAvoidDis >= 0.0 && m_dReverCaptureAvoidDis <= p.m_dTableSizeX)) {
         Tell(kTextBadLength);
         return;
     }
