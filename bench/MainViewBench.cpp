@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/RuviRIDoc.h"
+#include "machine/NewMotionCard.h"
 #include "ui/Application.h"
 #include "view/GLFormat.h"
 #include "view/RuviRIView.h"
@@ -261,7 +262,7 @@ int main(int argc, char** argv) {
     ruviri::InstallDefaultGLFormat();
     QApplication app(argc, argv);
     ruviri::InitApplicationProcess(app);
-    ruviri::InitMachineCard();
+    CNewMotionCard& card = ruviri::InitMachineCard();
     {
         BenchView probe;
         probe.resize(64, 64);
@@ -279,6 +280,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     job.reset();
+    // The card saves its parameters as it closes: while the program folder and the application
+    // still exist, not from a static destructor after them.
+    card.Close();
     fs::remove_all(home);
     return 0;
 }
