@@ -224,17 +224,25 @@ bool CRuviRIDoc::ImportDxfDwg(const CString& path, double x, double y,
     const int turn = corner == 1 ? 3 : corner == 2 ? 2 : corner == 3 ? 1 : 0;
     double turnX = 0.0;
     double turnY = 0.0;
-    {
-        ZavaDivedevuz::GeomItemListPtr items = data->GetAllGeomItems();
-        const ZavaDivedevuz::Rect2D box = items->GetRectBox();
-        turnX = box.GetCenterPtX();
-        turnY = box.GetCenterPtY();
-        if (turn > 0) {
-            RotateAll(*items, turnX, turnY, turn);
-        }
-    }
+    // A large drawing's box and turn take a while: beside the window, as the reading.
+    RunWhileWindowAnswers(
+        [&] {
+            ZavaDivedevuz::GeomItemListPtr items = data->GetAllGeomItems();
+            const ZavaDivedevuz::Rect2D box = items->GetRectBox();
+            turnX = box.GetCenterPtX();
+            turnY = box.GetCenterPtY();
+            if (turn > 0) {
+                RotateAll(*items, turnX, turnY, turn);
+            }
+        },
+        {}, false);
     g_bDwgExtracting = 0;
     wait.End();
+    if (g_bCancelOperation != 0) {
+        g_bCancelOperation = 0;
+        m_bBatchLoad = false;
+        return false;
+    }
 
     ImportFilterChoice choice;
     choice.fileName = FileTitleOf(path);

@@ -5,7 +5,7 @@
 //   ui_blocked_ms   the longest gap of a 5 ms watchdog timer of the event loop during the import
 //   peak_MB         the process's peak resident memory during the import
 //   final_MB        its resident memory with the job loaded and drawn
-//   select_all_ms   Ctrl+A to the frame that shows it
+//   select_all_ms   Ctrl+A to the frame that shows it (not one in which the batch still builds)
 //   f1_ms           F1 (the selection to head 1) to the frame that shows it
 //   wheel_ms        one wheel step (after F1) to its frame
 //   draw_vertices   the vertices of the job's curves' own chains
@@ -90,14 +90,16 @@ bool WaitFor(const std::function<bool()>& done, double seconds) {
     return true;
 }
 
-// The milliseconds from the action to the next frame drawn after it.
+// The milliseconds from the action to the first frame after it that shows it: a frame in which
+// the view's batch still builds shows the job as it was, or nothing of it.
 double ToNextFrame(Watch& watch, const std::function<void()>& action) {
     const int before = watch.frames;
+    CRuviRIView& view = *g_shell->Frame().View();
     QElapsedTimer clock;
     clock.start();
     action();
-    g_shell->Frame().View()->update();
-    WaitFor([&] { return watch.frames > before; }, 60.0);
+    view.update();
+    WaitFor([&] { return watch.frames > before && !view.PlainCurves().Building(); }, 60.0);
     return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 

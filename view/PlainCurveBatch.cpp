@@ -193,46 +193,56 @@ void PlainCurveBatch::AddAll(const std::vector<CCompoundCurve*>& curves, CurveDr
                              const CurveSettings& settings, std::vector<char>& taken) {
     taken.assign(curves.size(), 0);
     const std::size_t slices = SlicesForCurves(curves.size());
-    // Each slice's entries, in the curves' order; they go end to end after the slices ended.
-    std::vector<std::vector<Entry>> sliced(slices);
+    // Each slice writes its entries from the place of its first curve on, which they cannot pass;
+    // the slices' runs then close up in the curves' order. The array keeps its room from frame to
+    // frame: a large job's frame would otherwise fault in its pages anew.
+    const std::size_t offset = m_vecEntries.size();
+    m_vecEntries.resize(offset + curves.size());
+    std::vector<std::pair<std::size_t, std::size_t>> runs(slices);
     InSlices(
         curves.size(),
         [&](std::size_t slice, std::size_t begin, std::size_t end) {
-            std::vector<Entry>& entries = sliced[slice];
-            Entry entry;
+            std::size_t at = offset + begin;
             for (std::size_t i = begin; i < end; ++i) {
                 CCompoundCurve& curve = *curves[i];
                 if (curve.m_bHidden != 0)
                     continue;
                 curve.m_pView = &view;
-                if (MakeEntry(curve, view, settings, entry)) {
-                    entries.push_back(entry);
+                if (MakeEntry(curve, view, settings, m_vecEntries[at])) {
+                    ++at;
                     taken[i] = 1;
                 }
             }
+            runs[slice] = {offset + begin, at};
         },
         slices);
-    for (const std::vector<Entry>& entries : sliced) {
-        m_vecEntries.insert(m_vecEntries.end(), entries.begin(), entries.end());
-        m_nCurves += entries.size();
+    std::size_t end = offset;
+    for (const auto& [first, last] : runs) {
+        if (first != end)
+            std::copy(m_vecEntries.begin() + static_cast<std::ptrdiff_t>(first),
+                      m_vecEntries.begin() + static_cast<std::ptrdiff_t>(last),
+                      m_vecEntries.begin() + static_cast<std::ptrdiff_t>(end));
+        end += last - first;
     }
+    m_vecEntries.resize(end);
+    m_nCurves += end - offset;
 }
 
 // Whether the records hold this frame's curves as they are: the same curves in the same order,
-// each of the same colour and fill, and its chain unchanged (a chain built again alike counts as
-// unchanged).
+// each filled alike, and its chain unchanged (a chain built again alike counts as unchanged). The
+// records that a large job has not made yet are made from the curves as they are then.
 bool PlainCurveBatch::BuffersHoldTheCurves() {
     if (m_vecPlaces.size() != m_vecEntries.size())
         return false;
     std::atomic<bool> differs{false};
     InSlices(
-        m_vecEntries.size(),
+        m_nPlacesMade,
         [&](std::size_t, std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end && !differs.load(std::memory_order_relaxed); ++i) {
                 const Entry& entry = m_vecEntries[i];
                 Place& place = m_vecPlaces[i];
                 const CCompoundCurve& curve = *entry.curve;
-                if (place.curve != entry.curve || place.key != entry.key || place.filled != Filled(curve)) {
+                if (place.curve != entry.curve || place.filled != Filled(curve)) {
                     differs = true;
                     return;
                 }
@@ -245,7 +255,7 @@ bool PlainCurveBatch::BuffersHoldTheCurves() {
                 }
             }
         },
-        SlicesForCurves(m_vecEntries.size()));
+        SlicesForCurves(m_nPlacesMade));
     return !differs;
 }
 
@@ -254,28 +264,62 @@ void PlainCurveBatch::Rebuild() {
     DropLevels();
     m_nFullUpToBand = kFullBand;
     m_vecPlaces.assign(m_vecEntries.size(), Place());
+    m_nPlacesMade = 0;
     m_nFullVertices = 0;
     for (const Entry& entry : m_vecEntries)
         m_nFullVertices += static_cast<std::size_t>(entry.curve->m_aVertices.GetSize());
-    InSlices(
-        m_vecEntries.size(),
-        [this](std::size_t, std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i) {
-                const Entry& entry = m_vecEntries[i];
-                const CCompoundCurve& curve = *entry.curve;
-                Place& place = m_vecPlaces[i];
-                place.curve = entry.curve;
-                place.key = entry.key;
-                place.filled = Filled(curve);
-                place.version = curve.m_nChainVersion;
-                place.hash = ChainHash(curve);
-                place.box = {static_cast<float>(curve.m_box.m_dMinX), static_cast<float>(curve.m_box.m_dMinY),
-                             static_cast<float>(curve.m_box.m_dMaxX),
-                             static_cast<float>(curve.m_box.m_dMaxY)};
-            }
-        },
-        SlicesFor(m_nFullVertices));
     ++m_nBuilds;
+}
+
+namespace {
+
+// The end of the next chunk of curves from begin: about this many vertices of their chains, at
+// least one curve.
+template <class ChainSize>
+std::size_t ChunkEnd(std::size_t begin, std::size_t count, std::size_t vertices, ChainSize chainSize) {
+    std::size_t end = begin;
+    std::size_t taken = 0;
+    while (end < count && (end == begin || taken < vertices))
+        taken += chainSize(end++);
+    return end;
+}
+
+}  // namespace
+
+void PlainCurveBatch::MakePlaces(Clock::time_point until) {
+    const std::size_t count = m_vecPlaces.size();
+    auto chainSize = [this](std::size_t i) {
+        return static_cast<std::size_t>(m_vecEntries[i].curve->m_aVertices.GetSize());
+    };
+    while (m_nPlacesMade < count) {
+        const std::size_t begin = m_nPlacesMade;
+        const std::size_t end =
+            Large() ? ChunkEnd(begin, count, m_nBuildChunkVertices, chainSize) : count;
+        std::size_t vertices = 0;
+        for (std::size_t i = begin; i < end; ++i)
+            vertices += chainSize(i);
+        InSlices(
+            end - begin,
+            [this, begin](std::size_t, std::size_t from, std::size_t to) {
+                for (std::size_t i = begin + from; i < begin + to; ++i) {
+                    const Entry& entry = m_vecEntries[i];
+                    const CCompoundCurve& curve = *entry.curve;
+                    Place& place = m_vecPlaces[i];
+                    place.curve = entry.curve;
+                    place.filled = Filled(curve);
+                    place.version = curve.m_nChainVersion;
+                    place.hash = ChainHash(curve);
+                    place.box = {static_cast<float>(curve.m_box.m_dMinX),
+                                 static_cast<float>(curve.m_box.m_dMinY),
+                                 static_cast<float>(curve.m_box.m_dMaxX),
+                                 static_cast<float>(curve.m_box.m_dMaxY)};
+                }
+            },
+            SlicesFor(vertices));
+        m_nPlacesMade = end;
+        if (Clock::now() >= until)
+            break;
+    }
 }
 
 int PlainCurveBatch::BandOf(double pixelSize) const {
@@ -285,41 +329,42 @@ int PlainCurveBatch::BandOf(double pixelSize) const {
     return band <= m_nFullUpToBand ? kFullBand : band;
 }
 
+void PlainCurveBatch::ForgetLevel(const Level& level) {
+    m_vecFreedBuffers.push_back(level.buffer);
+    m_vecFreedBuffers.push_back(level.fanBuffer);
+}
+
 void PlainCurveBatch::DropLevels() {
     for (const std::unique_ptr<Level>& level : m_vecLevels)
-        for (auto& [key, strips] : level->byColour) {
-            m_vecFreedBuffers.push_back(strips.buffer);
-            m_vecFreedBuffers.push_back(strips.fanBuffer);
-        }
+        ForgetLevel(*level);
     m_vecLevels.clear();
 }
 
-PlainCurveBatch::Level& PlainCurveBatch::LevelFor(int band) {
+PlainCurveBatch::Level* PlainCurveBatch::FindLevel(int band) const {
     for (const std::unique_ptr<Level>& level : m_vecLevels)
         if (level->band == band)
-            return *level;
+            return level.get();
+    return nullptr;
+}
+
+PlainCurveBatch::Level& PlainCurveBatch::NewLevel(int band) {
     // The band least lately drawn goes, with its buffers.
     if (m_vecLevels.size() >= kKeptLevels) {
         auto oldest = std::min_element(m_vecLevels.begin(), m_vecLevels.end(),
                                        [](const auto& a, const auto& b) { return a->used < b->used; });
-        for (auto& [key, strips] : (*oldest)->byColour) {
-            m_vecFreedBuffers.push_back(strips.buffer);
-            m_vecFreedBuffers.push_back(strips.fanBuffer);
-        }
+        ForgetLevel(**oldest);
         m_vecLevels.erase(oldest);
     }
     auto level = std::make_unique<Level>();
     level->band = band;
-    BuildLevel(*level);
-    // A band that keeps most vertices draws no faster than all of them: it and the finer bands
-    // share the full chains.
-    if (band != kFullBand && level->vertices * 10 > m_nFullVertices * 7) {
-        m_nFullUpToBand = std::max(m_nFullUpToBand, band);
-        for (auto& [key, strips] : level->byColour) {
-            m_vecFreedBuffers.push_back(strips.buffer);
-            m_vecFreedBuffers.push_back(strips.fanBuffer);
-        }
-        return LevelFor(kFullBand);
+    level->spans.assign(m_vecPlaces.size(), Span());
+    // In full the arrays' sizes are known: they are made once at their size.
+    if (band == kFullBand) {
+        std::size_t fans = 0;
+        for (const Place& place : m_vecPlaces)
+            fans += place.filled ? static_cast<std::size_t>(place.curve->m_aVertices.GetSize()) + 1 : 0;
+        level->vertices.reserve(3 * m_nFullVertices);
+        level->fanVertices.reserve(3 * fans);
     }
     m_vecLevels.push_back(std::move(level));
     return *m_vecLevels.back();
@@ -436,127 +481,109 @@ void PlainCurveBatch::AppendThinned(const std::vector<float>& chain, double tole
     ChainThinner().Append(chain, tolerance, out);
 }
 
-void PlainCurveBatch::BuildLevel(Level& level) {
+PlainCurveBatch::Level& PlainCurveBatch::BuildLevel(Level& level, Clock::time_point until) {
     const double tolerance = level.band == kFullBand ? 0.0 : std::ldexp(1.0, level.band) * kStrayPixels;
-    level.spans.assign(m_vecPlaces.size(), Span());
-    // Each slice of the curves fills arrays of its own per colour, which then go end to end in the
+    const std::size_t count = m_vecPlaces.size();
+    auto chainSize = [this](std::size_t i) {
+        return static_cast<std::size_t>(m_vecPlaces[i].curve->m_aVertices.GetSize());
+    };
+    // Each slice of a chunk of the curves fills arrays of its own, which then go end to end in the
     // curves' order; the spans of a slice count from its own arrays until then.
     struct SliceArrays {
         std::vector<float> vertices, fanVertices;
     };
-    const std::size_t slices = SlicesFor(m_nFullVertices);
-    std::vector<std::map<unsigned, SliceArrays>> sliced(slices);
-    InSlices(
-        m_vecPlaces.size(),
-        [&](std::size_t slice, std::size_t begin, std::size_t end) {
-            std::map<unsigned, SliceArrays>& arrays = sliced[slice];
-            // In full the arrays are sized before they are filled.
-            if (tolerance <= 0.0) {
-                std::map<unsigned, std::pair<std::size_t, std::size_t>> sizes;
-                for (std::size_t i = begin; i < end; ++i) {
-                    auto& [chains, fans] = sizes[m_vecPlaces[i].key];
-                    const std::size_t n =
-                        3 * static_cast<std::size_t>(m_vecPlaces[i].curve->m_aVertices.GetSize());
-                    chains += n;
-                    fans += m_vecPlaces[i].filled ? n + 3 : 0;
-                }
-                for (const auto& [key, size] : sizes) {
-                    arrays[key].vertices.reserve(size.first);
-                    arrays[key].fanVertices.reserve(size.second);
-                }
-            }
-            ChainThinner thinner;
-            std::vector<float> chain;
-            unsigned lastKey = 0;
-            SliceArrays* last = nullptr;
-            for (std::size_t i = begin; i < end; ++i) {
-                const Place& place = m_vecPlaces[i];
-                if (last == nullptr || place.key != lastKey) {
-                    last = &arrays[place.key];
-                    lastKey = place.key;
-                }
-                std::vector<float>& vertices = last->vertices;
-                const CCompoundCurve& curve = *place.curve;
-                Span& span = level.spans[i];
-                span.first = static_cast<int>(vertices.size() / 3);
+    while (!level.Complete(count)) {
+        const std::size_t begin = level.built;
+        const std::size_t end = Large() ? ChunkEnd(begin, count, m_nBuildChunkVertices, chainSize) : count;
+        std::size_t chunkVertices = 0;
+        for (std::size_t i = begin; i < end; ++i)
+            chunkVertices += chainSize(i);
+        const std::size_t slices = SlicesFor(chunkVertices);
+        std::vector<SliceArrays> sliced(slices);
+        std::vector<std::size_t> sliceBegins(slices + 1);
+        for (std::size_t k = 0; k <= slices; ++k)
+            sliceBegins[k] = begin + (end - begin) * k / slices;
+        InSlices(
+            end - begin,
+            [&](std::size_t slice, std::size_t from, std::size_t to) {
+                SliceArrays& arrays = sliced[slice];
+                std::vector<float>& vertices = arrays.vertices;
+                std::vector<float>& fan = arrays.fanVertices;
+                // In full the arrays are sized before they are filled.
                 if (tolerance <= 0.0) {
-                    // In full the floats go straight into the array.
-                    const std::size_t at = vertices.size();
-                    vertices.resize(at + 3 * static_cast<std::size_t>(curve.m_aVertices.GetSize()));
-                    CopyDrawCoords(curve, vertices.data() + at);
-                } else {
-                    curve.GetDrawCoords(chain);
-                    thinner.Append(chain, tolerance, vertices);
+                    std::size_t chains = 0;
+                    std::size_t fans = 0;
+                    for (std::size_t i = begin + from; i < begin + to; ++i) {
+                        const std::size_t n = 3 * chainSize(i);
+                        chains += n;
+                        fans += m_vecPlaces[i].filled ? n + 3 : 0;
+                    }
+                    vertices.reserve(chains);
+                    fan.reserve(fans);
                 }
-                span.count = static_cast<int>(vertices.size() / 3) - span.first;
-                // A closed curve of cutter 3 is filled in its colour (the inverse when selected): a
-                // fan about its box centre under the chain.
-                if (place.filled) {
-                    std::vector<float>& fan = last->fanVertices;
-                    const CPoint3D centre = curve.m_box.GetCenterPoint();
-                    span.fanFirst = static_cast<int>(fan.size() / 3);
-                    span.fanCount = span.count + 1;
-                    fan.insert(fan.end(),
-                               {static_cast<float>(centre.m_dX), static_cast<float>(centre.m_dY), 0.0f});
-                    fan.insert(fan.end(), vertices.end() - span.count * 3, vertices.end());
+                ChainThinner thinner;
+                std::vector<float> chain;
+                for (std::size_t i = begin + from; i < begin + to; ++i) {
+                    const Place& place = m_vecPlaces[i];
+                    const CCompoundCurve& curve = *place.curve;
+                    Span& span = level.spans[i];
+                    span.first = static_cast<int>(vertices.size() / 3);
+                    if (tolerance <= 0.0) {
+                        // In full the floats go straight into the array.
+                        const std::size_t at = vertices.size();
+                        vertices.resize(at + 3 * static_cast<std::size_t>(curve.m_aVertices.GetSize()));
+                        CopyDrawCoords(curve, vertices.data() + at);
+                    } else {
+                        curve.GetDrawCoords(chain);
+                        thinner.Append(chain, tolerance, vertices);
+                    }
+                    span.count = static_cast<int>(vertices.size() / 3) - span.first;
+                    // A closed curve of cutter 3 is filled in its colour (the inverse when
+                    // selected): a fan about its box centre under the chain.
+                    if (place.filled) {
+                        const CPoint3D centre = curve.m_box.GetCenterPoint();
+                        span.fanFirst = static_cast<int>(fan.size() / 3);
+                        span.fanCount = span.count + 1;
+                        fan.insert(fan.end(),
+                                   {static_cast<float>(centre.m_dX), static_cast<float>(centre.m_dY), 0.0f});
+                        fan.insert(fan.end(), vertices.end() - span.count * 3, vertices.end());
+                    }
                 }
+            },
+            slices);
+        // The slices' arrays go end to end after what the band holds already.
+        for (std::size_t k = 0; k < slices; ++k) {
+            const int first = static_cast<int>(level.vertices.size() / 3);
+            const int fanFirst = static_cast<int>(level.fanVertices.size() / 3);
+            for (std::size_t i = sliceBegins[k]; i < sliceBegins[k + 1]; ++i) {
+                Span& span = level.spans[i];
+                span.first += first;
+                span.fanFirst += fanFirst;
+                level.vertexCount += static_cast<std::size_t>(span.count);
             }
-        },
-        slices);
-    // Where each slice's arrays start in the colour's arrays.
-    std::vector<std::map<unsigned, std::pair<int, int>>> offsets(slices);
-    {
-        std::map<unsigned, std::pair<std::size_t, std::size_t>> totals;
-        for (std::size_t k = 0; k < slices; ++k)
-            for (const auto& [key, arrays] : sliced[k]) {
-                auto& [chains, fans] = totals[key];
-                offsets[k][key] = {static_cast<int>(chains / 3), static_cast<int>(fans / 3)};
-                chains += arrays.vertices.size();
-                fans += arrays.fanVertices.size();
-            }
-        for (const auto& [key, size] : totals) {
-            level.byColour[key].vertices.reserve(size.first);
-            level.byColour[key].fanVertices.reserve(size.second);
-        }
-    }
-    for (std::size_t k = 0; k < slices; ++k)
-        for (auto& [key, arrays] : sliced[k]) {
-            Strips& strips = level.byColour[key];
-            strips.vertices.insert(strips.vertices.end(), arrays.vertices.begin(), arrays.vertices.end());
-            strips.fanVertices.insert(strips.fanVertices.end(), arrays.fanVertices.begin(),
-                                      arrays.fanVertices.end());
+            SliceArrays& arrays = sliced[k];
+            level.vertices.insert(level.vertices.end(), arrays.vertices.begin(), arrays.vertices.end());
+            level.fanVertices.insert(level.fanVertices.end(), arrays.fanVertices.begin(),
+                                     arrays.fanVertices.end());
             std::vector<float>().swap(arrays.vertices);
             std::vector<float>().swap(arrays.fanVertices);
         }
-    for (std::size_t k = 0; k < slices; ++k) {
-        const std::size_t begin = m_vecPlaces.size() * k / slices;
-        const std::size_t end = m_vecPlaces.size() * (k + 1) / slices;
-        unsigned lastKey = 0;
-        Strips* last = nullptr;
-        std::pair<int, int> offset;
-        for (std::size_t i = begin; i < end; ++i) {
-            const Place& place = m_vecPlaces[i];
-            const Entry& entry = m_vecEntries[i];
-            if (last == nullptr || place.key != lastKey) {
-                last = &level.byColour[place.key];
-                lastKey = place.key;
-                offset = offsets[k][place.key];
-                last->red = entry.red;
-                last->green = entry.green;
-                last->blue = entry.blue;
-            }
-            Span& span = level.spans[i];
-            span.strips = last;
-            span.first += offset.first;
-            span.fanFirst += offset.second;
-            level.vertices += static_cast<std::size_t>(span.count);
-        }
+        level.built = end;
+        if (!level.Complete(count) && Clock::now() >= until)
+            return level;
     }
-}
-
-bool PlainCurveBatch::HasLevel(int band) const {
-    return std::any_of(m_vecLevels.begin(), m_vecLevels.end(),
-                       [band](const std::unique_ptr<Level>& level) { return level->band == band; });
+    // A band that keeps most vertices draws no faster than all of them: it and the finer bands
+    // share the full chains.
+    if (level.band != kFullBand && level.vertexCount * 10 > m_nFullVertices * 7) {
+        m_nFullUpToBand = std::max(m_nFullUpToBand, level.band);
+        const auto place = std::find_if(m_vecLevels.begin(), m_vecLevels.end(),
+                                        [&level](const auto& kept) { return kept.get() == &level; });
+        ForgetLevel(level);
+        m_vecLevels.erase(place);
+        Level* full = FindLevel(kFullBand);
+        return BuildLevel(full != nullptr ? *full : NewLevel(kFullBand), until);
+    }
+    return level;
 }
 
 bool PlainCurveBatch::Draw() {
@@ -569,80 +596,109 @@ bool PlainCurveBatch::Draw() {
         // Buffers of another context are not ours to use or free.
         m_vecLevels.clear();
         m_vecPlaces.clear();
+        m_nPlacesMade = 0;
         m_vecFreedBuffers.clear();
         m_pContext = context;
     }
+    m_bBandPending = false;
     if (m_nCurves == 0) {
         DropLevels();
         m_vecPlaces.clear();
+        m_nPlacesMade = 0;
         FreeBuffers();
         return false;
     }
+    const Clock::time_point start = Clock::now();
     if (!BuffersHoldTheCurves()) {
         Rebuild();
         m_bFreshRecords = true;
-        if (m_nFullVertices >= kBuildOverFramesVertices) {
+    }
+    // A large job's frame works on its build this long, then returns to the window.
+    const Clock::time_point until = Large() ? start + m_buildFrameTime : Clock::time_point::max();
+    // Between two steps of a build the window's other events have their turn, even when frames
+    // are asked for one after the other.
+    const bool pause = Large() && start - m_lastBuildStep < kBuildPause;
+    if (m_nPlacesMade < m_vecPlaces.size()) {
+        if (!pause) {
+            MakePlaces(until);
+            m_lastBuildStep = Clock::now();
+        }
+        // A large job's records are the work of frames of their own.
+        if (Large()) {
             FreeBuffers();
             return true;
         }
     }
+    const std::size_t count = m_vecPlaces.size();
     const int band = BandOf(m_dPixelSize);
-    const bool cached = HasLevel(band);
-    Level& level = LevelFor(band);
-    // Building a large band's arrays and uploading them is the second frame's work.
-    const bool drawLater = !cached && m_bFreshRecords && m_nFullVertices >= kBuildOverFramesVertices;
-    if (!drawLater) {
-        m_bFreshRecords = false;
-        level.used = ++m_nFrame;
+    Level* found = FindLevel(band);
+    const bool foundComplete = found != nullptr && found->Complete(count);
+    Level* level = found;
+    if (!foundComplete && pause) {
+        if (level == nullptr)
+            level = &NewLevel(band);
+    } else if (!foundComplete) {
+        level = &BuildLevel(found != nullptr ? *found : NewLevel(band), until);
+        if (Large())
+            m_lastBuildStep = Clock::now();
     }
+    const bool builtNow = level != found || !foundComplete;
+    m_bBandPending = !level->Complete(count);
     FreeBuffers();
-    auto upload = [gl](unsigned& buffer, std::vector<float>& vertices) {
-        if (vertices.empty())
-            return;
-        if (buffer == 0)
-            gl->glGenBuffers(1, &buffer);
-        gl->glBindBuffer(GL_ARRAY_BUFFER, buffer);
-        gl->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
-                         vertices.data(), GL_STATIC_DRAW);
-        // The buffer holds the vertices from now on: no second copy stays in the program.
-        std::vector<float>().swap(vertices);
-    };
-    for (auto& [key, strips] : level.byColour) {
-        if (!strips.uploaded) {
-            upload(strips.buffer, strips.vertices);
-            upload(strips.fanBuffer, strips.fanVertices);
-            strips.uploaded = true;
-            ++m_nUploads;
+    if (!m_bBandPending)
+        Upload(*level);
+    // A band built in this frame for records just made is drawn in the next one; a band still
+    // building is stood in for by the band drawn last.
+    if (m_bBandPending || (builtNow && m_bFreshRecords && Large())) {
+        Level* standIn = nullptr;
+        if (!m_bFreshRecords)
+            for (const std::unique_ptr<Level>& kept : m_vecLevels)
+                if (kept.get() != level && kept->Complete(count) && kept->uploaded &&
+                    (standIn == nullptr || kept->used > standIn->used))
+                    standIn = kept.get();
+        if (standIn == nullptr) {
+            gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+            return true;
         }
-        for (Calls& calls : {std::ref(strips.solid), std::ref(strips.stippled), std::ref(strips.fans),
-                             std::ref(strips.selectedFans)}) {
+        level = standIn;
+    }
+    m_bFreshRecords = false;
+    level->used = ++m_nFrame;
+    for (auto& [key, colour] : m_mapColours)
+        for (Calls& calls : {std::ref(colour.solid), std::ref(colour.stippled), std::ref(colour.fans),
+                             std::ref(colour.selectedFans)}) {
             calls.firsts.clear();
             calls.counts.clear();
         }
-    }
-    if (drawLater) {
-        gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
-        return true;
-    }
     // This frame's calls: the curves whose box meets the view (all when the box is empty), in the
-    // stippled call when selected. A pixel's margin keeps an edge on the view's border drawn.
+    // stippled call when selected, sorted by colour. A pixel's margin keeps an edge on the view's
+    // border drawn.
     const CBox3D& view = m_cullBox;
     const bool cull = view.m_dMaxX > view.m_dMinX && view.m_dMaxY > view.m_dMinY;
     const double marginX = cull ? (view.m_dMaxX - view.m_dMinX) * 0.01 : 0.0;
     const double marginY = cull ? (view.m_dMaxY - view.m_dMinY) * 0.01 : 0.0;
+    unsigned lastKey = 0;
+    Colour* last = nullptr;
     for (std::size_t i = 0; i < m_vecPlaces.size(); ++i) {
         const Place& place = m_vecPlaces[i];
         if (cull && (place.box[2] < view.m_dMinX - marginX || place.box[0] > view.m_dMaxX + marginX ||
                      place.box[3] < view.m_dMinY - marginY || place.box[1] > view.m_dMaxY + marginY))
             continue;
-        const Span& span = level.spans[i];
-        const bool selected = m_vecEntries[i].selected;
-        Calls& chain = selected ? span.strips->stippled : span.strips->solid;
+        const Span& span = level->spans[i];
+        const Entry& entry = m_vecEntries[i];
+        if (last == nullptr || entry.key != lastKey) {
+            last = &m_mapColours[entry.key];
+            lastKey = entry.key;
+            last->red = entry.red;
+            last->green = entry.green;
+            last->blue = entry.blue;
+        }
+        Calls& chain = entry.selected ? last->stippled : last->solid;
         chain.firsts.push_back(span.first);
         chain.counts.push_back(span.count);
         m_nDrawnVertices += static_cast<std::size_t>(span.count);
         if (span.fanCount > 0) {
-            Calls& fan = selected ? span.strips->selectedFans : span.strips->fans;
+            Calls& fan = entry.selected ? last->selectedFans : last->fans;
             fan.firsts.push_back(span.fanFirst);
             fan.counts.push_back(span.fanCount);
         }
@@ -664,25 +720,46 @@ bool PlainCurveBatch::Draw() {
     };
     glLineWidth(1.0f);
     glEnableClientState(GL_VERTEX_ARRAY);
-    for (const auto& [key, strips] : level.byColour) {
+    for (const auto& [key, colour] : m_mapColours) {
         // The fills first, as each filled curve draws its fill before its chain.
-        glColor3f(strips.red, strips.green, strips.blue);
-        draw(GL_TRIANGLE_FAN, strips.fanBuffer, strips.fans);
-        glColor3f(static_cast<float>(1.0 - strips.red), static_cast<float>(1.0 - strips.green),
-                  static_cast<float>(1.0 - strips.blue));
-        draw(GL_TRIANGLE_FAN, strips.fanBuffer, strips.selectedFans);
-        glColor3f(strips.red, strips.green, strips.blue);
-        draw(GL_LINE_STRIP, strips.buffer, strips.solid);
-        if (!strips.stippled.counts.empty()) {
+        glColor3f(colour.red, colour.green, colour.blue);
+        draw(GL_TRIANGLE_FAN, level->fanBuffer, colour.fans);
+        glColor3f(static_cast<float>(1.0 - colour.red), static_cast<float>(1.0 - colour.green),
+                  static_cast<float>(1.0 - colour.blue));
+        draw(GL_TRIANGLE_FAN, level->fanBuffer, colour.selectedFans);
+        glColor3f(colour.red, colour.green, colour.blue);
+        draw(GL_LINE_STRIP, level->buffer, colour.solid);
+        if (!colour.stippled.counts.empty()) {
             glLineStipple(1, kSelectedStipple);
             glEnable(GL_LINE_STIPPLE);
-            draw(GL_LINE_STRIP, strips.buffer, strips.stippled);
+            draw(GL_LINE_STRIP, level->buffer, colour.stippled);
             glDisable(GL_LINE_STIPPLE);
         }
     }
     gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
     glDisableClientState(GL_VERTEX_ARRAY);
-    return false;
+    return m_bBandPending;
+}
+
+void PlainCurveBatch::Upload(Level& level) {
+    if (level.uploaded)
+        return;
+    QOpenGLFunctions* gl = m_pContext->functions();
+    auto upload = [gl](unsigned& buffer, std::vector<float>& vertices) {
+        if (vertices.empty())
+            return;
+        if (buffer == 0)
+            gl->glGenBuffers(1, &buffer);
+        gl->glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        gl->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
+                         vertices.data(), GL_STATIC_DRAW);
+        // The buffer holds the vertices from now on: no second copy stays in the program.
+        std::vector<float>().swap(vertices);
+    };
+    upload(level.buffer, level.vertices);
+    upload(level.fanBuffer, level.fanVertices);
+    level.uploaded = true;
+    ++m_nUploads;
 }
 
 void PlainCurveBatch::FreeBuffers() {
@@ -699,5 +776,6 @@ void PlainCurveBatch::FreeBuffers() {
 void PlainCurveBatch::ReleaseBuffers() {
     DropLevels();
     m_vecPlaces.clear();
+    m_nPlacesMade = 0;
     FreeBuffers();
 }

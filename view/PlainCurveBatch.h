@@ -10,7 +10,9 @@
 // The curves of one colour are drawn together, so where curves of two colours overlap the later colour may
 // differ from the page order. The tests compare both roads pixel for pixel; selection mode always uses the
 // curves' own Draw, which keeps the per-curve pick names.
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -35,21 +37,29 @@ public:
                 const CurveSettings& settings, std::vector<char>& taken);
     // One multiple draw per colour, with the context current, of the curves whose box meets the
     // view. The buffers of a zoom band are built when the band is first drawn and kept while the
-    // curves taken stay those they were built from (the same curves, chains and colours); a
-    // selection only moves the curve's strip to the stippled call.
-    // A large job's first frames after its curves changed only build (the records, then the
-    // band's arrays) and draw none of the batch, so that no frame holds the window long; Draw then
-    // returns true and the caller asks for the next frame soon.
+    // curves taken stay those they were built from (the same curves and chains, filled alike); a
+    // selection or another colour only moves the curve's strip to another call.
+    // A large job's builds are spread over frames that each return to the window after a short
+    // while: the frames after its curves changed make the records, then the band's arrays, and
+    // draw none of the batch; a band first seen on a zoom is drawn from the band drawn last until
+    // its own arrays are built. Draw then returns true and the caller asks for the next frame soon.
     bool Draw();
     // The world box the view shows; an empty box culls nothing.
     void SetCullBox(const CBox3D& box) { m_cullBox = box; }
     // The world length of one pixel of the view; 0 (a tilted view, one of unknown scale) draws
     // every vertex of the chains.
     void SetPixelSize(double size) { m_dPixelSize = size; }
+    // How long a large job's frame works on its build, and how many vertices of chains it reads
+    // between two looks at the clock (a test makes the steps small).
+    void SetBuildStep(std::chrono::milliseconds frameTime, std::size_t chunkVertices) {
+        m_buildFrameTime = frameTime;
+        m_nBuildChunkVertices = std::max<std::size_t>(1, chunkVertices);
+    }
     // The buffers go, with the context current (before it goes).
     void ReleaseBuffers();
     std::size_t CurveCount() const { return m_nCurves; }
-    // The curves taken changed and the batch has not drawn them yet (a large job's build frames).
+    // The curves taken changed and the batch has not drawn them yet (a large job's build frames; a
+    // band first seen on a zoom is drawn from another band meanwhile, so that is not this).
     bool Building() const { return m_bFreshRecords; }
     // How many times the curves' records were made again because the curves changed.
     std::size_t BuildCount() const { return m_nBuilds; }
@@ -77,57 +87,73 @@ private:
         std::vector<int> firsts;
         std::vector<int> counts;
     };
-    // The chains of one colour end to end in one buffer, each drawn as its own strip as the curve
-    // draws it; the fills of the closed curves of cutter 3 (each its box centre, then its chain)
-    // in a second one. The vertices stay in the program only until they were uploaded.
-    struct Strips {
+    // This frame's calls of one colour, from the band's buffers.
+    struct Colour {
         float red = 1.0f, green = 1.0f, blue = 1.0f;
+        Calls solid, stippled, fans, selectedFans;
+    };
+    // Where a curve's strip (and fan) lies in a band's buffers.
+    struct Span {
+        int first = 0, count = 0;
+        int fanFirst = 0, fanCount = 0;
+    };
+    // The chains of all curves taken as one zoom band draws them, end to end in page order, each
+    // drawn as its own strip as the curve draws it (with the vertices that a band of pixels this
+    // coarse cannot tell apart left out, or all of them: kFullBand); the fills of the closed curves
+    // of cutter 3 (each its box centre, then its chain) in a second buffer. The colour is no part
+    // of the buffers: each frame sorts the strips into the calls of their curve's colour, so a curve
+    // given another head needs nothing built. The vertices stay in the program only until they
+    // were uploaded.
+    struct Level {
+        int band = 0;
         std::vector<float> vertices;
         std::vector<float> fanVertices;
         unsigned buffer = 0;
         unsigned fanBuffer = 0;
         bool uploaded = false;
-        // This frame's calls.
-        Calls solid, stippled, fans, selectedFans;
-    };
-    // Where a curve's strip (and fan) lies in a band's buffers.
-    struct Span {
-        Strips* strips = nullptr;
-        int first = 0, count = 0;
-        int fanFirst = 0, fanCount = 0;
-    };
-    // The chains of all curves taken as one zoom band draws them: with the vertices that a band of
-    // pixels this coarse cannot tell apart left out, or all of them (kFullBand).
-    struct Level {
-        int band = 0;
-        std::map<unsigned, Strips> byColour;
         std::vector<Span> spans;  // by place
-        std::size_t vertices = 0;
+        // The places whose spans are made: a large job's band is built over several frames.
+        std::size_t built = 0;
+        std::size_t vertexCount = 0;
         std::uint64_t used = 0;
+        bool Complete(std::size_t places) const { return built >= places; }
     };
     // What a curve's records were made from, and its box for the view's cull.
     struct Place {
         const CCompoundCurve* curve = nullptr;
-        unsigned key = 0;
         bool filled = false;
         unsigned version = 0;
         std::uint64_t hash = 0;
         std::array<float, 4> box{};
     };
+    using Clock = std::chrono::steady_clock;
     // The entry of a curve whose picture is its plain chain; false when the curve draws itself.
     static bool MakeEntry(const CCompoundCurve& curve, const CurveDrawContext& view,
                           const CurveSettings& settings, Entry& entry);
     bool BuffersHoldTheCurves();
-    bool HasLevel(int band) const;
     void Rebuild();
+    // Makes the records after the last one made, on a large job until the frame's time is spent.
+    void MakePlaces(Clock::time_point until);
     int BandOf(double pixelSize) const;
-    Level& LevelFor(int band);
-    void BuildLevel(Level& level);
+    Level* FindLevel(int band) const;
+    Level& NewLevel(int band);
+    // Builds the band's spans after the last one built, on a large job until the frame's time is
+    // spent; a band that ends up keeping most vertices hands its place to the full chains, and the
+    // level to build on is returned.
+    Level& BuildLevel(Level& level, Clock::time_point until);
+    void ForgetLevel(const Level& level);
+    // The level's arrays go to their buffers, with the context current, once.
+    void Upload(Level& level);
     void DropLevels();
     void FreeBuffers();
+    bool Large() const { return m_nFullVertices >= kBuildOverFramesVertices; }
 
-    // A job of this many vertices builds over three frames.
+    // A job of this many vertices builds over several frames, and each of them returns to the window
+    // once it has worked m_buildFrameTime (reading m_nBuildChunkVertices vertices between two looks
+    // at the clock).
     static constexpr std::size_t kBuildOverFramesVertices = 1000000;
+    // A step of a large job's build waits this long after the step before.
+    static constexpr std::chrono::milliseconds kBuildPause{30};
 
     static constexpr int kFullBand = -1000;
     static constexpr std::size_t kKeptLevels = 3;
@@ -141,9 +167,16 @@ private:
     QOpenGLContext* m_pContext = nullptr;
     std::vector<unsigned> m_vecFreedBuffers;
     std::vector<Place> m_vecPlaces;
+    std::size_t m_nPlacesMade = 0;
+    Clock::time_point m_lastBuildStep{};
+    std::chrono::milliseconds m_buildFrameTime{40};
+    std::size_t m_nBuildChunkVertices = 2000000;
+    std::map<unsigned, Colour> m_mapColours;
     std::uint64_t m_nFrame = 0;
     // The records were made again and no band was drawn from them yet.
     bool m_bFreshRecords = false;
+    // The view's band was not built yet in the last frame.
+    bool m_bBandPending = false;
     std::size_t m_nCurves = 0;
     std::size_t m_nBuilds = 0;
     std::size_t m_nUploads = 0;

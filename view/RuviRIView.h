@@ -342,6 +342,7 @@ public:
     void SetBatchPlainCurves(bool on) { m_bBatchPlainCurves = on; }
     std::size_t BatchedCurveCount() const { return m_plainCurves.CurveCount(); }
     const PlainCurveBatch& PlainCurves() const { return m_plainCurves; }
+    PlainCurveBatch& PlainCurves() { return m_plainCurves; }
     bool DrawsOutsideView(const CCompoundCurve& curve, const CurveSettings& settings) const;
     void UpdateCullBox();
     CBox3D m_rcCull;

@@ -55,8 +55,9 @@ void DrawSmoothPointAt(double x, double y, float size, float red, float green, f
     glDisable(GL_POINT_SMOOTH);
 }
 
-// The wait between the frames that build a large job's batch.
-constexpr int kBuildFrameGapMs = 15;
+// The wait between the frames that build a large job's batch: as long as the batch's own pause
+// between two steps of its build, so the next frame asked for builds.
+constexpr int kBuildFrameGapMs = 30;
 
 int ProgressPercent(double value) {
     return std::clamp(static_cast<int>(value * 100.0), 0, 100);

@@ -1649,9 +1649,67 @@ TEST_F(MainWindow, ALargeJobsBatchIsBuiltOverFramesThatEachReturnToTheWindow) {
     EXPECT_GT(View().PlainCurves().DrawnVertexCount(), 0u) << "a zoom draws in its own frame";
 }
 
-// The batch's buffers are built once: frames of an unchanged job (a zoom, a pan, a selection) draw
-// from them, and a moved curve or one given another head builds them again, so the picture follows
-// the job.
+// A large job's build taken in small steps, one a frame, returns to the window after each step
+// and ends with the picture that a build in one go draws; a zoom to a band not built yet draws
+// from the band drawn last meanwhile, so the job never disappears.
+TEST_F(MainWindow, ALargeJobsBuildInSmallStepsEndsWithThePictureOfABuildInOneGo) {
+    ShowFrame();
+    for (int k = 0; k < 4000; ++k)
+        m_document->m_arrCurves.Add(CircleCurve(150.0 + (k % 80) * 22.0, 150.0 + (k / 80) * 22.0, 8.0, k % 3));
+    m_document->RebuildPages();
+    View().OnFitTable();
+    PlainCurveBatch& batch = View().PlainCurves();
+    int frames = 0;
+    int emptyFrames = 0;
+    QObject::connect(&View(), &QOpenGLWidget::frameSwapped, &View(), [&] {
+        ++frames;
+        emptyFrames += batch.DrawnVertexCount() == 0 ? 1 : 0;
+    });
+    auto runFrames = [&](const std::function<bool()>& done) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    auto uploaded = [&](std::size_t before) { return [&batch, before] { return batch.UploadCount() > before; }; };
+    batch.SetBuildStep(std::chrono::milliseconds(0), 50000);
+    View().update();
+    runFrames([&] { return frames > 0 && !batch.Building(); });
+    EXPECT_GE(batch.FullVertexCount(), 1000000u);
+    EXPECT_GE(emptyFrames, 30) << "each step of 50,000 vertices is a frame of its own";
+    const QImage inSteps = Grab();
+    ASSERT_GT(batch.DrawnVertexCount(), 0u);
+    // A zoom to another band: the frame after it draws the job from the band before.
+    const std::size_t uploads = batch.UploadCount();
+    CentreOn(500, 500, View().GetZoom() * 3.0);
+    Grab();
+    EXPECT_EQ(batch.UploadCount(), uploads) << "the new band is not built in one frame";
+    EXPECT_GT(batch.DrawnVertexCount(), 0u) << "the band before stands in";
+    EXPECT_FALSE(batch.Building());
+    emptyFrames = 0;
+    View().update();
+    runFrames(uploaded(uploads));
+    EXPECT_EQ(emptyFrames, 0);
+    EXPECT_GT(Grab().size().width(), 0);
+    // The same job built in one go draws the same picture.
+    View().OnFitTable();
+    const std::size_t builds = batch.BuildCount();
+    batch.SetBuildStep(std::chrono::milliseconds(10000), 100000000);
+    CCompoundCurve* last = m_document->m_arrCurves[m_document->m_arrCurves.GetSize() - 1];
+    last->m_bHidden = 1;
+    View().update();
+    runFrames([&] { return batch.BuildCount() > builds && !batch.Building(); });
+    last->m_bHidden = 0;
+    View().update();
+    runFrames([&] { return batch.BuildCount() > builds + 1 && !batch.Building(); });
+    const QImage inOneGo = Grab();
+    ASSERT_EQ(inOneGo.size(), inSteps.size());
+    EXPECT_TRUE(inOneGo == inSteps) << "the steps drew another picture";
+}
+
+// The batch's buffers are built once: frames of an unchanged job (a zoom, a pan, a selection, a
+// curve given another head) draw from them, and a moved curve builds them again, so the picture
+// follows the job.
 TEST_F(MainWindow, BatchBuffersAreBuiltOnceAndFollowTheCurvesChanges) {
     ShowFrame();
     std::vector<CCompoundCurve*> curves;
@@ -1681,11 +1739,14 @@ TEST_F(MainWindow, BatchBuffersAreBuiltOnceAndFollowTheCurvesChanges) {
     curves[1]->m_bSelected = 1;
     Grab();
     EXPECT_EQ(View().PlainCurves().BuildCount(), built + 1);
+    // Another head only moves the curve's strip to the calls of its new colour.
+    const QPointF third = Screen(1000, 400);
+    EXPECT_TRUE(ColourNear(Grab(), third.x(), third.y(), kMagenta));
     curves[2]->m_nLayer = 4;
-    Grab();
-    EXPECT_EQ(View().PlainCurves().BuildCount(), built + 2) << "another head, another colour";
-    Grab();
-    EXPECT_EQ(View().PlainCurves().BuildCount(), built + 2);
+    image = Grab();
+    EXPECT_EQ(View().PlainCurves().BuildCount(), built + 1);
+    EXPECT_TRUE(ColourNear(image, third.x(), third.y(), kRed)) << "drawn in its new colour";
+    EXPECT_FALSE(ColourNear(image, third.x(), third.y(), kMagenta, 1));
 }
 
 // The pick pass keeps one name per entity kind and, under it, each entity's own name, while the
