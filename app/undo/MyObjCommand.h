@@ -3,6 +3,8 @@
 // small record with what performing and taking back the change need. Commands keep parameters
 // and exchanged values, never copies of entities, and never free an entity: the document owns the
 // curves, and every curve a command names lives as long as the command.
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "geometry/Command.h"
@@ -31,6 +33,58 @@ enum ObjCommandKind : int {
     OBJ_MOVE_VERTEX = 17,
 };
 
+// A list of a record that takes one pointer's room until it holds something: a change of a large
+// job (a head given to a million curves) keeps a record per curve, and most kinds use none of the
+// lists. Reads of an empty list make nothing.
+template <class T>
+class RecordList {
+public:
+    using value_type = T;
+    using iterator = typename std::vector<T>::iterator;
+    using const_iterator = typename std::vector<T>::const_iterator;
+
+    RecordList() = default;
+    RecordList(const RecordList& other) { *this = other; }
+    RecordList(RecordList&&) noexcept = default;
+    RecordList& operator=(const RecordList& other) {
+        if (this != &other)
+            m_list = other.empty() ? nullptr : std::make_unique<std::vector<T>>(*other.m_list);
+        return *this;
+    }
+    RecordList& operator=(RecordList&&) noexcept = default;
+    RecordList& operator=(std::vector<T> list) {
+        m_list = list.empty() ? nullptr : std::make_unique<std::vector<T>>(std::move(list));
+        return *this;
+    }
+
+    const std::vector<T>& List() const { return m_list ? *m_list : Empty(); }
+    operator const std::vector<T>&() const { return List(); }
+    bool empty() const { return !m_list || m_list->empty(); }
+    std::size_t size() const { return m_list ? m_list->size() : 0; }
+    T& operator[](std::size_t i) { return (*m_list)[i]; }
+    const T& operator[](std::size_t i) const { return (*m_list)[i]; }
+    // An empty list's iterators are value-initialised ones, which compare equal.
+    iterator begin() { return m_list ? m_list->begin() : iterator(); }
+    iterator end() { return m_list ? m_list->end() : iterator(); }
+    const_iterator begin() const { return List().begin(); }
+    const_iterator end() const { return List().end(); }
+    void push_back(T value) { Made().push_back(std::move(value)); }
+    void clear() { m_list.reset(); }
+    friend bool operator==(const RecordList& a, const std::vector<T>& b) { return a.List() == b; }
+
+private:
+    static const std::vector<T>& Empty() {
+        static const std::vector<T> empty;
+        return empty;
+    }
+    std::vector<T>& Made() {
+        if (!m_list)
+            m_list = std::make_unique<std::vector<T>>();
+        return *m_list;
+    }
+    std::unique_ptr<std::vector<T>> m_list;
+};
+
 // The per-entity record. A kind fills only the fields it uses; the others mean nothing to it.
 // Copies share the dots of the lists.
 struct EntityInfo {
@@ -44,14 +98,14 @@ struct EntityInfo {
     int crease = 0;                        // 6
     bool deleted = false;                  // 7
     int inOut = 0;                         // 8
-    std::vector<int> groupMembers;         // 9, 10: numbers of the curves of a group
-    std::vector<int> previousGroup;        // 9: the earlier group list, kept by Execute for Undo
+    RecordList<int> groupMembers;          // 9, 10: numbers of the curves of a group
+    RecordList<int> previousGroup;         // 9: the earlier group list, kept by Execute for Undo
     CVector2D mirrorCenter;                // 12
     int mirrorType = 0;                    // 12: 0 x, 1 y, 2 both
-    std::vector<int> runStarts;            // 13: first vertex of each replaced run, ascending
-    std::vector<int> runEnds;              // 13: one past its last vertex
-    std::vector<std::vector<CDot*>> runs;  // 13: the dots to put in each run's place
-    std::vector<CDot*> vertices;           // 15: a whole vertex list
+    RecordList<int> runStarts;             // 13: first vertex of each replaced run, ascending
+    RecordList<int> runEnds;               // 13: one past its last vertex
+    RecordList<std::vector<CDot*>> runs;   // 13: the dots to put in each run's place
+    RecordList<CDot*> vertices;            // 15: a whole vertex list
     int vertexIndex = 0;                   // 16, 17
     CVector2D vertexPos;                   // 16
 };

@@ -414,3 +414,34 @@ TEST_F(MyObjCommandTest, UndoingAGroupGivesTheCurvesTheirEarlierGroupsBack) {
         EXPECT_TRUE(CurveState::Of(c.get()).group.empty());
     }
 }
+
+// A record's copy holds lists of its own with the same values, sharing the dots; changing one
+// leaves the other, and an empty list copies as empty.
+TEST(EntityInfoRecord, CopiesHoldTheirOwnListsSharingTheDots) {
+    CDot first(1, 2, 0);
+    CDot second(3, 4, 0);
+    EntityInfo info;
+    info.toolIndex = 2;
+    info.groupMembers = {4, 7};
+    info.runs = {{&first}, {&second, &first}};
+    info.vertices = {&second};
+    EntityInfo copy;
+    copy = info;
+    const EntityInfo constructed(info);
+    for (const EntityInfo* record : {static_cast<const EntityInfo*>(&copy), &constructed}) {
+        EXPECT_EQ(record->toolIndex, 2);
+        EXPECT_EQ(record->groupMembers, (std::vector<int>{4, 7}));
+        ASSERT_EQ(record->runs.size(), 2u);
+        EXPECT_EQ(record->runs[1], (std::vector<CDot*>{&second, &first}));
+        EXPECT_EQ(record->vertices, (std::vector<CDot*>{&second}));
+        EXPECT_TRUE(record->previousGroup.empty());
+        EXPECT_TRUE(record->runStarts.empty());
+    }
+    copy.groupMembers.push_back(9);
+    copy.vertices.clear();
+    EXPECT_EQ(info.groupMembers, (std::vector<int>{4, 7}));
+    EXPECT_EQ(info.vertices.size(), 1u);
+    info = EntityInfo();
+    EXPECT_TRUE(info.groupMembers.empty());
+    EXPECT_EQ(copy.groupMembers, (std::vector<int>{4, 7, 9}));
+}
