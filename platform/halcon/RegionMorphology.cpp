@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <opencv2/imgproc.hpp>
+#include <opencv2/ximgproc/run_length_morphology.hpp>
 
 #include "platform/halcon/Detail.h"
 #include "platform/halcon/RegionOperators.h"
@@ -55,16 +56,48 @@ HRegion Dilate(const HRegion& region, double radius) {
     return RegionFromMask(distance <= float(radius), origin);
 }
 
+// The disc's offsets as a run-length structuring element centred on (0, 0): one run per row of
+// DiscKernel, so the erosion keeps exactly the pixels whose disc of offsets lies in the region.
+cv::Mat RunLengthDisc(double radius) {
+    const cv::Mat kernel = DiscKernel(radius);
+    const int reach = kernel.rows / 2;
+    std::vector<cv::Point3i> runs;
+    for (int dy = -reach; dy <= reach; ++dy) {
+        const std::uint8_t* row = kernel.ptr<std::uint8_t>(dy + reach);
+        int dx = 0;
+        while (dx < reach && row[dx] == 0)
+            ++dx;
+        runs.emplace_back(dx - reach, reach - dx, dy);  // the disc is symmetric about its column
+    }
+    cv::Mat element;
+    cv::ximgproc::rl::createRLEImage(runs, element);
+    return element;
+}
+
+// On the run-length form: its cost grows with the runs times the disc's rows, not with the pixels of
+// the bounding box.
 HRegion Erode(const HRegion& region, double radius) {
     const cv::Rect box = region.IsEmpty() ? cv::Rect() : region.BoundingBox();
     // A region narrower than the disc keeps nothing; most blobs of a busy picture end here.
     if (region.IsEmpty() || box.width < 2 * radius + 1 || box.height < 2 * radius + 1)
         return HRegion{};
-    cv::Point origin;
-    const cv::Mat mask = MaskFromRegion(region, 1, &origin);
-    cv::Mat distance;
-    cv::distanceTransform(mask, distance, cv::DIST_L2, cv::DIST_MASK_PRECISE, CV_32F);
-    return RegionFromMask(distance > float(radius), origin);
+    std::vector<cv::Point3i> runs;
+    runs.reserve(region.runs.size());
+    for (const HRun& run : region.runs)
+        runs.emplace_back(run.columnBegin, run.columnEnd, run.row);
+    cv::Mat source, eroded;
+    cv::ximgproc::rl::createRLEImage(runs, source);
+    // Outside the region is background: the erosion keeps nothing within the radius of its border.
+    cv::ximgproc::rl::erode(source, eroded, RunLengthDisc(radius), false);
+    // The first entry of a run-length image holds its size, the runs follow.
+    std::vector<HRun> kept;
+    kept.reserve(static_cast<std::size_t>(eroded.total()));
+    for (int i = 1; i < static_cast<int>(eroded.total()); ++i) {
+        const cv::Point3i& run = eroded.at<cv::Point3i>(i);
+        if (run.x <= run.y)
+            kept.push_back({run.z, run.x, run.y});
+    }
+    return NormalizedRegion(std::move(kept));
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <functional>
 #include <numbers>
 
+#include <opencv2/imgproc.hpp>
+
+#include "platform/halcon/Detail.h"
 #include "tests/platform/halcon/Pictures.h"
 
 namespace ruviri::halcon::test {
@@ -91,6 +94,49 @@ TEST(EdgeContourOperatorTest, RegionMorphologyAndSetOperations) {
     EXPECT_THROW(DilationCircle(ContourOf(Line({0, 0}, {5, 5}, 5)), &out, 2), HException);
     EXPECT_THROW(ErosionCircle(disc, &out, 0), HException);
     EXPECT_THROW(DilationCircle(disc, &out, std::nan("")), HException);
+}
+
+// Erosion and dilation by a circle keep exactly what OpenCV's mask morphology keeps with the disc of the
+// offsets within the radius, on blobs with holes, bays and thin necks, for radii on both sides of the
+// dilation's switch from a kernel to distances and across whole and half pixels.
+TEST(EdgeContourOperatorTest, MorphologyMatchesTheDiscOfOffsets) {
+    cv::Mat picture(260, 320, CV_8UC1, cv::Scalar(0));
+    cv::RNG rng(11);
+    for (int k = 0; k < 14; ++k)
+        cv::circle(picture, {rng.uniform(50, 270), rng.uniform(50, 210)}, rng.uniform(4, 45), cv::Scalar(255),
+                   cv::FILLED);
+    for (int k = 0; k < 10; ++k)
+        cv::circle(picture, {rng.uniform(50, 270), rng.uniform(50, 210)}, rng.uniform(2, 12), cv::Scalar(0),
+                   cv::FILLED);
+    cv::line(picture, {40, 230}, {280, 40}, cv::Scalar(255), 3);
+    HObject blobs;
+    Connection(DarkRegion(255 - picture), &blobs);
+    ASSERT_GT(blobs.CountObj(), 1);
+    for (const double radius : {1.0, 1.5, 2.0, 3.5, 5.0, 5.5, 6.0, 7.3, 12.0, 30.0}) {
+        const int reach = static_cast<int>(std::floor(radius));
+        cv::Mat disc = cv::Mat::zeros(2 * reach + 1, 2 * reach + 1, CV_8U);
+        for (int dy = -reach; dy <= reach; ++dy)
+            for (int dx = -reach; dx <= reach; ++dx)
+                disc.at<std::uint8_t>(dy + reach, dx + reach) = dx * dx + dy * dy <= radius * radius;
+        HObject eroded, dilated;
+        ErosionCircle(blobs, &eroded, radius);
+        DilationCircle(blobs, &dilated, radius);
+        ASSERT_EQ(eroded.CountObj(), blobs.CountObj());
+        ASSERT_EQ(dilated.CountObj(), blobs.CountObj());
+        for (std::size_t i = 0; i < blobs.Regions().size(); ++i) {
+            // The blob alone on a canvas with room for the grown disc.
+            cv::Mat alone = cv::Mat::zeros(picture.rows + 80, picture.cols + 80, CV_8U);
+            for (const HRun& run : blobs.Regions()[i].runs)
+                alone.row(run.row + 40).colRange(run.columnBegin + 40, run.columnEnd + 41).setTo(255);
+            cv::Mat shrunk, grown;
+            cv::erode(alone, shrunk, disc, {-1, -1}, 1, cv::BORDER_CONSTANT, cv::Scalar(0));
+            cv::dilate(alone, grown, disc, {-1, -1}, 1, cv::BORDER_CONSTANT, cv::Scalar(0));
+            EXPECT_EQ(eroded.Regions()[i].runs, detail::RegionFromMask(shrunk, {-40, -40}).runs)
+                << "erosion by " << radius << " of blob " << i;
+            EXPECT_EQ(dilated.Regions()[i].runs, detail::RegionFromMask(grown, {-40, -40}).runs)
+                << "dilation by " << radius << " of blob " << i;
+        }
+    }
 }
 
 TEST(EdgeContourOperatorTest, SegmentationSplitsARunAndAQuarterCircle) {
