@@ -54,6 +54,8 @@ double ShoelaceTwiceOf(const std::vector<cv::Point2d>& points);
 // Gauss–Newton); false for fewer than three points, weights that sum to 0 or points on a line.
 bool FitCircleWeighted(const std::vector<cv::Point2d>& points, const std::vector<double>& weights,
                        cv::Point2d* centre, double* radius);
+// The same fit with every weight 1, without a weight list.
+bool FitCircleUnweighted(const std::vector<cv::Point2d>& points, cv::Point2d* centre, double* radius);
 
 // The image channel that single-channel operators read (the first).
 inline const cv::Mat& FirstChannel(const HImage& image) {

@@ -377,25 +377,21 @@ HXld Piece(const HXld& xld, std::size_t first, std::size_t last) {
 void MergeArcs(const std::vector<HXld>& lines, double tolerance, std::vector<HXld>& out) {
     std::size_t i = 0;
     while (i < lines.size()) {
+        // The arc grows in place; a piece that does not fit is taken off again.
         HXld arc = lines[i];
         std::size_t j = i + 1;
         for (; j < lines.size(); ++j) {
-            HXld grown = arc;
-            grown.points.insert(grown.points.end(), lines[j].points.begin() + 1, lines[j].points.end());
+            const std::size_t before = arc.points.size();
+            arc.points.insert(arc.points.end(), lines[j].points.begin() + 1, lines[j].points.end());
             cv::Point2d centre;
             double radius = 0;
-            if (!FitCircleWeighted(grown.points, std::vector<double>(grown.points.size(), 1.0), &centre,
-                                   &radius))
+            bool fits = FitCircleUnweighted(arc.points, &centre, &radius);
+            for (std::size_t k = 0; fits && k < arc.points.size(); ++k)
+                fits = !(std::fabs(cv::norm(arc.points[k] - centre) - radius) > tolerance);
+            if (!fits) {
+                arc.points.resize(before);
                 break;
-            bool fits = true;
-            for (const cv::Point2d& p : grown.points)
-                if (std::fabs(cv::norm(p - centre) - radius) > tolerance) {
-                    fits = false;
-                    break;
-                }
-            if (!fits)
-                break;
-            arc = std::move(grown);
+            }
         }
         out.push_back(std::move(arc));
         i = j;
