@@ -944,6 +944,18 @@ void affine_trans_point_2d(const HTuple& homMat2D, const HTuple& px, const HTupl
     *qy = columns;
 }
 
+namespace {
+
+// The planes of the sub-pixel edge step, kept per thread from one picture to the next: planes of a
+// camera picture's size, freshly allocated, cost more in first touches of their pages than the
+// filtering that fills them.
+struct EdgePlanes {
+    cv::Mat picture, gx, gy, mag, candidate, edgeMask;
+};
+thread_local EdgePlanes t_edgePlanes;
+
+}  // namespace
+
 void EdgesSubPix(const HObject& image, HObject* edges, const HTuple& filter, const HTuple& alpha,
                  const HTuple& low, const HTuple& high) {
     const char* proc = "EdgesSubPix";
@@ -984,9 +996,15 @@ void EdgesSubPix(const HObject& image, HObject* edges, const HTuple& filter, con
         const cv::Rect reach =
             (domain.BoundingBox() + cv::Size(2 * margin, 2 * margin) - cv::Point(margin, margin)) &
             cv::Rect(0, 0, w, h);
-        cv::Mat picture;
+        EdgePlanes& planes = t_edgePlanes;
+        cv::Mat& picture = planes.picture;
         FirstChannel(one)(reach).convertTo(picture, CV_32F);
-        cv::Mat gx(h, w, CV_32F), gy(h, w, CV_32F), mag(h, w, CV_32F);
+        cv::Mat& gx = planes.gx;
+        cv::Mat& gy = planes.gy;
+        cv::Mat& mag = planes.mag;
+        gx.create(h, w, CV_32F);
+        gy.create(h, w, CV_32F);
+        mag.create(h, w, CV_32F);
         cv::Mat gxPart = gx(reach), gyPart = gy(reach), magPart = mag(reach);
         cv::sepFilter2D(picture, gxPart, CV_32F, derivative, smooth, cv::Point(-1, -1), 0,
                         cv::BORDER_REPLICATE);
@@ -995,7 +1013,9 @@ void EdgesSubPix(const HObject& image, HObject* edges, const HTuple& filter, con
         cv::magnitude(gxPart, gyPart, magPart);
         // Non-maximum suppression along the gradient, amplitudes interpolated at ±1 px, on the
         // domain's pixels off the picture's border.
-        cv::Mat candidate = cv::Mat::zeros(h, w, CV_8U);
+        cv::Mat& candidate = planes.candidate;
+        candidate.create(h, w, CV_8U);
+        candidate.setTo(0);
         std::vector<cv::Point> strong;
         for (const HRun& run : domain.runs) {
             const int y = run.row;
@@ -1020,7 +1040,9 @@ void EdgesSubPix(const HObject& image, HObject* edges, const HTuple& filter, con
             }
         }
         // Hysteresis: grow from the strong pixels through the weak ones.
-        cv::Mat edgeMask = cv::Mat::zeros(h, w, CV_8U);
+        cv::Mat& edgeMask = planes.edgeMask;
+        edgeMask.create(h, w, CV_8U);
+        edgeMask.setTo(0);
         std::vector<cv::Point> stack, edgePixels;
         for (const cv::Point& p : strong) {
             edgeMask.at<uchar>(p.y, p.x) = 255;
