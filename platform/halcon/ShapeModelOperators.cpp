@@ -954,6 +954,50 @@ struct EdgePlanes {
 };
 thread_local EdgePlanes t_edgePlanes;
 
+cv::Rect GrownBox(const cv::Rect& box, int margin, int width, int height) {
+    return (box + cv::Size(2 * margin, 2 * margin) - cv::Point(margin, margin)) &
+           cv::Rect(0, 0, width, height);
+}
+
+// The boxes the gradient is filtered in: one per part of the domain, grown by the margin, where the
+// parts' boxes together are smaller than the reach (the domain's box grown), else the reach. Boxes
+// whose union costs no more than the two are merged; a filter call costs about as much as this many
+// pixels more. OpenCV's filters of 3 and 5 taps compute the last columns of a row their own way, so
+// their values depend on where a row ends: with those the reach stays the one box.
+constexpr int kFilterCallPixels = 4000;
+constexpr std::size_t kMostFilterBoxes = 16;
+
+std::vector<cv::Rect> FilterBoxes(const HRegion& domain, const cv::Rect& reach, int margin, int radius,
+                                  int width, int height) {
+    if (radius < 3)
+        return {reach};
+    const std::vector<HRegion> parts = ConnectedParts(domain);
+    if (parts.size() < 2 || parts.size() > kMostFilterBoxes)
+        return {reach};
+    std::vector<cv::Rect> boxes;
+    for (const HRegion& part : parts)
+        boxes.push_back(GrownBox(part.BoundingBox(), margin, width, height));
+    const auto cost = [](const cv::Rect& box) { return box.area() + std::int64_t{kFilterCallPixels}; };
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < boxes.size() && !merged; ++i)
+            for (std::size_t j = i + 1; j < boxes.size() && !merged; ++j) {
+                const cv::Rect both = boxes[i] | boxes[j];
+                if (cost(both) <= cost(boxes[i]) + cost(boxes[j])) {
+                    boxes[i] = both;
+                    boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                }
+            }
+    }
+    std::int64_t total = 0;
+    for (const cv::Rect& box : boxes)
+        total += cost(box);
+    if (total >= cost(reach))
+        return {reach};
+    return boxes;
+}
+
 }  // namespace
 
 void EdgesSubPix(const HObject& image, HObject* edges, const HTuple& filter, const HTuple& alpha,
@@ -991,11 +1035,9 @@ void EdgesSubPix(const HObject& image, HObject* edges, const HTuple& filter, con
         // most 2 pixels from a domain pixel, and the filter reaches radius pixels further, so a box
         // of the domain grown by radius + 3 (cut to the picture, where the border is replicated as
         // before) gives those pixels the values the whole picture gives them. The planes keep the
-        // picture's size and coordinates; outside the box they are never read.
+        // picture's size and coordinates; outside the boxes they are never read.
         const int margin = radius + 3;
-        const cv::Rect reach =
-            (domain.BoundingBox() + cv::Size(2 * margin, 2 * margin) - cv::Point(margin, margin)) &
-            cv::Rect(0, 0, w, h);
+        const cv::Rect reach = GrownBox(domain.BoundingBox(), margin, w, h);
         EdgePlanes& planes = t_edgePlanes;
         cv::Mat& picture = planes.picture;
         FirstChannel(one)(reach).convertTo(picture, CV_32F);
@@ -1005,12 +1047,17 @@ void EdgesSubPix(const HObject& image, HObject* edges, const HTuple& filter, con
         gx.create(h, w, CV_32F);
         gy.create(h, w, CV_32F);
         mag.create(h, w, CV_32F);
-        cv::Mat gxPart = gx(reach), gyPart = gy(reach), magPart = mag(reach);
-        cv::sepFilter2D(picture, gxPart, CV_32F, derivative, smooth, cv::Point(-1, -1), 0,
-                        cv::BORDER_REPLICATE);
-        cv::sepFilter2D(picture, gyPart, CV_32F, smooth, derivative, cv::Point(-1, -1), 0,
-                        cv::BORDER_REPLICATE);
-        cv::magnitude(gxPart, gyPart, magPart);
+        // Each box a part of the picture in the reach's copy, so the filter reads the real pixels
+        // around it, as the reach's filter does.
+        for (const cv::Rect& box : FilterBoxes(domain, reach, margin, radius, w, h)) {
+            const cv::Mat source = picture(box - reach.tl());
+            cv::Mat gxPart = gx(box), gyPart = gy(box), magPart = mag(box);
+            cv::sepFilter2D(source, gxPart, CV_32F, derivative, smooth, cv::Point(-1, -1), 0,
+                            cv::BORDER_REPLICATE);
+            cv::sepFilter2D(source, gyPart, CV_32F, smooth, derivative, cv::Point(-1, -1), 0,
+                            cv::BORDER_REPLICATE);
+            cv::magnitude(gxPart, gyPart, magPart);
+        }
         // Non-maximum suppression along the gradient, amplitudes interpolated at ±1 px, on the
         // domain's pixels off the picture's border.
         cv::Mat& candidate = planes.candidate;
