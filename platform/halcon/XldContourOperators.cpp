@@ -341,8 +341,10 @@ namespace {
 
 // The circle fit for weights given by weightOf(i). The normal equations are summed element by element,
 // each product formed as the matrix expression w * row * row.t() forms it, so the numbers are those of
-// that expression, and a weight of exactly 1 folds away without changing them.
-template <class Weight>
+// that expression, and a weight of exactly 1 folds away without changing them. With unit weights
+// (w x) y and (w y) x are the same product, so the matrices are symmetric and their lower halves are
+// copied instead of summed.
+template <bool kUnit, class Weight>
 bool FitCircle(const std::vector<cv::Point2d>& points, Weight weightOf, cv::Point2d* centre, double* radius) {
     // Algebraic fit x² + y² + D x + E y + F = 0 about the weighted mean, then Gauss–Newton on the
     // geometric distances.
@@ -376,11 +378,14 @@ bool FitCircle(const std::vector<cv::Point2d>& points, Weight weightOf, cv::Poin
         a00 += w0 * p.x;
         a01 += w0 * p.y;
         a02 += w0 * 1.0;
-        a10 += w1 * p.x;
+        if constexpr (!kUnit)
+            a10 += w1 * p.x;
         a11 += w1 * p.y;
         a12 += w1 * 1.0;
-        a20 += w2 * p.x;
-        a21 += w2 * p.y;
+        if constexpr (!kUnit) {
+            a20 += w2 * p.x;
+            a21 += w2 * p.y;
+        }
         a22 += w2 * 1.0;
         const double wr = w * rhs;
         b0 += wr * p.x;
@@ -391,6 +396,11 @@ bool FitCircle(const std::vector<cv::Point2d>& points, Weight weightOf, cv::Poin
     const double smaller = spread / 2 - std::sqrt((xx - yy) * (xx - yy) / 4 + xy * xy);
     if (!(spread > 0) || smaller <= 1e-9 * spread)
         return false;
+    if constexpr (kUnit) {
+        a10 = a01;
+        a20 = a02;
+        a21 = a12;
+    }
     const cv::Matx33d a(a00, a01, a02, a10, a11, a12, a20, a21, a22);
     const cv::Vec3d b(b0, b1, b2);
     cv::Vec3d solution;
@@ -416,16 +426,24 @@ bool FitCircle(const std::vector<cv::Point2d>& points, Weight weightOf, cv::Poin
             t00 += w0 * j0;
             t01 += w0 * j1;
             t02 += w0 * j2;
-            t10 += w1 * j0;
+            if constexpr (!kUnit)
+                t10 += w1 * j0;
             t11 += w1 * j1;
             t12 += w1 * j2;
-            t20 += w2 * j0;
-            t21 += w2 * j1;
+            if constexpr (!kUnit) {
+                t20 += w2 * j0;
+                t21 += w2 * j1;
+            }
             t22 += w2 * j2;
             const double wd = w * (rho - r);
             d0 += wd * j0;
             d1 += wd * j1;
             d2 += wd * j2;
+        }
+        if constexpr (kUnit) {
+            t10 = t01;
+            t20 = t02;
+            t21 = t12;
         }
         const cv::Matx33d jtj(t00, t01, t02, t10, t11, t12, t20, t21, t22);
         const cv::Vec3d jtd(d0, d1, d2);
@@ -448,12 +466,12 @@ bool FitCircle(const std::vector<cv::Point2d>& points, Weight weightOf, cv::Poin
 
 bool FitCircleWeighted(const std::vector<cv::Point2d>& points, const std::vector<double>& weights,
                        cv::Point2d* centre, double* radius) {
-    return FitCircle(
+    return FitCircle<false>(
         points, [&](std::size_t i) { return weights[i]; }, centre, radius);
 }
 
 bool FitCircleUnweighted(const std::vector<cv::Point2d>& points, cv::Point2d* centre, double* radius) {
-    return FitCircle(
+    return FitCircle<true>(
         points, [](std::size_t) { return 1.0; }, centre, radius);
 }
 
