@@ -21,13 +21,8 @@ double RadiusOf(const HTuple& radius, const char* procName) {
     return value;
 }
 
-// Up to this radius a dilation takes the disc's offsets as a kernel; beyond it exact distances,
-// whose cost does not grow with the radius.
-constexpr double kKernelDilationRadius = 5.0;
-
-// The offsets (dx, dy) whose distance, as a float square root of the whole square like the exact
-// distance transform's, is within the radius: the pixels within the radius of a set pixel are
-// exactly those the kernel reaches.
+// The offsets (dx, dy) whose distance, as a float square root of the whole square, is within the
+// radius: the pixels within the radius of a set pixel are exactly those the disc reaches.
 cv::Mat DiscKernel(double radius) {
     const int reach = static_cast<int>(std::floor(radius));
     cv::Mat kernel = cv::Mat::zeros(2 * reach + 1, 2 * reach + 1, CV_8U);
@@ -38,26 +33,8 @@ cv::Mat DiscKernel(double radius) {
     return kernel;
 }
 
-// Exact Euclidean distances, so that the cost does not grow with the radius (a blob of a camera
-// picture eroded by 30 pixels would otherwise cost a 61 x 61 kernel per pixel).
-HRegion Dilate(const HRegion& region, double radius) {
-    if (region.IsEmpty())
-        return region;
-    cv::Point origin;
-    const int pad = static_cast<int>(std::floor(radius)) + 1;
-    const cv::Mat mask = MaskFromRegion(region, pad, &origin);
-    if (radius <= kKernelDilationRadius) {
-        cv::Mat grown;
-        cv::dilate(mask, grown, DiscKernel(radius), cv::Point(-1, -1), 1, cv::BORDER_CONSTANT, cv::Scalar(0));
-        return RegionFromMask(grown, origin);
-    }
-    cv::Mat distance;
-    cv::distanceTransform(mask == 0, distance, cv::DIST_L2, cv::DIST_MASK_PRECISE, CV_32F);
-    return RegionFromMask(distance <= float(radius), origin);
-}
-
 // The disc's offsets as a run-length structuring element centred on (0, 0): one run per row of
-// DiscKernel, so the erosion keeps exactly the pixels whose disc of offsets lies in the region.
+// DiscKernel.
 cv::Mat RunLengthDisc(double radius) {
     const cv::Mat kernel = DiscKernel(radius);
     const int reach = kernel.rows / 2;
@@ -74,47 +51,65 @@ cv::Mat RunLengthDisc(double radius) {
     return element;
 }
 
-// On the run-length form: its cost grows with the runs times the disc's rows, not with the pixels of
-// the bounding box.
-HRegion Erode(const HRegion& region, double radius) {
-    const cv::Rect box = region.IsEmpty() ? cv::Rect() : region.BoundingBox();
-    // A region narrower than the disc keeps nothing; most blobs of a busy picture end here.
-    if (region.IsEmpty() || box.width < 2 * radius + 1 || box.height < 2 * radius + 1)
-        return HRegion{};
+cv::Mat RunLengthImage(const HRegion& region) {
     std::vector<cv::Point3i> runs;
     runs.reserve(region.runs.size());
     for (const HRun& run : region.runs)
         runs.emplace_back(run.columnBegin, run.columnEnd, run.row);
-    cv::Mat source, eroded;
-    cv::ximgproc::rl::createRLEImage(runs, source);
-    // Outside the region is background: the erosion keeps nothing within the radius of its border.
-    cv::ximgproc::rl::erode(source, eroded, RunLengthDisc(radius), false);
+    cv::Mat image;
+    cv::ximgproc::rl::createRLEImage(runs, image);
+    return image;
+}
+
+HRegion RegionOfRunLengthImage(const cv::Mat& image) {
     // The first entry of a run-length image holds its size, the runs follow.
-    std::vector<HRun> kept;
-    kept.reserve(static_cast<std::size_t>(eroded.total()));
-    for (int i = 1; i < static_cast<int>(eroded.total()); ++i) {
-        const cv::Point3i& run = eroded.at<cv::Point3i>(i);
+    std::vector<HRun> runs;
+    runs.reserve(image.total());
+    for (int i = 1; i < static_cast<int>(image.total()); ++i) {
+        const cv::Point3i& run = image.at<cv::Point3i>(i);
         if (run.x <= run.y)
-            kept.push_back({run.z, run.x, run.y});
+            runs.push_back({run.z, run.x, run.y});
     }
-    return NormalizedRegion(std::move(kept));
+    return NormalizedRegion(std::move(runs));
+}
+
+// Both on the run-length form: the cost grows with the runs times the disc's rows, not with the
+// pixels of the region's box.
+HRegion Dilate(const HRegion& region, const cv::Mat& disc) {
+    if (region.IsEmpty())
+        return region;
+    cv::Mat grown;
+    cv::ximgproc::rl::dilate(RunLengthImage(region), grown, disc);
+    return RegionOfRunLengthImage(grown);
+}
+
+HRegion Erode(const HRegion& region, double radius, const cv::Mat& disc) {
+    const cv::Rect box = region.IsEmpty() ? cv::Rect() : region.BoundingBox();
+    // A region narrower than the disc keeps nothing; most blobs of a busy picture end here.
+    if (region.IsEmpty() || box.width < 2 * radius + 1 || box.height < 2 * radius + 1)
+        return HRegion{};
+    cv::Mat eroded;
+    // Outside the region is background: the erosion keeps nothing within the radius of its border.
+    cv::ximgproc::rl::erode(RunLengthImage(region), eroded, disc, false);
+    return RegionOfRunLengthImage(eroded);
 }
 
 }  // namespace
 
 void DilationCircle(const HObject& region, HObject* dilated, const HTuple& radius) {
-    const double r = RadiusOf(radius, "DilationCircle");
+    const cv::Mat disc = RunLengthDisc(RadiusOf(radius, "DilationCircle"));
     std::vector<HRegion> out;
     for (const HRegion& one : RequireRegions(region, "DilationCircle"))
-        out.push_back(Dilate(one, r));
+        out.push_back(Dilate(one, disc));
     *dilated = HObject::FromRegions(std::move(out));
 }
 
 void ErosionCircle(const HObject& region, HObject* eroded, const HTuple& radius) {
     const double r = RadiusOf(radius, "ErosionCircle");
+    const cv::Mat disc = RunLengthDisc(r);
     std::vector<HRegion> out;
     for (const HRegion& one : RequireRegions(region, "ErosionCircle"))
-        out.push_back(Erode(one, r));
+        out.push_back(Erode(one, r, disc));
     *eroded = HObject::FromRegions(std::move(out));
 }
 
