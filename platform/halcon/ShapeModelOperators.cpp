@@ -1076,9 +1076,8 @@ void EdgesSubPix(const HObject& image, HObject* edges, const HTuple& filter, con
                 if (m < lowValue || m <= 0)
                     continue;
                 const double nx = gxRow[x] / m, ny = gyRow[x] / m;
-                const float before = Bilinear(mag, x - nx, y - ny);
-                const float after = Bilinear(mag, x + nx, y + ny);
-                if (m > before && m >= after) {
+                // The amplitude ahead is read only where the one behind is lower.
+                if (m > Bilinear(mag, x - nx, y - ny) && m >= Bilinear(mag, x + nx, y + ny)) {
                     const bool isStrong = m >= highValue;
                     candidate.at<uchar>(y, x) = static_cast<uchar>(isStrong ? 2 : 1);
                     if (isStrong)
