@@ -121,9 +121,12 @@ HRegion FullRegion(int width, int height) {
 }
 
 HRegion NormalizedRegion(std::vector<HRun> runs) {
-    std::sort(runs.begin(), runs.end(), [](const HRun& a, const HRun& b) {
+    const auto before = [](const HRun& a, const HRun& b) {
         return a.row != b.row ? a.row < b.row : a.columnBegin < b.columnBegin;
-    });
+    };
+    // Most run lists come in order already.
+    if (!std::is_sorted(runs.begin(), runs.end(), before))
+        std::sort(runs.begin(), runs.end(), before);
     HRegion region;
     for (const HRun& run : runs) {
         if (!region.runs.empty() && region.runs.back().row == run.row &&
