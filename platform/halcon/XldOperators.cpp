@@ -204,12 +204,16 @@ struct Line {
 };
 
 // Weighted total least squares; false when the weights leave no line.
-bool FitWeighted(const std::vector<cv::Point2d>& points, const std::vector<double>& weights, Line* line) {
+// The regression line for weights given by weightOf(i); a weight of exactly 1 folds away without
+// changing the sums.
+template <class Weight>
+bool FitLine(const std::vector<cv::Point2d>& points, Weight weightOf, Line* line) {
     double sum = 0, x = 0, y = 0;
     for (std::size_t i = 0; i < points.size(); ++i) {
-        sum += weights[i];
-        x += weights[i] * points[i].x;
-        y += weights[i] * points[i].y;
+        const double w = weightOf(i);
+        sum += w;
+        x += w * points[i].x;
+        y += w * points[i].y;
     }
     if (sum <= 0)
         return false;
@@ -217,10 +221,11 @@ bool FitWeighted(const std::vector<cv::Point2d>& points, const std::vector<doubl
     y /= sum;
     double xx = 0, yy = 0, xy = 0;
     for (std::size_t i = 0; i < points.size(); ++i) {
+        const double w = weightOf(i);
         const double dx = points[i].x - x, dy = points[i].y - y;
-        xx += weights[i] * dx * dx;
-        yy += weights[i] * dy * dy;
-        xy += weights[i] * dx * dy;
+        xx += w * dx * dx;
+        yy += w * dy * dy;
+        xy += w * dx * dy;
     }
     if (xx + yy <= 0)
         return false;
@@ -229,6 +234,11 @@ bool FitWeighted(const std::vector<cv::Point2d>& points, const std::vector<doubl
     line->centre = {x, y};
     line->direction = {std::cos(angle), std::sin(angle)};
     return true;
+}
+
+bool FitWeighted(const std::vector<cv::Point2d>& points, const std::vector<double>& weights, Line* line) {
+    return FitLine(
+        points, [&](std::size_t i) { return weights[i]; }, line);
 }
 
 double SignedDistance(const Line& line, const cv::Point2d& p) {
@@ -245,7 +255,8 @@ cv::Point2d Project(const Line& line, const cv::Point2d& p) {
 
 cv::Point2d ProjectOnRegression(const std::vector<cv::Point2d>& window, const cv::Point2d& p) {
     Line line;
-    if (!FitWeighted(window, std::vector<double>(window.size(), 1.0), &line))
+    if (!FitLine(
+            window, [](std::size_t) { return 1.0; }, &line))
         return p;
     return Project(line, p);
 }
@@ -280,13 +291,18 @@ HXld Smooth(const HXld& xld, int numPoints) {
     return out;
 }
 
-double DistanceToChord(const cv::Point2d& p, const cv::Point2d& a, const cv::Point2d& b) {
-    const cv::Point2d ab = b - a;
-    const double length = std::hypot(ab.x, ab.y);
-    if (length == 0)
-        return std::hypot(p.x - a.x, p.y - a.y);
-    return std::fabs(ab.x * (p.y - a.y) - ab.y * (p.x - a.x)) / length;
-}
+// Distances to the chord from a to b (to a where the two coincide), its length taken once.
+struct Chord {
+    Chord(const cv::Point2d& from, const cv::Point2d& to)
+        : a(from), ab(to - from), length(std::hypot(ab.x, ab.y)) {}
+    double DistanceTo(const cv::Point2d& p) const {
+        if (length == 0)
+            return std::hypot(p.x - a.x, p.y - a.y);
+        return std::fabs(ab.x * (p.y - a.y) - ab.y * (p.x - a.x)) / length;
+    }
+    cv::Point2d a, ab;
+    double length;
+};
 
 void Ramer(const std::vector<cv::Point2d>& points, std::size_t first, std::size_t last, double tolerance,
            std::vector<std::size_t>& kept) {
@@ -295,10 +311,11 @@ void Ramer(const std::vector<cv::Point2d>& points, std::size_t first, std::size_
     while (!stack.empty()) {
         const auto [a, b] = stack.back();
         stack.pop_back();
+        const Chord chord(points[a], points[b]);
         double farthest = -1;
         std::size_t at = a;
         for (std::size_t i = a + 1; i < b; ++i) {
-            const double d = DistanceToChord(points[i], points[a], points[b]);
+            const double d = chord.DistanceTo(points[i]);
             if (d > farthest) {
                 farthest = d;
                 at = i;
