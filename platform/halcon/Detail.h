@@ -34,6 +34,10 @@ HRegion ClipRegion(const HRegion& region, int width, int height);
 HRegion FullRegion(int width, int height);
 // Sorts runs and merges those that overlap or touch within a row.
 HRegion NormalizedRegion(std::vector<HRun> runs);
+// For runs sorted by row, then column, the earliest run of each run's part: runs of neighbouring rows
+// belong together where their column spans overlap (4-connectivity) or, with diagonal, also where
+// they touch at a corner (8-connectivity).
+std::vector<std::size_t> RunPartRoots(const std::vector<HRun>& runs, bool diagonal);
 // The 8-connected parts of a region, ordered by their first pixel.
 std::vector<HRegion> ConnectedParts(const HRegion& region);
 

@@ -120,13 +120,36 @@ void FillUp(const HObject& region, HObject* filled) {
             out.push_back(one);
             continue;
         }
-        cv::Point origin;
-        cv::Mat mask = MaskFromRegion(one, 1, &origin);
-        // The padded corner is outside; what its flood does not reach is region or hole.
-        cv::Mat outside = mask.clone();
-        cv::floodFill(outside, cv::Point(0, 0), cv::Scalar(128), nullptr, cv::Scalar(0), cv::Scalar(0), 4);
-        cv::Mat result = outside != 128;
-        out.push_back(RegionFromMask(result, origin));
+        // The background of the region's box as runs, row by row; a background run on the box's
+        // border reaches the outside, and so does every run 4-connected to one of those. The others
+        // are the holes.
+        const cv::Rect box = one.BoundingBox();
+        const int last = box.x + box.width - 1;
+        std::vector<HRun> gaps;
+        std::size_t k = 0;
+        for (int row = box.y; row < box.y + box.height; ++row) {
+            int column = box.x;
+            for (; k < one.runs.size() && one.runs[k].row == row; ++k) {
+                if (one.runs[k].columnBegin > column)
+                    gaps.push_back({row, column, one.runs[k].columnBegin - 1});
+                column = one.runs[k].columnEnd + 1;
+            }
+            if (column <= last)
+                gaps.push_back({row, column, last});
+        }
+        const std::vector<std::size_t> root = RunPartRoots(gaps, false);
+        std::vector<bool> outside(gaps.size(), false);
+        for (std::size_t i = 0; i < gaps.size(); ++i) {
+            const HRun& gap = gaps[i];
+            if (gap.row == box.y || gap.row == box.y + box.height - 1 || gap.columnBegin == box.x ||
+                gap.columnEnd == last)
+                outside[root[i]] = true;
+        }
+        std::vector<HRun> runs = one.runs;
+        for (std::size_t i = 0; i < gaps.size(); ++i)
+            if (!outside[root[i]])
+                runs.push_back(gaps[i]);
+        out.push_back(NormalizedRegion(std::move(runs)));
     }
     *filled = HObject::FromRegions(std::move(out));
 }

@@ -139,6 +139,44 @@ TEST(EdgeContourOperatorTest, MorphologyMatchesTheDiscOfOffsets) {
     }
 }
 
+// Filling up adds exactly the background that OpenCV's 4-connected flood from outside the region's
+// box does not reach: holes of rings, holes in holes' islands, a hole that meets the outside only at a
+// corner, and bays that open to the border.
+TEST(EdgeContourOperatorTest, FillUpAddsWhatTheFloodFromOutsideMisses) {
+    cv::Mat picture(120, 160, CV_8UC1, cv::Scalar(0));
+    cv::circle(picture, {40, 40}, 30, cv::Scalar(255), 6);
+    cv::circle(picture, {40, 40}, 8, cv::Scalar(255), cv::FILLED);
+    cv::rectangle(picture, cv::Rect(90, 10, 50, 40), cv::Scalar(255), 3);
+    picture(cv::Rect(90, 10, 3, 3)).setTo(0);  // the corner opened, its pixel inside touches it diagonally
+    picture.at<std::uint8_t>(12, 92) = 255;
+    cv::ellipse(picture, {110, 90}, {35, 20}, 0, 30, 330, cv::Scalar(255), 4);  // a bay
+    cv::RNG rng(3);
+    for (int k = 0; k < 300; ++k)
+        picture.at<std::uint8_t>(rng.uniform(0, 120), rng.uniform(0, 160)) ^= 255;
+    HObject region = HObject::FromRegions({detail::RegionFromMask(picture)}), parts;
+    Connection(region, &parts);
+    for (const HObject& input : {region, parts}) {
+        HObject filled;
+        FillUp(input, &filled);
+        ASSERT_EQ(filled.CountObj(), input.CountObj());
+        const auto total = [](const HObject& regions) {
+            std::int64_t area = 0;
+            for (const HRegion& one : regions.Regions())
+                area += one.Area();
+            return area;
+        };
+        EXPECT_GT(total(filled), total(input) + 2000);
+        for (std::size_t i = 0; i < input.Regions().size(); ++i) {
+            cv::Point origin;
+            const cv::Mat mask = detail::MaskFromRegion(input.Regions()[i], 1, &origin);
+            cv::Mat outside = mask.clone();
+            cv::floodFill(outside, cv::Point(0, 0), cv::Scalar(128), nullptr, cv::Scalar(0), cv::Scalar(0),
+                          4);
+            EXPECT_EQ(filled.Regions()[i].runs, detail::RegionFromMask(outside != 128, origin).runs) << i;
+        }
+    }
+}
+
 TEST(EdgeContourOperatorTest, SegmentationSplitsARunAndAQuarterCircle) {
     // A straight run of 100 px, then a quarter circle of radius 60 continuing it tangentially.
     std::vector<cv::Point2d> points = Line({0, 100}, {100, 100}, 100);
