@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "platform/halcon/CallRecorder.h"
@@ -654,6 +656,35 @@ void IntersectionLineContourXld(const HObject& contours, const HTuple& row1, con
     *column = columns;
 }
 
+namespace {
+
+// Below this many points in all a segmentation runs on the calling thread alone.
+constexpr std::size_t kParallelSegmentationPoints = 1000;
+
+std::vector<HXld> SegmentContour(const HXld& one, int window, double dist1, double dist2, bool circles) {
+    std::vector<HXld> out;
+    if (one.points.size() < 2) {
+        out.push_back(one);
+        return out;
+    }
+    std::vector<HXld> lines;
+    const HXld smoothed = window >= 3 ? Smooth(one, window) : one;
+    const std::vector<std::size_t> breaks = RamerIndices(smoothed.points, dist1);
+    for (std::size_t k = 0; k + 1 < breaks.size(); ++k) {
+        const HXld piece = Piece(one, breaks[k], breaks[k + 1]);
+        const std::vector<std::size_t> inner = RamerIndices(piece.points, dist2);
+        for (std::size_t m = 0; m + 1 < inner.size(); ++m)
+            lines.push_back(Piece(piece, inner[m], inner[m + 1]));
+    }
+    if (circles)
+        MergeArcs(lines, dist2, out);
+    else
+        out = std::move(lines);
+    return out;
+}
+
+}  // namespace
+
 void SegmentContoursXld(const HObject& contours, HObject* segments, const HTuple& mode,
                         const HTuple& smoothCont, const HTuple& maxLineDist1, const HTuple& maxLineDist2) {
     const char* name = "SegmentContoursXld";
@@ -666,27 +697,26 @@ void SegmentContoursXld(const HObject& contours, HObject* segments, const HTuple
     if (smoothing < 0 || smoothing > 100000 || !(dist1 >= 0) || !(dist2 >= 0))
         throw HException(name, "smoothing or distance out of range");
     const int window = static_cast<int>(smoothing / 2 * 2 + 1);
+    const bool circles = kind == "lines_circles";
+    const std::vector<HXld>& input = RequireXlds(contours, name);
+    std::vector<std::vector<HXld>> parts(input.size());
+    const auto segment = [&](const cv::Range& range) {
+        for (int i = range.start; i < range.end; ++i)
+            parts[std::size_t(i)] = SegmentContour(input[std::size_t(i)], window, dist1, dist2, circles);
+    };
+    // Each contour on its own, several at a time when there is enough to do: the circle fits of long
+    // contours are most of the work. The pieces keep the contours' order.
+    std::size_t points = 0;
+    for (const HXld& one : input)
+        points += one.points.size();
+    const cv::Range all(0, static_cast<int>(input.size()));
+    if (input.size() > 1 && points >= kParallelSegmentationPoints)
+        cv::parallel_for_(all, segment, static_cast<double>(input.size()));
+    else
+        segment(all);
     std::vector<HXld> out;
-    for (const HXld& one : RequireXlds(contours, name)) {
-        if (one.points.size() < 2) {
-            out.push_back(one);
-            continue;
-        }
-        std::vector<HXld> lines;
-        const HXld smoothed = window >= 3 ? Smooth(one, window) : one;
-        const std::vector<std::size_t> breaks = RamerIndices(smoothed.points, dist1);
-        for (std::size_t k = 0; k + 1 < breaks.size(); ++k) {
-            const HXld piece = Piece(one, breaks[k], breaks[k + 1]);
-            const std::vector<std::size_t> inner = RamerIndices(piece.points, dist2);
-            for (std::size_t m = 0; m + 1 < inner.size(); ++m)
-                lines.push_back(Piece(piece, inner[m], inner[m + 1]));
-        }
-        if (kind == "lines")
-            out.insert(out.end(), lines.begin(), lines.end());
-        else
-            MergeArcs(lines, dist2, out);
-        lines.clear();
-    }
+    for (std::vector<HXld>& some : parts)
+        std::move(some.begin(), some.end(), std::back_inserter(out));
     *segments = HObject::FromXlds(std::move(out));
 }
 

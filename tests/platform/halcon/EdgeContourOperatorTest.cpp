@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <random>
 
 #include <opencv2/imgproc.hpp>
 
@@ -197,6 +198,37 @@ TEST(EdgeContourOperatorTest, SegmentationSplitsARunAndAQuarterCircle) {
     SegmentContoursXld(ContourOf(points), &segments, "lines", 5, 4, 2);
     EXPECT_GT(segments.CountObj(), 2);
     EXPECT_THROW(SegmentContoursXld(ContourOf(points), &segments, "ellipses", 5, 4, 2), HException);
+}
+
+// Many contours, long enough together to be segmented several at a time, give the pieces each gives
+// alone, in the contours' order.
+TEST(EdgeContourOperatorTest, SegmentationOfManyContoursIsThatOfEachAlone) {
+    std::mt19937 random(8);
+    std::normal_distribution<double> jitter(0, 0.3);
+    std::vector<HXld> contours;
+    for (int k = 0; k < 12; ++k) {
+        std::vector<cv::Point2d> points = Line({10.0 * k, 20}, {10.0 * k + 80, 60}, 60 + 7 * k);
+        const std::vector<cv::Point2d> arc = Arc(points.back() + cv::Point2d(0, -30), 30, -kPi / 2, kPi, 90);
+        points.insert(points.end(), arc.begin() + 1, arc.end());
+        for (cv::Point2d& p : points)
+            p += cv::Point2d(jitter(random), jitter(random));
+        contours.push_back(HXld{points, false});
+    }
+    contours.push_back(HXld{{{5, 5}}, false});
+    for (const char* mode : {"lines", "lines_circles"}) {
+        HObject all;
+        SegmentContoursXld(HObject::FromXlds(contours), &all, mode, 5, 4, 2);
+        std::vector<HXld> alone;
+        for (const HXld& one : contours) {
+            HObject some;
+            SegmentContoursXld(HObject::FromXlds({one}), &some, mode, 5, 4, 2);
+            alone.insert(alone.end(), some.Xlds().begin(), some.Xlds().end());
+        }
+        ASSERT_EQ(all.Xlds().size(), alone.size()) << mode;
+        EXPECT_GT(alone.size(), contours.size()) << mode;
+        for (std::size_t i = 0; i < alone.size(); ++i)
+            EXPECT_EQ(all.Xlds()[i].points, alone[i].points) << mode << " piece " << i;
+    }
 }
 
 TEST(EdgeContourOperatorTest, UnionsJoinAGapWithinTheirDistance) {
