@@ -950,7 +950,7 @@ namespace {
 // camera picture's size, freshly allocated, cost more in first touches of their pages than the
 // filtering that fills them.
 struct EdgePlanes {
-    cv::Mat picture, gx, gy, mag, candidate, edgeMask;
+    cv::Mat picture, gx, gy, mag, candidate;
 };
 thread_local EdgePlanes t_edgePlanes;
 
@@ -1085,15 +1085,13 @@ void EdgesSubPix(const HObject& image, HObject* edges, const HTuple& filter, con
                 }
             }
         }
-        // Hysteresis: grow from the strong pixels through the weak ones.
-        cv::Mat& edgeMask = planes.edgeMask;
-        edgeMask.create(h, w, CV_8U);
-        edgeMask.setTo(0);
-        std::vector<cv::Point> stack, edgePixels;
+        // Hysteresis: grow from the strong pixels through the weak ones, marking each edge pixel
+        // found in the candidate plane.
+        constexpr uchar kEdge = 3;
+        std::vector<cv::Point> stack;
         for (const cv::Point& p : strong) {
-            edgeMask.at<uchar>(p.y, p.x) = 255;
+            candidate.at<uchar>(p.y, p.x) = kEdge;
             stack.push_back(p);
-            edgePixels.push_back(p);
         }
         while (!stack.empty()) {
             const cv::Point p = stack.back();
@@ -1101,24 +1099,32 @@ void EdgesSubPix(const HObject& image, HObject* edges, const HTuple& filter, con
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx) {
                     const int x = p.x + dx, y = p.y + dy;
-                    if (x < 0 || y < 0 || x >= w || y >= h || edgeMask.at<uchar>(y, x) ||
-                        !candidate.at<uchar>(y, x))
+                    if (x < 0 || y < 0 || x >= w || y >= h)
                         continue;
-                    edgeMask.at<uchar>(y, x) = 255;
+                    uchar& mark = candidate.at<uchar>(y, x);
+                    if (mark == 0 || mark == kEdge)
+                        continue;
+                    mark = kEdge;
                     stack.emplace_back(x, y);
-                    edgePixels.emplace_back(x, y);
                 }
         }
-        // The edge pixels as a region, in the row-major order of its runs.
-        std::sort(edgePixels.begin(), edgePixels.end(),
-                  [](const cv::Point& a, const cv::Point& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+        // The edge pixels as a region, read off the marks along the runs of the domain, where the
+        // suppression put every candidate, so in the row-major order of its runs.
         HRegion edgeRegion;
-        for (const cv::Point& p : edgePixels) {
-            if (!edgeRegion.runs.empty() && edgeRegion.runs.back().row == p.y &&
-                edgeRegion.runs.back().columnEnd + 1 == p.x)
-                edgeRegion.runs.back().columnEnd = p.x;
-            else
-                edgeRegion.runs.push_back({p.y, p.x, p.x});
+        for (const HRun& run : domain.runs) {
+            const int y = run.row;
+            if (y < 1 || y >= h - 1)
+                continue;
+            const uchar* marks = candidate.ptr<uchar>(y);
+            for (int x = std::max(1, run.columnBegin); x <= std::min(w - 2, run.columnEnd); ++x) {
+                if (marks[x] != kEdge)
+                    continue;
+                if (!edgeRegion.runs.empty() && edgeRegion.runs.back().row == y &&
+                    edgeRegion.runs.back().columnEnd + 1 == x)
+                    edgeRegion.runs.back().columnEnd = x;
+                else
+                    edgeRegion.runs.push_back({y, x, x});
+            }
         }
         HObject skeleton, contours;
         Skeleton(HObject::FromRegions({std::move(edgeRegion)}), &skeleton);
