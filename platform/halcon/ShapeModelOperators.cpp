@@ -946,14 +946,6 @@ void affine_trans_point_2d(const HTuple& homMat2D, const HTuple& px, const HTupl
 
 namespace {
 
-// The planes of the sub-pixel edge step, kept per thread from one picture to the next: planes of a
-// camera picture's size, freshly allocated, cost more in first touches of their pages than the
-// filtering that fills them.
-struct EdgePlanes {
-    cv::Mat picture, gx, gy, mag, candidate;
-};
-thread_local EdgePlanes t_edgePlanes;
-
 cv::Rect GrownBox(const cv::Rect& box, int margin, int width, int height) {
     return (box + cv::Size(2 * margin, 2 * margin) - cv::Point(margin, margin)) &
            cv::Rect(0, 0, width, height);
@@ -1038,15 +1030,9 @@ void EdgesSubPix(const HObject& image, HObject* edges, const HTuple& filter, con
         // picture's size and coordinates; outside the boxes they are never read.
         const int margin = radius + 3;
         const cv::Rect reach = GrownBox(domain.BoundingBox(), margin, w, h);
-        EdgePlanes& planes = t_edgePlanes;
-        cv::Mat& picture = planes.picture;
+        cv::Mat picture;
         FirstChannel(one)(reach).convertTo(picture, CV_32F);
-        cv::Mat& gx = planes.gx;
-        cv::Mat& gy = planes.gy;
-        cv::Mat& mag = planes.mag;
-        gx.create(h, w, CV_32F);
-        gy.create(h, w, CV_32F);
-        mag.create(h, w, CV_32F);
+        cv::Mat gx(h, w, CV_32F), gy(h, w, CV_32F), mag(h, w, CV_32F);
         // Each box a part of the picture in the reach's copy, so the filter reads the real pixels
         // around it, as the reach's filter does.
         for (const cv::Rect& box : FilterBoxes(domain, reach, margin, radius, w, h)) {
@@ -1060,9 +1046,7 @@ void EdgesSubPix(const HObject& image, HObject* edges, const HTuple& filter, con
         }
         // Non-maximum suppression along the gradient, amplitudes interpolated at ±1 px, on the
         // domain's pixels off the picture's border.
-        cv::Mat& candidate = planes.candidate;
-        candidate.create(h, w, CV_8U);
-        candidate.setTo(0);
+        cv::Mat candidate = cv::Mat::zeros(h, w, CV_8U);
         std::vector<cv::Point> strong;
         for (const HRun& run : domain.runs) {
             const int y = run.row;
