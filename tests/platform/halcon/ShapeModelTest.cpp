@@ -384,27 +384,29 @@ TEST(EdgesSubPixTest, RectangleGivesClosedContourAndCrossingSplitsAtJunction) {
 }
 
 // The edges of a domain of several parts, one of them cut by the picture's border, are those of each
-// part on its own: where the gradient is filtered part by part, every part sees the picture's pixels
-// as the whole domain does. Kernels of 7 to 35 taps (OpenCV's filters of 3 and 5 taps compute a row's
-// last columns their own way, so with those the values depend on where the filtered box ends).
+// part on its own: where the parts are worked apart (at the same time, each filtered in its own box),
+// every part sees the picture's pixels as the whole domain does. Kernels of 7 to 35 taps (OpenCV's
+// filters of 3 and 5 taps compute a row's last columns their own way, so with those the values depend
+// on where the filtered box ends).
 TEST(EdgesSubPixTest, PartsOfTheDomainGiveTheEdgesEachGivesAlone) {
     std::mt19937 random(4);
-    cv::Mat picture(240, 320, CV_8U, cv::Scalar(30));
-    cv::circle(picture, {70, 80}, 45, cv::Scalar(210), cv::FILLED, cv::LINE_AA);
-    cv::ellipse(picture, {220, 150}, {70, 40}, 20, 0, 360, cv::Scalar(190), cv::FILLED, cv::LINE_AA);
-    cv::rectangle(picture, cv::Rect(280, 10, 60, 50), cv::Scalar(170), cv::FILLED);
-    cv::circle(picture, {60, 200}, 12, cv::Scalar(230), cv::FILLED, cv::LINE_AA);
+    cv::Mat picture(480, 640, CV_8U, cv::Scalar(30));
+    cv::circle(picture, {140, 160}, 90, cv::Scalar(210), cv::FILLED, cv::LINE_AA);
+    cv::ellipse(picture, {440, 300}, {140, 80}, 20, 0, 360, cv::Scalar(190), cv::FILLED, cv::LINE_AA);
+    cv::rectangle(picture, cv::Rect(560, 20, 120, 100), cv::Scalar(170), cv::FILLED);
+    cv::circle(picture, {120, 400}, 24, cv::Scalar(230), cv::FILLED, cv::LINE_AA);
     AddNoise(picture, 4.0, random);
     HObject bright, blobs, grown, shrunk, bands, band, domainImage;
     Threshold(ImageOf(picture), &bright, 100, 255);
     Connection(bright, &blobs);
     DilationCircle(blobs, &grown, 3);
-    ErosionCircle(blobs, &shrunk, 8);
+    ErosionCircle(blobs, &shrunk, 12);
     Difference(grown, shrunk, &bands);
     Union1(bands, &band);
     HObject parts;
     Connection(band, &parts);
     ASSERT_GE(parts.CountObj(), 4);
+    ASSERT_GE(band.Regions().front().Area(), 20000);  // enough to be worked part by part
     const auto sorted = [](const HObject& edges) {
         std::vector<std::pair<bool, std::vector<cv::Point2d>>> contours;
         for (const HXld& xld : edges.Xlds())
