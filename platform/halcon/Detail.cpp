@@ -121,9 +121,12 @@ HRegion FullRegion(int width, int height) {
 }
 
 HRegion NormalizedRegion(std::vector<HRun> runs) {
-    std::sort(runs.begin(), runs.end(), [](const HRun& a, const HRun& b) {
+    const auto before = [](const HRun& a, const HRun& b) {
         return a.row != b.row ? a.row < b.row : a.columnBegin < b.columnBegin;
-    });
+    };
+    // Most run lists come in order already.
+    if (!std::is_sorted(runs.begin(), runs.end(), before))
+        std::sort(runs.begin(), runs.end(), before);
     HRegion region;
     for (const HRun& run : runs) {
         if (!region.runs.empty() && region.runs.back().row == run.row &&
@@ -135,11 +138,10 @@ HRegion NormalizedRegion(std::vector<HRun> runs) {
     return region;
 }
 
-// Union-find over the runs: runs of neighbouring rows belong together when their column spans touch
-// or overlap diagonally (8-connectivity). Linear in the number of runs.
-std::vector<HRegion> ConnectedParts(const HRegion& region) {
-    const std::vector<HRun>& runs = region.runs;
+// Union-find over the runs, linear in their number.
+std::vector<std::size_t> RunPartRoots(const std::vector<HRun>& runs, bool diagonal) {
     const std::size_t count = runs.size();
+    const int touch = diagonal ? 1 : 0;
     std::vector<std::size_t> parent(count);
     std::iota(parent.begin(), parent.end(), std::size_t{0});
     auto find = [&](std::size_t i) {
@@ -166,9 +168,10 @@ std::vector<HRegion> ConnectedParts(const HRegion& region) {
         if (previousIsAbove) {
             std::size_t j = previousBegin;
             for (std::size_t k = i; k < rowEnd; ++k) {
-                while (j < currentBegin && runs[j].columnEnd < runs[k].columnBegin - 1)
+                while (j < currentBegin && runs[j].columnEnd < runs[k].columnBegin - touch)
                     ++j;
-                for (std::size_t m = j; m < currentBegin && runs[m].columnBegin <= runs[k].columnEnd + 1; ++m)
+                for (std::size_t m = j; m < currentBegin && runs[m].columnBegin <= runs[k].columnEnd + touch;
+                     ++m)
                     unite(k, m);
             }
         }
@@ -176,16 +179,24 @@ std::vector<HRegion> ConnectedParts(const HRegion& region) {
         currentBegin = rowEnd;
         i = rowEnd;
     }
+    for (std::size_t i = 0; i < count; ++i)
+        parent[i] = find(i);
+    return parent;
+}
+
+std::vector<HRegion> ConnectedParts(const HRegion& region) {
+    const std::vector<HRun>& runs = region.runs;
+    const std::size_t count = runs.size();
+    const std::vector<std::size_t> root = RunPartRoots(runs, true);
     // Parts in the order of their first run, which is row-major order of their first pixel.
     std::vector<HRegion> parts;
     std::vector<std::size_t> partOfRoot(count, count);
     for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t root = find(i);
-        if (partOfRoot[root] == count) {
-            partOfRoot[root] = parts.size();
+        if (partOfRoot[root[i]] == count) {
+            partOfRoot[root[i]] = parts.size();
             parts.emplace_back();
         }
-        parts[partOfRoot[root]].runs.push_back(runs[i]);
+        parts[partOfRoot[root[i]]].runs.push_back(runs[i]);
     }
     return parts;
 }

@@ -34,6 +34,10 @@ HRegion ClipRegion(const HRegion& region, int width, int height);
 HRegion FullRegion(int width, int height);
 // Sorts runs and merges those that overlap or touch within a row.
 HRegion NormalizedRegion(std::vector<HRun> runs);
+// For runs sorted by row, then column, the earliest run of each run's part: runs of neighbouring rows
+// belong together where their column spans overlap (4-connectivity) or, with diagonal, also where
+// they touch at a corner (8-connectivity).
+std::vector<std::size_t> RunPartRoots(const std::vector<HRun>& runs, bool diagonal);
 // The 8-connected parts of a region, ordered by their first pixel.
 std::vector<HRegion> ConnectedParts(const HRegion& region);
 
@@ -54,6 +58,8 @@ double ShoelaceTwiceOf(const std::vector<cv::Point2d>& points);
 // Gauss–Newton); false for fewer than three points, weights that sum to 0 or points on a line.
 bool FitCircleWeighted(const std::vector<cv::Point2d>& points, const std::vector<double>& weights,
                        cv::Point2d* centre, double* radius);
+// The same fit with every weight 1, without a weight list.
+bool FitCircleUnweighted(const std::vector<cv::Point2d>& points, cv::Point2d* centre, double* radius);
 
 // The image channel that single-channel operators read (the first).
 inline const cv::Mat& FirstChannel(const HImage& image) {

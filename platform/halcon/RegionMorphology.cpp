@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <opencv2/imgproc.hpp>
+#include <opencv2/ximgproc/run_length_morphology.hpp>
 
 #include "platform/halcon/Detail.h"
 #include "platform/halcon/RegionOperators.h"
@@ -20,13 +21,8 @@ double RadiusOf(const HTuple& radius, const char* procName) {
     return value;
 }
 
-// Up to this radius a dilation takes the disc's offsets as a kernel; beyond it exact distances,
-// whose cost does not grow with the radius.
-constexpr double kKernelDilationRadius = 5.0;
-
-// The offsets (dx, dy) whose distance, as a float square root of the whole square like the exact
-// distance transform's, is within the radius: the pixels within the radius of a set pixel are
-// exactly those the kernel reaches.
+// The offsets (dx, dy) whose distance, as a float square root of the whole square, is within the
+// radius: the pixels within the radius of a set pixel are exactly those the disc reaches.
 cv::Mat DiscKernel(double radius) {
     const int reach = static_cast<int>(std::floor(radius));
     cv::Mat kernel = cv::Mat::zeros(2 * reach + 1, 2 * reach + 1, CV_8U);
@@ -37,51 +33,83 @@ cv::Mat DiscKernel(double radius) {
     return kernel;
 }
 
-// Exact Euclidean distances, so that the cost does not grow with the radius (a blob of a camera
-// picture eroded by 30 pixels would otherwise cost a 61 x 61 kernel per pixel).
-HRegion Dilate(const HRegion& region, double radius) {
-    if (region.IsEmpty())
-        return region;
-    cv::Point origin;
-    const int pad = static_cast<int>(std::floor(radius)) + 1;
-    const cv::Mat mask = MaskFromRegion(region, pad, &origin);
-    if (radius <= kKernelDilationRadius) {
-        cv::Mat grown;
-        cv::dilate(mask, grown, DiscKernel(radius), cv::Point(-1, -1), 1, cv::BORDER_CONSTANT, cv::Scalar(0));
-        return RegionFromMask(grown, origin);
+// The disc's offsets as a run-length structuring element centred on (0, 0): one run per row of
+// DiscKernel.
+cv::Mat RunLengthDisc(double radius) {
+    const cv::Mat kernel = DiscKernel(radius);
+    const int reach = kernel.rows / 2;
+    std::vector<cv::Point3i> runs;
+    for (int dy = -reach; dy <= reach; ++dy) {
+        const std::uint8_t* row = kernel.ptr<std::uint8_t>(dy + reach);
+        int dx = 0;
+        while (dx < reach && row[dx] == 0)
+            ++dx;
+        runs.emplace_back(dx - reach, reach - dx, dy);  // the disc is symmetric about its column
     }
-    cv::Mat distance;
-    cv::distanceTransform(mask == 0, distance, cv::DIST_L2, cv::DIST_MASK_PRECISE, CV_32F);
-    return RegionFromMask(distance <= float(radius), origin);
+    cv::Mat element;
+    cv::ximgproc::rl::createRLEImage(runs, element);
+    return element;
 }
 
-HRegion Erode(const HRegion& region, double radius) {
+cv::Mat RunLengthImage(const HRegion& region) {
+    std::vector<cv::Point3i> runs;
+    runs.reserve(region.runs.size());
+    for (const HRun& run : region.runs)
+        runs.emplace_back(run.columnBegin, run.columnEnd, run.row);
+    cv::Mat image;
+    cv::ximgproc::rl::createRLEImage(runs, image);
+    return image;
+}
+
+HRegion RegionOfRunLengthImage(const cv::Mat& image) {
+    // The first entry of a run-length image holds its size, the runs follow.
+    std::vector<HRun> runs;
+    runs.reserve(image.total());
+    for (int i = 1; i < static_cast<int>(image.total()); ++i) {
+        const cv::Point3i& run = image.at<cv::Point3i>(i);
+        if (run.x <= run.y)
+            runs.push_back({run.z, run.x, run.y});
+    }
+    return NormalizedRegion(std::move(runs));
+}
+
+// Both on the run-length form: the cost grows with the runs times the disc's rows, not with the
+// pixels of the region's box.
+HRegion Dilate(const HRegion& region, const cv::Mat& disc) {
+    if (region.IsEmpty())
+        return region;
+    cv::Mat grown;
+    cv::ximgproc::rl::dilate(RunLengthImage(region), grown, disc);
+    return RegionOfRunLengthImage(grown);
+}
+
+HRegion Erode(const HRegion& region, double radius, const cv::Mat& disc) {
     const cv::Rect box = region.IsEmpty() ? cv::Rect() : region.BoundingBox();
     // A region narrower than the disc keeps nothing; most blobs of a busy picture end here.
     if (region.IsEmpty() || box.width < 2 * radius + 1 || box.height < 2 * radius + 1)
         return HRegion{};
-    cv::Point origin;
-    const cv::Mat mask = MaskFromRegion(region, 1, &origin);
-    cv::Mat distance;
-    cv::distanceTransform(mask, distance, cv::DIST_L2, cv::DIST_MASK_PRECISE, CV_32F);
-    return RegionFromMask(distance > float(radius), origin);
+    cv::Mat eroded;
+    // Outside the region is background: the erosion keeps nothing within the radius of its border.
+    cv::ximgproc::rl::erode(RunLengthImage(region), eroded, disc, false);
+    return RegionOfRunLengthImage(eroded);
 }
 
 }  // namespace
 
 void DilationCircle(const HObject& region, HObject* dilated, const HTuple& radius) {
-    const double r = RadiusOf(radius, "DilationCircle");
+    const cv::Mat disc = RunLengthDisc(RadiusOf(radius, "DilationCircle"));
     std::vector<HRegion> out;
     for (const HRegion& one : RequireRegions(region, "DilationCircle"))
-        out.push_back(Dilate(one, r));
+        out.push_back(Dilate(one, disc));
     *dilated = HObject::FromRegions(std::move(out));
 }
 
 void ErosionCircle(const HObject& region, HObject* eroded, const HTuple& radius) {
     const double r = RadiusOf(radius, "ErosionCircle");
+    const cv::Mat disc = RunLengthDisc(r);
     std::vector<HRegion> out;
     for (const HRegion& one : RequireRegions(region, "ErosionCircle"))
-        out.push_back(Erode(one, r));
+        out.push_back(Erode(one, r, disc));
     *eroded = HObject::FromRegions(std::move(out));
 }
 
@@ -92,13 +120,36 @@ void FillUp(const HObject& region, HObject* filled) {
             out.push_back(one);
             continue;
         }
-        cv::Point origin;
-        cv::Mat mask = MaskFromRegion(one, 1, &origin);
-        // The padded corner is outside; what its flood does not reach is region or hole.
-        cv::Mat outside = mask.clone();
-        cv::floodFill(outside, cv::Point(0, 0), cv::Scalar(128), nullptr, cv::Scalar(0), cv::Scalar(0), 4);
-        cv::Mat result = outside != 128;
-        out.push_back(RegionFromMask(result, origin));
+        // The background of the region's box as runs, row by row; a background run on the box's
+        // border reaches the outside, and so does every run 4-connected to one of those. The others
+        // are the holes.
+        const cv::Rect box = one.BoundingBox();
+        const int last = box.x + box.width - 1;
+        std::vector<HRun> gaps;
+        std::size_t k = 0;
+        for (int row = box.y; row < box.y + box.height; ++row) {
+            int column = box.x;
+            for (; k < one.runs.size() && one.runs[k].row == row; ++k) {
+                if (one.runs[k].columnBegin > column)
+                    gaps.push_back({row, column, one.runs[k].columnBegin - 1});
+                column = one.runs[k].columnEnd + 1;
+            }
+            if (column <= last)
+                gaps.push_back({row, column, last});
+        }
+        const std::vector<std::size_t> root = RunPartRoots(gaps, false);
+        std::vector<bool> outside(gaps.size(), false);
+        for (std::size_t i = 0; i < gaps.size(); ++i) {
+            const HRun& gap = gaps[i];
+            if (gap.row == box.y || gap.row == box.y + box.height - 1 || gap.columnBegin == box.x ||
+                gap.columnEnd == last)
+                outside[root[i]] = true;
+        }
+        std::vector<HRun> runs = one.runs;
+        for (std::size_t i = 0; i < gaps.size(); ++i)
+            if (!outside[root[i]])
+                runs.push_back(gaps[i]);
+        out.push_back(NormalizedRegion(std::move(runs)));
     }
     *filled = HObject::FromRegions(std::move(out));
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include <opencv2/imgproc.hpp>
@@ -14,25 +16,42 @@ using namespace detail;
 
 namespace {
 
+// The column after the last of the bytes from x on (up to end) that are all `value` (0 or 255),
+// eight at a time where the row allows.
+int SkipBytes(const std::uint8_t* row, int x, int end, std::uint8_t value) {
+    const std::uint64_t word = value ? ~std::uint64_t{0} : 0;
+    for (std::uint64_t eight; x + 8 <= end; x += 8) {
+        std::memcpy(&eight, row + x, 8);
+        if (eight != word)
+            break;
+    }
+    while (x < end && row[x] == value)
+        ++x;
+    return x;
+}
+
 HRegion ThresholdOne(const HImage& image, double minGray, double maxGray) {
     // Only grey values 0..255 exist, so the interval becomes whole values.
     const int low = static_cast<int>(std::max(0.0, std::ceil(minGray)));
     const int high = static_cast<int>(std::min(255.0, std::floor(maxGray)));
     HRegion region;
-    if (low > high)
+    if (low > high || image.domain.runs.empty())
         return region;
     const cv::Mat& plane = FirstChannel(image);
+    // The test of every pixel of the domain's box at once, then the runs of the domain read off it.
+    const cv::Rect box = image.domain.BoundingBox();
+    cv::Mat inside;
+    cv::inRange(plane(box), cv::Scalar(low), cv::Scalar(high), inside);
     for (const HRun& span : image.domain.runs) {
-        const std::uint8_t* row = plane.ptr<std::uint8_t>(span.row);
+        const std::uint8_t* row = inside.ptr<std::uint8_t>(span.row - box.y) - box.x;
+        const int end = span.columnEnd + 1;
         int x = span.columnBegin;
-        while (x <= span.columnEnd) {
-            while (x <= span.columnEnd && (row[x] < low || row[x] > high))
-                ++x;
-            if (x > span.columnEnd)
+        while (x < end) {
+            x = SkipBytes(row, x, end, 0);
+            if (x == end)
                 break;
             const int begin = x;
-            while (x <= span.columnEnd && row[x] >= low && row[x] <= high)
-                ++x;
+            x = SkipBytes(row, x, end, 255);
             region.runs.push_back({span.row, begin, x - 1});
         }
     }

@@ -5,11 +5,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <numbers>
 #include <random>
 
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "platform/halcon/Detail.h"
@@ -944,6 +946,185 @@ void affine_trans_point_2d(const HTuple& homMat2D, const HTuple& px, const HTupl
     *qy = columns;
 }
 
+namespace {
+
+cv::Rect GrownBox(const cv::Rect& box, int margin, int width, int height) {
+    return (box + cv::Size(2 * margin, 2 * margin) - cv::Point(margin, margin)) &
+           cv::Rect(0, 0, width, height);
+}
+
+// The boxes the gradient is filtered in: one per part of the domain, grown by the margin, where the
+// parts' boxes together are smaller than the reach (the domain's box grown), else the reach. Boxes
+// whose union costs no more than the two are merged; a filter call costs about as much as this many
+// pixels more. OpenCV's filters of 3 and 5 taps compute the last columns of a row their own way, so
+// their values depend on where a row ends: with those the reach stays the one box.
+constexpr int kFilterCallPixels = 4000;
+constexpr std::size_t kMostFilterBoxes = 16;
+
+std::vector<cv::Rect> FilterBoxes(const HRegion& domain, const cv::Rect& reach, int margin, int radius,
+                                  int width, int height) {
+    if (radius < 3)
+        return {reach};
+    const std::vector<HRegion> parts = ConnectedParts(domain);
+    if (parts.size() < 2 || parts.size() > kMostFilterBoxes)
+        return {reach};
+    std::vector<cv::Rect> boxes;
+    for (const HRegion& part : parts)
+        boxes.push_back(GrownBox(part.BoundingBox(), margin, width, height));
+    const auto cost = [](const cv::Rect& box) { return box.area() + std::int64_t{kFilterCallPixels}; };
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < boxes.size() && !merged; ++i)
+            for (std::size_t j = i + 1; j < boxes.size() && !merged; ++j) {
+                const cv::Rect both = boxes[i] | boxes[j];
+                if (cost(both) <= cost(boxes[i]) + cost(boxes[j])) {
+                    boxes[i] = both;
+                    boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                }
+            }
+    }
+    std::int64_t total = 0;
+    for (const cv::Rect& box : boxes)
+        total += cost(box);
+    if (total >= cost(reach))
+        return {reach};
+    return boxes;
+}
+
+}  // namespace
+
+namespace {
+
+// A contour of the sub-pixel edges with the pixel it starts at, the order of the contours.
+struct StartedEdge {
+    cv::Point2d start;
+    HXld xld;
+};
+
+// The sub-pixel edges of the plane over the domain (not empty, inside the plane), appended to out
+// in the order of their starting pixels.
+void DomainEdges(const cv::Mat& plane, const HRegion& domain, const cv::Mat& smooth,
+                 const cv::Mat& derivative, int radius, double lowValue, double highValue,
+                 std::vector<StartedEdge>& out) {
+    const int w = plane.cols, h = plane.rows;
+    // The gradient only around the domain: the suppression and the sub-pixel step read it at
+    // most 2 pixels from a domain pixel, and the filter reaches radius pixels further, so a box
+    // of the domain grown by radius + 3 (cut to the picture, where the border is replicated as
+    // before) gives those pixels the values the whole picture gives them. The planes keep the
+    // picture's size and coordinates; outside the boxes they are never read.
+    const int margin = radius + 3;
+    const cv::Rect reach = GrownBox(domain.BoundingBox(), margin, w, h);
+    cv::Mat picture;
+    plane(reach).convertTo(picture, CV_32F);
+    cv::Mat gx(h, w, CV_32F), gy(h, w, CV_32F), mag(h, w, CV_32F);
+    // Each box a part of the picture in the reach's copy, so the filter reads the real pixels
+    // around it, as the reach's filter does.
+    for (const cv::Rect& box : FilterBoxes(domain, reach, margin, radius, w, h)) {
+        const cv::Mat source = picture(box - reach.tl());
+        cv::Mat gxPart = gx(box), gyPart = gy(box), magPart = mag(box);
+        cv::sepFilter2D(source, gxPart, CV_32F, derivative, smooth, cv::Point(-1, -1), 0,
+                        cv::BORDER_REPLICATE);
+        cv::sepFilter2D(source, gyPart, CV_32F, smooth, derivative, cv::Point(-1, -1), 0,
+                        cv::BORDER_REPLICATE);
+        cv::magnitude(gxPart, gyPart, magPart);
+    }
+    // Non-maximum suppression along the gradient, amplitudes interpolated at ±1 px, on the
+    // domain's pixels off the picture's border.
+    cv::Mat candidate = cv::Mat::zeros(h, w, CV_8U);
+    std::vector<cv::Point> strong;
+    for (const HRun& run : domain.runs) {
+        const int y = run.row;
+        if (y < 1 || y >= h - 1)
+            continue;
+        const float* magRow = mag.ptr<float>(y);
+        const float* gxRow = gx.ptr<float>(y);
+        const float* gyRow = gy.ptr<float>(y);
+        for (int x = std::max(1, run.columnBegin); x <= std::min(w - 2, run.columnEnd); ++x) {
+            const float m = magRow[x];
+            if (m < lowValue || m <= 0)
+                continue;
+            const double nx = gxRow[x] / m, ny = gyRow[x] / m;
+            // The amplitude ahead is read only where the one behind is lower.
+            if (m > Bilinear(mag, x - nx, y - ny) && m >= Bilinear(mag, x + nx, y + ny)) {
+                const bool isStrong = m >= highValue;
+                candidate.at<uchar>(y, x) = static_cast<uchar>(isStrong ? 2 : 1);
+                if (isStrong)
+                    strong.emplace_back(x, y);
+            }
+        }
+    }
+    // Hysteresis: grow from the strong pixels through the weak ones, marking each edge pixel
+    // found in the candidate plane.
+    constexpr uchar kEdge = 3;
+    std::vector<cv::Point> stack;
+    for (const cv::Point& p : strong) {
+        candidate.at<uchar>(p.y, p.x) = kEdge;
+        stack.push_back(p);
+    }
+    while (!stack.empty()) {
+        const cv::Point p = stack.back();
+        stack.pop_back();
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int x = p.x + dx, y = p.y + dy;
+                if (x < 0 || y < 0 || x >= w || y >= h)
+                    continue;
+                uchar& mark = candidate.at<uchar>(y, x);
+                if (mark == 0 || mark == kEdge)
+                    continue;
+                mark = kEdge;
+                stack.emplace_back(x, y);
+            }
+    }
+    // The edge pixels as a region, read off the marks along the runs of the domain, where the
+    // suppression put every candidate, so in the row-major order of its runs.
+    HRegion edgeRegion;
+    for (const HRun& run : domain.runs) {
+        const int y = run.row;
+        if (y < 1 || y >= h - 1)
+            continue;
+        const uchar* marks = candidate.ptr<uchar>(y);
+        for (int x = std::max(1, run.columnBegin); x <= std::min(w - 2, run.columnEnd); ++x) {
+            if (marks[x] != kEdge)
+                continue;
+            if (!edgeRegion.runs.empty() && edgeRegion.runs.back().row == y &&
+                edgeRegion.runs.back().columnEnd + 1 == x)
+                edgeRegion.runs.back().columnEnd = x;
+            else
+                edgeRegion.runs.push_back({y, x, x});
+        }
+    }
+    HObject skeleton, contours;
+    Skeleton(HObject::FromRegions({std::move(edgeRegion)}), &skeleton);
+    GenContoursSkeletonXld(skeleton, &contours, 1, "filter");
+    for (HXld xld : contours.Xlds()) {
+        const cv::Point2d start = xld.points.empty() ? cv::Point2d() : xld.points.front();
+        for (cv::Point2d& point : xld.points) {
+            const int x = static_cast<int>(std::lround(point.x)), y = static_cast<int>(std::lround(point.y));
+            const float m = mag.at<float>(y, x);
+            if (m <= 0)
+                continue;
+            const double nx = gx.at<float>(y, x) / m, ny = gy.at<float>(y, x) / m;
+            const double offset =
+                ParabolaOffset(Bilinear(mag, x - nx, y - ny), m, Bilinear(mag, x + nx, y + ny));
+            point = cv::Point2d(x + offset * nx, y + offset * ny);
+        }
+        if (xld.closed && !xld.points.empty())
+            xld.points.back() = xld.points.front();
+        out.push_back({start, std::move(xld)});
+    }
+}
+
+// A domain of at least this many pixels in 2 to kMostFilterBoxes parts has its parts' edges found at
+// the same time. Edge pixels of two parts are never neighbours, so each part's contours are those the
+// whole domain gives there, and the parts' lists merged by starting pixel (no two parts share one)
+// are the whole domain's list. With kernels of 3 and 5 taps the filter's values depend on the box
+// (FilterBoxes), so there the domain stays whole.
+constexpr std::int64_t kParallelEdgePixels = 20000;
+
+}  // namespace
+
 void EdgesSubPix(const HObject& image, HObject* edges, const HTuple& filter, const HTuple& alpha,
                  const HTuple& low, const HTuple& high) {
     const char* proc = "EdgesSubPix";
@@ -975,102 +1156,32 @@ void EdgesSubPix(const HObject& image, HObject* edges, const HTuple& filter, con
         const HRegion domain = one.fullDomain ? FullRegion(w, h) : ClipRegion(one.domain, w, h);
         if (domain.IsEmpty())
             continue;
-        // The gradient only around the domain: the suppression and the sub-pixel step read it at
-        // most 2 pixels from a domain pixel, and the filter reaches radius pixels further, so a box
-        // of the domain grown by radius + 3 (cut to the picture, where the border is replicated as
-        // before) gives those pixels the values the whole picture gives them. The planes keep the
-        // picture's size and coordinates; outside the box they are never read.
-        const int margin = radius + 3;
-        const cv::Rect reach =
-            (domain.BoundingBox() + cv::Size(2 * margin, 2 * margin) - cv::Point(margin, margin)) &
-            cv::Rect(0, 0, w, h);
-        cv::Mat picture;
-        FirstChannel(one)(reach).convertTo(picture, CV_32F);
-        cv::Mat gx(h, w, CV_32F), gy(h, w, CV_32F), mag(h, w, CV_32F);
-        cv::Mat gxPart = gx(reach), gyPart = gy(reach), magPart = mag(reach);
-        cv::sepFilter2D(picture, gxPart, CV_32F, derivative, smooth, cv::Point(-1, -1), 0,
-                        cv::BORDER_REPLICATE);
-        cv::sepFilter2D(picture, gyPart, CV_32F, smooth, derivative, cv::Point(-1, -1), 0,
-                        cv::BORDER_REPLICATE);
-        cv::magnitude(gxPart, gyPart, magPart);
-        // Non-maximum suppression along the gradient, amplitudes interpolated at ±1 px, on the
-        // domain's pixels off the picture's border.
-        cv::Mat candidate = cv::Mat::zeros(h, w, CV_8U);
-        std::vector<cv::Point> strong;
-        for (const HRun& run : domain.runs) {
-            const int y = run.row;
-            if (y < 1 || y >= h - 1)
-                continue;
-            const float* magRow = mag.ptr<float>(y);
-            const float* gxRow = gx.ptr<float>(y);
-            const float* gyRow = gy.ptr<float>(y);
-            for (int x = std::max(1, run.columnBegin); x <= std::min(w - 2, run.columnEnd); ++x) {
-                const float m = magRow[x];
-                if (m < lowValue || m <= 0)
-                    continue;
-                const double nx = gxRow[x] / m, ny = gyRow[x] / m;
-                const float before = Bilinear(mag, x - nx, y - ny);
-                const float after = Bilinear(mag, x + nx, y + ny);
-                if (m > before && m >= after) {
-                    const bool isStrong = m >= highValue;
-                    candidate.at<uchar>(y, x) = static_cast<uchar>(isStrong ? 2 : 1);
-                    if (isStrong)
-                        strong.emplace_back(x, y);
-                }
-            }
+        std::vector<StartedEdge> found;
+        const std::vector<HRegion> parts = radius >= 3 && domain.Area() >= kParallelEdgePixels
+                                               ? ConnectedParts(domain)
+                                               : std::vector<HRegion>{};
+        if (parts.size() >= 2 && parts.size() <= kMostFilterBoxes) {
+            std::vector<std::vector<StartedEdge>> ofPart(parts.size());
+            cv::parallel_for_(
+                cv::Range(0, static_cast<int>(parts.size())),
+                [&](const cv::Range& range) {
+                    for (int i = range.start; i < range.end; ++i)
+                        DomainEdges(FirstChannel(one), parts[std::size_t(i)], smooth, derivative, radius,
+                                    lowValue, highValue, ofPart[std::size_t(i)]);
+                },
+                static_cast<double>(parts.size()));
+            for (std::vector<StartedEdge>& some : ofPart)
+                std::move(some.begin(), some.end(), std::back_inserter(found));
+            std::stable_sort(found.begin(), found.end(), [](const StartedEdge& a, const StartedEdge& b) {
+                if (a.xld.points.empty() || b.xld.points.empty())
+                    return !a.xld.points.empty() && b.xld.points.empty();
+                return a.start.y != b.start.y ? a.start.y < b.start.y : a.start.x < b.start.x;
+            });
+        } else {
+            DomainEdges(FirstChannel(one), domain, smooth, derivative, radius, lowValue, highValue, found);
         }
-        // Hysteresis: grow from the strong pixels through the weak ones.
-        cv::Mat edgeMask = cv::Mat::zeros(h, w, CV_8U);
-        std::vector<cv::Point> stack, edgePixels;
-        for (const cv::Point& p : strong) {
-            edgeMask.at<uchar>(p.y, p.x) = 255;
-            stack.push_back(p);
-            edgePixels.push_back(p);
-        }
-        while (!stack.empty()) {
-            const cv::Point p = stack.back();
-            stack.pop_back();
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int x = p.x + dx, y = p.y + dy;
-                    if (x < 0 || y < 0 || x >= w || y >= h || edgeMask.at<uchar>(y, x) ||
-                        !candidate.at<uchar>(y, x))
-                        continue;
-                    edgeMask.at<uchar>(y, x) = 255;
-                    stack.emplace_back(x, y);
-                    edgePixels.emplace_back(x, y);
-                }
-        }
-        // The edge pixels as a region, in the row-major order of its runs.
-        std::sort(edgePixels.begin(), edgePixels.end(),
-                  [](const cv::Point& a, const cv::Point& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
-        HRegion edgeRegion;
-        for (const cv::Point& p : edgePixels) {
-            if (!edgeRegion.runs.empty() && edgeRegion.runs.back().row == p.y &&
-                edgeRegion.runs.back().columnEnd + 1 == p.x)
-                edgeRegion.runs.back().columnEnd = p.x;
-            else
-                edgeRegion.runs.push_back({p.y, p.x, p.x});
-        }
-        HObject skeleton, contours;
-        Skeleton(HObject::FromRegions({std::move(edgeRegion)}), &skeleton);
-        GenContoursSkeletonXld(skeleton, &contours, 1, "filter");
-        for (HXld xld : contours.Xlds()) {
-            for (cv::Point2d& point : xld.points) {
-                const int x = static_cast<int>(std::lround(point.x)),
-                          y = static_cast<int>(std::lround(point.y));
-                const float m = mag.at<float>(y, x);
-                if (m <= 0)
-                    continue;
-                const double nx = gx.at<float>(y, x) / m, ny = gy.at<float>(y, x) / m;
-                const double offset =
-                    ParabolaOffset(Bilinear(mag, x - nx, y - ny), m, Bilinear(mag, x + nx, y + ny));
-                point = cv::Point2d(x + offset * nx, y + offset * ny);
-            }
-            if (xld.closed && !xld.points.empty())
-                xld.points.back() = xld.points.front();
-            all.push_back(std::move(xld));
-        }
+        for (StartedEdge& edge : found)
+            all.push_back(std::move(edge.xld));
     }
     *edges = HObject::FromXlds(std::move(all));
 }

@@ -337,40 +337,72 @@ double ContourLength(const HXld& xld) {
     return length;
 }
 
-bool FitCircleWeighted(const std::vector<cv::Point2d>& points, const std::vector<double>& weights,
-                       cv::Point2d* centre, double* radius) {
+namespace {
+
+// The circle fit for weights given by weightOf(i). The normal equations are summed element by element,
+// each product formed as the matrix expression w * row * row.t() forms it, so the numbers are those of
+// that expression, and a weight of exactly 1 folds away without changing them. With unit weights
+// (w x) y and (w y) x are the same product, so the matrices are symmetric and their lower halves are
+// copied instead of summed.
+template <bool kUnit, class Weight>
+bool FitCircle(const std::vector<cv::Point2d>& points, Weight weightOf, cv::Point2d* centre, double* radius) {
     // Algebraic fit x² + y² + D x + E y + F = 0 about the weighted mean, then Gauss–Newton on the
     // geometric distances.
+    const std::size_t n = points.size();
     double sum = 0;
     cv::Point2d mean(0, 0);
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        sum += weights[i];
-        mean += points[i] * weights[i];
+    for (std::size_t i = 0; i < n; ++i) {
+        const double w = weightOf(i);
+        sum += w;
+        mean.x += points[i].x * w;
+        mean.y += points[i].y * w;
     }
-    if (points.size() < 3 || !(sum > 0))
+    if (n < 3 || !(sum > 0))
         return false;
     mean /= sum;
-    // Points on one line give no circle (an algebraic fit would answer one through their spread).
+    // Points on one line give no circle (an algebraic fit would answer one through their spread). The
+    // normal equations of the algebraic fit are summed in the same pass.
     double xx = 0, yy = 0, xy = 0;
-    for (std::size_t i = 0; i < points.size(); ++i) {
+    // Rows (x, y, 1): a(r, c) sums (w row[r]) row[c] and b(r) sums (w rhs) row[r], each in its own
+    // variable so that the sums stay in registers.
+    double a00 = 0, a01 = 0, a02 = 0, a10 = 0, a11 = 0, a12 = 0, a20 = 0, a21 = 0, a22 = 0;
+    double b0 = 0, b1 = 0, b2 = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double w = weightOf(i);
         const cv::Point2d p = points[i] - mean;
-        xx += weights[i] * p.x * p.x;
-        yy += weights[i] * p.y * p.y;
-        xy += weights[i] * p.x * p.y;
+        xx += w * p.x * p.x;
+        yy += w * p.y * p.y;
+        xy += w * p.x * p.y;
+        const double rhs = -(p.x * p.x + p.y * p.y);
+        const double w0 = w * p.x, w1 = w * p.y, w2 = w * 1.0;
+        a00 += w0 * p.x;
+        a01 += w0 * p.y;
+        a02 += w0 * 1.0;
+        if constexpr (!kUnit)
+            a10 += w1 * p.x;
+        a11 += w1 * p.y;
+        a12 += w1 * 1.0;
+        if constexpr (!kUnit) {
+            a20 += w2 * p.x;
+            a21 += w2 * p.y;
+        }
+        a22 += w2 * 1.0;
+        const double wr = w * rhs;
+        b0 += wr * p.x;
+        b1 += wr * p.y;
+        b2 += wr * 1.0;
     }
     const double spread = xx + yy;
     const double smaller = spread / 2 - std::sqrt((xx - yy) * (xx - yy) / 4 + xy * xy);
     if (!(spread > 0) || smaller <= 1e-9 * spread)
         return false;
-    cv::Matx33d a = cv::Matx33d::zeros();
-    cv::Vec3d b(0, 0, 0);
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const cv::Point2d p = points[i] - mean;
-        const cv::Vec3d row(p.x, p.y, 1);
-        const double rhs = -(p.x * p.x + p.y * p.y);
-        a += weights[i] * row * row.t();
-        b += weights[i] * rhs * row;
+    if constexpr (kUnit) {
+        a10 = a01;
+        a20 = a02;
+        a21 = a12;
     }
+    const cv::Matx33d a(a00, a01, a02, a10, a11, a12, a20, a21, a22);
+    const cv::Vec3d b(b0, b1, b2);
     cv::Vec3d solution;
     if (!cv::solve(a, b, solution, cv::DECOMP_SVD))
         return false;
@@ -380,17 +412,41 @@ bool FitCircleWeighted(const std::vector<cv::Point2d>& points, const std::vector
         return false;
     double r = std::sqrt(r2);
     for (int iteration = 0; iteration < 20; ++iteration) {
-        cv::Matx33d jtj = cv::Matx33d::zeros();
-        cv::Vec3d jtd(0, 0, 0);
-        for (std::size_t i = 0; i < points.size(); ++i) {
+        // j = (-dx / rho, -dy / rho, -1): jtj(r, c) sums (w j[r]) j[c], jtd(r) sums (w (rho - r)) j[r].
+        double t00 = 0, t01 = 0, t02 = 0, t10 = 0, t11 = 0, t12 = 0, t20 = 0, t21 = 0, t22 = 0;
+        double d0 = 0, d1 = 0, d2 = 0;
+        for (std::size_t i = 0; i < n; ++i) {
             const cv::Point2d d = points[i] - mean - c;
-            const double rho = cv::norm(d);
+            const double rho = std::sqrt(d.x * d.x + d.y * d.y);
             if (rho <= 0)
                 continue;
-            const cv::Vec3d j(-d.x / rho, -d.y / rho, -1);
-            jtj += weights[i] * j * j.t();
-            jtd += weights[i] * (rho - r) * j;
+            const double w = weightOf(i);
+            const double j0 = -d.x / rho, j1 = -d.y / rho, j2 = -1;
+            const double w0 = w * j0, w1 = w * j1, w2 = w * j2;
+            t00 += w0 * j0;
+            t01 += w0 * j1;
+            t02 += w0 * j2;
+            if constexpr (!kUnit)
+                t10 += w1 * j0;
+            t11 += w1 * j1;
+            t12 += w1 * j2;
+            if constexpr (!kUnit) {
+                t20 += w2 * j0;
+                t21 += w2 * j1;
+            }
+            t22 += w2 * j2;
+            const double wd = w * (rho - r);
+            d0 += wd * j0;
+            d1 += wd * j1;
+            d2 += wd * j2;
         }
+        if constexpr (kUnit) {
+            t10 = t01;
+            t20 = t02;
+            t21 = t12;
+        }
+        const cv::Matx33d jtj(t00, t01, t02, t10, t11, t12, t20, t21, t22);
+        const cv::Vec3d jtd(d0, d1, d2);
         cv::Vec3d step;
         if (!cv::solve(jtj, -jtd, step, cv::DECOMP_SVD))
             break;
@@ -404,6 +460,19 @@ bool FitCircleWeighted(const std::vector<cv::Point2d>& points, const std::vector
     *centre = c + mean;
     *radius = r;
     return true;
+}
+
+}  // namespace
+
+bool FitCircleWeighted(const std::vector<cv::Point2d>& points, const std::vector<double>& weights,
+                       cv::Point2d* centre, double* radius) {
+    return FitCircle<false>(
+        points, [&](std::size_t i) { return weights[i]; }, centre, radius);
+}
+
+bool FitCircleUnweighted(const std::vector<cv::Point2d>& points, cv::Point2d* centre, double* radius) {
+    return FitCircle<true>(
+        points, [](std::size_t) { return 1.0; }, centre, radius);
 }
 
 }  // namespace detail
@@ -490,7 +559,7 @@ void UnionCocircularContoursXld(const HObject& contours, HObject* unionContours,
         throw HException(name, "Iterations outside 1 .. 100");
     auto fit = [](const HXld& xld, cv::Point2d* c, double* r) {
         const std::vector<cv::Point2d> points = FitPoints(xld);
-        return FitCircleWeighted(points, std::vector<double>(points.size(), 1.0), c, r) && *r < 1e5;
+        return FitCircleUnweighted(points, c, r) && *r < 1e5;
     };
     auto fitsCircle = [&](const HXld& xld, const cv::Point2d& c, double r) {
         for (const cv::Point2d& p : xld.points)

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "platform/halcon/CallRecorder.h"
@@ -204,12 +206,16 @@ struct Line {
 };
 
 // Weighted total least squares; false when the weights leave no line.
-bool FitWeighted(const std::vector<cv::Point2d>& points, const std::vector<double>& weights, Line* line) {
+// The regression line for weights given by weightOf(i); a weight of exactly 1 folds away without
+// changing the sums.
+template <class Weight>
+bool FitLine(const std::vector<cv::Point2d>& points, Weight weightOf, Line* line) {
     double sum = 0, x = 0, y = 0;
     for (std::size_t i = 0; i < points.size(); ++i) {
-        sum += weights[i];
-        x += weights[i] * points[i].x;
-        y += weights[i] * points[i].y;
+        const double w = weightOf(i);
+        sum += w;
+        x += w * points[i].x;
+        y += w * points[i].y;
     }
     if (sum <= 0)
         return false;
@@ -217,10 +223,11 @@ bool FitWeighted(const std::vector<cv::Point2d>& points, const std::vector<doubl
     y /= sum;
     double xx = 0, yy = 0, xy = 0;
     for (std::size_t i = 0; i < points.size(); ++i) {
+        const double w = weightOf(i);
         const double dx = points[i].x - x, dy = points[i].y - y;
-        xx += weights[i] * dx * dx;
-        yy += weights[i] * dy * dy;
-        xy += weights[i] * dx * dy;
+        xx += w * dx * dx;
+        yy += w * dy * dy;
+        xy += w * dx * dy;
     }
     if (xx + yy <= 0)
         return false;
@@ -229,6 +236,11 @@ bool FitWeighted(const std::vector<cv::Point2d>& points, const std::vector<doubl
     line->centre = {x, y};
     line->direction = {std::cos(angle), std::sin(angle)};
     return true;
+}
+
+bool FitWeighted(const std::vector<cv::Point2d>& points, const std::vector<double>& weights, Line* line) {
+    return FitLine(
+        points, [&](std::size_t i) { return weights[i]; }, line);
 }
 
 double SignedDistance(const Line& line, const cv::Point2d& p) {
@@ -245,7 +257,8 @@ cv::Point2d Project(const Line& line, const cv::Point2d& p) {
 
 cv::Point2d ProjectOnRegression(const std::vector<cv::Point2d>& window, const cv::Point2d& p) {
     Line line;
-    if (!FitWeighted(window, std::vector<double>(window.size(), 1.0), &line))
+    if (!FitLine(
+            window, [](std::size_t) { return 1.0; }, &line))
         return p;
     return Project(line, p);
 }
@@ -280,13 +293,18 @@ HXld Smooth(const HXld& xld, int numPoints) {
     return out;
 }
 
-double DistanceToChord(const cv::Point2d& p, const cv::Point2d& a, const cv::Point2d& b) {
-    const cv::Point2d ab = b - a;
-    const double length = std::hypot(ab.x, ab.y);
-    if (length == 0)
-        return std::hypot(p.x - a.x, p.y - a.y);
-    return std::fabs(ab.x * (p.y - a.y) - ab.y * (p.x - a.x)) / length;
-}
+// Distances to the chord from a to b (to a where the two coincide), its length taken once.
+struct Chord {
+    Chord(const cv::Point2d& from, const cv::Point2d& to)
+        : a(from), ab(to - from), length(std::hypot(ab.x, ab.y)) {}
+    double DistanceTo(const cv::Point2d& p) const {
+        if (length == 0)
+            return std::hypot(p.x - a.x, p.y - a.y);
+        return std::fabs(ab.x * (p.y - a.y) - ab.y * (p.x - a.x)) / length;
+    }
+    cv::Point2d a, ab;
+    double length;
+};
 
 void Ramer(const std::vector<cv::Point2d>& points, std::size_t first, std::size_t last, double tolerance,
            std::vector<std::size_t>& kept) {
@@ -295,10 +313,11 @@ void Ramer(const std::vector<cv::Point2d>& points, std::size_t first, std::size_
     while (!stack.empty()) {
         const auto [a, b] = stack.back();
         stack.pop_back();
+        const Chord chord(points[a], points[b]);
         double farthest = -1;
         std::size_t at = a;
         for (std::size_t i = a + 1; i < b; ++i) {
-            const double d = DistanceToChord(points[i], points[a], points[b]);
+            const double d = chord.DistanceTo(points[i]);
             if (d > farthest) {
                 farthest = d;
                 at = i;
@@ -377,25 +396,21 @@ HXld Piece(const HXld& xld, std::size_t first, std::size_t last) {
 void MergeArcs(const std::vector<HXld>& lines, double tolerance, std::vector<HXld>& out) {
     std::size_t i = 0;
     while (i < lines.size()) {
+        // The arc grows in place; a piece that does not fit is taken off again.
         HXld arc = lines[i];
         std::size_t j = i + 1;
         for (; j < lines.size(); ++j) {
-            HXld grown = arc;
-            grown.points.insert(grown.points.end(), lines[j].points.begin() + 1, lines[j].points.end());
+            const std::size_t before = arc.points.size();
+            arc.points.insert(arc.points.end(), lines[j].points.begin() + 1, lines[j].points.end());
             cv::Point2d centre;
             double radius = 0;
-            if (!FitCircleWeighted(grown.points, std::vector<double>(grown.points.size(), 1.0), &centre,
-                                   &radius))
+            bool fits = FitCircleUnweighted(arc.points, &centre, &radius);
+            for (std::size_t k = 0; fits && k < arc.points.size(); ++k)
+                fits = !(std::fabs(cv::norm(arc.points[k] - centre) - radius) > tolerance);
+            if (!fits) {
+                arc.points.resize(before);
                 break;
-            bool fits = true;
-            for (const cv::Point2d& p : grown.points)
-                if (std::fabs(cv::norm(p - centre) - radius) > tolerance) {
-                    fits = false;
-                    break;
-                }
-            if (!fits)
-                break;
-            arc = std::move(grown);
+            }
         }
         out.push_back(std::move(arc));
         i = j;
@@ -641,6 +656,35 @@ void IntersectionLineContourXld(const HObject& contours, const HTuple& row1, con
     *column = columns;
 }
 
+namespace {
+
+// Below this many points in all a segmentation runs on the calling thread alone.
+constexpr std::size_t kParallelSegmentationPoints = 1000;
+
+std::vector<HXld> SegmentContour(const HXld& one, int window, double dist1, double dist2, bool circles) {
+    std::vector<HXld> out;
+    if (one.points.size() < 2) {
+        out.push_back(one);
+        return out;
+    }
+    std::vector<HXld> lines;
+    const HXld smoothed = window >= 3 ? Smooth(one, window) : one;
+    const std::vector<std::size_t> breaks = RamerIndices(smoothed.points, dist1);
+    for (std::size_t k = 0; k + 1 < breaks.size(); ++k) {
+        const HXld piece = Piece(one, breaks[k], breaks[k + 1]);
+        const std::vector<std::size_t> inner = RamerIndices(piece.points, dist2);
+        for (std::size_t m = 0; m + 1 < inner.size(); ++m)
+            lines.push_back(Piece(piece, inner[m], inner[m + 1]));
+    }
+    if (circles)
+        MergeArcs(lines, dist2, out);
+    else
+        out = std::move(lines);
+    return out;
+}
+
+}  // namespace
+
 void SegmentContoursXld(const HObject& contours, HObject* segments, const HTuple& mode,
                         const HTuple& smoothCont, const HTuple& maxLineDist1, const HTuple& maxLineDist2) {
     const char* name = "SegmentContoursXld";
@@ -653,27 +697,26 @@ void SegmentContoursXld(const HObject& contours, HObject* segments, const HTuple
     if (smoothing < 0 || smoothing > 100000 || !(dist1 >= 0) || !(dist2 >= 0))
         throw HException(name, "smoothing or distance out of range");
     const int window = static_cast<int>(smoothing / 2 * 2 + 1);
+    const bool circles = kind == "lines_circles";
+    const std::vector<HXld>& input = RequireXlds(contours, name);
+    std::vector<std::vector<HXld>> parts(input.size());
+    const auto segment = [&](const cv::Range& range) {
+        for (int i = range.start; i < range.end; ++i)
+            parts[std::size_t(i)] = SegmentContour(input[std::size_t(i)], window, dist1, dist2, circles);
+    };
+    // Each contour on its own, several at a time when there is enough to do: the circle fits of long
+    // contours are most of the work. The pieces keep the contours' order.
+    std::size_t points = 0;
+    for (const HXld& one : input)
+        points += one.points.size();
+    const cv::Range all(0, static_cast<int>(input.size()));
+    if (input.size() > 1 && points >= kParallelSegmentationPoints)
+        cv::parallel_for_(all, segment, static_cast<double>(input.size()));
+    else
+        segment(all);
     std::vector<HXld> out;
-    for (const HXld& one : RequireXlds(contours, name)) {
-        if (one.points.size() < 2) {
-            out.push_back(one);
-            continue;
-        }
-        std::vector<HXld> lines;
-        const HXld smoothed = window >= 3 ? Smooth(one, window) : one;
-        const std::vector<std::size_t> breaks = RamerIndices(smoothed.points, dist1);
-        for (std::size_t k = 0; k + 1 < breaks.size(); ++k) {
-            const HXld piece = Piece(one, breaks[k], breaks[k + 1]);
-            const std::vector<std::size_t> inner = RamerIndices(piece.points, dist2);
-            for (std::size_t m = 0; m + 1 < inner.size(); ++m)
-                lines.push_back(Piece(piece, inner[m], inner[m + 1]));
-        }
-        if (kind == "lines")
-            out.insert(out.end(), lines.begin(), lines.end());
-        else
-            MergeArcs(lines, dist2, out);
-        lines.clear();
-    }
+    for (std::vector<HXld>& some : parts)
+        std::move(some.begin(), some.end(), std::back_inserter(out));
     *segments = HObject::FromXlds(std::move(out));
 }
 

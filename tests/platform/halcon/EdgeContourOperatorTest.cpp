@@ -5,7 +5,11 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <random>
 
+#include <opencv2/imgproc.hpp>
+
+#include "platform/halcon/Detail.h"
 #include "tests/platform/halcon/Pictures.h"
 
 namespace ruviri::halcon::test {
@@ -93,6 +97,87 @@ TEST(EdgeContourOperatorTest, RegionMorphologyAndSetOperations) {
     EXPECT_THROW(DilationCircle(disc, &out, std::nan("")), HException);
 }
 
+// Erosion and dilation by a circle keep exactly what OpenCV's mask morphology keeps with the disc of the
+// offsets within the radius, on blobs with holes, bays and thin necks, for radii on both sides of the
+// dilation's switch from a kernel to distances and across whole and half pixels.
+TEST(EdgeContourOperatorTest, MorphologyMatchesTheDiscOfOffsets) {
+    cv::Mat picture(260, 320, CV_8UC1, cv::Scalar(0));
+    cv::RNG rng(11);
+    for (int k = 0; k < 14; ++k)
+        cv::circle(picture, {rng.uniform(50, 270), rng.uniform(50, 210)}, rng.uniform(4, 45), cv::Scalar(255),
+                   cv::FILLED);
+    for (int k = 0; k < 10; ++k)
+        cv::circle(picture, {rng.uniform(50, 270), rng.uniform(50, 210)}, rng.uniform(2, 12), cv::Scalar(0),
+                   cv::FILLED);
+    cv::line(picture, {40, 230}, {280, 40}, cv::Scalar(255), 3);
+    HObject blobs;
+    Connection(DarkRegion(255 - picture), &blobs);
+    ASSERT_GT(blobs.CountObj(), 1);
+    for (const double radius : {1.0, 1.5, 2.0, 3.5, 5.0, 5.5, 6.0, 7.3, 12.0, 30.0}) {
+        const int reach = static_cast<int>(std::floor(radius));
+        cv::Mat disc = cv::Mat::zeros(2 * reach + 1, 2 * reach + 1, CV_8U);
+        for (int dy = -reach; dy <= reach; ++dy)
+            for (int dx = -reach; dx <= reach; ++dx)
+                disc.at<std::uint8_t>(dy + reach, dx + reach) = dx * dx + dy * dy <= radius * radius;
+        HObject eroded, dilated;
+        ErosionCircle(blobs, &eroded, radius);
+        DilationCircle(blobs, &dilated, radius);
+        ASSERT_EQ(eroded.CountObj(), blobs.CountObj());
+        ASSERT_EQ(dilated.CountObj(), blobs.CountObj());
+        for (std::size_t i = 0; i < blobs.Regions().size(); ++i) {
+            // The blob alone on a canvas with room for the grown disc.
+            cv::Mat alone = cv::Mat::zeros(picture.rows + 80, picture.cols + 80, CV_8U);
+            for (const HRun& run : blobs.Regions()[i].runs)
+                alone.row(run.row + 40).colRange(run.columnBegin + 40, run.columnEnd + 41).setTo(255);
+            cv::Mat shrunk, grown;
+            cv::erode(alone, shrunk, disc, {-1, -1}, 1, cv::BORDER_CONSTANT, cv::Scalar(0));
+            cv::dilate(alone, grown, disc, {-1, -1}, 1, cv::BORDER_CONSTANT, cv::Scalar(0));
+            EXPECT_EQ(eroded.Regions()[i].runs, detail::RegionFromMask(shrunk, {-40, -40}).runs)
+                << "erosion by " << radius << " of blob " << i;
+            EXPECT_EQ(dilated.Regions()[i].runs, detail::RegionFromMask(grown, {-40, -40}).runs)
+                << "dilation by " << radius << " of blob " << i;
+        }
+    }
+}
+
+// Filling up adds exactly the background that OpenCV's 4-connected flood from outside the region's
+// box does not reach: holes of rings, holes in holes' islands, a hole that meets the outside only at a
+// corner, and bays that open to the border.
+TEST(EdgeContourOperatorTest, FillUpAddsWhatTheFloodFromOutsideMisses) {
+    cv::Mat picture(120, 160, CV_8UC1, cv::Scalar(0));
+    cv::circle(picture, {40, 40}, 30, cv::Scalar(255), 6);
+    cv::circle(picture, {40, 40}, 8, cv::Scalar(255), cv::FILLED);
+    cv::rectangle(picture, cv::Rect(90, 10, 50, 40), cv::Scalar(255), 3);
+    picture(cv::Rect(90, 10, 3, 3)).setTo(0);  // the corner opened, its pixel inside touches it diagonally
+    picture.at<std::uint8_t>(12, 92) = 255;
+    cv::ellipse(picture, {110, 90}, {35, 20}, 0, 30, 330, cv::Scalar(255), 4);  // a bay
+    cv::RNG rng(3);
+    for (int k = 0; k < 300; ++k)
+        picture.at<std::uint8_t>(rng.uniform(0, 120), rng.uniform(0, 160)) ^= 255;
+    HObject region = HObject::FromRegions({detail::RegionFromMask(picture)}), parts;
+    Connection(region, &parts);
+    for (const HObject& input : {region, parts}) {
+        HObject filled;
+        FillUp(input, &filled);
+        ASSERT_EQ(filled.CountObj(), input.CountObj());
+        const auto total = [](const HObject& regions) {
+            std::int64_t area = 0;
+            for (const HRegion& one : regions.Regions())
+                area += one.Area();
+            return area;
+        };
+        EXPECT_GT(total(filled), total(input) + 2000);
+        for (std::size_t i = 0; i < input.Regions().size(); ++i) {
+            cv::Point origin;
+            const cv::Mat mask = detail::MaskFromRegion(input.Regions()[i], 1, &origin);
+            cv::Mat outside = mask.clone();
+            cv::floodFill(outside, cv::Point(0, 0), cv::Scalar(128), nullptr, cv::Scalar(0), cv::Scalar(0),
+                          4);
+            EXPECT_EQ(filled.Regions()[i].runs, detail::RegionFromMask(outside != 128, origin).runs) << i;
+        }
+    }
+}
+
 TEST(EdgeContourOperatorTest, SegmentationSplitsARunAndAQuarterCircle) {
     // A straight run of 100 px, then a quarter circle of radius 60 continuing it tangentially.
     std::vector<cv::Point2d> points = Line({0, 100}, {100, 100}, 100);
@@ -113,6 +198,37 @@ TEST(EdgeContourOperatorTest, SegmentationSplitsARunAndAQuarterCircle) {
     SegmentContoursXld(ContourOf(points), &segments, "lines", 5, 4, 2);
     EXPECT_GT(segments.CountObj(), 2);
     EXPECT_THROW(SegmentContoursXld(ContourOf(points), &segments, "ellipses", 5, 4, 2), HException);
+}
+
+// Many contours, long enough together to be segmented several at a time, give the pieces each gives
+// alone, in the contours' order.
+TEST(EdgeContourOperatorTest, SegmentationOfManyContoursIsThatOfEachAlone) {
+    std::mt19937 random(8);
+    std::normal_distribution<double> jitter(0, 0.3);
+    std::vector<HXld> contours;
+    for (int k = 0; k < 12; ++k) {
+        std::vector<cv::Point2d> points = Line({10.0 * k, 20}, {10.0 * k + 80, 60}, 60 + 7 * k);
+        const std::vector<cv::Point2d> arc = Arc(points.back() + cv::Point2d(0, -30), 30, -kPi / 2, kPi, 90);
+        points.insert(points.end(), arc.begin() + 1, arc.end());
+        for (cv::Point2d& p : points)
+            p += cv::Point2d(jitter(random), jitter(random));
+        contours.push_back(HXld{points, false});
+    }
+    contours.push_back(HXld{{{5, 5}}, false});
+    for (const char* mode : {"lines", "lines_circles"}) {
+        HObject all;
+        SegmentContoursXld(HObject::FromXlds(contours), &all, mode, 5, 4, 2);
+        std::vector<HXld> alone;
+        for (const HXld& one : contours) {
+            HObject some;
+            SegmentContoursXld(HObject::FromXlds({one}), &some, mode, 5, 4, 2);
+            alone.insert(alone.end(), some.Xlds().begin(), some.Xlds().end());
+        }
+        ASSERT_EQ(all.Xlds().size(), alone.size()) << mode;
+        EXPECT_GT(alone.size(), contours.size()) << mode;
+        for (std::size_t i = 0; i < alone.size(); ++i)
+            EXPECT_EQ(all.Xlds()[i].points, alone[i].points) << mode << " piece " << i;
+    }
 }
 
 TEST(EdgeContourOperatorTest, UnionsJoinAGapWithinTheirDistance) {

@@ -71,6 +71,46 @@ TEST(RegionOperatorTest, ThresholdAndConnectionCountAndOrder) {
     }
 }
 
+// Threshold keeps exactly the domain's pixels whose grey value lies in the interval, on long even
+// stretches, noise and single pixels, with domain runs that begin and end at every offset.
+TEST(RegionOperatorTest, ThresholdKeepsTheDomainPixelsInTheInterval) {
+    std::mt19937 random(12);
+    cv::Mat picture(50, 157, CV_8UC1, cv::Scalar(20));
+    cv::rectangle(picture, cv::Rect(9, 0, 101, 50), cv::Scalar(220), cv::FILLED);
+    cv::Mat noise(50, 157, CV_8UC1);
+    cv::randu(noise, 0, 256);
+    noise(cv::Rect(120, 0, 37, 50)).copyTo(picture(cv::Rect(120, 0, 37, 50)));
+    for (int r = 0; r < picture.rows; r += 3)
+        picture.at<std::uint8_t>(r, 17 + r) = 60;
+    HRegion domain;
+    for (int r = 0; r < picture.rows; ++r) {
+        const int begin = static_cast<int>(random() % 20),
+                  end = picture.cols - 1 - static_cast<int>(random() % 20);
+        const int cut = begin + static_cast<int>(random() % 60);
+        domain.runs.push_back({r, begin, cut});
+        if (cut + 2 <= end)
+            domain.runs.push_back({r, cut + 2, end});
+    }
+    HObject reduced;
+    ReduceDomain(ImageOf(picture), HObject::FromRegions({domain}), &reduced);
+    const double intervals[][2] = {{0, 255},      {60, 255}, {0, 59},  {60, 60},
+                                   {20.5, 219.5}, {-4, 300}, {200, 10}};
+    for (const auto& interval : intervals) {
+        HObject region;
+        Threshold(reduced, &region, interval[0], interval[1]);
+        std::vector<cv::Point> expected;
+        for (const HRun& run : domain.runs)
+            for (int c = run.columnBegin; c <= run.columnEnd; ++c) {
+                const int grey = picture.at<std::uint8_t>(run.row, c);
+                if (grey >= interval[0] && grey <= interval[1])
+                    expected.emplace_back(c, run.row);
+            }
+        EXPECT_EQ(PixelsOf(region), expected) << interval[0] << " .. " << interval[1];
+        EXPECT_EQ(region.Regions().front().runs,
+                  detail::NormalizedRegion(region.Regions().front().runs).runs);
+    }
+}
+
 TEST(RegionOperatorTest, ConnectionJoinsDiagonalNeighboursAndSeparatesGaps) {
     cv::Mat picture(20, 20, CV_8UC1, cv::Scalar(255));
     for (int i = 0; i < 10; ++i)

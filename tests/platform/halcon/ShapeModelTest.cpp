@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -380,6 +381,59 @@ TEST(EdgesSubPixTest, RectangleGivesClosedContourAndCrossingSplitsAtJunction) {
                 EXPECT_NEAR(p.x, 99.5, 0.6);
         }
     EXPECT_GE(open, 1);
+}
+
+// The edges of a domain of several parts, one of them cut by the picture's border, are those of each
+// part on its own: where the parts are worked apart (at the same time, each filtered in its own box),
+// every part sees the picture's pixels as the whole domain does. Kernels of 7 to 35 taps (OpenCV's
+// filters of 3 and 5 taps compute a row's last columns their own way, so with those the values depend
+// on where the filtered box ends).
+TEST(EdgesSubPixTest, PartsOfTheDomainGiveTheEdgesEachGivesAlone) {
+    std::mt19937 random(4);
+    cv::Mat picture(480, 640, CV_8U, cv::Scalar(30));
+    cv::circle(picture, {140, 160}, 90, cv::Scalar(210), cv::FILLED, cv::LINE_AA);
+    cv::ellipse(picture, {440, 300}, {140, 80}, 20, 0, 360, cv::Scalar(190), cv::FILLED, cv::LINE_AA);
+    cv::rectangle(picture, cv::Rect(560, 20, 120, 100), cv::Scalar(170), cv::FILLED);
+    cv::circle(picture, {120, 400}, 24, cv::Scalar(230), cv::FILLED, cv::LINE_AA);
+    AddNoise(picture, 4.0, random);
+    HObject bright, blobs, grown, shrunk, bands, band, domainImage;
+    Threshold(ImageOf(picture), &bright, 100, 255);
+    Connection(bright, &blobs);
+    DilationCircle(blobs, &grown, 3);
+    ErosionCircle(blobs, &shrunk, 12);
+    Difference(grown, shrunk, &bands);
+    Union1(bands, &band);
+    HObject parts;
+    Connection(band, &parts);
+    ASSERT_GE(parts.CountObj(), 4);
+    ASSERT_GE(band.Regions().front().Area(), 20000);  // enough to be worked part by part
+    const auto sorted = [](const HObject& edges) {
+        std::vector<std::pair<bool, std::vector<cv::Point2d>>> contours;
+        for (const HXld& xld : edges.Xlds())
+            contours.emplace_back(xld.closed, xld.points);
+        std::sort(contours.begin(), contours.end(), [](const auto& a, const auto& b) {
+            return std::lexicographical_compare(a.second.begin(), a.second.end(), b.second.begin(),
+                                                b.second.end(),
+                                                [](const cv::Point2d& p, const cv::Point2d& q) {
+                                                    return p.y != q.y ? p.y < q.y : p.x < q.x;
+                                                });
+        });
+        return contours;
+    };
+    for (const double alpha : {1.0, 1.4, 2.5, 5.5}) {
+        HObject whole;
+        ReduceDomain(ImageOf(picture), band, &domainImage);
+        EdgesSubPix(domainImage, &whole, "canny", alpha, 20, 40);
+        std::vector<HXld> alone;
+        for (const HRegion& part : parts.Regions()) {
+            HObject partImage, edges;
+            ReduceDomain(ImageOf(picture), HObject::FromRegions({part}), &partImage);
+            EdgesSubPix(partImage, &edges, "canny", alpha, 20, 40);
+            alone.insert(alone.end(), edges.Xlds().begin(), edges.Xlds().end());
+        }
+        EXPECT_GE(whole.CountObj(), parts.CountObj()) << alpha;
+        EXPECT_TRUE(sorted(whole) == sorted(HObject::FromXlds(alone))) << "alpha " << alpha;
+    }
 }
 
 // Not run by CI: the search beside OpenCV's template matching on the same picture.
