@@ -5,6 +5,7 @@
 #include <dxflib/dl_codes.h>
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <array>
@@ -217,9 +218,13 @@ struct Entity {
     double columnSpacing = 0, rowSpacing = 0;
 };
 
+// Entities in the file's order; a deque grows without copying what it holds, so a large drawing
+// never holds its entities twice while they are collected.
+using EntityList = std::deque<Entity>;
+
 struct Block {
     Vec3 base;
-    std::vector<Entity> entities;
+    EntityList entities;
 };
 
 struct LayerColour {
@@ -250,7 +255,7 @@ class Collector : public DL_CreationAdapter {
 public:
     std::map<std::string, LayerColour> layers;
     std::map<std::string, Block> blocks;  // by upper-case name
-    std::vector<Entity> modelSpace;
+    EntityList modelSpace;
     int paperSpace = 0;
     int meshes = 0;
     int badSplines = 0;
@@ -521,8 +526,8 @@ private:
         }
     }
 
-    std::vector<Entity>* m_target = &modelSpace;
-    std::vector<Entity> m_discard;
+    EntityList* m_target = &modelSpace;
+    EntityList m_discard;
     bool m_discardingPaper = false;
     std::string m_kind;
     int m_vertexFlags = 0;
@@ -728,7 +733,7 @@ public:
                     return;
                 }
             }
-            std::vector<Entity>().swap(piece->modelSpace);
+            EntityList().swap(piece->modelSpace);
         }
     }
 
@@ -1255,14 +1260,22 @@ ImpDataPtr NestFacade::ExtractGeomItemsInPieces(const std::string& dxfPath, size
     data->SetDxfDwgFullPath(dxfPath);
     Expander expander(collector, *data);
     expander.Run(collectors);
+    // The readers' heaps held the pieces and their entities, which the curves, made on other
+    // threads, do not reuse: their pages go back to the system.
+    const int paperSpace = collector.paperSpace;
+    const int meshes = collector.meshes;
+    collectors.clear();
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    ::malloc_trim(0);
+#endif
 
     std::string leftOut;
     long long total = 0;
     for (const auto& [kind, count] : checked.leftOut) {
         AddCount(leftOut, total, count, kind);
     }
-    AddCount(leftOut, total, collector.paperSpace, "in paper space");
-    AddCount(leftOut, total, collector.meshes, "mesh polylines");
+    AddCount(leftOut, total, paperSpace, "in paper space");
+    AddCount(leftOut, total, meshes, "mesh polylines");
     AddCount(leftOut, total, checked.nonFinite, "with coordinates that are not finite numbers");
     for (const auto& [why, count] : expander.dropped) {
         AddCount(leftOut, total, count, why);
