@@ -165,6 +165,9 @@ public:
                     break;
                 }
             }
+            if (code == 999) {
+                NoteComment();
+            }
             record.push_back(Pair{code, valueLine.substr(0, kMaxLineLength)});
         }
         Flush(record);
@@ -305,6 +308,15 @@ private:
             }
         } else if (m_section == "HEADER") {
             m_noCuts = true;
+        }
+    }
+
+    // dxflib takes the version of the library that wrote the file from a comment, so a comment
+    // after the head would not be in the later pieces' head: no cut follows it.
+    void NoteComment() {
+        if (m_headKnown) {
+            m_noCuts = true;
+            m_cutting = false;
         }
     }
 

@@ -197,6 +197,8 @@ TEST(DxfPieces, PiecesEndOnlyBetweenWholeEntities) {
         {"a polyline's vertices stay together", line + polyline + line, 3},
         {"no piece starts at or after an entity left out", line + text + line + line, 2},
         {"no piece after a block in the section", line + line + blockInside + line + line, 2},
+        {"no piece after a comment in the section",
+         line + line + line + Text({{999, "dxflib 2.0"}}) + line + line, 2},
     };
     const std::string header =
         Text({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {0, "ENDSEC"}});
