@@ -1195,13 +1195,30 @@ ImpDataPtr NestFacade::ExtractGeomItemsInPieces(const std::string& dxfPath, size
     // dxflib reads numbers in the global locale, which it sets to "C" while it reads a file by name
     // and puts back afterwards; the pieces are read from memory side by side, so the locale is set
     // once around them all instead.
-    const std::locale previous = std::locale::global(std::locale("C"));
     std::vector<std::unique_ptr<Collector>> collectors;
     // Per piece what its reader threw, and whether it could not be read, in places that stay while
     // more pieces come.
     std::deque<std::exception_ptr> failures;
     std::deque<char> unread;
-    std::vector<std::thread> readers;
+    // The readers are joined and the locale put back however the pre-pass ends, a throw included.
+    struct Readers {
+        std::locale previous = std::locale::global(std::locale("C"));
+        std::vector<std::thread> threads;
+        bool ended = false;
+        void End() {
+            if (ended) {
+                return;
+            }
+            ended = true;
+            for (std::thread& thread : threads) {
+                thread.join();
+            }
+            std::locale::global(previous);
+            g_pieceBytes = 0;
+            g_parsedBytes = 0;
+        }
+        ~Readers() { End(); }
+    } readers;
     g_parsedBytes = 0;
     g_pieceBytes = 0;
     auto readPiece = [&](std::string&& piece) {
@@ -1209,8 +1226,8 @@ ImpDataPtr NestFacade::ExtractGeomItemsInPieces(const std::string& dxfPath, size
         collectors.push_back(std::make_unique<Collector>());
         failures.emplace_back();
         unread.push_back(0);
-        readers.emplace_back([collector = collectors.back().get(), failure = &failures.back(),
-                              missed = &unread.back(), text = std::move(piece)]() mutable {
+        readers.threads.emplace_back([collector = collectors.back().get(), failure = &failures.back(),
+                                      missed = &unread.back(), text = std::move(piece)]() mutable {
             try {
                 // The reading that dxflib does for a file by name, on the piece in memory: its start
                 // state comes from a reading of nothing, then its group reader takes the piece's
@@ -1234,12 +1251,7 @@ ImpDataPtr NestFacade::ExtractGeomItemsInPieces(const std::string& dxfPath, size
         });
     };
     const DxfPrepassResult checked = PrepassDxfFilePieces(dxfPath, pieceBytes, readPiece);
-    for (std::thread& reader : readers) {
-        reader.join();
-    }
-    std::locale::global(previous);
-    g_pieceBytes = 0;
-    g_parsedBytes = 0;
+    readers.End();
     for (const std::exception_ptr& failure : failures) {
         if (failure) {
             std::rethrow_exception(failure);
@@ -1248,7 +1260,7 @@ ImpDataPtr NestFacade::ExtractGeomItemsInPieces(const std::string& dxfPath, size
     if (!checked.ok) {
         return fail(checked.message);
     }
-    if (std::find(unread.begin(), unread.end(), 1) != unread.end()) {
+    if (collectors.empty() || std::find(unread.begin(), unread.end(), 1) != unread.end()) {
         return fail("the file cannot be opened");
     }
     Collector& collector = *collectors.front();
