@@ -145,7 +145,7 @@ void PadHeapGrowth() {
 
 // Segments the conversion collects before it builds their chains' curves side by side: enough to
 // keep the threads busy, few enough that they take only a few megabytes at a time.
-constexpr size_t kBatchSegments = 8192;
+constexpr size_t kBatchSegments = 4096;
 // Segments built between two returns of the freed pages to the system (a few milliseconds each).
 constexpr size_t kReturnPagesSegments = 4 * kBatchSegments;
 

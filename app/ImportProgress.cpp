@@ -21,6 +21,7 @@
 #include "app/DrawingImport.h"
 #include "app/RuviRIDoc.h"
 #include "base/LangTable.h"
+#include "platform/nestkernel/NestFacade.h"
 
 namespace {
 
@@ -293,34 +294,23 @@ double FileReadProgress::Fraction() {
     if (m_size <= 0.0) {
         return m_fraction;
     }
-    // The checking pass reads the drawing and writes the working copy that the parse then reads
-    // ("ruviri-dxf-..." in the temporary folder): while the drawing is open the first pass runs,
-    // afterwards the parse of the copy.
+    // The checking pass reads the drawing (while it is open the first pass runs), then the kernel
+    // parses the checked copy in memory.
     double sourcePosition = -1.0;
-    double copyPosition = -1.0;
-    double copySize = 0.0;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
         std::error_code linkError;
         const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), linkError);
-        if (linkError) {
-            continue;
-        }
-        const std::string descriptor = entry.path().filename().string();
-        if (target.string() == m_path) {
-            sourcePosition = DescriptorPosition(descriptor);
-        } else if (m_passes > 1 && target.filename().string().rfind("ruviri-dxf-", 0) == 0) {
-            std::error_code sizeError;
-            const auto size = std::filesystem::file_size(target, sizeError);
-            copySize = sizeError ? 0.0 : static_cast<double>(size);
-            copyPosition = DescriptorPosition(descriptor);
+        if (!linkError && target.string() == m_path) {
+            sourcePosition = DescriptorPosition(entry.path().filename().string());
         }
     }
+    const double parsed = m_passes > 1 ? ZavaDivedevuz::NestFacade::ParseFraction() : 0.0;
     double fraction = 0.0;
     if (sourcePosition >= 0.0) {
         fraction = std::min(1.0, sourcePosition / m_size) / m_passes;
-    } else if (copyPosition >= 0.0 && copySize > 0.0) {
-        fraction = (1.0 + std::min(1.0, copyPosition / copySize) * (m_passes - 1)) / m_passes;
+    } else if (parsed > 0.0) {
+        fraction = (1.0 + parsed * (m_passes - 1)) / m_passes;
     } else {
         // Between the passes or after the last: what was reached stays.
         fraction = m_fraction;

@@ -82,9 +82,9 @@ private:
 // Ends the import: no phase, no greying.
 void EndImport();
 
-// How far the process has read the drawing, from the operating system's positions of its open
-// descriptors: the checking pass over the file, then (with two passes) the parse of the working
-// copy that the checking pass wrote.
+// How far the process has read the drawing: the checking pass over the file, from the operating
+// system's position of its open descriptor, then (with two passes) the kernel's parse of the
+// checked copy.
 class FileReadProgress {
 public:
     FileReadProgress(const std::string& path, int passes);

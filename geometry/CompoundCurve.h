@@ -68,11 +68,11 @@ public:
     int m_bPicked = 0;       // the picked curve of its curve list
     int m_bAreaValid = 0;
     int m_bClosed = 0;
-    // The owning document, once it adopts the curve; the curve's own edits record themselves there.
-    CCurveDocument* m_pDoc = nullptr;
     // 1 when the closed chain runs counter-clockwise (y up) or the curve is open; flipped by
     // Reverse.
     int m_bCCW = 1;
+    // The owning document, once it adopts the curve; the curve's own edits record themselves there.
+    CCurveDocument* m_pDoc = nullptr;
     CDot m_centerDot;  // centre of m_box
     int m_nDepth = 0;  // number of closed curves that enclose this one
     int m_bLengthValid = 0;
@@ -82,10 +82,10 @@ public:
     // When either is set, CopyMoved copies the machine blocks.
     char m_bCopyBlocksA = 0;
     char m_bCopyBlocksB = 0;
-    CBox3D m_boxOriginal;
     // A full circle of that radius (set by the document when it builds a circle).
     char m_bCircle = 0;
     double m_dRadius = 0.0;
+    CBox3D m_boxOriginal;
     // A curve of a seal part made by the seal part dialog and that part's number (-1 none); the
     // parameters the part was made from are SealPartPara(). The copy constructor copies the two.
     char m_bSealPart = 0;

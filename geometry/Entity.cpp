@@ -19,6 +19,30 @@ bool EntityLayerTable::IsVisible(int layerIndex) const {
     return m_aLayers[static_cast<size_t>(layerIndex)].m_bVisible != 0;
 }
 
+EntityDxfAttributes::EntityDxfAttributes(const EntityDxfAttributes& other)
+    : m_color(other.m_color),
+      m_pRest(other.m_pRest ? std::make_unique<DL_Attributes>(*other.m_pRest) : nullptr) {}
+
+EntityDxfAttributes& EntityDxfAttributes::operator=(const EntityDxfAttributes& other) {
+    if (this != &other) {
+        m_color = other.m_color;
+        m_pRest = other.m_pRest ? std::make_unique<DL_Attributes>(*other.m_pRest) : nullptr;
+    }
+    return *this;
+}
+
+const DL_Attributes& EntityDxfAttributes::Rest() const {
+    static const DL_Attributes defaults;
+    return m_pRest ? *m_pRest : defaults;
+}
+
+DL_Attributes& EntityDxfAttributes::MakeRest() {
+    if (!m_pRest) {
+        m_pRest = std::make_unique<DL_Attributes>();
+    }
+    return *m_pRest;
+}
+
 CEntity::~CEntity() {
     delete m_pStartDot;
     delete m_pEndDot;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "geometry/Box3D.h"
@@ -30,6 +31,41 @@ struct EntityLayerTable {
     std::vector<EntityLayer> m_aLayers;
     // A layer outside the table counts as visible.
     bool IsVisible(int layerIndex) const;
+};
+
+// An entity's DXF attributes with dxflib's interface. The import sets only the colour, so the
+// colour is kept in place and the other attributes in a dxflib record made by their first setter;
+// a drawing holds millions of entities.
+class EntityDxfAttributes {
+public:
+    EntityDxfAttributes() = default;
+    EntityDxfAttributes(const EntityDxfAttributes& other);
+    EntityDxfAttributes& operator=(const EntityDxfAttributes& other);
+
+    int getColor() const { return m_color; }
+    void setColor(int color) { m_color = color; }
+    int getColor24() const { return Rest().getColor24(); }
+    void setColor24(int color) { MakeRest().setColor24(color); }
+    std::string getLayer() const { return Rest().getLayer(); }
+    void setLayer(const std::string& layer) { MakeRest().setLayer(layer); }
+    int getWidth() const { return Rest().getWidth(); }
+    void setWidth(int width) { MakeRest().setWidth(width); }
+    std::string getLinetype() const { return Rest().getLinetype(); }
+    void setLinetype(const std::string& linetype) { MakeRest().setLinetype(linetype); }
+    double getLinetypeScale() const { return Rest().getLinetypeScale(); }
+    void setLinetypeScale(double scale) { MakeRest().setLinetypeScale(scale); }
+    int getHandle() const { return Rest().getHandle(); }
+    void setHandle(int handle) { MakeRest().setHandle(handle); }
+    bool isInPaperSpace() const { return Rest().isInPaperSpace(); }
+    void setInPaperSpace(bool on) { MakeRest().setInPaperSpace(on); }
+
+private:
+    // dxflib's record with its defaults while no other attribute was set.
+    const DL_Attributes& Rest() const;
+    DL_Attributes& MakeRest();
+
+    int m_color = DL_Attributes().getColor();
+    std::unique_ptr<DL_Attributes> m_pRest;
 };
 
 class CEntity : public CObject {
@@ -81,8 +117,8 @@ public:
     int m_iLayer = 0;  // index of the curve's entry in the document's layer list
     CString m_strLayer;
 
-    int m_nCutType = -1;  // cut type of an import group: -1 none, 3 a mark
-    DL_Attributes m_DxfAttributes;  // given by the DXF import
+    int m_nCutType = -1;                  // cut type of an import group: -1 none, 3 a mark
+    EntityDxfAttributes m_DxfAttributes;  // given by the DXF import
     int m_bExtentsValid = 0;
     int m_nInputStep = 0;  // step of interactive drawing that selects the prompt
 

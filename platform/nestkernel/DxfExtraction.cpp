@@ -5,18 +5,26 @@
 #include <dxflib/dl_codes.h>
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
-#include <unistd.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <exception>
 #include <filesystem>
+#include <locale>
 #include <map>
+#include <memory>
 #include <numbers>
 #include <set>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/mfc/TextCodec.h"
@@ -35,6 +43,11 @@ constexpr long long kMaxVisits = 20'000'000;
 // Points of one flattened curve.
 constexpr int kMaxCurvePoints = 200'000;
 constexpr unsigned long kByBlockTopColour = 7;
+
+// The bytes of the checked copy that the extraction running now handed to its readers and those
+// they parsed, for the progress shown on another thread.
+std::atomic<long long> g_pieceBytes{0};
+std::atomic<long long> g_parsedBytes{0};
 
 std::string Upper(std::string text) {
     for (char& c : text) {
@@ -205,9 +218,13 @@ struct Entity {
     double columnSpacing = 0, rowSpacing = 0;
 };
 
+// Entities in the file's order; a deque grows without copying what it holds, so a large drawing
+// never holds its entities twice while they are collected.
+using EntityList = std::deque<Entity>;
+
 struct Block {
     Vec3 base;
-    std::vector<Entity> entities;
+    EntityList entities;
 };
 
 struct LayerColour {
@@ -238,12 +255,13 @@ class Collector : public DL_CreationAdapter {
 public:
     std::map<std::string, LayerColour> layers;
     std::map<std::string, Block> blocks;  // by upper-case name
-    std::vector<Entity> modelSpace;
+    EntityList modelSpace;
     int paperSpace = 0;
     int meshes = 0;
     int badSplines = 0;
 
     void processCodeValuePair(unsigned int code, const std::string& value) override {
+        CountParsed(code, value);
         FlushSpline();
         if (code == 0) {
             // The record that just ended is the one dxflib hands over next.
@@ -402,9 +420,37 @@ public:
     void Finish() {
         FlushSpline();
         FlushPolyline();
+        g_parsedBytes.fetch_add(m_uncounted, std::memory_order_relaxed);
+        m_uncounted = 0;
+    }
+
+    // Takes over what a later piece of the same file collected: its layers and blocks replace those
+    // of the same name, as a later definition does in one reading.
+    void Absorb(Collector& later) {
+        for (auto& [name, layer] : later.layers) {
+            layers[name] = layer;
+        }
+        for (auto& [name, block] : later.blocks) {
+            blocks[name] = std::move(block);
+        }
+        later.layers.clear();
+        later.blocks.clear();
+        paperSpace += later.paperSpace;
+        meshes += later.meshes;
+        badSplines += later.badSplines;
     }
 
 private:
+    // The bytes of the pair's two lines, added to the shared count a stretch at a time, so the
+    // readers side by side seldom touch it.
+    void CountParsed(unsigned int code, const std::string& value) {
+        m_uncounted += static_cast<long long>(value.size()) + (code < 10 ? 3 : code < 100 ? 4 : 5);
+        if (m_uncounted >= (1 << 16)) {
+            g_parsedBytes.fetch_add(m_uncounted, std::memory_order_relaxed);
+            m_uncounted = 0;
+        }
+    }
+
     // Names in the file's bytes (UTF-8, else GBK), with DXF's escapes "\U+XXXX" for characters
     // outside the file's code page turned into the characters.
     static std::string Decode(const std::string& bytes) {
@@ -480,8 +526,8 @@ private:
         }
     }
 
-    std::vector<Entity>* m_target = &modelSpace;
-    std::vector<Entity> m_discard;
+    EntityList* m_target = &modelSpace;
+    EntityList m_discard;
     bool m_discardingPaper = false;
     std::string m_kind;
     int m_vertexFlags = 0;
@@ -495,6 +541,7 @@ private:
     bool m_skipPolyline = false;
     std::unique_ptr<Entity> m_spline;
     bool m_splinePaper = false;
+    long long m_uncounted = 0;
 };
 
 // ---- curves as point chains ---------------------------------------------------------------------
@@ -675,14 +722,18 @@ public:
     std::map<std::string, int> dropped;
     bool capped = false;
 
-    void Run() {
+    // The model space of each piece in turn; each piece's entities go once they are items.
+    void Run(std::vector<std::unique_ptr<Collector>>& pieces) {
         Context top;
         top.colour = AciToColorRef(static_cast<int>(kByBlockTopColour));
         std::vector<std::string> stack;
-        for (const Entity& e : m_c.modelSpace) {
-            if (!Visit(e, top, stack, 0)) {
-                break;
+        for (const std::unique_ptr<Collector>& piece : pieces) {
+            for (const Entity& e : piece->modelSpace) {
+                if (!Visit(e, top, stack, 0)) {
+                    return;
+                }
             }
+            EntityList().swap(piece->modelSpace);
         }
     }
 
@@ -1096,23 +1147,6 @@ private:
     size_t m_items = 0;
 };
 
-std::string TemporaryCopyPath() {
-    std::error_code error;
-    std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-    if (error) {
-        folder = "/tmp";
-    }
-    std::string pattern = (folder / "ruviri-dxf-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    const int fd = mkstemp(buffer.data());
-    if (fd < 0) {
-        return std::string();
-    }
-    close(fd);
-    return std::string(buffer.data());
-}
-
 void AddCount(std::string& text, long long& total, int count, const std::string& what) {
     if (count <= 0) {
         return;
@@ -1127,6 +1161,28 @@ void AddCount(std::string& text, long long& total, int count, const std::string&
 }  // namespace
 
 ImpDataPtr NestFacade::ExtractGeomItems(const std::string& dxfPath, std::string* message) {
+    // A few pieces, each read on a thread of its own while the rest is checked; a small file in
+    // pieces of at least kMinPieceBytes.
+    constexpr size_t kMinPieceBytes = 256 * 1024;
+    const size_t pieces = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+    std::error_code error;
+    const auto size = std::filesystem::file_size(dxfPath, error);
+    const size_t pieceBytes =
+        pieces < 2 || error ? 0 : std::max(kMinPieceBytes, static_cast<size_t>(size) / pieces);
+    return ExtractGeomItemsInPieces(dxfPath, pieceBytes, message);
+}
+
+double NestFacade::ParseFraction() {
+    const long long total = g_pieceBytes.load(std::memory_order_relaxed);
+    if (total <= 0) {
+        return 0.0;
+    }
+    return std::min(
+        1.0, static_cast<double>(g_parsedBytes.load(std::memory_order_relaxed)) / static_cast<double>(total));
+}
+
+ImpDataPtr NestFacade::ExtractGeomItemsInPieces(const std::string& dxfPath, size_t pieceBytes,
+                                                std::string* message) {
     auto fail = [&](const std::string& why) {
         if (message != nullptr) {
             *message = why;
@@ -1136,36 +1192,102 @@ ImpDataPtr NestFacade::ExtractGeomItems(const std::string& dxfPath, std::string*
     if (message != nullptr) {
         message->clear();
     }
-    const std::string copyPath = TemporaryCopyPath();
-    if (copyPath.empty()) {
-        return fail("no working copy can be made in the temporary folder");
+    // dxflib reads numbers in the global locale, which it sets to "C" while it reads a file by name
+    // and puts back afterwards; the pieces are read from memory side by side, so the locale is set
+    // once around them all instead.
+    std::vector<std::unique_ptr<Collector>> collectors;
+    // Per piece what its reader threw, and whether it could not be read, in places that stay while
+    // more pieces come.
+    std::deque<std::exception_ptr> failures;
+    std::deque<char> unread;
+    // The readers are joined and the locale put back however the pre-pass ends, a throw included.
+    struct Readers {
+        std::locale previous = std::locale::global(std::locale("C"));
+        std::vector<std::thread> threads;
+        bool ended = false;
+        void End() {
+            if (ended) {
+                return;
+            }
+            ended = true;
+            for (std::thread& thread : threads) {
+                thread.join();
+            }
+            std::locale::global(previous);
+            g_pieceBytes = 0;
+            g_parsedBytes = 0;
+        }
+        ~Readers() { End(); }
+    } readers;
+    g_parsedBytes = 0;
+    g_pieceBytes = 0;
+    auto readPiece = [&](std::string&& piece) {
+        g_pieceBytes.fetch_add(static_cast<long long>(piece.size()), std::memory_order_relaxed);
+        collectors.push_back(std::make_unique<Collector>());
+        failures.emplace_back();
+        unread.push_back(0);
+        readers.threads.emplace_back([collector = collectors.back().get(), failure = &failures.back(),
+                                      missed = &unread.back(), text = std::move(piece)]() mutable {
+            try {
+                // The reading that dxflib does for a file by name, on the piece in memory: its start
+                // state comes from a reading of nothing, then its group reader takes the piece's
+                // pairs one by one, as for a file (the stream reader would not hand each pair to
+                // the creation interface, whose pair hook tells the records apart).
+                DL_Dxf dxf;
+                std::istringstream nothing;
+                dxf.in(nothing, collector);
+                FILE* file = ::fmemopen(text.data(), text.size(), "r");
+                if (file == nullptr) {
+                    *missed = 1;
+                    return;
+                }
+                while (dxf.readDxfGroups(file, collector)) {
+                }
+                std::fclose(file);
+                collector->Finish();
+            } catch (...) {
+                *failure = std::current_exception();
+            }
+        });
+    };
+    const DxfPrepassResult checked = PrepassDxfFilePieces(dxfPath, pieceBytes, readPiece);
+    readers.End();
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
     }
-    const DxfPrepassResult checked = PrepassDxfFile(dxfPath, copyPath);
     if (!checked.ok) {
-        std::remove(copyPath.c_str());
         return fail(checked.message);
     }
-    Collector collector;
-    DL_Dxf dxf;
-    const bool read = dxf.in(copyPath, &collector);
-    collector.Finish();
-    std::remove(copyPath.c_str());
-    if (!read) {
+    if (collectors.empty() || std::find(unread.begin(), unread.end(), 1) != unread.end()) {
         return fail("the file cannot be opened");
+    }
+    Collector& collector = *collectors.front();
+    for (size_t i = 1; i < collectors.size(); ++i) {
+        collector.Absorb(*collectors[i]);
     }
 
     ImpDataPtr data(new ImpData);
     data->SetDxfDwgFullPath(dxfPath);
     Expander expander(collector, *data);
-    expander.Run();
+    expander.Run(collectors);
+    // The readers' heaps held the pieces and their entities, which the curves, made on other
+    // threads, do not reuse: their pages go back to the system.
+    const int paperSpace = collector.paperSpace;
+    const int meshes = collector.meshes;
+    collectors.clear();
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    ::malloc_trim(0);
+#endif
 
     std::string leftOut;
     long long total = 0;
     for (const auto& [kind, count] : checked.leftOut) {
         AddCount(leftOut, total, count, kind);
     }
-    AddCount(leftOut, total, collector.paperSpace, "in paper space");
-    AddCount(leftOut, total, collector.meshes, "mesh polylines");
+    AddCount(leftOut, total, paperSpace, "in paper space");
+    AddCount(leftOut, total, meshes, "mesh polylines");
     AddCount(leftOut, total, checked.nonFinite, "with coordinates that are not finite numbers");
     for (const auto& [why, count] : expander.dropped) {
         AddCount(leftOut, total, count, why);

@@ -1,12 +1,14 @@
 #include "platform/nestkernel/DxfPrepass.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
-#include <sstream>
 #include <string_view>
 #include <vector>
 
@@ -81,6 +83,20 @@ const std::set<std::string, std::less<>>& ReadKinds() {
     return kinds;
 }
 
+// The records at which a piece may start, and those after which nothing of theirs follows (a
+// polyline's SEQEND ends its vertices).
+bool StartsPiece(std::string_view kind) {
+    return kind == "LINE" || kind == "ARC" || kind == "CIRCLE" || kind == "LWPOLYLINE" ||
+           kind == "POLYLINE" || kind == "ELLIPSE" || kind == "SPLINE" || kind == "INSERT";
+}
+
+bool EndsWhole(std::string_view kind) {
+    return (StartsPiece(kind) && kind != "POLYLINE") || kind == "SEQEND";
+}
+
+constexpr std::string_view kPieceEnd = "0\nENDSEC\n0\nEOF\n";
+constexpr std::string_view kPieceStart = "0\nSECTION\n2\nENTITIES\n";
+
 bool IsStructureRecord(std::string_view kind) {
     return kind == "SECTION" || kind == "ENDSEC" || kind == "BLOCK" || kind == "ENDBLK" || kind == "EOF";
 }
@@ -97,7 +113,8 @@ int CountCode(const std::vector<Pair>& pairs, int code) {
 
 class Prepass {
 public:
-    explicit Prepass(std::string& out) : m_out(out) {}
+    explicit Prepass(std::string& out, size_t pieceBytes = 0, const DxfPieceSink* sink = nullptr)
+        : m_out(out), m_pieceBytes(sink != nullptr ? pieceBytes : 0), m_sink(sink) {}
 
     DxfPrepassResult Run(std::string_view bytes) {
         if (bytes.substr(0, kBinarySentinel.size()) == kBinarySentinel) {
@@ -147,6 +164,9 @@ public:
                 if (valueLine == "EOF") {
                     break;
                 }
+            }
+            if (code == 999) {
+                NoteComment();
             }
             record.push_back(Pair{code, valueLine.substr(0, kMaxLineLength)});
         }
@@ -213,11 +233,13 @@ private:
     void Emit(std::vector<Pair>& record) {
         const std::string_view kind = record.front().code == 0 ? record.front().value : std::string_view();
         if (kind == "SECTION") {
+            m_sectionStart = m_out.size();
             for (const Pair& pair : record) {
                 if (pair.code == 2) {
                     m_section = pair.value;
                 }
             }
+            NoteSection();
         }
         // dxflib reads these counts wherever the entity stands, also in a section of another or a
         // damaged name, and sizes its buffers by them: they are checked in every section.
@@ -235,7 +257,15 @@ private:
             if (kind == "ENDSEC") {
                 m_section.clear();
             }
+            // A block, a section's end or start: no cut follows but at the start of the first
+            // ENTITIES section.
+            m_cutting = false;
             Write(record);
+            if (kind == "SECTION" && m_section == "ENTITIES" && ++m_entitySections == 1 && m_pieceBytes > 0 &&
+                m_headKnown && !m_noCuts) {
+                m_cutting = true;
+                m_afterWhole = false;
+            }
             return;
         }
         // A polyline left out takes its vertices with it, up to its SEQEND.
@@ -259,15 +289,72 @@ private:
         } else if (!kind.empty()) {
             ++m_result.leftOut[std::string(kind)];
         }
+        if (m_cutting) {
+            if (m_afterWhole && StartsPiece(kind) && m_out.size() >= m_pieceBytes) {
+                EndPiece();
+            }
+            m_afterWhole = EndsWhole(kind);
+        }
         Write(record);
     }
 
+    // The head ends where the first section other than HEADER begins; a HEADER after it would
+    // not be in the later pieces' head, so nothing is cut then.
+    void NoteSection() {
+        if (!m_headKnown) {
+            if (m_section != "HEADER") {
+                m_head = m_out.substr(0, m_sectionStart);
+                m_headKnown = true;
+            }
+        } else if (m_section == "HEADER") {
+            m_noCuts = true;
+        }
+    }
+
+    // dxflib takes the version of the library that wrote the file from a comment, so a comment
+    // after the head would not be in the later pieces' head: no cut follows it.
+    void NoteComment() {
+        if (m_headKnown) {
+            m_noCuts = true;
+            m_cutting = false;
+        }
+    }
+
+    void EndPiece() {
+        m_out += kPieceEnd;
+        (*m_sink)(std::move(m_out));
+        m_out.clear();
+        m_out.reserve(m_pieceBytes + m_pieceBytes / 8 + m_head.size() + 64);
+        m_out += m_head;
+        m_out += kPieceStart;
+    }
+
+public:
+    // Hands the last piece over.
+    void Finish() {
+        if (m_sink != nullptr) {
+            (*m_sink)(std::move(m_out));
+            m_out.clear();
+        }
+    }
+
+private:
     std::string& m_out;
     // Replacement values of the record being flushed; a deque keeps each in place.
     std::deque<std::string> m_held;
     DxfPrepassResult m_result;
     std::string m_section;
     bool m_skipVertices = false;
+    // The pieces: their size, where they go, the file's head, and the state of the cut section.
+    size_t m_pieceBytes = 0;
+    const DxfPieceSink* m_sink = nullptr;
+    std::string m_head;
+    size_t m_sectionStart = 0;
+    bool m_headKnown = false;
+    bool m_noCuts = false;
+    int m_entitySections = 0;
+    bool m_cutting = false;
+    bool m_afterWhole = false;
 };
 
 }  // namespace
@@ -279,29 +366,40 @@ DxfPrepassResult PrepassDxfBytes(const std::string& bytes, std::string& copy) {
     return prepass.Run(bytes);
 }
 
-DxfPrepassResult PrepassDxfFile(const std::string& path, const std::string& copyPath) {
+DxfPrepassResult PrepassDxfPieces(const std::string& bytes, size_t pieceBytes, const DxfPieceSink& piece) {
+    std::string out;
+    out.reserve((pieceBytes > 0 ? std::min(bytes.size(), pieceBytes + pieceBytes / 8) : bytes.size()) + 16);
+    Prepass prepass(out, pieceBytes, &piece);
+    DxfPrepassResult result = prepass.Run(bytes);
+    if (result.ok) {
+        prepass.Finish();
+    }
+    return result;
+}
+
+DxfPrepassResult PrepassDxfFilePieces(const std::string& path, size_t pieceBytes, const DxfPieceSink& piece) {
     DxfPrepassResult result;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         result.message = "the file cannot be opened";
         return result;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    const std::string bytes = std::move(buffer).str();
-    std::string copy;
-    result = PrepassDxfBytes(bytes, copy);
-    if (!result.ok) {
-        return result;
+    std::string bytes;
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (!error) {
+        // Read at once into a string of the file's size: the drawing may be hundreds of megabytes.
+        bytes.resize(static_cast<size_t>(size));
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<size_t>(in.gcount()));
+        // What the file grew by since its size was taken.
+        if (in) {
+            bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    } else {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    std::ofstream out(copyPath, std::ios::binary | std::ios::trunc);
-    out.write(copy.data(), static_cast<std::streamsize>(copy.size()));
-    out.close();
-    if (!out) {
-        result.ok = false;
-        result.message = "no room for the working copy in the temporary folder";
-    }
-    return result;
+    return PrepassDxfPieces(bytes, pieceBytes, piece);
 }
 
 }  // namespace ZavaDivedevuz

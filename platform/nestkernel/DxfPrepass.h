@@ -8,6 +8,8 @@
 //   with its vertices);
 // - nothing after "0 EOF" remains, and no line is longer than dxflib's line buffer.
 // It refuses binary DXF and files whose group codes are not numbers.
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -25,9 +27,20 @@ struct DxfPrepassResult {
     int clampedCounts = 0;
 };
 
-// Reads the file at path and writes the checked copy to copyPath.
-DxfPrepassResult PrepassDxfFile(const std::string& path, const std::string& copyPath);
-// The same on bytes in memory; the copy's text goes to copy.
+// The checked copy of bytes in memory, in copy.
 DxfPrepassResult PrepassDxfBytes(const std::string& bytes, std::string& copy);
+
+// A piece of the checked copy that dxflib reads as a file of its own.
+using DxfPieceSink = std::function<void(std::string&& piece)>;
+// The checked copy handed out in pieces of about pieceBytes as they are made (0: one piece), so
+// that each can be read while the rest is checked. A piece ends only between two drawing entities
+// of the first ENTITIES section that depend on nothing before them (not inside a polyline's
+// vertices, and not after a BLOCK there); each later piece starts with the file's head (what comes
+// before its first section other than HEADER, so dxflib reads the same version) and reopens the
+// ENTITIES section, and each piece but the last closes it and ends the file. Read in order, the
+// pieces give dxflib's creation interface the entities of the whole copy.
+DxfPrepassResult PrepassDxfPieces(const std::string& bytes, size_t pieceBytes, const DxfPieceSink& piece);
+// The same on the file at path; a file that cannot be opened gives the message and no piece.
+DxfPrepassResult PrepassDxfFilePieces(const std::string& path, size_t pieceBytes, const DxfPieceSink& piece);
 
 }  // namespace ZavaDivedevuz

@@ -50,6 +50,14 @@ public:
     // could not be read. When entities were left out, message says how many and why ("n entities
     // were left out: ...") and the drawing is still given.
     static ImpDataPtr ExtractGeomItems(const std::string& dxfPath, std::string* message = nullptr);
+    // The same with the checked copy read in pieces of about pieceBytes side by side (0: one piece);
+    // the drawing is the same for every piece size. ExtractGeomItems chooses the pieces by the
+    // file's size and the machine's threads.
+    static ImpDataPtr ExtractGeomItemsInPieces(const std::string& dxfPath, size_t pieceBytes,
+                                               std::string* message = nullptr);
+    // How much of its checked copy the extraction running now has parsed, 0 to 1 (0 when none
+    // parses); for a progress shown on another thread.
+    static double ParseFraction();
     // No DWG library exists on this platform: always false, with the message.
     static bool Dwg2Dxf(const std::string& dwgPath, const std::string& dxfPath, int versionType,
                         std::string* message = nullptr);
