@@ -413,10 +413,19 @@ bool CRuviRIDoc::ImportGCodeFile(const CString& path, const std::function<void()
         m_gcodeReader.Reset(CPoint3D(0.0, 0.0, 0.0));
         return false;
     }
+    // Emptying the job clears the import's flag; the conversion makes the curves under it, as the
+    // caller set it, and clears it when they are made.
+    const int importing = g_bImporting;
     if (beforeReplace) {
         beforeReplace();
     }
-    m_importWorker = std::make_unique<ruviri::win::Thread>([this] { ConvertGCodePath(); });
+    g_bImporting = importing;
+    m_importWorker = std::make_unique<ruviri::win::Thread>([this, importing] {
+        ConvertGCodePath();
+        if (importing != 0) {
+            g_bImporting = 0;
+        }
+    });
     return true;
 }
 
@@ -491,7 +500,10 @@ bool CRuviRIDoc::OpenDrawingFile(CString path, CString name) {
                 }
                 g_bImporting = 1;
                 workerStarted = ImportGCodeFile(path, replace);
-                g_bImporting = 0;
+                // The conversion's worker clears the flag once it has made the curves.
+                if (!workerStarted) {
+                    g_bImporting = 0;
+                }
                 return done(workerStarted);
             }
             replace();

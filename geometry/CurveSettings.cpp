@@ -2,7 +2,7 @@
 
 #include <utility>
 
-int g_bImporting = 0;
+std::atomic<int> g_bImporting{0};
 int g_bNoDotCleanup = 0;
 
 namespace {

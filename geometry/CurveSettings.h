@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 // The machine parameters that the compound curve reads, at the moment of use and never cached
 // in a curve. The geometry layer does not own the machine parameters: the machine layer installs
 // a reader that returns the live values of its parameter record (tests install their own).
@@ -36,7 +37,8 @@ CurveSettings ReadCurveSettings();
 
 // Program-wide switches that the document sets.
 // 1 while the document's file reader or the image tracer turns a file or an image into curves;
-// rebuilds run the small-segment filter only then.
-extern int g_bImporting;
+// rebuilds run the small-segment filter only then. The import's workers read it while the window's
+// thread may set it.
+extern std::atomic<int> g_bImporting;
 // 1 turns the point clean-up of rebuilds off.
 extern int g_bNoDotCleanup;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <numbers>
 #include <optional>
@@ -27,6 +28,8 @@
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "geometry/Arc.h"
+#include "geometry/CurveSettings.h"
+#include "machine/GeometrySettingsLink.h"
 #include "machine/GlobalFunctions.h"
 #include "machine/NewMotionCard.h"
 #include "platform/pdfconv/PdfConverter.h"
@@ -553,6 +556,47 @@ TEST_F(DrawingImport, GCodeWithoutPanelBecomesCurves) {
     EXPECT_TRUE(m_doc.OpenDrawingFile(path.c_str(), "square.nc"));
     m_doc.WaitForImportWorker();
     EXPECT_EQ(Live().size(), 1u);
+}
+
+// A plotter file and a G-code program opened in place of the job are made into curves under the
+// import's flag, so the small-segment filter takes out a line's many tiny zigzags; the flag is
+// down again once the curves are made. Emptying the job before them took the flag down before.
+TEST_F(DrawingImport, OpenedFilesAreMadeUnderTheSmallSegmentFilter) {
+    m_card.m_Para.m_bGcodeTransfer2Curve = 1;
+    m_card.m_Para.m_bDonotChangeOriginalPos = 1;
+    m_card.m_Para.m_dSmallDis = 1.0;
+    LinkGeometrySettings(&m_card);
+    struct Unlink {
+        ~Unlink() { LinkGeometrySettings(nullptr); }
+    } unlink;
+    std::string plotter = "IN;SP1;PU0,0;PD";
+    std::string gcode = "G0 Z5\nG0 X0 Y0\nG1 Z0\n";
+    for (int k = 1; k <= 400; ++k) {
+        // A line along x that steps up and down by a fiftieth of a millimetre.
+        plotter += std::to_string(k) + "," + std::to_string(k % 2) + (k < 400 ? "," : ";PU;\n");
+        gcode += "G1 X" + std::to_string(k * 0.025) + " Y" + std::to_string((k % 2) * 0.025) + "\n";
+    }
+    gcode += "G0 Z5\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+    } files[] = {{"steps.plt", plotter}, {"steps.nc", gcode}};
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const std::string path = Write(file.name, file.bytes);
+        std::map<int, INT_PTR> vertices;
+        for (const int filter : {0, 1}) {
+            m_card.m_Para.m_bFilterSmall = filter;
+            m_doc.SetModifiedFlag(FALSE);
+            ASSERT_TRUE(m_doc.OpenDrawingFile(path.c_str(), file.name));
+            m_doc.WaitForImportWorker();
+            ASSERT_EQ(Live().size(), 1u);
+            vertices[filter] = Live().front()->m_aVertices.GetSize();
+            EXPECT_EQ(g_bImporting.load(), 0);
+        }
+        EXPECT_GT(vertices[0], 300);
+        EXPECT_LT(vertices[1], 10);
+    }
 }
 
 TEST_F(DrawingImport, GCodeRefusedOrWithoutCurve) {
