@@ -93,8 +93,10 @@ bool WaitFor(const std::function<bool()>& done, double seconds) {
 // The milliseconds from the action to the first frame after it that shows it: a frame in which
 // the view's batch still builds shows the job as it was, or nothing of it.
 double ToNextFrame(Watch& watch, const std::function<void()>& action) {
-    const int before = watch.frames;
     CRuviRIView& view = *g_shell->Frame().View();
+    // The action starts from a settled view, as an operator's does: no band still being built.
+    WaitFor([&] { return !view.PlainCurves().Building() && !view.PlainCurves().BandBuilding(); }, 60.0);
+    const int before = watch.frames;
     QElapsedTimer clock;
     clock.start();
     action();
@@ -174,6 +176,7 @@ void BM_OpenLargeJob(benchmark::State& state) {
         const double peak = StatusMiB("VmHWM:");
         const double final = StatusMiB("VmRSS:");
         view.OnFitTable();
+        view.update();
         QTest::qWait(100);
         const double selectAll = ToNextFrame(
             watch, [&] { QTest::keyClick(shell.Frame().windowHandle(), Qt::Key_A, Qt::ControlModifier); });

@@ -61,6 +61,8 @@ public:
     // The curves taken changed and the batch has not drawn them yet (a large job's build frames; a
     // band first seen on a zoom is drawn from another band meanwhile, so that is not this).
     bool Building() const { return m_bFreshRecords; }
+    // The view's band is still being built while another band stands in for it.
+    bool BandBuilding() const { return m_bBandPending; }
     // How many times the curves' records were made again because the curves changed.
     std::size_t BuildCount() const { return m_nBuilds; }
     // How many times a zoom band's arrays were built and uploaded.
