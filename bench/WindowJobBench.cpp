@@ -5,9 +5,11 @@
 //   ui_blocked_ms   the longest gap of a 5 ms watchdog timer of the event loop during the import
 //   peak_MB         the process's peak resident memory during the import
 //   final_MB        its resident memory with the job loaded and drawn
-//   select_all_ms   Ctrl+A to the frame that shows it (not one in which the batch still builds)
+//   select_all_ms   Ctrl+A to the frame that shows it
 //   f1_ms           F1 (the selection to head 1) to the frame that shows it
 //   wheel_ms        one wheel step (after F1) to its frame
+//                   (each from a settled view, to the first frame in which the view's batch does
+//                   not build its records)
 //   draw_vertices   the vertices of the job's curves' own chains
 //   batch_vertices  the vertices the view's batch drew in the wheel step's frame (fewer when the
 //                   view is zoomed out far enough for a band to leave vertices out)
