@@ -105,18 +105,16 @@ void Normalize(std::vector<cv::Point2d>& points) {
     }
 }
 
-// True when the pairs leave the projective map open: the direct linear system of the pairs (two
-// rows a pair, nine unknowns h00 .. h22) must have rank 8 for one solution up to scale. All A
-// points on one line, or four of five on one, leave a second null direction.
-bool IsHomographyUndetermined(const std::vector<std::unique_ptr<DotGroup>>& pairs) {
-    std::vector<cv::Point2d> source, target;
-    for (const auto& pair : pairs) {
-        source.emplace_back(pair->m_dotA.GetX(), pair->m_dotA.GetY());
-        target.emplace_back(pair->m_dotB.GetX(), pair->m_dotB.GetY());
-    }
+// The direct linear system of the pairs (two rows a pair, nine unknowns h00 .. h22) must have
+// rank 8 for one solution up to scale. All source points on one line, or four of five on one,
+// leave a second null direction.
+bool Undetermined(std::vector<cv::Point2d> source, std::vector<cv::Point2d> target) {
+    // Fewer than four pairs cannot fix the eight degrees of freedom.
+    if (source.size() < 4 || source.size() != target.size())
+        return true;
     Normalize(source);
     Normalize(target);
-    cv::Mat system(static_cast<int>(pairs.size()) * 2, 9, CV_64F, cv::Scalar(0.0));
+    cv::Mat system(static_cast<int>(source.size()) * 2, 9, CV_64F, cv::Scalar(0.0));
     for (size_t i = 0; i < source.size(); ++i) {
         const double x = source[i].x, y = source[i].y, X = target[i].x, Y = target[i].y;
         const double rowX[9] = {-x, -y, -1.0, 0.0, 0.0, 0.0, X * x, X * y, X};
@@ -132,11 +130,31 @@ bool IsHomographyUndetermined(const std::vector<std::unique_ptr<DotGroup>>& pair
     return !(singularValues.at<double>(7) > kCollinearRatio * singularValues.at<double>(0));
 }
 
+bool IsHomographyUndetermined(const std::vector<std::unique_ptr<DotGroup>>& pairs) {
+    std::vector<cv::Point2d> source, target;
+    for (const auto& pair : pairs) {
+        source.emplace_back(pair->m_dotA.GetX(), pair->m_dotA.GetY());
+        target.emplace_back(pair->m_dotB.GetX(), pair->m_dotB.GetY());
+    }
+    return Undetermined(std::move(source), std::move(target));
+}
+
 void ShowReportBox(const CString& text) {
     AfxMessageBox(text, MB_OK);
 }
 
 }  // namespace
+
+bool IsHomographyUndetermined(const std::vector<std::pair<double, double>>& source,
+                              const std::vector<std::pair<double, double>>& target) {
+    std::vector<cv::Point2d> from, to;
+    for (const auto& [x, y] : source)
+        from.emplace_back(x, y);
+    for (const auto& [x, y] : target)
+        to.emplace_back(x, y);
+    // Targets on one line leave the inverse map open: the fit would fold the plane onto the line.
+    return Undetermined(from, to) || Undetermined(to, from);
+}
 
 CPointMeasure::CPointMeasure(const CNewMotionCard* card) : m_pCard(card) {}
 

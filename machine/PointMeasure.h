@@ -5,10 +5,17 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "geometry/Dot.h"
 #include "machine/NewMotionCard.h"
+
+// True when pairs of corresponding points (source[i] maps to target[i], x then y) leave a projective
+// map open or fold it: fewer than four pairs, the source points on one line, or the targets on
+// one line.
+bool IsHomographyUndetermined(const std::vector<std::pair<double, double>>& source,
+                              const std::vector<std::pair<double, double>>& target);
 
 // One pair of corresponding points: the A point first, then the B point.
 struct DotGroup {

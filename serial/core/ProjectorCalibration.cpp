@@ -1,7 +1,10 @@
 #include "serial/core/ProjectorCalibration.h"
 
 #include <cmath>
+#include <utility>
 #include <opencv2/calib3d.hpp>
+
+#include "machine/PointMeasure.h"
 
 namespace projector {
 
@@ -54,13 +57,21 @@ bool FitHomography(const std::vector<PlanePoint>& source, const std::vector<Plan
         return false;
     std::vector<cv::Point2f> from;
     std::vector<cv::Point2f> to;
+    std::vector<std::pair<double, double>> sourcePairs;
+    std::vector<std::pair<double, double>> destinationPairs;
     for (std::size_t i = 0; i < source.size(); ++i) {
         if (!std::isfinite(source[i].x) || !std::isfinite(source[i].y) || !std::isfinite(destination[i].x) ||
             !std::isfinite(destination[i].y))
             return false;
         from.emplace_back(static_cast<float>(source[i].x), static_cast<float>(source[i].y));
         to.emplace_back(static_cast<float>(destination[i].x), static_cast<float>(destination[i].y));
+        sourcePairs.emplace_back(source[i].x, source[i].y);
+        destinationPairs.emplace_back(destination[i].x, destination[i].y);
     }
+    // Crosses moved onto one line (or all but one of five) leave the map open: a least-squares fit
+    // would still give a finite matrix that folds the projection onto that line.
+    if (IsHomographyUndetermined(sourcePairs, destinationPairs))
+        return false;
     cv::Mat fitted;
     try {
         // Method 0: every point counts (no outliers are expected of hand-placed crosses); the

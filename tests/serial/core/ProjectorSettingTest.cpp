@@ -244,12 +244,17 @@ TEST(ProjectorFit, FindsAKnownPerspectiveAndRefusesWhatCannotBeFitted) {
     std::vector<projector::PlanePoint> shorter(table.begin(), table.end() - 1);
     std::vector<projector::PlanePoint> withNan = pixels;
     withNan[3].x = NAN;
+    // Crosses moved onto one line.
+    std::vector<projector::PlanePoint> onALine;
+    for (std::size_t k = 0; k < table.size(); ++k)
+        onALine.push_back({10.0 + 3.0 * static_cast<double>(k), 20.0 + 1.5 * static_cast<double>(k)});
     const Case refused[] = {
         {"empty", {}, {}},
         {"three pairs", {{0, 0}, {1, 0}, {0, 1}}, {{0, 0}, {1, 0}, {0, 1}}},
         {"counts differ", table, shorter},
         {"all marks in one place", same, same},
         {"a NaN", table, withNan},
+        {"marks moved onto one line", table, onALine},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.name);
