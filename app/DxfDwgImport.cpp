@@ -604,8 +604,7 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
         if (m_bClosing) {
             return dropPending();
         }
-        // Emptying the job resets the import's flag, and freed the curves that were there.
-        g_bImporting = 1;
+        // Emptying the job freed the curves that were there.
         before.clear();
         for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
             before.insert(m_arrCurves[i]);

@@ -413,18 +413,13 @@ bool CRuviRIDoc::ImportGCodeFile(const CString& path, const std::function<void()
         m_gcodeReader.Reset(CPoint3D(0.0, 0.0, 0.0));
         return false;
     }
-    // Emptying the job clears the import's flag; the conversion makes the curves under it, as the
-    // caller set it, and clears it when they are made.
-    const int importing = g_bImporting;
     if (beforeReplace) {
         beforeReplace();
     }
-    g_bImporting = importing;
-    m_importWorker = std::make_unique<ruviri::win::Thread>([this, importing] {
+    // The curves are made under the caller's import flag, which ends with them.
+    m_importWorker = std::make_unique<ruviri::win::Thread>([this] {
         ConvertGCodePath();
-        if (importing != 0) {
-            g_bImporting = 0;
-        }
+        g_bImporting = 0;
     });
     return true;
 }
@@ -455,7 +450,11 @@ void CRuviRIDoc::OnFileOpen() {
 }
 
 void CRuviRIDoc::ReplaceJobFor(const CString& name) {
+    // Emptying the job resets the job's switches; the import that replaces it goes on making its
+    // curves under its flag.
+    const int importing = g_bImporting;
     OnNewDocument();
+    g_bImporting = importing;
     m_strFileName = name;
     // The main frame shows the document's title.
     SetTitle(GetLangText(kTextTitle) + "-[" + name + "]");

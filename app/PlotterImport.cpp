@@ -16,7 +16,6 @@
 #include "base/LangFormat.h"
 #include "base/Log.h"
 #include "base/ProgramFolder.h"
-#include "geometry/CurveSettings.h"
 #include "io/PolyLineCore/BinaryPolyLineList.h"
 #include "io/PolyLineCore/PolyLineX.h"
 #include "io/ReaderReport.h"
@@ -217,11 +216,7 @@ bool CRuviRIDoc::LoadPlotterFile(const CString& path, bool keepOrder,
         return false;
     }
     if (beforeAdding) {
-        // Emptying the job clears the import's flag: the curves are made under it as the caller
-        // set it.
-        const int importing = g_bImporting;
         beforeAdding();
-        g_bImporting = importing;
     }
     if (!keepOrder && g_pMotionCard != nullptr) {
         MachineParameters& stored = g_pMotionCard->m_Para;
