@@ -273,15 +273,18 @@ void PlainCurveBatch::Rebuild() {
 
 namespace {
 
-// The end of the next chunk of curves from begin: about this many vertices of their chains, at
-// least one curve.
+// The next chunk of curves from begin: at least one curve, and about this many vertices of their
+// chains (no bound: all the rest); its end and the vertices it holds.
+struct Chunk {
+    std::size_t end = 0;
+    std::size_t vertices = 0;
+};
 template <class ChainSize>
-std::size_t ChunkEnd(std::size_t begin, std::size_t count, std::size_t vertices, ChainSize chainSize) {
-    std::size_t end = begin;
-    std::size_t taken = 0;
-    while (end < count && (end == begin || taken < vertices))
-        taken += chainSize(end++);
-    return end;
+Chunk NextChunk(std::size_t begin, std::size_t count, bool bounded, std::size_t vertices, ChainSize chainSize) {
+    Chunk chunk{begin, 0};
+    while (chunk.end < count && (chunk.end == begin || !bounded || chunk.vertices < vertices))
+        chunk.vertices += chainSize(chunk.end++);
+    return chunk;
 }
 
 }  // namespace
@@ -293,11 +296,7 @@ void PlainCurveBatch::MakePlaces(Clock::time_point until) {
     };
     while (m_nPlacesMade < count) {
         const std::size_t begin = m_nPlacesMade;
-        const std::size_t end =
-            Large() ? ChunkEnd(begin, count, m_nBuildChunkVertices, chainSize) : count;
-        std::size_t vertices = 0;
-        for (std::size_t i = begin; i < end; ++i)
-            vertices += chainSize(i);
+        const auto [end, vertices] = NextChunk(begin, count, Large(), m_nBuildChunkVertices, chainSize);
         InSlices(
             end - begin,
             [this, begin](std::size_t, std::size_t from, std::size_t to) {
@@ -494,10 +493,7 @@ PlainCurveBatch::Level& PlainCurveBatch::BuildLevel(Level& level, Clock::time_po
     };
     while (!level.Complete(count)) {
         const std::size_t begin = level.built;
-        const std::size_t end = Large() ? ChunkEnd(begin, count, m_nBuildChunkVertices, chainSize) : count;
-        std::size_t chunkVertices = 0;
-        for (std::size_t i = begin; i < end; ++i)
-            chunkVertices += chainSize(i);
+        const auto [end, chunkVertices] = NextChunk(begin, count, Large(), m_nBuildChunkVertices, chainSize);
         const std::size_t slices = SlicesFor(chunkVertices);
         std::vector<SliceArrays> sliced(slices);
         std::vector<std::size_t> sliceBegins(slices + 1);

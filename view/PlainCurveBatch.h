@@ -27,8 +27,8 @@ class PlainCurveBatch {
 public:
     // Starts a frame's collection; the arrays and their buffers stay for the frames that follow.
     void Clear();
-    // Takes each curve of the list that is not hidden, in the list's order, into the array of its
-    // colour when its picture is its plain chain (stippled when selected); taken[i] is 0 when curve
+    // Takes each curve of the list that is not hidden, in the list's order, into the batch when its
+    // picture is its plain chain (stippled when selected); taken[i] is 0 when curve
     // i must draw itself. Each curve's m_pView is first set to view, as a frame sets it before the
     // curve draws. A long list is read on a few threads at once: one frame's pass over a large
     // job's curves mostly waits for memory. The caller holds g_csGlobal, as the curve's own colour
@@ -49,6 +49,9 @@ public:
     // The world length of one pixel of the view; 0 (a tilted view, one of unknown scale) draws
     // every vertex of the chains.
     void SetPixelSize(double size) { m_dPixelSize = size; }
+    // A step of a large job's build waits this long after the step before, so that the window's
+    // other events have their turn between two steps; the caller asks for the next frame after it.
+    static constexpr std::chrono::milliseconds kBuildPause{30};
     // How long a large job's frame works on its build, and how many vertices of chains it reads
     // between two looks at the clock (a test makes the steps small).
     void SetBuildStep(std::chrono::milliseconds frameTime, std::size_t chunkVertices) {
@@ -154,8 +157,6 @@ private:
     // once it has worked m_buildFrameTime (reading m_nBuildChunkVertices vertices between two looks
     // at the clock).
     static constexpr std::size_t kBuildOverFramesVertices = 1000000;
-    // A step of a large job's build waits this long after the step before.
-    static constexpr std::chrono::milliseconds kBuildPause{30};
 
     static constexpr int kFullBand = -1000;
     static constexpr std::size_t kKeptLevels = 3;

@@ -55,10 +55,6 @@ void DrawSmoothPointAt(double x, double y, float size, float red, float green, f
     glDisable(GL_POINT_SMOOTH);
 }
 
-// The wait between the frames that build a large job's batch: as long as the batch's own pause
-// between two steps of its build, so the next frame asked for builds.
-constexpr int kBuildFrameGapMs = 30;
-
 int ProgressPercent(double value) {
     return std::clamp(static_cast<int>(value * 100.0), 0, 100);
 }
@@ -532,7 +528,7 @@ void CRuviRIView::DrawDocumentEntities(GLenum mode) {
         }
         // A large job's batch builds over a few frames; the window's other events come between.
         if (batching && m_plainCurves.Draw())
-            QTimer::singleShot(kBuildFrameGapMs, this, [this] { update(); });
+            QTimer::singleShot(PlainCurveBatch::kBuildPause, this, [this] { update(); });
         // A head's queue waiting for its cutting order has left its page: the list draws it, with
         // the order's numbers.
         if (mode == GL_RENDER && g_iEditMode == kManualOrderViewState)

@@ -1690,7 +1690,10 @@ TEST_F(MainWindow, ALargeJobsBuildInSmallStepsEndsWithThePictureOfABuildInOneGo)
     View().update();
     runFrames(uploaded(uploads));
     EXPECT_EQ(emptyFrames, 0);
-    EXPECT_GT(Grab().size().width(), 0);
+    EXPECT_FALSE(batch.BandBuilding());
+    // The circle about (502, 502), of head 1, in the zoomed picture drawn from its own band.
+    const QPointF onCircle = Screen(510, 502);
+    EXPECT_TRUE(ColourNear(Grab(), onCircle.x(), onCircle.y(), kMagenta));
     // The same job built in one go draws the same picture.
     View().OnFitTable();
     const std::size_t builds = batch.BuildCount();
