@@ -1030,8 +1030,10 @@ void DomainEdges(const cv::Mat& plane, const HRegion& domain, const cv::Mat& smo
         cv::magnitude(gxPart, gyPart, magPart);
     }
     // Non-maximum suppression along the gradient, amplitudes interpolated at ±1 px, on the
-    // domain's pixels off the picture's border.
-    cv::Mat candidate = cv::Mat::zeros(h, w, CV_8U);
+    // domain's pixels off the picture's border. The hysteresis reads the marks of the domain's
+    // pixels and their neighbours, all inside the reach: only there are they cleared.
+    cv::Mat candidate(h, w, CV_8U);
+    candidate(reach).setTo(0);
     std::vector<cv::Point> strong;
     for (const HRun& run : domain.runs) {
         const int y = run.row;

@@ -339,11 +339,45 @@ double ContourLength(const HXld& xld) {
 
 namespace {
 
-// The circle fit for weights given by weightOf(i). The normal equations are summed element by element,
-// each product formed as the matrix expression w * row * row.t() forms it, so the numbers are those of
-// that expression, and a weight of exactly 1 folds away without changing them. With unit weights
-// (w x) y and (w y) x are the same product, so the matrices are symmetric and their lower halves are
-// copied instead of summed.
+// The normal equations of a weighted least-squares fit in three unknowns: a(r, c) sums
+// (w row[r]) row[c] and b(r) sums (w rhs) row[r], each product formed as the matrix expression
+// w * row * row.t() forms it, so the numbers are those of that expression, and a weight of exactly 1
+// folds away without changing them. With unit weights (w x) y and (w y) x are the same product, so
+// the matrix is symmetric and its lower half is copied instead of summed. Each sum has its own
+// variable, so that the sums stay in registers.
+template <bool kUnit>
+struct NormalSums {
+    double a00 = 0, a01 = 0, a02 = 0, a10 = 0, a11 = 0, a12 = 0, a20 = 0, a21 = 0, a22 = 0;
+    double b0 = 0, b1 = 0, b2 = 0;
+
+    void Add(double w, double r0, double r1, double r2, double rhs) {
+        const double w0 = w * r0, w1 = w * r1, w2 = w * r2;
+        a00 += w0 * r0;
+        a01 += w0 * r1;
+        a02 += w0 * r2;
+        if constexpr (!kUnit)
+            a10 += w1 * r0;
+        a11 += w1 * r1;
+        a12 += w1 * r2;
+        if constexpr (!kUnit) {
+            a20 += w2 * r0;
+            a21 += w2 * r1;
+        }
+        a22 += w2 * r2;
+        const double wr = w * rhs;
+        b0 += wr * r0;
+        b1 += wr * r1;
+        b2 += wr * r2;
+    }
+    // Solves a x = sign b (sign 1 or -1); false when it has no solution.
+    bool Solve(cv::Vec3d& x, double sign = 1.0) const {
+        const cv::Matx33d a = kUnit ? cv::Matx33d(a00, a01, a02, a01, a11, a12, a02, a12, a22)
+                                    : cv::Matx33d(a00, a01, a02, a10, a11, a12, a20, a21, a22);
+        return cv::solve(a, cv::Vec3d(b0, b1, b2) * sign, x, cv::DECOMP_SVD);
+    }
+};
+
+// The circle fit for weights given by weightOf(i).
 template <bool kUnit, class Weight>
 bool FitCircle(const std::vector<cv::Point2d>& points, Weight weightOf, cv::Point2d* centre, double* radius) {
     // Algebraic fit x² + y² + D x + E y + F = 0 about the weighted mean, then Gauss–Newton on the
@@ -363,48 +397,22 @@ bool FitCircle(const std::vector<cv::Point2d>& points, Weight weightOf, cv::Poin
     // Points on one line give no circle (an algebraic fit would answer one through their spread). The
     // normal equations of the algebraic fit are summed in the same pass.
     double xx = 0, yy = 0, xy = 0;
-    // Rows (x, y, 1): a(r, c) sums (w row[r]) row[c] and b(r) sums (w rhs) row[r], each in its own
-    // variable so that the sums stay in registers.
-    double a00 = 0, a01 = 0, a02 = 0, a10 = 0, a11 = 0, a12 = 0, a20 = 0, a21 = 0, a22 = 0;
-    double b0 = 0, b1 = 0, b2 = 0;
+    // Rows (x, y, 1), right-hand side -(x² + y²).
+    NormalSums<kUnit> algebraic;
     for (std::size_t i = 0; i < n; ++i) {
         const double w = weightOf(i);
         const cv::Point2d p = points[i] - mean;
         xx += w * p.x * p.x;
         yy += w * p.y * p.y;
         xy += w * p.x * p.y;
-        const double rhs = -(p.x * p.x + p.y * p.y);
-        const double w0 = w * p.x, w1 = w * p.y, w2 = w * 1.0;
-        a00 += w0 * p.x;
-        a01 += w0 * p.y;
-        a02 += w0 * 1.0;
-        if constexpr (!kUnit)
-            a10 += w1 * p.x;
-        a11 += w1 * p.y;
-        a12 += w1 * 1.0;
-        if constexpr (!kUnit) {
-            a20 += w2 * p.x;
-            a21 += w2 * p.y;
-        }
-        a22 += w2 * 1.0;
-        const double wr = w * rhs;
-        b0 += wr * p.x;
-        b1 += wr * p.y;
-        b2 += wr * 1.0;
+        algebraic.Add(w, p.x, p.y, 1.0, -(p.x * p.x + p.y * p.y));
     }
     const double spread = xx + yy;
     const double smaller = spread / 2 - std::sqrt((xx - yy) * (xx - yy) / 4 + xy * xy);
     if (!(spread > 0) || smaller <= 1e-9 * spread)
         return false;
-    if constexpr (kUnit) {
-        a10 = a01;
-        a20 = a02;
-        a21 = a12;
-    }
-    const cv::Matx33d a(a00, a01, a02, a10, a11, a12, a20, a21, a22);
-    const cv::Vec3d b(b0, b1, b2);
     cv::Vec3d solution;
-    if (!cv::solve(a, b, solution, cv::DECOMP_SVD))
+    if (!algebraic.Solve(solution))
         return false;
     cv::Point2d c(-solution[0] / 2, -solution[1] / 2);
     double r2 = c.x * c.x + c.y * c.y - solution[2];
@@ -412,43 +420,17 @@ bool FitCircle(const std::vector<cv::Point2d>& points, Weight weightOf, cv::Poin
         return false;
     double r = std::sqrt(r2);
     for (int iteration = 0; iteration < 20; ++iteration) {
-        // j = (-dx / rho, -dy / rho, -1): jtj(r, c) sums (w j[r]) j[c], jtd(r) sums (w (rho - r)) j[r].
-        double t00 = 0, t01 = 0, t02 = 0, t10 = 0, t11 = 0, t12 = 0, t20 = 0, t21 = 0, t22 = 0;
-        double d0 = 0, d1 = 0, d2 = 0;
+        // Rows j = (-dx / rho, -dy / rho, -1), right-hand side rho - r: the step solves jtj step = -jtd.
+        NormalSums<kUnit> gauss;
         for (std::size_t i = 0; i < n; ++i) {
             const cv::Point2d d = points[i] - mean - c;
             const double rho = std::sqrt(d.x * d.x + d.y * d.y);
             if (rho <= 0)
                 continue;
-            const double w = weightOf(i);
-            const double j0 = -d.x / rho, j1 = -d.y / rho, j2 = -1;
-            const double w0 = w * j0, w1 = w * j1, w2 = w * j2;
-            t00 += w0 * j0;
-            t01 += w0 * j1;
-            t02 += w0 * j2;
-            if constexpr (!kUnit)
-                t10 += w1 * j0;
-            t11 += w1 * j1;
-            t12 += w1 * j2;
-            if constexpr (!kUnit) {
-                t20 += w2 * j0;
-                t21 += w2 * j1;
-            }
-            t22 += w2 * j2;
-            const double wd = w * (rho - r);
-            d0 += wd * j0;
-            d1 += wd * j1;
-            d2 += wd * j2;
+            gauss.Add(weightOf(i), -d.x / rho, -d.y / rho, -1, rho - r);
         }
-        if constexpr (kUnit) {
-            t10 = t01;
-            t20 = t02;
-            t21 = t12;
-        }
-        const cv::Matx33d jtj(t00, t01, t02, t10, t11, t12, t20, t21, t22);
-        const cv::Vec3d jtd(d0, d1, d2);
         cv::Vec3d step;
-        if (!cv::solve(jtj, -jtd, step, cv::DECOMP_SVD))
+        if (!gauss.Solve(step, -1.0))
             break;
         c += cv::Point2d(step[0], step[1]);
         r += step[2];

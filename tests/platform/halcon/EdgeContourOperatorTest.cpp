@@ -98,8 +98,8 @@ TEST(EdgeContourOperatorTest, RegionMorphologyAndSetOperations) {
 }
 
 // Erosion and dilation by a circle keep exactly what OpenCV's mask morphology keeps with the disc of the
-// offsets within the radius, on blobs with holes, bays and thin necks, for radii on both sides of the
-// dilation's switch from a kernel to distances and across whole and half pixels.
+// offsets within the radius, on blobs with holes, bays and thin necks, for small and large radii and
+// across whole and half pixels.
 TEST(EdgeContourOperatorTest, MorphologyMatchesTheDiscOfOffsets) {
     cv::Mat picture(260, 320, CV_8UC1, cv::Scalar(0));
     cv::RNG rng(11);
