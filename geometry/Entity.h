@@ -33,9 +33,9 @@ struct EntityLayerTable {
     bool IsVisible(int layerIndex) const;
 };
 
-// An entity's DXF attributes with dxflib's interface. The import sets only the colour, so the
-// colour is kept in place and the other attributes in a dxflib record made by their first setter;
-// a drawing holds millions of entities.
+// An entity's DXF attributes (layer name, colour number, line width, line-type name) with dxflib's
+// interface. The import sets only the colour, so the colour is kept in place and the others in a
+// dxflib record made by their first setter; a drawing holds millions of entities.
 class EntityDxfAttributes {
 public:
     EntityDxfAttributes() = default;
@@ -44,20 +44,12 @@ public:
 
     int getColor() const { return m_color; }
     void setColor(int color) { m_color = color; }
-    int getColor24() const { return Rest().getColor24(); }
-    void setColor24(int color) { MakeRest().setColor24(color); }
     std::string getLayer() const { return Rest().getLayer(); }
     void setLayer(const std::string& layer) { MakeRest().setLayer(layer); }
     int getWidth() const { return Rest().getWidth(); }
     void setWidth(int width) { MakeRest().setWidth(width); }
     std::string getLinetype() const { return Rest().getLinetype(); }
     void setLinetype(const std::string& linetype) { MakeRest().setLinetype(linetype); }
-    double getLinetypeScale() const { return Rest().getLinetypeScale(); }
-    void setLinetypeScale(double scale) { MakeRest().setLinetypeScale(scale); }
-    int getHandle() const { return Rest().getHandle(); }
-    void setHandle(int handle) { MakeRest().setHandle(handle); }
-    bool isInPaperSpace() const { return Rest().isInPaperSpace(); }
-    void setInPaperSpace(bool on) { MakeRest().setInPaperSpace(on); }
 
 private:
     // dxflib's record with its defaults while no other attribute was set.

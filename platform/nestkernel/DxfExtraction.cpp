@@ -1229,6 +1229,8 @@ ImpDataPtr NestFacade::ExtractGeomItemsInPieces(const std::string& dxfPath, size
         readers.threads.emplace_back([collector = collectors.back().get(), failure = &failures.back(),
                                       missed = &unread.back(), text = std::move(piece)]() mutable {
             try {
+                // Each reader has its own dxflib object and collector; what the readers share of
+                // dxflib is a line counter of its group reader that nothing reads.
                 // The reading that dxflib does for a file by name, on the piece in memory: its start
                 // state comes from a reading of nothing, then its group reader takes the piece's
                 // pairs one by one, as for a file (the stream reader would not hand each pair to

@@ -391,11 +391,14 @@ DxfPrepassResult PrepassDxfFilePieces(const std::string& path, size_t pieceBytes
         // Read at once into a string of the file's size: the drawing may be hundreds of megabytes.
         bytes.resize(static_cast<size_t>(size));
         in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        bytes.resize(static_cast<size_t>(in.gcount()));
-        // What the file grew by since its size was taken.
-        if (in) {
-            bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        // A file that gave less than its size (it failed or shrank while it was read) would give
+        // a part of the drawing as the whole.
+        if (static_cast<size_t>(in.gcount()) != bytes.size()) {
+            result.message = "the file cannot be read whole";
+            return result;
         }
+        // What the file grew by since its size was taken.
+        bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     } else {
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }

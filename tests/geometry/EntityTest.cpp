@@ -133,3 +133,26 @@ TEST(Entity, RunTimeClassesNameCObjectAsBase) {
 }
 
 }  // namespace
+
+// An entity's DXF attributes read dxflib's defaults until set; a copy holds its own record of them.
+TEST(Entity, DxfAttributesCopyTheirOwnRecord) {
+    EntityDxfAttributes attributes;
+    EXPECT_EQ(attributes.getLayer(), "");
+    EXPECT_EQ(attributes.getWidth(), 0);
+    attributes.setColor(5);
+    attributes.setLayer("CUT");
+    attributes.setLinetype("DASHED");
+    EntityDxfAttributes copy(attributes);
+    EntityDxfAttributes assigned;
+    assigned = attributes;
+    for (const EntityDxfAttributes* one : {&copy, &assigned}) {
+        EXPECT_EQ(one->getColor(), 5);
+        EXPECT_EQ(one->getLayer(), "CUT");
+        EXPECT_EQ(one->getLinetype(), "DASHED");
+    }
+    copy.setLayer("PEN");
+    EXPECT_EQ(attributes.getLayer(), "CUT");
+    assigned = EntityDxfAttributes();
+    EXPECT_EQ(assigned.getLinetype(), "BYLAYER");
+    EXPECT_EQ(assigned.getColor(), 0);
+}

@@ -109,12 +109,6 @@ std::string ArcText(double cx, double cy, double r, double a1, double a2, const 
     return Text(p);
 }
 
-std::string InsertText(const std::string& block, double x, double y, const Pairs& extra = {}) {
-    Pairs p{{0, "INSERT"}, {8, "0"}, {2, block}, {10, Num(x)}, {20, Num(y)}, {30, "0"}};
-    p.insert(p.end(), extra.begin(), extra.end());
-    return Text(p);
-}
-
 TEST(DxfExtraction, MirroredRotatedInsertAndMinsert) {
     const std::string block =
         Block("B", ArcText(10, 0, 2, 0, 90) + LwPolyline({{{0, 0, 1}}, {{6, 0, 0}}}, false));
@@ -276,17 +270,9 @@ TEST(DxfExtraction, InchUnitsDoNotScale) {
 }
 
 TEST(DxfExtraction, OldPolylinesSkipFrameVerticesAndMeshes) {
-    auto vertex = [](double x, double y, int flags) {
-        return Text(
-            {{0, "VERTEX"}, {8, "0"}, {10, Num(x)}, {20, Num(y)}, {30, "0"}, {70, std::to_string(flags)}});
-    };
-    const std::string fitted =
-        Text({{0, "POLYLINE"}, {8, "0"}, {66, "1"}, {10, "0"}, {20, "0"}, {30, "0"}, {70, "4"}}) +
-        vertex(0, 0, 16) + vertex(50, 50, 16) + vertex(0, 0, 8) + vertex(10, 0, 8) + vertex(10, 10, 8) +
-        Text({{0, "SEQEND"}, {8, "0"}});
-    const std::string mesh =
-        Text({{0, "POLYLINE"}, {8, "0"}, {66, "1"}, {10, "0"}, {20, "0"}, {30, "0"}, {70, "64"}}) +
-        vertex(0, 0, 192) + vertex(5, 0, 192) + Text({{0, "SEQEND"}, {8, "0"}});
+    const std::string fitted = OldPolyline(
+        4, Vertex(0, 0, 16) + Vertex(50, 50, 16) + Vertex(0, 0, 8) + Vertex(10, 0, 8) + Vertex(10, 10, 8));
+    const std::string mesh = OldPolyline(64, Vertex(0, 0, 192) + Vertex(5, 0, 192));
     std::string message;
     auto data = Extract(File(fitted + mesh + Line(100, 0, 101, 0)), &message);
     ASSERT_TRUE(data);
@@ -297,17 +283,7 @@ TEST(DxfExtraction, OldPolylinesSkipFrameVerticesAndMeshes) {
 }
 
 TEST(DxfExtraction, FullEllipseIsALoopWithinTheChordTolerance) {
-    const std::string ellipse = Text({{0, "ELLIPSE"},
-                                      {8, "0"},
-                                      {10, "0"},
-                                      {20, "0"},
-                                      {30, "0"},
-                                      {11, "20"},
-                                      {21, "0"},
-                                      {31, "0"},
-                                      {40, "0.5"},
-                                      {41, "0"},
-                                      {42, Num(2.0 * kPi)}});
+    const std::string ellipse = Ellipse(20, 0, 0.5, 0, 2.0 * kPi);
     auto data = Extract(File(ellipse));
     ASSERT_TRUE(data);
     ASSERT_EQ(data->GetImpPolyDataList()->size(), 1u);
@@ -327,19 +303,7 @@ TEST(DxfExtraction, FullEllipseIsALoopWithinTheChordTolerance) {
 // Some programs write an ellipse with its minor axis given as the major one (ratio above 1): it is
 // the same ellipse with the axes exchanged, read whole or as the arc its parameters give.
 TEST(DxfExtraction, EllipseWithRatioAboveOne) {
-    auto ellipse = [](double ratio, double start, double end) {
-        return Text({{0, "ELLIPSE"},
-                     {8, "0"},
-                     {10, "0"},
-                     {20, "0"},
-                     {30, "0"},
-                     {11, "10"},
-                     {21, "0"},
-                     {31, "0"},
-                     {40, Num(ratio)},
-                     {41, Num(start)},
-                     {42, Num(end)}});
-    };
+    auto ellipse = [](double ratio, double start, double end) { return Ellipse(10, 0, ratio, start, end); };
     std::string message;
     // Ratio 2 on a 10 mm major axis along x: 20 mm along y, so 10 by 20 half-axes.
     auto full = Extract(File(ellipse(2.0, 0.0, 2.0 * kPi)), &message);
@@ -374,17 +338,7 @@ TEST(DxfExtraction, LeftOutMessageNamesEveryKind) {
         Text({{0, "CIRCLE"}, {8, "0"}, {10, "5"}, {20, "5"}, {30, "0"}, {40, "0"}});
     const std::string negativeArc =
         Text({{0, "ARC"}, {8, "0"}, {10, "5"}, {20, "5"}, {30, "0"}, {40, "-2"}, {50, "0"}, {51, "90"}});
-    const std::string flatEllipse = Text({{0, "ELLIPSE"},
-                                          {8, "0"},
-                                          {10, "0"},
-                                          {20, "0"},
-                                          {30, "0"},
-                                          {11, "0"},
-                                          {21, "0"},
-                                          {31, "0"},
-                                          {40, "0.5"},
-                                          {41, "0"},
-                                          {42, "1"}});
+    const std::string flatEllipse = Ellipse(0, 0, 0.5, 0, 1);
     const std::string dot = Line(3, 3, 3, 3);
     const std::string shortPolyline = LwPolyline({{{1, 1, 0}}}, false);
     const std::string badSpline = Text({{0, "SPLINE"},

@@ -56,26 +56,6 @@ std::string Describe(const ImpDataPtr& data, const std::string& message) {
     return out;
 }
 
-std::string Vertex(double x, double y, int flags) {
-    return Text(
-        {{0, "VERTEX"}, {8, "0"}, {10, Num(x)}, {20, Num(y)}, {30, "0"}, {70, std::to_string(flags)}});
-}
-
-std::string OldPolyline(int flags, const std::string& vertices) {
-    return Text({{0, "POLYLINE"},
-                 {8, "0"},
-                 {66, "1"},
-                 {10, "0"},
-                 {20, "0"},
-                 {30, "0"},
-                 {70, std::to_string(flags)}}) +
-           vertices + Text({{0, "SEQEND"}, {8, "0"}});
-}
-
-std::string Insert(const std::string& block, double x, double y) {
-    return Text({{0, "INSERT"}, {8, "PLACED"}, {2, block}, {10, Num(x)}, {20, Num(y)}, {30, "0"}});
-}
-
 // Every kind the extraction reads, attributes that differ from entity to entity, paper space,
 // meshes, a polyline without its count, a text that is left out, and a HEADER.
 std::string Mixed() {
@@ -90,7 +70,7 @@ std::string Mixed() {
                            Vertex(10, 10, 8)) +
         OldPolyline(64, Vertex(0, 0, 192) + Vertex(5, 0, 192)) +
         LwPolyline({{{0, 0, 0}}, {{30, 0, 1}}, {{30, 10, 0}}, {{0, 10, 1}}}, true, "SLOT", {{62, "5"}}) +
-        polylineWithoutCount + Insert("B", 200, 50) +
+        polylineWithoutCount + InsertText("B", 200, 50, {}, "PLACED") +
         Text({{0, "ARC"},
               {8, "0"},
               {10, "5"},
@@ -101,17 +81,7 @@ std::string Mixed() {
               {51, "230"},
               {230, "-1"}}) +
         Text({{0, "CIRCLE"}, {8, "L3"}, {10, "50"}, {20, "50"}, {30, "0"}, {40, "4"}}) +
-        Text({{0, "ELLIPSE"},
-              {8, "0"},
-              {10, "0"},
-              {20, "0"},
-              {30, "0"},
-              {11, "20"},
-              {21, "0"},
-              {31, "0"},
-              {40, "0.5"},
-              {41, "0"},
-              {42, "6.283185307179586"}}) +
+        Ellipse(20, 0, 0.5, 0, 2.0 * std::numbers::pi) +
         Text({{0, "SPLINE"},
               {8, "0"},
               {70, "8"},
@@ -131,7 +101,7 @@ std::string Mixed() {
               {11, "30"},
               {21, "0"},
               {31, "0"}}) +
-        Insert("MISSING", 0, 0) + Line(1, 1, 1, 1) + Line(7, 7, 8, 8, "L4");
+        InsertText("MISSING", 0, 0, {}, "PLACED") + Line(1, 1, 1, 1) + Line(7, 7, 8, 8, "L4");
     const std::string blocks = Block("B", Line(0, 0, 1, 0, "0") + Line(0, 1, 1, 1, "OWN"), 1, 1) +
                                Block("*Paper_Space", Line(0, 0, 3, 3));
     const std::string header = Text({{9, "$ACADVER"}, {1, "AC1015"}, {9, "$INSUNITS"}, {70, "4"}});

@@ -86,6 +86,41 @@ inline std::string Line(double x1, double y1, double x2, double y2, const std::s
     return Text(p);
 }
 
+// An old-style POLYLINE of the flags, its VERTEX records (Vertex) and its SEQEND.
+inline std::string Vertex(double x, double y, int flags) {
+    return Text({{0, "VERTEX"}, {8, "0"}, {10, Num(x)}, {20, Num(y)}, {30, "0"}, {70, std::to_string(flags)}});
+}
+
+inline std::string OldPolyline(int flags, const std::string& vertices) {
+    return Text({{0, "POLYLINE"}, {8, "0"}, {66, "1"}, {10, "0"}, {20, "0"}, {30, "0"},
+                 {70, std::to_string(flags)}}) +
+           vertices + Text({{0, "SEQEND"}, {8, "0"}});
+}
+
+// An ELLIPSE about the origin with the major axis's end point, the ratio of the axes and the
+// parameters of its ends.
+inline std::string Ellipse(double majorX, double majorY, double ratio, double start, double end) {
+    return Text({{0, "ELLIPSE"},
+                 {8, "0"},
+                 {10, "0"},
+                 {20, "0"},
+                 {30, "0"},
+                 {11, Num(majorX)},
+                 {21, Num(majorY)},
+                 {31, "0"},
+                 {40, Num(ratio)},
+                 {41, Num(start)},
+                 {42, Num(end)}});
+}
+
+// An INSERT of the block at (x, y).
+inline std::string InsertText(const std::string& block, double x, double y, const Pairs& extra = {},
+                              const std::string& layer = "0") {
+    Pairs p{{0, "INSERT"}, {8, layer}, {2, block}, {10, Num(x)}, {20, Num(y)}, {30, "0"}};
+    p.insert(p.end(), extra.begin(), extra.end());
+    return Text(p);
+}
+
 // An LWPOLYLINE of (x, y, bulge) vertices.
 inline std::string LwPolyline(const std::vector<std::array<double, 3>>& vertices, bool closed,
                               const std::string& layer = "0", const Pairs& extra = {}) {
