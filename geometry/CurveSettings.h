@@ -1,8 +1,8 @@
 #pragma once
-#include <atomic>
 // The machine parameters that the compound curve reads, at the moment of use and never cached
 // in a curve. The geometry layer does not own the machine parameters: the machine layer installs
 // a reader that returns the live values of its parameter record (tests install their own).
+#include <atomic>
 #include <functional>
 
 struct CurveSettings {

@@ -68,8 +68,8 @@ bool FitHomography(const std::vector<PlanePoint>& source, const std::vector<Plan
         sourcePairs.emplace_back(source[i].x, source[i].y);
         destinationPairs.emplace_back(destination[i].x, destination[i].y);
     }
-    // Crosses moved onto one line (or all but one of five) leave the map open: a least-squares fit
-    // would still give a finite matrix that folds the projection onto that line.
+    // Crosses moved onto one line leave the map open: a least-squares fit would still give a finite
+    // matrix that folds the projection onto that line.
     if (IsHomographyUndetermined(sourcePairs, destinationPairs))
         return false;
     cv::Mat fitted;
