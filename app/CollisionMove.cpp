@@ -12,7 +12,7 @@
 #include "app/undo/MyObjCommand.h"
 #include "base/Log.h"
 #include "collide/aabb/algorithm.h"
-#include "geometry/CompoundCurve.h"
+#include "geometry/curve/CompoundCurve.h"
 #include "nest/client/AvailableMoveDistance.h"
 
 namespace {

@@ -9,7 +9,7 @@
 // and shifts its selection box. User-interface thread only.
 #include <vector>
 
-#include "geometry/CurveGroup.h"
+#include "geometry/records/CurveGroup.h"
 
 class CCompoundCurve;
 class CRuviRIDoc;

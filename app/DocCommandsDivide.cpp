@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "app/RuviRIDoc.h"
-#include "geometry/CompoundCurveDivide.h"
-#include "geometry/Polyline.h"
+#include "geometry/curve/CompoundCurveDivide.h"
+#include "geometry/polyline/Polyline.h"
 
 namespace {
 

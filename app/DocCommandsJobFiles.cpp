@@ -13,7 +13,7 @@
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "base/ProgramFolder.h"
-#include "geometry/Polyline.h"
+#include "geometry/polyline/Polyline.h"
 #include "platform/mfc/AtomicFile.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/Time.h"

@@ -11,7 +11,7 @@
 #include "app/Prompt.h"
 #include "app/RuviRIDoc.h"
 #include "base/LangTable.h"
-#include "geometry/Polyline.h"
+#include "geometry/polyline/Polyline.h"
 #include "platform/mfc/MessageBox.h"
 #include "toolpath/ToolPathSet.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/SemaphoreLock.h"
-#include "geometry/PointSegment.h"
+#include "geometry/records/PointSegment.h"
 
 // Guards every document's G-code program records; the G-code loader and the view's G-code pass
 // take it while they use the records.

@@ -1,7 +1,7 @@
 #include "app/DocTraceLink.h"
 
 #include "app/RuviRIDoc.h"
-#include "geometry/CurveSettings.h"
+#include "geometry/settings/CurveSettings.h"
 
 namespace {
 

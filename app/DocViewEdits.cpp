@@ -5,7 +5,7 @@
 #include "app/DocCommands.h"
 #include "app/DocDisplayState.h"
 #include "app/RuviRIDoc.h"
-#include "geometry/CompoundCurve.h"
+#include "geometry/curve/CompoundCurve.h"
 
 namespace {
 

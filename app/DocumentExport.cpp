@@ -15,7 +15,7 @@
 #include "app/MainWindowLink.h"
 #include "app/RuviRIDoc.h"
 #include "base/LangTable.h"
-#include "geometry/ProcessNames.h"
+#include "geometry/settings/ProcessNames.h"
 #include "platform/mfc/AtomicFile.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "app/RuviRIDoc.h"
 #include "app/undo/MyObjCommand.h"
 #include "base/Log.h"
-#include "geometry/CompoundCurve.h"
+#include "geometry/curve/CompoundCurve.h"
 #include "machine/MachineParameters.h"
 #include "nest/client/LibNest2DWrapper.h"
 

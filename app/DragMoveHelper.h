@@ -4,7 +4,7 @@
 // lists and the clearance, set the offset, limit it and apply it.
 #include <vector>
 
-#include "geometry/Entity.h"
+#include "geometry/entities/Entity.h"
 
 class CRuviRIDoc;
 

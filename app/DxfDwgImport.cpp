@@ -23,7 +23,7 @@
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "base/SideBySide.h"
-#include "geometry/CurveSettings.h"
+#include "geometry/settings/CurveSettings.h"
 #include "machine/GlobalFunctions.h"
 #include "machine/NewMotionCard.h"
 

@@ -31,7 +31,7 @@
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "base/Progress.h"
-#include "geometry/CurveSettings.h"
+#include "geometry/settings/CurveSettings.h"
 #include "io/ReaderReport.h"
 #include "machine/GlobalFunctions.h"
 #include "machine/NewMotionCard.h"

@@ -2,7 +2,7 @@
 // One record per layer name of the document's compound curves: the per-layer cutting values that
 // every curve of the layer also carries, the head that cuts the layer and its display colour.
 // The document owns the records and rebuilds them from its curves.
-#include "geometry/Entity.h"
+#include "geometry/entities/Entity.h"
 #include "machine/MachineParameters.h"
 #include "platform/mfc/Mfc.h"
 

@@ -8,7 +8,7 @@
 
 #include "app/RuviRIDoc.h"
 #include "base/SemaphoreLock.h"
-#include "geometry/CompoundCurve.h"
+#include "geometry/curve/CompoundCurve.h"
 #include "platform/mfc/AtomicFile.h"
 #include "platform/mfc/File.h"
 #include "platform/mfc/MessageBox.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/Box3D.h"
+#include "geometry/math/Box3D.h"
 #include "platform/mfc/Mfc.h"
 
 class CCompoundCurve;

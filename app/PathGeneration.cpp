@@ -14,7 +14,7 @@
 #include "app/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "base/Progress.h"
-#include "geometry/Polyline.h"
+#include "geometry/polyline/Polyline.h"
 #include "toolpath/PathGroup.h"
 #include "toolpath/ToolPathSet.h"
 

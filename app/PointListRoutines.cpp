@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include "geometry/CompoundCurve.h"
-#include "geometry/Line.h"
-#include "geometry/Polyline.h"
+#include "geometry/curve/CompoundCurve.h"
+#include "geometry/entities/Line.h"
+#include "geometry/polyline/Polyline.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "app/DocViewLink.h"
 #include "app/ImportProgress.h"
 #include "base/LangTable.h"
-#include "geometry/Point3D.h"
+#include "geometry/math/Point3D.h"
 #include "machine/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 

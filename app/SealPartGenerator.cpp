@@ -7,7 +7,7 @@
 #include "base/LangTable.h"
 #include "base/Progress.h"
 #include "base/SemaphoreLock.h"
-#include "geometry/Arc.h"
+#include "geometry/entities/Arc.h"
 #include "machine/GlobalFunctions.h"
 
 namespace {

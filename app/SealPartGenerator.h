@@ -10,9 +10,9 @@
 // Input that cannot make a whole part is refused: a message, false, and the job unchanged.
 #include <vector>
 
-#include "geometry/Dot.h"
-#include "geometry/Line.h"
-#include "geometry/SealPartPara.h"
+#include "geometry/entities/Dot.h"
+#include "geometry/entities/Line.h"
+#include "geometry/records/SealPartPara.h"
 #include "platform/mfc/Mfc.h"
 
 class CRuviRIDoc;

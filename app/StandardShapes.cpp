@@ -6,7 +6,7 @@
 #include "app/Prompt.h"
 #include "app/RuviRIDoc.h"
 #include "base/LangTable.h"
-#include "geometry/CurveSettings.h"
+#include "geometry/settings/CurveSettings.h"
 #include "machine/GlobalFunctions.h"
 #include "machine/NewMotionCard.h"
 

@@ -6,7 +6,7 @@
 #include "app/PointListRoutines.h"
 #include "app/Prompt.h"
 #include "app/RuviRIDoc.h"
-#include "geometry/Polyline.h"
+#include "geometry/polyline/Polyline.h"
 #include "machine/SystemPassword.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "geometry/CompoundCurve.h"
+#include "geometry/curve/CompoundCurve.h"
 #include "nest/client/LibNest2DWrapper.h"
 #include "nest/client/SlidePlacer.h"
 

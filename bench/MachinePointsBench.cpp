@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "geometry/ArcSlowdown.h"
-#include "geometry/CompoundCurve.h"
-#include "geometry/CurveSettings.h"
-#include "geometry/MachinePointSettings.h"
+#include "geometry/curve/CompoundCurve.h"
+#include "geometry/settings/ArcSlowdown.h"
+#include "geometry/settings/CurveSettings.h"
+#include "geometry/settings/MachinePointSettings.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <numbers>
 #include <vector>
 
-#include "geometry/Polyline.h"
+#include "geometry/polyline/Polyline.h"
 
 namespace {
 

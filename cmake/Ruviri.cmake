@@ -8,7 +8,7 @@ set(RUVIRI_MFC_PCH "${CMAKE_SOURCE_DIR}/platform/mfc/Mfc.h")
 
 # ruviri_add_library(<name> SOURCES ... [DEPS ...] [PCH ...])
 # One static library per source folder; the include root is the source root,
-# so headers are included as "geometry/Line.h".
+# so headers are included as "geometry/entities/Line.h".
 function(ruviri_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PCH" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})

@@ -26,7 +26,7 @@
 #include "controls/ColorDialog.h"
 #include "controls/MyRadioButton.h"
 #include "dialogs/DialogRealtimeDisplay.h"
-#include "geometry/Line.h"
+#include "geometry/entities/Line.h"
 #include "machine/GlobalFunctions.h"
 #include "machine/IniFile.h"
 #include "machine/NewMotionCard.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "dialogs/settings/SettingsDialog.h"
-#include "geometry/Point3D.h"
+#include "geometry/math/Point3D.h"
 #include "serial/core/ProjectorSetting.h"
 
 class CButtonST;

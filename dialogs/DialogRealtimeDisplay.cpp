@@ -24,8 +24,8 @@
 #include "base/Log.h"
 #include "base/SemaphoreLock.h"
 #include "controls/ButtonST.h"
-#include "geometry/CompoundCurve.h"
-#include "geometry/Dot.h"
+#include "geometry/curve/CompoundCurve.h"
+#include "geometry/entities/Dot.h"
 #include "machine/NewMotionCard.h"
 
 namespace projection {

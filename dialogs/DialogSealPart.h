@@ -12,7 +12,7 @@
 #include <QImage>
 
 #include "dialogs/settings/SettingsDialog.h"
-#include "geometry/SealPartPara.h"
+#include "geometry/records/SealPartPara.h"
 
 class CDlgSealAddBridgeInfo;
 class CDlgSealConnection;

@@ -4,7 +4,7 @@
 // material thickness is shown but never written back. OK writes the values into the record and
 // saves the record's file at once; Cancel changes nothing. Values are typed as they are stored.
 #include "dialogs/settings/SettingsDialog.h"
-#include "geometry/SealPartPara.h"
+#include "geometry/records/SealPartPara.h"
 
 class CDialogSealPartCostInfo : public CSettingsDialog {
     Q_OBJECT

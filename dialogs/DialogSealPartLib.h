@@ -12,7 +12,7 @@
 
 #include "dialogs/SealPartLibrary.h"
 #include "dialogs/settings/SettingsDialog.h"
-#include "geometry/SealPartPara.h"
+#include "geometry/records/SealPartPara.h"
 
 class CTreeCtrlEx;
 class QLabel;

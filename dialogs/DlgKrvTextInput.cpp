@@ -13,7 +13,7 @@
 
 #include "app/RuviRIDoc.h"
 #include "base/LangTable.h"
-#include "geometry/Polyline.h"
+#include "geometry/polyline/Polyline.h"
 #include "io/KrvText.h"
 #include "machine/NewMotionCard.h"
 #include "vision/recognition/ImageTrace.h"

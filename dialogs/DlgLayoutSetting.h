@@ -6,7 +6,7 @@
 
 #include "app/ArrayLayout.h"
 #include "dialogs/settings/SettingsDialog.h"
-#include "geometry/CompoundCurve.h"
+#include "geometry/curve/CompoundCurve.h"
 
 class CDlgLayoutSetting : public CSettingsDialog {
     Q_OBJECT

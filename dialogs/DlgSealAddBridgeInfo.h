@@ -6,7 +6,7 @@
 // close box only hide it. The controls are filled at creation only, so a later showing shows the
 // values as last edited here. Values are stored as typed (no unit conversion).
 #include "dialogs/settings/SettingsDialog.h"
-#include "geometry/SealPartPara.h"
+#include "geometry/records/SealPartPara.h"
 
 class CDlgSealAddBridgeInfo : public CSettingsDialog {
     Q_OBJECT

@@ -6,7 +6,7 @@
 // dialog to redraw (previewRequested); OK also saves the record's file and hides the window;
 // Escape and the close box only hide it.
 #include "dialogs/settings/SettingsDialog.h"
-#include "geometry/SealPartPara.h"
+#include "geometry/records/SealPartPara.h"
 
 class CDlgSealConnection : public CSettingsDialog {
     Q_OBJECT

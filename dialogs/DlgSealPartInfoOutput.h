@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "dialogs/settings/SettingsDialog.h"
-#include "geometry/SealPartPara.h"
+#include "geometry/records/SealPartPara.h"
 
 class CCompoundCurve;
 class QPainter;

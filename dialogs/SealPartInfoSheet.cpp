@@ -15,8 +15,8 @@
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "dialogs/DlgSealPartInfoOutput.h"
-#include "geometry/CompoundCurve.h"
-#include "geometry/Dot.h"
+#include "geometry/curve/CompoundCurve.h"
+#include "geometry/entities/Dot.h"
 #include "platform/mfc/MessageBox.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "geometry/PointSegment.h"
+#include "geometry/records/PointSegment.h"
 #include "io/NumberLimits.h"
 
 namespace {

@@ -7,7 +7,7 @@
 // their own plane, (Z, X) and (Y, Z) respectively, with the remaining axis moving linearly.
 #include <vector>
 
-#include "geometry/Point3D.h"
+#include "geometry/math/Point3D.h"
 
 // Direction of p seen from the centre, in [0, 2pi).
 double GetArcAngle(CPoint3D centre, CPoint3D p);

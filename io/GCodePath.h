@@ -3,7 +3,7 @@
 // points into, with the bounding box of the path. Arcs are split by DiscretizeArc.
 #include <vector>
 
-#include "geometry/Point3D.h"
+#include "geometry/math/Point3D.h"
 
 class CGCodeReader;
 

@@ -14,8 +14,8 @@
 // PointSegment::ToMillimetre on a block before they use it.
 #include <vector>
 
-#include "geometry/Point3D.h"
-#include "geometry/PointSegment.h"
+#include "geometry/math/Point3D.h"
+#include "geometry/records/PointSegment.h"
 #include "io/ReaderReport.h"
 #include "platform/mfc/Mfc.h"
 

@@ -6,10 +6,10 @@
 
 #include <vector>
 
-#include "geometry/Dot.h"
-#include "geometry/Entity.h"
-#include "geometry/LWPolyLine.h"
-#include "geometry/Line.h"
+#include "geometry/entities/Dot.h"
+#include "geometry/entities/Entity.h"
+#include "geometry/entities/LWPolyLine.h"
+#include "geometry/entities/Line.h"
 #include "platform/mfc/Mfc.h"
 
 class ImportLayer {

@@ -8,8 +8,8 @@
 // A working object of the text dialog: never put into the document, drawn or saved.
 #include <vector>
 
-#include "geometry/Entity.h"
-#include "geometry/Point3D.h"
+#include "geometry/entities/Entity.h"
+#include "geometry/math/Point3D.h"
 #include "io/shx/shxfont.h"
 #include "platform/mfc/Mfc.h"
 

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "base/Log.h"
-#include "geometry/MachinePosition.h"
+#include "geometry/records/MachinePosition.h"
 #include "machine/CardJob.h"
 #include "machine/NewMotionCard.h"
 #include "machine/RunFlags.h"

@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "geometry/Dot.h"
-#include "geometry/Point3D.h"
+#include "geometry/entities/Dot.h"
+#include "geometry/math/Point3D.h"
 
 namespace ruviri {
 

@@ -9,8 +9,8 @@
 
 #include "base/LangTable.h"
 #include "base/Log.h"
-#include "geometry/CompoundCurve.h"
-#include "geometry/CuttingPointStruct.h"
+#include "geometry/curve/CompoundCurve.h"
+#include "geometry/records/CuttingPointStruct.h"
 #include "machine/CardCalls.h"
 #include "machine/CardJob.h"
 #include "machine/CardNumbers.h"

@@ -9,7 +9,7 @@
 
 #include "base/LangTable.h"
 #include "base/Log.h"
-#include "geometry/CurveGroup.h"
+#include "geometry/records/CurveGroup.h"
 #include "machine/CardHooks.h"
 #include "machine/CardJob.h"
 #include "machine/NewMotionCard.h"

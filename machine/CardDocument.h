@@ -2,7 +2,7 @@
 #include <atomic>
 #include <vector>
 
-#include "geometry/Point3D.h"
+#include "geometry/math/Point3D.h"
 #include "platform/mfc/Mfc.h"
 
 class CCompoundCurve;

@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "base/LangTable.h"
-#include "geometry/MachinePosition.h"
+#include "geometry/records/MachinePosition.h"
 #include "machine/CardCalls.h"
 #include "machine/CardPoll.h"
 #include "machine/NewMotionCard.h"

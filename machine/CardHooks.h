@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/Point3D.h"
+#include "geometry/math/Point3D.h"
 #include "platform/mfc/String.h"
 
 class CNewMotionCard;

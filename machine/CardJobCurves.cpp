@@ -6,8 +6,8 @@
 
 #include "base/LangTable.h"
 #include "base/Log.h"
-#include "geometry/CompoundCurve.h"
-#include "geometry/CurveGroup.h"
+#include "geometry/curve/CompoundCurve.h"
+#include "geometry/records/CurveGroup.h"
 #include "machine/CardJob.h"
 #include "machine/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"

@@ -3,8 +3,8 @@
 // the axes enabled and the lamps idle.
 #include <algorithm>
 
-#include "geometry/CompoundCurve.h"
-#include "geometry/CurveGroup.h"
+#include "geometry/curve/CompoundCurve.h"
+#include "geometry/records/CurveGroup.h"
 #include "machine/CardHooks.h"
 #include "machine/CardJob.h"
 #include "machine/NewMotionCard.h"

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "geometry/CompoundCurve.h"
-#include "geometry/MachinePosition.h"
+#include "geometry/curve/CompoundCurve.h"
+#include "geometry/records/MachinePosition.h"
 #include "machine/NewMotionCard.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <memory>
 
-#include "geometry/CompoundCurve.h"
-#include "geometry/Polyline.h"
+#include "geometry/curve/CompoundCurve.h"
+#include "geometry/polyline/Polyline.h"
 #include "machine/MachinePathPasses.h"
 #include "machine/NewMotionCard.h"
 #include "machine/RunFlags.h"

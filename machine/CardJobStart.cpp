@@ -9,8 +9,8 @@
 
 #include "base/LangTable.h"
 #include "base/Log.h"
-#include "geometry/CompoundCurve.h"
-#include "geometry/CurveGroup.h"
+#include "geometry/curve/CompoundCurve.h"
+#include "geometry/records/CurveGroup.h"
 #include "machine/CardCalls.h"
 #include "machine/CardHooks.h"
 #include "machine/CardJob.h"

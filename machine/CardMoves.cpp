@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "geometry/MachinePosition.h"
+#include "geometry/records/MachinePosition.h"
 #include "machine/CardCalls.h"
 #include "machine/CardJob.h"
 #include "machine/CardNumbers.h"

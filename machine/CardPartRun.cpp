@@ -6,7 +6,7 @@
 
 #include "base/LangTable.h"
 #include "base/Log.h"
-#include "geometry/CompoundCurve.h"
+#include "geometry/curve/CompoundCurve.h"
 #include "machine/CardCalls.h"
 #include "machine/GlobalFunctions.h"
 #include "machine/NewMotionCard.h"

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "geometry/CompoundCurve.h"
-#include "geometry/CuttingPointStruct.h"
+#include "geometry/curve/CompoundCurve.h"
+#include "geometry/records/CuttingPointStruct.h"
 #include "machine/NewMotionCard.h"
 #include "platform/win/TimeSource.h"
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "geometry/CompoundCurve.h"
-#include "geometry/MachinePosition.h"
+#include "geometry/curve/CompoundCurve.h"
+#include "geometry/records/MachinePosition.h"
 #include "machine/CardCalls.h"
 #include "machine/GlobalFunctions.h"
 #include "machine/NewMotionCard.h"

@@ -6,7 +6,7 @@
 
 #include "base/LangTable.h"
 #include "base/Log.h"
-#include "geometry/MachinePosition.h"
+#include "geometry/records/MachinePosition.h"
 #include "machine/CardCalls.h"
 #include "machine/CardHooks.h"
 #include "machine/CardNumbers.h"

@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "base/LangTable.h"
-#include "geometry/MachinePosition.h"
+#include "geometry/records/MachinePosition.h"
 #include "machine/CardCalls.h"
 #include "machine/CardNumbers.h"
 #include "machine/CardPoll.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/Log.h"
-#include "geometry/CompoundCurve.h"
-#include "geometry/CuttingPointStruct.h"
+#include "geometry/curve/CompoundCurve.h"
+#include "geometry/records/CuttingPointStruct.h"
 #include "machine/CardJob.h"
 #include "machine/NewMotionCard.h"
 #include "machine/RunFlags.h"

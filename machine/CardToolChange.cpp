@@ -4,7 +4,7 @@
 
 #include "base/LangTable.h"
 #include "base/Log.h"
-#include "geometry/MachinePosition.h"
+#include "geometry/records/MachinePosition.h"
 #include "machine/CardJob.h"
 #include "machine/CardPoll.h"
 #include "machine/NewMotionCard.h"

@@ -8,9 +8,9 @@
 
 #include "base/LangTable.h"
 #include "base/SemaphoreLock.h"
-#include "geometry/CompoundCurve.h"
-#include "geometry/CurveGroup.h"
-#include "geometry/MachinePosition.h"
+#include "geometry/curve/CompoundCurve.h"
+#include "geometry/records/CurveGroup.h"
+#include "geometry/records/MachinePosition.h"
 #include "machine/NewMotionCard.h"
 #include "machine/PointMeasure.h"
 #include "platform/mfc/MessageBox.h"

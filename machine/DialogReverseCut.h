@@ -12,8 +12,8 @@
 #include <optional>
 #include <vector>
 
-#include "geometry/Dot.h"
-#include "geometry/Point3D.h"
+#include "geometry/entities/Dot.h"
+#include "geometry/math/Point3D.h"
 
 class CNewMotionCard;
 class CPointMeasure;

@@ -8,8 +8,8 @@
 #include <string>
 #include <system_error>
 
-#include "geometry/CurveSettings.h"
-#include "geometry/Entity.h"
+#include "geometry/entities/Entity.h"
+#include "geometry/settings/CurveSettings.h"
 #include "platform/mfc/TextCodec.h"
 
 int g_iDisplayUnit = 0;

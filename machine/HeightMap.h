@@ -4,7 +4,7 @@
 // (Its drawing belongs to the view.)
 #include <vector>
 
-#include "geometry/Point3D.h"
+#include "geometry/math/Point3D.h"
 #include "platform/mfc/Mfc.h"
 
 struct CHeightMapPara {

@@ -1,8 +1,8 @@
 // The path passes of the curve and tool-path code as the machine path preparation calls them.
 #include "machine/MachinePathPasses.h"
 
-#include "geometry/CompoundCurve.h"
-#include "geometry/Polyline.h"
+#include "geometry/curve/CompoundCurve.h"
+#include "geometry/polyline/Polyline.h"
 #include "toolpath/ToolPathSet.h"
 #include "toolpath/ToolPathSupport.h"
 

@@ -5,8 +5,8 @@
 // wired in one place.
 #include <vector>
 
-#include "geometry/Point3D.h"
-#include "geometry/PointSegment.h"
+#include "geometry/math/Point3D.h"
+#include "geometry/records/PointSegment.h"
 
 class CCompoundCurve;
 class CPolyline;

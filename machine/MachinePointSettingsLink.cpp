@@ -1,6 +1,6 @@
 #include "machine/MachinePointSettingsLink.h"
 
-#include "geometry/MachinePointSettings.h"
+#include "geometry/settings/MachinePointSettings.h"
 #include "machine/HeightMap.h"
 #include "machine/NewMotionCard.h"
 

@@ -11,7 +11,7 @@
 
 #include "base/Log.h"
 #include "base/ProgramFolder.h"
-#include "geometry/CompoundCurve.h"
+#include "geometry/curve/CompoundCurve.h"
 #include "machine/CardCalls.h"
 #include "machine/LibraryFileNotes.h"
 #include "machine/RunFlags.h"

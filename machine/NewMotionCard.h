@@ -10,9 +10,9 @@
 #include <mutex>
 #include <vector>
 
-#include "geometry/Box3D.h"
-#include "geometry/Point3D.h"
-#include "geometry/PointSegment.h"
+#include "geometry/math/Box3D.h"
+#include "geometry/math/Point3D.h"
+#include "geometry/records/PointSegment.h"
 #include "machine/CardDocument.h"
 #include "machine/CutterInfo.h"
 #include "machine/MachineParameters.h"

@@ -2,7 +2,7 @@
 // The seal part parameter file "SealPartPara.ini": the record's 51 values in section
 // "SealPartPara" and the file-written marker in "KRV_SEALPART". The record lives in geometry/
 // (every curve carries a copy); its file needs the INI layer, so the load and save live here.
-#include "geometry/SealPartPara.h"
+#include "geometry/records/SealPartPara.h"
 #include "platform/mfc/Mfc.h"
 
 enum class SealPartFileState {

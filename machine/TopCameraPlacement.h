@@ -4,7 +4,7 @@
 // job's mark positions, and the job is mapped onto them for the run and put back afterwards.
 #include <vector>
 
-#include "geometry/Point3D.h"
+#include "geometry/math/Point3D.h"
 
 // For each job mark (drawing mm), the index of the located mark (machine mm) that belongs to it.
 // The search gives no order, so the marks are paired by their layout: the pairing whose best

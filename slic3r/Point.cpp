@@ -5,7 +5,7 @@
 #include <optional>
 #include <sstream>
 
-#include "geometry/IntegerCoordinate.h"
+#include "geometry/math/IntegerCoordinate.h"
 #include "slic3r/Check.h"
 #include "slic3r/Line.h"
 #include "slic3r/MultiPoint.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/SemaphoreLock.h"
-#include "geometry/PointSegment.h"
+#include "geometry/records/PointSegment.h"
 // The tool record is the plain value struct of the mill-tool library; only the struct is used
 // here (no function of the machine library), so the tool-path library does not link it.
 #include "machine/MillToolInfo.h"

@@ -2,7 +2,7 @@
 // A set of scan points with a cached bounding box. The set owns its points.
 #include <vector>
 
-#include "geometry/Box3D.h"
+#include "geometry/math/Box3D.h"
 
 struct ScanPoint {
     float x = 0.0f;

@@ -6,9 +6,9 @@
 #include <numbers>
 #include <vector>
 
-#include "geometry/AzClipper.h"
-#include "geometry/Dot.h"
-#include "geometry/Polyline.h"
+#include "geometry/entities/Dot.h"
+#include "geometry/math/AzClipper.h"
+#include "geometry/polyline/Polyline.h"
 #include "toolpath/ToolPathSet.h"
 #include "toolpath/ToolPathSettings.h"
 #include "toolpath/ToolPathSupport.h"

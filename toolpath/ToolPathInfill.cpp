@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "geometry/AzClipper.h"
-#include "geometry/Polyline.h"
+#include "geometry/math/AzClipper.h"
+#include "geometry/polyline/Polyline.h"
 #include "slic3r/ExPolygon.h"
 #include "slic3r/Point.h"
 #include "toolpath/Slic3rPathEngine.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/LangTable.h"
-#include "geometry/Polyline.h"
+#include "geometry/polyline/Polyline.h"
 #include "platform/mfc/MessageBox.h"
 #include "toolpath/ToolPathSet.h"
 #include "toolpath/ToolPathSettings.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "geometry/Polyline.h"
+#include "geometry/polyline/Polyline.h"
 #include "toolpath/ToolPathSupport.h"
 
 using toolpath_detail::CopyPolyline;

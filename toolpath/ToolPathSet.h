@@ -9,8 +9,8 @@
 // Lengths are millimetres; integer polygon work is in mm x kToolPathScale.
 #include <vector>
 
-#include "geometry/Point3D.h"
-#include "geometry/PointSegment.h"
+#include "geometry/math/Point3D.h"
+#include "geometry/records/PointSegment.h"
 
 class CPolyline;
 

@@ -2,7 +2,7 @@
 // Small helpers shared by the tool-path builders' sources.
 #include <vector>
 
-#include "geometry/Polyline.h"
+#include "geometry/polyline/Polyline.h"
 
 namespace toolpath_detail {
 

@@ -3,8 +3,8 @@
 // next and runs back along it. Exported from the program under these names; nothing inside calls it.
 #include <vector>
 
-#include "geometry/Line.h"
-#include "geometry/Point3D.h"
+#include "geometry/entities/Line.h"
+#include "geometry/math/Point3D.h"
 
 // One point of a path. A plain record: copies take every field.
 struct ZigzagPoint {

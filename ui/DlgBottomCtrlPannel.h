@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "geometry/Point3D.h"
+#include "geometry/math/Point3D.h"
 
 class CCardCommands;
 class CDlgSerialCtrl;

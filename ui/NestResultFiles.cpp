@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "app/RuviRIDoc.h"
-#include "geometry/Arc.h"
-#include "geometry/Line.h"
+#include "geometry/entities/Arc.h"
+#include "geometry/entities/Line.h"
 #include "ui/MachinedFiles.h"
 
 bool ParseNestResultName(const CString& name, int& secondLast, int& last) {

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <functional>
 
-#include "geometry/Point3D.h"
+#include "geometry/math/Point3D.h"
 
 extern std::atomic<bool> g_bShowMarkTarget;
 void SetMarkTarget(const CPoint3D& point);

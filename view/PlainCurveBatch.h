@@ -18,8 +18,8 @@
 #include <memory>
 #include <vector>
 
-#include "geometry/CompoundCurve.h"
-#include "geometry/CurveSettings.h"
+#include "geometry/curve/CompoundCurve.h"
+#include "geometry/settings/CurveSettings.h"
 
 class QOpenGLContext;
 

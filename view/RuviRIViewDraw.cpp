@@ -17,7 +17,7 @@
 #include "app/DocCommands.h"
 #include "app/DocDisplayState.h"
 #include "app/RuviRIDoc.h"
-#include "geometry/Polyline.h"
+#include "geometry/polyline/Polyline.h"
 #include "machine/HeightMap.h"
 #include "toolpath/PathGroup.h"
 #include "view/GLControlSupport.h"

@@ -9,7 +9,7 @@
 
 #include "app/DocDisplayState.h"
 #include "base/LangTable.h"
-#include "geometry/MachinePosition.h"
+#include "geometry/records/MachinePosition.h"
 #include "machine/GlobalFunctions.h"
 #include "machine/NewMotionCard.h"
 #include "view/RuviRIView.h"

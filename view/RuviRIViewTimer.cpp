@@ -10,7 +10,7 @@
 #include "app/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "controls/DlgShowStatus.h"
-#include "geometry/MachinePosition.h"
+#include "geometry/records/MachinePosition.h"
 #include "machine/NewMotionCard.h"
 #include "machine/RunFlags.h"
 #include "view/RuviRIView.h"

@@ -12,11 +12,11 @@
 #include <opencv2/core.hpp>
 #include <vector>
 
-#include "geometry/Dot.h"
-#include "geometry/KrvBezierCurves.h"
-#include "geometry/KrvCtrlCurve.h"
-#include "geometry/Point3D.h"
-#include "geometry/Polyline.h"
+#include "geometry/entities/Dot.h"
+#include "geometry/entities/KrvBezierCurves.h"
+#include "geometry/entities/KrvCtrlCurve.h"
+#include "geometry/math/Point3D.h"
+#include "geometry/polyline/Polyline.h"
 #include "platform/mfc/Mfc.h"
 #include "view/GLControlSupport.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "base/ProgramFolder.h"
-#include "geometry/MachinePosition.h"
+#include "geometry/records/MachinePosition.h"
 #include "view/GLControlSupport.h"
 #include "view/MotionCardLink.h"
 #include "view/Ruler/GlyphLists.h"

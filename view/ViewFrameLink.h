@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "geometry/Point3D.h"
+#include "geometry/math/Point3D.h"
 #include "platform/mfc/String.h"
 
 class CRuviRIDoc;

@@ -5,7 +5,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "geometry/CompoundCurve.h"
+#include "geometry/curve/CompoundCurve.h"
 
 namespace {
 

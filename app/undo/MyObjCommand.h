@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "geometry/Command.h"
-#include "geometry/Entity.h"
-#include "geometry/Vector2D.h"
+#include "app/undo/Command.h"
+#include "geometry/entities/Entity.h"
+#include "geometry/math/Vector2D.h"
 
 class CRuviRIDoc;
 

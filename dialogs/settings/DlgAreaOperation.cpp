@@ -8,7 +8,7 @@
 #include "app/DocDisplayState.h"
 #include "app/RuviRIDoc.h"
 #include "base/LangTable.h"
-#include "geometry/Line.h"
+#include "geometry/entities/Line.h"
 #include "view/RuviRIView.h"
 
 namespace {

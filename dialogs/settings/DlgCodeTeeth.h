@@ -7,7 +7,7 @@
 #include <string>
 
 #include "dialogs/settings/SettingsDialog.h"
-#include "geometry/CodeTeethPara.h"
+#include "geometry/settings/CodeTeethPara.h"
 
 class CRuviRIDoc;
 

@@ -2,7 +2,7 @@
 // The grid spacing, size and offset of the test shape that the camera calibration cuts; the two
 // corner buttons take the size and offset from where the head stands.
 #include "dialogs/settings/SettingsDialog.h"
-#include "geometry/Point3D.h"
+#include "geometry/math/Point3D.h"
 
 class CNewMotionCard;
 

@@ -15,7 +15,7 @@
 
 #include "base/LangTable.h"
 #include "controls/PortCombo.h"
-#include "geometry/MachinePosition.h"
+#include "geometry/records/MachinePosition.h"
 #include "machine/CardHooks.h"
 #include "machine/GlobalFunctions.h"
 #include "machine/HeightMap.h"

@@ -33,7 +33,7 @@
 #include "dialogs/settings/DlgPulseStepCal.h"
 #include "dialogs/settings/DlgTapePara.h"
 #include "dialogs/settings/PanelServices.h"
-#include "geometry/CompoundCurve.h"
+#include "geometry/curve/CompoundCurve.h"
 #include "machine/GlobalFunctions.h"
 #include "machine/LibraryFileNotes.h"
 #include "machine/NewMotionCard.h"

@@ -20,7 +20,7 @@
 #include "controls/ButtonST.h"
 #include "controls/Resources.h"
 #include "dialogs/CardCommandStart.h"
-#include "geometry/MachinePosition.h"
+#include "geometry/records/MachinePosition.h"
 #include "machine/GlobalFunctions.h"
 #include "machine/NewMotionCard.h"
 #include "view/StaticGL4Machine.h"

@@ -6,7 +6,7 @@
 #include <QFont>
 
 #include "dialogs/settings/SettingsDialog.h"
-#include "geometry/Point3D.h"
+#include "geometry/math/Point3D.h"
 #include "machine/MillToolLibParameters.h"
 
 class CNewMotionCard;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "geometry/Polyline.h"
+#include "geometry/polyline/Polyline.h"
 #include "io/NumberLimits.h"
 #include "io/shx/shxfont.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "geometry/CompoundCurve.h"
+#include "geometry/curve/CompoundCurve.h"
 #include "nest/client/SlidePlacer.h"
 #include "slic3r/ClipperUtils.h"
 

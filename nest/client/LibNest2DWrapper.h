@@ -5,7 +5,7 @@
 // geometry in outline units: 1 mm = 10000 units.
 #include <vector>
 
-#include "geometry/Box3D.h"
+#include "geometry/math/Box3D.h"
 #include "nest/client/Libnest2d.h"
 
 class CCompoundCurve;

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "geometry/CompoundCurve.h"
+#include "geometry/curve/CompoundCurve.h"
 #include "machine/CardDocument.h"
 #include "platform/mfc/MessageBox.h"
 

@@ -13,7 +13,7 @@
 #include "app/RuviRIDoc.h"
 #include "base/Log.h"
 #include "collide/aabb/box_helper.h"
-#include "geometry/Line.h"
+#include "geometry/entities/Line.h"
 #include "machine/NewMotionCard.h"
 #include "tests/app/AppTestSupport.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/RuviRIDoc.h"
-#include "geometry/Line.h"
+#include "geometry/entities/Line.h"
 #include "tests/app/AppTestSupport.h"
 
 using namespace app_test;

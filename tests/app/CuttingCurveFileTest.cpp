@@ -12,7 +12,7 @@
 #include <string>
 
 #include "app/RuviRIDoc.h"
-#include "geometry/Arc.h"
+#include "geometry/entities/Arc.h"
 #include "machine/NewMotionCard.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/io/BadInputHarness.h"

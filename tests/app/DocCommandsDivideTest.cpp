@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/DocDisplayState.h"
-#include "geometry/Polyline.h"
+#include "geometry/polyline/Polyline.h"
 #include "tests/app/DocCommandTestSupport.h"
 
 using app_test::DocCommandTest;

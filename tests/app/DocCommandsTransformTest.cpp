@@ -13,7 +13,7 @@
 #include "app/MainWindowLink.h"
 #include "app/TransformDialogs.h"
 #include "base/ProgramFolder.h"
-#include "geometry/Polyline.h"
+#include "geometry/polyline/Polyline.h"
 #include "machine/GlobalFunctions.h"
 #include "tests/app/DocCommandTestSupport.h"
 #include "toolpath/ToolPathSettings.h"

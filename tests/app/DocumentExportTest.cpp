@@ -13,7 +13,7 @@
 #include "app/DxfExport.h"
 #include "app/MainWindowLink.h"
 #include "app/RuviRIDoc.h"
-#include "geometry/Arc.h"
+#include "geometry/entities/Arc.h"
 #include "machine/NewMotionCard.h"
 #include "tests/app/AppTestSupport.h"
 

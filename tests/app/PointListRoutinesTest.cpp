@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/PointListRoutines.h"
-#include "geometry/Polyline.h"
+#include "geometry/polyline/Polyline.h"
 #include "tests/app/AppTestSupport.h"
 
 namespace {

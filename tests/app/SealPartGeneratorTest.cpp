@@ -13,7 +13,7 @@
 
 #include "app/RuviRIDoc.h"
 #include "base/Progress.h"
-#include "geometry/Arc.h"
+#include "geometry/entities/Arc.h"
 #include "machine/GlobalFunctions.h"
 #include "tests/app/AppTestSupport.h"
 

@@ -8,7 +8,7 @@
 
 #include "app/PointListRoutines.h"
 #include "base/Log.h"
-#include "geometry/Polyline.h"
+#include "geometry/polyline/Polyline.h"
 #include "machine/SystemPassword.h"
 #include "tests/app/DocCommandTestSupport.h"
 #include "tests/support/TestSupport.h"

@@ -26,7 +26,7 @@
 #include "controls/ColorDialog.h"
 #include "dialogs/DialogProjector.h"
 #include "dialogs/DialogRealtimeDisplay.h"
-#include "geometry/CompoundCurve.h"
+#include "geometry/curve/CompoundCurve.h"
 #include "machine/GlobalFunctions.h"
 #include "machine/IniFile.h"
 #include "tests/dialogs/DialogTestSupport.h"

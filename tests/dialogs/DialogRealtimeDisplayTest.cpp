@@ -18,8 +18,8 @@
 #include "app/RuviRIDoc.h"
 #include "base/SemaphoreLock.h"
 #include "dialogs/DialogRealtimeDisplay.h"
-#include "geometry/CompoundCurve.h"
-#include "geometry/Dot.h"
+#include "geometry/curve/CompoundCurve.h"
+#include "geometry/entities/Dot.h"
 #include "machine/NewMotionCard.h"
 
 namespace {

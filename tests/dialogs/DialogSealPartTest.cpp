@@ -21,7 +21,7 @@
 #include "dialogs/DlgSealAddBridgeInfo.h"
 #include "dialogs/DlgSealConnection.h"
 #include "dialogs/DlgSealPartInfoOutput.h"
-#include "geometry/CompoundCurve.h"
+#include "geometry/curve/CompoundCurve.h"
 #include "machine/GlobalFunctions.h"
 #include "machine/NewMotionCard.h"
 #include "machine/SealPartParaFile.h"

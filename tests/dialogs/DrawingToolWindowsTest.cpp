@@ -20,7 +20,7 @@
 #include "dialogs/settings/DlgBarcodeSetting.h"
 #include "dialogs/settings/DlgCodeTeeth.h"
 #include "dialogs/settings/DlgCurveNames.h"
-#include "geometry/Line.h"
+#include "geometry/entities/Line.h"
 #include "machine/GlobalFunctions.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/dialogs/DialogTestSupport.h"

@@ -13,7 +13,7 @@
 #include <opencv2/core.hpp>
 
 #include "dialogs/DlgSealPartInfoOutput.h"
-#include "geometry/CompoundCurve.h"
+#include "geometry/curve/CompoundCurve.h"
 #include "machine/IniFile.h"
 #include "machine/NewMotionCard.h"
 #include "tests/app/AppTestSupport.h"

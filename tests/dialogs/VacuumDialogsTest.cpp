@@ -23,7 +23,7 @@
 #include "dialogs/settings/DlgSMallPortTest.h"
 #include "dialogs/settings/DlgSmallMachineSetting.h"
 #include "dialogs/settings/EngravingMachineControlPannel.h"
-#include "geometry/MachinePosition.h"
+#include "geometry/records/MachinePosition.h"
 #include "machine/CardUnits.h"
 #include "machine/RunFlags.h"
 #include "platform/win/TimeSource.h"

@@ -10,10 +10,10 @@
 
 #include "app/RuviRIDoc.h"
 #include "dialogs/WindowOpener.h"
-#include "geometry/SealPartPara.h"
+#include "geometry/records/SealPartPara.h"
 #include "machine/CardHooks.h"
-#include "serial/dialog/DlgSerialCtrl.h"
 #include "platform/mfc/MessageBox.h"
+#include "serial/dialog/DlgSerialCtrl.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

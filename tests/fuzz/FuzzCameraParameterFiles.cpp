@@ -3,7 +3,7 @@
 // the code-teeth parameters, each loaded from the same bytes.
 #include <string>
 
-#include "geometry/CodeTeethPara.h"
+#include "geometry/settings/CodeTeethPara.h"
 #include "machine/HeightMap.h"
 #include "machine/IniFile.h"
 #include "tests/fuzz/FuzzTarget.h"

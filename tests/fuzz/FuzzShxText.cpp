@@ -2,7 +2,7 @@
 // entity's outlines from the same bytes installed as its text font and as its big font.
 #include <vector>
 
-#include "geometry/Polyline.h"
+#include "geometry/polyline/Polyline.h"
 #include "io/KrvText.h"
 #include "io/shx/shxfont.h"
 #include "tests/fuzz/FuzzTarget.h"

@@ -1,7 +1,7 @@
 // The template cutting-curve file (".abc").
 #include <vector>
 
-#include "geometry/Polyline.h"
+#include "geometry/polyline/Polyline.h"
 #include "tests/fuzz/FuzzTarget.h"
 
 RUVIRI_FUZZ_TARGET(template_curves) {

@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "geometry/Arc.h"
-#include "geometry/CompoundCurve.h"
-#include "geometry/CurveDocument.h"
-#include "geometry/CurveSettings.h"
-#include "geometry/Line.h"
+#include "geometry/curve/CompoundCurve.h"
+#include "geometry/curve/CurveDocument.h"
+#include "geometry/entities/Arc.h"
+#include "geometry/entities/Line.h"
+#include "geometry/settings/CurveSettings.h"
 #include "tests/support/TestSupport.h"
 
 namespace curve_test {

@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "geometry/Dot.h"
-#include "geometry/Ellipse.h"
-#include "geometry/Entity.h"
+#include "geometry/entities/Dot.h"
+#include "geometry/entities/Ellipse.h"
+#include "geometry/entities/Entity.h"
 
 #include "platform/mfc/Mfc.h"
 

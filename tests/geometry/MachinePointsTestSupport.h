@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "geometry/ArcSlowdown.h"
-#include "geometry/MachinePointSettings.h"
+#include "geometry/settings/ArcSlowdown.h"
+#include "geometry/settings/MachinePointSettings.h"
 #include "tests/geometry/CompoundCurveTestSupport.h"
 
 namespace machine_points_test {

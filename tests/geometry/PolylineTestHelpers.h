@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "geometry/Polyline.h"
+#include "geometry/polyline/Polyline.h"
 
 namespace polyline_test {
 

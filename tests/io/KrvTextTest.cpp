@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "geometry/CompoundCurve.h"
-#include "geometry/Polyline.h"
+#include "geometry/curve/CompoundCurve.h"
+#include "geometry/polyline/Polyline.h"
 #include "io/KrvText.h"
 #include "tests/io/IoTestSupport.h"
 #include "tests/io/ShxTestFonts.h"

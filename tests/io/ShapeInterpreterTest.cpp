@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/Polyline.h"
+#include "geometry/polyline/Polyline.h"
 #include "io/shx/shxfont.h"
 #include "tests/io/IoTestSupport.h"
 #include "tests/io/ShxTestFonts.h"

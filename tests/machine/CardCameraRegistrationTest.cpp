@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "geometry/CompoundCurve.h"
-#include "geometry/MachinePosition.h"
+#include "geometry/curve/CompoundCurve.h"
+#include "geometry/records/MachinePosition.h"
 #include "machine/CardCameraRegistration.h"
 #include "tests/machine/CardMotionSupport.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "geometry/CompoundCurve.h"
-#include "geometry/CuttingPointStruct.h"
+#include "geometry/curve/CompoundCurve.h"
+#include "geometry/records/CuttingPointStruct.h"
 #include "machine/CardCalls.h"
 #include "machine/CardHooks.h"
 #include "machine/CardUnits.h"

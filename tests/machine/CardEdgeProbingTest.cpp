@@ -5,7 +5,7 @@
 #include <numbers>
 #include <vector>
 
-#include "geometry/MachinePosition.h"
+#include "geometry/records/MachinePosition.h"
 #include "machine/CardCalls.h"
 #include "tests/machine/CardMotionSupport.h"
 

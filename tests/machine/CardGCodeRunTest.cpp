@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "geometry/CompoundCurve.h"
-#include "geometry/PointSegment.h"
+#include "geometry/curve/CompoundCurve.h"
+#include "geometry/records/PointSegment.h"
 #include "io/GCodeReader.h"
 #include "machine/CardHooks.h"
 #include "machine/CardJob.h"

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "geometry/CompoundCurve.h"
-#include "geometry/CurveGroup.h"
-#include "geometry/Polyline.h"
+#include "geometry/curve/CompoundCurve.h"
+#include "geometry/polyline/Polyline.h"
+#include "geometry/records/CurveGroup.h"
 #include "machine/CardDocument.h"
 #include "machine/MachineParameters.h"
 #include "machine/MachinePathPasses.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/Log.h"
-#include "geometry/MachinePosition.h"
+#include "geometry/records/MachinePosition.h"
 #include "machine/CardCalls.h"
 #include "machine/CardHooks.h"
 #include "machine/CardUnits.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "geometry/MachinePosition.h"
+#include "geometry/records/MachinePosition.h"
 #include "machine/CardCalls.h"
 #include "machine/CardUnits.h"
 #include "tests/machine/CardMotionSupport.h"

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "geometry/CompoundCurve.h"
-#include "geometry/MachinePosition.h"
+#include "geometry/curve/CompoundCurve.h"
+#include "geometry/records/MachinePosition.h"
 #include "tests/machine/CardMotionSupport.h"
 
 namespace {

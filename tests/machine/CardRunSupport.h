@@ -18,8 +18,8 @@
 
 #include <time.h>
 
-#include "geometry/CompoundCurve.h"
-#include "geometry/CuttingPointStruct.h"
+#include "geometry/curve/CompoundCurve.h"
+#include "geometry/records/CuttingPointStruct.h"
 #include "machine/CardHooks.h"
 #include "machine/CardJob.h"
 #include "machine/CardUnits.h"

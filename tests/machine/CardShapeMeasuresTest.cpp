@@ -6,7 +6,7 @@
 #include <numbers>
 #include <vector>
 
-#include "geometry/Entity.h"
+#include "geometry/entities/Entity.h"
 #include "machine/CardHooks.h"
 #include "tests/machine/EdgeFindingSupport.h"
 

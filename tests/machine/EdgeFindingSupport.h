@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "base/SemaphoreLock.h"
-#include "geometry/Arc.h"
-#include "geometry/CompoundCurve.h"
-#include "geometry/Entity.h"
-#include "geometry/MachinePosition.h"
+#include "geometry/curve/CompoundCurve.h"
+#include "geometry/entities/Arc.h"
+#include "geometry/entities/Entity.h"
+#include "geometry/records/MachinePosition.h"
 #include "platform/gts/SimMachine.h"
 #include "tests/machine/CardJobSupport.h"
 #include "tests/machine/CardMotionSupport.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "geometry/ArcSlowdown.h"
-#include "geometry/CurveSettings.h"
+#include "geometry/settings/ArcSlowdown.h"
+#include "geometry/settings/CurveSettings.h"
 #include "machine/GeometrySettingsLink.h"
 #include "machine/NewMotionCard.h"
 #include "toolpath/ToolPathSettings.h"

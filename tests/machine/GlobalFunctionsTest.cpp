@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <limits>
 
-#include "geometry/CurveSettings.h"
-#include "geometry/Entity.h"
+#include "geometry/entities/Entity.h"
+#include "geometry/settings/CurveSettings.h"
 #include "machine/GlobalFunctions.h"
 
 namespace {

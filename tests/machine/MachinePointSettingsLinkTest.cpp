@@ -2,7 +2,7 @@
 // main height map's switch.
 #include <gtest/gtest.h>
 
-#include "geometry/MachinePointSettings.h"
+#include "geometry/settings/MachinePointSettings.h"
 #include "machine/GeometrySettingsLink.h"
 #include "machine/HeightMap.h"
 #include "machine/NewMotionCard.h"

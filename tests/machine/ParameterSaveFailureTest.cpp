@@ -11,7 +11,7 @@
 
 #include "base/LangTable.h"
 #include "base/Log.h"
-#include "geometry/SealPartPara.h"
+#include "geometry/records/SealPartPara.h"
 #include "machine/CutterInfo.h"
 #include "machine/HeightMap.h"
 #include "machine/LibraryFileNotes.h"

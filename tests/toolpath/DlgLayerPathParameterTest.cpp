@@ -14,7 +14,7 @@
 #include "app/RuviRIDoc.h"
 #include "controls/ButtonST.h"
 #include "controls/listCtrl/ImpDataColorListCtrl.h"
-#include "geometry/Line.h"
+#include "geometry/entities/Line.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/dialogs/SettingsTestSupport.h"
 #include "tests/support/TextFitCheck.h"

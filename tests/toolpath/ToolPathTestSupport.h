@@ -7,7 +7,7 @@
 #include <numbers>
 #include <vector>
 
-#include "geometry/Polyline.h"
+#include "geometry/polyline/Polyline.h"
 #include "toolpath/ToolPathSet.h"
 #include "toolpath/ToolPathSettings.h"
 

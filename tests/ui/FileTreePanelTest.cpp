@@ -15,7 +15,7 @@
 #include "app/DrawingImport.h"
 #include "app/RuviRIDoc.h"
 #include "controls/TreeCtrlEx.h"
-#include "geometry/CompoundCurve.h"
+#include "geometry/curve/CompoundCurve.h"
 #include "machine/NewMotionCard.h"
 #include "tests/ui/LeftPanelsTestSupport.h"
 #include "ui/Application.h"

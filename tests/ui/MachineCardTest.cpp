@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "base/LangTable.h"
-#include "geometry/CurveSettings.h"
+#include "geometry/settings/CurveSettings.h"
 #include "machine/CardHooks.h"
 #include "machine/NewMotionCard.h"
 #include "tests/support/TestSupport.h"

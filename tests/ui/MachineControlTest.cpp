@@ -30,7 +30,7 @@
 #include "app/DocDisplayState.h"
 #include "app/RuviRIDoc.h"
 #include "base/Log.h"
-#include "geometry/MachinePosition.h"
+#include "geometry/records/MachinePosition.h"
 #include "machine/CardHooks.h"
 #include "machine/RunFlags.h"
 #include "tests/ui/OperatorRoadSupport.h"

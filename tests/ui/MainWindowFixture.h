@@ -15,7 +15,7 @@
 
 #include "app/DocDisplayState.h"
 #include "app/RuviRIDoc.h"
-#include "geometry/MachinePosition.h"
+#include "geometry/records/MachinePosition.h"
 #include "machine/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 #include "tests/support/TestSupport.h"

@@ -37,7 +37,7 @@
 #include "controls/DlgShowStatus.h"
 #include "controls/NumEdit.h"
 #include "controls/listCtrl/GridListCtrlEx.h"
-#include "geometry/MachinePosition.h"
+#include "geometry/records/MachinePosition.h"
 #include "machine/CardHooks.h"
 #include "machine/CopyDataTarget.h"
 #include "machine/HeightMap.h"

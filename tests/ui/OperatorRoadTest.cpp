@@ -28,7 +28,7 @@
 #include "dialogs/DialogSealPart.h"
 #include "dialogs/DlgSealPartInfoOutput.h"
 #include "dialogs/WindowOpener.h"
-#include "geometry/CompoundCurve.h"
+#include "geometry/curve/CompoundCurve.h"
 #include "machine/RunFlags.h"
 #include "serial/dialog/DlgSerialCtrl.h"
 #include "tests/ui/OperatorRoadSupport.h"

@@ -14,7 +14,7 @@
 
 #include "base/LangTable.h"
 #include "controls/PanelDrawParameter.h"
-#include "geometry/Line.h"
+#include "geometry/entities/Line.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/DlgLeftControl.h"
 #include "ui/TransferPanel.h"

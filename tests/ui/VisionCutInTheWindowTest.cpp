@@ -18,7 +18,7 @@
 
 #include "app/RuviRIDoc.h"
 #include "base/Log.h"
-#include "geometry/CompoundCurve.h"
+#include "geometry/curve/CompoundCurve.h"
 #include "machine/NewMotionCard.h"
 #include "platform/camsim/SimCamera.h"
 #include "platform/camsim/Simulation.h"

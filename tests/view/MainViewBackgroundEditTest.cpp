@@ -8,7 +8,7 @@
 
 #include "app/DocDisplayState.h"
 #include "app/RuviRIDoc.h"
-#include "geometry/CompoundCurve.h"
+#include "geometry/curve/CompoundCurve.h"
 #include "machine/NewMotionCard.h"
 #include "tests/support/TestSupport.h"
 #include "view/RuviRIView.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/CodeTeethPara.h"
+#include "geometry/settings/CodeTeethPara.h"
 #include "machine/IniFile.h"
 #include "machine/LibraryFileNotes.h"
 #include "platform/mfc/MessageBox.h"

@@ -22,7 +22,7 @@
 
 #include "app/MainWindowLink.h"
 #include "base/LangTable.h"
-#include "geometry/MachinePosition.h"
+#include "geometry/records/MachinePosition.h"
 #include "machine/NewMotionCard.h"
 #include "machine/RunFlags.h"
 #include "platform/camsim/SimCamera.h"

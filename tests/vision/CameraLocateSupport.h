@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "geometry/CompoundCurve.h"
-#include "geometry/CurveGroup.h"
-#include "geometry/MachinePosition.h"
-#include "geometry/PointSegment.h"
+#include "geometry/curve/CompoundCurve.h"
+#include "geometry/records/CurveGroup.h"
+#include "geometry/records/MachinePosition.h"
+#include "geometry/records/PointSegment.h"
 #include "machine/CardDocument.h"
 #include "platform/win/Thread.h"
 #include "tests/machine/CardJobSupport.h"

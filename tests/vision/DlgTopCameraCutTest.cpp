@@ -12,10 +12,10 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "app/RuviRIDoc.h"
-#include "geometry/CompoundCurve.h"
-#include "geometry/CurveGroup.h"
-#include "geometry/KrvBezierCurves.h"
-#include "geometry/KrvCtrlCurve.h"
+#include "geometry/curve/CompoundCurve.h"
+#include "geometry/entities/KrvBezierCurves.h"
+#include "geometry/entities/KrvCtrlCurve.h"
+#include "geometry/records/CurveGroup.h"
 #include "platform/camsim/SimCamera.h"
 #include "platform/camsim/Simulation.h"
 #include "tests/vision/TopCameraTemplateSquare.h"

@@ -10,8 +10,8 @@
 #include <opencv2/imgproc.hpp>
 #include <string>
 
-#include "geometry/CompoundCurve.h"
-#include "geometry/Line.h"
+#include "geometry/curve/CompoundCurve.h"
+#include "geometry/entities/Line.h"
 #include "tests/vision/SkeletonTestSupport.h"
 #include "vision/recognition/ImageTrace.h"
 #include "vision/recognition/TraceDocument.h"

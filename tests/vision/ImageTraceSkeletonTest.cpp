@@ -7,7 +7,7 @@
 #include <limits>
 #include <random>
 
-#include "geometry/Line.h"
+#include "geometry/entities/Line.h"
 #include "tests/vision/SkeletonTestSupport.h"
 #include "vision/recognition/ImageTrace.h"
 #include "vision/recognition/TraceEndPoint.h"

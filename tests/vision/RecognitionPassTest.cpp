@@ -17,7 +17,7 @@
 
 #include "app/ImagePreviewLink.h"
 #include "app/RuviRIDoc.h"
-#include "geometry/CurveSettings.h"
+#include "geometry/settings/CurveSettings.h"
 #include "machine/IniFile.h"
 #include "tests/vision/SkeletonTestSupport.h"
 #include "tests/vision/TestProgramFolder.h"

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "geometry/Polyline.h"
+#include "geometry/polyline/Polyline.h"
 
 namespace skeleton_test {
 

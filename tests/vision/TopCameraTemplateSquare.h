@@ -5,7 +5,7 @@
 #include <cmath>
 #include <opencv2/core.hpp>
 
-#include "geometry/Polyline.h"
+#include "geometry/polyline/Polyline.h"
 #include "platform/camsim/SimCamera.h"
 #include "view/StaticGL.h"
 #include "vision/topcamera/DlgTopCamera.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/LangTable.h"
-#include "geometry/Polyline.h"
+#include "geometry/polyline/Polyline.h"
 #include "machine/NewMotionCard.h"
 #include "platform/camsim/Simulation.h"
 #include "platform/halcon/Halcon.h"

@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-#include "geometry/Polyline.h"
+#include "geometry/polyline/Polyline.h"
 #include "machine/PictureRecognitionParameters.h"
 
 namespace trace_test {

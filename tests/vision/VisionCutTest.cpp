@@ -8,8 +8,8 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "geometry/CompoundCurve.h"
-#include "geometry/CurveGroup.h"
+#include "geometry/curve/CompoundCurve.h"
+#include "geometry/records/CurveGroup.h"
 #include "machine/PictureRecognitionParameters.h"
 #include "platform/halcon/Halcon.h"
 #include "tests/support/TestSupport.h"

@@ -2,7 +2,7 @@
 // keeps a copy; its file is read and written here, beside the other parameter files of the
 // camera and calibration code.
 #include "base/ProgramFolder.h"
-#include "geometry/CodeTeethPara.h"
+#include "geometry/settings/CodeTeethPara.h"
 #include "machine/IniFile.h"
 #include "machine/LibraryFileNotes.h"
 #include "machine/NewMotionCard.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "controls/LangQ.h"
-#include "geometry/Dot.h"
-#include "geometry/Point3D.h"
+#include "geometry/entities/Dot.h"
+#include "geometry/math/Point3D.h"
 
 class CImageTrace;
 class CStaticGL;

@@ -10,7 +10,7 @@
 #include "controls/BitmapButton.h"
 #include "controls/LangQ.h"
 #include "controls/PictureEx.h"
-#include "geometry/MachinePosition.h"
+#include "geometry/records/MachinePosition.h"
 #include "machine/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 #include "view/RuviRIView.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "geometry/Dot.h"
-#include "geometry/Point3D.h"
+#include "geometry/entities/Dot.h"
+#include "geometry/math/Point3D.h"
 #include "vision/calibration/CameraCalidGrid.h"
 
 // The height of the top camera's still, for the vertical flip of the global perspective matrix.

@@ -19,8 +19,8 @@
 #include <opencv2/core.hpp>
 
 #include "controls/LangQ.h"
-#include "geometry/Dot.h"
-#include "geometry/Point3D.h"
+#include "geometry/entities/Dot.h"
+#include "geometry/math/Point3D.h"
 #include "machine/PointMeasure.h"
 #include "platform/mfc/Mfc.h"
 #include "platform/mvcam/MvCamera.h"

@@ -11,7 +11,7 @@
 #include "app/MainWindowLink.h"
 #include "base/LangTable.h"
 #include "base/ProgramFolder.h"
-#include "geometry/MachinePosition.h"
+#include "geometry/records/MachinePosition.h"
 #include "machine/NewMotionCard.h"
 #include "machine/RunFlags.h"
 #include "platform/win/TimeSource.h"

@@ -8,9 +8,9 @@
 #include <cstdio>
 
 #include "base/Log.h"
-#include "geometry/Line.h"
-#include "geometry/MachinePosition.h"
-#include "geometry/Polyline.h"
+#include "geometry/entities/Line.h"
+#include "geometry/polyline/Polyline.h"
+#include "geometry/records/MachinePosition.h"
 #include "machine/NewMotionCard.h"
 #include "machine/PointMeasure.h"
 #include "platform/win/TimeSource.h"

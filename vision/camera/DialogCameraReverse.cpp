@@ -10,10 +10,10 @@
 #include <unordered_set>
 
 #include "base/LangTable.h"
-#include "geometry/CompoundCurve.h"
-#include "geometry/CurveGroup.h"
-#include "geometry/MachinePosition.h"
-#include "geometry/PointSegment.h"
+#include "geometry/curve/CompoundCurve.h"
+#include "geometry/records/CurveGroup.h"
+#include "geometry/records/MachinePosition.h"
+#include "geometry/records/PointSegment.h"
 #include "machine/CardDocument.h"
 #include "machine/NewMotionCard.h"
 #include "machine/PointMeasure.h"

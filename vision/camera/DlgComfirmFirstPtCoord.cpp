@@ -7,7 +7,7 @@
 #include <QTimerEvent>
 
 #include "base/LangTable.h"
-#include "geometry/MachinePosition.h"
+#include "geometry/records/MachinePosition.h"
 #include "machine/NewMotionCard.h"
 #include "vision/camera/DialogCamera.h"
 

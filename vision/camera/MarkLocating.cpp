@@ -3,7 +3,7 @@
 #include <cmath>
 #include <mutex>
 
-#include "geometry/CompoundCurve.h"
+#include "geometry/curve/CompoundCurve.h"
 
 std::atomic<double> g_dSheetRotationAngle{0.0};
 

@@ -4,8 +4,8 @@
 // view's (view/MarkTarget.h).
 #include <atomic>
 
-#include "geometry/Dot.h"
-#include "geometry/Point3D.h"
+#include "geometry/entities/Dot.h"
+#include "geometry/math/Point3D.h"
 #include "view/MarkTarget.h"
 
 class CCompoundCurve;

@@ -14,8 +14,8 @@
 
 #include <opencv2/core.hpp>
 
-#include "geometry/Point3D.h"
-#include "geometry/Polyline.h"
+#include "geometry/math/Point3D.h"
+#include "geometry/polyline/Polyline.h"
 #include "platform/halcon/HObject.h"
 #include "platform/halcon/HTuple.h"
 #include "platform/mfc/Array.h"

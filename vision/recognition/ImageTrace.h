@@ -7,9 +7,9 @@
 #include <opencv2/core.hpp>
 #include <vector>
 
-#include "geometry/KrvBezierCurves.h"
-#include "geometry/Point3D.h"
-#include "geometry/Polyline.h"
+#include "geometry/entities/KrvBezierCurves.h"
+#include "geometry/math/Point3D.h"
+#include "geometry/polyline/Polyline.h"
 #include "machine/MachineParameters.h"
 #include "machine/PictureRecognitionParameters.h"
 #include "platform/mfc/Mfc.h"

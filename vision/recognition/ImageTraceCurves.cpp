@@ -6,9 +6,9 @@
 #include <string>
 
 #include "base/Log.h"
-#include "geometry/CompoundCurve.h"
-#include "geometry/KrvCtrlCurve.h"
-#include "geometry/Line.h"
+#include "geometry/curve/CompoundCurve.h"
+#include "geometry/entities/KrvCtrlCurve.h"
+#include "geometry/entities/Line.h"
 #include "machine/IniFile.h"
 #include "machine/NewMotionCard.h"
 #include "platform/halcon/Halcon.h"

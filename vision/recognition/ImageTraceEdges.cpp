@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "vision/recognition/ImageTraceEdges.h"
 #include "base/Log.h"
-#include "geometry/AzClipper.h"
-#include "geometry/Box3D.h"
+#include "geometry/math/AzClipper.h"
+#include "geometry/math/Box3D.h"
 #include "platform/halcon/Halcon.h"
 #include "vision/halcon/MatConversion.h"
 #include "vision/recognition/ImageTrace.h"
-#include "vision/recognition/ImageTraceEdges.h"
 
 using namespace ruviri::halcon;
 

@@ -2,7 +2,7 @@
 // The nesting filter of the edge contours (CImageTrace::ExtractLinesAndCircles).
 #include <vector>
 
-#include "geometry/Box3D.h"
+#include "geometry/math/Box3D.h"
 #include "machine/PictureRecognitionParameters.h"
 
 // For every box, how many of the other boxes enclose it (bounds may touch; two equal boxes enclose

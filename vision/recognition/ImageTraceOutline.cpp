@@ -4,7 +4,7 @@
 #include <string>
 
 #include "base/Log.h"
-#include "geometry/AzClipper.h"
+#include "geometry/math/AzClipper.h"
 #include "vision/recognition/ImageTrace.h"
 #include "vision/trace/KRVImageTrace.h"
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "geometry/Dot.h"
-#include "geometry/Line.h"
+#include "geometry/entities/Dot.h"
+#include "geometry/entities/Line.h"
 #include "vision/recognition/ImageTrace.h"
 #include "vision/recognition/PointGrid.h"
 #include "vision/recognition/TraceEndPoint.h"

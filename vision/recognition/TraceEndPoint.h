@@ -3,7 +3,7 @@
 // while the tracer repairs the junctions of its centre lines.
 #include <vector>
 
-#include "geometry/Point3D.h"
+#include "geometry/math/Point3D.h"
 
 // One cluster of polyline ends. Entry k of the three lists describes one end; the junction repair
 // may erase an end's index and flag and keep its point, so the point list can be the longer one.

@@ -16,10 +16,10 @@
 #include <functional>
 #include <vector>
 
-#include "geometry/KrvBezierCurves.h"
-#include "geometry/KrvCtrlCurve.h"
-#include "geometry/Point3D.h"
-#include "geometry/Polyline.h"
+#include "geometry/entities/KrvBezierCurves.h"
+#include "geometry/entities/KrvCtrlCurve.h"
+#include "geometry/math/Point3D.h"
+#include "geometry/polyline/Polyline.h"
 #include "platform/mfc/Array.h"
 #include "platform/mfc/String.h"
 

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <numbers>
 
-#include "geometry/CompoundCurve.h"
-#include "geometry/CurveGroup.h"
-#include "geometry/Rect3D.h"
+#include "geometry/curve/CompoundCurve.h"
+#include "geometry/math/Rect3D.h"
+#include "geometry/records/CurveGroup.h"
 #include "machine/PictureRecognitionParameters.h"
 #include "platform/halcon/HException.h"
 #include "platform/halcon/ImageOperators.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "geometry/Point3D.h"
-#include "geometry/Polyline.h"
+#include "geometry/math/Point3D.h"
+#include "geometry/polyline/Polyline.h"
 
 class CCurveGroup;
 class CCameraCalidGrid;

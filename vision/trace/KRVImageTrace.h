@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "geometry/Point3D.h"
-#include "geometry/Polyline.h"
+#include "geometry/math/Point3D.h"
+#include "geometry/polyline/Polyline.h"
 
 // One bright region of the traced picture with the dark shapes directly inside it. Copying a
 // group copies the pointers: the polylines belong to whoever takes them over.

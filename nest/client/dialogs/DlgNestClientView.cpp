@@ -19,7 +19,7 @@
 #include "base/LangTable.h"
 #include "controls/LangQ.h"
 #include "controls/NumEdit.h"
-#include "geometry/CompoundCurve.h"
+#include "geometry/curve/CompoundCurve.h"
 #include "machine/NewMotionCard.h"
 #include "nest/client/dialogs/NestPartColor.h"
 #include "nest/client/dialogs/PartViewWnd.h"

@@ -20,7 +20,7 @@
 #include "base/ProgramFolder.h"
 #include "controls/LangQ.h"
 #include "controls/listCtrl/GridListCtrlEx.h"
-#include "geometry/CompoundCurve.h"
+#include "geometry/curve/CompoundCurve.h"
 #include "machine/NewMotionCard.h"
 #include "nest/client/dialogs/GeomItemViewWnd.h"
 #include "nest/client/dialogs/NestPartColor.h"

@@ -14,7 +14,7 @@
 #include "app/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "controls/ProgressDlg.h"
-#include "geometry/CompoundCurve.h"
+#include "geometry/curve/CompoundCurve.h"
 #include "machine/NewMotionCard.h"
 #include "nest/client/dialogs/NestDemoDlg.h"
 #include "platform/mfc/AtomicFile.h"

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "geometry/CompoundCurve.h"
+#include "geometry/curve/CompoundCurve.h"
 #include "nest/client/AvailableMoveDistance.h"
 #include "nest/client/SlidePlacer.h"
 

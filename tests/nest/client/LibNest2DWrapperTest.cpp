@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "geometry/CompoundCurve.h"
+#include "geometry/curve/CompoundCurve.h"
 #include "nest/client/LibNest2DWrapper.h"
 #include "nest/client/SlidePlacer.h"
 

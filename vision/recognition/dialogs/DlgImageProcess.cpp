@@ -16,7 +16,7 @@
 #include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "dialogs/FileOptMsgbox.h"
-#include "geometry/CurveSettings.h"
+#include "geometry/settings/CurveSettings.h"
 #include "machine/GlobalFunctions.h"
 #include "machine/IniFile.h"
 #include "machine/NewMotionCard.h"

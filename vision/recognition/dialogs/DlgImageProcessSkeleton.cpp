@@ -11,7 +11,7 @@
 
 #include "app/RuviRIDoc.h"
 #include "base/LangTable.h"
-#include "geometry/CurveSettings.h"
+#include "geometry/settings/CurveSettings.h"
 #include "machine/IniFile.h"
 #include "machine/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"

@@ -1,3 +1,0 @@
-#include "geometry/MachinePosition.h"
-
-CPoint3D g_ptMachinePos(0.0, 0.0, 0.0);

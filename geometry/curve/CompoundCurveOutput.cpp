@@ -1,0 +1,171 @@
+// The compound curve's text record inside the cutting-curve file, and its HPGL strokes and DXF
+// POLYLINE entity. Every keyword, line and field width is what the readers expect.
+#include <atomic>
+#include <boost/make_shared.hpp>
+
+#include "geometry/curve/CompoundCurve.h"
+
+namespace {
+
+// One running number for the whole run of the program, 0 at start: each record written takes
+// the next one.
+std::atomic<int> g_nTextRecordCounter{0};
+// The handle of the DXF POLYLINE headers, counted apart from the text records.
+std::atomic<int> g_nDxfPolylineHandle{0};
+
+void Write(CStdioFile* file, const CString& text) {
+    file->WriteString(text.GetString());
+}
+
+template <typename... Args>
+void WriteFormat(CStdioFile* file, const char* format, const Args&... args) {
+    CString text;
+    text.Format(format, args...);
+    Write(file, text);
+}
+
+// One geometry group: its keyword and the four group codes with their values.
+void WriteGroup(CStdioFile* file, const char* keyword, double v10, double v20, double v30, double v40) {
+    CString text(keyword);
+    text.AppendFormat("\n  10\n %.5f \n 20\n %.5f \n 30\n%.5f\n 40\n%.5f\n", v10, v20, v30, v40);
+    Write(file, text);
+}
+
+// Millimetres to plotter units of 0.025 mm, rounded half up and truncated toward zero.
+int PlotterUnits(double millimetres) {
+    return static_cast<int>(millimetres * 40.0 + 0.5);
+}
+
+}  // namespace
+
+void CCompoundCurve::WriteTextRecord(CStdioFile* file, int, int) {
+    if (file == nullptr || m_bUsed != 0) {
+        return;
+    }
+    TestClosed();
+    const int number = ++g_nTextRecordCounter;
+    Write(file, "COMPOUNDCURVE_START\n");
+    WriteFormat(file, "%d\n", number);
+    WriteFormat(file, "%d\n", m_bCCW);
+    WriteFormat(file, "%d\n", m_bClosed);
+    WriteFormat(file, "%d\n", m_bCircle != 0 ? 1 : 0);
+    WriteFormat(file, "%d\n", m_bOuter);
+    WriteFormat(file, "%f\n", m_dLength);
+    WriteFormat(file, "%d\n", m_nLayer);
+    WriteFormat(file, "%d\n", m_iPathParam1);
+    WriteFormat(file, "%d\n", m_bInclined);
+    WriteFormat(file, "%d\n", m_iAuxA);
+    WriteFormat(file, "%f\n", m_dSpeed1);
+    WriteFormat(file, "%f\n", m_dSpeed2);
+    WriteFormat(file, "%f\n", m_dSpeed3);
+    WriteFormat(file, "%f\n", m_dSpeed4);
+    WriteFormat(file, "%d\n", m_iPathParam2);
+    WriteFormat(file, "%f\n", m_dCutterValue);
+    WriteFormat(file, "%d\n", m_iPathParam3);
+    WriteFormat(file, "%d\n", m_iPathParam4);
+    WriteFormat(file, "%d\n", m_iLayer);
+    // One value a line: a line break inside the layer name would shift every later value.
+    CString layer = m_strLayer;
+    layer.Replace('\r', ' ');
+    layer.Replace('\n', ' ');
+    Write(file, layer + "\n");
+    WriteFormat(file, "%d\n", m_iAuxB);
+    WriteFormat(file, "%d\n", m_iRunMark);
+
+    using namespace ZavaDivedevuz;
+    auto items = boost::make_shared<GeomItemList>();
+    ToGeomItems(items, 0.1);
+    for (const GeomItemPtr& item : *items) {
+        if (item->GetType() == GeomItem::kLine) {
+            const Point2D start = item->GetStartPoint();
+            const Point2D end = item->GetEndPoint();
+            WriteGroup(file, "LINE_START", start.X(), start.Y(), 0.0, 0.0);
+            WriteGroup(file, "LINE_END", end.X(), end.Y(), 0.0, 0.0);
+        } else if (item->GetType() == GeomItem::kArc) {
+            const auto* arc = dynamic_cast<const ArcItem*>(item.get());
+            if (arc == nullptr) {
+                continue;
+            }
+            const Point2D centre = arc->GetCenterPoint();
+            if (arc->IsCircle()) {
+                WriteGroup(file, "CIRCLE", centre.X(), centre.Y(), 0.0, arc->GetRadius());
+            } else {
+                WriteGroup(file, "ARC_START", centre.X(), centre.Y(), 0.0, arc->GetRadius());
+                WriteGroup(file, "ARC_END", arc->GetStartAngle(), arc->GetSweepAngle(), 0.0, 0.0);
+            }
+        }
+    }
+    Write(file, "CUEVE_END\n");
+}
+
+bool CCompoundCurve::EnsureChainForOutput() {
+    if (m_aVertices.GetSize() > 0) {
+        return true;
+    }
+    ResetStart();
+    CDotArray points;
+    for (INT_PTR i = 0; i < m_aSegments.GetSize(); ++i) {
+        if (CEntity* segment = m_aSegments[i]) {
+            segment->Discretize(1.0, &points);
+        }
+    }
+    if (points.GetSize() == 0) {
+        return false;
+    }
+    m_aVertices.Add(points[0]);
+    for (INT_PTR i = 1; i < points.GetSize(); ++i) {
+        CDot* point = points[i];
+        if (point->IsEqual(m_aVertices[m_aVertices.GetSize() - 1])) {
+            delete point;
+        } else {
+            m_aVertices.Add(point);
+        }
+    }
+    return true;
+}
+
+void CCompoundCurve::WriteHpgl(CStdioFile* file, int write, int) {
+    if (file == nullptr || m_bUsed != 0 || write == 0) {
+        return;
+    }
+    if (EnsureChainForOutput()) {
+        WriteHpglMoves(file, m_aVertices);
+    }
+}
+
+void CCompoundCurve::WriteHpglMoves(CStdioFile* file, const CDotArray& points) {
+    if (file == nullptr) {
+        return;
+    }
+    for (INT_PTR i = 0; i < points.GetSize(); ++i) {
+        WriteFormat(file, i == 0 ? "PU%d %d;\n" : "PD%d %d;\n", PlotterUnits(points[i]->GetX()),
+                    PlotterUnits(points[i]->GetY()));
+    }
+}
+
+void CCompoundCurve::WriteDxfPolyline(CStdioFile* file, int write, int) {
+    if (file == nullptr || m_bUsed != 0) {
+        return;
+    }
+    TestClosed();
+    const int handle = ++g_nDxfPolylineHandle;
+    CString header("  0\nPOLYLINE\n  5\n");
+    header.AppendFormat("%d\n", handle);
+    header += "  8\n0\n 66\n     1\n 10\n0.0\n 20\n0.0\n30\n0.0\n 70\n";
+    header += m_bClosed != 0 ? "     1\n" : "     0\n";
+    Write(file, header);
+    if (write != 0 && EnsureChainForOutput()) {
+        WriteDxfVertices(file, m_aVertices);
+    }
+}
+
+void CCompoundCurve::WriteDxfVertices(CStdioFile* file, const CDotArray& points) {
+    if (file == nullptr) {
+        return;
+    }
+    for (INT_PTR i = 0; i < points.GetSize(); ++i) {
+        WriteFormat(file, " 0\nVERTEX\n  5\n%d\n  8\n0\n 10\n%.5f\n 20\n%.5f\n 30\n%f\n", static_cast<int>(i),
+                    points[i]->GetX(), points[i]->GetY(), points[i]->GetZ());
+    }
+    Write(file, "0\nSEQEND\n  5\n43\n  8\n0\n");
+}

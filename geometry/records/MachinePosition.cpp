@@ -1,0 +1,3 @@
+#include "geometry/records/MachinePosition.h"
+
+CPoint3D g_ptMachinePos(0.0, 0.0, 0.0);
