@@ -15,9 +15,9 @@
 #include <string>
 #include <unordered_set>
 
-#include "app/DocViewLink.h"
-#include "app/MainWindowLink.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/DocViewLink.h"
+#include "app/document/MainWindowLink.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "machine/NewMotionCard.h"
 #include "platform/mfc/AtomicFile.h"

@@ -12,8 +12,8 @@
 #include <random>
 
 #include "app/DxfExport.h"
-#include "app/MainWindowLink.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/MainWindowLink.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "geometry/settings/ProcessNames.h"
 #include "platform/mfc/AtomicFile.h"

@@ -14,12 +14,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "app/DocDisplayState.h"
-#include "app/DocViewLink.h"
 #include "app/DrawingImport.h"
 #include "app/ImportProgress.h"
-#include "app/RuviRIDoc.h"
 #include "app/WaitCursor.h"
+#include "app/document/DocDisplayState.h"
+#include "app/document/DocViewLink.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "base/SideBySide.h"

@@ -21,13 +21,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/DocViewLink.h"
 #include "app/DrawingImport.h"
 #include "app/FileChooser.h"
 #include "app/FileCommands.h"
-#include "app/MainWindowLink.h"
-#include "app/RuviRIDoc.h"
 #include "app/WaitCursor.h"
+#include "app/document/DocViewLink.h"
+#include "app/document/MainWindowLink.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "base/Progress.h"

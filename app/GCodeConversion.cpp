@@ -3,9 +3,9 @@
 // result is placed, cleaned and given its contour hierarchy like any other import.
 #include <cmath>
 
-#include "app/DocViewLink.h"
-#include "app/MainWindowLink.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/DocViewLink.h"
+#include "app/document/MainWindowLink.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "base/Log.h"

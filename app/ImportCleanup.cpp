@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/Prompt.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "machine/GlobalFunctions.h"
 

@@ -16,10 +16,10 @@
 #include <mutex>
 #include <thread>
 
-#include "app/DocDisplayState.h"
-#include "app/DocViewLink.h"
 #include "app/DrawingImport.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/DocDisplayState.h"
+#include "app/document/DocViewLink.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "platform/nestkernel/NestFacade.h"
 

@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "app/DxfExport.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "platform/mfc/AtomicFile.h"
 #include "platform/mfc/File.h"
 

@@ -12,7 +12,7 @@
 #include <set>
 
 #include "app/ImportGroupChooser.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangFormat.h"
 #include "base/Log.h"
 #include "base/ProgramFolder.h"

@@ -6,8 +6,8 @@
 #include <iterator>
 #include <utility>
 
-#include "app/DocViewLink.h"
 #include "app/ImportProgress.h"
+#include "app/document/DocViewLink.h"
 #include "base/LangTable.h"
 #include "geometry/math/Point3D.h"
 #include "machine/NewMotionCard.h"

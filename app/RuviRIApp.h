@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/JogHook.h"
+#include "app/card/JogHook.h"
 #include "platform/mfc/Types.h"
 
 class CCardCommands;

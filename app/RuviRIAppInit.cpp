@@ -1,10 +1,10 @@
 #include <QCoreApplication>
 
-#include "app/CardCommands.h"
-#include "app/DocViewLink.h"
 #include "app/RuviRIApp.h"
-#include "app/RuviRIDoc.h"
 #include "app/SingleInstance.h"
+#include "app/card/CardCommands.h"
+#include "app/document/DocViewLink.h"
+#include "app/document/RuviRIDoc.h"
 #include "machine/CardHooks.h"
 #include "machine/NewMotionCard.h"
 

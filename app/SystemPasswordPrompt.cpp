@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "app/PointListRoutines.h"
 #include "app/Prompt.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/PointListRoutines.h"
+#include "app/document/RuviRIDoc.h"
 #include "geometry/polyline/Polyline.h"
 #include "machine/SystemPassword.h"
 

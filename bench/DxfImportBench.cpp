@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "machine/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/nestkernel/DxfWriter.h"

@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "machine/NewMotionCard.h"
 #include "ui/Application.h"
 #include "view/GLFormat.h"

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "geometry/curve/CompoundCurve.h"
 #include "machine/NewMotionCard.h"
 #include "nest/client/dialogs/NestDemoDlg.h"

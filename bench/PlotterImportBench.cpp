@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "io/PolyLineCore/BinaryPolyLineList.h"
 
 namespace {

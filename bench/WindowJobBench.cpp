@@ -34,11 +34,11 @@
 #include <memory>
 #include <string>
 
-#include "app/DocDisplayState.h"
 #include "app/DrawingImport.h"
 #include "app/FileChooser.h"
 #include "app/ImportProgress.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/DocDisplayState.h"
+#include "app/document/RuviRIDoc.h"
 #include "machine/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 #include "tests/support/LargeDrawing.h"

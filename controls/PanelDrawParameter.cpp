@@ -10,7 +10,7 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "machine/NewMotionCard.h"
 

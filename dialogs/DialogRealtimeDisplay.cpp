@@ -18,8 +18,8 @@
 #include <cerrno>
 #endif
 
-#include "app/DocDisplayState.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/DocDisplayState.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "base/SemaphoreLock.h"

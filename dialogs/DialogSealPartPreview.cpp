@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/SealPartGenerator.h"
+#include "app/layout/SealPartGenerator.h"
 #include "controls/ButtonST.h"
 #include "dialogs/DialogSealPart.h"
 #include "machine/GlobalFunctions.h"

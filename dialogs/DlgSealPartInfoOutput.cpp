@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/MainWindowLink.h"
+#include "app/document/MainWindowLink.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "base/ProgramFolder.h"

@@ -12,9 +12,9 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/DocCommands.h"
-#include "app/RuviRIDoc.h"
-#include "app/TransformDialogs.h"
+#include "app/document/RuviRIDoc.h"
+#include "app/document/TransformDialogs.h"
+#include "app/document/commands/DocCommands.h"
 #include "base/LangTable.h"
 #include "machine/GlobalFunctions.h"
 

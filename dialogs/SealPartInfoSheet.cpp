@@ -11,7 +11,7 @@
 #include <cmath>
 #include <utility>
 
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "dialogs/DlgSealPartInfoOutput.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/MainWindowLink.h"
+#include "app/document/MainWindowLink.h"
 
 class QWidget;
 

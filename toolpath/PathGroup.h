@@ -40,7 +40,7 @@ public:
     // Deletes every block of both result lists and empties them.
     void ClearResults();
     // Replaces the results by the group's milling passes in cutting order. Defined by the
-    // application layer (app/PathGeneration.cpp): it needs the document's containment analysis,
+    // application layer (app/card/PathGeneration.cpp): it needs the document's containment analysis,
     // so the document is passed in.
     void GeneratePaths(CRuviRIDoc& doc);
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <utility>
 
-#include "app/CardJogHook.h"
 #include "app/RuviRIApp.h"
-#include "app/RuviRIDoc.h"
+#include "app/card/CardJogHook.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "controls/ProgressDlgSink.h"

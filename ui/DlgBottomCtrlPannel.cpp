@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/CardCommands.h"
-#include "app/MainWindowLink.h"
-#include "app/RuviRIDoc.h"
+#include "app/card/CardCommands.h"
+#include "app/document/MainWindowLink.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "dialogs/settings/DlgDuiDaoWindow.h"

@@ -11,7 +11,7 @@
 #include <filesystem>
 
 #include "app/DrawingImport.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "base/ProgramFolder.h"

@@ -14,7 +14,7 @@
 #include <QRadioButton>
 #include <QSettings>
 
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "controls/BitSlider.h"
 #include "controls/ImageButton.h"

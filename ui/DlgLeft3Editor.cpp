@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "app/Prompt.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "dialogs/settings/DlgToolSelection.h"
 #include "dialogs/settings/PanelServices.h"

@@ -5,7 +5,7 @@
 #include <QSettings>
 #include <cmath>
 
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "controls/BitSlider.h"
 #include "dialogs/settings/DlgRouterRPMSetting.h"

@@ -13,7 +13,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "app/GCodePanelPath.h"
+#include "app/card/GCodePanelPath.h"
 #include "base/LangTable.h"
 #include "machine/CardHooks.h"
 #include "machine/NewMotionCard.h"

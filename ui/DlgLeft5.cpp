@@ -9,7 +9,7 @@
 
 #include "app/DrawingImport.h"
 #include "app/FolderFiles.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "base/ProgramFolder.h"

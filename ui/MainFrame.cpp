@@ -22,9 +22,9 @@
 #include <QVBoxLayout>
 #include <cstring>
 
-#include "app/DocDisplayState.h"
 #include "app/ImportProgress.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/DocDisplayState.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "base/ProgramFolder.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/AppKeyFilter.h"
-#include "app/MainWindowLink.h"
 #include "app/RuviRIApp.h"
+#include "app/document/MainWindowLink.h"
 #include "machine/CardHooks.h"
 #include "view/ViewFrameLink.h"
 

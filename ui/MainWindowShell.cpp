@@ -4,10 +4,10 @@
 #include <QTimer>
 #include <memory>
 
-#include "app/CardCommands.h"
 #include "app/DrawingImport.h"
-#include "app/RuviRIDoc.h"
 #include "app/SingleInstance.h"
+#include "app/card/CardCommands.h"
+#include "app/document/RuviRIDoc.h"
 #include "dialogs/WindowOpener.h"
 #include "dialogs/settings/DialogUserParameter.h"
 #include "dialogs/settings/DlgExternalCalidShapeSetting.h"

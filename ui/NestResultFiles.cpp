@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "geometry/entities/Arc.h"
 #include "geometry/entities/Line.h"
 #include "ui/MachinedFiles.h"

@@ -20,7 +20,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "app/DocViewLink.h"
+#include "app/document/DocViewLink.h"
 #include "controls/DlgProgressBar.h"
 #include "geometry/curve/CurveDrawContext.h"
 #include "geometry/entities/Dot.h"

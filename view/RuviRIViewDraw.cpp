@@ -14,9 +14,9 @@
 #include <opencv2/imgproc.hpp>
 #include <optional>
 
-#include "app/DocCommands.h"
-#include "app/DocDisplayState.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/DocDisplayState.h"
+#include "app/document/RuviRIDoc.h"
+#include "app/document/commands/DocCommands.h"
 #include "geometry/polyline/Polyline.h"
 #include "machine/HeightMap.h"
 #include "toolpath/PathGroup.h"

@@ -8,10 +8,10 @@
 #include <cmath>
 #include <vector>
 
-#include "app/DocCommands.h"
-#include "app/DocDisplayState.h"
-#include "app/RuviRIDoc.h"
-#include "app/undo/MyObjCommand.h"
+#include "app/document/DocDisplayState.h"
+#include "app/document/RuviRIDoc.h"
+#include "app/document/commands/DocCommands.h"
+#include "app/document/undo/MyObjCommand.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "geometry/curve/CompoundCurve.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <mutex>
 
-#include "app/DocDisplayState.h"
+#include "app/document/DocDisplayState.h"
 #include "base/LangTable.h"
 #include "geometry/records/MachinePosition.h"
 #include "machine/GlobalFunctions.h"

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "machine/GlobalFunctions.h"
 #include "view/RuviRIView.h"

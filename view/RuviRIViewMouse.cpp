@@ -10,8 +10,8 @@
 #include <QWheelEvent>
 #include <cmath>
 
-#include "app/DocDisplayState.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/DocDisplayState.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "geometry/entities/Entity.h"
 #include "geometry/records/MachinePosition.h"

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/DocDisplayState.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/DocDisplayState.h"
+#include "app/document/RuviRIDoc.h"
 #include "machine/NewMotionCard.h"
 #include "view/RuviRIView.h"
 #include "view/ViewFrameLink.h"

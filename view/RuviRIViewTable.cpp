@@ -7,7 +7,7 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "geometry/records/MachinePosition.h"
 #include "machine/GlobalFunctions.h"

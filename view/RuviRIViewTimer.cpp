@@ -6,8 +6,8 @@
 #include <functional>
 #include <mutex>
 
-#include "app/DocDisplayState.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/DocDisplayState.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "controls/DlgShowStatus.h"
 #include "geometry/records/MachinePosition.h"

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QToolButton>
 
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "machine/NewMotionCard.h"
 

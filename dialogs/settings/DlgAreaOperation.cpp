@@ -5,8 +5,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/DocDisplayState.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/DocDisplayState.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "geometry/entities/Line.h"
 #include "view/RuviRIView.h"

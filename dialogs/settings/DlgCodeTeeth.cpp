@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <filesystem>
 
-#include "app/DocDisplayState.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/DocDisplayState.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "base/ProgramFolder.h"
 #include "dialogs/settings/DlgCodeTeethSetting.h"

@@ -18,9 +18,9 @@
 #include <variant>
 
 #include "app/AppKeyFilter.h"
-#include "app/DocDisplayState.h"
-#include "app/DocViewLink.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/DocDisplayState.h"
+#include "app/document/DocViewLink.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "base/SemaphoreLock.h"

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "geometry/entities/Arc.h"
 #include "machine/NewMotionCard.h"
 #include "tests/app/AppTestSupport.h"

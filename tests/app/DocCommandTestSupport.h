@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/BasicViewLink.h"
-#include "app/DocCommands.h"
 #include "app/Prompt.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/BasicViewLink.h"
+#include "app/document/RuviRIDoc.h"
+#include "app/document/commands/DocCommands.h"
 #include "base/LangTable.h"
 #include "machine/NewMotionCard.h"
 #include "tests/app/AppTestSupport.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/DxfExport.h"
-#include "app/MainWindowLink.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/MainWindowLink.h"
+#include "app/document/RuviRIDoc.h"
 #include "geometry/entities/Arc.h"
 #include "machine/NewMotionCard.h"
 #include "tests/app/AppTestSupport.h"

@@ -18,12 +18,12 @@
 #include <set>
 #include <thread>
 
-#include "app/DocDisplayState.h"
 #include "app/DrawingImport.h"
 #include "app/FileChooser.h"
 #include "app/FileCommands.h"
-#include "app/MainWindowLink.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/DocDisplayState.h"
+#include "app/document/MainWindowLink.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "base/Log.h"

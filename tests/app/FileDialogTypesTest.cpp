@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "machine/NewMotionCard.h"
 #include "tests/app/AppTestSupport.h"

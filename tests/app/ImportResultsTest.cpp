@@ -10,7 +10,7 @@
 #include <numbers>
 #include <string>
 
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "machine/NewMotionCard.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/platform/nestkernel/DxfTestFiles.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/FileChooser.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "base/Progress.h"
 #include "machine/GeometrySettingsLink.h"

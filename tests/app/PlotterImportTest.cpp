@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "app/ImportGroupChooser.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "io/PolyLineCore/BinaryPolyLineList.h"
 #include "io/PolyLineCore/PolyLineX.h"
 #include "machine/NewMotionCard.h"

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/AppKeyFilter.h"
-#include "app/BasicViewLink.h"
 #include "app/RuviRIApp.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/BasicViewLink.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "machine/NewMotionCard.h"

@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QThread>
 
-#include "app/BasicViewLink.h"
 #include "app/RuviRIApp.h"
+#include "app/document/BasicViewLink.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/PointListRoutines.h"
+#include "app/document/PointListRoutines.h"
 #include "base/Log.h"
 #include "geometry/polyline/Polyline.h"
 #include "machine/SystemPassword.h"

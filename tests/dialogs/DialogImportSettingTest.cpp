@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "controls/listCtrl/ImpDataColorListCtrl.h"
 #include "dialogs/DialogImportSetting.h"

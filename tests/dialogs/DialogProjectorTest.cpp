@@ -21,7 +21,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "controls/ButtonST.h"
 #include "controls/ColorDialog.h"
 #include "dialogs/DialogProjector.h"

@@ -13,9 +13,9 @@
 
 #include <sys/resource.h>
 
-#include "app/DocDisplayState.h"
-#include "app/LayerRecord.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/DocDisplayState.h"
+#include "app/document/LayerRecord.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/SemaphoreLock.h"
 #include "dialogs/DialogRealtimeDisplay.h"
 #include "geometry/curve/CompoundCurve.h"

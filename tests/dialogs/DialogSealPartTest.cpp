@@ -14,8 +14,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/MainWindowLink.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/MainWindowLink.h"
+#include "app/document/RuviRIDoc.h"
 #include "dialogs/DialogSealPart.h"
 #include "dialogs/DlgAdd2LibNameSelectiopn.h"
 #include "dialogs/DlgSealAddBridgeInfo.h"

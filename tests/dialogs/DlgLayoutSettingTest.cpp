@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "dialogs/DlgLayoutSetting.h"
 #include "machine/NewMotionCard.h"
 #include "tests/app/AppTestSupport.h"

@@ -13,10 +13,10 @@
 #include <functional>
 #include <string>
 
-#include "app/BasicViewLink.h"
-#include "app/DocCommands.h"
-#include "app/RuviRIDoc.h"
-#include "app/TransformDialogs.h"
+#include "app/document/BasicViewLink.h"
+#include "app/document/RuviRIDoc.h"
+#include "app/document/TransformDialogs.h"
+#include "app/document/commands/DocCommands.h"
 #include "dialogs/DlgTransfer.h"
 #include "machine/GlobalFunctions.h"
 #include "platform/mfc/MessageBox.h"

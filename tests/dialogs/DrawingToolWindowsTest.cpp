@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/BasicViewLink.h"
-#include "app/DocDisplayState.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/BasicViewLink.h"
+#include "app/document/DocDisplayState.h"
+#include "app/document/RuviRIDoc.h"
 #include "controls/listCtrl/GridListCtrlEx.h"
 #include "dialogs/settings/AllignPanel.h"
 #include "dialogs/settings/DlgBarcodeSetting.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/DocViewLink.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/DocViewLink.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/Log.h"
 #include "dialogs/settings/DlgNewSystemParameter.h"
 #include "geometry/curve/CompoundCurve.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "dialogs/settings/DlgHeightMap.h"
 #include "dialogs/settings/DlgModifyPassword.h"
 #include "machine/GlobalFunctions.h"

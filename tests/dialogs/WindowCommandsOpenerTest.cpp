@@ -10,8 +10,8 @@
 #include <QWidget>
 #include <string>
 
-#include "app/MainWindowLink.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/MainWindowLink.h"
+#include "app/document/RuviRIDoc.h"
 #include "dialogs/WindowOpener.h"
 #include "dialogs/settings/DlgDualbeamParameter.h"
 #include "dialogs/settings/DlgEngravingSetting.h"

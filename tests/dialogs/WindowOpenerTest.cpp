@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "dialogs/WindowOpener.h"
 #include "geometry/records/SealPartPara.h"
 #include "machine/CardHooks.h"

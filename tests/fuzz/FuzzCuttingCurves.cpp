@@ -1,7 +1,7 @@
 // The cutting-curve file (".krv"), read into a document.
 #include <cstdio>
 
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "tests/fuzz/FuzzTarget.h"
 
 RUVIRI_FUZZ_TARGET(cutting_curves) {

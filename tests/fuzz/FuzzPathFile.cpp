@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/FileChooser.h"
-#include "app/PathFiles.h"
+#include "app/card/PathFiles.h"
 #include "tests/fuzz/FuzzTarget.h"
 
 RUVIRI_FUZZ_TARGET(path_file) {

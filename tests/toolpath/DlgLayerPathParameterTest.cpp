@@ -9,9 +9,9 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "app/LayerRecord.h"
-#include "app/MainWindowLink.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/LayerRecord.h"
+#include "app/document/MainWindowLink.h"
+#include "app/document/RuviRIDoc.h"
 #include "controls/ButtonST.h"
 #include "controls/listCtrl/ImpDataColorListCtrl.h"
 #include "geometry/entities/Line.h"

@@ -23,7 +23,7 @@
 #include <sstream>
 #include <thread>
 
-#include "app/PathFiles.h"
+#include "app/card/PathFiles.h"
 #include "controls/TreeCtrlEx.h"
 #include "controls/listCtrl/DragDropListCtrl.h"
 #include "tests/app/AppTestSupport.h"

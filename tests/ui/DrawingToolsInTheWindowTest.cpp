@@ -14,7 +14,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/MainWindowLink.h"
+#include "app/document/MainWindowLink.h"
 #include "controls/listCtrl/GridListCtrlEx.h"
 #include "dialogs/WindowOpener.h"
 #include "dialogs/settings/AllignPanel.h"

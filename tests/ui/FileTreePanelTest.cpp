@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/DrawingImport.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "controls/TreeCtrlEx.h"
 #include "geometry/curve/CompoundCurve.h"
 #include "machine/NewMotionCard.h"

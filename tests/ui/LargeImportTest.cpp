@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "app/DocDisplayState.h"
 #include "app/DrawingImport.h"
 #include "app/ImportProgress.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/DocDisplayState.h"
+#include "app/document/RuviRIDoc.h"
 #include "tests/support/LargeDrawing.h"
 #include "tests/ui/OperatorRoadSupport.h"
 

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "controls/BitSlider.h"
 #include "controls/listCtrl/ImpDataColorListCtrl.h"
 #include "machine/MaterialInfo.h"

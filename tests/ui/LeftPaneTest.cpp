@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "controls/ButtonST.h"
 #include "controls/listCtrl/ImpDataColorListCtrl.h"
 #include "tests/ui/LeftPanelsTestSupport.h"

@@ -27,8 +27,8 @@
 #include <sstream>
 #include <thread>
 
-#include "app/DocDisplayState.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/DocDisplayState.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/Log.h"
 #include "geometry/records/MachinePosition.h"
 #include "machine/CardHooks.h"

@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "app/AppKeyFilter.h"
-#include "app/MainWindowLink.h"
 #include "app/RuviRIApp.h"
+#include "app/document/MainWindowLink.h"
 #include "base/LangTable.h"
 #include "dialogs/WindowOpener.h"
 #include "geometry/entities/Arc.h"

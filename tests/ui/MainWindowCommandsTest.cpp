@@ -28,8 +28,8 @@
 #include <string>
 #include <vector>
 
-#include "app/DocDisplayState.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/DocDisplayState.h"
+#include "app/document/RuviRIDoc.h"
 #include "dialogs/DialogProjector.h"
 #include "dialogs/WindowOpener.h"
 #include "tests/ui/OperatorRoadSupport.h"

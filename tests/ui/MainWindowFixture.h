@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/DocDisplayState.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/DocDisplayState.h"
+#include "app/document/RuviRIDoc.h"
 #include "geometry/records/MachinePosition.h"
 #include "machine/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"

@@ -26,13 +26,13 @@
 #include <thread>
 #include <vector>
 
-#include "app/DocCommands.h"
-#include "app/DocDisplayState.h"
 #include "app/DrawingImport.h"
 #include "app/ImportGroupChooser.h"
 #include "app/RuviRIApp.h"
-#include "app/RuviRIDoc.h"
 #include "app/SingleInstance.h"
+#include "app/document/DocDisplayState.h"
+#include "app/document/RuviRIDoc.h"
+#include "app/document/commands/DocCommands.h"
 #include "base/LangTable.h"
 #include "controls/DlgShowStatus.h"
 #include "controls/NumEdit.h"

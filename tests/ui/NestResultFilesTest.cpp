@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/DrawingImport.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "controls/listCtrl/GridListCtrlEx.h"
 #include "tests/ui/LeftPanelsTestSupport.h"
 #include "ui/DlgLeft5.h"

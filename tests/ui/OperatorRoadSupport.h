@@ -23,7 +23,7 @@
 #include "app/FileChooser.h"
 #include "app/ImportGroupChooser.h"
 #include "app/RuviRIApp.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "dialogs/AboutDlg.h"
 #include "machine/NewMotionCard.h"

@@ -22,9 +22,9 @@
 #include <mutex>
 #include <string>
 
-#include "app/CardCommands.h"
-#include "app/DocDisplayState.h"
-#include "app/RuviRIDoc.h"
+#include "app/card/CardCommands.h"
+#include "app/document/DocDisplayState.h"
+#include "app/document/RuviRIDoc.h"
 #include "dialogs/DialogSealPart.h"
 #include "dialogs/DlgSealPartInfoOutput.h"
 #include "dialogs/WindowOpener.h"

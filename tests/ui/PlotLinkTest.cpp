@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "app/MainWindowLink.h"
+#include "app/document/MainWindowLink.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "controls/LangQ.h"

@@ -16,7 +16,7 @@
 #include <fstream>
 #include <numbers>
 
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/Log.h"
 #include "geometry/curve/CompoundCurve.h"
 #include "machine/NewMotionCard.h"

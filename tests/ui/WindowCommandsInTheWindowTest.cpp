@@ -13,9 +13,9 @@
 #include <functional>
 #include <string>
 
-#include "app/DocCommands.h"
 #include "app/DrawingImport.h"
 #include "app/ImportGroupChooser.h"
+#include "app/document/commands/DocCommands.h"
 #include "base/LangFormat.h"
 #include "base/Log.h"
 #include "dialogs/WindowOpener.h"

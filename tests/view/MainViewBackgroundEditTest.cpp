@@ -6,8 +6,8 @@
 #include <QTest>
 #include <memory>
 
-#include "app/DocDisplayState.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/DocDisplayState.h"
+#include "app/document/RuviRIDoc.h"
 #include "geometry/curve/CompoundCurve.h"
 #include "machine/NewMotionCard.h"
 #include "tests/support/TestSupport.h"

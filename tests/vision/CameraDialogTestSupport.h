@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "app/MainWindowLink.h"
+#include "app/document/MainWindowLink.h"
 #include "base/LangTable.h"
 #include "geometry/records/MachinePosition.h"
 #include "machine/NewMotionCard.h"

@@ -11,7 +11,7 @@
 #include <numbers>
 #include <opencv2/imgcodecs.hpp>
 
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "geometry/curve/CompoundCurve.h"
 #include "geometry/entities/KrvBezierCurves.h"
 #include "geometry/entities/KrvCtrlCurve.h"

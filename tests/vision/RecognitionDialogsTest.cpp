@@ -26,7 +26,7 @@
 #include <set>
 
 #include <tuple>
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "machine/GlobalFunctions.h"
 #include "machine/MachineParameters.h"

@@ -15,8 +15,8 @@
 #include <opencv2/imgproc.hpp>
 #include <thread>
 
-#include "app/ImagePreviewLink.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/ImagePreviewLink.h"
+#include "app/document/RuviRIDoc.h"
 #include "geometry/settings/CurveSettings.h"
 #include "machine/IniFile.h"
 #include "tests/vision/SkeletonTestSupport.h"

@@ -19,7 +19,7 @@
 #include <opencv2/imgproc.hpp>
 #include <random>
 
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "machine/GlobalFunctions.h"
 #include "machine/IniFile.h"

@@ -14,9 +14,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/LayerRecord.h"
-#include "app/MainWindowLink.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/LayerRecord.h"
+#include "app/document/MainWindowLink.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "controls/ButtonST.h"
 #include "controls/ColorDialog.h"

@@ -14,8 +14,8 @@
 #include <deque>
 #include <vector>
 
-#include "app/PathFiles.h"
-#include "app/RuviRIDoc.h"
+#include "app/card/PathFiles.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "base/SemaphoreLock.h"
 #include "controls/ImageList.h"

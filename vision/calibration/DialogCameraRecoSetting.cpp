@@ -7,7 +7,7 @@
 #include <QRadioButton>
 #include <opencv2/imgcodecs.hpp>
 
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "machine/IniFile.h"
 #include "machine/LibraryFileNotes.h"

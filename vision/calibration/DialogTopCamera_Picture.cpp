@@ -16,7 +16,7 @@
 #include <opencv2/imgproc.hpp>
 #include <thread>
 
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "machine/IniFile.h"

@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QWheelEvent>
 
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "controls/LangQ.h"
 #include "geometry/curve/CompoundCurve.h"

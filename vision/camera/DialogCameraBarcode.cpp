@@ -8,7 +8,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "app/MainWindowLink.h"
+#include "app/document/MainWindowLink.h"
 #include "base/LangTable.h"
 #include "base/ProgramFolder.h"
 #include "geometry/records/MachinePosition.h"

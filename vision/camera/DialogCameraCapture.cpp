@@ -5,7 +5,7 @@
 #include <limits>
 #include <opencv2/imgproc.hpp>
 
-#include "app/MainWindowLink.h"
+#include "app/document/MainWindowLink.h"
 #include "machine/CardCalls.h"
 #include "machine/NewMotionCard.h"
 #include "platform/gts/Gts.h"

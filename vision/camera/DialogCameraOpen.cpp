@@ -4,7 +4,7 @@
 #include <QSlider>
 #include <cstring>
 
-#include "app/MainWindowLink.h"
+#include "app/document/MainWindowLink.h"
 #include "base/LangTable.h"
 #include "machine/NewMotionCard.h"
 #include "machine/RunFlags.h"

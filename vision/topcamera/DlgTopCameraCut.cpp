@@ -7,7 +7,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "machine/NewMotionCard.h"

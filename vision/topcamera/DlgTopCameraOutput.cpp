@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "geometry/entities/KrvBezierCurves.h"

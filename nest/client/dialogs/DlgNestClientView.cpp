@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <numbers>
 
-#include "app/CurveBoxes.h"
-#include "app/DocCommands.h"
-#include "app/DocDisplayState.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/CurveBoxes.h"
+#include "app/document/DocDisplayState.h"
+#include "app/document/RuviRIDoc.h"
+#include "app/document/commands/DocCommands.h"
 #include "base/LangTable.h"
 #include "controls/LangQ.h"
 #include "controls/NumEdit.h"

@@ -11,7 +11,7 @@
 #include <system_error>
 #include <unordered_set>
 
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "controls/ProgressDlg.h"
 #include "geometry/curve/CompoundCurve.h"

@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "controls/listCtrl/GridListCtrlEx.h"
 #include "controls/listCtrl/ImpDataColorListCtrl.h"

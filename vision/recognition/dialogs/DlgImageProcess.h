@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/ImagePreviewLink.h"
+#include "app/document/ImagePreviewLink.h"
 #include "machine/PictureRecognitionParameters.h"
 
 class CImageTrace;

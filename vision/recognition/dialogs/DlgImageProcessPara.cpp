@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <opencv2/imgcodecs.hpp>
 
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "machine/IniFile.h"
 #include "machine/NewMotionCard.h"

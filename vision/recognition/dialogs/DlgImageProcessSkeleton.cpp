@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "app/RuviRIDoc.h"
+#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "geometry/settings/CurveSettings.h"
 #include "machine/IniFile.h"

@@ -5,8 +5,8 @@
 #include <map>
 #include <memory>
 
-#include "app/ImagePreviewLink.h"
-#include "app/RuviRIDoc.h"
+#include "app/document/ImagePreviewLink.h"
+#include "app/document/RuviRIDoc.h"
 #include "vision/recognition/ImageTrace.h"
 #include "vision/recognition/dialogs/DlgImageProcess.h"
 

@@ -1,7 +1,0 @@
-#include "app/DocViewLink.h"
-
-IMPLEMENT_DYNAMIC(CDocViewLink, CView)
-
-bool CDocViewLink::IsCutterShown(int) const {
-    return true;
-}

@@ -1,0 +1,173 @@
+#include "app/card/CardCommands.h"
+
+#include <memory>
+#include <thread>
+#include <utility>
+
+#include "base/LangFormat.h"
+#include "base/LangTable.h"
+#include "machine/NewMotionCard.h"
+#include "machine/RunFlags.h"
+#include "platform/mfc/MessageBox.h"
+
+namespace {
+
+constexpr int kTextHomingStarted = 3173;
+constexpr int kTextHomingDone = 1206;
+constexpr int kTextHomingFailed = 3174;
+constexpr int kTextJobRunning = 3175;
+constexpr int kTextJobPaused = 3176;
+constexpr int kTextJobFinished = 3177;
+constexpr int kTextJobStopped = 3178;
+
+const char* WorkerName(CNewMotionCard::HomeAllWorker worker) {
+    switch (worker) {
+        case CNewMotionCard::HomeAllWorker::X:
+            return "X";
+        case CNewMotionCard::HomeAllWorker::Y:
+            return "Y";
+        case CNewMotionCard::HomeAllWorker::Head1:
+            return "Z1";
+        case CNewMotionCard::HomeAllWorker::Head2:
+            return "Z2";
+        case CNewMotionCard::HomeAllWorker::Head3:
+            return "Z3";
+        case CNewMotionCard::HomeAllWorker::Park:
+            return "X/Y";
+    }
+    return "?";
+}
+
+std::string Text(int id) {
+    return GetLangText(id).GetString();
+}
+
+}  // namespace
+
+CCardCommands::CCardCommands(CNewMotionCard& card) : m_card(card) {}
+
+CCardCommands::~CCardCommands() {
+    if (IsJobRunning())
+        m_card.StopCutting();
+    WaitForJob();
+}
+
+UINT CCardCommands::HeadAssignmentFor(UINT id) {
+    switch (id) {
+        case 1183:
+            return 33039;
+        case 1184:
+            return 33040;
+        case 1188:
+            return 33172;
+        case 1186:
+            return 33065;
+        default:
+            return 0;
+    }
+}
+
+bool CCardCommands::OnCommand(UINT id) {
+    if (const UINT assignment = HeadAssignmentFor(id); assignment != 0) {
+        if (m_sendToMainWindow)
+            m_sendToMainWindow(assignment);
+        return true;
+    }
+    switch (id) {
+        case kStartCommand:
+            if (m_card.IsJobRunningUnpaused())
+                m_card.PauseCutting();
+            else
+                StartAndKeepTheRefusal();
+            return true;
+        case kStopCommand:
+            m_bStopAsked = true;
+            m_card.StopCutting();
+            return true;
+        case kHomeCommand:
+            // The results of this home-all's workers follow the ones there are now.
+            m_iFirstHomeResult = m_card.HomeAllWorkerResults().size();
+            // A home-all may start and end between two polls of the status: it is reported then.
+            m_bHomeAsked = m_card.StartHomeAll() >= 0;
+            return true;
+        default:
+            return false;
+    }
+}
+
+int CCardCommands::Start() {
+    return StartAndKeepTheRefusal();
+}
+
+int CCardCommands::StartAndKeepTheRefusal() {
+    // A refused start says why in a message box; the status line shows the same text afterwards.
+    // Only this thread's boxes count: a run's own boxes come from its thread.
+    const std::thread::id here = std::this_thread::get_id();
+    auto said = std::make_shared<std::string>();
+    auto previous = std::make_shared<ruviri::MessageBoxHandler>();
+    *previous = ruviri::SetMessageBoxHandler([said, previous, here](const char* text, UINT flags, UINT help) {
+        if (text != nullptr && std::this_thread::get_id() == here)
+            *said = text;
+        return *previous ? (*previous)(text, flags, help) : ruviri::DefaultMessageBoxAnswer(flags);
+    });
+    const int started = m_card.StartCutting();
+    ruviri::SetMessageBoxHandler(*previous);
+    if (started == 0 && !said->empty())
+        m_strRefusal = *said;
+    return started;
+}
+
+std::string CCardCommands::PollStatus() {
+    if (!m_strRefusal.empty())
+        return std::exchange(m_strRefusal, std::string());
+    Phase now = Phase::Idle;
+    if (m_card.HomeAllWorkersRunning())
+        now = Phase::Homing;
+    else if (IsJobRunning())
+        now = g_bCardPaused[0] != 0 ? Phase::Paused : Phase::Running;
+    if (now == m_phase) {
+        if (now == Phase::Idle && m_bHomeAsked) {
+            m_bHomeAsked = false;
+            return HomeAllResultText();
+        }
+        return {};
+    }
+    const Phase before = m_phase;
+    m_phase = now;
+    if (before == Phase::Idle && (now == Phase::Running || now == Phase::Paused))
+        m_bStopAsked = false;
+    switch (now) {
+        case Phase::Homing:
+            return Text(kTextHomingStarted);
+        case Phase::Running:
+            return Text(kTextJobRunning);
+        case Phase::Paused:
+            return Text(kTextJobPaused);
+        case Phase::Idle:
+            break;
+    }
+    if (before == Phase::Homing) {
+        m_bHomeAsked = false;
+        return HomeAllResultText();
+    }
+    return Text(m_bStopAsked || g_bStopRequest != 0 ? kTextJobStopped : kTextJobFinished);
+}
+
+std::string CCardCommands::HomeAllResultText() {
+    const std::vector<CNewMotionCard::HomeAllWorkerResult> results = m_card.HomeAllWorkerResults();
+    for (std::size_t i = m_iFirstHomeResult; i < results.size(); ++i)
+        if (results[i].result != 1) {
+            return ruviri::FormatLangText(kTextHomingFailed, WorkerName(results[i].worker)).GetString();
+        }
+    return Text(kTextHomingDone);
+}
+
+bool CCardCommands::IsJobRunning() const {
+    return m_card.HasCuttingThread(1);
+}
+
+void CCardCommands::WaitForJob() {
+    m_card.WaitForCuttingThread();
+    // The snapshot a start wrote reads the document's curves as well.
+    m_card.WaitForJobSnapshot();
+}

@@ -1,0 +1,7 @@
+#include "app/document/DocViewLink.h"
+
+IMPLEMENT_DYNAMIC(CDocViewLink, CView)
+
+bool CDocViewLink::IsCutterShown(int) const {
+    return true;
+}

@@ -1,0 +1,398 @@
+// Entity lists into job curves, and the standard shapes the operator adds without a drawing.
+#include <cmath>
+#include <cstdlib>
+
+#include "app/Prompt.h"
+#include "app/document/DocViewLink.h"
+#include "app/document/RuviRIDoc.h"
+#include "base/LangTable.h"
+#include "geometry/settings/CurveSettings.h"
+#include "machine/GlobalFunctions.h"
+#include "machine/NewMotionCard.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kTwoPi = 6.283185307179586;
+constexpr int kTextTooSmall = 703;
+constexpr int kRouterTool = 7;
+constexpr int kVCutTool = 1;
+
+// The parameters a call may change (the general total depth is lowered to the thickness): the
+// card's own, or a scratch copy while there is no card.
+MachineParameters& WritableParams() {
+    static MachineParameters scratch{};
+    if (g_pMotionCard != nullptr) {
+        return g_pMotionCard->m_Para;
+    }
+    scratch = MachineParameters{};
+    return scratch;
+}
+
+// The head's process values. m_dSpeed1 to m_dSpeed4 are the total, step and last-pass depths
+// and the cutter radius; m_dCutterValue is the cutting speed.
+void GiveProcessValues(CCompoundCurve* curve, int cutter, bool infillStep) {
+    if (cutter < 0 || cutter >= kCutterCount) {
+        return;
+    }
+    MachineParameters& para = WritableParams();
+    const int tool = para.m_iCurrentTool[cutter];
+    if (para.m_bCustomizedPathParas != 0 || tool == kRouterTool) {
+        if (para.m_dMaterialThickness < para.m_dTotalDepth_general) {
+            para.m_dTotalDepth_general = para.m_dMaterialThickness;
+        }
+        curve->m_dSpeed1 =
+            para.m_bAllThickness_general != 0 ? para.m_dMaterialThickness : para.m_dTotalDepth_general;
+        curve->m_dSpeed2 = infillStep ? para.m_dStepDepth : para.m_dStepDepth_general;
+        curve->m_dSpeed3 = para.m_bEnableLastDepth_general != 0 ? para.m_dLastDepth_general : 0.0;
+        curve->m_dSpeed4 = para.m_dCutterradius;
+    } else {
+        curve->m_dSpeed1 = para.m_dMaterialThickness;
+        curve->m_dSpeed2 = para.m_dMaterialThickness;
+        curve->m_dSpeed3 = 0.0;
+    }
+    curve->m_dCutterValue = para.m_dCuttingSpeedX[cutter];
+    if (tool == kVCutTool && para.m_bClinedAngleMode != 0) {
+        curve->m_bInclined = 1;
+    }
+}
+
+// The curve of the segments (handed over to the curve, which frees them, or with handBack puts them
+// there) with its chain, length, area and offset outline; null, with the segments freed or handed
+// back, when no chain results.
+CCompoundCurve* BuildCurve(std::vector<CEntity*>& segments, double offset, bool circle, double radius,
+                           std::vector<CEntity*>* handBack = nullptr) {
+    auto* curve = new CCompoundCurve;
+    for (CEntity* segment : segments) {
+        if (segment != nullptr) {
+            curve->m_aSegments.Add(segment);
+        }
+    }
+    segments.clear();
+    curve->m_bCircle = circle ? 1 : 0;
+    curve->m_dRadius = radius;
+    curve->Rebuild(0.5);
+    curve->GetLength();
+    curve->GetArea();
+    if (std::fabs(offset) > 0.01) {
+        curve->BuildOffsetOutline(offset);
+    }
+    if (handBack != nullptr) {
+        for (INT_PTR i = 0; i < curve->m_aSegments.GetSize(); ++i) {
+            handBack->push_back(curve->m_aSegments[i]);
+        }
+        curve->m_aSegments.RemoveAll();
+    }
+    curve->DeleteSegments();
+    if (curve->m_aVertices.GetSize() < 2) {
+        delete curve;
+        return nullptr;
+    }
+    // The emptied segment list and the room the chain's clean-up left would stay with the curve for
+    // as long as the job holds it.
+    curve->m_aSegments.FreeExtra();
+    curve->m_aVertices.FreeExtra();
+    return curve;
+}
+
+void TooSmall() {
+    AfxMessageBox(GetLangText(kTextTooSmall));
+}
+
+// A prompted number; false when the dialog was cancelled or the text left empty.
+bool AskNumber(int textId, double& value) {
+    const PromptAnswer answer = PromptForText(GetLangText(textId));
+    if (!answer.accepted || answer.text.IsEmpty()) {
+        return false;
+    }
+    value = std::atof(answer.text.GetString());
+    return true;
+}
+
+// A prompted length in mm; false when cancelled, empty or (with text 703) below 1 mm.
+bool AskLength(int textId, double& value) {
+    if (!AskNumber(textId, value)) {
+        return false;
+    }
+    value = UnitToMm(value);
+    if (value < 1.0) {
+        TooSmall();
+        return false;
+    }
+    return true;
+}
+
+CArc* FullCircle(double cx, double cy, double radius) {
+    return new CArc(cx, cy, 0.0, radius, 0.0, 360.0);
+}
+
+CEllipse* NewEllipse(double cx, double cy, double axisX, double axisY, double b) {
+    auto* ellipse = new CEllipse;
+    CDot centre(cx, cy, 0.0);
+    CDot axis(axisX, axisY, 0.0);
+    ellipse->SetByCenterAxisPoint(&axis, &centre, b, 0.0, kTwoPi);
+    return ellipse;
+}
+
+void CDot2(double& x, double& y, const CDot& dot) {
+    x = dot.m_dX;
+    y = dot.m_dY;
+}
+
+CDot ReferencePoint() {
+    if (g_pMotionCard != nullptr) {
+        return CDot(g_pMotionCard->m_dRefPointX, g_pMotionCard->m_dRefPointY, 0.0);
+    }
+    return CDot(0.0, 0.0, 0.0);
+}
+
+}  // namespace
+
+CCompoundCurve* CRuviRIDoc::AddCompoundCurve(std::vector<CEntity*> segments, int cutter, double offset,
+                                             bool circle, double radius) {
+    return EnterBuiltCurve(BuildCurve(segments, offset, circle, radius), cutter);
+}
+
+CCompoundCurve* CRuviRIDoc::BuildSegmentCurve(std::vector<CEntity*>& segments, double offset, bool circle,
+                                              double radius, std::vector<CEntity*>* handBack) {
+    return BuildCurve(segments, offset, circle, radius, handBack);
+}
+
+// The chain the lines' discretisation gives: every point in order, each line adding its end to the
+// previous line's, as fresh dots.
+CCompoundCurve* CRuviRIDoc::BuildPointCurve(const std::vector<std::pair<double, double>>& points) {
+    if (points.size() < 2) {
+        return nullptr;
+    }
+    auto* curve = new CCompoundCurve;
+    for (const auto& [x, y] : points) {
+        auto* dot = new CDot;
+        dot->m_dX = x;
+        dot->m_dY = y;
+        curve->m_aVertices.Add(dot);
+    }
+    if (g_bNoDotCleanup == 0) {
+        CCompoundCurve::RemoveBacktracks(curve->m_aVertices);
+    }
+    // Without segments the rebuild keeps the chain and does the rest as for segments.
+    curve->Rebuild(0.5);
+    curve->GetLength();
+    curve->GetArea();
+    if (curve->m_aVertices.GetSize() < 2) {
+        delete curve;
+        return nullptr;
+    }
+    return curve;
+}
+
+CCompoundCurve* CRuviRIDoc::EnterBuiltCurve(CCompoundCurve* curve, int cutter) {
+    if (curve == nullptr) {
+        return nullptr;
+    }
+    curve->m_iAuxB = 1;  // a curve entered in a page
+    curve->m_pDoc = this;
+    curve->m_nLayer = cutter;
+    GiveProcessValues(curve, cutter, false);
+    curve->m_iIndex = AppendCurve(curve);
+    if (m_arrPages.empty()) {
+        RebuildPages();
+    } else {
+        AddCurveToCurrentPage(curve);
+    }
+    RegisterCurveLayer(curve);
+    return curve;
+}
+
+CCompoundCurve* CRuviRIDoc::MakeCompoundCurve(CRuviRIDoc* doc, std::vector<CEntity*> segments, int cutter,
+                                              double offset, bool circle, double radius) {
+    CCompoundCurve* curve = BuildCurve(segments, offset, circle, radius);
+    if (curve == nullptr) {
+        return nullptr;
+    }
+    curve->m_iAuxB = 1;
+    curve->m_pDoc = doc;
+    if (cutter >= 0 && cutter < kCutterCount) {
+        curve->m_nLayer = cutter;
+    }
+    GiveProcessValues(curve, cutter, true);
+    return curve;
+}
+
+void CRuviRIDoc::AddLineShape(double x, double y, double length, double angleDegrees) {
+    if (length < 0.1) {
+        TooSmall();
+        return;
+    }
+    const double angle = angleDegrees * kPi / 180.0;
+    AddCompoundCurve({new CLine(x, y, x + length * std::cos(angle), y + length * std::sin(angle))}, -1, 0.0,
+                     false, 0.0);
+    UpdateAllViews(nullptr);
+}
+
+void CRuviRIDoc::AddRectangleShape(double x, double y, double width, double height) {
+    if (width < 0.1 || height < 0.1) {
+        TooSmall();
+        return;
+    }
+    const double X = x + width / 2.0;
+    const double Y = y + height / 2.0;
+    AddCompoundCurve({new CLine(X, Y, X - width, Y), new CLine(X - width, Y, X - width, Y - height),
+                      new CLine(X - width, Y - height, X, Y - height), new CLine(X, Y - height, X, Y)},
+                     -1, 0.0, false, 0.0);
+    UpdateAllViews(nullptr);
+}
+
+void CRuviRIDoc::AddEllipseShape(double x, double y, double a, double b) {
+    if (a < 0.1 || b < 0.1) {
+        TooSmall();
+        return;
+    }
+    if (std::fabs(a - b) < 0.01) {
+        AddCompoundCurve({FullCircle(x, y + b - a, a)}, -1, 0.0, true, a);
+    } else {
+        AddCompoundCurve({NewEllipse(x, y, x - a, y, b)}, -1, 0.0, false, 0.0);
+    }
+    UpdateAllViews(nullptr);
+}
+
+void CRuviRIDoc::AddRingShape(double x, double y, double r1, double r2) {
+    if (r1 < 0.1 || r2 < 0.1) {
+        TooSmall();
+        return;
+    }
+    const double R = std::max(r1, r2);
+    if (std::fabs(r1 - r2) < 0.2) {
+        AddCompoundCurve({FullCircle(x + R - r1, y + R - r1, r1)}, -1, 0.0, true, r1);
+        return;
+    }
+    AddRingPair(x, y, r1, r2, x - R, x + R, y - R, y + R);
+}
+
+void CRuviRIDoc::AddRingPair(double cx, double cy, double r1, double r2, double minX, double maxX,
+                             double minY, double maxY) {
+    const INT_PTR first = m_arrCurves.GetSize();
+    AddCompoundCurve({FullCircle(cx, cy, r1)}, -1, 0.0, true, r1);
+    AddCompoundCurve({FullCircle(cx, cy, r2)}, -1, 0.0, true, r2);
+    std::vector<CCompoundCurve*> added;
+    for (INT_PTR i = first; i < m_arrCurves.GetSize(); ++i) {
+        added.push_back(m_arrCurves[i]);
+    }
+    for (size_t k = 0; k < added.size(); ++k) {
+        CCompoundCurve* curve = added[k];
+        curve->m_aiBoxLock.RemoveAll();
+        for (size_t other = 0; other < added.size(); ++other) {
+            if (other != k) {
+                curve->m_aiBoxLock.Add(static_cast<int>(first + static_cast<INT_PTR>(other)));
+            }
+        }
+        curve->m_boxOriginal.Set(minX, maxX, minY, maxY, 0.0, 0.0);
+        curve->m_bInGroup = 1;
+        curve->m_iIndex = static_cast<int>(first + static_cast<INT_PTR>(k));
+        curve->m_pDoc = this;
+        curve->UpdateDirectionMarks();
+        curve->GetBoundingRect(true);
+        curve->TestClosed();
+    }
+    BuildContourTree(added, false, MachineParams().m_bRecoInoutPrecisely == 0, false);
+}
+
+void CRuviRIDoc::AddGridShape(double x, double y, double cellWidth, double cellHeight, int columns,
+                              int rows) {
+    const double W = columns * cellWidth;
+    const double H = rows * cellHeight;
+    std::vector<CCompoundCurve*> added;
+    auto keep = [&added](CCompoundCurve* curve) {
+        if (curve != nullptr) {
+            added.push_back(curve);
+        }
+    };
+    for (int i = 1; i < rows; ++i) {
+        keep(AddCompoundCurve({new CLine(x, y - i * cellHeight, x - W, y - i * cellHeight)}, -1, 0.0, false,
+                              0.0));
+    }
+    for (int j = 1; j < columns; ++j) {
+        keep(AddCompoundCurve({new CLine(x - j * cellWidth, y, x - j * cellWidth, y - H)}, -1, 0.0, false,
+                              0.0));
+    }
+    keep(AddCompoundCurve({new CLine(x, y, x - W, y), new CLine(x - W, y, x - W, y - H),
+                           new CLine(x - W, y - H, x, y - H), new CLine(x, y - H, x, y)},
+                          -1, 0.0, false, 0.0));
+    BuildContourTree(added, false, MachineParams().m_bRecoInoutPrecisely == 0, false);
+    UpdateAllViews(nullptr);
+}
+
+void CRuviRIDoc::PromptLine() {
+    double length = 0.0;
+    double angleDegrees = 0.0;
+    if (!AskLength(709, length) || !AskNumber(708, angleDegrees)) {
+        return;
+    }
+    double x0 = 0.0;
+    double y0 = 0.0;
+    CDot2(x0, y0, ReferencePoint());
+    const double angle = angleDegrees * kPi / 180.0;
+    AddCompoundCurve({new CLine(x0, y0, x0 + length * std::cos(angle), y0 + length * std::sin(angle))}, -1,
+                     0.0, false, 0.0);
+    UpdateAllViews(nullptr);
+}
+
+void CRuviRIDoc::PromptRectangle() {
+    double w = 0.0;
+    double h = 0.0;
+    if (!AskLength(707, w) || !AskLength(706, h)) {
+        return;
+    }
+    double x0 = 0.0;
+    double y0 = 0.0;
+    CDot2(x0, y0, ReferencePoint());
+    AddCompoundCurve({new CLine(x0, y0, x0 + w, y0), new CLine(x0 + w, y0, x0 + w, y0 + h),
+                      new CLine(x0 + w, y0 + h, x0, y0 + h), new CLine(x0, y0 + h, x0, y0)},
+                     -1, 0.0, false, 0.0);
+    UpdateAllViews(nullptr);
+}
+
+void CRuviRIDoc::PromptEllipse() {
+    double a = 0.0;
+    double b = 0.0;
+    if (!AskLength(705, a) || !AskLength(704, b)) {
+        return;
+    }
+    double x0 = 0.0;
+    double y0 = 0.0;
+    CDot2(x0, y0, ReferencePoint());
+    if (std::fabs(a - b) < 0.01) {
+        AddCompoundCurve({FullCircle(x0 + a, y0 + a, a)}, -1, 0.0, true, a);
+    } else {
+        AddCompoundCurve({NewEllipse(x0 + a, y0 + b, x0 + 2.0 * a, y0 + b, b)}, -1, 0.0, false, 0.0);
+    }
+    UpdateAllViews(nullptr);
+}
+
+void CRuviRIDoc::PromptRing() {
+    double r1 = 0.0;
+    double r2 = 0.0;
+    if (!AskLength(1097, r1) || !AskLength(1098, r2)) {
+        return;
+    }
+    double x0 = 0.0;
+    double y0 = 0.0;
+    CDot2(x0, y0, ReferencePoint());
+    const double R = std::max(r1, r2);
+    if (std::fabs(r1 - r2) < 0.2) {
+        AddCompoundCurve({FullCircle(x0 + r1, y0 + r1, r1)}, -1, 0.0, true, r1);
+    } else {
+        AddRingPair(x0 + R, y0 + R, r1, r2, x0, x0 + 2.0 * R, y0, y0 + 2.0 * R);
+    }
+    UpdateAllViews(nullptr);
+}
+
+bool CRuviRIDoc::BeginDynamicShape() {
+    if (CDocViewLink* view = FindMainView()) {
+        if (view->GetInteractionState() != 0) {
+            return false;
+        }
+    }
+    m_DynamicDraw.SetType(4);
+    m_DynamicDraw.CreateShapeObject();
+    return true;
+}

@@ -1,0 +1,142 @@
+// The document's side of the motion card's job steps: the curve group a run cuts, the curves the
+// cut order's direction rule visits, the curve types, the contour tests and the pending part
+// records that hold a frame trace back.
+#include <gtest/gtest.h>
+
+#include "app/document/RuviRIDoc.h"
+#include "base/SemaphoreLock.h"
+#include "tests/app/AppTestSupport.h"
+
+using namespace app_test;
+
+namespace {
+
+class CardDocumentJobs : public ::testing::Test {
+protected:
+    CCompoundCurve* Add(CCompoundCurve* curve) {
+        curve->m_iIndex = static_cast<int>(m_doc.m_arrCurves.GetSize());
+        curve->m_pDoc = &m_doc;
+        m_doc.m_arrCurves.Add(curve);
+        return curve;
+    }
+
+    CRuviRIDoc m_doc;
+    CCardDocument& link() { return m_doc; }
+};
+
+TEST_F(CardDocumentJobs, TheRunCutsTheCurrentPageAndTheDirectionRuleVisitsTheLiveCurves) {
+    EXPECT_EQ(link().GetCurrentCurveGroup(), nullptr);
+    CCompoundCurve* live = Add(MakeRectangle(0, 0, 10, 10));
+    CCompoundCurve* gone = Add(MakeRectangle(20, 0, 30, 10));
+    gone->m_bUsed = 1;
+    m_doc.RebuildPages();
+    CCurveGroup* group = link().GetCurrentCurveGroup();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group, m_doc.m_pCurPage);
+    EXPECT_EQ(link().GetCurrentCurves(), (std::vector<CCompoundCurve*>{live}));
+}
+
+TEST_F(CardDocumentJobs, TheContourTestsFollowTheRecognisedOuterFlags) {
+    CCompoundCurve* outer = Add(MakeRectangle(0, 0, 100, 100));
+    CCompoundCurve* hole = Add(MakeRectangle(10, 10, 20, 20));
+    link().RecognizeInnerOuter({outer, hole}, false);
+    EXPECT_TRUE(link().IsOuterContour(outer));
+    EXPECT_FALSE(link().IsOuterContour(hole));
+    EXPECT_FALSE(link().IsOuterContour(nullptr));
+}
+
+TEST_F(CardDocumentJobs, PartRecordsOfAnArrayOrSheetJobHoldAFrameTraceBack) {
+    EXPECT_FALSE(link().HasPendingPartRecords());
+    CCompoundCurve* part = MakeRectangle(0, 0, 10, 10);
+    m_doc.m_vecSheetParts.push_back(part);
+    EXPECT_TRUE(link().HasPendingPartRecords());
+    m_doc.m_vecSheetParts.clear();
+    m_doc.m_vecArrayParts.push_back(part);
+    EXPECT_TRUE(link().HasPendingPartRecords());
+    m_doc.m_vecArrayParts.clear();
+    delete part;
+}
+
+TEST_F(CardDocumentJobs, TheCurveTypesAreTheLayerNames) {
+    const int count = link().GetCurveTypeCount();
+    EXPECT_EQ(count, static_cast<int>(m_doc.m_arrLayers.size()));
+    EXPECT_TRUE(link().GetCurveTypeName(-1).IsEmpty());
+    EXPECT_TRUE(link().GetCurveTypeName(count).IsEmpty());
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(link().GetCurveTypeName(i), m_doc.m_arrLayers[static_cast<std::size_t>(i)]->m_strName);
+}
+
+TEST_F(CardDocumentJobs, ThePagesAreTheCurveGroups) {
+    EXPECT_EQ(link().GetPageCount(), 0);
+    EXPECT_EQ(link().GetCurrentPageIndex(), -1);
+    EXPECT_EQ(link().GetPageAt(0), nullptr);
+    Add(MakeRectangle(0, 0, 10, 10));
+    m_doc.RebuildPages();
+    auto* second = new CCurveGroup;
+    second->m_dExtent = 120.0;
+    m_doc.m_arrPages.push_back(second);
+    EXPECT_EQ(link().GetPageCount(), 2);
+    EXPECT_EQ(link().GetCurrentPageIndex(), 0);
+    EXPECT_EQ(link().GetPageAt(1), second);
+    EXPECT_EQ(link().GetPageAt(2), nullptr);
+    EXPECT_DOUBLE_EQ(link().GetPageLength(1), 120.0);
+    EXPECT_DOUBLE_EQ(link().GetPageLength(5), 0.0);
+    link().ShowPage(1, -1);
+    EXPECT_EQ(link().GetCurrentPageIndex(), 1);
+    EXPECT_EQ(link().GetCurrentCurveGroup(), second);
+}
+
+TEST_F(CardDocumentJobs, AContinuedRunForgetsTheRunMarksAndStartsOnTheFirstPage) {
+    CCompoundCurve* curve = Add(MakeRectangle(0, 0, 10, 10));
+    m_doc.RebuildPages();
+    m_doc.m_arrPages.push_back(new CCurveGroup);
+    link().ShowPage(1, -1);
+    curve->m_iRunMark = 3;
+    link().ResetRunState();
+    EXPECT_EQ(curve->m_iRunMark, -1);
+    EXPECT_EQ(link().GetCurrentPageIndex(), 0);
+}
+
+TEST_F(CardDocumentJobs, ACurveTypeIsEnabledWhileItsLayerIsInUse) {
+    Add(MakeRectangle(0, 0, 10, 10));
+    m_doc.RebuildLayers();
+    ASSERT_GT(link().GetCurveTypeCount(), 0);
+    EXPECT_TRUE(link().IsCurveTypeEnabled(0));
+    m_doc.m_arrLayers[0]->m_nInUse = 0;
+    EXPECT_FALSE(link().IsCurveTypeEnabled(0));
+    EXPECT_FALSE(link().IsCurveTypeEnabled(-1));
+    EXPECT_FALSE(link().IsCurveTypeEnabled(link().GetCurveTypeCount()));
+}
+
+TEST_F(CardDocumentJobs, ThePartsOfAPartListJobAreTheMillingSteps) {
+    EXPECT_EQ(link().GetPartCount(), 0);
+    PointSegment a(CPoint3D(1, 2, 0.5), 1);
+    PointSegment b(CPoint3D(3, 4, 0.5), 2);
+    PathGroup step;
+    step.m_tool.m_iType = 2;
+    step.m_tool.m_strName = "B3";
+    step.m_tool.m_dPara2 = 6.5;
+    step.m_bGenerated = 1;
+    step.m_vecResults = {&a, &b};
+    {
+        CSemaphoreLock lock(&g_csPathGroups);
+        m_doc.m_dequePathGroups.push_back(step);
+        m_doc.m_dequePathGroups.push_back(PathGroup());
+    }
+    ASSERT_EQ(link().GetPartCount(), 2);
+    CardPart part;
+    ASSERT_TRUE(link().GetPart(0, part));
+    EXPECT_EQ(part.points, (std::vector<PointSegment*>{&a, &b}));
+    EXPECT_DOUBLE_EQ(part.speed, 6.5);
+    EXPECT_EQ(part.toolIndex, 2);
+    EXPECT_EQ(part.toolName, CString("B3"));
+    EXPECT_TRUE(part.enabled);
+    ASSERT_TRUE(link().GetPart(1, part));
+    EXPECT_FALSE(part.enabled) << "a step without generated passes";
+    EXPECT_FALSE(link().GetPart(2, part));
+    // The results are the document's test points, not the group's to free.
+    CSemaphoreLock lock(&g_csPathGroups);
+    m_doc.m_dequePathGroups.clear();
+}
+
+}  // namespace

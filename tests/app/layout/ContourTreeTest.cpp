@@ -1,0 +1,257 @@
+// The contour hierarchy: depths, outer flags, parents, inner lists and part groups.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/document/RuviRIDoc.h"
+#include "tests/app/AppTestSupport.h"
+
+using namespace app_test;
+
+namespace {
+
+class ContourTree : public ::testing::Test {
+protected:
+    ~ContourTree() override {
+        for (CCompoundCurve* curve : m_owned) {
+            delete curve;
+        }
+        g_bCancelOperation = 0;
+    }
+
+    // A square curve centred on the origin with its integer outline, owned by the fixture.
+    CCompoundCurve* Square(double half, int index) {
+        return Own(MakeRectangle(-half, -half, half, half, index));
+    }
+    CCompoundCurve* Own(CCompoundCurve* curve) {
+        curve->BuildAreaPath();
+        m_owned.push_back(curve);
+        return curve;
+    }
+
+    CRuviRIDoc m_doc;
+    std::vector<CCompoundCurve*> m_owned;
+};
+
+TEST_F(ContourTree, ConcentricSquaresMakeAHole) {
+    CCompoundCurve* outer = Square(10, 0);
+    CCompoundCurve* inner = Square(5, 1);
+    for (bool quick : {true, false}) {
+        SCOPED_TRACE(quick);
+        m_doc.BuildContourTree({outer, inner}, false, quick, false);
+        EXPECT_EQ(inner->m_nDepth, 1);
+        EXPECT_EQ(inner->m_bOuter, 0);
+        EXPECT_EQ(inner->m_pParent, outer);
+        EXPECT_EQ(outer->m_nDepth, 0);
+        EXPECT_EQ(outer->m_bOuter, 1);
+        EXPECT_EQ(outer->m_pParent, nullptr);
+        EXPECT_EQ(outer->m_aHoles, std::vector<CCompoundCurve*>{inner});
+    }
+}
+
+TEST_F(ContourTree, ThreeNestedSquaresTakeTheLastContainerFound) {
+    CCompoundCurve* a = Square(30, 0);
+    CCompoundCurve* b = Square(20, 1);
+    CCompoundCurve* c = Square(10, 2);
+    m_doc.BuildContourTree({a, b, c}, false, true, false);
+    EXPECT_EQ(c->m_nDepth, 2);
+    EXPECT_EQ(c->m_bOuter, 1);
+    EXPECT_EQ(b->m_nDepth, 1);
+    EXPECT_EQ(b->m_bOuter, 0);
+    EXPECT_EQ(c->m_pParent, a);
+    EXPECT_EQ(a->m_aHoles, (std::vector<CCompoundCurve*>{c, b}));
+    EXPECT_TRUE(b->m_aHoles.empty());
+
+    m_doc.BuildContourTree({c, b, a}, false, true, false);
+    EXPECT_EQ(c->m_nDepth, 2);
+    EXPECT_EQ(b->m_nDepth, 1);
+    EXPECT_EQ(c->m_pParent, b);
+    EXPECT_EQ(b->m_pParent, a);
+    EXPECT_EQ(a->m_aHoles, std::vector<CCompoundCurve*>{b});
+    EXPECT_EQ(b->m_aHoles, std::vector<CCompoundCurve*>{c});
+}
+
+TEST_F(ContourTree, PartGroupsPutAnIslandInAHoleIntoTheOuterGroup) {
+    CCompoundCurve* a = Square(30, 0);
+    CCompoundCurve* b = Square(20, 1);
+    CCompoundCurve* c = Square(10, 2);
+    CCompoundCurve* apart = Own(MakeRectangle(100, 100, 110, 110, 3));
+    std::vector<std::vector<CCompoundCurve*>> groups;
+    m_doc.BuildPartGroups({a, b, c, apart}, groups, true, false);
+    EXPECT_EQ(b->m_pParent, a);
+    EXPECT_EQ(c->m_pParent, a);
+    ASSERT_EQ(groups.size(), 2u);
+    // Work-list order is the reverse of the input.
+    EXPECT_EQ(groups[0], std::vector<CCompoundCurve*>{apart});
+    ASSERT_EQ(groups[1].size(), 3u);
+    EXPECT_EQ(groups[1][0], a);
+    EXPECT_EQ(std::count(groups[1].begin(), groups[1].end(), b), 1);
+    EXPECT_EQ(std::count(groups[1].begin(), groups[1].end(), c), 1);
+}
+
+TEST_F(ContourTree, AnOpenCurveContainsNothing) {
+    // An open square outline around a small closed square.
+    CCompoundCurve* open = Own(MakeCurve({{-10, -10}, {10, -10}, {10, 10}, {-10, 10}, {-10, -9}}, false, 0));
+    CCompoundCurve* small = Square(2, 1);
+    for (bool quick : {true, false}) {
+        m_doc.BuildContourTree({open, small}, false, quick, false);
+        EXPECT_EQ(small->m_nDepth, 0);
+        EXPECT_EQ(small->m_pParent, nullptr);
+        EXPECT_TRUE(open->m_aHoles.empty());
+    }
+}
+
+TEST_F(ContourTree, QuickModeStopsAtTheFirstOutsidePointUnlessTolerant) {
+    CCompoundCurve* container = Square(10, 0);
+    // Its first vertex lies outside the container, the others inside.
+    CCompoundCurve* candidate = Own(MakeCurve({{-12, 0}, {0, -5}, {5, 5}}, false, 1));
+    m_doc.BuildContourTree({container, candidate}, false, true, false);
+    EXPECT_EQ(candidate->m_pParent, nullptr);
+    m_doc.BuildContourTree({container, candidate}, false, true, true);
+    EXPECT_EQ(candidate->m_pParent, container);
+}
+
+TEST_F(ContourTree, AllPointsModeAcceptsTouchingTheBoundary) {
+    CCompoundCurve* container = Square(10, 0);
+    CCompoundCurve* touching = Own(MakeRectangle(-10, -5, 0, 5, 1));
+    m_doc.BuildContourTree({container, touching}, false, false, false);
+    EXPECT_EQ(touching->m_pParent, container);
+}
+
+TEST_F(ContourTree, DeletedAndEmptyCurvesKeepTheirMembers) {
+    CCompoundCurve* outer = Square(10, 0);
+    CCompoundCurve* deleted = Square(5, 1);
+    deleted->m_bUsed = 1;
+    deleted->m_nDepth = 7;
+    auto* empty = new CCompoundCurve;
+    empty->m_nDepth = 5;
+    m_owned.push_back(empty);
+    m_doc.BuildContourTree({outer, deleted, empty}, false, true, false);
+    EXPECT_EQ(deleted->m_nDepth, 7);
+    EXPECT_EQ(empty->m_nDepth, 5);
+    EXPECT_TRUE(outer->m_aHoles.empty());
+}
+
+TEST_F(ContourTree, CancelFlagStopsBetweenPairs) {
+    CCompoundCurve* outer = Square(10, 0);
+    CCompoundCurve* inner = Square(5, 1);
+    g_bCancelOperation = 1;
+    m_doc.BuildContourTree({outer, inner}, false, true, false);
+    EXPECT_EQ(inner->m_pParent, nullptr);
+    EXPECT_EQ(inner->m_bOuter, 1);  // the later passes still run
+    // The other entry points do not read the flag.
+    m_doc.BuildGroupedContourTree({outer, inner}, true, false);
+    EXPECT_EQ(inner->m_pParent, outer);
+}
+
+TEST_F(ContourTree, GroupingGivesEachMemberTheOthersIndexes) {
+    CCompoundCurve* outer = Square(10, 4);
+    CCompoundCurve* hole1 = Own(MakeRectangle(-8, -8, -2, -2, 7));
+    CCompoundCurve* hole2 = Own(MakeRectangle(2, 2, 8, 8, 9));
+    m_doc.BuildGroupedContourTree({outer, hole1, hole2}, true, false);
+    auto ids = [](const CCompoundCurve* curve) {
+        std::vector<int> out;
+        for (INT_PTR i = 0; i < curve->m_aiBoxLock.GetSize(); ++i) {
+            out.push_back(curve->m_aiBoxLock[i]);
+        }
+        return out;
+    };
+    // The work list runs hole2, hole1, outer.
+    EXPECT_EQ(ids(outer), (std::vector<int>{9, 7}));
+    EXPECT_EQ(ids(hole1), (std::vector<int>{4, 9}));
+    EXPECT_EQ(ids(hole2), (std::vector<int>{4, 7}));
+    EXPECT_DOUBLE_EQ(hole1->m_boxOriginal.m_dMinX, -10.0);
+    EXPECT_DOUBLE_EQ(hole1->m_boxOriginal.m_dMaxY, 10.0);
+}
+
+TEST_F(ContourTree, TolerantModePreselectsACandidateStickingOut) {
+    CCompoundCurve* container = Square(10, 0);
+    // Sticks out of the container's box by 1 mm, within 10 % of its size.
+    CCompoundCurve* candidate = Own(MakeRectangle(-5, -5, 11, 5, 1));
+    m_doc.BuildGroupedContourTree({container, candidate}, true, false);
+    EXPECT_EQ(candidate->m_pParent, nullptr);
+    m_doc.BuildGroupedContourTree({container, candidate}, true, true);
+    EXPECT_EQ(candidate->m_pParent, container);
+}
+
+TEST_F(ContourTree, LooseTreeFindsAnOpenCurveCrossingTheBoundary) {
+    CCompoundCurve* container = Square(10, 0);
+    // Starts outside, ends outside, its middle edge midpoint lies inside.
+    CCompoundCurve* open = Own(MakeCurve({{-15, 0}, {15, 0}}, false, 1));
+    m_doc.BuildGroupedContourTree({container, open}, true, false);
+    EXPECT_EQ(open->m_pParent, nullptr);
+    m_doc.BuildLooseContourTree({container, open}, true, false);
+    EXPECT_EQ(open->m_pParent, container);
+}
+
+TEST_F(ContourTree, DocumentTreeCanLeaveTheFrameOut) {
+    CRuviRIDoc doc;
+    CCompoundCurve* frame = MakeRectangle(-50, -50, 50, 50, 0);
+    CCompoundCurve* part = MakeRectangle(-10, -10, 10, 10, 1);
+    CCompoundCurve* hole = MakeRectangle(-5, -5, 5, 5, 2);
+    for (CCompoundCurve* curve : {frame, part, hole}) {
+        curve->BuildAreaPath();
+        doc.m_arrCurves.Add(curve);
+    }
+    doc.BuildDocContourTree(false, true, false);
+    EXPECT_EQ(part->m_pParent, frame);
+    EXPECT_EQ(hole->m_nDepth, 2);
+    doc.BuildDocContourTree(true, true, false);
+    EXPECT_EQ(part->m_pParent, nullptr);
+    EXPECT_EQ(part->m_bOuter, 1);
+    EXPECT_EQ(hole->m_pParent, part);
+    EXPECT_EQ(hole->m_bOuter, 0);
+    EXPECT_EQ(frame->m_nDepth, 0);
+    EXPECT_TRUE(frame->m_aHoles.empty());
+}
+
+TEST_F(ContourTree, OrientationFollowsTheOutline) {
+    CCompoundCurve* ccw = Square(10, 0);
+    CCompoundCurve* cw = Own(MakeCurve({{0, 0}, {0, 10}, {10, 10}, {10, 0}}, true, 1));
+    CCompoundCurve* open = Own(MakeCurve({{0, 0}, {0, 10}, {10, 10}}, false, 2));
+    EXPECT_EQ(CRuviRIDoc::GetCurveOrientation(ccw), 1);
+    EXPECT_EQ(CRuviRIDoc::GetCurveOrientation(cw), 0);
+    EXPECT_EQ(CRuviRIDoc::GetCurveOrientation(open), 1);
+}
+
+}  // namespace
+
+// A large drawing: every cell of a grid holds a part with a hole and an island in it, all
+// inside one sheet outline, the curves in scattered order. Each curve must find every box
+// that holds it, however far apart the two are in the list; a curve sharing an edge with its
+// container (the island touching its hole) must still be found.
+TEST_F(ContourTree, LargeGridFindsEveryContainer) {
+    constexpr int kCells = 40;
+    std::vector<CCompoundCurve*> curves;
+    CCompoundCurve* sheet = Own(MakeRectangle(-1, -1, kCells * 10 + 1, kCells * 10 + 1, 0));
+    std::vector<CCompoundCurve*> parts, holes, islands;
+    int index = 1;
+    for (int row = 0; row < kCells; ++row) {
+        for (int col = 0; col < kCells; ++col) {
+            const double x = col * 10.0;
+            const double y = row * 10.0;
+            parts.push_back(Own(MakeRectangle(x, y, x + 8, y + 8, index++)));
+            holes.push_back(Own(MakeRectangle(x + 2, y + 2, x + 6, y + 6, index++)));
+            islands.push_back(Own(MakeRectangle(x + 2, y + 3, x + 4, y + 5, index++)));
+        }
+    }
+    // Scattered: islands first, then the sheet, parts and holes interleaved from both ends.
+    curves = islands;
+    curves.push_back(sheet);
+    for (size_t k = 0; k < parts.size(); ++k) {
+        curves.push_back(parts[parts.size() - 1 - k]);
+        curves.push_back(holes[k]);
+    }
+    m_doc.BuildContourTree(curves, false, false, false);
+    EXPECT_EQ(sheet->m_nDepth, 0);
+    for (size_t k = 0; k < parts.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(parts[k]->m_nDepth, 1);
+        EXPECT_EQ(holes[k]->m_nDepth, 2);
+        EXPECT_EQ(islands[k]->m_nDepth, 3);
+        EXPECT_NE(islands[k]->m_pParent, nullptr);
+        if (testing::Test::HasFailure()) {
+            break;
+        }
+    }
+}
