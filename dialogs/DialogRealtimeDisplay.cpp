@@ -25,7 +25,7 @@
 #include "base/SemaphoreLock.h"
 #include "controls/ButtonST.h"
 #include "geometry/curve/CompoundCurve.h"
-#include "geometry/entities/Dot.h"
+#include "geometry/math/Dot.h"
 #include "machine/NewMotionCard.h"
 
 namespace projection {

@@ -27,7 +27,7 @@
 
 #include <functional>
 
-#include "geometry/records/CurveGroup.h"
+#include "geometry/curve/CurveGroup.h"
 #include "platform/mfc/Mfc.h"
 #include "view/RuviRIView.h"
 

@@ -16,7 +16,7 @@
 #include "base/Log.h"
 #include "dialogs/DlgSealPartInfoOutput.h"
 #include "geometry/curve/CompoundCurve.h"
-#include "geometry/entities/Dot.h"
+#include "geometry/math/Dot.h"
 #include "platform/mfc/MessageBox.h"
 
 namespace {

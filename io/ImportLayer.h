@@ -6,10 +6,10 @@
 
 #include <vector>
 
-#include "geometry/entities/Dot.h"
 #include "geometry/entities/Entity.h"
 #include "geometry/entities/LWPolyLine.h"
 #include "geometry/entities/Line.h"
+#include "geometry/math/Dot.h"
 #include "platform/mfc/Mfc.h"
 
 class ImportLayer {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "geometry/entities/Dot.h"
+#include "geometry/math/Dot.h"
 #include "geometry/math/Point3D.h"
 
 namespace ruviri {

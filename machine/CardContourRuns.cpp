@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "base/Log.h"
-#include "geometry/entities/Dot.h"
+#include "geometry/math/Dot.h"
 #include "machine/CardHooks.h"
 #include "machine/CardPoll.h"
 #include "machine/NewMotionCard.h"

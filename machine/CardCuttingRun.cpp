@@ -9,7 +9,7 @@
 
 #include "base/LangTable.h"
 #include "base/Log.h"
-#include "geometry/records/CurveGroup.h"
+#include "geometry/curve/CurveGroup.h"
 #include "machine/CardHooks.h"
 #include "machine/CardJob.h"
 #include "machine/NewMotionCard.h"

@@ -3,7 +3,7 @@
 // origin copy by the cutter-sequence run.
 #include "base/LangTable.h"
 #include "base/Log.h"
-#include "geometry/records/CurveGroup.h"
+#include "geometry/curve/CurveGroup.h"
 #include "machine/CardHooks.h"
 #include "machine/CardJob.h"
 #include "machine/NewMotionCard.h"

@@ -7,7 +7,7 @@
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "geometry/curve/CompoundCurve.h"
-#include "geometry/records/CurveGroup.h"
+#include "geometry/curve/CurveGroup.h"
 #include "machine/CardJob.h"
 #include "machine/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "geometry/curve/CompoundCurve.h"
-#include "geometry/records/CurveGroup.h"
+#include "geometry/curve/CurveGroup.h"
 #include "machine/CardHooks.h"
 #include "machine/CardJob.h"
 #include "machine/NewMotionCard.h"

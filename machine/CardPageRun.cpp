@@ -12,7 +12,7 @@
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "geometry/curve/CompoundCurve.h"
-#include "geometry/records/CurveGroup.h"
+#include "geometry/curve/CurveGroup.h"
 #include "machine/CardCalls.h"
 #include "machine/CardHooks.h"
 #include "machine/CardJob.h"

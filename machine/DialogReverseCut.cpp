@@ -9,7 +9,7 @@
 #include "base/LangTable.h"
 #include "base/SemaphoreLock.h"
 #include "geometry/curve/CompoundCurve.h"
-#include "geometry/records/CurveGroup.h"
+#include "geometry/curve/CurveGroup.h"
 #include "geometry/records/MachinePosition.h"
 #include "machine/NewMotionCard.h"
 #include "machine/PointMeasure.h"

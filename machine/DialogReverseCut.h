@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "geometry/entities/Dot.h"
+#include "geometry/math/Dot.h"
 #include "geometry/math/Point3D.h"
 
 class CNewMotionCard;

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "geometry/entities/Dot.h"
+#include "geometry/math/Dot.h"
 #include "machine/NewMotionCard.h"
 
 // True when pairs of corresponding points (source[i] maps to target[i], x then y) leave a projective

@@ -12,7 +12,7 @@
 #include "base/Log.h"
 #include "base/SemaphoreLock.h"
 #include "geometry/curve/CompoundCurve.h"
-#include "geometry/records/CurveGroup.h"
+#include "geometry/curve/CurveGroup.h"
 #include "geometry/records/PointSegment.h"
 #include "machine/CardDocument.h"
 #include "machine/CardJob.h"

@@ -6,8 +6,8 @@
 #include <numbers>
 #include <vector>
 
-#include "geometry/entities/Dot.h"
-#include "geometry/math/AzClipper.h"
+#include "geometry/math/Dot.h"
+#include "geometry/polyline/AzClipper.h"
 #include "geometry/polyline/Polyline.h"
 #include "toolpath/ToolPathSet.h"
 #include "toolpath/ToolPathSettings.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "geometry/math/AzClipper.h"
+#include "geometry/polyline/AzClipper.h"
 #include "geometry/polyline/Polyline.h"
 #include "slic3r/ExPolygon.h"
 #include "slic3r/Point.h"

@@ -12,9 +12,9 @@
 #include <opencv2/core.hpp>
 #include <vector>
 
-#include "geometry/entities/Dot.h"
 #include "geometry/entities/KrvBezierCurves.h"
 #include "geometry/entities/KrvCtrlCurve.h"
+#include "geometry/math/Dot.h"
 #include "geometry/math/Point3D.h"
 #include "geometry/polyline/Polyline.h"
 #include "platform/mfc/Mfc.h"

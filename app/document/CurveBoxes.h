@@ -3,8 +3,8 @@
 // their reference points from.
 #include <vector>
 
+#include "geometry/curve/CurveGroup.h"
 #include "geometry/math/Box3D.h"
-#include "geometry/records/CurveGroup.h"
 
 class CCompoundCurve;
 

@@ -2,7 +2,7 @@
 // Small geometric routines beside the document commands: the simplification of a closed point
 // loop, the re-start of a closed polyline at a reference start, the polyline of a dot chain, and
 // the ordering and spacing predicates on compound curves. They keep no state.
-#include "geometry/entities/Dot.h"
+#include "geometry/math/Dot.h"
 
 class CCompoundCurve;
 class CPolyline;

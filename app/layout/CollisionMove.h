@@ -9,7 +9,7 @@
 // and shifts its selection box. User-interface thread only.
 #include <vector>
 
-#include "geometry/records/CurveGroup.h"
+#include "geometry/curve/CurveGroup.h"
 
 class CCompoundCurve;
 class CRuviRIDoc;

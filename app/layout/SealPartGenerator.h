@@ -10,8 +10,8 @@
 // Input that cannot make a whole part is refused: a message, false, and the job unchanged.
 #include <vector>
 
-#include "geometry/entities/Dot.h"
 #include "geometry/entities/Line.h"
+#include "geometry/math/Dot.h"
 #include "geometry/records/SealPartPara.h"
 #include "platform/mfc/Mfc.h"
 

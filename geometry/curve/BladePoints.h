@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "geometry/curve/CompoundCurve.h"
-#include "geometry/entities/Dot.h"
+#include "geometry/math/Dot.h"
 #include "geometry/records/PointSegment.h"
 
 struct CCompoundCurve::BladePathState {

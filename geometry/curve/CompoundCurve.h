@@ -19,10 +19,10 @@
 
 #include "geometry/curve/CurveDocument.h"
 #include "geometry/curve/CurveDrawContext.h"
+#include "geometry/curve/CurveJobState.h"
 #include "geometry/entities/Entity.h"
 #include "geometry/math/Point3D.h"
 #include "geometry/records/CodeTeethPick.h"
-#include "geometry/records/CurveJobState.h"
 #include "geometry/records/CuttingPointStruct.h"
 #include "geometry/records/PointSegment.h"
 #include "geometry/records/SealPartPara.h"

@@ -5,8 +5,8 @@
 #include <numbers>
 
 #include "geometry/curve/CompoundCurve.h"
-#include "geometry/entities/DotChain.h"
 #include "geometry/entities/KrvCtrlCurve.h"
+#include "geometry/polyline/DotChain.h"
 #include "geometry/settings/CurveSettings.h"
 
 namespace {

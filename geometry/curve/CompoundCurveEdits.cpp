@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "geometry/curve/CompoundCurve.h"
-#include "geometry/entities/DotChain.h"
 #include "geometry/entities/Line.h"
+#include "geometry/polyline/DotChain.h"
 #include "geometry/polyline/Polyline.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "geometry/curve/CompoundCurve.h"
-#include "geometry/entities/DotChain.h"
+#include "geometry/polyline/DotChain.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <numbers>
 
 #include "geometry/curve/CompoundCurve.h"
-#include "geometry/entities/DotChain.h"
 #include "geometry/math/FitCircle.h"
+#include "geometry/polyline/DotChain.h"
 #include "geometry/settings/CurveSettings.h"
 
 namespace {

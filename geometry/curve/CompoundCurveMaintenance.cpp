@@ -6,7 +6,7 @@
 
 #include "base/SemaphoreLock.h"
 #include "geometry/curve/CompoundCurve.h"
-#include "geometry/entities/DotChain.h"
+#include "geometry/polyline/DotChain.h"
 #include "geometry/settings/CurveSettings.h"
 
 namespace {

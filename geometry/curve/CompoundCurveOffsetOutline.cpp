@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "geometry/curve/CompoundCurve.h"
-#include "geometry/entities/DotChain.h"
-#include "geometry/math/AzClipper.h"
 #include "geometry/math/Vector2D.h"
+#include "geometry/polyline/AzClipper.h"
+#include "geometry/polyline/DotChain.h"
 
 namespace {
 

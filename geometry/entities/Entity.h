@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "geometry/entities/Dot.h"
 #include "geometry/math/Box3D.h"
+#include "geometry/math/Dot.h"
 #include "geometry/math/Vector2D.h"
 #include "platform/mfc/Mfc.h"
 

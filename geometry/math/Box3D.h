@@ -1,7 +1,7 @@
 #pragma once
 // The axis-aligned extents box of the curve entities. A plain value; min <= max is not
 // enforced (an entity's owner fills it).
-#include "geometry/entities/Dot.h"
+#include "geometry/math/Dot.h"
 #include "geometry/math/Point3D.h"
 
 class CBox3D {

@@ -3,7 +3,7 @@
 // there, the path distance reached, a speed factor and the code that tells the cutting run
 // what to do at the point. The curve's cutting point list owns the records; a record owns
 // its dot.
-#include "geometry/entities/Dot.h"
+#include "geometry/math/Dot.h"
 
 struct CuttingPointStruct {
     // Point codes.

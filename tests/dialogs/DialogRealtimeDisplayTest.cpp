@@ -19,7 +19,7 @@
 #include "base/SemaphoreLock.h"
 #include "dialogs/DialogRealtimeDisplay.h"
 #include "geometry/curve/CompoundCurve.h"
-#include "geometry/entities/Dot.h"
+#include "geometry/math/Dot.h"
 #include "machine/NewMotionCard.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "base/Log.h"
 #include "dialogs/settings/DlgNewSystemParameter.h"
 #include "geometry/curve/CompoundCurve.h"
-#include "geometry/entities/Dot.h"
+#include "geometry/math/Dot.h"
 #include "machine/GlobalFunctions.h"
 #include "machine/RunFlags.h"
 #include "tests/dialogs/DialogTestSupport.h"

@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "geometry/entities/Dot.h"
 #include "geometry/entities/Ellipse.h"
 #include "geometry/entities/Entity.h"
+#include "geometry/math/Dot.h"
 
 #include "platform/mfc/Mfc.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/entities/Dot.h"
+#include "geometry/math/Dot.h"
 #include "machine/CardHooks.h"
 #include "tests/machine/CardMotionSupport.h"
 

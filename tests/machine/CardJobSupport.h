@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "geometry/curve/CompoundCurve.h"
+#include "geometry/curve/CurveGroup.h"
 #include "geometry/polyline/Polyline.h"
-#include "geometry/records/CurveGroup.h"
 #include "machine/CardDocument.h"
 #include "machine/MachineParameters.h"
 #include "machine/MachinePathPasses.h"

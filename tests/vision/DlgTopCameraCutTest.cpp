@@ -13,9 +13,9 @@
 
 #include "app/document/RuviRIDoc.h"
 #include "geometry/curve/CompoundCurve.h"
+#include "geometry/curve/CurveGroup.h"
 #include "geometry/entities/KrvBezierCurves.h"
 #include "geometry/entities/KrvCtrlCurve.h"
-#include "geometry/records/CurveGroup.h"
 #include "platform/camsim/SimCamera.h"
 #include "platform/camsim/Simulation.h"
 #include "tests/vision/TopCameraTemplateSquare.h"

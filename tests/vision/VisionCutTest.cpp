@@ -9,7 +9,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "geometry/curve/CompoundCurve.h"
-#include "geometry/records/CurveGroup.h"
+#include "geometry/curve/CurveGroup.h"
 #include "machine/PictureRecognitionParameters.h"
 #include "platform/halcon/Halcon.h"
 #include "tests/support/TestSupport.h"

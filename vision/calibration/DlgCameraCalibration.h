@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "controls/LangQ.h"
-#include "geometry/entities/Dot.h"
+#include "geometry/math/Dot.h"
 #include "geometry/math/Point3D.h"
 
 class CImageTrace;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/entities/Dot.h"
+#include "geometry/math/Dot.h"
 #include "geometry/math/Point3D.h"
 #include "vision/calibration/CameraCalidGrid.h"
 

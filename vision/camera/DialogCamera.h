@@ -19,7 +19,7 @@
 #include <opencv2/core.hpp>
 
 #include "controls/LangQ.h"
-#include "geometry/entities/Dot.h"
+#include "geometry/math/Dot.h"
 #include "geometry/math/Point3D.h"
 #include "machine/PointMeasure.h"
 #include "platform/mfc/Mfc.h"

@@ -11,7 +11,7 @@
 
 #include "base/LangTable.h"
 #include "geometry/curve/CompoundCurve.h"
-#include "geometry/records/CurveGroup.h"
+#include "geometry/curve/CurveGroup.h"
 #include "geometry/records/MachinePosition.h"
 #include "geometry/records/PointSegment.h"
 #include "machine/CardDocument.h"

@@ -4,7 +4,7 @@
 // view's (view/MarkTarget.h).
 #include <atomic>
 
-#include "geometry/entities/Dot.h"
+#include "geometry/math/Dot.h"
 #include "geometry/math/Point3D.h"
 #include "view/MarkTarget.h"
 

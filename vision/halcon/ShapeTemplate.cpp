@@ -4,9 +4,9 @@
 #include <string>
 
 #include "base/Log.h"
-#include "geometry/entities/Dot.h"
 #include "geometry/entities/Line.h"
 #include "geometry/math/Box3D.h"
+#include "geometry/math/Dot.h"
 #include "machine/PictureRecognitionParameters.h"
 #include "platform/halcon/Halcon.h"
 #include "vision/halcon/FolderFiles.h"

@@ -5,8 +5,8 @@
 
 #include "vision/recognition/ImageTraceEdges.h"
 #include "base/Log.h"
-#include "geometry/math/AzClipper.h"
 #include "geometry/math/Box3D.h"
+#include "geometry/polyline/AzClipper.h"
 #include "platform/halcon/Halcon.h"
 #include "vision/halcon/MatConversion.h"
 #include "vision/recognition/ImageTrace.h"

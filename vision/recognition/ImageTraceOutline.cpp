@@ -4,7 +4,7 @@
 #include <string>
 
 #include "base/Log.h"
-#include "geometry/math/AzClipper.h"
+#include "geometry/polyline/AzClipper.h"
 #include "vision/recognition/ImageTrace.h"
 #include "vision/trace/KRVImageTrace.h"
 

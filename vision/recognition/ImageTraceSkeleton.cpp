@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "geometry/entities/Dot.h"
 #include "geometry/entities/Line.h"
+#include "geometry/math/Dot.h"
 #include "vision/recognition/ImageTrace.h"
 #include "vision/recognition/PointGrid.h"
 #include "vision/recognition/TraceEndPoint.h"

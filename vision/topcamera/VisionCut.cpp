@@ -5,8 +5,8 @@
 #include <numbers>
 
 #include "geometry/curve/CompoundCurve.h"
+#include "geometry/curve/CurveGroup.h"
 #include "geometry/math/Rect3D.h"
-#include "geometry/records/CurveGroup.h"
 #include "machine/PictureRecognitionParameters.h"
 #include "platform/halcon/HException.h"
 #include "platform/halcon/ImageOperators.h"

@@ -4,7 +4,7 @@
 #include <numbers>
 #include <vector>
 
-#include "geometry/entities/DotChain.h"
+#include "geometry/polyline/DotChain.h"
 #include "tests/geometry/CompoundCurveTestSupport.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/records/CurveList.h"
+#include "geometry/curve/CurveList.h"
 #include "tests/geometry/CompoundCurveTestSupport.h"
 #include "tests/geometry/GeometryTestSupport.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <numbers>
 
-#include "geometry/entities/DotChain.h"
+#include "geometry/polyline/DotChain.h"
 #include "geometry/polyline/Polyline.h"
 #include "geometry/polyline/PolylineSimplification.h"
 #include "tests/geometry/PolylineTestHelpers.h"

@@ -1,4 +1,4 @@
-#include "geometry/entities/DotChain.h"
+#include "geometry/polyline/DotChain.h"
 
 #include <algorithm>
 #include <cmath>

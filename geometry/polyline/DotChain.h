@@ -3,7 +3,7 @@
 // part; a dot made at a computed position has z = 0.
 #include <vector>
 
-#include "geometry/entities/Dot.h"
+#include "geometry/math/Dot.h"
 #include "geometry/math/Point3D.h"
 #include "geometry/math/Vector2D.h"
 

@@ -1,4 +1,4 @@
-#include "geometry/entities/DynamicDraw.h"
+#include "geometry/polyline/DynamicDraw.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "geometry/records/CurveList.h"
+#include "geometry/curve/CurveList.h"
 
 #include <GL/gl.h>
 

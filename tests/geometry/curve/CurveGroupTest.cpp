@@ -1,4 +1,4 @@
-#include "geometry/records/CurveGroup.h"
+#include "geometry/curve/CurveGroup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The job state of a curve: what it owns and frees.
-#include "geometry/records/CurveJobState.h"
+#include "geometry/curve/CurveJobState.h"
 
 #include "geometry/curve/CompoundCurve.h"
 

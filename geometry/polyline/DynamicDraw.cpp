@@ -1,4 +1,4 @@
-#include "geometry/entities/DynamicDraw.h"
+#include "geometry/polyline/DynamicDraw.h"
 
 #include <cmath>
 #include <numbers>

@@ -7,7 +7,7 @@
 #include <limits>
 #include <memory>
 
-#include "geometry/math/AzClipper.h"
+#include "geometry/polyline/AzClipper.h"
 #include "tests/geometry/PolylineTestHelpers.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The curve list: clamped access, picking and the manual cutting order.
 #include <gtest/gtest.h>
 
-#include "geometry/records/CurveList.h"
+#include "geometry/curve/CurveList.h"
 #include "tests/geometry/CompoundCurveTestSupport.h"
 
 using namespace curve_test;

@@ -1,4 +1,4 @@
-#include "geometry/math/AzClipper.h"
+#include "geometry/polyline/AzClipper.h"
 
 #include <cmath>
 

@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "geometry/entities/Dot.h"
 #include "geometry/math/Box3D.h"
+#include "geometry/math/Dot.h"
 #include "tests/geometry/GeometryTestSupport.h"
 
 namespace {

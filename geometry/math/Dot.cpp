@@ -1,4 +1,4 @@
-#include "geometry/entities/Dot.h"
+#include "geometry/math/Dot.h"
 
 #include <algorithm>
 #include <cmath>
