@@ -381,77 +381,83 @@ bool PointRunEnds(CNewMotionCard& machine, int card) {
     return false;
 }
 
-}  // namespace
+// A point-tool run needs a head, a curve and the head's current tool to be that run's tool.
+bool RunsPointTool(const MachineParameters& p, int head, const CCompoundCurve* curve, int tool) {
+    return head >= 0 && head < kCutterCount && curve != nullptr && p.m_iCurrentTool[head] == tool;
+}
 
-int CNewMotionCard::RunPunchPoints(int card, int head, CCompoundCurve* curve, double /*depth*/,
-                                   void* stopContext) {
-    const MachineParameters& p = m_Para;
-    if (head < 0 || head >= kCutterCount || curve == nullptr || p.m_iCurrentTool[head] != 10)
-        return RunFailed(card, true);
+// The curve's points in order, each numbered as the segment the view follows; at a punch point
+// the strokes of the curve's variant are sent and their success is the card's send result, a
+// failed send failing the run. Between two points the operator's pause and stop are served.
+template <class NumberSegment, class SendStrokes, class Fail>
+int RunAtPunchPoints(CNewMotionCard& machine, int card, CCompoundCurve& curve, NumberSegment numberSegment,
+                     SendStrokes sendStrokes, Fail fail) {
     const int c = CardIndex(card);
-    const int variant = curve->m_nKissCutVariant;
-    CCuttingPointArray& points = curve->m_aCuttingPoints;
+    const int variant = curve.m_nKissCutVariant;
+    CCuttingPointArray& points = curve.m_aCuttingPoints;
     for (int i = 0; i < points.GetSize(); ++i) {
         const CuttingPointStruct* pt = points[i];
-        SetRunSegmentNumber(card);
+        numberSegment();
         if (pt->nType == CuttingPointStruct::kPunch) {
-            const long n = m_lSegmentCounter[c];
-            const bool ok =
-                SendMoveSegments(card, head, variant, CPoint3D(PointX(pt), PointY(pt), 0.0), n, 2,
-                                 stopContext, variant, nullptr) &&
-                BufferDelay(card, p.m_dCutterDownWaitTimeBefore[10], 0) &&
-                BufferPunchValveOn(card, variant, 0) &&
-                BufferDelay(card, p.m_dCutterDownWaitTimeAfter[10] + p.m_dCutterUpWaitTimeBefore[10], 0) &&
-                BufferPunchValveOff(card, variant, 0) &&
-                BufferDelay(card, p.m_dCutterUpWaitTimeAfter[10], 0) && BufferPunchValveOff(card, variant, 0);
-            m_iSendResult[c] = ok ? 1 : 0;
+            const bool ok = sendStrokes(pt, machine.m_lSegmentCounter[c], variant);
+            machine.m_iSendResult[c] = ok ? 1 : 0;
             if (!ok)
-                return RunFailed(card, true);
+                return fail();
         }
-        if (PointRunEnds(*this, card))
+        if (PointRunEnds(machine, card))
             return 1;
     }
     return 1;
 }
 
+}  // namespace
+
+int CNewMotionCard::RunPunchPoints(int card, int head, CCompoundCurve* curve, double /*depth*/,
+                                   void* stopContext) {
+    const MachineParameters& p = m_Para;
+    if (!RunsPointTool(p, head, curve, 10))
+        return RunFailed(card, true);
+    return RunAtPunchPoints(
+        *this, card, *curve, [&] { SetRunSegmentNumber(card); },
+        [&](const CuttingPointStruct* pt, long n, int variant) {
+            return SendMoveSegments(card, head, variant, CPoint3D(PointX(pt), PointY(pt), 0.0), n, 2,
+                                    stopContext, variant, nullptr) &&
+                   BufferDelay(card, p.m_dCutterDownWaitTimeBefore[10], 0) &&
+                   BufferPunchValveOn(card, variant, 0) &&
+                   BufferDelay(card, p.m_dCutterDownWaitTimeAfter[10] + p.m_dCutterUpWaitTimeBefore[10], 0) &&
+                   BufferPunchValveOff(card, variant, 0) &&
+                   BufferDelay(card, p.m_dCutterUpWaitTimeAfter[10], 0) &&
+                   BufferPunchValveOff(card, variant, 0);
+        },
+        [&] { return RunFailed(card, true); });
+}
+
 int CNewMotionCard::RunKissCut2Points(int card, int head, CCompoundCurve* curve, double /*depth*/,
                                       void* stopContext) {
     const MachineParameters& p = m_Para;
-    if (head < 0 || head >= kCutterCount || curve == nullptr || p.m_iCurrentTool[head] != 17)
+    if (!RunsPointTool(p, head, curve, 17))
         return RunFailed(card, true);
-    const int c = CardIndex(card);
-    const int variant = curve->m_nKissCutVariant;
     const double zDown = p.m_MaximalCutterDepthX[head] + p.m_CutterDepthAdd[head];
     const double zUp = zDown - (p.m_dCutterUpHeight[17] + p.m_dMaterialThickness);
-    CCuttingPointArray& points = curve->m_aCuttingPoints;
-    for (int i = 0; i < points.GetSize(); ++i) {
-        const CuttingPointStruct* pt = points[i];
-        SetRunSegmentNumber(card);
-        if (pt->nType == CuttingPointStruct::kPunch) {
-            const long n = m_lSegmentCounter[c];
+    return RunAtPunchPoints(
+        *this, card, *curve, [&] { SetRunSegmentNumber(card); },
+        [&](const CuttingPointStruct* pt, long n, int variant) {
             const double x = PointX(pt);
             const double y = PointY(pt);
-            const bool ok =
-                SendMoveSegments(card, head, variant, CPoint3D(x, y, zUp), n, 2, stopContext, variant,
-                                 nullptr) &&
-                SendToolMove(card, head, 0, CPoint3D(x, y, zDown), true, 0, stopContext, false, variant) &&
-                BufferDelay(card, p.m_dCutterDownWaitTimeAfter[17], 0) &&
-                SendToolMove(card, head, 0, CPoint3D(x, y, zUp), false, 0, stopContext, false, 0);
-            m_iSendResult[c] = ok ? 1 : 0;
-            if (!ok)
-                return RunFailed(card, true);
-        }
-        if (PointRunEnds(*this, card))
-            return 1;
-    }
-    return 1;
+            return SendMoveSegments(card, head, variant, CPoint3D(x, y, zUp), n, 2, stopContext, variant,
+                                    nullptr) &&
+                   SendToolMove(card, head, 0, CPoint3D(x, y, zDown), true, 0, stopContext, false, variant) &&
+                   BufferDelay(card, p.m_dCutterDownWaitTimeAfter[17], 0) &&
+                   SendToolMove(card, head, 0, CPoint3D(x, y, zUp), false, 0, stopContext, false, 0);
+        },
+        [&] { return RunFailed(card, true); });
 }
 
 int CNewMotionCard::RunRotaryPunch(int card, int head, int variant, CCompoundCurve* curve, double /*depth*/,
                                    void* stopContext) {
     const MachineParameters& p = m_Para;
     ++m_iPunchRunCount;
-    if (head < 0 || head >= kCutterCount || curve == nullptr || p.m_iCurrentTool[head] != 10)
+    if (!RunsPointTool(p, head, curve, 10))
         return RunFailed(card, false);
     const int c = CardIndex(card);
     const double depthAdd = variant == 1 ? p.m_CutterDepthAdd_S3T_3 : p.m_CutterDepthAdd[head];

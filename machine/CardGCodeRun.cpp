@@ -271,6 +271,23 @@ private:
     double m_deviation = kDefaultChordDeviationMm;
 };
 
+// Walks the program from its second block, each block in millimetres and with the end of the
+// block before it (the first block only gives the start), while visit returns true. False when
+// visit ended the walk.
+template <class Visit>
+bool WalkProgram(const std::vector<PointSegment*>& blocks, Visit visit) {
+    blocks.front()->ToMillimetre();
+    CPoint3D previous = *blocks.front()->GetEndPoint();
+    for (std::size_t i = 1; i < blocks.size(); ++i) {
+        PointSegment* block = blocks[i];
+        block->ToMillimetre();
+        if (!visit(i, *block, previous))
+            return false;
+        previous = *block->GetEndPoint();
+    }
+    return true;
+}
+
 }  // namespace
 
 // --- The cutting thread's body for a program ---------------------------------------------------------
@@ -407,40 +424,37 @@ int CNewMotionCard::SendGCodeBlocks(int card, int head, std::vector<PointSegment
     if (p.m_bStartOnce && !vacuum(false))
         return fail();
 
-    blocks.front()->ToMillimetre();
-    CPoint3D previous = *blocks.front()->GetEndPoint();
     std::vector<ProgramMove> moves;
-    for (std::size_t i = 1; i < blocks.size(); ++i) {
-        PointSegment* block = blocks[i];
-        block->ToMillimetre();
-        const CPoint3D& end = *block->GetEndPoint();
-        // The view follows the program block by block.
-        SetSegmentNumber(card, static_cast<long>(i), crd);
-        // The hold-down follows the tool: off while it rises, on while it plunges.
-        if (block->IsZOnly() && !p.m_bStartOnce && !vacuum(RouterProgram::KindOf(*block, previous) == 3))
-            return fail();
-        moves.clear();
-        program.Moves(*block, previous, i == 1, true, moves);
-        const double spindle = block->GetSpindleSpeed();
-        for (const ProgramMove& move : moves) {
-            const bool sent =
-                move.arc ? SendGCodeArc(card, head, 0, move.target, move.centre, move.radius, move.clockwise,
-                                        move.full, 0, move.kind, move.feed, spindle, 0, stopContext, crd) != 0
-                         : SendGCodeLine(card, head, 0, move.target, move.kind, move.fast, move.feed, spindle,
-                                         0, stopContext, crd) != 0;
-            if (!sent)
-                return fail();
-        }
-        if (card == 1 && !PollRunMessages())
-            return fail();
-        UpdatePositions();
-        if (g_bStopRequest) {
-            EnableAxes(card);
-            return fail();
-        }
-        previous = end;
-    }
-    return 1;
+    const bool walked =
+        WalkProgram(blocks, [&](std::size_t i, PointSegment& block, const CPoint3D& previous) {
+            // The view follows the program block by block.
+            SetSegmentNumber(card, static_cast<long>(i), crd);
+            // The hold-down follows the tool: off while it rises, on while it plunges.
+            if (block.IsZOnly() && !p.m_bStartOnce && !vacuum(RouterProgram::KindOf(block, previous) == 3))
+                return false;
+            moves.clear();
+            program.Moves(block, previous, i == 1, true, moves);
+            const double spindle = block.GetSpindleSpeed();
+            for (const ProgramMove& move : moves) {
+                const bool sent =
+                    move.arc
+                        ? SendGCodeArc(card, head, 0, move.target, move.centre, move.radius, move.clockwise,
+                                       move.full, 0, move.kind, move.feed, spindle, 0, stopContext, crd) != 0
+                        : SendGCodeLine(card, head, 0, move.target, move.kind, move.fast, move.feed, spindle,
+                                        0, stopContext, crd) != 0;
+                if (!sent)
+                    return false;
+            }
+            if (card == 1 && !PollRunMessages())
+                return false;
+            UpdatePositions();
+            if (g_bStopRequest) {
+                EnableAxes(card);
+                return false;
+            }
+            return true;
+        });
+    return walked ? 1 : fail();
 }
 
 bool CNewMotionCard::CheckGCodeExtent(int head, std::vector<PointSegment*> blocks, bool secondCutter) {
@@ -450,28 +464,28 @@ bool CNewMotionCard::CheckGCodeExtent(int head, std::vector<PointSegment*> block
         return true;
     constexpr double kSlack = 1e-6;
     const RouterProgram program(p, head, ToolIndex(head), secondCutter);
-    blocks.front()->ToMillimetre();
-    CPoint3D previous = *blocks.front()->GetEndPoint();
     std::vector<ProgramMove> moves;
-    for (std::size_t i = 1; i < blocks.size(); ++i) {
-        PointSegment* block = blocks[i];
-        block->ToMillimetre();
+    return WalkProgram(blocks, [&](std::size_t i, PointSegment& block, const CPoint3D& previous) {
         moves.clear();
         // Arcs as chords: an arc may pass the travel between its ends.
-        program.Moves(*block, previous, i == 1, false, moves);
+        program.Moves(block, previous, i == 1, false, moves);
         for (const ProgramMove& move : moves) {
             CPoint3D point = move.target;
             ApplyHeadOffset(head, point, 0);
             const char* axis = nullptr;
             double limit = 0.0;
-            if (point.m_dX < p.m_dAxisMinTrave[0] - kSlack || point.m_dX > p.m_dAxisMaxTravel[0] + kSlack) {
-                axis = "X";
-                limit = point.m_dX < p.m_dAxisMinTrave[0] ? p.m_dAxisMinTrave[0] : p.m_dAxisMaxTravel[0];
-            } else if (point.m_dY < p.m_dAxisMinTrave[1] - kSlack ||
-                       point.m_dY > p.m_dAxisMaxTravel[1] + kSlack) {
-                axis = "Y";
-                limit = point.m_dY < p.m_dAxisMinTrave[1] ? p.m_dAxisMinTrave[1] : p.m_dAxisMaxTravel[1];
-            } else {
+            const struct {
+                const char* name;
+                double value;
+            } planeAxes[] = {{"X", point.m_dX}, {"Y", point.m_dY}};
+            for (int a = 0; a < 2 && axis == nullptr; ++a) {
+                const double value = planeAxes[a].value;
+                if (value < p.m_dAxisMinTrave[a] - kSlack || value > p.m_dAxisMaxTravel[a] + kSlack) {
+                    axis = planeAxes[a].name;
+                    limit = value < p.m_dAxisMinTrave[a] ? p.m_dAxisMinTrave[a] : p.m_dAxisMaxTravel[a];
+                }
+            }
+            if (axis == nullptr) {
                 // Deeper than the head may go; a point above the raised head is only held at the
                 // top, where nothing is cut.
                 const LiftLimit lift = LiftLimitOf(head, move.kind != 0 ? 1 : 0);
@@ -482,14 +496,13 @@ bool CNewMotionCard::CheckGCodeExtent(int head, std::vector<PointSegment*> block
                 }
             }
             if (axis != nullptr) {
-                const int line = block->GetTag() > 0 ? block->GetTag() : static_cast<int>(i);
+                const int line = block.GetTag() > 0 ? block.GetTag() : static_cast<int>(i);
                 ShowAndLogRunError(ruviri::FormatLangText(kTextProgramPastTravel, line, axis, limit));
                 return false;
             }
         }
-        previous = *block->GetEndPoint();
-    }
-    return true;
+        return true;
+    });
 }
 
 // --- The blocks of a curve -----------------------------------------------------------------------

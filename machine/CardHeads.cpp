@@ -10,6 +10,16 @@ bool IsHead(int head) {
     return head >= 0 && head < kCutterCount;
 }
 
+// Heads 0 to 2 as the machine type has them: type 0 has the first head only, the third head
+// belongs to type 2.
+bool MachineHasHead(const MachineParameters& p, int head) {
+    if (head < 0 || head > 2)
+        return false;
+    if (head == 2 && p.m_iMachineType != 2)
+        return false;
+    return !(head >= 1 && p.m_iMachineType == 0);
+}
+
 // The extra eccentricity of the head's tool type: the router always, the punch and the kiss cut
 // only when asked for. False when none applies.
 bool ToolExtra(const MachineParameters& p, int tool, int useToolExtra, double& ex, double& ey) {
@@ -83,11 +93,7 @@ bool CNewMotionCard::HeadUsesLiftAxis(int head) const {
         return (p.m_bisS3 && p.m_bisS3_T && (head == 0 || head == 1)) || (p.m_bisS3 && head == 0) ||
                (p.m_bTapeFun && head == 2);
     }
-    if (head < 0 || head > 2)
-        return false;
-    if (head == 2 && p.m_iMachineType != 2)
-        return false;
-    if (head >= 1 && p.m_iMachineType == 0)
+    if (!MachineHasHead(p, head))
         return false;
     if (head >= 1 && p.m_bIsGearMachine)
         return false;
@@ -106,11 +112,7 @@ bool CNewMotionCard::HeadUsesLiftAxis(int head) const {
 
 bool CNewMotionCard::HeadUsesRotaryAxis(int head) const {
     const MachineParameters& p = m_Para;
-    if (head < 0 || head > 2)
-        return false;
-    if (head == 2 && p.m_iMachineType != 2)
-        return false;
-    if (head >= 1 && p.m_iMachineType == 0)
+    if (!MachineHasHead(p, head))
         return false;
     switch (p.m_iCurrentTool[head]) {
         case 7:

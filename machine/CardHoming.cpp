@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "base/LangTable.h"
 #include "base/Log.h"
@@ -384,47 +385,47 @@ int CNewMotionCard::HomeGantryY() {
     Sleep(100);
     const bool mainFound = mainOn();
     const bool secondFound = secondOn();
-    if (!mainFound) {
-        SetA1Switch(prf, true);
-        startSearch();
+    // One side's own search, the other side's motor held off meanwhile: until its switch is found
+    // while the axis moves, then the axis stopped; released again however it ends. An end of the
+    // homing (stopped, or no switch before the axis came to rest) is its result.
+    auto searchSide = [&](auto hold, auto start, auto found, bool followPositions) -> std::optional<int> {
+        hold(true);
+        start();
         for (;;) {
             if (!PollRunMessages() || m_bStopMotion[0]) {
                 StopCard(1);
-                SetA1Switch(prf, false);
+                hold(false);
                 return -1;
             }
-            if (captured())
+            if (found())
                 break;
             if (!IsAxisMoving(1, prf)) {
-                SetA1Switch(prf, false);
+                hold(false);
                 return noSwitch();
             }
-            UpdatePositions();
-            Sleep(0);
+            if (followPositions) {
+                UpdatePositions();
+                Sleep(0);
+            }
         }
         StopAxis(1, prf);
-        SetA1Switch(prf, false);
+        hold(false);
+        return std::nullopt;
+    };
+    if (!mainFound) {
+        if (const std::optional<int> end =
+                searchSide([&](bool on) { SetA1Switch(prf, on); }, startSearch, captured, true))
+            return *end;
     }
     if (!secondFound) {
-        SaveAxisForSwitch(prf, true);
-        CardSetVel(1, prf, v);
-        CardSetPos(1, prf, target);
-        CardUpdate(1, ProfileMask(prf));
-        for (;;) {
-            if (!PollRunMessages() || m_bStopMotion[0]) {
-                StopCard(1);
-                SaveAxisForSwitch(prf, false);
-                return -1;
-            }
-            if (secondOn())
-                break;
-            if (!IsAxisMoving(1, prf)) {
-                SaveAxisForSwitch(prf, false);
-                return noSwitch();
-            }
-        }
-        StopAxis(1, prf);
-        SaveAxisForSwitch(prf, false);
+        auto startSecond = [&] {
+            CardSetVel(1, prf, v);
+            CardSetPos(1, prf, target);
+            CardUpdate(1, ProfileMask(prf));
+        };
+        if (const std::optional<int> end =
+                searchSide([&](bool on) { SaveAxisForSwitch(prf, on); }, startSecond, secondOn, false))
+            return *end;
     }
     // Squaring: the side that the gap's sign names moves on alone.
     const double gap = p.m_dGap4XAxis;

@@ -14,6 +14,10 @@ CardLibraryLoaders g_libraryLoaders;
 CardOperatorHooks g_operatorHooks;
 CardPanelHooks g_panelHooks;
 CardCameraHooks g_cameraHooks;
+WindowCommandHook g_windowCommandHook;
+BlowOffHook g_blowOffHook;
+CoderPrintHook g_coderPrintHook;
+CardMeasureHooks g_measureHooks;
 
 }  // namespace
 
@@ -145,13 +149,8 @@ const CardPanelHooks& GetCardPanelHooks() {
     return g_panelHooks;
 }
 
-namespace {
-WindowCommandHook g_windowCommandHook;
-}  // namespace
-
 WindowCommandHook SetWindowCommandHook(WindowCommandHook hook) {
-    std::swap(hook, g_windowCommandHook);
-    return hook;
+    return std::exchange(g_windowCommandHook, std::move(hook));
 }
 
 void SendWindowCommand(void* window, int command) {
@@ -159,14 +158,8 @@ void SendWindowCommand(void* window, int command) {
         g_windowCommandHook(window, command);
 }
 
-namespace {
-BlowOffHook g_blowOffHook;
-}  // namespace
-
 BlowOffHook SetBlowOffHook(BlowOffHook hook) {
-    BlowOffHook previous = std::move(g_blowOffHook);
-    g_blowOffHook = std::move(hook);
-    return previous;
+    return std::exchange(g_blowOffHook, std::move(hook));
 }
 
 void NotifyBlowOffStarted() {
@@ -174,28 +167,16 @@ void NotifyBlowOffStarted() {
         g_blowOffHook();
 }
 
-namespace {
-CoderPrintHook g_coderPrintHook;
-}  // namespace
-
 CoderPrintHook SetCoderPrintHook(CoderPrintHook hook) {
-    CoderPrintHook previous = std::move(g_coderPrintHook);
-    g_coderPrintHook = std::move(hook);
-    return previous;
+    return std::exchange(g_coderPrintHook, std::move(hook));
 }
 
 bool SendCoderPrintLines(const std::vector<CString>& lines, int width) {
     return g_coderPrintHook && g_coderPrintHook(lines, width);
 }
 
-namespace {
-CardMeasureHooks g_measureHooks;
-}  // namespace
-
 CardMeasureHooks SetCardMeasureHooks(CardMeasureHooks hooks) {
-    CardMeasureHooks previous = std::move(g_measureHooks);
-    g_measureHooks = std::move(hooks);
-    return previous;
+    return std::exchange(g_measureHooks, std::move(hooks));
 }
 
 bool IsQKeyDown() {

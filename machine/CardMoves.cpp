@@ -189,20 +189,26 @@ int CNewMotionCard::AxesStatusClear(int card) {
 
 // --- Target clamps ---------------------------------------------------------------------------------
 
+namespace {
+
+// The target brought inside the axis's travel; above its maximum it is the maximum even where
+// the minimum is the larger.
+double ClampToTravel(const MachineParameters& p, int axis, double& target) {
+    if (target > p.m_dAxisMaxTravel[axis])
+        target = p.m_dAxisMaxTravel[axis];
+    else if (target < p.m_dAxisMinTrave[axis])
+        target = p.m_dAxisMinTrave[axis];
+    return target;
+}
+
+}  // namespace
+
 double CNewMotionCard::ClampXTarget(double& x) {
-    if (x > m_Para.m_dAxisMaxTravel[0])
-        x = m_Para.m_dAxisMaxTravel[0];
-    else if (x < m_Para.m_dAxisMinTrave[0])
-        x = m_Para.m_dAxisMinTrave[0];
-    return x;
+    return ClampToTravel(m_Para, 0, x);
 }
 
 double CNewMotionCard::ClampYTarget(double& y) {
-    if (y > m_Para.m_dAxisMaxTravel[1])
-        y = m_Para.m_dAxisMaxTravel[1];
-    else if (y < m_Para.m_dAxisMinTrave[1])
-        y = m_Para.m_dAxisMinTrave[1];
-    return y;
+    return ClampToTravel(m_Para, 1, y);
 }
 
 CNewMotionCard::LiftLimit CNewMotionCard::LiftLimitOf(int head, int toolDown) const {

@@ -58,31 +58,30 @@ void LogText(int text) {
     WriteLog(GetLangText(text));
 }
 
+// Waits until the FIFO of coordinate system 1 no longer runs.
+void WaitForFifoEnd(short fifo) {
+    for (;;) {
+        short run = 0;
+        long segment = 0;
+        CardCrdStatus(1, 1, &run, &segment, fifo);
+        if (run != 1)
+            break;
+    }
+}
+
 // Stops coordinate system 1 twice, 50 ms apart, and waits until FIFO 0 no longer runs.
 void StopSystemAndWait() {
     CardStop(1, 256, 256);
     Sleep(50);
     CardStop(1, 256, 256);
-    for (;;) {
-        short run = 0;
-        long segment = 0;
-        CardCrdStatus(1, 1, &run, &segment, 0);
-        if (run != 1)
-            break;
-    }
+    WaitForFifoEnd(0);
 }
 
 // Starts FIFO 1 of coordinate system 1 and waits for it to end.
 void RunFifo1() {
     if (CardCrdStart(1, 1, 1) != 0)
         return;
-    for (;;) {
-        short run = 0;
-        long segment = 0;
-        CardCrdStatus(1, 1, &run, &segment, 1);
-        if (run != 1)
-            break;
-    }
+    WaitForFifoEnd(1);
 }
 
 // The feed axis is the profile of axis 4; its moving bit is bit 10 of the profile status.

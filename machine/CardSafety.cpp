@@ -126,47 +126,45 @@ void CNewMotionCard::WatchSafetyInputs(int card) {
     if (toolKind == 5)
         watch(p.m_iPOTDetectPort, m_bPotLatched, kTextPot);
 
-    // Spindle alarm: it counts only when it still stands 100 ms later.
-    if ((toolKind == 7 || p.m_bIsGearMachine) && p.m_iSpindleAlarmPort > 0) {
-        if (!ReadInput(card, p.m_iSpindleAlarmPort)) {
-            m_bSpindleAlarmLatched = 0;
-        } else if (!m_bSpindleAlarmLatched) {
-            Sleep(100);
-            if (ReadInput(card, p.m_iSpindleAlarmPort)) {
-                m_bSpindleAlarmLatched = 1;
-                SetStatusLamps(3);
-                if (JobRuns(card))
-                    ruviri::SendMainWindowCommand(kCommandAlarm);
-                else
-                    WatchStop(card);
-            }
+    // The spindle alarm and the emergency stop button count only when they still stand 100 ms
+    // later: true once when the input has come on, the latch cleared again while it is off.
+    auto confirmedOn = [&](int input, std::atomic<int>& latch) {
+        if (!ReadInput(card, input)) {
+            latch = 0;
+            return false;
         }
+        if (latch)
+            return false;
+        Sleep(100);
+        if (!ReadInput(card, input))
+            return false;
+        latch = 1;
+        return true;
+    };
+    if ((toolKind == 7 || p.m_bIsGearMachine) && p.m_iSpindleAlarmPort > 0 &&
+        confirmedOn(p.m_iSpindleAlarmPort, m_bSpindleAlarmLatched)) {
+        SetStatusLamps(3);
+        if (JobRuns(card))
+            ruviri::SendMainWindowCommand(kCommandAlarm);
+        else
+            WatchStop(card);
     }
 
-    // Emergency stop button, read twice 100 ms apart.
-    if (p.m_iStopPort > 0) {
-        if (!ReadInput(card, p.m_iStopPort)) {
-            m_bEmergencyLatched = 0;
-        } else if (!m_bEmergencyLatched) {
-            Sleep(100);
-            if (ReadInput(card, p.m_iStopPort)) {
-                m_bEmergencyLatched = 1;
-                SetStatusLamps(3);
-                if (p.m_iMachineType == 4) {
-                    SetOutputOff(1, p.m_iport4paperUp);
-                    SetOutputOff(1, p.m_iport4paperDown);
-                }
-                if (JobRuns(card)) {
-                    ruviri::SendMainWindowCommand(kCommandAlarm);
-                } else {
-                    StopAllAxes();
-                    EnableAxesKeepingLamps(card);
-                }
-                g_bEmergencyStop = 1;
-                g_bRunStopped = 1;
-                WriteLog(("error - " + Text(kTextEmergency)).c_str());
-            }
+    if (p.m_iStopPort > 0 && confirmedOn(p.m_iStopPort, m_bEmergencyLatched)) {
+        SetStatusLamps(3);
+        if (p.m_iMachineType == 4) {
+            SetOutputOff(1, p.m_iport4paperUp);
+            SetOutputOff(1, p.m_iport4paperDown);
         }
+        if (JobRuns(card)) {
+            ruviri::SendMainWindowCommand(kCommandAlarm);
+        } else {
+            StopAllAxes();
+            EnableAxesKeepingLamps(card);
+        }
+        g_bEmergencyStop = 1;
+        g_bRunStopped = 1;
+        WriteLog(("error - " + Text(kTextEmergency)).c_str());
     }
 
     // Servo alarms of the axes the machine uses.

@@ -179,97 +179,77 @@ void CSettingsDialog::ReportBadValue(int id, const QString& message) {
     }
 }
 
-void CSettingsDialog::DDX_Text(CDataExchange& dx, int id, double& value) {
+namespace {
+
+// One control's part of a pass: nothing once the pass has failed or when the dialog has no such
+// control; otherwise the member is shown in the control, or taken from it when saving.
+template <class Control, class Show, class Take>
+void Exchange(const CSettingsDialog& dialog, CDataExchange& dx, int id, Show show, Take take) {
     if (dx.Failed()) {
         return;
     }
-    auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(id));
-    if (edit == nullptr) {
+    auto* control = qobject_cast<Control*>(dialog.GetDlgItem(id));
+    if (control == nullptr) {
         return;
     }
-    if (!dx.m_bSaveAndValidate) {
-        edit->setText(FormatDouble(value));
-        return;
+    if (dx.m_bSaveAndValidate) {
+        take(*control);
+    } else {
+        show(*control);
     }
-    double parsed = 0.0;
-    if (!ParseDouble(edit->text(), parsed)) {
-        dx.Fail();
-        ReportBadValue(id, ToQ(GetLangText(kTextNotANumber)));
-        return;
-    }
-    value = parsed;
+}
+
+}  // namespace
+
+template <class Number>
+void CSettingsDialog::ExchangeNumber(CDataExchange& dx, int id, Number& value, const QString& shown,
+                                     bool (*parse)(const QString&, Number&)) {
+    Exchange<QLineEdit>(
+        *this, dx, id, [&](QLineEdit& edit) { edit.setText(shown); },
+        [&](QLineEdit& edit) {
+            Number parsed{};
+            if (!parse(edit.text(), parsed)) {
+                dx.Fail();
+                ReportBadValue(id, ToQ(GetLangText(kTextNotANumber)));
+                return;
+            }
+            value = parsed;
+        });
+}
+
+void CSettingsDialog::DDX_Text(CDataExchange& dx, int id, double& value) {
+    ExchangeNumber(dx, id, value, FormatDouble(value), &ParseDouble);
 }
 
 void CSettingsDialog::DDX_Text(CDataExchange& dx, int id, int& value) {
-    if (dx.Failed()) {
-        return;
-    }
-    auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(id));
-    if (edit == nullptr) {
-        return;
-    }
-    if (!dx.m_bSaveAndValidate) {
-        edit->setText(QString::number(value));
-        return;
-    }
-    int parsed = 0;
-    if (!ParseInt(edit->text(), parsed)) {
-        dx.Fail();
-        ReportBadValue(id, ToQ(GetLangText(kTextNotANumber)));
-        return;
-    }
-    value = parsed;
+    ExchangeNumber(dx, id, value, QString::number(value), &ParseInt);
 }
 
 void CSettingsDialog::DDX_Text(CDataExchange& dx, int id, CString& value) {
-    if (dx.Failed()) {
-        return;
-    }
-    auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(id));
-    if (edit == nullptr) {
-        return;
-    }
-    if (dx.m_bSaveAndValidate) {
-        value = FromQ(edit->text());
-    } else {
-        edit->setText(ToQ(value));
-    }
+    Exchange<QLineEdit>(
+        *this, dx, id, [&](QLineEdit& edit) { edit.setText(ToQ(value)); },
+        [&](QLineEdit& edit) { value = FromQ(edit.text()); });
 }
 
 void CSettingsDialog::DDX_Check(CDataExchange& dx, int id, int& value) {
-    if (dx.Failed()) {
-        return;
-    }
-    auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(id));
-    if (button == nullptr) {
-        return;
-    }
-    if (dx.m_bSaveAndValidate) {
-        value = button->isChecked() ? 1 : 0;
-    } else {
-        button->setChecked(value != 0);
-    }
+    Exchange<QAbstractButton>(
+        *this, dx, id, [&](QAbstractButton& button) { button.setChecked(value != 0); },
+        [&](QAbstractButton& button) { value = button.isChecked() ? 1 : 0; });
 }
 
 void CSettingsDialog::DDX_Slider(CDataExchange& dx, int id, int& value) {
-    if (dx.Failed()) {
-        return;
-    }
-    auto* slider = qobject_cast<QSlider*>(GetDlgItem(id));
-    if (slider == nullptr) {
-        return;
-    }
-    if (!dx.m_bSaveAndValidate) {
-        slider->setValue(value);
-        return;
-    }
-    const int position = slider->value();
-    if (position < slider->minimum() || position > slider->maximum()) {
-        dx.Fail();
-        ReportBadValue(id, ToQ(GetLangText(kTextOutOfRange)).arg(slider->minimum()).arg(slider->maximum()));
-        return;
-    }
-    value = position;
+    Exchange<QSlider>(
+        *this, dx, id, [&](QSlider& slider) { slider.setValue(value); },
+        [&](QSlider& slider) {
+            const int position = slider.value();
+            if (position < slider.minimum() || position > slider.maximum()) {
+                dx.Fail();
+                ReportBadValue(id,
+                               ToQ(GetLangText(kTextOutOfRange)).arg(slider.minimum()).arg(slider.maximum()));
+                return;
+            }
+            value = position;
+        });
 }
 
 void CSettingsDialog::UpdateUnitLabels() {

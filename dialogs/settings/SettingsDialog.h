@@ -131,6 +131,11 @@ protected:
 
 private:
     void InstallKeyFilter();
+    // An edit's number: shown as the text given, taken through parse; a text that is not a number
+    // is reported and fails the pass.
+    template <class Number>
+    void ExchangeNumber(CDataExchange& dx, int id, Number& value, const QString& shown,
+                        bool (*parse)(const QString&, Number&));
 
     int m_iTemplateId;
     COLORREF m_crBackground = kBackgroundColor;

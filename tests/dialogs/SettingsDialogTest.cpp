@@ -65,6 +65,25 @@ private:
     double& m_stored;
 };
 
+// A whole number, a text and a check box, in that exchange order.
+class CKindsDialog : public CSettingsDialog {
+public:
+    CKindsDialog() : CSettingsDialog(901, nullptr) {
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(AddEdit(1001));
+        layout->addWidget(AddEdit(1002));
+        layout->addWidget(AddCheck(1003, "on"));
+    }
+    void DoDataExchange(CDataExchange& dx) override {
+        DDX_Text(dx, 1001, m_iCount);
+        DDX_Text(dx, 1002, m_strName);
+        DDX_Check(dx, 1003, m_bOn);
+    }
+    int m_iCount = 7;
+    CString m_strName = "abc";
+    int m_bOn = 1;
+};
+
 class SettingsFrame : public SettingsFixture {};
 
 TEST_F(SettingsFrame, LengthsShowInTheDisplayUnitAndComeBackInMillimetres) {
@@ -233,6 +252,36 @@ TEST_F(SettingsFrame, ATrackBarPositionIsExchangedBothWays) {
     dialog.OnOK();
     EXPECT_EQ(dialog.m_iPosition, 40);
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(SettingsFrame, EachKindOfControlIsExchangedBothWaysAndAFailedSaveStopsAtItsControl) {
+    CKindsDialog dialog;
+    auto enter = [&](const char* count, const char* name, bool on) {
+        Type(dialog, 1001, count);
+        Type(dialog, 1002, name);
+        Item<QCheckBox>(dialog, 1003)->setChecked(on);
+    };
+    auto expectMembers = [&](int count, const char* name, int on) {
+        EXPECT_EQ(dialog.m_iCount, count);
+        EXPECT_EQ(dialog.m_strName, name);
+        EXPECT_EQ(dialog.m_bOn, on);
+    };
+    ASSERT_TRUE(dialog.UpdateData(FALSE));
+    EXPECT_EQ(Item<QLineEdit>(dialog, 1001)->text(), "7");
+    EXPECT_EQ(Item<QLineEdit>(dialog, 1002)->text(), "abc");
+    EXPECT_TRUE(Item<QCheckBox>(dialog, 1003)->isChecked());
+
+    enter(" 12 ", "x y", false);
+    ASSERT_TRUE(dialog.UpdateData(TRUE));
+    expectMembers(12, "x y", 0);
+    EXPECT_TRUE(boxes.empty());
+
+    // The controls after the one that failed are not read back.
+    enter("1.5", "changed", true);
+    EXPECT_FALSE(dialog.UpdateData(TRUE));
+    expectMembers(12, "x y", 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], Text(CSettingsDialog::kTextNotANumber));
 }
 
 TEST_F(SettingsFrame, CancelWritesNothingBack) {

@@ -887,6 +887,9 @@ TEST_F(GCodeProgramRun, AProgramPastTheTravelOrTheDepthIsRefusedBeforeAnythingMo
     const Refusal cases[] = {
         {"rapid left of the travel", {"G0 X0 Y0 Z5", "G0 X-1200"}, "line 2 axis X limit 0.000"},
         {"cut past the far Y", {"G0 X0 Y0 Z5", "G1 Z-1 F600", "G1 Y2000"}, "line 3 axis Y limit 1600.000"},
+        {"rapid past the far X", {"G0 X0 Y0 Z5", "G0 X2500"}, "line 2 axis X limit 2500.000"},
+        {"rapid below the Y travel", {"G0 X0 Y0 Z5", "G0 Y-60"}, "line 2 axis Y limit 0.000"},
+        {"out in X and Y: X is named", {"G0 X0 Y0 Z5", "G0 X-1200 Y2000"}, "line 2 axis X limit 0.000"},
         {"plunge too deep", {"G0 X0 Y0 Z5", "(the pocket)", "G1 Z-30 F600"}, "line 3 axis Z limit 24.000"},
         // The ends lie inside, the arc swings out to program X -105.
         {"arc out of the travel by its centre",

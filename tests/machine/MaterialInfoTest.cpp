@@ -12,6 +12,7 @@
 #include "machine/LibraryFileNotes.h"
 #include "platform/mfc/MessageBox.h"
 #include "tests/io/BadInputHarness.h"
+#include "tests/machine/LibraryFileTestSupport.h"
 #include "tests/machine/MachineTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -70,41 +71,15 @@ std::string Entry(const std::string& name, int tool, double thickness = 2.0, dou
     return text;
 }
 
-class MaterialLib : public ::testing::Test {
+class MaterialLib : public LibraryFileTest {
 protected:
-    void SetUp() override {
-        ruviri::ResetLibraryFileNotes();
-        ruviri::SetMessageBoxHandler([this](const char* text, UINT, UINT) {
-            boxes.emplace_back(text);
-            return IDOK;
-        });
-        fs::remove(ruviri::LogFilePath());
-        fs::remove(path);
-        fs::remove(path + ".bak");
-    }
-    void TearDown() override {
-        ruviri::SetMessageBoxHandler(nullptr);
-        ruviri::ResetLibraryFileNotes();
-    }
-
-    static int LogCount(const std::string& text) {
-        if (!fs::exists(ruviri::LogFilePath()))
-            return 0;
-        const std::string log = ReadFileBytes(ruviri::LogFilePath());
-        int count = 0;
-        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-            ++count;
-        return count;
-    }
+    MaterialLib() : LibraryFileTest("materials", "MaterialInfo.lib") {}
 
     Lists Load() {
         LoadMaterialInfoLib(lists, path);
         return ListsOf(lists);
     }
-
-    const std::string path = FileIn("materials", "MaterialInfo.lib").string();
     MaterialInfoList lists[kMaterialListCount];
-    std::vector<std::string> boxes;
 };
 
 const std::string kNoFile = "<no file>";

@@ -14,6 +14,7 @@
 #include "machine/LibraryFileNotes.h"
 #include "platform/mfc/MessageBox.h"
 #include "tests/io/BadInputHarness.h"
+#include "tests/machine/LibraryFileTestSupport.h"
 #include "tests/machine/MachineTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -65,41 +66,15 @@ const Tool kDefault1{1, "default", 3.175, 5.0};
 const Tool kDefault2{2, "default", 3.175, 5.0};
 const Tool kDefault3{3, "default", 3.175, 5.0};
 
-class MillToolInfoLib : public ::testing::Test {
+class MillToolInfoLib : public LibraryFileTest {
 protected:
-    void SetUp() override {
-        ruviri::ResetLibraryFileNotes();
-        ruviri::SetMessageBoxHandler([this](const char* text, UINT, UINT) {
-            boxes.emplace_back(text);
-            return IDOK;
-        });
-        fs::remove(ruviri::LogFilePath());
-        fs::remove(path);
-        fs::remove(path + ".bak");
-    }
-    void TearDown() override {
-        ruviri::SetMessageBoxHandler(nullptr);
-        ruviri::ResetLibraryFileNotes();
-    }
-
-    static int LogCount(const std::string& text) {
-        if (!fs::exists(ruviri::LogFilePath()))
-            return 0;
-        const std::string log = ReadFileBytes(ruviri::LogFilePath());
-        int count = 0;
-        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-            ++count;
-        return count;
-    }
+    MillToolInfoLib() : LibraryFileTest("milltoolinfo", "MillToolInfo.lib") {}
 
     Lists Load() {
         LoadMillToolInfoLib(lists, path);
         return ListsOf(lists);
     }
-
-    const std::string path = FileIn("milltoolinfo", "MillToolInfo.lib").string();
     CMillToolInfoList lists[kMillToolTypeCount];
-    std::vector<std::string> boxes;
 };
 
 const std::string kNoFile = "<no file>";
