@@ -6,8 +6,8 @@
 #include <QKeyEvent>
 #include <atomic>
 
-#include "machine/NewMotionCard.h"
-#include "machine/RunFlags.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/card/RunFlags.h"
 
 namespace {
 

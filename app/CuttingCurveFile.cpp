@@ -19,7 +19,7 @@
 #include "app/document/MainWindowLink.h"
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "platform/mfc/AtomicFile.h"
 
 namespace {

@@ -24,8 +24,8 @@
 #include "base/Log.h"
 #include "base/SideBySide.h"
 #include "geometry/settings/CurveSettings.h"
-#include "machine/GlobalFunctions.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/parameters/GlobalFunctions.h"
 
 std::atomic<int> g_bDwgExtracting{0};
 std::atomic<int> g_bLoadFinished{0};

@@ -33,8 +33,8 @@
 #include "base/Progress.h"
 #include "geometry/settings/CurveSettings.h"
 #include "io/ReaderReport.h"
-#include "machine/GlobalFunctions.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/parameters/GlobalFunctions.h"
 #include "platform/pdfconv/PdfConverter.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "app/Prompt.h"
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
-#include "machine/GlobalFunctions.h"
+#include "machine/parameters/GlobalFunctions.h"
 
 namespace {
 

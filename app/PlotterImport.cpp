@@ -19,7 +19,7 @@
 #include "io/PolyLineCore/BinaryPolyLineList.h"
 #include "io/PolyLineCore/PolyLineX.h"
 #include "io/ReaderReport.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "app/document/DocViewLink.h"
 #include "base/LangTable.h"
 #include "geometry/math/Point3D.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "app/card/CardCommands.h"
 #include "app/document/DocViewLink.h"
 #include "app/document/RuviRIDoc.h"
-#include "machine/CardHooks.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/CardHooks.h"
+#include "machine/card/NewMotionCard.h"
 
 CRuviRIApp::CRuviRIApp() = default;
 

@@ -7,7 +7,7 @@
 #include "app/document/PointListRoutines.h"
 #include "app/document/RuviRIDoc.h"
 #include "geometry/polyline/Polyline.h"
-#include "machine/SystemPassword.h"
+#include "machine/parameters/SystemPassword.h"
 
 namespace {
 

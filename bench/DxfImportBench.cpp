@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "app/document/RuviRIDoc.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/nestkernel/DxfWriter.h"
 #include "platform/nestkernel/NestFacade.h"

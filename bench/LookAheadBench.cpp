@@ -8,8 +8,8 @@
 #include <cmath>
 #include <vector>
 
-#include "machine/NewMotionCard.h"
-#include "machine/RunFlags.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/card/RunFlags.h"
 #include "platform/gts/Gts.h"
 #include "platform/gts/SimCard.h"
 #include "platform/win/TimeSource.h"

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "app/document/RuviRIDoc.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "ui/Application.h"
 #include "view/GLFormat.h"
 #include "view/RuviRIView.h"

@@ -39,7 +39,7 @@
 #include "app/ImportProgress.h"
 #include "app/document/DocDisplayState.h"
 #include "app/document/RuviRIDoc.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 #include "tests/support/LargeDrawing.h"
 #include "ui/Application.h"

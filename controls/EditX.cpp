@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <utility>
 
-#include "machine/MillToolLibParameters.h"
+#include "machine/parameters/MillToolLibParameters.h"
 
 namespace {
 

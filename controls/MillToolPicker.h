@@ -4,7 +4,7 @@
 // program installs at start-up. Tests install one that answers as scripted.
 #include <functional>
 
-#include "machine/MillToolInfo.h"
+#include "machine/parameters/MillToolInfo.h"
 
 class QWidget;
 

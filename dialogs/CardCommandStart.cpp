@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "platform/win/Thread.h"
 #include "view/WorkerEntryPoints.h"
 

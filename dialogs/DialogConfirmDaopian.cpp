@@ -10,7 +10,7 @@
 
 #include "base/LangTable.h"
 #include "dialogs/CardCommandStart.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 
 CDialogConfirmDaopian::CDialogConfirmDaopian(QWidget* parent, CNewMotionCard* card)

@@ -15,9 +15,9 @@
 #include "app/Prompt.h"
 #include "base/LangTable.h"
 #include "controls/ButtonST.h"
-#include "machine/CardHooks.h"
-#include "machine/GlobalFunctions.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/CardHooks.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/parameters/GlobalFunctions.h"
 #include "view/WorkerEntryPoints.h"
 
 namespace {

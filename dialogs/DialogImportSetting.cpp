@@ -7,7 +7,7 @@
 
 #include "base/LangTable.h"
 #include "controls/listCtrl/ImpDataColorListCtrl.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 
 namespace {
 

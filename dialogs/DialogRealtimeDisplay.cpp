@@ -26,7 +26,7 @@
 #include "controls/ButtonST.h"
 #include "geometry/curve/CompoundCurve.h"
 #include "geometry/math/Dot.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 
 namespace projection {
 namespace {

@@ -34,10 +34,10 @@
 #include "dialogs/DlgSealConnection.h"
 #include "dialogs/DlgSealPartInfoOutput.h"
 #include "dialogs/SealPartLibrary.h"
-#include "machine/GlobalFunctions.h"
-#include "machine/LibraryFileNotes.h"
-#include "machine/NewMotionCard.h"
-#include "machine/SealPartParaFile.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/parameters/GlobalFunctions.h"
+#include "machine/parameters/LibraryFileNotes.h"
+#include "machine/parameters/SealPartParaFile.h"
 #include "platform/mfc/MessageBox.h"
 
 namespace {

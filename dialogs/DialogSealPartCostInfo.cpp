@@ -10,8 +10,8 @@
 
 #include "base/LangTable.h"
 #include "dialogs/SealPartLibrary.h"
-#include "machine/LibraryFileNotes.h"
-#include "machine/SealPartParaFile.h"
+#include "machine/parameters/LibraryFileNotes.h"
+#include "machine/parameters/SealPartParaFile.h"
 
 namespace {
 

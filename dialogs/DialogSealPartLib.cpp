@@ -25,7 +25,7 @@
 #include "app/Prompt.h"
 #include "base/LangTable.h"
 #include "controls/TreeCtrlEx.h"
-#include "machine/LibraryFileNotes.h"
+#include "machine/parameters/LibraryFileNotes.h"
 #include "platform/mfc/MessageBox.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "app/layout/SealPartGenerator.h"
 #include "controls/ButtonST.h"
 #include "dialogs/DialogSealPart.h"
-#include "machine/GlobalFunctions.h"
+#include "machine/parameters/GlobalFunctions.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "base/LangTable.h"
 #include "geometry/polyline/Polyline.h"
 #include "io/KrvText.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "vision/recognition/ImageTrace.h"
 
 namespace {

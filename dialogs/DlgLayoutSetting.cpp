@@ -11,7 +11,7 @@
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "base/Progress.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 
 namespace {
 

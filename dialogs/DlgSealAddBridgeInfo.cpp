@@ -9,8 +9,8 @@
 
 #include "base/LangTable.h"
 #include "dialogs/SealPartLibrary.h"
-#include "machine/LibraryFileNotes.h"
-#include "machine/SealPartParaFile.h"
+#include "machine/parameters/LibraryFileNotes.h"
+#include "machine/parameters/SealPartParaFile.h"
 
 CDlgSealAddBridgeInfo::CDlgSealAddBridgeInfo(CSealPartPara* pSealPartPara, QWidget* parent)
     : CSettingsDialog(kTemplate, parent), m_pSealPartPara(pSealPartPara) {

@@ -8,8 +8,8 @@
 
 #include "base/LangTable.h"
 #include "dialogs/SealPartLibrary.h"
-#include "machine/LibraryFileNotes.h"
-#include "machine/SealPartParaFile.h"
+#include "machine/parameters/LibraryFileNotes.h"
+#include "machine/parameters/SealPartParaFile.h"
 
 CDlgSealConnection::CDlgSealConnection(CSealPartPara* pSealPara, QWidget* parent)
     : CSettingsDialog(kTemplate, parent), m_pSealPara(pSealPara) {

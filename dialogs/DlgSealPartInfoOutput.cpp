@@ -16,8 +16,8 @@
 #include "base/ProgramFolder.h"
 #include "dialogs/DialogSealPart.h"
 #include "dialogs/WindowOpener.h"
-#include "machine/IniFile.h"
-#include "machine/LibraryFileNotes.h"
+#include "machine/parameters/IniFile.h"
+#include "machine/parameters/LibraryFileNotes.h"
 
 namespace {
 

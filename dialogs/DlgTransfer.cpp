@@ -16,7 +16,7 @@
 #include "app/document/TransformDialogs.h"
 #include "app/document/commands/DocCommands.h"
 #include "base/LangTable.h"
-#include "machine/GlobalFunctions.h"
+#include "machine/parameters/GlobalFunctions.h"
 
 namespace {
 

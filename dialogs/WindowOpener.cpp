@@ -13,7 +13,7 @@
 #include "dialogs/settings/DlgModifyPassword.h"
 #include "dialogs/settings/DlgSmallMachineSetting.h"
 #include "dialogs/settings/PanelServices.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 #include "serial/dialog/DlgSerialCtrl.h"
 

@@ -3,7 +3,7 @@
 #include "geometry/settings/ArcSlowdown.h"
 #include "geometry/settings/CurveSettings.h"
 #include "machine/MachinePointSettingsLink.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "toolpath/ToolPathSettings.h"
 
 void LinkGeometrySettings(const CNewMotionCard* card) {

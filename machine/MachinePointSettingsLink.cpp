@@ -1,8 +1,8 @@
 #include "machine/MachinePointSettingsLink.h"
 
 #include "geometry/settings/MachinePointSettings.h"
-#include "machine/HeightMap.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/measure/HeightMap.h"
 
 static_assert(kMachinePointHeadCount == kCutterCount);
 static_assert(kMachinePointToolCount == kToolCount);

@@ -11,7 +11,7 @@
 
 #include "base/Log.h"
 #include "base/ProgramFolder.h"
-#include "machine/LibraryFileNotes.h"
+#include "machine/parameters/LibraryFileNotes.h"
 #include "platform/mfc/MessageBox.h"
 
 namespace ruviri {

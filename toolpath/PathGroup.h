@@ -13,7 +13,7 @@
 #include "geometry/records/PointSegment.h"
 // The tool record is the plain value struct of the mill-tool library; only the struct is used
 // here (no function of the machine library), so the tool-path library does not link it.
-#include "machine/MillToolInfo.h"
+#include "machine/parameters/MillToolInfo.h"
 #include "platform/mfc/Mfc.h"
 
 class CCompoundCurve;

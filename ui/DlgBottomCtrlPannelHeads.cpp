@@ -5,8 +5,8 @@
 #include <QToolButton>
 
 #include "app/document/RuviRIDoc.h"
-#include "machine/NewMotionCard.h"
-#include "machine/RunFlags.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/card/RunFlags.h"
 #include "ui/DlgBottomCtrlPannel.h"
 #include "ui/DlgLeft3.h"
 #include "ui/DlgLeftInfoPannel.h"

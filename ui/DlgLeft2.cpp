@@ -16,7 +16,7 @@
 #include "base/Log.h"
 #include "base/ProgramFolder.h"
 #include "controls/TreeCtrlEx.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 
 namespace fs = std::filesystem;

@@ -24,7 +24,7 @@
 #include "dialogs/settings/DlgCurveNames.h"
 #include "dialogs/settings/DlgRealDepthCompensate.h"
 #include "dialogs/settings/DlgToolSelection.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "ui/MainFrame.h"
 #include "view/RuviRIView.h"
 #include "vision/recognition/ImageTrace.h"

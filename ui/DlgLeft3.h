@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "controls/ImageList.h"
-#include "machine/CutterInfo.h"
-#include "machine/MaterialInfo.h"
+#include "machine/parameters/CutterInfo.h"
+#include "machine/parameters/MaterialInfo.h"
 #include "ui/LeftPanel.h"
 
 class CBitSlider;

@@ -15,8 +15,8 @@
 
 #include "app/card/GCodePanelPath.h"
 #include "base/LangTable.h"
-#include "machine/CardHooks.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/CardHooks.h"
+#include "machine/card/NewMotionCard.h"
 #include "platform/mfc/AtomicFile.h"
 #include "platform/mfc/MessageBox.h"
 #include "ui/MainFrame.h"

@@ -14,7 +14,7 @@
 #include "base/Log.h"
 #include "base/ProgramFolder.h"
 #include "controls/listCtrl/GridListCtrlEx.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 #include "ui/MachinedFiles.h"
 

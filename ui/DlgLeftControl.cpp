@@ -14,7 +14,7 @@
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "controls/PanelDrawParameter.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 #include "ui/MainFrame.h"
 #include "ui/TransferPanel.h"

@@ -14,7 +14,7 @@
 #include "base/LangTable.h"
 #include "controls/UnitLabels.h"
 #include "dialogs/settings/SettingsDialog.h"
-#include "machine/GlobalFunctions.h"
+#include "machine/parameters/GlobalFunctions.h"
 #include "platform/mfc/MessageBox.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "app/AppKeyFilter.h"
 #include "app/RuviRIApp.h"
 #include "app/document/MainWindowLink.h"
-#include "machine/CardHooks.h"
+#include "machine/card/CardHooks.h"
 #include "view/ViewFrameLink.h"
 
 class CDialogProjector;

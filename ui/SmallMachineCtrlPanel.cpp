@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <cstdlib>
 
-#include "machine/GlobalFunctions.h"
-#include "machine/NewMotionCard.h"
-#include "machine/RunFlags.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/card/RunFlags.h"
+#include "machine/parameters/GlobalFunctions.h"
 
 namespace {
 constexpr double kSteps[] = {0.5, 1, 2, 5, 10, 20, 50};

@@ -14,7 +14,7 @@
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "ui/MainFrame.h"
 #include "view/RuviRIView.h"
 

@@ -1,9 +1,9 @@
 #include <QApplication>
 
 #include "app/SingleInstance.h"
-#include "machine/LibraryFileNotes.h"
-#include "machine/NewMotionCard.h"
 #include "machine/StartUpChecks.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/parameters/LibraryFileNotes.h"
 #include "platform/mfc/MessageBox.h"
 #include "ui/Application.h"
 #include "ui/MainWindowShell.h"

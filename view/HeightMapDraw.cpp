@@ -2,7 +2,7 @@
 
 #include <GL/gl.h>
 
-#include "machine/HeightMap.h"
+#include "machine/measure/HeightMap.h"
 
 void DrawHeightMap(const CHeightMap& map) {
     const int countX = map.GetCountX();

@@ -2,7 +2,7 @@
 // The motion card object whose parameter set the view controls read (table size, origin corner).
 // The process-wide card object is made by the program's start-up, above this library, which points
 // this link at it; without a card the controls read a parameter set of defaults.
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 
 namespace ruviri {
 

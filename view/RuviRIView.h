@@ -28,7 +28,7 @@
 #include "geometry/math/Dot.h"
 #include "geometry/math/Point3D.h"
 #include "geometry/settings/CodeTeethPara.h"
-#include "machine/MachineParameters.h"
+#include "machine/parameters/MachineParameters.h"
 #include "platform/mfc/Time.h"
 #include "view/GLEnabledView.h"
 #include "view/PlainCurveBatch.h"

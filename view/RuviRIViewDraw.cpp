@@ -18,7 +18,7 @@
 #include "app/document/RuviRIDoc.h"
 #include "app/document/commands/DocCommands.h"
 #include "geometry/polyline/Polyline.h"
-#include "machine/HeightMap.h"
+#include "machine/measure/HeightMap.h"
 #include "toolpath/PathGroup.h"
 #include "view/GLControlSupport.h"
 #include "view/HeightMapDraw.h"

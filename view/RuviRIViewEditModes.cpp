@@ -18,7 +18,7 @@
 #include "geometry/entities/KrvBezierCurves.h"
 #include "geometry/entities/KrvCtrlCurve.h"
 #include "geometry/polyline/Polyline.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "view/RuviRIView.h"
 
 namespace {

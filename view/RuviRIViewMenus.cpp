@@ -14,7 +14,7 @@
 
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
-#include "machine/GlobalFunctions.h"
+#include "machine/parameters/GlobalFunctions.h"
 #include "view/RuviRIView.h"
 #include "view/ViewFrameLink.h"
 

@@ -15,9 +15,9 @@
 #include "base/LangTable.h"
 #include "geometry/entities/Entity.h"
 #include "geometry/records/MachinePosition.h"
-#include "machine/GlobalFunctions.h"
-#include "machine/HeightMap.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/measure/HeightMap.h"
+#include "machine/parameters/GlobalFunctions.h"
 #include "view/RuviRIView.h"
 
 namespace {

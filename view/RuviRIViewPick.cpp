@@ -11,7 +11,7 @@
 
 #include "app/document/DocDisplayState.h"
 #include "app/document/RuviRIDoc.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "view/RuviRIView.h"
 #include "view/ViewFrameLink.h"
 

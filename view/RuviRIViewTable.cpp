@@ -10,8 +10,8 @@
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "geometry/records/MachinePosition.h"
-#include "machine/GlobalFunctions.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/parameters/GlobalFunctions.h"
 #include "view/QtTranslations.h"
 #include "view/RuviRIView.h"
 

@@ -2,8 +2,8 @@
 #include "view/WorkerEntryPoints.h"
 
 #include "base/Log.h"
-#include "machine/CardDocument.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/CardDocument.h"
+#include "machine/card/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 
 namespace {

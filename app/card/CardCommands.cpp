@@ -6,8 +6,8 @@
 
 #include "base/LangFormat.h"
 #include "base/LangTable.h"
-#include "machine/NewMotionCard.h"
-#include "machine/RunFlags.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/card/RunFlags.h"
 #include "platform/mfc/MessageBox.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "app/card/CardJogHook.h"
 
-#include "machine/NewMotionCard.h"
-#include "machine/RunFlags.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/card/RunFlags.h"
 #include "platform/win/Thread.h"
 #include "platform/win/TimeSource.h"
 

@@ -10,8 +10,8 @@
 #include "app/FileChooser.h"
 #include "base/LangTable.h"
 #include "base/Progress.h"
-#include "machine/GlobalFunctions.h"
-#include "machine/LibraryBlocks.h"
+#include "machine/parameters/GlobalFunctions.h"
+#include "machine/parameters/LibraryBlocks.h"
 #include "platform/mfc/AtomicFile.h"
 
 namespace {

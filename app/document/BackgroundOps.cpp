@@ -12,8 +12,8 @@
 #include "app/document/RuviRIDoc.h"
 #include "app/document/commands/DocCommands.h"
 #include "app/document/undo/MyObjCommand.h"
-#include "machine/GlobalFunctions.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/parameters/GlobalFunctions.h"
 
 namespace {
 

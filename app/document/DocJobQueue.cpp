@@ -3,7 +3,7 @@
 
 #include "app/document/DocDisplayState.h"
 #include "app/document/RuviRIDoc.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 
 namespace {
 

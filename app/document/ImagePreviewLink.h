@@ -6,7 +6,7 @@
 #include <opencv2/core.hpp>
 #include <vector>
 
-#include "machine/PictureRecognitionParameters.h"
+#include "machine/parameters/PictureRecognitionParameters.h"
 
 class CImageTrace;
 class CPolyline;

@@ -3,7 +3,7 @@
 // every curve of the layer also carries, the head that cuts the layer and its display colour.
 // The document owns the records and rebuilds them from its curves.
 #include "geometry/entities/Entity.h"
-#include "machine/MachineParameters.h"
+#include "machine/parameters/MachineParameters.h"
 #include "platform/mfc/Mfc.h"
 
 class LayerRecord {

@@ -19,8 +19,8 @@
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "base/ProgramFolder.h"
-#include "machine/GlobalFunctions.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/parameters/GlobalFunctions.h"
 
 CSemaphore g_csPageData;
 CSemaphore g_csViewDraw;

@@ -9,7 +9,7 @@
 
 #include "app/document/RuviRIDoc.h"
 #include "app/document/undo/MyObjCommand.h"
-#include "machine/GlobalFunctions.h"
+#include "machine/parameters/GlobalFunctions.h"
 
 std::function<void(CRuviRIDoc&, const std::vector<CCompoundCurve*>&)> g_pfnRunLayoutSetting;
 

@@ -13,7 +13,7 @@
 #include "app/document/RuviRIDoc.h"
 #include "app/layout/NestSheet.h"
 #include "base/ProgramFolder.h"
-#include "machine/GlobalFunctions.h"
+#include "machine/parameters/GlobalFunctions.h"
 #include "nest/client/LibNest2DWrapper.h"
 
 std::atomic<double> g_dNestProgress{0.0};

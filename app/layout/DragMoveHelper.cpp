@@ -10,7 +10,7 @@
 #include "app/document/undo/MyObjCommand.h"
 #include "base/Log.h"
 #include "geometry/curve/CompoundCurve.h"
-#include "machine/MachineParameters.h"
+#include "machine/parameters/MachineParameters.h"
 #include "nest/client/LibNest2DWrapper.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "base/Progress.h"
 #include "base/SemaphoreLock.h"
 #include "geometry/entities/Arc.h"
-#include "machine/GlobalFunctions.h"
+#include "machine/parameters/GlobalFunctions.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "geometry/settings/CurveSettings.h"
-#include "machine/GlobalFunctions.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/parameters/GlobalFunctions.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "base/Log.h"
 #include "controls/MyRadioButton.h"
 #include "dialogs/settings/PanelServices.h"
-#include "machine/GlobalFunctions.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/parameters/GlobalFunctions.h"
 #include "platform/mfc/MessageBox.h"
 
 using P = MachineParameters;

@@ -9,7 +9,7 @@
 #include "base/LangTable.h"
 #include "controls/ButtonST.h"
 #include "controls/ColorDialog.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 
 namespace {
 constexpr int kDepthEdits[4] = {1383, 1384, 1385, 1386};

@@ -11,8 +11,8 @@
 #include <QRadioButton>
 
 #include "base/LangTable.h"
-#include "machine/GlobalFunctions.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/parameters/GlobalFunctions.h"
 #include "platform/mfc/MessageBox.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "base/LangTable.h"
 #include "dialogs/CardCommandStart.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 
 namespace {
 constexpr double kKeyJogDistance = 10000.0;

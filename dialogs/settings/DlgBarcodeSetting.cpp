@@ -5,8 +5,8 @@
 #include <QHBoxLayout>
 
 #include "base/LangTable.h"
-#include "machine/GlobalFunctions.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/parameters/GlobalFunctions.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "dialogs/settings/DiglogToolClrSetting.h"
 #include "dialogs/settings/DlgToolSelection.h"
 #include "dialogs/settings/PanelServices.h"
-#include "machine/GlobalFunctions.h"
-#include "machine/LibraryFileNotes.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/parameters/GlobalFunctions.h"
+#include "machine/parameters/LibraryFileNotes.h"
 
 namespace {
 

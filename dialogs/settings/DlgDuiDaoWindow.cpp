@@ -16,10 +16,10 @@
 #include "base/LangTable.h"
 #include "dialogs/CardCommandStart.h"
 #include "dialogs/settings/PanelServices.h"
-#include "machine/GlobalFunctions.h"
-#include "machine/HeightMap.h"
-#include "machine/NewMotionCard.h"
-#include "machine/RunFlags.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/card/RunFlags.h"
+#include "machine/measure/HeightMap.h"
+#include "machine/parameters/GlobalFunctions.h"
 #include "platform/mfc/MessageBox.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "controls/PortCombo.h"
 #include "dialogs/settings/DlgLargeMachineSetting.h"
 #include "dialogs/settings/DlgMultiAreaOperationRouter.h"
-#include "machine/GlobalFunctions.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/parameters/GlobalFunctions.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "base/LangTable.h"
 #include "controls/ButtonST.h"
-#include "machine/NewMotionCard.h"
-#include "machine/RunFlags.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/card/RunFlags.h"
 
 namespace {
 

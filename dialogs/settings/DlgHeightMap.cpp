@@ -16,10 +16,10 @@
 #include "base/LangTable.h"
 #include "controls/PortCombo.h"
 #include "geometry/records/MachinePosition.h"
-#include "machine/CardHooks.h"
-#include "machine/GlobalFunctions.h"
-#include "machine/HeightMap.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/CardHooks.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/measure/HeightMap.h"
+#include "machine/parameters/GlobalFunctions.h"
 #include "platform/mfc/MessageBox.h"
 
 namespace {

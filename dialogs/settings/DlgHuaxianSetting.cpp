@@ -22,9 +22,9 @@
 #include "base/Log.h"
 #include "dialogs/settings/PlotLink.h"
 #include "dialogs/settings/PlotLinkProtocol.h"
-#include "machine/CopyDataTarget.h"
-#include "machine/GlobalFunctions.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/CopyDataTarget.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/parameters/GlobalFunctions.h"
 #include "vision/halcon/FolderFiles.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "base/LangTable.h"
 #include "controls/PortCombo.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "base/LangTable.h"
 
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 
 CDlgMachineMechanicsSetting::CDlgMachineMechanicsSetting(QWidget* parent, CNewMotionCard* card)
     : CSettingsDialog(kTemplate, parent), m_pCard(card != nullptr ? card : g_pMotionCard) {

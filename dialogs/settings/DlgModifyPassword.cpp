@@ -7,8 +7,8 @@
 
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
-#include "machine/MachineParameters.h"
-#include "machine/SystemPassword.h"
+#include "machine/parameters/MachineParameters.h"
+#include "machine/parameters/SystemPassword.h"
 #include "platform/mfc/MessageBox.h"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include "base/LangTable.h"
 #include "dialogs/CardCommandStart.h"
-#include "machine/GlobalFunctions.h"
-#include "machine/NewMotionCard.h"
-#include "machine/RunFlags.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/card/RunFlags.h"
+#include "machine/parameters/GlobalFunctions.h"
 #include "platform/mfc/MessageBox.h"
 
 namespace {

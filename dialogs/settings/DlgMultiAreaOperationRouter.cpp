@@ -10,7 +10,7 @@
 #include "base/LangTable.h"
 #include "controls/ButtonST.h"
 #include "controls/PortCombo.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 
 namespace {
 

@@ -34,10 +34,10 @@
 #include "dialogs/settings/DlgTapePara.h"
 #include "dialogs/settings/PanelServices.h"
 #include "geometry/curve/CompoundCurve.h"
-#include "machine/GlobalFunctions.h"
-#include "machine/LibraryFileNotes.h"
-#include "machine/NewMotionCard.h"
-#include "machine/RunFlags.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/card/RunFlags.h"
+#include "machine/parameters/GlobalFunctions.h"
+#include "machine/parameters/LibraryFileNotes.h"
 #include "platform/mfc/MessageBox.h"
 
 using P = MachineParameters;

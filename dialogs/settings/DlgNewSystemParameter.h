@@ -8,7 +8,7 @@
 
 #include "dialogs/settings/ParameterCheckField.h"
 #include "dialogs/settings/SettingsDialog.h"
-#include "machine/MachineParameters.h"
+#include "machine/parameters/MachineParameters.h"
 
 class CButtonST;
 class CNewMotionCard;

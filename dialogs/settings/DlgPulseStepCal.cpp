@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "base/LangTable.h"
-#include "machine/CardCalls.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/CardCalls.h"
+#include "machine/card/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 
 CDlgPulseStepCal::CDlgPulseStepCal(int mode, QWidget* parent, CNewMotionCard* card)

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <cmath>
 
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 
 CDlgRealDepthCompensate::CDlgRealDepthCompensate(QWidget* parent, CNewMotionCard* card)

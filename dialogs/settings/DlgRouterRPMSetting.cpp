@@ -7,8 +7,8 @@
 
 #include "base/LangTable.h"
 #include "dialogs/settings/PanelServices.h"
-#include "machine/NewMotionCard.h"
-#include "machine/ParameterFileIo.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/parameters/ParameterFileIo.h"
 
 CDlgRouterRPMSetting::CDlgRouterRPMSetting(QWidget* parent, CNewMotionCard* card)
     : CSettingsDialog(kTemplate, parent), m_pCard(card != nullptr ? card : g_pMotionCard) {

@@ -14,8 +14,8 @@
 #include "base/LangTable.h"
 #include "controls/PortCombo.h"
 #include "dialogs/settings/DlgRollerMaterialPara.h"
-#include "machine/GlobalFunctions.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/parameters/GlobalFunctions.h"
 #include "platform/win/TimeSource.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "dialogs/settings/SettingsDialog.h"
-#include "machine/MachineParameters.h"
+#include "machine/parameters/MachineParameters.h"
 
 class CNewMotionCard;
 

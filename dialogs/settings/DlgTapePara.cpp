@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 #include "base/LangTable.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 
 namespace {
 

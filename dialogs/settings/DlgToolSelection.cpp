@@ -17,9 +17,9 @@
 #include "base/LangTable.h"
 #include "base/ProgramFolder.h"
 #include "controls/Resources.h"
-#include "machine/GlobalFunctions.h"
-#include "machine/LibraryFileNotes.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/parameters/GlobalFunctions.h"
+#include "machine/parameters/LibraryFileNotes.h"
 #include "platform/mfc/MessageBox.h"
 
 namespace {

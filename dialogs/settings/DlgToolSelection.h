@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "dialogs/settings/SettingsDialog.h"
-#include "machine/CutterInfo.h"
+#include "machine/parameters/CutterInfo.h"
 
 class CNewMotionCard;
 class QListWidget;

@@ -21,8 +21,8 @@
 #include "controls/Resources.h"
 #include "dialogs/CardCommandStart.h"
 #include "geometry/records/MachinePosition.h"
-#include "machine/GlobalFunctions.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/parameters/GlobalFunctions.h"
 #include "view/StaticGL4Machine.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // keeps either as an int or as a bool.
 #include <variant>
 
-#include "machine/MachineParameters.h"
+#include "machine/parameters/MachineParameters.h"
 
 struct ParameterCheckField {
     int id;

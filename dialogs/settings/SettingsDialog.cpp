@@ -21,7 +21,7 @@
 #include "base/LangTable.h"
 #include "controls/Resources.h"
 #include "controls/UnitLabels.h"
-#include "machine/GlobalFunctions.h"
+#include "machine/parameters/GlobalFunctions.h"
 #include "platform/mfc/MessageBox.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "base/LangTable.h"
-#include "machine/MillToolLibParameters.h"
+#include "machine/parameters/MillToolLibParameters.h"
 
 namespace {
 

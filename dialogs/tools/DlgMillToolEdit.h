@@ -3,7 +3,7 @@
 // ("0") or one of the nine magazine stations. It changes no list and no file; the tool library
 // takes the record and the place back after OK.
 #include "dialogs/settings/SettingsDialog.h"
-#include "machine/MillToolInfo.h"
+#include "machine/parameters/MillToolInfo.h"
 
 class CDlgMillToolEdit : public CSettingsDialog {
     Q_OBJECT

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "base/LangTable.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 
 namespace {
 

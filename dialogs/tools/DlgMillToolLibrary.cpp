@@ -18,9 +18,9 @@
 #include "dialogs/CardCommandStart.h"
 #include "dialogs/tools/DlgMillToolIOSetting.h"
 #include "dialogs/tools/DlgToolLibrary.h"
-#include "machine/CardCalls.h"
-#include "machine/GlobalFunctions.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/CardCalls.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/parameters/GlobalFunctions.h"
 #include "view/WorkerEntryPoints.h"
 
 namespace {

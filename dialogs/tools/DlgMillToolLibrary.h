@@ -7,7 +7,7 @@
 
 #include "dialogs/settings/SettingsDialog.h"
 #include "geometry/math/Point3D.h"
-#include "machine/MillToolLibParameters.h"
+#include "machine/parameters/MillToolLibParameters.h"
 
 class CNewMotionCard;
 class CButtonST;

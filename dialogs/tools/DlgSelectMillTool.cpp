@@ -7,7 +7,7 @@
 #include "base/LangTable.h"
 #include "controls/TreeCtrlEx.h"
 #include "dialogs/tools/MillToolTree.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 
 CDlgSelectMillTool::CDlgSelectMillTool(QWidget* parent, CNewMotionCard* card)
     : CSettingsDialog(kTemplate, parent), m_pCard(card != nullptr ? card : g_pMotionCard) {

@@ -2,7 +2,7 @@
 // The milling tool picker: the card's tools as a tree by type; OK on a tool item hands the tool
 // back (m_bSelected), OK on anything else ends with OK and no tool.
 #include "dialogs/settings/SettingsDialog.h"
-#include "machine/MillToolInfo.h"
+#include "machine/parameters/MillToolInfo.h"
 
 class CNewMotionCard;
 class CTreeCtrlEx;

@@ -8,8 +8,8 @@
 #include "controls/TreeCtrlEx.h"
 #include "dialogs/tools/DlgMillToolEdit.h"
 #include "dialogs/tools/MillToolTree.h"
-#include "machine/LibraryFileNotes.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/parameters/LibraryFileNotes.h"
 #include "platform/mfc/MessageBox.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // The tree of the mill-tool information library that the tool library and the tool picker show:
 // one item per tool type, under it one item per tool of that type with a mark of where it sits
 // (the spindle or a magazine station).
-#include "machine/MillToolInfo.h"
-#include "machine/MillToolLibParameters.h"
+#include "machine/parameters/MillToolInfo.h"
+#include "machine/parameters/MillToolLibParameters.h"
 #include "platform/mfc/String.h"
 
 class CTreeCtrlEx;

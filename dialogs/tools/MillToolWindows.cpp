@@ -3,7 +3,7 @@
 #include "dialogs/tools/DlgMillToolLibrary.h"
 #include "dialogs/tools/DlgSelectMillTool.h"
 #include "dialogs/tools/DlgToolLibrary.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // division of a round part into segments, its bridges, the copies and the cost values. A plain
 // value: the seal part dialog keeps one and every curve of a generated part carries a copy, so
 // that the part can be opened again. Lengths are millimetres, angles degrees. Its file is read
-// and written by LoadSealPartPara and SaveSealPartPara (machine/SealPartParaFile.h).
+// and written by LoadSealPartPara and SaveSealPartPara (machine/parameters/SealPartParaFile.h).
 #include "platform/mfc/Mfc.h"
 
 struct CSealPartPara {

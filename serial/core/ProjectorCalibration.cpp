@@ -4,7 +4,7 @@
 #include <utility>
 #include <opencv2/calib3d.hpp>
 
-#include "machine/PointMeasure.h"
+#include "machine/measure/PointMeasure.h"
 
 namespace projector {
 

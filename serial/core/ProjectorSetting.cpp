@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "machine/IniFile.h"
+#include "machine/parameters/IniFile.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "base/LangTable.h"
 #include "controls/ButtonST.h"
 #include "controls/PortCombo.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 #include "serial/dialog/DlgInputIoSetting.h"
 #include "serial/dialog/DlgModbusIO.h"

@@ -9,7 +9,7 @@
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "controls/PortCombo.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 #include "serial/core/iUart.h"
 

@@ -18,9 +18,9 @@
 #include <QVBoxLayout>
 
 #include "base/LangTable.h"
-#include "machine/CardHooks.h"
-#include "machine/GlobalFunctions.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/CardHooks.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/parameters/GlobalFunctions.h"
 #include "serial/dialog/NetDlg.h"
 #include "serial/dialog/UartDlg.h"
 

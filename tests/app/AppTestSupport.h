@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "geometry/curve/CompoundCurve.h"
-#include "machine/CardDocument.h"
+#include "machine/card/CardDocument.h"
 #include "platform/mfc/MessageBox.h"
 
 namespace app_test {

@@ -13,7 +13,7 @@
 
 #include "app/document/RuviRIDoc.h"
 #include "geometry/entities/Arc.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/io/BadInputHarness.h"
 

@@ -14,7 +14,7 @@
 #include "app/document/MainWindowLink.h"
 #include "app/document/RuviRIDoc.h"
 #include "geometry/entities/Arc.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "tests/app/AppTestSupport.h"
 
 using namespace app_test;

@@ -14,7 +14,7 @@
 
 #include "app/Prompt.h"
 #include "app/document/RuviRIDoc.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/io/BadInputHarness.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/document/RuviRIDoc.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/platform/nestkernel/DxfTestFiles.h"
 #include "tests/support/ResultRecord.h"

@@ -12,7 +12,7 @@
 #include "base/LangTable.h"
 #include "base/Progress.h"
 #include "machine/GeometrySettingsLink.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 
 namespace path_test {
 

@@ -13,7 +13,7 @@
 #include "app/document/RuviRIDoc.h"
 #include "io/PolyLineCore/BinaryPolyLineList.h"
 #include "io/PolyLineCore/PolyLineX.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/io/BadInputHarness.h"
 

@@ -9,7 +9,7 @@
 #include "app/document/PointListRoutines.h"
 #include "base/Log.h"
 #include "geometry/polyline/Polyline.h"
-#include "machine/SystemPassword.h"
+#include "machine/parameters/SystemPassword.h"
 #include "tests/app/DocCommandTestSupport.h"
 #include "tests/support/TestSupport.h"
 

@@ -16,7 +16,7 @@
 
 #include "controls/ButtonST.h"
 #include "dialogs/DialogEdgeDetection.h"
-#include "machine/GlobalFunctions.h"
+#include "machine/parameters/GlobalFunctions.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/machine/CardMotionSupport.h"
 

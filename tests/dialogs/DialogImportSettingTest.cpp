@@ -14,7 +14,7 @@
 #include "base/LangTable.h"
 #include "controls/listCtrl/ImpDataColorListCtrl.h"
 #include "dialogs/DialogImportSetting.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 #include "tests/dialogs/DialogTestSupport.h"
 

@@ -20,7 +20,7 @@
 #include "dialogs/DialogRealtimeDisplay.h"
 #include "geometry/curve/CompoundCurve.h"
 #include "geometry/math/Dot.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include "dialogs/DlgSealConnection.h"
 #include "dialogs/DlgSealPartInfoOutput.h"
 #include "geometry/curve/CompoundCurve.h"
-#include "machine/GlobalFunctions.h"
-#include "machine/NewMotionCard.h"
-#include "machine/SealPartParaFile.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/parameters/GlobalFunctions.h"
+#include "machine/parameters/SealPartParaFile.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/dialogs/SealPartLibTestSupport.h"
 

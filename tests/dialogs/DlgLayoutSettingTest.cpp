@@ -10,7 +10,7 @@
 
 #include "app/document/RuviRIDoc.h"
 #include "dialogs/DlgLayoutSetting.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/dialogs/SettingsTestSupport.h"

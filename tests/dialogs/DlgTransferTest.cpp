@@ -18,7 +18,7 @@
 #include "app/document/TransformDialogs.h"
 #include "app/document/commands/DocCommands.h"
 #include "dialogs/DlgTransfer.h"
-#include "machine/GlobalFunctions.h"
+#include "machine/parameters/GlobalFunctions.h"
 #include "platform/mfc/MessageBox.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/dialogs/SettingsTestSupport.h"

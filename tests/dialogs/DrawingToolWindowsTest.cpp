@@ -21,7 +21,7 @@
 #include "dialogs/settings/DlgCodeTeeth.h"
 #include "dialogs/settings/DlgCurveNames.h"
 #include "geometry/entities/Line.h"
-#include "machine/GlobalFunctions.h"
+#include "machine/parameters/GlobalFunctions.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/dialogs/SettingsTestSupport.h"

@@ -22,7 +22,7 @@
 #include "dialogs/tools/DlgToolLibrary.h"
 #include "dialogs/tools/MillToolTree.h"
 #include "dialogs/tools/MillToolWindows.h"
-#include "machine/CardCalls.h"
+#include "machine/card/CardCalls.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/dialogs/SettingsTestSupport.h"
 #include "tests/machine/CardMotionSupport.h"

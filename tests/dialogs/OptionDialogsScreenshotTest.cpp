@@ -10,7 +10,7 @@
 #include "controls/listCtrl/ImpDataColorListCtrl.h"
 #include "dialogs/DialogConfirmDaopian.h"
 #include "dialogs/DialogImportSetting.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "tests/dialogs/DialogTestSupport.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include "dialogs/WindowOpener.h"
 #include "dialogs/settings/DlgHuaxianSetting.h"
 #include "dialogs/settings/PlotLink.h"
-#include "machine/GlobalFunctions.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/parameters/GlobalFunctions.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -14,8 +14,8 @@
 
 #include "dialogs/DlgSealPartInfoOutput.h"
 #include "geometry/curve/CompoundCurve.h"
-#include "machine/IniFile.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/parameters/IniFile.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/dialogs/SealPartLibTestSupport.h"
 #include "tests/machine/MachineTestSupport.h"

@@ -13,7 +13,7 @@
 #include "app/Prompt.h"
 #include "controls/TreeCtrlEx.h"
 #include "dialogs/SealPartLibrary.h"
-#include "machine/LibraryFileNotes.h"
+#include "machine/parameters/LibraryFileNotes.h"
 #include "platform/mfc/MessageBox.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/support/TestSupport.h"

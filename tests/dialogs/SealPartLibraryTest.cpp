@@ -9,7 +9,7 @@
 
 #include "base/LangTable.h"
 #include "dialogs/SealPartLibrary.h"
-#include "machine/LibraryFileNotes.h"
+#include "machine/parameters/LibraryFileNotes.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/TextCodec.h"
 #include "tests/support/TestSupport.h"

@@ -12,7 +12,7 @@
 #include "dialogs/DialogSealPartCostInfo.h"
 #include "dialogs/DialogSealPartLib.h"
 #include "dialogs/DlgSealAddBridgeInfo.h"
-#include "machine/SealPartParaFile.h"
+#include "machine/parameters/SealPartParaFile.h"
 #include "tests/dialogs/SealPartLibTestSupport.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "dialogs/settings/DlgRouterRPMSetting.h"
 #include "dialogs/settings/DlgTapePara.h"
 #include "dialogs/settings/DlgToolSelection.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "tests/dialogs/DialogTestSupport.h"
 
 namespace {

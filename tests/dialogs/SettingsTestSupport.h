@@ -14,9 +14,9 @@
 #include "base/LangTable.h"
 #include "dialogs/settings/PanelServices.h"
 #include "dialogs/settings/SettingsDialog.h"
-#include "machine/GlobalFunctions.h"
-#include "machine/MachineParameters.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/parameters/GlobalFunctions.h"
+#include "machine/parameters/MachineParameters.h"
 #include "platform/mfc/MessageBox.h"
 #include "tests/support/TestSupport.h"
 

@@ -16,8 +16,8 @@
 #include "dialogs/settings/DlgNewSystemParameter.h"
 #include "geometry/curve/CompoundCurve.h"
 #include "geometry/math/Dot.h"
-#include "machine/GlobalFunctions.h"
-#include "machine/RunFlags.h"
+#include "machine/card/RunFlags.h"
+#include "machine/parameters/GlobalFunctions.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/dialogs/SettingsTestSupport.h"
 

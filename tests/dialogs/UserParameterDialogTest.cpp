@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "dialogs/settings/DialogUserParameter.h"
-#include "machine/CutterInfo.h"
-#include "machine/GlobalFunctions.h"
+#include "machine/parameters/CutterInfo.h"
+#include "machine/parameters/GlobalFunctions.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/dialogs/SettingsTestSupport.h"
 #include "tests/machine/CardMotionSupport.h"

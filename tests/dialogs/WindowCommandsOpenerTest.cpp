@@ -17,7 +17,7 @@
 #include "dialogs/settings/DlgEngravingSetting.h"
 #include "dialogs/settings/DlgModifyPassword.h"
 #include "dialogs/settings/DlgSmallMachineSetting.h"
-#include "machine/SystemPassword.h"
+#include "machine/parameters/SystemPassword.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/dialogs/SettingsTestSupport.h"
 

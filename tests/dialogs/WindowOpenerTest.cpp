@@ -11,7 +11,7 @@
 #include "app/document/RuviRIDoc.h"
 #include "dialogs/WindowOpener.h"
 #include "geometry/records/SealPartPara.h"
-#include "machine/CardHooks.h"
+#include "machine/card/CardHooks.h"
 #include "platform/mfc/MessageBox.h"
 #include "serial/dialog/DlgSerialCtrl.h"
 #include "tests/support/TestSupport.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "geometry/settings/CodeTeethPara.h"
-#include "machine/HeightMap.h"
-#include "machine/IniFile.h"
+#include "machine/measure/HeightMap.h"
+#include "machine/parameters/IniFile.h"
 #include "tests/fuzz/FuzzTarget.h"
 #include "vision/calibration/CameraData.h"
 

@@ -1,5 +1,5 @@
 // The cutter information lists ("ToolInfo.lib").
-#include "machine/CutterInfo.h"
+#include "machine/parameters/CutterInfo.h"
 #include "tests/fuzz/FuzzTarget.h"
 
 RUVIRI_FUZZ_TARGET(cutter_lists) {

@@ -1,5 +1,5 @@
 // The INI reader of every parameter file, and each value read back in each of its three forms.
-#include "machine/IniFile.h"
+#include "machine/parameters/IniFile.h"
 #include "tests/fuzz/FuzzTarget.h"
 
 RUVIRI_FUZZ_TARGET(ini_file) {

@@ -2,9 +2,9 @@
 // loaded from the same bytes as the card object loads them at start-up.
 #include <memory>
 
-#include "machine/MachineParameters.h"
-#include "machine/MillToolLibParameters.h"
-#include "machine/PictureRecognitionParameters.h"
+#include "machine/parameters/MachineParameters.h"
+#include "machine/parameters/MillToolLibParameters.h"
+#include "machine/parameters/PictureRecognitionParameters.h"
 #include "tests/fuzz/FuzzTarget.h"
 
 RUVIRI_FUZZ_TARGET(machine_parameters) {

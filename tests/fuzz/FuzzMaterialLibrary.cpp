@@ -2,7 +2,7 @@
 // ends with its closing entry, and the saver writes what the reader takes).
 #include <cstdlib>
 
-#include "machine/MaterialInfo.h"
+#include "machine/parameters/MaterialInfo.h"
 #include "tests/fuzz/FuzzTarget.h"
 
 RUVIRI_FUZZ_TARGET(material_library) {

@@ -2,7 +2,7 @@
 // then save what was loaded and load that again (the saver must write what the reader takes).
 #include <cstdlib>
 
-#include "machine/MillToolInfo.h"
+#include "machine/parameters/MillToolInfo.h"
 #include "tests/fuzz/FuzzTarget.h"
 
 RUVIRI_FUZZ_TARGET(mill_tool_library) {

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "machine/NewMotionCard.h"
-#include "machine/RunFlags.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/card/RunFlags.h"
 #include "tests/fuzz/FuzzTarget.h"
 
 RUVIRI_FUZZ_TARGET(modbus_reply) {

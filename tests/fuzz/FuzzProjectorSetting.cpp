@@ -1,6 +1,6 @@
 // The projector's settings file as the projector dialog loads it: whatever it holds, the record
 // loads, and a record with the write-complete marker writes and reads back the same.
-#include "machine/IniFile.h"
+#include "machine/parameters/IniFile.h"
 #include "serial/core/ProjectorSetting.h"
 #include "tests/fuzz/FuzzTarget.h"
 

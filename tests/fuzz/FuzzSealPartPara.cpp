@@ -3,7 +3,7 @@
 // back the same.
 #include <cstdlib>
 
-#include "machine/SealPartParaFile.h"
+#include "machine/parameters/SealPartParaFile.h"
 #include "tests/fuzz/FuzzTarget.h"
 
 RUVIRI_FUZZ_TARGET(seal_part_para) {

@@ -15,9 +15,9 @@
 #include "geometry/curve/CompoundCurve.h"
 #include "geometry/curve/CurveGroup.h"
 #include "geometry/polyline/Polyline.h"
-#include "machine/CardDocument.h"
-#include "machine/MachineParameters.h"
-#include "machine/MachinePathPasses.h"
+#include "machine/card/CardDocument.h"
+#include "machine/card/runs/MachinePathPasses.h"
+#include "machine/parameters/MachineParameters.h"
 
 namespace job_test {
 

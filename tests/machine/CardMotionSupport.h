@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "machine/CardPoll.h"
-#include "machine/RunFlags.h"
+#include "machine/card/RunFlags.h"
+#include "machine/card/io/CardPoll.h"
 #include "platform/gts/Controller.h"
 #include "platform/win/ThreadMessages.h"
 #include "platform/win/TimeSource.h"

@@ -10,7 +10,7 @@
 
 #include "base/LangTable.h"
 #include "base/Log.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "platform/gts/Gts.h"
 #include "platform/gts/SimCard.h"
 #include "platform/mfc/MessageBox.h"

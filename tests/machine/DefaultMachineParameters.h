@@ -1,5 +1,5 @@
 #pragma once
-#include "machine/MachineParameters.h"
+#include "machine/parameters/MachineParameters.h"
 
 // The values of the shipped default parameter file: a 2500 x 1600 mm table with
 // one knife head (head 0: X, Y, its lift axis Z and its rotary axis A). The file

@@ -3,7 +3,7 @@
 #include "geometry/settings/ArcSlowdown.h"
 #include "geometry/settings/CurveSettings.h"
 #include "machine/GeometrySettingsLink.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "toolpath/ToolPathSettings.h"
 
 namespace {

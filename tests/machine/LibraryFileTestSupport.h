@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/Log.h"
-#include "machine/LibraryFileNotes.h"
+#include "machine/parameters/LibraryFileNotes.h"
 #include "platform/mfc/MessageBox.h"
 #include "tests/machine/MachineTestSupport.h"
 #include "tests/support/TestSupport.h"

@@ -4,8 +4,8 @@
 
 #include "geometry/settings/MachinePointSettings.h"
 #include "machine/GeometrySettingsLink.h"
-#include "machine/HeightMap.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/measure/HeightMap.h"
 
 namespace {
 

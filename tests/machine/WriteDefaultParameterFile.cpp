@@ -1,7 +1,7 @@
 // Writes the default machine parameter file: write_default_parameter_file <path>.
 #include <cstdio>
 
-#include "machine/MachineParameters.h"
+#include "machine/parameters/MachineParameters.h"
 #include "tests/machine/DefaultMachineParameters.h"
 
 int main(int argc, char** argv) {

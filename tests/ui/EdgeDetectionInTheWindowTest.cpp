@@ -9,7 +9,7 @@
 #include <QToolButton>
 
 #include "dialogs/DialogEdgeDetection.h"
-#include "machine/CardHooks.h"
+#include "machine/card/CardHooks.h"
 #include "tests/ui/OperatorRoadSupport.h"
 #include "ui/DlgLeftControl.h"
 #include "ui/MainFrame.h"

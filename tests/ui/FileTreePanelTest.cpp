@@ -16,7 +16,7 @@
 #include "app/document/RuviRIDoc.h"
 #include "controls/TreeCtrlEx.h"
 #include "geometry/curve/CompoundCurve.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "tests/ui/LeftPanelsTestSupport.h"
 #include "ui/Application.h"
 #include "ui/DlgLeft2.h"

@@ -12,7 +12,7 @@
 
 #include "base/ProgramFolder.h"
 #include "dialogs/settings/Dlg4Test.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "tests/ui/OperatorRoadSupport.h"
 #include "vision/calibration/CameraData.h"
 #include "vision/camera/CameraDialogInstall.h"

@@ -14,7 +14,7 @@
 #include "app/document/RuviRIDoc.h"
 #include "controls/BitSlider.h"
 #include "controls/listCtrl/ImpDataColorListCtrl.h"
-#include "machine/MaterialInfo.h"
+#include "machine/parameters/MaterialInfo.h"
 #include "tests/ui/LeftPanelsTestSupport.h"
 #include "toolpath/dialogs/DlgLayerPathParameter.h"
 #include "toolpath/dialogs/PathParameterWindows.h"

@@ -4,8 +4,8 @@
 
 #include "base/LangTable.h"
 #include "geometry/settings/CurveSettings.h"
-#include "machine/CardHooks.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/CardHooks.h"
+#include "machine/card/NewMotionCard.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Application.h"
 #include "vision/calibration/CameraData.h"

@@ -15,8 +15,8 @@
 
 #include "app/DrawingImport.h"
 #include "app/ImportGroupChooser.h"
-#include "machine/GlobalFunctions.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/parameters/GlobalFunctions.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Application.h"
 #include "ui/MainFrame.h"

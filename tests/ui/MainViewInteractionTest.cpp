@@ -32,7 +32,7 @@
 #include "geometry/entities/Ellipse.h"
 #include "geometry/entities/Entity.h"
 #include "geometry/entities/Line.h"
-#include "machine/GlobalFunctions.h"
+#include "machine/parameters/GlobalFunctions.h"
 #include "platform/gts/SimCard.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "view/StatusPanes.h"

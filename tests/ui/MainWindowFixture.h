@@ -16,7 +16,7 @@
 #include "app/document/DocDisplayState.h"
 #include "app/document/RuviRIDoc.h"
 #include "geometry/records/MachinePosition.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Application.h"

@@ -26,7 +26,7 @@
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "dialogs/AboutDlg.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "platform/gts/SimCard.h"
 #include "platform/mfc/MessageBox.h"
 #include "tests/support/TestSupport.h"

@@ -29,7 +29,7 @@
 #include "dialogs/DlgSealPartInfoOutput.h"
 #include "dialogs/WindowOpener.h"
 #include "geometry/curve/CompoundCurve.h"
-#include "machine/RunFlags.h"
+#include "machine/card/RunFlags.h"
 #include "serial/dialog/DlgSerialCtrl.h"
 #include "tests/ui/OperatorRoadSupport.h"
 #include "ui/DlgLeftControl.h"

@@ -11,7 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "tests/ui/OperatorRoadSupport.h"
 #include "ui/Application.h"
 #include "ui/DlgLeft1.h"

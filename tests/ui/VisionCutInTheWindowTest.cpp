@@ -19,7 +19,7 @@
 #include "app/document/RuviRIDoc.h"
 #include "base/Log.h"
 #include "geometry/curve/CompoundCurve.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "platform/camsim/SimCamera.h"
 #include "platform/camsim/Simulation.h"
 #include "tests/ui/OperatorRoadSupport.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "machine/HeightMap.h"
+#include "machine/measure/HeightMap.h"
 #include "tests/view/GLTestSupport.h"
 #include "view/HeightMapDraw.h"
 

@@ -9,7 +9,7 @@
 #include "app/document/DocDisplayState.h"
 #include "app/document/RuviRIDoc.h"
 #include "geometry/curve/CompoundCurve.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "tests/support/TestSupport.h"
 #include "view/RuviRIView.h"
 

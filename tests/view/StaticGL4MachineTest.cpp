@@ -6,7 +6,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "geometry/records/MachinePosition.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "tests/support/TestSupport.h"
 #include "tests/view/GLTestSupport.h"
 #include "view/GLControlSupport.h"

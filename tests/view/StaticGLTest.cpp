@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "base/LangTable.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "tests/support/TestSupport.h"
 #include "tests/view/GLTestSupport.h"
 #include "view/MotionCardLink.h"

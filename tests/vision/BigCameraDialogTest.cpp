@@ -19,8 +19,8 @@
 #include <fstream>
 
 #include "base/LangTable.h"
-#include "machine/GlobalFunctions.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/parameters/GlobalFunctions.h"
 #include "platform/mfc/MessageBox.h"
 #include "tests/support/TestSupport.h"
 #include "view/MotionCardLink.h"

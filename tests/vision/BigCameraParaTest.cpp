@@ -8,7 +8,7 @@
 #include <sstream>
 #include <vector>
 
-#include "machine/IniFile.h"
+#include "machine/parameters/IniFile.h"
 #include "tests/support/TestSupport.h"
 #include "vision/bigcamera/BigCameraPara.h"
 

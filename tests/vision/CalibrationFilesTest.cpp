@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "geometry/settings/CodeTeethPara.h"
-#include "machine/IniFile.h"
-#include "machine/LibraryFileNotes.h"
+#include "machine/parameters/IniFile.h"
+#include "machine/parameters/LibraryFileNotes.h"
 #include "platform/mfc/MessageBox.h"
 #include "tests/io/BadInputHarness.h"
 #include "tests/machine/MachineTestSupport.h"

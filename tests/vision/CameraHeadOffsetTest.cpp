@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <cmath>
 
-#include "machine/CardHooks.h"
+#include "machine/card/CardHooks.h"
 #include "tests/vision/CameraLocateSupport.h"
 #include "vision/camera/CameraDialogInstall.h"
 

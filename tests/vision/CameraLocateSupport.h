@@ -11,7 +11,7 @@
 #include "geometry/curve/CurveGroup.h"
 #include "geometry/records/MachinePosition.h"
 #include "geometry/records/PointSegment.h"
-#include "machine/CardDocument.h"
+#include "machine/card/CardDocument.h"
 #include "platform/win/Thread.h"
 #include "tests/machine/CardJobSupport.h"
 #include "tests/vision/CameraDialogTestSupport.h"

@@ -11,7 +11,7 @@
 
 #include "controls/BitmapButton.h"
 #include "controls/PictureEx.h"
-#include "machine/CardCameraRegistration.h"
+#include "machine/card/io/CardCameraRegistration.h"
 #include "tests/support/TextFitCheck.h"
 #include "tests/vision/CameraLocateSupport.h"
 #include "view/RuviRIView.h"

@@ -15,8 +15,8 @@
 
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
-#include "machine/IniFile.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/parameters/IniFile.h"
 #include "platform/camsim/SimCamera.h"
 #include "platform/camsim/Simulation.h"
 #include "platform/halcon/Halcon.h"

@@ -28,8 +28,8 @@
 #include <tuple>
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
-#include "machine/GlobalFunctions.h"
-#include "machine/MachineParameters.h"
+#include "machine/parameters/GlobalFunctions.h"
+#include "machine/parameters/MachineParameters.h"
 #include "platform/mfc/MessageBox.h"
 #include "tests/vision/SkeletonTestSupport.h"
 #include "tests/vision/TestProgramFolder.h"

@@ -18,7 +18,7 @@
 #include "app/document/ImagePreviewLink.h"
 #include "app/document/RuviRIDoc.h"
 #include "geometry/settings/CurveSettings.h"
-#include "machine/IniFile.h"
+#include "machine/parameters/IniFile.h"
 #include "tests/vision/SkeletonTestSupport.h"
 #include "tests/vision/TestProgramFolder.h"
 #include "vision/recognition/ImageProcessRules.h"

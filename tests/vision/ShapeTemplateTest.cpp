@@ -8,7 +8,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "base/Log.h"
-#include "machine/PictureRecognitionParameters.h"
+#include "machine/parameters/PictureRecognitionParameters.h"
 #include "platform/halcon/Halcon.h"
 #include "tests/platform/halcon/ShapePictures.h"
 #include "tests/support/TestSupport.h"

@@ -11,8 +11,8 @@
 
 #include "app/Prompt.h"
 #include "base/LangTable.h"
-#include "machine/IniFile.h"
-#include "machine/PictureRecognitionParameters.h"
+#include "machine/parameters/IniFile.h"
+#include "machine/parameters/PictureRecognitionParameters.h"
 #include "platform/mfc/MessageBox.h"
 #include "tests/support/TestSupport.h"
 #include "view/StaticGL.h"

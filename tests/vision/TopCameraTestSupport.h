@@ -14,7 +14,7 @@
 
 #include "base/LangTable.h"
 #include "geometry/polyline/Polyline.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "platform/camsim/Simulation.h"
 #include "platform/halcon/Halcon.h"
 #include "platform/mfc/MessageBox.h"

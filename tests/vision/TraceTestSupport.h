@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "geometry/polyline/Polyline.h"
-#include "machine/PictureRecognitionParameters.h"
+#include "machine/parameters/PictureRecognitionParameters.h"
 
 namespace trace_test {
 

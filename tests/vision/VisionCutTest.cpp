@@ -10,7 +10,7 @@
 
 #include "geometry/curve/CompoundCurve.h"
 #include "geometry/curve/CurveGroup.h"
-#include "machine/PictureRecognitionParameters.h"
+#include "machine/parameters/PictureRecognitionParameters.h"
 #include "platform/halcon/Halcon.h"
 #include "tests/support/TestSupport.h"
 #include "vision/calibration/ZoneCalibration.h"

@@ -9,7 +9,7 @@
 #include "controls/ImageList.h"
 #include "controls/LangQ.h"
 #include "controls/TreeCtrlEx.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "toolpath/PathGroup.h"
 #include "toolpath/dialogs/DlgInfillPathParameter.h"
 #include "toolpath/dialogs/DlgPathList.h"

@@ -17,8 +17,8 @@
 #include "base/LangTable.h"
 #include "controls/MillToolPicker.h"
 #include "controls/Resources.h"
-#include "machine/GlobalFunctions.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/parameters/GlobalFunctions.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 // - path group and edit: the values of the group copied into m_PathGroup before it opens.
 // Lengths that the machine record keeps in millimetres are shown in the display unit.
 #include "dialogs/settings/SettingsDialog.h"
-#include "machine/MillToolInfo.h"
+#include "machine/parameters/MillToolInfo.h"
 #include "toolpath/PathGroup.h"
 
 class CNewMotionCard;

@@ -22,7 +22,7 @@
 #include "controls/ColorDialog.h"
 #include "controls/LangQ.h"
 #include "controls/listCtrl/ImpDataColorListCtrl.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 
 namespace {
 

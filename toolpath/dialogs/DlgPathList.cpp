@@ -21,7 +21,7 @@
 #include "controls/ImageList.h"
 #include "controls/LangQ.h"
 #include "controls/listCtrl/DragDropListCtrl.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "toolpath/PathGroup.h"
 #include "toolpath/dialogs/DlgInfillPathParameter.h"
 #include "toolpath/dialogs/PathIcons.h"

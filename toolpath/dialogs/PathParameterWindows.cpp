@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "toolpath/dialogs/DlgInfillPathParameter.h"
 #include "toolpath/dialogs/DlgLayerPathParameter.h"
 

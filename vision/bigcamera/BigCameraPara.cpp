@@ -1,8 +1,8 @@
 #include "vision/bigcamera/BigCameraPara.h"
 
 #include "base/Log.h"
-#include "machine/IniFile.h"
-#include "machine/ParameterFileIo.h"
+#include "machine/parameters/IniFile.h"
+#include "machine/parameters/ParameterFileIo.h"
 #include "vision/halcon/FolderFiles.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "base/Log.h"
 #include "base/ProgramFolder.h"
-#include "machine/GlobalFunctions.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/parameters/GlobalFunctions.h"
 #include "platform/mfc/AtomicFile.h"
 
 namespace {

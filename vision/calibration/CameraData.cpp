@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "base/ProgramFolder.h"
-#include "machine/IniFile.h"
-#include "machine/LibraryFileNotes.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/parameters/IniFile.h"
+#include "machine/parameters/LibraryFileNotes.h"
 
 namespace {
 

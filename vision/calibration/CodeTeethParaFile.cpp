@@ -3,10 +3,10 @@
 // camera and calibration code.
 #include "base/ProgramFolder.h"
 #include "geometry/settings/CodeTeethPara.h"
-#include "machine/IniFile.h"
-#include "machine/LibraryFileNotes.h"
-#include "machine/NewMotionCard.h"
-#include "machine/ParameterBounds.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/parameters/IniFile.h"
+#include "machine/parameters/LibraryFileNotes.h"
+#include "machine/parameters/ParameterBounds.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
-#include "machine/IniFile.h"
-#include "machine/LibraryFileNotes.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/parameters/IniFile.h"
+#include "machine/parameters/LibraryFileNotes.h"
 #include "platform/halcon/PictureFormat.h"
 #include "platform/mfc/MessageBox.h"
 #include "vision/calibration/CameraData.h"

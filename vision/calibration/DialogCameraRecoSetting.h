@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <memory>
 
-#include "machine/PictureRecognitionParameters.h"
+#include "machine/parameters/PictureRecognitionParameters.h"
 #include "platform/mfc/String.h"
 
 struct CameraData;

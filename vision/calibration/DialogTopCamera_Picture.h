@@ -9,7 +9,7 @@
 #include <opencv2/core.hpp>
 #include <string>
 
-#include "machine/PictureRecognitionParameters.h"
+#include "machine/parameters/PictureRecognitionParameters.h"
 #include "platform/videocap/VideoCapture.h"
 #include "vision/calibration/CameraCalidGrid.h"
 #include "vision/calibration/DlgCameraCalibration.h"

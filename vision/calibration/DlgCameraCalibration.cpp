@@ -14,7 +14,7 @@
 #include "controls/LangQ.h"
 #include "geometry/curve/CompoundCurve.h"
 #include "geometry/entities/Line.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 #include "view/StaticGL.h"
 #include "vision/calibration/TopCameraCalibration.h"

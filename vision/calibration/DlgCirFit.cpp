@@ -4,7 +4,7 @@
 #include <QRadioButton>
 
 #include "base/LangTable.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 
 namespace {
 QString LangOr(int number, const char* fallback) {

@@ -11,7 +11,7 @@
 #include "controls/LangQ.h"
 #include "controls/PictureEx.h"
 #include "geometry/records/MachinePosition.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 #include "view/RuviRIView.h"
 #include "vision/camera/DialogCamera.h"

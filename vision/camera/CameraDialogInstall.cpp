@@ -6,8 +6,8 @@
 
 #include "base/Log.h"
 #include "base/ProgramFolder.h"
-#include "machine/CardHooks.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/CardHooks.h"
+#include "machine/card/NewMotionCard.h"
 #include "platform/camsim/Simulation.h"
 #include "vision/camera/CameraPoseSource.h"
 #include "vision/camera/DialogCamera.h"

@@ -1,6 +1,6 @@
 #include "vision/camera/CameraPoseSource.h"
 
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "platform/camsim/Simulation.h"
 #include "platform/gts/SimCard.h"
 

@@ -21,7 +21,7 @@
 #include "controls/LangQ.h"
 #include "geometry/math/Dot.h"
 #include "geometry/math/Point3D.h"
-#include "machine/PointMeasure.h"
+#include "machine/measure/PointMeasure.h"
 #include "platform/mfc/Mfc.h"
 #include "platform/mvcam/MvCamera.h"
 #include "platform/videocap/VideoCapture.h"

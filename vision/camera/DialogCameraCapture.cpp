@@ -6,8 +6,8 @@
 #include <opencv2/imgproc.hpp>
 
 #include "app/document/MainWindowLink.h"
-#include "machine/CardCalls.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/CardCalls.h"
+#include "machine/card/NewMotionCard.h"
 #include "platform/gts/Gts.h"
 #include "platform/win/TimeSource.h"
 #include "vision/camera/CameraRunFlags.h"

@@ -6,8 +6,8 @@
 
 #include "app/document/MainWindowLink.h"
 #include "base/LangTable.h"
-#include "machine/NewMotionCard.h"
-#include "machine/RunFlags.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/card/RunFlags.h"
 #include "platform/win/TimeSource.h"
 #include "vision/camera/CameraRunFlags.h"
 #include "vision/camera/DialogCamera.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "machine/CardCameraRegistration.h"
+#include "machine/card/io/CardCameraRegistration.h"
 #include "platform/win/TimeSource.h"
 #include "view/RuviRIView.h"
 #include "vision/calibration/DlgReverseCapture.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "base/LangTable.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 #include "vision/camera/CameraRunFlags.h"
 #include "vision/camera/DialogCamera.h"

@@ -8,7 +8,7 @@
 
 #include "base/LangTable.h"
 #include "geometry/records/MachinePosition.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "vision/camera/DialogCamera.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "geometry/entities/Line.h"
 #include "geometry/math/Box3D.h"
 #include "geometry/math/Dot.h"
-#include "machine/PictureRecognitionParameters.h"
+#include "machine/parameters/PictureRecognitionParameters.h"
 #include "platform/halcon/Halcon.h"
 #include "vision/halcon/FolderFiles.h"
 #include "vision/halcon/MatConversion.h"

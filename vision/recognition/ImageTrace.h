@@ -10,8 +10,8 @@
 #include "geometry/entities/KrvBezierCurves.h"
 #include "geometry/math/Point3D.h"
 #include "geometry/polyline/Polyline.h"
-#include "machine/MachineParameters.h"
-#include "machine/PictureRecognitionParameters.h"
+#include "machine/parameters/MachineParameters.h"
+#include "machine/parameters/PictureRecognitionParameters.h"
 #include "platform/mfc/Mfc.h"
 
 class CRuviRIDoc;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "geometry/math/Box3D.h"
-#include "machine/PictureRecognitionParameters.h"
+#include "machine/parameters/PictureRecognitionParameters.h"
 
 // For every box, how many of the other boxes enclose it (bounds may touch; two equal boxes enclose
 // each other). Every ordered pair is tested: quadratic, for the few contours left after the filters.

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/Log.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "vision/recognition/ImageTrace.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "base/Log.h"
-#include "machine/IniFile.h"
+#include "machine/parameters/IniFile.h"
 #include "vision/halcon/FolderFiles.h"
 
 CString GetProcessParaSetFolder() {

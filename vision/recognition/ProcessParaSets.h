@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/PictureRecognitionParameters.h"
+#include "machine/parameters/PictureRecognitionParameters.h"
 #include "platform/mfc/String.h"
 
 // The program folder followed by "/Files/ProcessPara/".

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "machine/IniFile.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/parameters/IniFile.h"
 #include "vision/halcon/FolderFiles.h"
 
 CString RecognitionParaPath() {

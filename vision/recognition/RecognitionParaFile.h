@@ -1,7 +1,7 @@
 #pragma once
 // The picture recognition record the vision dialogs and the tracer open with:
 // "PictureRecognitionPara.ini" of the parameter folder.
-#include "machine/PictureRecognitionParameters.h"
+#include "machine/parameters/PictureRecognitionParameters.h"
 #include "platform/mfc/Rect.h"
 #include "platform/mfc/String.h"
 

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "machine/PictureRecognitionParameters.h"
+#include "machine/parameters/PictureRecognitionParameters.h"
 #include "vision/calibration/CameraCalidGrid.h"
 #include "vision/calibration/DlgCameraCalibration.h"
 #include "vision/recognition/dialogs/RecognitionParaDialogs.h"

@@ -10,7 +10,7 @@
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 #include "view/StaticGL.h"
 #include "vision/calibration/EosCtrl.h"

@@ -11,7 +11,7 @@
 #include "base/Log.h"
 #include "geometry/entities/KrvBezierCurves.h"
 #include "geometry/entities/KrvCtrlCurve.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 #include "view/RuviRIView.h"
 #include "view/StaticGL.h"

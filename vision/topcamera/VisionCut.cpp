@@ -7,7 +7,7 @@
 #include "geometry/curve/CompoundCurve.h"
 #include "geometry/curve/CurveGroup.h"
 #include "geometry/math/Rect3D.h"
-#include "machine/PictureRecognitionParameters.h"
+#include "machine/parameters/PictureRecognitionParameters.h"
 #include "platform/halcon/HException.h"
 #include "platform/halcon/ImageOperators.h"
 #include "platform/halcon/RegionOperators.h"

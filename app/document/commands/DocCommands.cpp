@@ -10,7 +10,7 @@
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
-#include "machine/GlobalFunctions.h"
+#include "machine/parameters/GlobalFunctions.h"
 
 int g_nEditKind = 0;
 int g_bShowPreview = 0;

@@ -7,7 +7,7 @@
 #include "app/document/RuviRIDoc.h"
 #include "app/document/commands/DocCommands.h"
 #include "base/LangTable.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 
 namespace {
 

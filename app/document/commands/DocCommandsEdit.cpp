@@ -9,7 +9,7 @@
 #include "app/document/RuviRIDoc.h"
 #include "app/document/commands/DocCommands.h"
 #include "base/LangTable.h"
-#include "machine/GlobalFunctions.h"
+#include "machine/parameters/GlobalFunctions.h"
 
 namespace {
 

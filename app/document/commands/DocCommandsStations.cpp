@@ -19,7 +19,7 @@
 #include "app/document/commands/DocCommands.h"
 #include "base/LangTable.h"
 #include "base/Progress.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 
 namespace {

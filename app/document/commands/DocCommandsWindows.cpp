@@ -9,7 +9,7 @@
 #include "app/document/commands/DocCommands.h"
 #include "base/LangFormat.h"
 #include "base/Log.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "controls/LangQ.h"
 #include "controls/NumEdit.h"
 #include "geometry/curve/CompoundCurve.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "nest/client/dialogs/NestPartColor.h"
 #include "nest/client/dialogs/PartViewWnd.h"
 

@@ -13,7 +13,7 @@
 #include <map>
 #include <vector>
 
-#include "machine/MachineParameters.h"
+#include "machine/parameters/MachineParameters.h"
 #include "platform/mfc/Mfc.h"
 #include "platform/nestkernel/NestTask.h"
 

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "base/LangTable.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 
 namespace {

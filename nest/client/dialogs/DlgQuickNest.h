@@ -5,7 +5,7 @@
 // Its texts are its own and are not taken from the language file.
 #include <QDialog>
 
-#include "machine/MachineParameters.h"
+#include "machine/parameters/MachineParameters.h"
 
 class QCheckBox;
 class QLineEdit;

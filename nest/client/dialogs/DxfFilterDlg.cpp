@@ -19,8 +19,8 @@
 #include "controls/UnitLabels.h"
 #include "controls/listCtrl/GridListCtrlEx.h"
 #include "controls/listCtrl/ImpDataColorListCtrl.h"
-#include "machine/GlobalFunctions.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/parameters/GlobalFunctions.h"
 #include "nest/client/dialogs/ImpDataViewWnd.h"
 #include "platform/mfc/MessageBox.h"
 

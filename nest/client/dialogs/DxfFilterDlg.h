@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/DrawingImport.h"
-#include "machine/MachineParameters.h"
+#include "machine/parameters/MachineParameters.h"
 #include "platform/mfc/Mfc.h"
 #include "platform/nestkernel/ImpDataFilter.h"
 

@@ -14,7 +14,7 @@
 #include "controls/LangQ.h"
 #include "controls/NumEdit.h"
 #include "controls/UnitLabels.h"
-#include "machine/GlobalFunctions.h"
+#include "machine/parameters/GlobalFunctions.h"
 #include "platform/mfc/MessageBox.h"
 
 using namespace ZavaDivedevuz;

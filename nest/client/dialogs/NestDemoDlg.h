@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "machine/MachineParameters.h"
+#include "machine/parameters/MachineParameters.h"
 #include "nest/client/dialogs/NestParamFile.h"
 #include "platform/mfc/Mfc.h"
 #include "platform/nestkernel/NestFacade.h"

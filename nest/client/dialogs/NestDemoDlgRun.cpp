@@ -15,7 +15,7 @@
 #include "base/LangTable.h"
 #include "controls/ProgressDlg.h"
 #include "geometry/curve/CompoundCurve.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "nest/client/dialogs/NestDemoDlg.h"
 #include "platform/mfc/AtomicFile.h"
 #include "platform/mfc/File.h"

@@ -4,8 +4,8 @@
 #include <system_error>
 
 #include "base/ProgramFolder.h"
-#include "machine/IniFile.h"
-#include "machine/LibraryFileNotes.h"
+#include "machine/parameters/IniFile.h"
+#include "machine/parameters/LibraryFileNotes.h"
 
 using ZavaDivedevuz::NestParam;
 

@@ -10,8 +10,8 @@
 
 #include "app/document/BasicViewLink.h"
 #include "app/document/RuviRIDoc.h"
-#include "machine/CardDocument.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/CardDocument.h"
+#include "machine/card/NewMotionCard.h"
 #include "tests/app/AppTestSupport.h"
 
 using app_test::MakeRectangle;

@@ -11,7 +11,7 @@
 #include "app/document/BasicViewLink.h"
 #include "app/document/MainWindowLink.h"
 #include "app/document/RuviRIDoc.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/TestSupport.h"
 

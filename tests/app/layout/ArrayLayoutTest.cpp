@@ -7,7 +7,7 @@
 
 #include "app/document/RuviRIDoc.h"
 #include "app/layout/ArrayLayout.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "tests/app/AppTestSupport.h"
 
 using app_test::MakeRectangle;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/document/RuviRIDoc.h"
-#include "machine/GlobalFunctions.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/parameters/GlobalFunctions.h"
 #include "tests/app/AppTestSupport.h"
 
 using app_test::MakeRectangle;

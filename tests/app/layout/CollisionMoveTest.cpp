@@ -14,7 +14,7 @@
 #include "base/Log.h"
 #include "collide/aabb/box_helper.h"
 #include "geometry/entities/Line.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "tests/app/AppTestSupport.h"
 
 using app_test::MakeRectangle;

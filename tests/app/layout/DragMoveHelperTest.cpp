@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/document/RuviRIDoc.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "tests/app/AppTestSupport.h"
 
 using app_test::MakeRectangle;

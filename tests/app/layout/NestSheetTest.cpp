@@ -15,8 +15,8 @@
 
 #include "app/document/RuviRIDoc.h"
 #include "base/ProgramFolder.h"
-#include "machine/GlobalFunctions.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/parameters/GlobalFunctions.h"
 #include "platform/nestkernel/NestFacade.h"
 #include "tests/app/AppTestSupport.h"
 

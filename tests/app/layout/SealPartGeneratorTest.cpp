@@ -14,7 +14,7 @@
 #include "app/document/RuviRIDoc.h"
 #include "base/Progress.h"
 #include "geometry/entities/Arc.h"
-#include "machine/GlobalFunctions.h"
+#include "machine/parameters/GlobalFunctions.h"
 #include "tests/app/AppTestSupport.h"
 
 using namespace app_test;

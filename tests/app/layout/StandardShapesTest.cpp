@@ -12,7 +12,7 @@
 #include "app/Prompt.h"
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "tests/app/AppTestSupport.h"
 
 using namespace app_test;

@@ -17,7 +17,7 @@
 #include "app/document/commands/DocCommands.h"
 #include "controls/NumEdit.h"
 #include "dialogs/WindowOpener.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
 #include "nest/client/dialogs/DlgNestClientView.h"
 #include "nest/client/dialogs/NestPartColor.h"
 #include "nest/client/dialogs/PartViewWnd.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/Log.h"
-#include "machine/LibraryFileNotes.h"
+#include "machine/parameters/LibraryFileNotes.h"
 #include "nest/client/dialogs/NestDemoDlg.h"
 #include "nest/client/dialogs/NestParamFile.h"
 #include "platform/mfc/MessageBox.h"

@@ -13,7 +13,7 @@
 #include "base/LangTable.h"
 #include "controls/NumEdit.h"
 #include "controls/listCtrl/GridListCtrlEx.h"
-#include "machine/GlobalFunctions.h"
+#include "machine/parameters/GlobalFunctions.h"
 #include "nest/client/dialogs/DlgQuickNest.h"
 #include "nest/client/dialogs/MaterialDlg.h"
 #include "nest/client/dialogs/NestDemoDlg.h"

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "machine/IniFile.h"
+#include "machine/parameters/IniFile.h"
 #include "serial/core/ProjectorCalibration.h"
 #include "serial/core/ProjectorSetting.h"
 

@@ -15,7 +15,7 @@
 #include <QTcpSocket>
 #include <QTextEdit>
 
-#include "machine/GlobalFunctions.h"
+#include "machine/parameters/GlobalFunctions.h"
 #include "serial/core/LinkSettings.h"
 #include "serial/dialog/DlgSerialCtrl.h"
 #include "serial/dialog/NetDlg.h"

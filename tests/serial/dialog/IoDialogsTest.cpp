@@ -21,7 +21,7 @@
 
 #include "app/AppProfile.h"
 #include "controls/ButtonST.h"
-#include "machine/RunFlags.h"
+#include "machine/card/RunFlags.h"
 #include "serial/core/iUart.h"
 #include "serial/dialog/DlgIOSetting.h"
 #include "serial/dialog/DlgInputIoSetting.h"

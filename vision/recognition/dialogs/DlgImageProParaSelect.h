@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <QImage>
 
-#include "machine/PictureRecognitionParameters.h"
+#include "machine/parameters/PictureRecognitionParameters.h"
 
 class QComboBox;
 class QLabel;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/document/ImagePreviewLink.h"
-#include "machine/PictureRecognitionParameters.h"
+#include "machine/parameters/PictureRecognitionParameters.h"
 
 class CImageTrace;
 class CRuviRIDoc;

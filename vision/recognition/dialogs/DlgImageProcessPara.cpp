@@ -13,8 +13,8 @@
 
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
-#include "machine/IniFile.h"
-#include "machine/NewMotionCard.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/parameters/IniFile.h"
 #include "platform/mfc/MessageBox.h"
 #include "view/StaticGL.h"
 #include "vision/halcon/FolderFiles.h"

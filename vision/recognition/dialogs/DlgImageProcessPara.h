@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "machine/PictureRecognitionParameters.h"
+#include "machine/parameters/PictureRecognitionParameters.h"
 #include "vision/recognition/dialogs/RecognitionParaDialogs.h"
 
 class CImageTrace;

@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <string>
 
-#include "machine/PictureRecognitionParameters.h"
+#include "machine/parameters/PictureRecognitionParameters.h"
 
 class CImageTrace;
 class CRuviRIDoc;

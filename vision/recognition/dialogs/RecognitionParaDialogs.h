@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "machine/PictureRecognitionParameters.h"
+#include "machine/parameters/PictureRecognitionParameters.h"
 
 class QCheckBox;
 class QComboBox;

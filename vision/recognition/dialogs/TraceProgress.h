@@ -2,7 +2,7 @@
 // Skeleton tracing with the progress dialog over the window while the polygons are transferred.
 #include <opencv2/core.hpp>
 
-#include "machine/PictureRecognitionParameters.h"
+#include "machine/parameters/PictureRecognitionParameters.h"
 
 class CImageTrace;
 class QWidget;

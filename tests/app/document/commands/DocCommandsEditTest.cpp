@@ -6,7 +6,7 @@
 
 #include "app/ExtendLengthPrompt.h"
 #include "app/card/GCodePanelPath.h"
-#include "machine/GlobalFunctions.h"
+#include "machine/parameters/GlobalFunctions.h"
 #include "tests/app/DocCommandTestSupport.h"
 
 using app_test::DocCommandTest;

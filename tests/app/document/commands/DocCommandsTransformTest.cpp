@@ -14,7 +14,7 @@
 #include "app/document/TransformDialogs.h"
 #include "base/ProgramFolder.h"
 #include "geometry/polyline/Polyline.h"
-#include "machine/GlobalFunctions.h"
+#include "machine/parameters/GlobalFunctions.h"
 #include "tests/app/DocCommandTestSupport.h"
 #include "toolpath/ToolPathSettings.h"
 

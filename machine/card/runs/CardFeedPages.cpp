@@ -1,0 +1,106 @@
+// The page run across the document's pages: the pages are cut one after another, the operator
+// feeds the material forward before every page but the first, and each page is cut once per
+// origin copy by the cutter-sequence run.
+#include "base/LangTable.h"
+#include "base/Log.h"
+#include "geometry/curve/CurveGroup.h"
+#include "machine/card/CardHooks.h"
+#include "machine/card/CardJob.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/card/RunFlags.h"
+#include "platform/mfc/MessageBox.h"
+
+namespace {
+
+constexpr int kTextRunAllPages = 1296;
+constexpr const char* kFeedPrompt = "feeding the material";
+constexpr int kTextCuttingThreadExists = 653;
+constexpr int kTextBlocked = 1247;
+
+// While the run owns the machine its thread stands for card 1's cutting thread: the operator's
+// pause and stop reach its waits, and no job is started beside it.
+class CuttingThreadSlot {
+public:
+    CuttingThreadSlot() : m_id(ruviri::win::CurrentThreadId()) {
+        ruviri::win::ThreadId none = 0;
+        m_taken = g_dwCutThreadId[0].compare_exchange_strong(none, m_id);
+        m_owned = m_taken || none == m_id;
+    }
+    // False when another thread runs a job on card 1.
+    bool Owned() const { return m_owned; }
+    ~CuttingThreadSlot() {
+        ruviri::win::ThreadId mine = m_id;
+        if (m_taken)
+            g_dwCutThreadId[0].compare_exchange_strong(mine, 0);
+    }
+    CuttingThreadSlot(const CuttingThreadSlot&) = delete;
+    CuttingThreadSlot& operator=(const CuttingThreadSlot&) = delete;
+
+private:
+    ruviri::win::ThreadId m_id;
+    bool m_taken = false;
+    bool m_owned = false;
+};
+
+}  // namespace
+
+int CNewMotionCard::RunJobOnSheets(void* /*parameter*/) {
+    CCardDocument* doc = m_pDoc;
+    if (doc == nullptr || doc->GetPageCount() < 1)
+        return 0;
+    // Two runs must never stream to one coordinate system.
+    const CuttingThreadSlot slot;
+    if (!slot.Owned()) {
+        ShowAndLogRunError(kTextCuttingThreadExists);
+        return 0;
+    }
+    if (IsBlockedForRun()) {
+        ShowAndLogRunError(kTextBlocked);
+        return 0;
+    }
+    WriteLog(GetLangText(kTextRunAllPages));
+    // A run that starts is neither stopped nor aborted: a stop of an earlier job must not end it.
+    m_bRunIdle = 0;
+    m_bRunAborted = 0;
+    g_bStopRequest = 0;
+    auto ended = [this] { return m_bRunIdle != 0 || m_bRunAborted != 0; };
+
+    int selected = ruviri::GetSelectedPage();
+    if (selected < 0)
+        selected = doc->GetCurrentPageIndex();
+    doc->ShowPage(0, -1);
+    const int pages = doc->GetPageCount();
+    const int start = m_Para.m_bCutFromCurrentPage && selected > 0 && selected < pages ? selected : 0;
+    doc->ShowPage(start, selected);
+    m_bNextSheetLast = 0;
+    int shown = start;
+    for (int i = start; i < pages && !ended(); ++i) {
+        if (i > start) {
+            AfxMessageBox(kFeedPrompt, MB_OK);
+            doc->ShowPage(i, i - 1);
+            shown = i;
+        }
+        doc->ShowPage(i, -1);
+        const CCurveGroup* page = doc->GetPageAt(i);
+        if (page == nullptr || page->GetCount() < 1)
+            continue;
+        for (int copy = 1; copy <= m_Para.m_iExtralOriginSize + 1; ++copy) {
+            m_iCurOrigin = copy;
+            m_iCurPage = i;
+            if (pages == i + 2)
+                m_bNextSheetLast = 1;
+            RunJobByCutterSequence();
+            if (m_bRunAborted)
+                m_bRunIdle = 1;
+            if (ended())
+                break;
+        }
+        if (pages > 1)
+            ruviri::ResetPageSelection();
+    }
+    doc->ShowPage(0, shown);
+    m_bRunIdle = 1;
+    // The stop has been served: the machine's next operation starts without it.
+    g_bStopRequest = 0;
+    return 1;
+}

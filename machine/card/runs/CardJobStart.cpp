@@ -1,0 +1,260 @@
+// The operator's start of a job: the one operation that puts a job on the machine. It runs on the
+// user-interface thread and returns at once; the job itself runs on the cutting thread. Before the
+// thread starts, the checks that keep a second job off a busy or unhomed machine refuse with a
+// message, and a paused job is only told to go on.
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <vector>
+
+#include "base/LangTable.h"
+#include "base/Log.h"
+#include "geometry/curve/CompoundCurve.h"
+#include "geometry/curve/CurveGroup.h"
+#include "machine/card/CardCalls.h"
+#include "machine/card/CardHooks.h"
+#include "machine/card/CardJob.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/card/RunFlags.h"
+#include "platform/win/ThreadMessages.h"
+#include "platform/win/TimeSource.h"
+
+namespace {
+
+constexpr int kTextNoMarkCurve = 456;
+constexpr int kTextAxisNotHomed = 652;
+constexpr int kTextCuttingThreadExists = 653;
+constexpr int kTextXYMoving = 878;
+constexpr int kTextStartCutting = 1304;
+constexpr int kTextNoTopCameraDialog = 2720;
+constexpr int kTextBlocked = 1247;
+
+constexpr int kEditModeManualOrder = 8;
+constexpr int kDualBeamMachine = 3;
+constexpr int kBothBeamsContour = 3;
+constexpr int kNoTool = -1;
+
+// What a check of one coordinate system decided: go on with the next step, or end the start with
+// the answer.
+enum class Check { GoOn, Refused, Answered };
+
+// Tool types without a tangential axis: plot, router, pen, kiss-cut and no tool.
+bool HasNoTangentialAxis(int tool) {
+    return tool == 14 || tool == 7 || tool == 11 || tool == 8 || tool == kNoTool;
+}
+
+// Whether a start needs axis index i (axis i + 1) homed. Axes 1, 2 and 7 are always needed, a
+// head's lift axis only with a tool on the head, its rotary axis only for a tool that turns.
+bool AxisNeeded(const MachineParameters& p, int index) {
+    switch (index) {
+        case 2:
+            return p.m_iCurrentTool[0] != kNoTool;
+        case 3:
+            return !HasNoTangentialAxis(p.m_iCurrentTool[0]);
+        case 4:
+            return p.m_iCurrentTool[1] != kNoTool;
+        case 5:
+            return !HasNoTangentialAxis(p.m_iCurrentTool[1]);
+        default:
+            return true;
+    }
+}
+
+// Coordinate system c (0 or 1): a running job answers 1 (a paused one is told to resume), a
+// cutting thread that no longer runs the job refuses with 653, moving X or Y with 878.
+Check CheckCoordinateSystem(const CNewMotionCard& card, int c) {
+    // A pause asked for between two motions of the job (its run flag down meanwhile) is still the
+    // job's pause: its thread takes it with its next poll, and the resume after it.
+    const bool pausedJob = g_bCardPaused[c] && card.HasCuttingThread(c + 1);
+    if (g_bCardRunning[c] || pausedJob) {
+        if (g_bCardPaused[c]) {
+            const ruviri::win::ThreadId id = g_dwCutThreadId[c];
+            if (id != 0)
+                ruviri::win::PostThreadMessage(id, c == 0 ? kMsgResume : kMsgResumeCard2);
+        }
+        return Check::Answered;
+    }
+    if (card.HasCuttingThread(c + 1)) {
+        ShowAndLogRunError(kTextCuttingThreadExists);
+        return Check::Refused;
+    }
+    // The idle query names the head, yet it always tests X and Y of card 1.
+    long idle = 0;
+    AxesXYIdle(1, &idle);
+    if ((idle & 1) == 0) {
+        ShowAndLogRunError(kTextXYMoving);
+        return Check::Refused;
+    }
+    return Check::GoOn;
+}
+
+// The operator left the manual cutting order with curves still unordered: they go to the end of
+// the current page in the order they had, so that none is lost and the order chosen so far holds.
+void EndManualOrder(CCardDocument* doc) {
+    if (ruviri::GetEditMode() != kEditModeManualOrder)
+        return;
+    if (doc != nullptr)
+        doc->AppendManualOrderToPage();
+    ruviri::SetEditMode(0);
+}
+
+// Raises the heads before the job; a raise asks for its head index whether the head has a lift
+// axis, and the third and fourth raises ask again for heads 1 and 2 (their second lift axes).
+void RaiseHeads(CNewMotionCard& card) {
+    struct Raise {
+        int queriedHead;
+        bool (CNewMotionCard::*raise)();
+    };
+    static constexpr Raise kRaises[] = {{0, &CNewMotionCard::RaiseHead1},
+                                        {1, &CNewMotionCard::RaiseHead2},
+                                        {2, &CNewMotionCard::RaiseHead3},
+                                        {0, &CNewMotionCard::RaiseHead3},
+                                        {1, &CNewMotionCard::RaiseHead4}};
+    for (const Raise& r : kRaises)
+        if (card.HeadUsesLiftAxis(r.queriedHead))
+            (card.*r.raise)();
+}
+
+void ClearTraces(CNewMotionCard& card) {
+    std::lock_guard<std::mutex> lock(card.m_hProfileTraceMutex);
+    g_vecEncoderTrace.clear();
+    g_vecProfileTrace.clear();
+}
+
+// The top-camera location before the first cut: the centres of the page's mark curves become the
+// document's mark points and the dialog takes over. Refused (0) or handed over (0); GoOn once the
+// location was done.
+Check LocateWithTopCamera(CNewMotionCard& card) {
+    if (!card.m_Para.m_bStartTopCameraLocation || card.m_bTopCameraLocated)
+        return Check::GoOn;
+    CCardDocument* doc = card.m_pDoc;
+    CCurveGroup* page = doc != nullptr ? doc->GetCurrentCurveGroup() : nullptr;
+    if (page == nullptr)
+        return Check::Refused;
+    std::vector<CPoint3D> marks;
+    for (int i = 0; i < page->GetCount(); ++i) {
+        CCompoundCurve* curve = page->GetAt(i);
+        if (curve == nullptr || curve->m_bMark == 0)
+            continue;
+        const CPoint3D centre = curve->GetBoundingRect(false).GetCenterPoint();
+        marks.emplace_back(centre.m_dX, centre.m_dY, 0.0);
+    }
+    doc->SetMarkPoints(marks);
+    if (marks.empty()) {
+        ShowAndLogRunError(kTextNoMarkCurve);
+        return Check::Refused;
+    }
+    if (!ruviri::HasTopCameraDialog()) {
+        ShowAndLogRunError(kTextNoTopCameraDialog);
+        return Check::Refused;
+    }
+    ruviri::ShowTopCameraDialog();
+    return Check::Refused;
+}
+
+// The job's extents on the table as its page run will check them: a job that lies outside the
+// table is refused (with the run's own message) before a thread is started for it. A frame trace,
+// a part list and a continued cut work out their extents in the run itself.
+bool JobFitsTheTable(CNewMotionCard& card) {
+    if (g_bFrameTraceRequest || card.m_pDoc == nullptr || card.m_pDoc->GetPartCount() > 0 ||
+        card.m_Para.m_bContinue2Cut)
+        return true;
+    bool traced = false;
+    card.ComputeJobExtents(traced);
+    return card.CheckJobExtents();
+}
+
+}  // namespace
+
+bool CNewMotionCard::HasCuttingThread(int crd) const {
+    const int c = crd == 2 ? 1 : 0;
+    const ruviri::win::Thread& thread = g_hCutThread[c];
+    const bool running = thread.Joinable() && !thread.Finished();
+    return running || (c == 0 && m_hCuttingThread.load() != 0);
+}
+
+bool CNewMotionCard::IsJobRunningUnpaused() const {
+    return HasCuttingThread(1) && g_bCardPaused[0] == 0;
+}
+
+void CNewMotionCard::WaitForCuttingThread() {
+    for (ruviri::win::Thread& thread : g_hCutThread)
+        thread.Join();
+}
+
+void CNewMotionCard::WaitForJobSnapshot() {
+    m_hSnapshotThread.Join();
+}
+
+int CNewMotionCard::StartCutting() {
+    const MachineParameters& p = m_Para;
+    // The snapshot is written even when a later step refuses; the start does not wait for it.
+    if (!p.m_bNotSaveMachineFile && !p.m_bContinue2Cut && m_pDoc != nullptr) {
+        CCardDocument* doc = m_pDoc;
+        m_hSnapshotThread = ruviri::win::Thread([doc] { doc->WriteJobSnapshot(); });
+    }
+    WriteLog(GetLangText(kTextStartCutting));
+    EndManualOrder(m_pDoc);
+
+    const bool bothBeams = p.m_iContourType == kBothBeamsContour;
+    const bool firstBeamChecked = !(bothBeams && (p.m_iMachineType != kDualBeamMachine || !m_bCardPair[0]));
+    if (firstBeamChecked) {
+        const Check check = CheckCoordinateSystem(*this, 0);
+        if (check != Check::GoOn)
+            return check == Check::Answered ? 1 : 0;
+    } else if (HasCuttingThread(1)) {
+        // The thread of coordinate system 1 is started below whatever the beams: never a second one.
+        ShowAndLogRunError(kTextCuttingThreadExists);
+        return 0;
+    }
+    if (bothBeams && m_bCardPair[1]) {
+        const Check check = CheckCoordinateSystem(*this, 1);
+        if (check != Check::GoOn)
+            return check == Check::Answered ? 1 : 0;
+    }
+
+    for (int i = 0; i < 7; ++i) {
+        if (AxisNeeded(p, i) && m_bAxisHomed[i] != 1) {
+            ShowAndLogRunError(kTextAxisNotHomed);
+            return 0;
+        }
+    }
+    // What the run would refuse is refused here, so that the answer says whether the job runs.
+    if (IsBlockedForRun()) {
+        ShowAndLogRunError(kTextBlocked);
+        return 0;
+    }
+    if (!JobFitsTheTable(*this))
+        return 0;
+
+    RaiseHeads(*this);
+    ClearTraces(*this);
+    if (LocateWithTopCamera(*this) != Check::GoOn)
+        return 0;
+    TakeLocatedMarks();
+
+    g_bStoppedByNo = 0;
+    m_bCrdStarted[0] = 0;
+    g_bBufferedIoRun = ruviri::IsGCodeJobLoaded() ? 1 : 0;
+    // The slot is taken before the thread exists and given back by the thread itself, so that no
+    // reader sees it empty while the job runs. The body waits until its id is published: the run
+    // and the run control find the thread by that id.
+    m_hCuttingThread = 1;
+    std::promise<void> published;
+    std::shared_future<void> go = published.get_future().share();
+    g_hCutThread[0] = ruviri::win::Thread([this, go] {
+        // In clock steps, not blocked on the future: the card's clock must not run on between
+        // the publication and the moment the system gets round to waking this thread.
+        while (go.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            Sleep(1);
+        CuttingThreadProc(nullptr);
+        // A thread that has ended feeds and pauses nothing.
+        g_bCardRunning[0] = 0;
+        g_bCardPaused[0] = 0;
+        g_dwCutThreadId[0] = 0;
+        m_hCuttingThread = 0;
+    });
+    g_dwCutThreadId[0] = g_hCutThread[0].Id();
+    published.set_value();
+    return 1;
+}
