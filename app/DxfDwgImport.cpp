@@ -16,10 +16,10 @@
 
 #include "app/DrawingImport.h"
 #include "app/ImportProgress.h"
-#include "app/WaitCursor.h"
 #include "app/document/DocDisplayState.h"
 #include "app/document/DocViewLink.h"
 #include "app/document/RuviRIDoc.h"
+#include "app/operator/WaitCursor.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "base/SideBySide.h"

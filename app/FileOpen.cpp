@@ -22,12 +22,12 @@
 #include <vector>
 
 #include "app/DrawingImport.h"
-#include "app/FileChooser.h"
-#include "app/FileCommands.h"
-#include "app/WaitCursor.h"
 #include "app/document/DocViewLink.h"
 #include "app/document/MainWindowLink.h"
 #include "app/document/RuviRIDoc.h"
+#include "app/operator/FileChooser.h"
+#include "app/operator/FileCommands.h"
+#include "app/operator/WaitCursor.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "base/Progress.h"

@@ -7,8 +7,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/Prompt.h"
 #include "app/document/RuviRIDoc.h"
+#include "app/operator/Prompt.h"
 #include "base/LangTable.h"
 #include "machine/parameters/GlobalFunctions.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "app/Prompt.h"
 #include "app/document/PointListRoutines.h"
 #include "app/document/RuviRIDoc.h"
+#include "app/operator/Prompt.h"
 #include "geometry/polyline/Polyline.h"
 #include "machine/parameters/SystemPassword.h"
 

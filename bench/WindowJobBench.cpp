@@ -35,10 +35,10 @@
 #include <string>
 
 #include "app/DrawingImport.h"
-#include "app/FileChooser.h"
 #include "app/ImportProgress.h"
 #include "app/document/DocDisplayState.h"
 #include "app/document/RuviRIDoc.h"
+#include "app/operator/FileChooser.h"
 #include "machine/card/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 #include "tests/support/LargeDrawing.h"

@@ -12,7 +12,7 @@
 #include <numbers>
 
 #include "app/AppKeyFilter.h"
-#include "app/Prompt.h"
+#include "app/operator/Prompt.h"
 #include "base/LangTable.h"
 #include "controls/ButtonST.h"
 #include "machine/card/CardHooks.h"

@@ -20,10 +20,10 @@
 #include <cmath>
 #include <utility>
 
-#include "app/Prompt.h"
 #include "app/document/MainWindowLink.h"
 #include "app/document/RuviRIDoc.h"
 #include "app/layout/SealPartGenerator.h"
+#include "app/operator/Prompt.h"
 #include "base/LangTable.h"
 #include "base/ProgramFolder.h"
 #include "base/SemaphoreLock.h"

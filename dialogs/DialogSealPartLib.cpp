@@ -22,7 +22,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/Prompt.h"
+#include "app/operator/Prompt.h"
 #include "base/LangTable.h"
 #include "controls/TreeCtrlEx.h"
 #include "machine/parameters/LibraryFileNotes.h"

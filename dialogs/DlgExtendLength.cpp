@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/ExtendLengthPrompt.h"
+#include "app/operator/ExtendLengthPrompt.h"
 #include "base/LangTable.h"
 
 CDlgExtendLength::CDlgExtendLength(QWidget* parent) : CSettingsDialog(kTemplate, parent) {

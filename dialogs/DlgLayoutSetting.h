@@ -4,7 +4,7 @@
 // the copies of the curves it was opened with.
 #include <vector>
 
-#include "app/layout/ArrayLayout.h"
+#include "app/document/ArrayLayout.h"
 #include "dialogs/settings/SettingsDialog.h"
 #include "geometry/curve/CompoundCurve.h"
 

@@ -12,9 +12,9 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "app/document/DocCommands.h"
 #include "app/document/RuviRIDoc.h"
 #include "app/document/TransformDialogs.h"
-#include "app/document/commands/DocCommands.h"
 #include "base/LangTable.h"
 #include "machine/parameters/GlobalFunctions.h"
 

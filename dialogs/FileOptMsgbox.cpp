@@ -8,7 +8,7 @@
 #include <QThread>
 #include <algorithm>
 
-#include "app/Prompt.h"
+#include "app/operator/Prompt.h"
 #include "base/LangTable.h"
 #include "platform/mfc/MessageBox.h"
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/Prompt.h"
 #include "app/document/RuviRIDoc.h"
+#include "app/operator/Prompt.h"
 #include "base/LangTable.h"
 #include "dialogs/settings/DlgToolSelection.h"
 #include "dialogs/settings/PanelServices.h"

@@ -13,7 +13,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "app/card/GCodePanelPath.h"
+#include "app/document/GCodePanelPath.h"
 #include "base/LangTable.h"
 #include "machine/card/CardHooks.h"
 #include "machine/card/NewMotionCard.h"

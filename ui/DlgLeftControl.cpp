@@ -8,9 +8,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/document/DocCommands.h"
 #include "app/document/DocDisplayState.h"
 #include "app/document/RuviRIDoc.h"
-#include "app/document/commands/DocCommands.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "controls/PanelDrawParameter.h"

@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 #include <QWidget>
 
-#include "app/FileCommands.h"
+#include "app/operator/FileCommands.h"
 
 namespace ruviri {
 

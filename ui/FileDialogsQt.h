@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/FileChooser.h"
+#include "app/operator/FileChooser.h"
 
 namespace ruviri {
 

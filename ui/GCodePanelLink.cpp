@@ -1,6 +1,6 @@
 #include "ui/GCodePanelLink.h"
 
-#include "app/FileCommands.h"
+#include "app/operator/FileCommands.h"
 
 std::function<bool(const CString& path)> InstallGCodePanelLoader(
     std::function<bool(const CString& path)> loader) {

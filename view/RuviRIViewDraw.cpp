@@ -14,9 +14,9 @@
 #include <opencv2/imgproc.hpp>
 #include <optional>
 
+#include "app/document/DocCommands.h"
 #include "app/document/DocDisplayState.h"
 #include "app/document/RuviRIDoc.h"
-#include "app/document/commands/DocCommands.h"
 #include "geometry/polyline/Polyline.h"
 #include "machine/measure/HeightMap.h"
 #include "toolpath/PathGroup.h"

@@ -8,9 +8,9 @@
 #include <cmath>
 #include <vector>
 
+#include "app/document/DocCommands.h"
 #include "app/document/DocDisplayState.h"
 #include "app/document/RuviRIDoc.h"
-#include "app/document/commands/DocCommands.h"
 #include "app/document/undo/MyObjCommand.h"
 #include "base/LangTable.h"
 #include "base/Log.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <memory>
 
+#include "app/document/DocCommands.h"
 #include "app/document/PointListRoutines.h"
 #include "app/document/RuviRIDoc.h"
-#include "app/document/commands/DocCommands.h"
 #include "base/LangTable.h"
 
 namespace {

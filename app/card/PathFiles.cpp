@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/FileChooser.h"
+#include "app/operator/FileChooser.h"
 #include "base/LangTable.h"
 #include "base/Progress.h"
 #include "machine/parameters/GlobalFunctions.h"

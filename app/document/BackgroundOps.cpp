@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/document/CurveBoxes.h"
+#include "app/document/DocCommands.h"
 #include "app/document/DocViewLink.h"
 #include "app/document/RuviRIDoc.h"
-#include "app/document/commands/DocCommands.h"
 #include "app/document/undo/MyObjCommand.h"
 #include "machine/card/NewMotionCard.h"
 #include "machine/parameters/GlobalFunctions.h"

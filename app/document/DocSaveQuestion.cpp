@@ -3,10 +3,10 @@
 #include <string>
 
 #include "app/DrawingImport.h"
-#include "app/FileChooser.h"
 #include "app/document/DocViewLink.h"
 #include "app/document/MainWindowLink.h"
 #include "app/document/RuviRIDoc.h"
+#include "app/operator/FileChooser.h"
 #include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "base/Log.h"

@@ -2,9 +2,9 @@
 // vertex edit.
 #include <vector>
 
+#include "app/document/DocCommands.h"
 #include "app/document/DocDisplayState.h"
 #include "app/document/RuviRIDoc.h"
-#include "app/document/commands/DocCommands.h"
 #include "geometry/curve/CompoundCurve.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "app/document/RuviRIDoc.h"
 
 #include "app/document/CurveBoxes.h"
+#include "app/document/DocCommands.h"
 #include "app/document/DocTraceLink.h"
-#include "app/document/commands/DocCommands.h"
 
 #include <QCoreApplication>
 #include <QObject>

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "app/document/ArrayLayout.h"
+#include "app/document/CollisionMove.h"
 #include "app/document/DocDisplayState.h"
+#include "app/document/DragMoveHelper.h"
 #include "app/document/LayerRecord.h"
 #include "app/document/undo/MyObjCommand.h"
 #include "app/document/undo/UndoStack.h"
-#include "app/layout/ArrayLayout.h"
-#include "app/layout/CollisionMove.h"
-#include "app/layout/DragMoveHelper.h"
 #include "base/Progress.h"
 #include "base/SemaphoreLock.h"
 #include "geometry/curve/CompoundCurve.h"

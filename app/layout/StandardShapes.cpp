@@ -2,9 +2,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/Prompt.h"
 #include "app/document/DocViewLink.h"
 #include "app/document/RuviRIDoc.h"
+#include "app/operator/Prompt.h"
 #include "base/LangTable.h"
 #include "geometry/settings/CurveSettings.h"
 #include "machine/card/NewMotionCard.h"

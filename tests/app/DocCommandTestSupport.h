@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/Prompt.h"
 #include "app/document/BasicViewLink.h"
+#include "app/document/DocCommands.h"
 #include "app/document/RuviRIDoc.h"
-#include "app/document/commands/DocCommands.h"
+#include "app/operator/Prompt.h"
 #include "base/LangTable.h"
 #include "machine/card/NewMotionCard.h"
 #include "tests/app/AppTestSupport.h"

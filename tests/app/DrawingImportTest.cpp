@@ -19,11 +19,11 @@
 #include <thread>
 
 #include "app/DrawingImport.h"
-#include "app/FileChooser.h"
-#include "app/FileCommands.h"
 #include "app/document/DocDisplayState.h"
 #include "app/document/MainWindowLink.h"
 #include "app/document/RuviRIDoc.h"
+#include "app/operator/FileChooser.h"
+#include "app/operator/FileCommands.h"
 #include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "base/Log.h"

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/Prompt.h"
 #include "app/document/RuviRIDoc.h"
+#include "app/operator/Prompt.h"
 #include "machine/card/NewMotionCard.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/io/BadInputHarness.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/FileChooser.h"
 #include "app/document/RuviRIDoc.h"
+#include "app/operator/FileChooser.h"
 #include "base/LangTable.h"
 #include "base/Progress.h"
 #include "machine/GeometrySettingsLink.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ExtendLengthPrompt.h"
+#include "app/operator/ExtendLengthPrompt.h"
 #include "dialogs/DlgExtendLength.h"
 #include "platform/mfc/MessageBox.h"
 #include "tests/dialogs/DialogTestSupport.h"

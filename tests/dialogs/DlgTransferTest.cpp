@@ -14,9 +14,9 @@
 #include <string>
 
 #include "app/document/BasicViewLink.h"
+#include "app/document/DocCommands.h"
 #include "app/document/RuviRIDoc.h"
 #include "app/document/TransformDialogs.h"
-#include "app/document/commands/DocCommands.h"
 #include "dialogs/DlgTransfer.h"
 #include "machine/parameters/GlobalFunctions.h"
 #include "platform/mfc/MessageBox.h"

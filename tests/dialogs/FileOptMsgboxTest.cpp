@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/Prompt.h"
+#include "app/operator/Prompt.h"
 #include "base/LangTable.h"
 #include "dialogs/FileOptMsgbox.h"
 #include "platform/mfc/MessageBox.h"

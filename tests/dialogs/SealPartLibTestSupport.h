@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Prompt.h"
+#include "app/operator/Prompt.h"
 #include "controls/TreeCtrlEx.h"
 #include "dialogs/SealPartLibrary.h"
 #include "machine/parameters/LibraryFileNotes.h"

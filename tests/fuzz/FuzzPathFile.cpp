@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "app/FileChooser.h"
 #include "app/card/PathFiles.h"
+#include "app/operator/FileChooser.h"
 #include "tests/fuzz/FuzzTarget.h"
 
 RUVIRI_FUZZ_TARGET(path_file) {

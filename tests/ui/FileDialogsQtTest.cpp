@@ -9,7 +9,7 @@
 #include <fstream>
 #include <memory>
 
-#include "app/FileChooser.h"
+#include "app/operator/FileChooser.h"
 #include "ui/FileDialogsQt.h"
 
 namespace {

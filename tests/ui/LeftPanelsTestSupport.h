@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Prompt.h"
 #include "app/document/RuviRIDoc.h"
+#include "app/operator/Prompt.h"
 #include "base/LangTable.h"
 #include "machine/card/NewMotionCard.h"
 #include "machine/parameters/GlobalFunctions.h"

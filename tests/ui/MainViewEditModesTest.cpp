@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/document/commands/DocCommands.h"
+#include "app/document/DocCommands.h"
 #include "base/LangTable.h"
 #include "dialogs/DlgKrvTextInput.h"
 #include "geometry/entities/KrvCtrlCurve.h"

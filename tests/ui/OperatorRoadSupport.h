@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "app/DrawingImport.h"
-#include "app/FileChooser.h"
 #include "app/ImportGroupChooser.h"
 #include "app/RuviRIApp.h"
 #include "app/document/RuviRIDoc.h"
+#include "app/operator/FileChooser.h"
 #include "base/LangTable.h"
 #include "dialogs/AboutDlg.h"
 #include "machine/card/NewMotionCard.h"

@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "app/document/DocCommands.h"
 #include "app/document/TransformDialogs.h"
-#include "app/document/commands/DocCommands.h"
 #include "dialogs/DlgTransfer.h"
 #include "tests/ui/OperatorRoadSupport.h"
 

@@ -15,7 +15,7 @@
 
 #include "app/DrawingImport.h"
 #include "app/ImportGroupChooser.h"
-#include "app/document/commands/DocCommands.h"
+#include "app/document/DocCommands.h"
 #include "base/LangFormat.h"
 #include "base/Log.h"
 #include "dialogs/WindowOpener.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <opencv2/imgproc.hpp>
 
-#include "app/Prompt.h"
+#include "app/operator/Prompt.h"
 #include "base/LangTable.h"
 #include "machine/parameters/IniFile.h"
 #include "machine/parameters/PictureRecognitionParameters.h"

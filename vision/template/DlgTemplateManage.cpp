@@ -12,7 +12,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/Prompt.h"
+#include "app/operator/Prompt.h"
 #include "base/LangTable.h"
 #include "controls/ProgressDlg.h"
 #include "machine/card/NewMotionCard.h"

@@ -3,10 +3,10 @@
 // selected pieces, the move of the loaded G-code path to a point, and the size-mark teeth target.
 #include <algorithm>
 
-#include "app/card/GCodePanelPath.h"
+#include "app/document/DocCommands.h"
 #include "app/document/DocViewLink.h"
+#include "app/document/GCodePanelPath.h"
 #include "app/document/RuviRIDoc.h"
-#include "app/document/commands/DocCommands.h"
 #include "base/LangTable.h"
 
 GCodePanelPath g_GCodePanelPath;

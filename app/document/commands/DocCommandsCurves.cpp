@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "app/document/DocCommands.h"
 #include "app/document/RuviRIDoc.h"
-#include "app/document/commands/DocCommands.h"
 #include "base/LangTable.h"
 
 namespace {

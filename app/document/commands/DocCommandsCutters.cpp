@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <unordered_set>
 
-#include "app/Prompt.h"
+#include "app/document/DocCommands.h"
 #include "app/document/RuviRIDoc.h"
-#include "app/document/commands/DocCommands.h"
+#include "app/operator/Prompt.h"
 #include "base/LangTable.h"
 #include "machine/card/NewMotionCard.h"
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/ExtendLengthPrompt.h"
-#include "app/Prompt.h"
+#include "app/document/DocCommands.h"
 #include "app/document/RuviRIDoc.h"
-#include "app/document/commands/DocCommands.h"
+#include "app/operator/ExtendLengthPrompt.h"
+#include "app/operator/Prompt.h"
 #include "base/LangTable.h"
 #include "machine/parameters/GlobalFunctions.h"
 

@@ -3,10 +3,10 @@
 #include <optional>
 
 #include "app/DrawingImport.h"
-#include "app/FileChooser.h"
-#include "app/FileCommands.h"
-#include "app/WaitCursor.h"
 #include "app/document/RuviRIDoc.h"
+#include "app/operator/FileChooser.h"
+#include "app/operator/FileCommands.h"
+#include "app/operator/WaitCursor.h"
 
 namespace {
 

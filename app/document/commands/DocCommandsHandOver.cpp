@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
+#include "app/document/DocCommands.h"
 #include "app/document/DocViewLink.h"
 #include "app/document/MainWindowLink.h"
 #include "app/document/RuviRIDoc.h"
-#include "app/document/commands/DocCommands.h"
 #include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "base/Log.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/document/CurveBoxes.h"
+#include "app/document/DocCommands.h"
 #include "app/document/DocViewLink.h"
 #include "app/document/RuviRIDoc.h"
-#include "app/document/commands/DocCommands.h"
 #include "base/LangTable.h"
 
 namespace {

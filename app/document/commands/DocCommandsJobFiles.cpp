@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/FileChooser.h"
+#include "app/document/DocCommands.h"
 #include "app/document/MainWindowLink.h"
 #include "app/document/RuviRIDoc.h"
-#include "app/document/commands/DocCommands.h"
+#include "app/operator/FileChooser.h"
 #include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "base/Log.h"

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/Prompt.h"
+#include "app/document/DocCommands.h"
 #include "app/document/DocViewLink.h"
 #include "app/document/MainWindowLink.h"
 #include "app/document/RuviRIDoc.h"
-#include "app/document/commands/DocCommands.h"
+#include "app/operator/Prompt.h"
 #include "base/LangTable.h"
 #include "geometry/polyline/Polyline.h"
 #include "platform/mfc/MessageBox.h"

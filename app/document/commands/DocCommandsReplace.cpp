@@ -7,10 +7,10 @@
 #include <memory>
 #include <numbers>
 
-#include "app/Prompt.h"
+#include "app/document/DocCommands.h"
 #include "app/document/PointListRoutines.h"
 #include "app/document/RuviRIDoc.h"
-#include "app/document/commands/DocCommands.h"
+#include "app/operator/Prompt.h"
 #include "base/LangTable.h"
 
 namespace {

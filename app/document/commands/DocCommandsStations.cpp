@@ -10,13 +10,13 @@
 #include <string_view>
 #include <type_traits>
 
-#include "app/Prompt.h"
-#include "app/card/GCodePanelPath.h"
 #include "app/document/CurveBoxes.h"
+#include "app/document/DocCommands.h"
 #include "app/document/DocViewLink.h"
+#include "app/document/GCodePanelPath.h"
 #include "app/document/MainWindowLink.h"
 #include "app/document/RuviRIDoc.h"
-#include "app/document/commands/DocCommands.h"
+#include "app/operator/Prompt.h"
 #include "base/LangTable.h"
 #include "base/Progress.h"
 #include "machine/card/NewMotionCard.h"

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <utility>
 
+#include "app/document/DocCommands.h"
 #include "app/document/DocViewLink.h"
 #include "app/document/RuviRIDoc.h"
 #include "app/document/TransformDialogs.h"
-#include "app/document/commands/DocCommands.h"
 #include "base/LangTable.h"
 #include "machine/card/NewMotionCard.h"
 #include "machine/parameters/GlobalFunctions.h"

@@ -3,10 +3,10 @@
 // command; given anyway, the command logs one line naming its number and changes nothing.
 #include <QObject>
 
+#include "app/document/DocCommands.h"
 #include "app/document/DocViewLink.h"
 #include "app/document/MainWindowLink.h"
 #include "app/document/RuviRIDoc.h"
-#include "app/document/commands/DocCommands.h"
 #include "base/LangFormat.h"
 #include "base/Log.h"
 #include "machine/card/NewMotionCard.h"

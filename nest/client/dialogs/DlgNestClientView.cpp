@@ -13,9 +13,9 @@
 #include <numbers>
 
 #include "app/document/CurveBoxes.h"
+#include "app/document/DocCommands.h"
 #include "app/document/DocDisplayState.h"
 #include "app/document/RuviRIDoc.h"
-#include "app/document/commands/DocCommands.h"
 #include "base/LangTable.h"
 #include "controls/LangQ.h"
 #include "controls/NumEdit.h"

@@ -9,8 +9,8 @@
 #include <memory>
 #include <thread>
 
-#include "app/Prompt.h"
 #include "app/document/RuviRIDoc.h"
+#include "app/operator/Prompt.h"
 #include "base/LangTable.h"
 #include "machine/card/NewMotionCard.h"
 #include "tests/app/AppTestSupport.h"

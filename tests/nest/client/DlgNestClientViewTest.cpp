@@ -11,10 +11,10 @@
 
 #include <algorithm>
 
+#include "app/document/DocCommands.h"
 #include "app/document/DocDisplayState.h"
 #include "app/document/MainWindowLink.h"
 #include "app/document/RuviRIDoc.h"
-#include "app/document/commands/DocCommands.h"
 #include "controls/NumEdit.h"
 #include "dialogs/WindowOpener.h"
 #include "machine/card/NewMotionCard.h"

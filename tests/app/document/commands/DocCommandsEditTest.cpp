@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "app/ExtendLengthPrompt.h"
-#include "app/card/GCodePanelPath.h"
+#include "app/document/GCodePanelPath.h"
+#include "app/operator/ExtendLengthPrompt.h"
 #include "machine/parameters/GlobalFunctions.h"
 #include "tests/app/DocCommandTestSupport.h"
 

@@ -8,10 +8,10 @@
 #include <sstream>
 #include <string>
 
-#include "app/FileChooser.h"
-#include "app/card/GCodePanelPath.h"
+#include "app/document/GCodePanelPath.h"
 #include "app/document/MainWindowLink.h"
 #include "app/document/TransformDialogs.h"
+#include "app/operator/FileChooser.h"
 #include "base/ProgramFolder.h"
 #include "geometry/polyline/Polyline.h"
 #include "machine/parameters/GlobalFunctions.h"

@@ -1,4 +1,4 @@
-#include "app/Prompt.h"
+#include "app/operator/Prompt.h"
 
 #include <mutex>
 #include <utility>

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/document/ArrayLayout.h"
 #include "app/document/RuviRIDoc.h"
-#include "app/layout/ArrayLayout.h"
 #include "machine/card/NewMotionCard.h"
 #include "tests/app/AppTestSupport.h"
 

@@ -1,6 +1,6 @@
 // The command frame every document command shares, the command table, and the commands that
 // work on the selection itself: reset, by name, by colour, select all, delete and start point.
-#include "app/document/commands/DocCommands.h"
+#include "app/document/DocCommands.h"
 
 #include <algorithm>
 #include <cstdio>

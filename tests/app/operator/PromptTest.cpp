@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "app/Prompt.h"
+#include "app/operator/Prompt.h"
 
 TEST(Prompt, WithoutAHandlerEveryPromptIsCancelled) {
     SetPromptHandler(nullptr);

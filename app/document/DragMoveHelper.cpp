@@ -1,4 +1,4 @@
-#include "app/layout/DragMoveHelper.h"
+#include "app/document/DragMoveHelper.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The array layout command (33284): the selection grouped, the dialog run, and the copies of the
 // selected curves in every cell but the first, one group per cell, with the containment of the
 // selected curves among themselves.
-#include "app/layout/ArrayLayout.h"
+#include "app/document/ArrayLayout.h"
 
 #include <cmath>
 #include <unordered_map>

@@ -1,4 +1,4 @@
-#include "app/layout/CollisionMove.h"
+#include "app/document/CollisionMove.h"
 
 #include <algorithm>
 #include <cmath>

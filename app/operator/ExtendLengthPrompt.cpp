@@ -1,4 +1,4 @@
-#include "app/ExtendLengthPrompt.h"
+#include "app/operator/ExtendLengthPrompt.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "app/FileChooser.h"
+#include "app/operator/FileChooser.h"
 
 #include <utility>
 

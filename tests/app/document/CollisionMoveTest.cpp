@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/document/BasicViewLink.h"
+#include "app/document/CollisionMove.h"
 #include "app/document/RuviRIDoc.h"
-#include "app/layout/CollisionMove.h"
 #include "base/Log.h"
 #include "collide/aabb/box_helper.h"
 #include "geometry/entities/Line.h"
