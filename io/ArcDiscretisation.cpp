@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "base/NumberLimits.h"
 #include "geometry/records/PointSegment.h"
-#include "io/NumberLimits.h"
 
 namespace {
 

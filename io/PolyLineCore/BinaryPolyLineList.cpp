@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/LangFormat.h"
-#include "io/NumberLimits.h"
+#include "base/NumberLimits.h"
 #include "io/PolyLineCore/ArchiveText.h"
 
 namespace {

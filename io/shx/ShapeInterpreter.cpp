@@ -4,8 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include "base/NumberLimits.h"
 #include "geometry/polyline/Polyline.h"
-#include "io/NumberLimits.h"
 #include "io/shx/shxfont.h"
 
 namespace {
