@@ -32,6 +32,7 @@
 #include "geometry/records/CurveGroup.h"
 #include "geometry/records/CurveList.h"
 #include "io/GCodeReader.h"
+#include "io/export/NestedSheetExport.h"
 #include "machine/CardDocument.h"
 #include "machine/IniFile.h"
 #include "machine/MachineParameters.h"
@@ -70,8 +71,6 @@ extern std::atomic<int> g_bCancelOperation;
 // job's worker and read by the view.
 extern std::atomic<double> g_dNestProgress;
 extern std::atomic<unsigned char> g_bNestIdle;
-// 1 while no nested sheet is being written; its writer clears it while it writes the entities.
-extern std::atomic<int> g_bNestExportIdle;
 // Set whenever the layer list changes; the layer panel refills itself and clears it.
 extern volatile int g_bCurveTypesChanged;
 
