@@ -984,6 +984,8 @@ private:
     void ReplaceJobFor(const CString& name);
     // Closed test, document pointer, vertex rebuild and index of every curve after an import.
     void RefreshImportedCurves();
+    // The imports of io/ reach the job through it.
+    friend class CDocImportTarget;
     // Appends the curves a reader staged and renumbers, outlines and registers every curve, then
     // rebuilds the hierarchy and the pages.
     void AdoptReadCurves(std::vector<std::unique_ptr<CCompoundCurve>>& staged);

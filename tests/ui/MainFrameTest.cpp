@@ -14,7 +14,7 @@
 #include <filesystem>
 
 #include "app/DrawingImport.h"
-#include "app/ImportGroupChooser.h"
+#include "io/import/ImportGroupChooser.h"
 #include "machine/GlobalFunctions.h"
 #include "machine/NewMotionCard.h"
 #include "tests/support/TestSupport.h"

@@ -27,7 +27,6 @@
 #include <vector>
 
 #include "app/DrawingImport.h"
-#include "app/ImportGroupChooser.h"
 #include "app/RuviRIApp.h"
 #include "app/SingleInstance.h"
 #include "app/document/DocDisplayState.h"
@@ -38,6 +37,7 @@
 #include "controls/NumEdit.h"
 #include "controls/listCtrl/GridListCtrlEx.h"
 #include "geometry/records/MachinePosition.h"
+#include "io/import/ImportGroupChooser.h"
 #include "machine/CardHooks.h"
 #include "machine/CopyDataTarget.h"
 #include "machine/HeightMap.h"

@@ -21,11 +21,11 @@
 
 #include "app/DrawingImport.h"
 #include "app/FileChooser.h"
-#include "app/ImportGroupChooser.h"
 #include "app/RuviRIApp.h"
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "dialogs/AboutDlg.h"
+#include "io/import/ImportGroupChooser.h"
 #include "machine/NewMotionCard.h"
 #include "platform/gts/SimCard.h"
 #include "platform/mfc/MessageBox.h"

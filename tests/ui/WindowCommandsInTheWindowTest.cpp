@@ -14,11 +14,11 @@
 #include <string>
 
 #include "app/DrawingImport.h"
-#include "app/ImportGroupChooser.h"
 #include "app/document/commands/DocCommands.h"
 #include "base/LangFormat.h"
 #include "base/Log.h"
 #include "dialogs/WindowOpener.h"
+#include "io/import/ImportGroupChooser.h"
 #include "nest/client/dialogs/DlgNestClientView.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "toolpath/dialogs/DlgInfillPathParameter.h"
