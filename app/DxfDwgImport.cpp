@@ -14,8 +14,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "app/DrawingImport.h"
-#include "app/ImportProgress.h"
 #include "app/WaitCursor.h"
 #include "app/document/DocDisplayState.h"
 #include "app/document/DocViewLink.h"
@@ -24,11 +22,10 @@
 #include "base/Log.h"
 #include "base/SideBySide.h"
 #include "geometry/settings/CurveSettings.h"
+#include "io/import/DrawingImport.h"
+#include "io/import/ImportProgress.h"
 #include "machine/GlobalFunctions.h"
 #include "machine/NewMotionCard.h"
-
-std::atomic<int> g_bDwgExtracting{0};
-std::atomic<int> g_bLoadFinished{0};
 
 namespace {
 
@@ -42,11 +39,6 @@ constexpr int kTextUnnumberedRows = 2294;
 constexpr double kInch = 25.400000000102;
 constexpr double kPi = std::numbers::pi;
 constexpr int kRouterTool = 8;
-
-ImportFilterChooser& Chooser() {
-    static ImportFilterChooser chooser;
-    return chooser;
-}
 
 // The language text with each %s replaced in order; the text itself is never a format.
 CString Fill(int textId, std::initializer_list<std::string> values) {
@@ -160,27 +152,6 @@ void ReturnFreedPages() {
 
 }  // namespace
 
-ImportFilterChooser SetImportFilterChooser(ImportFilterChooser chooser) {
-    ImportFilterChooser previous = std::move(Chooser());
-    Chooser() = std::move(chooser);
-    return previous;
-}
-
-CString FileNameOf(const CString& path) {
-    const std::string text = path.GetString();
-    const size_t slash = text.find_last_of("/\\");
-    return CString(slash == std::string::npos ? text.c_str() : text.substr(slash + 1).c_str());
-}
-
-CString FileTitleOf(const CString& path) {
-    std::string name = FileNameOf(path).GetString();
-    const size_t dot = name.rfind('.');
-    if (dot != std::string::npos) {
-        name.erase(dot);
-    }
-    return CString(name.c_str());
-}
-
 bool CRuviRIDoc::ImportDxfDwg(const CString& path, double x, double y,
                               const std::function<void()>& beforeReplace) {
     CWaitCursor wait;
@@ -191,7 +162,12 @@ bool CRuviRIDoc::ImportDxfDwg(const CString& path, double x, double y,
     }
     // The window answers while the drawing is read, shows each step's progress and greys the
     // commands that change the job until the conversion ended; a cancel leaves the job as it was.
-    ImportWindowScope importScope(FindMainView(), !m_bBatchLoad);
+    CDocViewLink* view = FindMainView();
+    std::function<void(bool)> postBusy;
+    if (view != nullptr) {
+        postBusy = [view](bool busy) { view->PostBusy(busy); };
+    }
+    ImportWindowScope importScope(std::move(postBusy), !m_bBatchLoad);
     PadHeapGrowth();
     std::string message;
     bool readCancelled = false;
@@ -247,8 +223,8 @@ bool CRuviRIDoc::ImportDxfDwg(const CString& path, double x, double y,
     ImportFilterChoice choice;
     choice.fileName = FileTitleOf(path);
     choice.fileUnit = g_iDisplayUnit == 1 ? 1 : 0;
-    if (Chooser()) {
-        if (!Chooser()(*data, FileTitleOf(path), para.m_bCLoseFileDlg == 0, choice)) {
+    if (const ImportFilterChooser& chooser = InstalledImportFilterChooser()) {
+        if (!chooser(*data, FileTitleOf(path), para.m_bCLoseFileDlg == 0, choice)) {
             m_bImportPending = false;
             m_bBatchLoad = false;
             return false;

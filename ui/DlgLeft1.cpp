@@ -10,10 +10,10 @@
 #include <QTimer>
 #include <mutex>
 
-#include "app/DrawingImport.h"
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
+#include "io/import/DrawingImport.h"
 #include "machine/GlobalFunctions.h"
 #include "machine/NewMotionCard.h"
 #include "machine/RunFlags.h"

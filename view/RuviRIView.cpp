@@ -21,13 +21,13 @@
 #include <cstdlib>
 #include <thread>
 
-#include "app/ImportProgress.h"
 #include "app/document/DocDisplayState.h"
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "base/ProgramFolder.h"
 #include "controls/DlgShowStatus.h"
+#include "io/import/ImportProgress.h"
 #include "machine/CardHooks.h"
 #include "machine/GlobalFunctions.h"
 #include "machine/HeightMap.h"

@@ -2,7 +2,6 @@
 // job (closing the window, a new job, opening another) first asks whether to save a changed one.
 #include <string>
 
-#include "app/DrawingImport.h"
 #include "app/FileChooser.h"
 #include "app/document/DocViewLink.h"
 #include "app/document/MainWindowLink.h"
@@ -10,6 +9,7 @@
 #include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
+#include "io/import/DrawingImport.h"
 #include "platform/mfc/MessageBox.h"
 
 namespace {

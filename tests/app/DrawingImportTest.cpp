@@ -18,7 +18,6 @@
 #include <set>
 #include <thread>
 
-#include "app/DrawingImport.h"
 #include "app/FileChooser.h"
 #include "app/FileCommands.h"
 #include "app/document/DocDisplayState.h"
@@ -29,6 +28,7 @@
 #include "base/Log.h"
 #include "geometry/entities/Arc.h"
 #include "geometry/settings/CurveSettings.h"
+#include "io/import/DrawingImport.h"
 #include "machine/GeometrySettingsLink.h"
 #include "machine/GlobalFunctions.h"
 #include "machine/NewMotionCard.h"

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/DrawingImport.h"
+#include "io/import/DrawingImport.h"
 #include "io/import/ImportGroupChooser.h"
 #include "machine/GlobalFunctions.h"
 #include "machine/NewMotionCard.h"

@@ -26,7 +26,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/DrawingImport.h"
 #include "app/RuviRIApp.h"
 #include "app/SingleInstance.h"
 #include "app/document/DocDisplayState.h"
@@ -37,6 +36,7 @@
 #include "controls/NumEdit.h"
 #include "controls/listCtrl/GridListCtrlEx.h"
 #include "geometry/records/MachinePosition.h"
+#include "io/import/DrawingImport.h"
 #include "io/import/ImportGroupChooser.h"
 #include "machine/CardHooks.h"
 #include "machine/CopyDataTarget.h"

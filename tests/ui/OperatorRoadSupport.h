@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "app/DrawingImport.h"
 #include "app/FileChooser.h"
 #include "app/RuviRIApp.h"
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "dialogs/AboutDlg.h"
+#include "io/import/DrawingImport.h"
 #include "io/import/ImportGroupChooser.h"
 #include "machine/NewMotionCard.h"
 #include "platform/gts/SimCard.h"

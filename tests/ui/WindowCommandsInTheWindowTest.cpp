@@ -13,11 +13,11 @@
 #include <functional>
 #include <string>
 
-#include "app/DrawingImport.h"
 #include "app/document/commands/DocCommands.h"
 #include "base/LangFormat.h"
 #include "base/Log.h"
 #include "dialogs/WindowOpener.h"
+#include "io/import/DrawingImport.h"
 #include "io/import/ImportGroupChooser.h"
 #include "nest/client/dialogs/DlgNestClientView.h"
 #include "tests/ui/MainWindowFixture.h"

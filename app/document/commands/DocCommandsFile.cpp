@@ -2,11 +2,11 @@
 // drawing (33211, Ctrl+I).
 #include <optional>
 
-#include "app/DrawingImport.h"
 #include "app/FileChooser.h"
 #include "app/FileCommands.h"
 #include "app/WaitCursor.h"
 #include "app/document/RuviRIDoc.h"
+#include "io/import/DrawingImport.h"
 
 namespace {
 

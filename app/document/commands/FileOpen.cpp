@@ -21,7 +21,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/DrawingImport.h"
 #include "app/FileChooser.h"
 #include "app/FileCommands.h"
 #include "app/WaitCursor.h"
@@ -33,6 +32,7 @@
 #include "base/Progress.h"
 #include "geometry/settings/CurveSettings.h"
 #include "io/ReaderReport.h"
+#include "io/import/DrawingImport.h"
 #include "machine/GlobalFunctions.h"
 #include "machine/NewMotionCard.h"
 #include "platform/pdfconv/PdfConverter.h"
@@ -183,22 +183,6 @@ std::string LowerCase(std::string text) {
 }
 
 }  // namespace
-
-std::string FileExtensionOf(const CString& path) {
-    const std::string text = path.GetString();
-    const size_t slash = text.find_last_of("/\\");
-    const size_t dot = text.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
-        return std::string();
-    }
-    std::string extension = text.substr(dot + 1);
-    for (char& c : extension) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return extension;
-}
 
 FolderChooser SetFolderChooser(FolderChooser chooser) {
     FolderChooser previous = std::move(FolderBrowser());
