@@ -49,6 +49,10 @@ void SetImportProgressLinks(const ImportProgressLinks& links) {
     g_links = links;
 }
 
+bool ImportCancelRequested() {
+    return g_links.cancel != nullptr && *g_links.cancel != 0;
+}
+
 void SetImportPhase(ImportPhase phase) {
     // The end of the import leaves the bar where the last step left it (full).
     if (phase != ImportPhase::kNone && g_links.fraction != nullptr) {

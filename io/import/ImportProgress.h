@@ -19,6 +19,8 @@ struct ImportProgressLinks {
     std::atomic<int>* cancel = nullptr;
 };
 void SetImportProgressLinks(const ImportProgressLinks& links);
+// The progress dialog's cancel is set.
+bool ImportCancelRequested();
 
 enum class ImportPhase : int {
     kNone = 0,
