@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 #include <thread>
 #include <unordered_set>
@@ -311,7 +312,8 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
     walk.headTools.assign(std::begin(para.m_iCurrentTool), std::end(para.m_iCurrentTool));
     walk.generalDepth = card != nullptr ? &card->m_dTotalDepth_general : nullptr;
     DrawingCurves made = MakeDrawingCurves(
-        *data, walk, [](std::vector<CEntity*>& segments, bool circle, double radius, std::vector<CEntity*>* handBack) {
+        *data, walk,
+        [](std::vector<CEntity*>& segments, bool circle, double radius, std::vector<CEntity*>* handBack) {
             return BuildSegmentCurve(segments, 0.0, circle, radius, handBack);
         });
     std::vector<DrawingCurve>& pending = made.curves;

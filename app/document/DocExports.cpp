@@ -1,5 +1,7 @@
-// The document's side of the exports and of the cutting-curve file's writing: the job's curves and the machine's settings handed to the
-// writers of io/export, and a failed background export posted to the main window.
+// The document's side of the exports and of the cutting-curve file's writing: the job's curves
+// and the machine's settings handed to the writers of io/, and a failed background export posted
+// to the main window.
+#include <iterator>
 #include <unordered_set>
 
 #include "app/document/DocDisplayState.h"
@@ -69,11 +71,10 @@ int CRuviRIDoc::WriteDXF(std::string path, const std::vector<std::vector<CCompou
     return WriteDocumentDxf(path, groups, DxfSettings(), error);
 }
 
-int CRuviRIDoc::WriteNestedSheetDXF(std::string path,
-                                    std::vector<std::vector<boost::shared_ptr<ZavaDivedevuz::GeomItem>>> groups,
-                                    ZavaDivedevuz::GeomItemList material, std::vector<std::string> names,
-                                    std::vector<int> itemCounts,
-                                    std::map<std::string, std::vector<int>> contours) {
+int CRuviRIDoc::WriteNestedSheetDXF(
+    std::string path, std::vector<std::vector<boost::shared_ptr<ZavaDivedevuz::GeomItem>>> groups,
+    ZavaDivedevuz::GeomItemList material, std::vector<std::string> names, std::vector<int> itemCounts,
+    std::map<std::string, std::vector<int>> contours) {
     return WriteNestedSheetDxf(path, groups, material, names, itemCounts, contours, &g_dProgress[1].m_dValue);
 }
 

@@ -1,6 +1,7 @@
 #include "app/document/DocImportTarget.h"
 
 #include <QObject>
+#include <iterator>
 
 #include "app/document/MainWindowLink.h"
 #include "machine/NewMotionCard.h"
@@ -53,7 +54,8 @@ CCompoundCurve* CDocImportTarget::AddSegmentCurve(std::vector<CEntity*> segments
     return m_doc.AddCompoundCurve(std::move(segments), cutter, 0.0, false, 0.0);
 }
 
-CCompoundCurve* CDocImportTarget::AddPointCurve(const std::vector<std::pair<double, double>>& points, int cutter) {
+CCompoundCurve* CDocImportTarget::AddPointCurve(const std::vector<std::pair<double, double>>& points,
+                                                int cutter) {
     return m_doc.EnterBuiltCurve(CRuviRIDoc::BuildPointCurve(points), cutter);
 }
 
@@ -91,7 +93,8 @@ void CDocImportTarget::BuildContourTree(const std::vector<CCompoundCurve*>& curv
     m_doc.BuildContourTree(curves, group, quick, tolerant);
 }
 
-void CDocImportTarget::BuildLooseContourTree(const std::vector<CCompoundCurve*>& curves, bool quick, bool tolerant) {
+void CDocImportTarget::BuildLooseContourTree(const std::vector<CCompoundCurve*>& curves, bool quick,
+                                             bool tolerant) {
     m_doc.BuildLooseContourTree(curves, quick, tolerant);
 }
 

@@ -20,8 +20,10 @@ public:
     void RemoveDuplicateCurves() override;
     void BuildContourTree(const std::vector<CCompoundCurve*>& curves, bool group, bool quick,
                           bool tolerant) override;
-    void BuildLooseContourTree(const std::vector<CCompoundCurve*>& curves, bool quick, bool tolerant) override;
-    void BuildGroupedContourTree(const std::vector<CCompoundCurve*>& curves, bool quick, bool tolerant) override;
+    void BuildLooseContourTree(const std::vector<CCompoundCurve*>& curves, bool quick,
+                               bool tolerant) override;
+    void BuildGroupedContourTree(const std::vector<CCompoundCurve*>& curves, bool quick,
+                                 bool tolerant) override;
     void BuildJobContourTree(bool quick) override;
     void RebuildPages() override;
     void SetModified() override;

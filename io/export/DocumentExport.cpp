@@ -70,7 +70,8 @@ bool WriteHpglFile(const CString& path, const CCompoundCurveArray& curves, bool 
     return true;
 }
 
-void GroupCurvesForDxf(std::vector<CCompoundCurve*>& curves, std::vector<std::vector<CCompoundCurve*>>& groups,
+void GroupCurvesForDxf(std::vector<CCompoundCurve*>& curves,
+                       std::vector<std::vector<CCompoundCurve*>>& groups,
                        const DocumentDxfSettings& settings) {
     std::vector<std::string> names;
     for (const CCompoundCurve* curve : curves) {

@@ -26,7 +26,8 @@ bool WriteHpglFile(const CString& path, const CCompoundCurveArray& curves, bool 
 // Groups the curves for the DXF layers: all in one group when a curve is a head's curve (tool-type
 // layers), otherwise one group per curve name in name order, an unnamed curve named "TEMP_NAME_n".
 // The curves are handed over to the groups.
-void GroupCurvesForDxf(std::vector<CCompoundCurve*>& curves, std::vector<std::vector<CCompoundCurve*>>& groups,
+void GroupCurvesForDxf(std::vector<CCompoundCurve*>& curves,
+                       std::vector<std::vector<CCompoundCurve*>>& groups,
                        const DocumentDxfSettings& settings);
 
 // The tool-type layer name of a head's curve; "N/A" for none.

@@ -63,9 +63,11 @@ void WritePolyline(DL_Dxf& dxf, DL_WriterA& dw, const std::vector<GeomItemPtr>& 
 
 }  // namespace
 
-int WriteNestedSheetDxf(const std::string& path, const std::vector<std::vector<ZavaDivedevuz::GeomItemPtr>>& groups,
+int WriteNestedSheetDxf(const std::string& path,
+                        const std::vector<std::vector<ZavaDivedevuz::GeomItemPtr>>& groups,
                         const ZavaDivedevuz::GeomItemList& material, const std::vector<std::string>& names,
-                        const std::vector<int>& itemCounts, const std::map<std::string, std::vector<int>>& contours,
+                        const std::vector<int>& itemCounts,
+                        const std::map<std::string, std::vector<int>>& contours,
                         std::atomic<double>* progress) {
     // dxflib writes the temporary file beside the sheet, which replaces it only once complete.
     bool opened = false;

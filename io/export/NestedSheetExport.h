@@ -14,7 +14,9 @@ extern std::atomic<int> g_bNestExportIdle;
 // polyline per contour range of contours[names[i]] (a range of one item as that item), and the
 // material's lines and arcs on the layer "MAT". progress, when given, goes from 0 to 1 over the
 // placements. 1 when written, 0 when the file cannot be written.
-int WriteNestedSheetDxf(const std::string& path, const std::vector<std::vector<ZavaDivedevuz::GeomItemPtr>>& groups,
+int WriteNestedSheetDxf(const std::string& path,
+                        const std::vector<std::vector<ZavaDivedevuz::GeomItemPtr>>& groups,
                         const ZavaDivedevuz::GeomItemList& material, const std::vector<std::string>& names,
-                        const std::vector<int>& itemCounts, const std::map<std::string, std::vector<int>>& contours,
+                        const std::vector<int>& itemCounts,
+                        const std::map<std::string, std::vector<int>>& contours,
                         std::atomic<double>* progress);

@@ -57,7 +57,8 @@ void AddArcChords(std::vector<CEntity*>& chain, const PointSegment& block, const
 
 }  // namespace
 
-int ConvertGCodeProgram(const std::vector<PointSegment*>& blocks, const CString& fileName, IImportTarget& target) {
+int ConvertGCodeProgram(const std::vector<PointSegment*>& blocks, const CString& fileName,
+                        IImportTarget& target) {
     // The chains are built apart from the document; the document changes only once they are
     // complete, under the locks the view draws with.
     std::vector<std::vector<CEntity*>> chains;

@@ -9,4 +9,5 @@
 // curves: cutting moves at height 0 as lines, cutting arcs as runs of 2-degree chords, each plunge
 // to height 0 starting a new curve; then placed, cleaned and given their contour hierarchy as the
 // machine's import options ask. A program without a cut at height 0 is reported, naming the file.
-int ConvertGCodeProgram(const std::vector<PointSegment*>& blocks, const CString& fileName, IImportTarget& target);
+int ConvertGCodeProgram(const std::vector<PointSegment*>& blocks, const CString& fileName,
+                        IImportTarget& target);

@@ -45,7 +45,8 @@ public:
     // null when they give no curve.
     virtual CCompoundCurve* AddSegmentCurve(std::vector<CEntity*> segments, int cutter) = 0;
     // The same for the lines from each point to the next.
-    virtual CCompoundCurve* AddPointCurve(const std::vector<std::pair<double, double>>& points, int cutter) = 0;
+    virtual CCompoundCurve* AddPointCurve(const std::vector<std::pair<double, double>>& points,
+                                          int cutter) = 0;
     // The job's curves in list order.
     virtual std::vector<CCompoundCurve*> Curves() const = 0;
     // Moves the whole drawing so that its lower-left corner lies at (x, y).
@@ -60,7 +61,8 @@ public:
     // neglected) or grouped by outer contour; over the whole job.
     virtual void BuildContourTree(const std::vector<CCompoundCurve*>& curves, bool group, bool quick,
                                   bool tolerant) = 0;
-    virtual void BuildLooseContourTree(const std::vector<CCompoundCurve*>& curves, bool quick, bool tolerant) = 0;
+    virtual void BuildLooseContourTree(const std::vector<CCompoundCurve*>& curves, bool quick,
+                                       bool tolerant) = 0;
     virtual void BuildGroupedContourTree(const std::vector<CCompoundCurve*>& curves, bool quick,
                                          bool tolerant) = 0;
     virtual void BuildJobContourTree(bool quick) = 0;

@@ -241,7 +241,8 @@ bool PlotterImport::ImportTaskFile(const CString& path, int head, int& guard,
         return false;
     }
     auto present = [&](int h) {
-        return h < static_cast<int>(settings.headTools.size()) && settings.headTools[static_cast<size_t>(h)] != -1;
+        return h < static_cast<int>(settings.headTools.size()) &&
+               settings.headTools[static_cast<size_t>(h)] != -1;
     };
     int cutter = -1;
     if (head >= 0 && head <= 2 && present(head)) {
