@@ -6,10 +6,10 @@
 #include <iterator>
 #include <utility>
 
-#include "app/ImportProgress.h"
 #include "app/document/DocViewLink.h"
 #include "base/LangTable.h"
 #include "geometry/math/Point3D.h"
+#include "io/import/ImportProgress.h"
 #include "machine/card/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 

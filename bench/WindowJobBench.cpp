@@ -34,11 +34,11 @@
 #include <memory>
 #include <string>
 
-#include "app/DrawingImport.h"
-#include "app/ImportProgress.h"
 #include "app/document/DocDisplayState.h"
 #include "app/document/RuviRIDoc.h"
 #include "app/operator/FileChooser.h"
+#include "io/import/DrawingImport.h"
+#include "io/import/ImportProgress.h"
 #include "machine/card/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 #include "tests/support/LargeDrawing.h"

@@ -7,8 +7,8 @@
 #include <QStringList>
 #include <vector>
 
-#include "app/ImportGroupChooser.h"
 #include "dialogs/settings/SettingsDialog.h"
+#include "io/import/ImportGroupChooser.h"
 
 class ImpDataColorListCtrl;
 class CNewMotionCard;

@@ -10,10 +10,10 @@
 #include <QTimer>
 #include <mutex>
 
-#include "app/DrawingImport.h"
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
+#include "io/import/DrawingImport.h"
 #include "machine/card/NewMotionCard.h"
 #include "machine/card/RunFlags.h"
 #include "machine/parameters/GlobalFunctions.h"

@@ -10,12 +10,12 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/DrawingImport.h"
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "base/ProgramFolder.h"
 #include "controls/TreeCtrlEx.h"
+#include "io/import/DrawingImport.h"
 #include "machine/card/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 

@@ -7,13 +7,13 @@
 #include <cctype>
 #include <filesystem>
 
-#include "app/DrawingImport.h"
 #include "app/FolderFiles.h"
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "base/ProgramFolder.h"
 #include "controls/listCtrl/GridListCtrlEx.h"
+#include "io/import/DrawingImport.h"
 #include "machine/card/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 #include "ui/MachinedFiles.h"

@@ -22,7 +22,6 @@
 #include <QVBoxLayout>
 #include <cstring>
 
-#include "app/ImportProgress.h"
 #include "app/document/DocDisplayState.h"
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
@@ -30,6 +29,7 @@
 #include "base/ProgramFolder.h"
 #include "dialogs/DialogProjector.h"
 #include "dialogs/settings/DlgLargeCutMachineSetting.h"
+#include "io/import/ImportProgress.h"
 #include "machine/card/CopyDataTarget.h"
 #include "machine/card/NewMotionCard.h"
 #include "ui/DlgBottomCtrlPannel.h"

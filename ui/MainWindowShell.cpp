@@ -4,7 +4,6 @@
 #include <QTimer>
 #include <memory>
 
-#include "app/DrawingImport.h"
 #include "app/SingleInstance.h"
 #include "app/card/CardCommands.h"
 #include "app/document/RuviRIDoc.h"
@@ -12,6 +11,7 @@
 #include "dialogs/settings/DialogUserParameter.h"
 #include "dialogs/settings/DlgExternalCalidShapeSetting.h"
 #include "dialogs/settings/DlgNewSystemParameter.h"
+#include "io/import/DrawingImport.h"
 #include "ui/Application.h"
 #include "ui/DlgBottomCtrlPannel.h"
 #include "view/RuviRIView.h"

@@ -21,13 +21,13 @@
 #include <cstdlib>
 #include <thread>
 
-#include "app/ImportProgress.h"
 #include "app/document/DocDisplayState.h"
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "base/ProgramFolder.h"
 #include "controls/DlgShowStatus.h"
+#include "io/import/ImportProgress.h"
 #include "machine/card/CardHooks.h"
 #include "machine/card/NewMotionCard.h"
 #include "machine/measure/HeightMap.h"

@@ -2,14 +2,15 @@
 // job (closing the window, a new job, opening another) first asks whether to save a changed one.
 #include <string>
 
-#include "app/DrawingImport.h"
 #include "app/document/DocViewLink.h"
 #include "app/document/MainWindowLink.h"
 #include "app/document/RuviRIDoc.h"
 #include "app/operator/FileChooser.h"
+#include "app/operator/FileChooser.h"
 #include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
+#include "io/import/DrawingImport.h"
 #include "platform/mfc/MessageBox.h"
 
 namespace {

@@ -19,6 +19,7 @@
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "base/ProgramFolder.h"
+#include "io/import/ImportProgress.h"
 #include "machine/card/NewMotionCard.h"
 #include "machine/parameters/GlobalFunctions.h"
 
@@ -96,6 +97,9 @@ const MachineParameters& CRuviRIDoc::MachineParams() {
 CRuviRIDoc::CRuviRIDoc() {
     m_arrImportData.reset(new ZavaDivedevuz::ImpDataList);
     m_pWindowCalls = std::make_unique<QObject>();
+    // A drawing's import shows its fraction in the progress entry of the DXF work and stops on the
+    // progress dialog's cancel.
+    SetImportProgressLinks({&g_dProgress[0].m_dValue, &g_bCancelOperation});
 }
 
 CRuviRIDoc::~CRuviRIDoc() {

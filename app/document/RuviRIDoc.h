@@ -32,6 +32,7 @@
 #include "geometry/entities/Nurbs.h"
 #include "geometry/polyline/DynamicDraw.h"
 #include "io/GCodeReader.h"
+#include "io/export/NestedSheetExport.h"
 #include "machine/card/CardDocument.h"
 #include "machine/parameters/IniFile.h"
 #include "machine/parameters/MachineParameters.h"
@@ -70,8 +71,6 @@ extern std::atomic<int> g_bCancelOperation;
 // job's worker and read by the view.
 extern std::atomic<double> g_dNestProgress;
 extern std::atomic<unsigned char> g_bNestIdle;
-// 1 while no nested sheet is being written; its writer clears it while it writes the entities.
-extern std::atomic<int> g_bNestExportIdle;
 // Set whenever the layer list changes; the layer panel refills itself and clears it.
 extern volatile int g_bCurveTypesChanged;
 
@@ -985,6 +984,8 @@ private:
     void ReplaceJobFor(const CString& name);
     // Closed test, document pointer, vertex rebuild and index of every curve after an import.
     void RefreshImportedCurves();
+    // The imports of io/ reach the job through it.
+    friend class CDocImportTarget;
     // Appends the curves a reader staged and renumbers, outlines and registers every curve, then
     // rebuilds the hierarchy and the pages.
     void AdoptReadCurves(std::vector<std::unique_ptr<CCompoundCurve>>& staged);

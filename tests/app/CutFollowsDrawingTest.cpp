@@ -19,11 +19,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/DrawingImport.h"
 #include "app/RuviRIApp.h"
 #include "app/card/CardCommands.h"
 #include "app/document/BasicViewLink.h"
 #include "app/document/RuviRIDoc.h"
+#include "io/import/DrawingImport.h"
 #include "machine/GeometrySettingsLink.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/machine/CardRunSupport.h"

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "app/DrawingImport.h"
 #include "app/document/RuviRIDoc.h"
 #include "controls/TreeCtrlEx.h"
 #include "geometry/curve/CompoundCurve.h"
+#include "io/import/DrawingImport.h"
 #include "machine/card/NewMotionCard.h"
 #include "tests/ui/LeftPanelsTestSupport.h"
 #include "ui/Application.h"

@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "app/DrawingImport.h"
-#include "app/ImportProgress.h"
 #include "app/document/DocDisplayState.h"
 #include "app/document/RuviRIDoc.h"
+#include "io/import/DrawingImport.h"
+#include "io/import/ImportProgress.h"
 #include "tests/support/LargeDrawing.h"
 #include "tests/ui/OperatorRoadSupport.h"
 

@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/DrawingImport.h"
-#include "app/ImportGroupChooser.h"
+#include "io/import/DrawingImport.h"
+#include "io/import/ImportGroupChooser.h"
 #include "machine/card/NewMotionCard.h"
 #include "machine/parameters/GlobalFunctions.h"
 #include "tests/support/TestSupport.h"

@@ -26,8 +26,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/DrawingImport.h"
-#include "app/ImportGroupChooser.h"
 #include "app/RuviRIApp.h"
 #include "app/SingleInstance.h"
 #include "app/document/DocCommands.h"
@@ -38,6 +36,8 @@
 #include "controls/NumEdit.h"
 #include "controls/listCtrl/GridListCtrlEx.h"
 #include "geometry/records/MachinePosition.h"
+#include "io/import/DrawingImport.h"
+#include "io/import/ImportGroupChooser.h"
 #include "machine/card/CardHooks.h"
 #include "machine/card/CopyDataTarget.h"
 #include "machine/card/NewMotionCard.h"

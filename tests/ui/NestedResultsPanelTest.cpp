@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/DrawingImport.h"
 #include "app/document/RuviRIDoc.h"
 #include "controls/listCtrl/GridListCtrlEx.h"
+#include "io/import/DrawingImport.h"
 #include "tests/ui/LeftPanelsTestSupport.h"
 #include "ui/DlgLeft5.h"
 

@@ -19,13 +19,14 @@
 #include <string>
 #include <vector>
 
-#include "app/DrawingImport.h"
-#include "app/ImportGroupChooser.h"
 #include "app/RuviRIApp.h"
 #include "app/document/RuviRIDoc.h"
 #include "app/operator/FileChooser.h"
+#include "app/operator/FileChooser.h"
 #include "base/LangTable.h"
 #include "dialogs/AboutDlg.h"
+#include "io/import/DrawingImport.h"
+#include "io/import/ImportGroupChooser.h"
 #include "machine/card/NewMotionCard.h"
 #include "platform/gts/SimCard.h"
 #include "platform/mfc/MessageBox.h"

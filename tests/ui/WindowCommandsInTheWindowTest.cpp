@@ -13,12 +13,12 @@
 #include <functional>
 #include <string>
 
-#include "app/DrawingImport.h"
-#include "app/ImportGroupChooser.h"
 #include "app/document/DocCommands.h"
 #include "base/LangFormat.h"
 #include "base/Log.h"
 #include "dialogs/WindowOpener.h"
+#include "io/import/DrawingImport.h"
+#include "io/import/ImportGroupChooser.h"
 #include "nest/client/dialogs/DlgNestClientView.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "toolpath/dialogs/DlgInfillPathParameter.h"

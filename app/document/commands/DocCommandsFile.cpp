@@ -2,11 +2,11 @@
 // drawing (33211, Ctrl+I).
 #include <optional>
 
-#include "app/DrawingImport.h"
 #include "app/document/RuviRIDoc.h"
 #include "app/operator/FileChooser.h"
 #include "app/operator/FileCommands.h"
 #include "app/operator/WaitCursor.h"
+#include "io/import/DrawingImport.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/DrawingImport.h"
+#include "io/import/DrawingImport.h"
 #include "machine/parameters/MachineParameters.h"
 #include "platform/mfc/Mfc.h"
 #include "platform/nestkernel/ImpDataFilter.h"

@@ -7,6 +7,8 @@
 // cannot be opened, has no header line, ends before its "End" line or holds values no job can
 // have is refused with a message naming it, and then nothing of it enters the document: records
 // are read into a staging list and the header values applied only once the whole file was read.
+#include "io/CuttingCurveFile.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -15,11 +17,8 @@
 #include <string>
 #include <unordered_set>
 
-#include "app/document/DocViewLink.h"
-#include "app/document/MainWindowLink.h"
-#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
-#include "machine/card/NewMotionCard.h"
+#include "geometry/entities/Arc.h"
 #include "platform/mfc/AtomicFile.h"
 
 namespace {
@@ -135,13 +134,6 @@ private:
     CStdioFile& m_file;
     ruviri::IProgressSink* m_progress;
     long long m_line = 0;
-};
-
-struct HeaderValues {
-    bool hasThickness = false;
-    double thickness = 0.0;
-    bool hasOrder[3] = {false, false, false};
-    int order[3] = {0, 0, 0};
 };
 
 class RecordReader {
@@ -350,7 +342,7 @@ private:
 // Reads from the file's position: seeks the header line, reads the header keys when asked, then
 // every record up to "End". The staged curves and header values are the caller's on success.
 bool ReadStaged(CStdioFile& file, ruviri::IProgressSink* progress, bool readKeys,
-                std::vector<std::unique_ptr<CCompoundCurve>>& staged, HeaderValues& header,
+                std::vector<std::unique_ptr<CCompoundCurve>>& staged, CuttingCurveHeader& header,
                 Refusal& refusal) {
     LineReader lines(file, progress);
     CString line;
@@ -445,7 +437,7 @@ CString RefusalText(const Refusal& refusal, const CString& path) {
 
 }  // namespace
 
-bool CRuviRIDoc::IsCuttingCurveFile(const CString& path) {
+bool CuttingCurveFile::IsOne(const CString& path) {
     CStdioFile file;
     if (!file.Open(path.GetString(), CFile::modeRead | CFile::shareDenyNone)) {
         return false;
@@ -462,136 +454,45 @@ bool CRuviRIDoc::IsCuttingCurveFile(const CString& path) {
     return false;
 }
 
-bool CRuviRIDoc::LoadCuttingCurves(const CString& path, ruviri::IProgressSink* progress, CString* error,
-                                   const std::function<void()>& beforeAdopting) {
+bool CuttingCurveFile::Read(const CString& path, ruviri::IProgressSink* progress,
+                            std::vector<std::unique_ptr<CCompoundCurve>>& curves, CuttingCurveHeader& header,
+                            CString* error) {
     CStdioFile file;
     if (!file.Open(path.GetString(), CFile::modeRead | CFile::shareDenyNone)) {
         Report(FillText(kTextCannotOpen, {PathText(path)}), error);
         return false;
     }
-    std::vector<std::unique_ptr<CCompoundCurve>> staged;
-    HeaderValues header;
     Refusal refusal;
-    if (!ReadStaged(file, progress, true, staged, header, refusal)) {
+    if (!ReadStaged(file, progress, true, curves, header, refusal)) {
         Report(RefusalText(refusal, path), error);
         return false;
     }
-    file.Close();
-    if (beforeAdopting) {
-        beforeAdopting();
-    }
-    if (g_pMotionCard != nullptr) {
-        if (header.hasThickness) {
-            g_pMotionCard->m_Para.m_dMaterialThickness = header.thickness;
-            if (IMainWindowLink* frame = GetMainWindowLink()) {
-                frame->RefreshLayerPanel();
-            }
-        }
-        for (int head = 0; head < 3; ++head) {
-            if (header.hasOrder[head]) {
-                g_pMotionCard->m_bManualOrder[head] = static_cast<unsigned char>(header.order[head]);
-            }
-        }
-    }
-    for (INT_PTR i = 0; i < m_arrLines.GetSize(); ++i) {
-        m_arrLines[i]->BuildPointArray();
-        m_arrLines[i]->m_iIndex = static_cast<int>(i);
-    }
-    AdoptReadCurves(staged);
     return true;
 }
 
-bool CRuviRIDoc::ReadCuttingCurves(CStdioFile& file, ruviri::IProgressSink* progress, CString* error) {
-    std::vector<std::unique_ptr<CCompoundCurve>> staged;
-    HeaderValues header;
+bool CuttingCurveFile::ReadRecords(CStdioFile& file, ruviri::IProgressSink* progress,
+                                   std::vector<std::unique_ptr<CCompoundCurve>>& curves, CString* error) {
+    CuttingCurveHeader header;
     Refusal refusal;
-    if (!ReadStaged(file, progress, false, staged, header, refusal)) {
+    if (!ReadStaged(file, progress, false, curves, header, refusal)) {
         Report(RefusalText(refusal, file.GetFilePath()), error);
         return false;
     }
-    AdoptReadCurves(staged);
     return true;
 }
 
-void CRuviRIDoc::AdoptReadCurves(std::vector<std::unique_ptr<CCompoundCurve>>& staged) {
-    for (std::unique_ptr<CCompoundCurve>& curve : staged) {
-        curve->m_iIndex = AppendCurve(curve.get());
-        curve.release();
-    }
-    staged.clear();
-    // Curves deleted earlier stay deleted: the undo history may still bring them back.
-    for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
-        CCompoundCurve* curve = m_arrCurves[i];
-        curve->BuildAreaPath();
-        curve->UpdateDirectionMarks();
-        curve->GetBoundingRect(true);
-        curve->m_pDoc = this;
-        curve->m_iIndex = static_cast<int>(i);
-        RegisterCurveLayer(curve);
-    }
-    BuildDocContourTree(false, MachineParams().m_bRecoInoutPrecisely == 0, false);
-    if (FindMainView() != nullptr) {
-        ZoomToDrawing();
-    }
-    RebuildPages();
-}
-
-bool CRuviRIDoc::WriteCuttingCurves(const CString& path, bool withHeader, CString* error, int* leftOut) {
-    std::vector<CCompoundCurve*> curves;
-    if (leftOut != nullptr) {
-        *leftOut = 0;
-    }
-    if (withHeader) {
-        // The live curves the file is to hold: those of the pages, page by page, each once, then
-        // any that no page holds, so no curve of the job is lost.
-        std::vector<CCompoundCurve*> live;
-        std::unordered_set<CCompoundCurve*> seen;
-        for (CCurveGroup* page : m_arrPages) {
-            for (int i = 0; i < page->GetCount(); ++i) {
-                CCompoundCurve* curve = page->GetAt(i);
-                if (curve != nullptr && curve->m_bUsed == 0 && seen.insert(curve).second) {
-                    live.push_back(curve);
-                }
-            }
-        }
-        for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
-            CCompoundCurve* curve = m_arrCurves[i];
-            if (curve->m_bUsed == 0 && seen.insert(curve).second) {
-                live.push_back(curve);
-            }
-        }
-        if (MachineParams().m_iCurvesByType == 1) {
-            std::unordered_set<CCompoundCurve*> written;
-            for (const LayerRecord* layer : m_arrLayers) {
-                for (CCompoundCurve* curve : live) {
-                    if (curve->m_strLayer == layer->m_strName && written.insert(curve).second) {
-                        curves.push_back(curve);
-                    }
-                }
-            }
-            if (leftOut != nullptr) {
-                *leftOut = static_cast<int>(live.size() - curves.size());
-            }
-        } else {
-            curves = live;
-        }
-    } else {
-        for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
-            curves.push_back(m_arrCurves[i]);
-        }
-    }
-    const MachineParameters& para = MachineParams();
+bool CuttingCurveFile::Write(const CString& path, const std::vector<CCompoundCurve*>& curves,
+                             const CuttingCurveHeader* header, CString* error) {
     const ruviri::AtomicWriteResult result =
         ruviri::WriteFileAtomically(PathText(path), [&](CStdioFile& file) {
             file.WriteString(kHeaderLine);
             file.WriteString("\n");
-            if (withHeader) {
+            if (header != nullptr) {
                 CString line;
-                line.Format("MaterialThickness=%.3f\n", para.m_dMaterialThickness);
+                line.Format("MaterialThickness=%.3f\n", header->thickness);
                 file.WriteString(line);
                 for (int head = 1; head <= 3; ++head) {
-                    const int order = g_pMotionCard != nullptr ? g_pMotionCard->m_bManualOrder[head - 1] : 0;
-                    line.Format("Head%d_ManualOrder=%d\n", head, order != 0 ? 1 : 0);
+                    line.Format("Head%d_ManualOrder=%d\n", head, header->order[head - 1] != 0 ? 1 : 0);
                     file.WriteString(line);
                 }
             }

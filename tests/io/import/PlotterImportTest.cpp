@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "app/ImportGroupChooser.h"
 #include "app/document/RuviRIDoc.h"
 #include "io/PolyLineCore/BinaryPolyLineList.h"
 #include "io/PolyLineCore/PolyLineX.h"
+#include "io/import/ImportGroupChooser.h"
 #include "machine/card/NewMotionCard.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/io/BadInputHarness.h"

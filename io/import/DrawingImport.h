@@ -28,6 +28,8 @@ using ImportFilterChooser = std::function<bool(ZavaDivedevuz::ImpData& drawing, 
 
 // Installs the chooser and returns the one it replaces; an empty function removes it.
 ImportFilterChooser SetImportFilterChooser(ImportFilterChooser chooser);
+// The chooser the import calls; empty when none is installed.
+const ImportFilterChooser& InstalledImportFilterChooser();
 
 // Set while the nesting kernel reads a DXF or DWG drawing; a second import then waits or refuses.
 extern std::atomic<int> g_bDwgExtracting;

@@ -18,17 +18,19 @@
 #include <set>
 #include <thread>
 
-#include "app/DrawingImport.h"
 #include "app/document/DocDisplayState.h"
 #include "app/document/MainWindowLink.h"
 #include "app/document/RuviRIDoc.h"
 #include "app/operator/FileChooser.h"
+#include "app/operator/FileChooser.h"
+#include "app/operator/FileCommands.h"
 #include "app/operator/FileCommands.h"
 #include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "geometry/entities/Arc.h"
 #include "geometry/settings/CurveSettings.h"
+#include "io/import/DrawingImport.h"
 #include "machine/GeometrySettingsLink.h"
 #include "machine/card/NewMotionCard.h"
 #include "machine/parameters/GlobalFunctions.h"

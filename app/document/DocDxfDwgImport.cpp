@@ -1,6 +1,7 @@
 // DXF and DWG drawings into the job: the kernel extracts the drawing, the filter step chooses
 // layers or colours and their cutters, the items are turned, scaled and placed as the machine
-// asks, and a worker thread turns them into compound curves.
+// asks, and the document's worker thread has them made into compound curves (io/import) and
+// hands those over to the job.
 //
 // Nothing of the job changes until the drawing was read, held items and the filter was
 // confirmed: a file that cannot be read, an empty drawing or a cancel leaves the job as it was
@@ -9,26 +10,24 @@
 
 #include <chrono>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 #include <thread>
-#include <unordered_map>
 #include <unordered_set>
 
-#include "app/DrawingImport.h"
-#include "app/ImportProgress.h"
 #include "app/document/DocDisplayState.h"
 #include "app/document/DocViewLink.h"
 #include "app/document/RuviRIDoc.h"
 #include "app/operator/WaitCursor.h"
+#include "app/operator/WaitCursor.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
-#include "base/SideBySide.h"
 #include "geometry/settings/CurveSettings.h"
+#include "io/import/DrawingImport.h"
+#include "io/import/DxfDwgImport.h"
+#include "io/import/ImportProgress.h"
 #include "machine/card/NewMotionCard.h"
 #include "machine/parameters/GlobalFunctions.h"
-
-std::atomic<int> g_bDwgExtracting{0};
-std::atomic<int> g_bLoadFinished{0};
 
 namespace {
 
@@ -41,12 +40,6 @@ constexpr int kTextUnnumberedRows = 2294;
 
 constexpr double kInch = 25.400000000102;
 constexpr double kPi = std::numbers::pi;
-constexpr int kRouterTool = 8;
-
-ImportFilterChooser& Chooser() {
-    static ImportFilterChooser chooser;
-    return chooser;
-}
 
 // The language text with each %s replaced in order; the text itself is never a format.
 CString Fill(int textId, std::initializer_list<std::string> values) {
@@ -76,54 +69,6 @@ void RotateAll(ZavaDivedevuz::GeomItemList& items, double cx, double cy, int qua
     items.Transform(matrix);
 }
 
-// The normalised cutter of an item's cut code, and its router flag.
-int NormalisedCutter(int code, int& router) {
-    router = 0;
-    if ((code >= 5 || code < 0) && code < 100 && code != 99) {
-        code = -1;
-    }
-    if (code == 99) {
-        router = 1;
-        const MachineParameters& para = CRuviRIDoc::MachineParams();
-        for (int head = 0; head < 3; ++head) {
-            if (para.m_iCurrentTool[head] == kRouterTool) {
-                return head;
-            }
-        }
-    }
-    return code;
-}
-
-// A kernel item as a curve segment, scaled; null for another kind. A clockwise arc (negative
-// sweep) becomes a clockwise arc from the item's start through its sweep, so a chain keeps
-// running in the drawing's own direction.
-CEntity* SegmentOf(const ZavaDivedevuz::GeomItem& item, double s) {
-    if (item.GetType() == ZavaDivedevuz::GeomItem::kLine) {
-        const auto p = item.GetStartPoint();
-        const auto q = item.GetEndPoint();
-        return new CLine(p.X() * s, p.Y() * s, q.X() * s, q.Y() * s);
-    }
-    const auto* arc = dynamic_cast<const ZavaDivedevuz::ArcItem*>(&item);
-    if (arc == nullptr) {
-        return nullptr;
-    }
-    const auto c = arc->GetCenterPoint();
-    const double toDegrees = 360.0 / 2.0 / kPi;
-    if (arc->GetSweepAngle() >= 0.0) {
-        return new CArc(c.X() * s, c.Y() * s, 0.0, arc->GetRadius() * s, arc->GetStartAngle() * toDegrees,
-                        (arc->GetStartAngle() + arc->GetSweepAngle()) * toDegrees);
-    }
-    auto* segment = new CArc;
-    const auto p = arc->GetStartPoint();
-    CDot start(p.X() * s, p.Y() * s, 0.0);
-    CDot centre(c.X() * s, c.Y() * s, 0.0);
-    if (segment->SetByStartCenterSweep(&start, &centre, arc->GetSweepAngle() * toDegrees) == 0) {
-        delete segment;
-        return nullptr;
-    }
-    return segment;
-}
-
 // The card's five path settings, which each new curve copies.
 struct PathSettings {
     double total = 0.0;
@@ -143,43 +88,7 @@ void PadHeapGrowth() {
 #endif
 }
 
-// Segments the conversion collects before it builds their chains' curves side by side: enough to
-// keep the threads busy, few enough that they take only a few megabytes at a time.
-constexpr size_t kBatchSegments = 4096;
-// Segments built between two returns of the freed pages to the system (a few milliseconds each).
-constexpr size_t kReturnPagesSegments = 4 * kBatchSegments;
-
-// Gives the heaps' free pages back to the system. The conversion frees the drawing's items as it
-// turns them into segments, on its own thread, while the curves are made on the builders' threads,
-// whose heaps cannot reuse those pages: kept, they would stay resident beside the whole job.
-void ReturnFreedPages() {
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    ::malloc_trim(0);
-#endif
-}
-
 }  // namespace
-
-ImportFilterChooser SetImportFilterChooser(ImportFilterChooser chooser) {
-    ImportFilterChooser previous = std::move(Chooser());
-    Chooser() = std::move(chooser);
-    return previous;
-}
-
-CString FileNameOf(const CString& path) {
-    const std::string text = path.GetString();
-    const size_t slash = text.find_last_of("/\\");
-    return CString(slash == std::string::npos ? text.c_str() : text.substr(slash + 1).c_str());
-}
-
-CString FileTitleOf(const CString& path) {
-    std::string name = FileNameOf(path).GetString();
-    const size_t dot = name.rfind('.');
-    if (dot != std::string::npos) {
-        name.erase(dot);
-    }
-    return CString(name.c_str());
-}
 
 bool CRuviRIDoc::ImportDxfDwg(const CString& path, double x, double y,
                               const std::function<void()>& beforeReplace) {
@@ -191,7 +100,12 @@ bool CRuviRIDoc::ImportDxfDwg(const CString& path, double x, double y,
     }
     // The window answers while the drawing is read, shows each step's progress and greys the
     // commands that change the job until the conversion ended; a cancel leaves the job as it was.
-    ImportWindowScope importScope(FindMainView(), !m_bBatchLoad);
+    CDocViewLink* view = FindMainView();
+    std::function<void(bool)> postBusy;
+    if (view != nullptr) {
+        postBusy = [view](bool busy) { view->PostBusy(busy); };
+    }
+    ImportWindowScope importScope(std::move(postBusy), !m_bBatchLoad);
     PadHeapGrowth();
     std::string message;
     bool readCancelled = false;
@@ -247,8 +161,8 @@ bool CRuviRIDoc::ImportDxfDwg(const CString& path, double x, double y,
     ImportFilterChoice choice;
     choice.fileName = FileTitleOf(path);
     choice.fileUnit = g_iDisplayUnit == 1 ? 1 : 0;
-    if (Chooser()) {
-        if (!Chooser()(*data, FileTitleOf(path), para.m_bCLoseFileDlg == 0, choice)) {
+    if (const ImportFilterChooser& chooser = InstalledImportFilterChooser()) {
+        if (!chooser(*data, FileTitleOf(path), para.m_bCLoseFileDlg == 0, choice)) {
             m_bImportPending = false;
             m_bBatchLoad = false;
             return false;
@@ -393,189 +307,26 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
         before.insert(m_arrCurves[i]);
     }
 
-    // The walks build the curves apart from the document, a batch of ended chains at a time on
-    // several threads, so the segments of only one batch exist at a time; the lists change only
-    // under the view-drawing lock, after the walks.
-    // A drawing has few layers and many chains: a pending chain names its layer by its place in
-    // the list of the drawing's layer names, and its fields are in the order that packs them.
-    struct PendingCurve {
-        std::vector<CEntity*> segments;   // until the curve is built
-        CCompoundCurve* curve = nullptr;  // once built; null when it gave no curve
-        double depth = 0.0;
-        double radius = 0.0;
-        unsigned long colour = 0;
-        int cutter = -1;
-        int layer = 0;
-        int router = 0;
-        bool circle = false;
-        bool withDepth = true;
-    };
-    std::vector<PendingCurve> pending;
-    std::vector<std::string> layerNames;
-    std::unordered_map<std::string, int> layerPlaces;
-    auto layerPlace = [&](const std::string& name) {
-        const auto [place, added] = layerPlaces.try_emplace(name, static_cast<int>(layerNames.size()));
-        if (added) {
-            layerNames.push_back(name);
-        }
-        return place->second;
-    };
-    // The chains before this one have their curves.
-    size_t built = 0;
-    // The segments of the chains not built yet, and of those built since the freed pages went back.
-    size_t waiting = 0;
-    size_t builtSinceReturn = 0;
-    auto buildChains = [&](bool all) {
-        if (pending.size() == built || (!all && waiting < kBatchSegments)) {
-            return;
-        }
-        builtSinceReturn += waiting;
-        waiting = 0;
-        // The segments come back to this thread, which made them: freed here, they go back to this
-        // thread's heap instead of queueing the builders for it.
-        ruviri::ForEachIndexSideBySide(built, pending.size(), [&pending](size_t i) {
-            PendingCurve& chain = pending[i];
-            chain.curve = BuildSegmentCurve(chain.segments, 0.0, chain.circle, chain.radius, &chain.segments);
-        });
-        for (size_t i = built; i < pending.size(); ++i) {
-            for (CEntity* segment : pending[i].segments) {
-                delete segment;
-            }
-            pending[i].segments = std::vector<CEntity*>();
-        }
-        built = pending.size();
-        if (builtSinceReturn >= kReturnPagesSegments) {
-            builtSinceReturn = 0;
-            ReturnFreedPages();
-        }
-    };
-    {
-        // At most one curve per item: the list never grows during the walks.
-        size_t items = 0;
-        if (const ZavaDivedevuz::ImpLineArcItemListPtr loose = data->GetImpLineArcItemList()) {
-            items += loose->size();
-        }
-        if (const ZavaDivedevuz::ImpPolyDataListPtr loops = data->GetImpPolyDataList()) {
-            items += loops->size();
-        }
-        pending.reserve(items);
-    }
     MachineParameters* card = g_pMotionCard != nullptr ? &g_pMotionCard->m_Para : nullptr;
-    bool cancelled = false;
-    // Both walks in one fraction of the conversion step: the loose items, then the loops.
-    const double walkTotal = std::max<double>(1.0, static_cast<double>(pending.capacity()));
-    double walked = 0.0;
-    if (ZavaDivedevuz::ImpLineArcItemListPtr loose = data->GetImpLineArcItemList()) {
-        PendingCurve current;
-        int prevCutter = -1;
-        double prevDepth = -1.0;
-        int prevRouter = 0;
-        int prevLayer = layerPlace(std::string());
-        unsigned long prevColour = 0;
-        auto finishCurve = [&](bool withDepth) {
-            current.cutter = prevCutter;
-            current.depth = prevDepth;
-            current.withDepth = withDepth;
-            current.layer = prevLayer;
-            current.colour = prevColour;
-            current.router = prevRouter;
-            waiting += current.segments.size();
-            pending.push_back(std::move(current));
-            current = PendingCurve();
-            buildChains(false);
-        };
-        // Each item goes once it is a segment, so the drawing's items and the curves made of them
-        // are never in memory side by side in full.
-        for (ZavaDivedevuz::ImpLineArcItemPtr& entry : *loose) {
-            if (g_bCancelOperation != 0) {
-                cancelled = true;
-                break;
-            }
-            walked += 1.0;
-            SetImportFraction(walked / walkTotal);
-            if (!entry || !entry->GetGeomItem()) {
-                continue;
-            }
-            const ZavaDivedevuz::GeomItem& item = *entry->GetGeomItem();
-            int router = 0;
-            const int cutter = NormalisedCutter(entry->GetCutter(), router);
-            const double depth = entry->GetDepth();
-            if (item.GetType() == ZavaDivedevuz::GeomItem::kLine ||
-                item.GetType() == ZavaDivedevuz::GeomItem::kArc) {
-                if (!current.segments.empty()) {
-                    const auto p = item.GetStartPoint();
-                    CDot start(p.X() * s, p.Y() * s, 0.0);
-                    if (!current.segments.back()->GetEndDot()->IsNear(&start) || cutter != prevCutter ||
-                        depth != prevDepth || router != prevRouter) {
-                        finishCurve(true);
-                    }
-                }
-                if (CEntity* segment = SegmentOf(item, s)) {
-                    current.segments.push_back(segment);
-                    if (const auto* arc = dynamic_cast<const ZavaDivedevuz::ArcItem*>(&item)) {
-                        current.circle = arc->IsCircle();
-                        current.radius = arc->GetRadius() * s;
-                    } else {
-                        current.circle = false;
-                    }
-                }
-            }
-            prevCutter = cutter;
-            prevRouter = router;
-            prevLayer = layerPlace(entry->GetLayerName());
-            prevColour = entry->GetColor();
-            prevDepth = depth;
-            entry.reset();
-        }
-        if (!current.segments.empty()) {
-            const bool sameDepth = card != nullptr && prevDepth == card->m_dTotalDepth_general;
-            finishCurve(!sameDepth);
-        }
-    }
-    if (!cancelled) {
-        if (ZavaDivedevuz::ImpPolyDataListPtr loops = data->GetImpPolyDataList()) {
-            for (ZavaDivedevuz::ImpPolyDataPtr& loop : *loops) {
-                if (g_bCancelOperation != 0) {
-                    cancelled = true;
-                    break;
-                }
-                walked += 1.0;
-                SetImportFraction(walked / walkTotal);
-                if (!loop) {
-                    continue;
-                }
-                PendingCurve curve;
-                curve.cutter = NormalisedCutter(loop->GetCutter(), curve.router);
-                curve.depth = loop->GetDepth();
-                curve.layer = layerPlace(loop->GetLayerName());
-                curve.colour = loop->GetColor();
-                for (size_t i = 0; i < loop->size(); ++i) {
-                    if ((*loop)[i]) {
-                        if (CEntity* segment = SegmentOf(*(*loop)[i], s)) {
-                            curve.segments.push_back(segment);
-                        }
-                    }
-                }
-                loop.reset();
-                if (!curve.segments.empty()) {
-                    waiting += curve.segments.size();
-                    pending.push_back(std::move(curve));
-                    buildChains(false);
-                }
-            }
-        }
-    }
-
-    if (!cancelled) {
-        buildChains(true);
-    }
+    DrawingCurveSettings walk;
+    walk.scale = s;
+    walk.headTools.assign(std::begin(para.m_iCurrentTool), std::end(para.m_iCurrentTool));
+    walk.generalDepth = card != nullptr ? &card->m_dTotalDepth_general : nullptr;
+    DrawingCurves made = MakeDrawingCurves(
+        *data, walk,
+        [](std::vector<CEntity*>& segments, bool circle, double radius, std::vector<CEntity*>* handBack) {
+            return BuildSegmentCurve(segments, 0.0, circle, radius, handBack);
+        });
+    std::vector<DrawingCurve>& pending = made.curves;
+    const std::vector<std::string>& layerNames = made.layerNames;
+    bool cancelled = made.cancelled;
     // The hand-over cannot be cancelled: its step greys the cancel before the last look at it, so a
     // cancel that came after the last item still leaves the job as it was.
     SetImportPhase(ImportPhase::kHandOver);
     cancelled = cancelled || g_bCancelOperation != 0;
     // The curves made so far never enter the job, and the drawing's items go.
     auto dropPending = [&] {
-        for (PendingCurve& p : pending) {
+        for (DrawingCurve& p : pending) {
             delete p.curve;
             p.curve = nullptr;
             for (CEntity* segment : p.segments) {
@@ -616,7 +367,7 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
     // staying beside it until the next drawing.
     data.reset();
     m_arrImportData->clear();
-    ReturnFreedPages();
+    ReturnFreedHeapPages();
     auto saveSettings = [&]() {
         PathSettings saved;
         if (card != nullptr) {
@@ -636,7 +387,7 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
     };
     const double handOverTotal = std::max<double>(1.0, static_cast<double>(pending.size()));
     double handedOver = 0.0;
-    for (PendingCurve& p : pending) {
+    for (DrawingCurve& p : pending) {
         handedOver += 1.0;
         // Entering the curves is the first tenth of the step, the duplicates and joins the rest.
         SetImportFraction(0.1 * handedOver / handOverTotal);
@@ -664,7 +415,7 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
     }
     // Every curve is in the job: the list goes before the duplicates and the contours take their
     // memory.
-    pending = std::vector<PendingCurve>();
+    pending = std::vector<DrawingCurve>();
 
     RemoveDuplicateCurves();
     SetImportFraction(0.5);

@@ -1,5 +1,7 @@
 // The job written for other programs: HPGL pen moves, and a DXF drawing (R2000) through dxflib
 // with one layer per curve name or per tool type of the heads.
+#include "io/export/DocumentExport.h"
+
 #include <dxflib/dl_dxf.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,17 +13,14 @@
 #include <memory>
 #include <random>
 
-#include "app/DxfExport.h"
-#include "app/document/MainWindowLink.h"
-#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "geometry/settings/ProcessNames.h"
+#include "io/export/DxfExport.h"
 #include "platform/mfc/AtomicFile.h"
 
 namespace {
 
 constexpr int kTextCannotWrite = 1845;
-constexpr double kPi = 3.141592653589793;
 
 // The language text with the file and the reason in place of its two %s (the table's text is
 // never used as a printf format).
@@ -39,79 +38,23 @@ CString CannotWriteText(const std::string& path, const std::string& reason) {
 }
 
 // The machine's tool type of the head; -1 outside the heads.
-int ToolOfHead(int head) {
-    if (head < 0 || head >= kCutterCount) {
+int ToolOfHead(int head, const DocumentDxfSettings& settings) {
+    if (head < 0 || head >= settings.HeadCount()) {
         return -1;
     }
-    return CRuviRIDoc::MachineParams().m_iCurrentTool[head];
+    return settings.headTools[static_cast<size_t>(head)];
 }
 
 }  // namespace
 
-DxfArcAngles DxfArcRule(double startAngle, double sweepAngle) {
-    double A = startAngle * 180.0 / kPi;
-    if (A < 0.0) {
-        A += 360.0;
-    }
-    double B = (startAngle + sweepAngle) * 180.0 / kPi;
-    if (B < 0.0) {
-        B += 360.0;
-    }
-    DxfArcAngles out;
-    out.a1 = std::min(A, B);
-    out.a2 = std::max(A, B);
-    const double span = std::fabs(out.a1 - out.a2);
-    if ((span > 180.0 && std::fabs(sweepAngle) < kPi) || (span < 180.0 && std::fabs(sweepAngle) > kPi)) {
-        std::swap(out.a1, out.a2);
-    }
-    out.circle = std::fabs(std::fabs(out.a1 - out.a2) - 360.0) < 1e-5;
-    return out;
-}
-
-const std::vector<DxfLinetype>& DxfLinetypes() {
-    static const std::vector<DxfLinetype> table = {
-        {"BYBLOCK", "", {}},
-        {"BYLAYER", "", {}},
-        {"CONTINUOUS", "Solid line", {}},
-        {"ACAD_ISO02W100", "ISO dash __ __ __ __ __ __ __ __ __ __ __ __ __", {12.0, -3.0}},
-        {"ACAD_ISO03W100", "ISO dash space __    __    __    __    __    __", {12.0, -18.0}},
-        {"ACAD_ISO04W100", "ISO long-dash dot ____ . ____ . ____ . ____ . _", {24.0, -3.0, 0.0, -3.0}},
-        {"ACAD_ISO05W100",
-         "ISO long-dash double-dot ____ .. ____ .. ____ . ",
-         {24.0, -3.0, 0.0, -3.0, 0.0, -3.0}},
-        {"BORDER", "Border __ __ . __ __ . __ __ . __ __ . __ __ .", {0.5, -0.25, 0.5, -0.25, 0.0, -0.25}},
-        {"BORDER2",
-         "Border (.5x) __.__.__.__.__.__.__.__.__.__.__.",
-         {0.25, -0.125, 0.25, -0.125, 0.0, -0.125}},
-        {"BORDERX2", "Border (2x) ____  ____  .  ____  ____  .  ___", {1.0, -0.5, 1.0, -0.5, 0.0, -0.5}},
-        {"CENTER", "Center ____ _ ____ _ ____ _ ____ _ ____ _ ____", {1.25, -0.25, 0.25, -0.25}},
-        {"CENTER2", "Center (.5x) ___ _ ___ _ ___ _ ___ _ ___ _ ___", {0.75, -0.125, 0.125, -0.125}},
-        {"CENTERX2", "Center (2x) ________  __  ________  __  _____", {2.5, -0.5, 0.5, -0.5}},
-        {"DASHDOT", "Dash dot __ . __ . __ . __ . __ . __ . __ . __", {0.5, -0.25, 0.0, -0.25}},
-        {"DASHDOT2", "Dash dot (.5x) _._._._._._._._._._._._._._._.", {0.25, -0.125, 0.0, -0.125}},
-        {"DASHDOTX2", "Dash dot (2x) ____  .  ____  .  ____  .  ___", {1.0, -0.5, 0.0, -0.5}},
-        {"DASHED", "Dashed __ __ __ __ __ __ __ __ __ __ __ __ __ _", {0.5, -0.25}},
-        {"DASHED2", "Dashed (.5x) _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _", {0.25, -0.125}},
-        {"DASHEDX2", "Dashed (2x) ____  ____  ____  ____  ____  ___", {1.0, -0.5}},
-        {"DIVIDE", "Divide ____ . . ____ . . ____ . . ____ . . ____", {0.5, -0.25, 0.0, -0.25, 0.0, -0.25}},
-        {"DIVIDE2",
-         "Divide (.5x) __..__..__..__..__..__..__..__.._",
-         {0.25, -0.125, 0.0, -0.125, 0.0, -0.125}},
-        {"DIVIDEX2", "Divide (2x) ________  .  .  ________  .  .  _", {1.0, -0.5, 0.0, -0.5, 0.0, -0.5}},
-        {"DOT", "Dot . . . . . . . . . . . . . . . . . . . . . . . .", {0.0, -0.25}},
-        {"DOT2", "Dot (.5x) ........................................", {0.0, -0.125}},
-        {"DOTX2", "Dot (2x) .  .  .  .  .  .  .  .  .  .  .  .  .  .", {0.0, -0.5}},
-    };
-    return table;
-}
-
-bool CRuviRIDoc::ExportHPGL(const CString& path, bool write, bool unused, CString* error) {
+bool WriteHpglFile(const CString& path, const CCompoundCurveArray& curves, bool write, bool unused,
+                   CString* error) {
     const ruviri::AtomicWriteResult result =
         ruviri::WriteFileAtomically(path.GetString(), [&](CStdioFile& file) {
             file.WriteString("IN;\n");
             file.WriteString("SP1;\n");
-            for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
-                m_arrCurves[i]->WriteHpgl(&file, write ? 1 : 0, unused ? 1 : 0);
+            for (INT_PTR i = 0; i < curves.GetSize(); ++i) {
+                curves[i]->WriteHpgl(&file, write ? 1 : 0, unused ? 1 : 0);
             }
             return true;
         });
@@ -127,41 +70,12 @@ bool CRuviRIDoc::ExportHPGL(const CString& path, bool write, bool unused, CStrin
     return true;
 }
 
-int CRuviRIDoc::ExportDXF() {
-    return ExportDXFTo(m_strDxfExportPath);
-}
-
-int CRuviRIDoc::ExportDXFTo(const CString& path) {
-    WriteDxfExport(path);
-    return 1;
-}
-
-bool CRuviRIDoc::WriteDxfExport(const CString& path) {
-    std::vector<CCompoundCurve*> curves;
-    for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
-        if (m_arrCurves[i]->m_bUsed == 0) {
-            curves.push_back(m_arrCurves[i]);
-        }
-    }
-    std::vector<std::vector<CCompoundCurve*>> groups;
-    GroupCurvesForDXF(curves, groups);
-    CString error;
-    if (WriteDXF(path.GetString(), groups, &error) == 0) {
-        // This runs on the export thread: the main window shows the text on its own thread.
-        if (IMainWindowLink* frame = GetMainWindowLink()) {
-            frame->PostText(error);
-        }
-        return false;
-    }
-    return true;
-}
-
-void CRuviRIDoc::GroupCurvesForDXF(std::vector<CCompoundCurve*>& curves,
-                                   std::vector<std::vector<CCompoundCurve*>>& groups) {
-    const bool printer = MachineParams().m_bUsePrinterFun != 0;
+void GroupCurvesForDxf(std::vector<CCompoundCurve*>& curves,
+                       std::vector<std::vector<CCompoundCurve*>>& groups,
+                       const DocumentDxfSettings& settings) {
     std::vector<std::string> names;
     for (const CCompoundCurve* curve : curves) {
-        if (!printer && curve->m_nLayer >= 0 && curve->m_nLayer < kCutterCount) {
+        if (!settings.printerLayers && curve->m_nLayer >= 0 && curve->m_nLayer < settings.HeadCount()) {
             groups.push_back(curves);
             return;
         }
@@ -182,14 +96,14 @@ void CRuviRIDoc::GroupCurvesForDXF(std::vector<CCompoundCurve*>& curves,
     curves.clear();
 }
 
-CString CRuviRIDoc::GetToolLayerName(const CCompoundCurve* curve) {
+CString ToolLayerName(const CCompoundCurve* curve, const DocumentDxfSettings& settings) {
     if (curve == nullptr) {
         return CString("N/A");
     }
     // m_iPathParam1 is the router flag of the curve. A tool type the name table does not cover
     // gives "N/A", so no entity lands on a layer without a name.
-    const int tool = ToolOfHead(curve->m_nLayer);
-    if (curve->m_nLayer >= 0 && curve->m_nLayer < kCutterCount &&
+    const int tool = ToolOfHead(curve->m_nLayer, settings);
+    if (curve->m_nLayer >= 0 && curve->m_nLayer < settings.HeadCount() &&
         (tool < -1 || tool > kProcessNameCount - 2)) {
         return g_strProcessNames[0];
     }
@@ -308,9 +222,9 @@ void WriteCurve(DL_Dxf& dxf, DL_WriterA& dw, CCompoundCurve* curve, const std::s
 
 }  // namespace
 
-int CRuviRIDoc::WriteDXF(std::string path, const std::vector<std::vector<CCompoundCurve*>>& groups,
-                         CString* error) {
-    const bool toolLayers = groups.size() == 1 && MachineParams().m_bUsePrinterFun == 0;
+int WriteDocumentDxf(const std::string& path, const std::vector<std::vector<CCompoundCurve*>>& groups,
+                     const DocumentDxfSettings& settings, CString* error) {
+    const bool toolLayers = groups.size() == 1 && !settings.printerLayers;
     DxfTarget target(path);
     DL_Dxf dxf;
     std::unique_ptr<DL_WriterA> writer(dxf.out(target.Temporary().c_str(), DL_Codes::AC1015));
@@ -385,7 +299,7 @@ int CRuviRIDoc::WriteDXF(std::string path, const std::vector<std::vector<CCompou
     if (toolLayers) {
         for (CCompoundCurve* curve : groups.front()) {
             if (curve->m_bUsed == 0) {
-                WriteCurve(dxf, dw, curve, GetToolLayerName(curve).GetString());
+                WriteCurve(dxf, dw, curve, ToolLayerName(curve, settings).GetString());
             }
         }
     } else {

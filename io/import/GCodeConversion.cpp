@@ -1,14 +1,14 @@
 // The loaded G-code path as drawing geometry: cutting moves at height 0 become lines, cutting
 // arcs runs of 2-degree chords, and each plunge to height 0 starts a new compound curve. The
 // result is placed, cleaned and given its contour hierarchy like any other import.
+#include "io/import/GCodeConversion.h"
+
 #include <cmath>
 
-#include "app/document/DocViewLink.h"
-#include "app/document/MainWindowLink.h"
-#include "app/document/RuviRIDoc.h"
 #include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
+#include "geometry/entities/Line.h"
 #include "io/ArcDiscretisation.h"
 
 namespace {
@@ -57,12 +57,8 @@ void AddArcChords(std::vector<CEntity*>& chain, const PointSegment& block, const
 
 }  // namespace
 
-int CRuviRIDoc::ConvertGCodePath() {
-    CDocViewLink* view = FindMainView();
-    const bool batch = m_bBatchLoad;
-    if (view != nullptr && !batch) {
-        view->PostBusy(true);
-    }
+int ConvertGCodeProgram(const std::vector<PointSegment*>& blocks, const CString& fileName,
+                        IImportTarget& target) {
     // The chains are built apart from the document; the document changes only once they are
     // complete, under the locks the view draws with.
     std::vector<std::vector<CEntity*>> chains;
@@ -73,7 +69,6 @@ int CRuviRIDoc::ConvertGCodePath() {
             chain.clear();
         }
     };
-    const std::vector<PointSegment*> blocks = m_gcodeReader.GetBlocks();
     bool havePrev = false;
     CPoint3D prev;
     for (size_t i = 1; i < blocks.size(); ++i) {
@@ -102,44 +97,34 @@ int CRuviRIDoc::ConvertGCodePath() {
     if (chains.empty()) {
         // A program read without a refusal may still hold no cut at height 0 (a program that cuts
         // at other depths, or travel moves only): the operator is told rather than shown nothing.
-        const std::string text = ruviri::FormatLangText(kTextNoCurve, m_strFileName).GetString();
+        const std::string text = ruviri::FormatLangText(kTextNoCurve, fileName).GetString();
         WriteLog(text.c_str());
-        if (IMainWindowLink* frame = GetMainWindowLink()) {
-            frame->PostText(CString(text.c_str()));
-        }
+        target.PostText(CString(text.c_str()));
     }
 
-    const MachineParameters& para = MachineParams();
-    {
-        CSemaphoreLock viewLock(&g_csViewDraw);
-        CSemaphoreLock pageLock(&g_csPageData);
+    const ImportSettings settings = target.Settings();
+    const ImportOptions& options = settings.options;
+    target.HandOver([&] {
         for (std::vector<CEntity*>& entities : chains) {
-            AddCompoundCurve(std::move(entities), -1, 0.0, false, 0.0);
+            target.AddSegmentCurve(std::move(entities), -1);
         }
-        if (para.m_bDonotChangeOriginalPos == 0) {
-            MoveDrawingTo(para.m_dTableOriginX, para.m_dTableOriginY);
+        if (options.m_bDonotChangeOriginalPos == 0) {
+            target.MoveDrawingTo(settings.tableOriginX, settings.tableOriginY);
         }
         // A curve the operator deleted stays deleted: the clean-up below drops it.
-        RefreshImportedCurves();
-        RebuildLayers();
-        RemoveDuplicateCurves();
-        std::vector<CCompoundCurve*> all;
-        for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
-            all.push_back(m_arrCurves[i]);
-        }
-        const bool quick = para.m_bRecoInoutPrecisely == 0;
-        if (para.m_bAutoGroup == 0 && para.m_bImportPart == 0) {
-            BuildContourTree(all, false, quick, false);
-        } else if (para.m_bNeglectIntersect != 0) {
-            BuildLooseContourTree(all, quick, para.m_bIdentifyInoutIntersect != 0);
+        target.RefreshImportedCurves();
+        target.RebuildLayers(false);
+        target.RemoveDuplicateCurves();
+        const std::vector<CCompoundCurve*> all = target.Curves();
+        const bool quick = !settings.preciseContours;
+        if (options.m_bAutoGroup == 0 && options.m_bImportPart == 0) {
+            target.BuildContourTree(all, false, quick, false);
+        } else if (options.m_bNeglectIntersect != 0) {
+            target.BuildLooseContourTree(all, quick, settings.tolerantContours);
         } else {
-            BuildGroupedContourTree(all, quick, para.m_bIdentifyInoutIntersect != 0);
+            target.BuildGroupedContourTree(all, quick, settings.tolerantContours);
         }
-        RebuildPages();
-    }
-    if (view != nullptr && !batch) {
-        view->PostBusy(false);
-    }
-    m_bBatchLoad = false;
+        target.RebuildPages();
+    });
     return 1;
 }

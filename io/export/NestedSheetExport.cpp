@@ -1,13 +1,14 @@
 // One sheet of a nesting result as a DXF R12 drawing: a layer per part placement, the parts'
 // contours as polylines (or single entities) and the sheet's material on the layer "MAT".
+#include "io/export/NestedSheetExport.h"
+
 #include <dxflib/dl_dxf.h>
 
 #include <cmath>
 #include <memory>
 #include <numbers>
 
-#include "app/DxfExport.h"
-#include "app/document/RuviRIDoc.h"
+#include "io/export/DxfExport.h"
 #include "platform/mfc/AtomicFile.h"
 #include "platform/mfc/File.h"
 
@@ -62,10 +63,12 @@ void WritePolyline(DL_Dxf& dxf, DL_WriterA& dw, const std::vector<GeomItemPtr>& 
 
 }  // namespace
 
-int CRuviRIDoc::WriteNestedSheetDXF(std::string path, std::vector<std::vector<GeomItemPtr>> groups,
-                                    GeomItemList material, std::vector<std::string> names,
-                                    std::vector<int> itemCounts,
-                                    std::map<std::string, std::vector<int>> contours) {
+int WriteNestedSheetDxf(const std::string& path,
+                        const std::vector<std::vector<ZavaDivedevuz::GeomItemPtr>>& groups,
+                        const ZavaDivedevuz::GeomItemList& material, const std::vector<std::string>& names,
+                        const std::vector<int>& itemCounts,
+                        const std::map<std::string, std::vector<int>>& contours,
+                        std::atomic<double>* progress) {
     // dxflib writes the temporary file beside the sheet, which replaces it only once complete.
     bool opened = false;
     const ruviri::AtomicWriteResult written = ruviri::WriteFileAtomically(path, [&](CStdioFile& file) {
@@ -110,7 +113,8 @@ int CRuviRIDoc::WriteNestedSheetDXF(std::string path, std::vector<std::vector<Ge
             const std::vector<GeomItemPtr>& group = groups[i];
             if (group.empty() || i >= names.size() || i >= itemCounts.size())
                 continue;
-            g_dProgress[1].m_dValue = static_cast<double>(i) / static_cast<double>(count);
+            if (progress != nullptr)
+                *progress = static_cast<double>(i) / static_cast<double>(count);
             const DL_Attributes attributes(names[i], 256, -1, "BYLAYER", 1.0);
             const int perCopy = itemCounts[i];
             if (perCopy < 2) {
@@ -156,7 +160,8 @@ int CRuviRIDoc::WriteNestedSheetDXF(std::string path, std::vector<std::vector<Ge
                              materialAttributes);
             }
         }
-        g_dProgress[1].m_dValue = 1.0;
+        if (progress != nullptr)
+            *progress = 1.0;
         g_bNestExportIdle = 1;
         dw.sectionEnd();
         dxf.writeObjects(dw);

@@ -1,4 +1,4 @@
-#include "app/ImportProgress.h"
+#include "io/import/ImportProgress.h"
 
 #include <unistd.h>
 
@@ -16,11 +16,8 @@
 #include <mutex>
 #include <thread>
 
-#include "app/DrawingImport.h"
-#include "app/document/DocDisplayState.h"
-#include "app/document/DocViewLink.h"
-#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
+#include "io/import/DrawingImport.h"
 #include "platform/nestkernel/NestFacade.h"
 
 namespace {
@@ -35,15 +32,31 @@ constexpr int kTextNotCancellable = 9500;
 
 std::atomic<int> g_phase{0};
 std::atomic<bool> g_running{false};
+ImportProgressLinks g_links;
+
+// The progress dialog's cancel, cleared when an import starts.
+void ClearCancel() {
+    if (g_links.cancel != nullptr) {
+        *g_links.cancel = 0;
+    }
+}
 
 constexpr int kPollMs = 50;
 
 }  // namespace
 
+void SetImportProgressLinks(const ImportProgressLinks& links) {
+    g_links = links;
+}
+
+bool ImportCancelRequested() {
+    return g_links.cancel != nullptr && *g_links.cancel != 0;
+}
+
 void SetImportPhase(ImportPhase phase) {
     // The end of the import leaves the bar where the last step left it (full).
-    if (phase != ImportPhase::kNone) {
-        g_dProgress[0].m_dValue = 0.0;
+    if (phase != ImportPhase::kNone && g_links.fraction != nullptr) {
+        *g_links.fraction = 0.0;
     }
     g_phase = static_cast<int>(phase);
 }
@@ -59,8 +72,8 @@ bool ImportCanBeCancelled() {
 
 void SetImportFraction(double fraction) {
     fraction = std::clamp(fraction, 0.0, 1.0);
-    if (fraction > g_dProgress[0].m_dValue.load()) {
-        g_dProgress[0].m_dValue = fraction;
+    if (g_links.fraction != nullptr && fraction > g_links.fraction->load()) {
+        *g_links.fraction = fraction;
     }
 }
 
@@ -144,7 +157,7 @@ bool RunWhileWindowAnswers(const std::function<void()>& work, const std::functio
         }
         if (*done) {
             loop.quit();
-        } else if (cancellable && g_bCancelOperation != 0) {
+        } else if (cancellable && g_links.cancel != nullptr && *g_links.cancel != 0) {
             cancelled = true;
             loop.quit();
         }
@@ -232,7 +245,7 @@ ZavaDivedevuz::ImpDataPtr ReadDrawingWhileWindowAnswers(const std::string& path,
         [&progress] { return progress.Fraction(); });
     if (!ended) {
         cancelled = true;
-        g_bCancelOperation = 0;
+        ClearCancel();
         return ZavaDivedevuz::ImpDataPtr();
     }
     SetImportFraction(1.0);
@@ -243,11 +256,12 @@ ZavaDivedevuz::ImpDataPtr ReadDrawingWhileWindowAnswers(const std::string& path,
     return shared->data;
 }
 
-ImportWindowScope::ImportWindowScope(CDocViewLink* view, bool showProgress) : m_pView(view) {
+ImportWindowScope::ImportWindowScope(std::function<void(bool)> postBusy, bool showProgress)
+    : m_postBusy(std::move(postBusy)) {
     SetImportRunning(true);
-    g_bCancelOperation = 0;
-    if (m_pView != nullptr && showProgress) {
-        m_pView->PostBusy(true);
+    ClearCancel();
+    if (m_postBusy && showProgress) {
+        m_postBusy(true);
         m_bShown = true;
     }
 }
@@ -258,7 +272,7 @@ ImportWindowScope::~ImportWindowScope() {
     }
     EndImport();
     if (m_bShown) {
-        m_pView->PostBusy(false);
+        m_postBusy(false);
     }
 }
 

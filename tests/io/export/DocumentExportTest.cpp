@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/DxfExport.h"
 #include "app/document/MainWindowLink.h"
 #include "app/document/RuviRIDoc.h"
 #include "geometry/entities/Arc.h"
+#include "io/export/DxfExport.h"
 #include "machine/card/NewMotionCard.h"
 #include "tests/app/AppTestSupport.h"
 

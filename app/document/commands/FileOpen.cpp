@@ -21,18 +21,21 @@
 #include <utility>
 #include <vector>
 
-#include "app/DrawingImport.h"
 #include "app/document/DocViewLink.h"
 #include "app/document/MainWindowLink.h"
 #include "app/document/RuviRIDoc.h"
 #include "app/operator/FileChooser.h"
+#include "app/operator/FileChooser.h"
 #include "app/operator/FileCommands.h"
+#include "app/operator/FileCommands.h"
+#include "app/operator/WaitCursor.h"
 #include "app/operator/WaitCursor.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "base/Progress.h"
 #include "geometry/settings/CurveSettings.h"
 #include "io/ReaderReport.h"
+#include "io/import/DrawingImport.h"
 #include "machine/card/NewMotionCard.h"
 #include "machine/parameters/GlobalFunctions.h"
 #include "platform/pdfconv/PdfConverter.h"
@@ -183,22 +186,6 @@ std::string LowerCase(std::string text) {
 }
 
 }  // namespace
-
-std::string FileExtensionOf(const CString& path) {
-    const std::string text = path.GetString();
-    const size_t slash = text.find_last_of("/\\");
-    const size_t dot = text.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
-        return std::string();
-    }
-    std::string extension = text.substr(dot + 1);
-    for (char& c : extension) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return extension;
-}
 
 FolderChooser SetFolderChooser(FolderChooser chooser) {
     FolderChooser previous = std::move(FolderBrowser());

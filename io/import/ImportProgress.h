@@ -2,8 +2,8 @@
 // The phases of a drawing's import as the progress window names them, and the reading of a
 // drawing on a thread of its own while the user-interface thread keeps the window answering.
 //
-// Each phase starts its fraction (g_dProgress[0]) at 0 and brings it to 1; the progress window
-// shows the phase's name and its number of the phases beside the fraction.
+// Each phase starts its fraction at 0 and brings it to 1; the progress window shows the phase's
+// name and its number of the phases beside the fraction.
 #include <atomic>
 #include <functional>
 #include <string>
@@ -11,7 +11,16 @@
 #include "platform/mfc/String.h"
 #include "platform/nestkernel/ImpDataFilter.h"
 
-class CDocViewLink;
+// Where the fraction and the cancel live: the progress bar's value and the progress dialog's cancel
+// flag, which the document's display state holds. The document fills them in when it is made; an
+// import without them shows no fraction and cannot be cancelled.
+struct ImportProgressLinks {
+    std::atomic<double>* fraction = nullptr;
+    std::atomic<int>* cancel = nullptr;
+};
+void SetImportProgressLinks(const ImportProgressLinks& links);
+// The progress dialog's cancel is set.
+bool ImportCancelRequested();
 
 enum class ImportPhase : int {
     kNone = 0,
@@ -66,7 +75,8 @@ ZavaDivedevuz::ImpDataPtr ReadDrawingWhileWindowAnswers(const std::string& path,
 // ended early (the destructor then ends the phase, the busy window and the greying).
 class ImportWindowScope {
 public:
-    ImportWindowScope(CDocViewLink* view, bool showProgress);
+    // postBusy shows (true) and ends (false) the main view's busy window; empty without a view.
+    ImportWindowScope(std::function<void(bool)> postBusy, bool showProgress);
     ~ImportWindowScope();
     ImportWindowScope(const ImportWindowScope&) = delete;
     ImportWindowScope& operator=(const ImportWindowScope&) = delete;
@@ -74,7 +84,7 @@ public:
     void Release() { m_bReleased = true; }
 
 private:
-    CDocViewLink* m_pView = nullptr;
+    std::function<void(bool)> m_postBusy;
     bool m_bShown = false;
     bool m_bReleased = false;
 };

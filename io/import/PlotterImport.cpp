@@ -2,34 +2,24 @@
 // the job. Both are parsed by the plotter polyline list. The import is all or nothing: the file
 // is read, parsed and, for plotter files, its groups chosen before anything enters the job, so a
 // refusal or a cancel leaves the job exactly as it was.
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QObject>
+#include "io/import/PlotterImport.h"
+
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <set>
 
-#include "app/ImportGroupChooser.h"
-#include "app/document/RuviRIDoc.h"
 #include "base/LangFormat.h"
 #include "base/Log.h"
-#include "base/ProgramFolder.h"
 #include "io/PolyLineCore/BinaryPolyLineList.h"
 #include "io/PolyLineCore/PolyLineX.h"
 #include "io/ReaderReport.h"
-#include "machine/card/NewMotionCard.h"
 
 namespace {
 
 constexpr int kTextCannotRead = 1950;
 constexpr int kTextNoDrawing = 1951;
 constexpr int kTextNoHead = 1952;
-constexpr double kInch = 25.400000000102;
-constexpr int kMaxBackups = 500;
-// The nesting client view (Shift+N) that a plotter import of parts leads to.
-constexpr UINT kCommandNestClientView = 33310;
 
 ImportGroupChooser& Chooser() {
     static ImportGroupChooser chooser;
@@ -117,33 +107,14 @@ ImportGroupChooser SetImportGroupChooser(ImportGroupChooser chooser) {
     return previous;
 }
 
-double CRuviRIDoc::ImportUnitFactor() const {
-    return m_nUnitMode == 1 ? kInch : 1.0;
-}
-
-void CRuviRIDoc::RefreshImportedCurves() {
-    for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
-        CCompoundCurve* curve = m_arrCurves[i];
-        curve->TestClosed();
-        curve->m_pDoc = this;
-        curve->Rebuild(0.5);
-        curve->m_iIndex = static_cast<int>(i);
-    }
-}
-
-bool CRuviRIDoc::LoadPlotterFile(const CString& path, bool keepOrder,
-                                 const std::function<void()>& beforeAdding) {
+bool PlotterImport::LoadPlotterFile(const CString& path, bool keepOrder,
+                                    const std::function<void()>& beforeAdding, IImportTarget& target) {
+    const ImportSettings settings = target.Settings();
     std::vector<ParsedPolyline> polylines;
-    if (!ParseFile(path, 40.0 / ImportUnitFactor(), polylines, nullptr)) {
+    if (!ParseFile(path, 40.0 / settings.unitFactor, polylines, nullptr)) {
         return false;
     }
-    const MachineParameters& para = MachineParams();
-    ImportOptions options;
-    options.m_bDonotChangeOriginalPos = para.m_bDonotChangeOriginalPos;
-    options.m_bAutoGroup = para.m_bAutoGroup;
-    options.m_bImportPart = para.m_bImportPart;
-    options.m_bImportMirrorPart = para.m_bImportMirrorPart;
-    options.m_bNeglectIntersect = para.m_bNeglectIntersect;
+    ImportOptions options = settings.options;
 
     // Each entry: the polyline and the cutter its curve is made for.
     std::vector<std::pair<const std::vector<std::pair<double, double>>*, int>> chosen;
@@ -218,66 +189,61 @@ bool CRuviRIDoc::LoadPlotterFile(const CString& path, bool keepOrder,
     if (beforeAdding) {
         beforeAdding();
     }
-    if (!keepOrder && g_pMotionCard != nullptr) {
-        MachineParameters& stored = g_pMotionCard->m_Para;
-        stored.m_bDonotChangeOriginalPos = options.m_bDonotChangeOriginalPos;
-        stored.m_bAutoGroup = options.m_bAutoGroup;
-        stored.m_bImportPart = options.m_bImportPart;
-        stored.m_bImportMirrorPart = options.m_bImportMirrorPart;
-        stored.m_bNeglectIntersect = options.m_bNeglectIntersect;
+    if (!keepOrder) {
+        target.StoreImportOptions(options);
     }
 
-    CSemaphoreLock viewLock(&g_csViewDraw);
-    CSemaphoreLock pageLock(&g_csPageData);
-    std::vector<CCompoundCurve*> collected;
-    for (const auto& [points, head] : chosen) {
-        if (CCompoundCurve* curve = EnterBuiltCurve(BuildPointCurve(*points), head)) {
-            curve->m_bMark = markPolylines.count(points) != 0 ? 1 : 0;
-            collected.push_back(curve);
+    target.HandOver([&] {
+        std::vector<CCompoundCurve*> collected;
+        for (const auto& [points, head] : chosen) {
+            if (CCompoundCurve* curve = target.AddPointCurve(*points, head)) {
+                curve->m_bMark = markPolylines.count(points) != 0 ? 1 : 0;
+                collected.push_back(curve);
+            }
         }
-    }
-    if (!keepOrder && options.m_bDonotChangeOriginalPos == 0) {
-        MoveDrawingTo(para.m_dTableOriginX, para.m_dTableOriginY);
-    }
-    RefreshImportedCurves();
-    RebuildLayersAndNotify();
-    RemoveDuplicateCurves();
-    std::vector<CCompoundCurve*> live;
-    for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
-        if (std::find(collected.begin(), collected.end(), m_arrCurves[i]) != collected.end()) {
-            live.push_back(m_arrCurves[i]);
+        if (!keepOrder && options.m_bDonotChangeOriginalPos == 0) {
+            target.MoveDrawingTo(settings.tableOriginX, settings.tableOriginY);
         }
-    }
-    const bool quick = para.m_bRecoInoutPrecisely == 0;
-    const bool tolerant = para.m_bIdentifyInoutIntersect != 0;
-    if (options.m_bAutoGroup == 0 && options.m_bImportPart == 0) {
-        BuildContourTree(live, false, quick, tolerant);
-    } else if (options.m_bNeglectIntersect != 0) {
-        BuildLooseContourTree(live, quick, tolerant);
-    } else {
-        BuildGroupedContourTree(live, quick, tolerant);
-    }
-    RebuildPages();
-    SetModifiedFlag();
-    if (options.m_bImportPart != 0) {
-        // The parts go to the nesting client view once the import has returned and the page list
-        // is complete; a call still queued when the document goes is dropped with its receiver.
-        QMetaObject::invokeMethod(
-            m_pWindowCalls.get(), [this] { OnCmdMsg(kCommandNestClientView); }, Qt::QueuedConnection);
-    }
+        target.RefreshImportedCurves();
+        target.RebuildLayers(true);
+        target.RemoveDuplicateCurves();
+        std::vector<CCompoundCurve*> live;
+        for (CCompoundCurve* curve : target.Curves()) {
+            if (std::find(collected.begin(), collected.end(), curve) != collected.end()) {
+                live.push_back(curve);
+            }
+        }
+        const bool quick = !settings.preciseContours;
+        const bool tolerant = settings.tolerantContours;
+        if (options.m_bAutoGroup == 0 && options.m_bImportPart == 0) {
+            target.BuildContourTree(live, false, quick, tolerant);
+        } else if (options.m_bNeglectIntersect != 0) {
+            target.BuildLooseContourTree(live, quick, tolerant);
+        } else {
+            target.BuildGroupedContourTree(live, quick, tolerant);
+        }
+        target.RebuildPages();
+        target.SetModified();
+        if (options.m_bImportPart != 0) {
+            target.ShowPartsForNesting();
+        }
+    });
     return true;
 }
 
-bool CRuviRIDoc::ImportTaskFile(const CString& path, int head, int& guard,
-                                const std::function<void()>& beforeAdding) {
+bool PlotterImport::ImportTaskFile(const CString& path, int head, int& guard,
+                                   const std::function<void()>& beforeAdding, IImportTarget& target) {
+    const ImportSettings settings = target.Settings();
     std::vector<ParsedPolyline> polylines;
     int reported = 0;
     // The job is cleared only once the file proved readable.
-    if (!ParseFile(path, 1000.0 / ImportUnitFactor(), polylines, &reported)) {
+    if (!ParseFile(path, 1000.0 / settings.unitFactor, polylines, &reported)) {
         return false;
     }
-    const MachineParameters& para = MachineParams();
-    auto present = [&](int h) { return para.m_iCurrentTool[h] != -1; };
+    auto present = [&](int h) {
+        return h < static_cast<int>(settings.headTools.size()) &&
+               settings.headTools[static_cast<size_t>(h)] != -1;
+    };
     int cutter = -1;
     if (head >= 0 && head <= 2 && present(head)) {
         cutter = head;
@@ -297,53 +263,35 @@ bool CRuviRIDoc::ImportTaskFile(const CString& path, int head, int& guard,
     if (beforeAdding) {
         beforeAdding();
     } else if (guard != -1000) {
-        DeleteContents();
+        target.ClearJob();
     }
     guard = reported;
     if (head != -100) {
         const std::string name = path.GetString();
         const size_t dot = name.rfind('.');
-        BackupTaskFile(CString(dot == std::string::npos ? "" : name.substr(dot + 1).c_str()), path);
+        target.BackupTaskFile(CString(dot == std::string::npos ? "" : name.substr(dot + 1).c_str()), path);
     }
 
-    CSemaphoreLock viewLock(&g_csViewDraw);
-    CSemaphoreLock pageLock(&g_csPageData);
-    for (const ParsedPolyline& p : polylines) {
-        EnterBuiltCurve(BuildPointCurve(p.points), cutter);
-    }
-    RefreshImportedCurves();
-    for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
-        CCompoundCurve* curve = m_arrCurves[i];
-        const CBox3D box = curve->GetBoundingRect(false);
-        if (box.m_dMinX < 0.0 || box.m_dMinY < 0.0 || box.m_dMaxX > para.m_dTableSizeX ||
-            box.m_dMaxY > para.m_dTableSizeY) {
-            curve->m_bUsed = 1;
-            curve->m_nLayer = -1;
+    target.HandOver([&] {
+        for (const ParsedPolyline& p : polylines) {
+            target.AddPointCurve(p.points, cutter);
         }
-    }
-    RebuildLayersAndNotify();
-    if (head != -100) {
-        RemoveDuplicateCurves();
-    }
-    BuildDocContourTree(false, para.m_bRecoInoutPrecisely == 0, false);
-    RebuildPages();
-    SetModifiedFlag();
+        target.RefreshImportedCurves();
+        for (CCompoundCurve* curve : target.Curves()) {
+            const CBox3D box = curve->GetBoundingRect(false);
+            if (box.m_dMinX < 0.0 || box.m_dMinY < 0.0 || box.m_dMaxX > settings.tableSizeX ||
+                box.m_dMaxY > settings.tableSizeY) {
+                curve->m_bUsed = 1;
+                curve->m_nLayer = -1;
+            }
+        }
+        target.RebuildLayers(true);
+        if (head != -100) {
+            target.RemoveDuplicateCurves();
+        }
+        target.BuildJobContourTree(!settings.preciseContours);
+        target.RebuildPages();
+        target.SetModified();
+    });
     return true;
-}
-
-void CRuviRIDoc::BackupTaskFile(const CString& extension, const CString& path) {
-    const QString folder = QString::fromStdString(ruviri::ProgramFolder()) + "/Pelorin Files";
-    QDir dir;
-    if (!dir.mkpath(folder)) {
-        return;
-    }
-    const QString stamp = QDateTime::currentDateTime().toString("yyyyMMddHHmmss");
-    const QString target = folder + "/" + stamp + "." + QString::fromStdString(extension.GetString());
-    QFile::remove(target);
-    QFile::copy(QString::fromStdString(path.GetString()), target);
-    // Sorted by name, so that with time-stamp names the oldest backups are the ones that go.
-    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    for (qsizetype i = 0; i + kMaxBackups < entries.size(); ++i) {
-        QFile::remove(folder + "/" + entries[i]);
-    }
 }
