@@ -456,8 +456,11 @@ int PollRunMessages() {
         return 1;
     CNewMotionCard* card = g_pMotionCard;
     // The limit switches of X and Y are watched from every wait of a motion, at most once per
-    // watch interval: a wait polls many times a millisecond and each reading is a card call.
-    if (card != nullptr && card->m_Para.m_bCheckLimitStatus && !g_bSuppressLimitWatch && !g_bIOSettingOpen) {
+    // watch interval: a wait polls many times a millisecond and each reading is a card call. A
+    // home-all is left alone until its park: X and Y end their homing on their switches, and only
+    // the park moves them off (a switch still active then is reported once the home-all ended).
+    if (card != nullptr && card->m_Para.m_bCheckLimitStatus && !g_bSuppressLimitWatch && !g_bIOSettingOpen &&
+        !g_bHomingAll) {
         const std::uint32_t now = GetTickCount();
         if (now - g_dwLastLimitWatch.load() >= kLimitWatchIntervalMs) {
             g_dwLastLimitWatch = now;

@@ -192,7 +192,7 @@ void CNewMotionCard::WatchSafetyInputs(int card) {
 }
 
 void CNewMotionCard::WatchLimitSwitches(int card) {
-    if (g_bSuppressLimitWatch || g_bIOSettingOpen || !m_Para.m_bCheckLimitStatus)
+    if (g_bSuppressLimitWatch || g_bIOSettingOpen || g_bHomingAll || !m_Para.m_bCheckLimitStatus)
         return;
     auto watch = [&](int axis, std::atomic<int>& latch, const char* name) {
         const short profile = m_nAxisProfile[axis];

@@ -234,6 +234,20 @@ TEST_F(Safety, TheLimitWatchShowsXOnce) {
     EXPECT_EQ(card.m_bLimitXLatched, 0);
 }
 
+// X and Y end their homing on their switches and only the home-all's park moves them off: a switch
+// seen between the two is no fault, and one still active when the home-all has ended is shown then.
+TEST_F(Safety, TheLimitWatchWaitsForTheEndOfAHomeAll) {
+    sim.ForceLimit(2, ruviri::gts::LimitSide::Negative, true);
+    g_bHomingAll = 1;
+    card.WatchLimitSwitches(1);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(card.m_bLimitYLatched, 0);
+    g_bHomingAll = 0;
+    card.WatchLimitSwitches(1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Y" + Text(641));
+}
+
 TEST_F(Safety, TheHeadRaise) {
     card.m_bAxisHomed[2] = 1;
     sim.SetPhysicalPosition(3, 12000.0);
