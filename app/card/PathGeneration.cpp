@@ -9,8 +9,10 @@
 //            ReverseInfillPaths, CollectInfillPaths, GeneratePassBlocks.
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <vector>
 
+#include "app/document/PointListRoutines.h"
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "base/Progress.h"
@@ -26,22 +28,6 @@ constexpr int kGeneratingText = 2226;
 
 // The builders take every per-tool setting from this tool of the machine's tool table.
 constexpr int kMillTool = 7;
-constexpr double kPi = 3.14159265358979323846;
-
-// The curve's vertices as a closed polyline in the orientation asked for; the caller owns it.
-CPolyline* CurvePolyline(const CCompoundCurve& curve, bool counterClockwise) {
-    auto* polyline = new CPolyline();
-    for (INT_PTR i = 0; i < curve.m_aVertices.GetSize(); ++i) {
-        const CDot* dot = curve.m_aVertices[i];
-        polyline->AddVertexXYZ(dot->m_dX, dot->m_dY, dot->m_dZ);
-    }
-    if (counterClockwise) {
-        polyline->MakeCounterClockwise();
-    } else {
-        polyline->MakeClockwise();
-    }
-    return polyline;
-}
 
 void DeletePolylines(std::vector<CPolyline*>& list) {
     for (CPolyline* polyline : list) {
@@ -103,7 +89,7 @@ void PathGroup::GeneratePaths(CRuviRIDoc& doc) {
         std::vector<CPolyline*> outlines;
         for (CCompoundCurve* curve : work) {
             if (curve->m_aVertices.GetSize() > 0) {
-                outlines.push_back(CurvePolyline(*curve, curve->m_bOuter == 1));
+                outlines.push_back(OrientedCurvePolyline(*curve, curve->m_bOuter == 1));
             }
         }
         if (outlines.empty()) {
@@ -137,7 +123,7 @@ void PathGroup::GeneratePaths(CRuviRIDoc& doc) {
     if (std::fabs(stepOver) < 0.001) {
         stepOver = width;
     }
-    const double angle = m_dInfillInclination * kPi / 180.0;
+    const double angle = m_dInfillInclination * std::numbers::pi / 180.0;
     const bool useLast = std::fabs(last) > 0.00001;
 
     std::vector<CCompoundCurve*> outers;
@@ -155,10 +141,10 @@ void PathGroup::GeneratePaths(CRuviRIDoc& doc) {
     std::vector<PointSegment*> blocks;
     for (size_t k = 0; k < outers.size(); ++k) {
         CCompoundCurve* outer = outers[k];
-        std::vector<CPolyline*> boundary{CurvePolyline(*outer, true)};
+        std::vector<CPolyline*> boundary{OrientedCurvePolyline(*outer, true)};
         for (CCompoundCurve* hole : outer->m_aHoles) {
             if (hole->m_bUsed == 0 && hole->m_aVertices.GetSize() > 0) {
-                boundary.push_back(CurvePolyline(*hole, false));
+                boundary.push_back(OrientedCurvePolyline(*hole, false));
             }
         }
         {

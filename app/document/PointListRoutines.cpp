@@ -247,3 +247,17 @@ bool IsSpacedByMeanWidth(const CCompoundCurve* a, const CCompoundCurve* b, doubl
     const double distance = ca.Distance2D(&cb);
     return t > std::fabs(distance - (a->m_box.GetWidth() + b->m_box.GetWidth()) / 2.0);
 }
+
+CPolyline* OrientedCurvePolyline(const CCompoundCurve& curve, bool counterClockwise) {
+    auto* polyline = new CPolyline();
+    for (INT_PTR i = 0; i < curve.m_aVertices.GetSize(); ++i) {
+        const CDot* dot = curve.m_aVertices[i];
+        polyline->AddVertexXYZ(dot->m_dX, dot->m_dY, dot->m_dZ);
+    }
+    if (counterClockwise) {
+        polyline->MakeCounterClockwise();
+    } else {
+        polyline->MakeClockwise();
+    }
+    return polyline;
+}

@@ -24,6 +24,10 @@ void RealignLoopStart(const CDotArray& reference, CPolyline& polyline, double un
 // than 0.00001 mm to the one kept before them are dropped.
 void BuildPolylineFromDots(const CDotArray& dots, CPolyline& polyline);
 
+// The curve's vertices as a new polyline (the caller owns it), turned counter-clockwise or
+// clockwise: the boundaries that the tool-path builders take.
+CPolyline* OrientedCurvePolyline(const CCompoundCurve& curve, bool counterClockwise);
+
 // Ordering predicates for std::sort on the curves' cached boxes.
 bool CompareCurveLeft(const CCompoundCurve* a, const CCompoundCurve* b);
 // Rows from low y to high y (centres within 0.5 mm in y form one row), left to right in a row.

@@ -13,10 +13,9 @@
 #include "platform/mfc/File.h"
 
 // A field of a library block whose key is the member's own name and a colon.
-#define RUVIRI_LIBRARY_FIELD(Record, member) \
-    ruviri::LibraryBlockField<Record> {      \
-#member ":", &Record::member         \
-    }
+// clang-format off
+#define RUVIRI_LIBRARY_FIELD(Record, member) ruviri::LibraryBlockField<Record>{#member ":", &Record::member}
+// clang-format on
 
 namespace ruviri {
 

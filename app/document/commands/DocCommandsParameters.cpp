@@ -3,11 +3,13 @@
 // and the scale of the selection by a typed factor.
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 #include <vector>
 
 #include "app/document/DocCommands.h"
 #include "app/document/DocViewLink.h"
 #include "app/document/MainWindowLink.h"
+#include "app/document/PointListRoutines.h"
 #include "app/document/RuviRIDoc.h"
 #include "app/operator/Prompt.h"
 #include "base/LangTable.h"
@@ -25,21 +27,6 @@ constexpr int kTextScalePrompt = 700;
 constexpr int kTextInfillStepTooSmall = 710;
 // The tool number of the infill passes.
 constexpr int kInfillTool = 7;
-constexpr double kPi = 3.141592653589793;
-
-CPolyline* OutlinePolyline(const CCompoundCurve& curve, bool counterClockwise) {
-    auto* polyline = new CPolyline();
-    for (INT_PTR i = 0; i < curve.m_aVertices.GetSize(); ++i) {
-        const CDot* dot = curve.m_aVertices[i];
-        polyline->AddVertexXYZ(dot->m_dX, dot->m_dY, dot->m_dZ);
-    }
-    if (counterClockwise) {
-        polyline->MakeCounterClockwise();
-    } else {
-        polyline->MakeClockwise();
-    }
-    return polyline;
-}
 
 }  // namespace
 
@@ -132,17 +119,17 @@ bool CRuviRIDoc::FillCurves(const std::vector<CCompoundCurve*>& curves) {
         return false;
     }
     const double depth = para.m_bAllThickness != 0 ? para.m_dMaterialThickness : para.m_dTotalDepth;
-    const double angle = para.m_dInfillInclination * kPi / 180.0;
+    const double angle = para.m_dInfillInclination * std::numbers::pi / 180.0;
     for (CCompoundCurve* curve : curves) {
         if (curve->m_bOuter != 1) {
             continue;
         }
-        std::vector<CPolyline*> boundary{OutlinePolyline(*curve, true)};
+        std::vector<CPolyline*> boundary{OrientedCurvePolyline(*curve, true)};
         for (CCompoundCurve* hole : curve->m_aHoles) {
             if (hole == nullptr || hole->m_bUsed != 0 || hole->m_aVertices.IsEmpty()) {
                 continue;
             }
-            boundary.push_back(OutlinePolyline(*hole, false));
+            boundary.push_back(OrientedCurvePolyline(*hole, false));
             hole->m_bInfillDone = 1;
             hole->m_bInfillShown = 1;
         }
