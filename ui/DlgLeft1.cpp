@@ -8,12 +8,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <memory>
 #include <mutex>
 
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "io/import/DrawingImport.h"
+#include "machine/card/CardJob.h"
 #include "machine/card/NewMotionCard.h"
 #include "machine/card/RunFlags.h"
 #include "machine/parameters/GlobalFunctions.h"
@@ -21,11 +23,14 @@
 #include "ui/DlgBottomCtrlPannel.h"
 #include "ui/MainFrame.h"
 #include "view/RuviRIView.h"
+#include "view/WorkerEntryPoints.h"
 
 namespace {
 
 constexpr int kTextWatchTitle = 1081;
 constexpr int kTextDivide = 96;
+constexpr int kTextAxisNotHomed = 652;
+constexpr int kTextCuttingThreadExists = 653;
 // A second change within this time of the last handled one is the same file still being written.
 constexpr int kWatchQuietMs = 3000;
 
@@ -339,19 +344,41 @@ void CDlgLeft1::SendStart() {
 }
 
 void CDlgLeft1::OnRunToggle() {
-    if (Card() == nullptr)
+    CNewMotionCard* card = Card();
+    if (card == nullptr)
         return;
-    // A run of the job's pages is the card's run from the strip's start; the toggle stops it
-    // while it goes.
-    if (Card()->HasCuttingThread(1)) {
-        if (MainFrame() != nullptr && MainFrame()->BottomPanel() != nullptr)
-            MainFrame()->BottomPanel()->OnCommand(1544);
-        else
-            Card()->StopCutting();
+    // While the run of the pages goes, the toggle asks it to end: the page being cut is finished,
+    // no later page is started.
+    if (m_pageRunActive && *m_pageRunActive) {
+        card->m_bRunIdle = 1;
+        return;
+    }
+    // A page run moves the machine as the strip's start does, so it is refused where the start is:
+    // beside another cutting thread, or on a machine whose X and Y were not homed.
+    if (card->HasCuttingThread(1)) {
+        ShowAndLogRunError(kTextCuttingThreadExists);
+        return;
+    }
+    if (!card->IsAxisHomed(1) || !card->IsAxisHomed(2)) {
+        ShowAndLogRunError(kTextAxisNotHomed);
         return;
     }
     g_bDrawCutTrace = 0;
-    SendStart();
+    card->m_bRunIdle = 0;
+    g_bStopRequest = 0;
+    auto active = std::make_shared<std::atomic<bool>>(true);
+    m_pageRunActive = active;
+    card->StartWorker([card, active] {
+        if (card == g_pMotionCard)
+            RunJobOnSheetsThreadProc(nullptr);
+        else
+            card->RunJobOnSheets(nullptr);
+        *active = false;
+    });
+}
+
+bool CDlgLeft1::IsPageRunActive() const {
+    return m_pageRunActive && *m_pageRunActive;
 }
 
 void CDlgLeft1::OnClearTrace() {

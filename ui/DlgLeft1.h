@@ -9,6 +9,7 @@
 #include <atomic>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -36,6 +37,8 @@ public:
 
     int GetRepeatTimes() const { return m_nRepeatTimes.load(); }
     int GetCurrentPage() const { return m_nCurPage; }
+    // True while the run of the job's pages that "on/off" started has not ended.
+    bool IsPageRunActive() const;
     void SetCurrentPage(int page);
     // The view's page list refill: one entry "Page%d" per page; page 0 shown and selected.
     void FillPageList(const std::vector<CString>& names);
@@ -101,4 +104,6 @@ private:
     CString m_loadingFile;
     std::thread m_divideThread;
     std::atomic<bool> m_bDividing{false};
+    // Set while the run of the pages that the toggle started goes; the card's worker clears it.
+    std::shared_ptr<std::atomic<bool>> m_pageRunActive;
 };

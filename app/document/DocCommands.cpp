@@ -40,6 +40,7 @@ const std::vector<DocCommandEntry> kCommands = {
     {32913, &Doc::OnCombine},
     {32914, &Doc::OnDiscretize},
     {32918, &Doc::OnInvert},
+    {33132, &Doc::OnStitch},
     {33021, &Doc::OnPair},
     {33095, &Doc::OnInOutReverse},
     {33119, &Doc::OnGroup},
@@ -218,7 +219,7 @@ BOOL CRuviRIDoc::OnDocCommand(UINT id) {
     // The edits kept for undo mark the job as changed where they are recorded; these change the
     // curves without an undo record.
     static constexpr UINT kEditsWithoutUndo[] = {
-        32913, 33021, 33055, 33063, 33065, 33068, 33085, 33129, 33137, 33139, 33141, 33155, 33244,
+        32913, 33021, 33055, 33063, 33065, 33068, 33085, 33129, 33132, 33137, 33139, 33141, 33155, 33244,
         33294, 33324, 33325, 33326, 33327, 33328, 33329, 33331, 33335, 33337, 33338, 33339, 33360};
     if (undoCount == m_UndoStack.GetUndoCount() &&
         std::find(std::begin(kEditsWithoutUndo), std::end(kEditsWithoutUndo), id) !=

@@ -478,6 +478,62 @@ TEST_F(MachineControl, TheJobOptionsGoToTheParametersAndStay) {
     EXPECT_TRUE(Frame().JobOptionsPanel()->Item<QCheckBox>(2068)->isChecked());
 }
 
+// The job options' "on/off" runs the job's pages one after the other on a worker: three pages,
+// started from the second with "currentpage" checked, cut the second and the third page only,
+// with the feed question before the third; a second press while it runs asks it to end.
+TEST_F(MachineControl, TheRunToggleCutsThePagesFromTheCurrentPage) {
+    Start(1);
+    for (double x : {100.0, 350.0, 600.0})
+        Document().AddRectangleShape(x, 100, 100, 100);
+    Press(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Document().m_arrSelKind.GetSize() == 3; }, 3000));
+    Press(Qt::Key_F1);
+    Press(Qt::Key_Escape);
+
+    CDlgLeft1& options = *Frame().JobOptionsPanel();
+    Frame().LeftInfoPanel()->TabBar()->setCurrentIndex(CDlgLeftInfoPannel::kJobOptionsTab);
+    auto* length = options.Item<QLineEdit>(1389);
+    length->setText("200");
+    emit length->editingFinished();
+    options.Item<QPushButton>(1723)->click();
+    options.WaitForDivision();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return options.PageList()->count() == 3; }, 5000));
+    options.PageList()->setCurrentIndex(1);
+    emit options.PageList()->activated(1);
+    ASSERT_EQ(options.GetCurrentPage(), 1);
+    if (!options.Item<QCheckBox>(1975)->isChecked())
+        options.Item<QCheckBox>(1975)->click();
+    ASSERT_EQ(ruviri::InitMachineCard().m_Para.m_bCutFromCurrentPage, 1);
+
+    // Not homed: refused with the strip's reason, nothing runs.
+    Answer([](const std::string&) { return IDOK; });
+    ClearMessages();
+    options.Item<QPushButton>(1586)->click();
+    EXPECT_FALSE(options.IsPageRunActive());
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_NE(Messages().front().find(GetLangText(652).GetString()), std::string::npos) << Messages().front();
+
+    PlaceHomeSwitches();
+    Press(Qt::Key_F7);
+    ASSERT_TRUE(WaitForStatus(kTextHomingDone)) << StatusText().toStdString();
+    m_sim->ClearJournal();
+    ClearMessages();
+    options.Item<QPushButton>(1586)->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !options.IsPageRunActive(); }, 60000));
+    const std::vector<std::string> said = Messages();
+    EXPECT_EQ(std::count(said.begin(), said.end(), std::string("feeding the material")), 1);
+    // Each curve is a stream of its own: two squares were cut, the first page's was not.
+    const ruviri::gts::Journal journal = m_sim->JournalCopy();
+    const auto starts = std::count_if(journal.lifecycle.begin(), journal.lifecycle.end(),
+                                      [](const ruviri::gts::LifecycleEvent& event) {
+                                          return event.kind == ruviri::gts::LifecycleKind::RunStart;
+                                      });
+    EXPECT_EQ(starts, 2);
+    EXPECT_FALSE(journal.segments.empty());
+    EXPECT_EQ(ruviri::InitMachineCard().m_bRunIdle.load(), 1);
+    Shot("machine_job_options_page_run");
+}
+
 // The G-code queue under tab 3: a program's lines, their segments moved by the table origin, the
 // program loaded for the cutting run; tab 3 with its flag cleared leaves the page shown; a
 // language switch relabels the tabs and the panels and keeps the page.

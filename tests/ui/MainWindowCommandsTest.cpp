@@ -51,7 +51,6 @@ const std::set<unsigned> kLaterWindows = {
     33087,  // Parameter > infill
     33114,  // Tool > Import system parameters
     33307,  // Tool > Code teeth
-    33132,  // right-click stitch
     33186,  // right-click check
 };
 

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -12,7 +13,10 @@
 
 #include "app/document/DocCommands.h"
 #include "app/document/TransformDialogs.h"
+#include "app/operator/Prompt.h"
+#include "base/LangTable.h"
 #include "dialogs/DlgTransfer.h"
+#include "dialogs/FileOptMsgbox.h"
 #include "tests/ui/OperatorRoadSupport.h"
 
 namespace {
@@ -127,6 +131,45 @@ TEST_F(TransformInTheWindow, RestoreBringsBackTheJobOfTheCutStart) {
     ASSERT_EQ(Document().m_arrCurves.GetSize(), 1);
     EXPECT_DOUBLE_EQ(Box(0).GetWidth(), 200.0);
     Shot("transform-restore");
+}
+
+TEST_F(TransformInTheWindow, StitchFromTheCurveMenuJoinsTheOpenLinesWithinItsTolerance) {
+    Start(1);
+    // Three open lines whose ends lie 0.2 and 0.1 mm apart, the last drawn backwards, and one line
+    // 5 mm away from them, which the tolerance leaves alone.
+    Document().AddLineShape(100, 100, 10, 0);
+    Document().AddLineShape(110.2, 100, 9.8, 0);
+    Document().AddLineShape(130, 100, 9.9, 180);
+    Document().AddLineShape(135, 100, 10, 0);
+    ASSERT_EQ(Document().m_arrCurves.GetSize(), 4);
+    Press(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Document().m_arrSelKind.GetSize() == 4; }, 3000));
+    Press(Qt::Key_F, Qt::ControlModifier);
+    Shot("stitch-before");
+    // The prompt window as the program installs it at start-up.
+    const PromptHandler previousPrompt = SetPromptHandler({});
+    ruviri::InstallFileOptPrompt();
+    QString prompt;
+    TriggerWithDialog(View().m_menuPopup, 33132, [&](QDialog& dialog) {
+        auto* edit = dialog.findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            prompt += label->text();
+        edit->setText("0.5");
+        QTest::qWait(50);
+        ScreenShot("stitch-tolerance");
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    SetPromptHandler(previousPrompt);
+    EXPECT_EQ(prompt.toStdString(), std::string(GetLangText(701).GetString()));
+    ASSERT_EQ(Document().m_arrCurves.GetSize(), 2);
+    EXPECT_NEAR(Box(0).m_dMinX, 100.0, 1e-9);
+    EXPECT_NEAR(Box(0).m_dMaxX, 130.0, 1e-9);
+    EXPECT_NEAR(Box(1).m_dMinX, 135.0, 1e-9);
+    // The joined curves are left unselected, and the job is changed.
+    EXPECT_TRUE(Document().m_arrSelKind.IsEmpty());
+    EXPECT_TRUE(Document().IsModified());
+    Shot("stitch-joined");
 }
 
 }  // namespace
