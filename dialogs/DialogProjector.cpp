@@ -31,6 +31,7 @@
 #include "machine/parameters/GlobalFunctions.h"
 #include "machine/parameters/IniFile.h"
 #include "platform/mfc/MessageBox.h"
+#include "platform/x11/DisplayArrangement.h"
 #include "serial/core/ProjectorCalibration.h"
 #include "view/RuviRIView.h"
 
@@ -47,7 +48,13 @@ constexpr int kTextConfirmCut = 873;
 constexpr int kTextConfirmCalibration = 944;
 constexpr int kTextTooFewDisplays = 1208;
 constexpr int kTextStartsEmpty = 9980;
-constexpr int kTextTopologyFixed = 9981;
+// What a switch of the display arrangement came to.
+constexpr int kTextArrangementDone = 9700;
+constexpr int kTextArrangementOneOutput = 9701;
+constexpr int kTextArrangementNotX11 = 9702;
+constexpr int kTextArrangementNoRandr = 9703;
+constexpr int kTextArrangementRefused = 9704;
+constexpr int kTextArrangementFailed = 9705;
 constexpr int kTextBadHomography = 9982;
 constexpr int kTextSaveFailed = 9989;
 constexpr int kTextNoPrompt = 9990;
@@ -525,11 +532,44 @@ void CDialogProjector::EnumDisplays() {
 }
 
 void CDialogProjector::SetDisplayTopology(int flags) {
-    // The desktop's display arrangement belongs to the operator's display settings here: the
-    // program does not switch it. Projection needs an extended desktop, the usual state of a
-    // desktop with several displays.
-    if (flags != kTopologyExtend)
-        LogText(kTextTopologyFixed);
+    using ruviri::x11::ArrangeResult;
+    using ruviri::x11::DisplayTopology;
+    const DisplayTopology topology = flags == kTopologyClone      ? DisplayTopology::Clone
+                                     : flags == kTopologyExternal ? DisplayTopology::External
+                                                                  : DisplayTopology::Extend;
+    std::string why;
+    // The windows of another display server (Wayland, or none) are not placed on X outputs.
+    const ArrangeResult result = QGuiApplication::platformName() == "xcb"
+                                     ? ruviri::x11::SetDisplayTopology(topology, why)
+                                     : ArrangeResult::Wayland;
+    if (!why.empty())
+        WriteLog(("display arrangement: " + why).c_str());
+    if (result == ArrangeResult::Done) {
+        LogText(kTextArrangementDone);
+        return;
+    }
+    // The projection start extends the desktop as a matter of course: where there is nothing to
+    // extend it projects onto the displays as they are.
+    if (topology == DisplayTopology::Extend)
+        return;
+    int text = kTextArrangementFailed;
+    switch (result) {
+        case ArrangeResult::OneOutput:
+            text = kTextArrangementOneOutput;
+            break;
+        case ArrangeResult::Wayland:
+            text = kTextArrangementNotX11;
+            break;
+        case ArrangeResult::NoServer:
+            text = kTextArrangementNoRandr;
+            break;
+        case ArrangeResult::Refused:
+            text = kTextArrangementRefused;
+            break;
+        default:
+            break;
+    }
+    AfxMessageBox(GetLangText(text), MB_OK | MB_ICONWARNING);
 }
 
 // --- Settings file ---------------------------------------------------------------------------

@@ -21,8 +21,9 @@ packages=(
   # (libmupdf-dev is a static library that names none of the libraries it needs: they follow it)
   libmupdf-dev libgs-dev libmujs-dev libgumbo-dev libjbig2dec0-dev libharfbuzz-dev libopenjp2-7-dev
   libjpeg-dev libfreetype-dev zlib1g-dev
-  # the X11 window lookup of the application shell (plain xcb)
-  libxcb1-dev
+  # the X11 window lookup of the application shell (plain xcb) and the projector's display
+  # arrangement (the RandR extension of xcb)
+  libxcb1-dev libxcb-randr0-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # windows and OpenGL views under a virtual display

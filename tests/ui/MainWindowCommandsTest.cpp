@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScreen>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -34,6 +35,7 @@
 #include "dialogs/WindowOpener.h"
 #include "tests/ui/OperatorRoadSupport.h"
 #include "ui/DlgBottomCtrlPannel.h"
+#include "ui/MessageBoxQt.h"
 
 namespace {
 
@@ -475,6 +477,46 @@ TEST_F(MainWindowCommands, TheProjectorItemOpensTheDialogAndItsProjectionBox) {
     EXPECT_NE(std::find(messages.begin(), messages.end(), tooFew), messages.end());
     dialog->hide();
     SetProjectorScreenProvider({});
+}
+
+// The projector dialog's two hidden arrangement buttons ask the X server for one picture on every
+// display (1489) and for the outside displays only (1490); the virtual display has one output, so
+// each says in a message box that there is nothing to switch, and leaves the display as it was.
+TEST_F(MainWindowCommands, TheArrangementButtonsRefuseOnADisplayOfOneOutput) {
+    ruviri::InstallWindowOpener();
+    ruviri::InstallProjectorDialog();
+    Start(1);
+    TriggerItem(33264);
+    CDialogProjector* dialog = Frame().m_pDlgProjector;
+    ASSERT_NE(dialog, nullptr);
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    const std::set<std::string> refusals = {GetLangText(9701).GetString(), GetLangText(9703).GetString()};
+    for (int id : {1489, 1490}) {
+        SCOPED_TRACE(id);
+        auto* button = qobject_cast<QAbstractButton*>(dialog->GetDlgItem(id));
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(button->isVisible()) << "hidden, as the window lays it out";
+        ClearMessages();
+        button->click();
+        const std::vector<std::string> said = Messages();
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_EQ(refusals.count(said.front()), 1u) << said.front();
+        EXPECT_EQ(QGuiApplication::primaryScreen()->size(), screen);
+    }
+    // The refusal as the operator sees it: the program's own message box over the dialog.
+    ruviri::SetMessageBoxHandler({});
+    ruviri::InstallQtMessageBox();
+    QString shown;
+    QTimer::singleShot(300, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            ScreenShot("projector_arrangement_refused");
+            box->accept();
+        }
+    });
+    qobject_cast<QAbstractButton*>(dialog->GetDlgItem(1489))->click();
+    EXPECT_EQ(refusals.count(shown.toStdString()), 1u) << shown.toStdString();
+    dialog->hide();
 }
 
 // The calibration cut in the real frame: the cut confirmed, the dialog makes way for the
