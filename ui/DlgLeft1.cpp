@@ -124,7 +124,7 @@ CDlgLeft1::CDlgLeft1(QWidget* parent, CNewMotionCard* card)
     AddButton(1723, "do", {132, 91, 80, 14});
     AddButton(2023, "cancel", {216, 91, 80, 14});
     AddStatic(1845, "preview", {10, 110, 40, 10})->hide();
-    m_pPages = AddCombo(1724, {52, 108, 100, 60});
+    m_pPages = AddCombo(1724, {52, 108, 100, 12});
     m_pPages->hide();
     AddCheck(1975, "currentpage", {10, 124, 140, 10});
     AddCheck(1974, "onepage", {160, 124, 140, 10});
@@ -221,6 +221,7 @@ void CDlgLeft1::OnInitDialog() {
         return;
     for (const LengthOption& option : kLengthOptions)
         this->*option.member = MmToUnit(p->*option.parameter);
+    m_iShownUnit = g_iDisplayUnit == 1 ? 1 : 0;
     for (const CheckOption& option : kCheckOptions)
         this->*option.member = p->*option.parameter;
     SetDlgItemText(2052, QString::fromUtf8(p->m_str_File_fold.GetString()));
@@ -258,6 +259,23 @@ void CDlgLeft1::SetTexts() {
     for (int id : {1870, 1871})
         SetDlgItemText(id, "mminch");
     UpdateUnitLabels();
+    ShowLengthsInDisplayUnit();
+}
+
+void CDlgLeft1::ShowLengthsInDisplayUnit() {
+    const int unit = g_iDisplayUnit == 1 ? 1 : 0;
+    MachineParameters* p = Para();
+    if (unit == m_iShownUnit || p == nullptr)
+        return;
+    // The stored lengths are shown anew; the page length lives in its field until "do", so the
+    // field's value is converted.
+    UpdateData(true);
+    const double pageLengthMm = m_iShownUnit == 1 ? m_dPageLength * kMmPerInch : m_dPageLength;
+    for (const LengthOption& option : kLengthOptions)
+        this->*option.member = MmToUnit(p->*option.parameter);
+    m_dPageLength = MmToUnit(pageLengthMm);
+    m_iShownUnit = unit;
+    UpdateData(false);
 }
 
 void CDlgLeft1::keyPressEvent(QKeyEvent* event) {

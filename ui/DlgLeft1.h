@@ -34,6 +34,8 @@ public:
     void OnInitDialog();
     void SetTexts();
     void SetUnitLabels() { UpdateUnitLabels(); }
+    // After a switch of the display unit, the lengths in the new unit.
+    void ShowLengthsInDisplayUnit();
 
     int GetRepeatTimes() const { return m_nRepeatTimes.load(); }
     int GetCurrentPage() const { return m_nCurPage; }
@@ -66,6 +68,8 @@ public:
     // Read by the cutting thread (the run's repeat count) while the panel writes it.
     std::atomic<int> m_nRepeatTimes{0};
     int m_nCurPage = 0;
+    // The unit the length fields show (1 inch, 0 mm).
+    int m_iShownUnit = 0;
     double m_dGapBetweenrepepeatTimes = 0, m_dPageLength = 0, m_dChuxueValue = 0, m_dInnerChuxueValue = 0;
     double m_dSmoothStartValue = 0, m_dSmoothStartLength = 0, m_dGapBetween = 0, m_dRoundRadius = 0;
     int m_bSetGapDistance = 0, m_bCutFromCurrentPage = 0, m_bOnlycutOnepage = 0, m_bNotCutPolyinPage = 0;

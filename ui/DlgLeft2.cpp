@@ -147,6 +147,18 @@ CDlgLeft2::CDlgLeft2(QWidget* parent, CNewMotionCard* card)
     connect(Item<QPushButton>(1910), &QPushButton::clicked, this,
             [this] { emit TraceCommand(kCommandExtractSettings); });
     connect(m_pTree, &CTreeCtrlEx::rClick, this, &CDlgLeft2::ShowContextMenu);
+    // A double-click on a file opens it as the menu's Open does (the save question first); on a
+    // group it only folds the group.
+    connect(m_pTree, &CTreeCtrlEx::doubleClicked, this, [this](const QModelIndex& index) {
+        if (!index.isValid() || !index.parent().isValid())
+            return;
+        QTreeWidgetItem* group = m_pTree->topLevelItem(index.parent().row());
+        QTreeWidgetItem* item = group != nullptr ? group->child(index.row()) : nullptr;
+        if (item == nullptr)
+            return;
+        m_pTree->SelectItem(item);
+        OnOpenItem();
+    });
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
 

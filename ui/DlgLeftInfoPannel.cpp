@@ -1,5 +1,6 @@
 #include "ui/DlgLeftInfoPannel.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QTabBar>
@@ -22,6 +23,7 @@
 namespace {
 constexpr int kFirstTabText = 83;
 constexpr int kTabBarHeight = 25;
+constexpr int kTextGCodeQueueOff = 8600;
 }  // namespace
 
 CDlgLeftInfoPannel::CDlgLeftInfoPannel(CMainFrame* frame, QWidget* parent, CNewMotionCard* card)
@@ -55,6 +57,15 @@ CDlgLeftInfoPannel::CDlgLeftInfoPannel(CMainFrame* frame, QWidget* parent, CNewM
     m_pNestedResultsPanel->SetMainFrame(frame);
     m_apPanels[kNestedResultsTab] = m_pNestedResultsPanel;
     m_relabel[kNestedResultsTab] = [this] { m_pNestedResultsPanel->SetTexts(); };
+
+    // Tab 3 while the G-code queue is turned off: a page that says so, instead of the page of the
+    // tab shown before, which would look as if it were the G-code page.
+    m_pGCodeOffPage = new QLabel(this);
+    m_pGCodeOffPage->setObjectName("gcodeQueueOff");
+    m_pGCodeOffPage->setWordWrap(true);
+    m_pGCodeOffPage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_pGCodeOffPage->setMargin(12);
+    m_pGCodeOffPage->hide();
 
     SetTabTexts();
     m_pTab->setCurrentIndex(kLayerTab);
@@ -146,18 +157,20 @@ QRect CDlgLeftInfoPannel::PageArea() const {
 void CDlgLeftInfoPannel::SetTabTexts() {
     for (int i = 0; i < kTabCount; ++i)
         m_pTab->setTabText(i, LangQ(kFirstTabText + i));
+    m_pGCodeOffPage->setText(LangQ(kTextGCodeQueueOff));
 }
 
 void CDlgLeftInfoPannel::ShowPanelOf(int tab) {
-    if (tab == kGCodeTab && (m_pCard == nullptr || !m_pCard->m_Para.m_bChcekUseGcodeDlg))
-        return;  // the panel shown before stays shown
+    const bool queueOff = tab == kGCodeTab && (m_pCard == nullptr || !m_pCard->m_Para.m_bChcekUseGcodeDlg);
     const QRect page = PageArea();
     for (int i : {kLayerTab, kJobOptionsTab, kFileTreeTab, kGCodeTab, kNestedResultsTab}) {
         if (m_apPanels[i] == nullptr)
             continue;
         m_apPanels[i]->setGeometry(page);
-        m_apPanels[i]->setVisible(i == tab);
+        m_apPanels[i]->setVisible(i == tab && !queueOff);
     }
+    m_pGCodeOffPage->setGeometry(page);
+    m_pGCodeOffPage->setVisible(queueOff);
     // The pane scrolls as far as the page shown needs.
     updateGeometry();
 }
@@ -168,6 +181,7 @@ void CDlgLeftInfoPannel::PlacePanels() {
     for (QWidget* panel : m_apPanels)
         if (panel != nullptr)
             panel->setGeometry(page);
+    m_pGCodeOffPage->setGeometry(page);
     if (m_pMachinePanel != nullptr)
         m_pMachinePanel->setGeometry(page.left(), page.top() + kMachinePanelOffset, page.width(),
                                      page.height());

@@ -16,6 +16,7 @@ class CMainFrame;
 class CNewMotionCard;
 class CRuviRIDoc;
 class DlgLeft5;
+class QLabel;
 class QTabBar;
 struct MachineParameters;
 
@@ -100,4 +101,5 @@ private:
     MachinePanelKind m_machinePanelKind = MachinePanelKind::None;
     CPanelServices* m_pPreviousServices = nullptr;
     CDlgHuaxianSetting* m_pPlotLink = nullptr;
+    QLabel* m_pGCodeOffPage = nullptr;
 };

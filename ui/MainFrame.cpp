@@ -79,11 +79,12 @@ private:
 };
 
 struct PaneSpec {
-    const char* text;
+    int text;
     int width;
 };
-constexpr PaneSpec kPanes[4] = {
-    {"mouse pos", 500}, {"depth info", 480}, {"size info", 360}, {"cut time", 250}};
+// Each pane's text until something writes it: a language text.
+constexpr PaneSpec kPanes[4] = {{8601, 500}, {8602, 480}, {8603, 360}, {8604, 250}};
+constexpr int kSelectionPane = 2;
 constexpr int kProgressPaneWidth = 500;
 // The dock layout file's version; a file of another version gives the default docking. Version 2
 // widened the job panels' pane so its pages show whole.
@@ -276,7 +277,8 @@ void CMainFrame::CreateStatusBar() {
     palette.setColor(QPalette::Window, QColor(200, 200, 230));
     bar->setPalette(palette);
     for (int i = 0; i < 4; ++i) {
-        auto* pane = new CStatusPane(kPanes[i].text, kPanes[i].width, bar);
+        auto* pane =
+            new CStatusPane(QString::fromUtf8(GetLangText(kPanes[i].text).GetString()), kPanes[i].width, bar);
         pane->setObjectName(QString::number(kFirstStatusPaneId + i));
         pane->setAutoFillBackground(true);
         QPalette panePalette = pane->palette();
@@ -730,6 +732,18 @@ BOOL CMainFrame::OnCopyData(const QByteArray& block) {
 void CMainFrame::LayoutPanesForNewJob() {
     for (QDockWidget* pane : {m_wndTopPane, m_wndInfoPane, m_wndToolPane})
         pane->show();
+    // Nothing of the job before stays on screen: its pages, its selection's size and the time of
+    // its last cut. A job being cut keeps its time.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            RefillPageSelector({});
+            SetStatusPaneText(statusBar(), kSelectionPane,
+                              QString::fromUtf8(GetLangText(kPanes[kSelectionPane].text).GetString()));
+            if (g_pMotionCard != nullptr && !g_pMotionCard->m_bJobRunning)
+                g_pMotionCard->m_bJobDone = 0;
+        },
+        Qt::AutoConnection);
 }
 
 void CMainFrame::RefillPageSelector(const std::vector<CString>& names) {

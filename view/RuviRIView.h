@@ -490,6 +490,8 @@ private:
     // True when the mode ends the move handler there.
     bool EditModeMove(unsigned flags, const CDot& point);
     void EditModeRelease(CPoint point, const CDot& world);
+    // A line in the status bar (and the log) when a moved curve lies beyond the table.
+    void SayWhenOffTheTable(const std::vector<CCompoundCurve*>& curves);
     void EditModeRightRelease(unsigned flags, CPoint screenPoint);
     void EditModeMiddleRelease(unsigned flags);
     void EditModeWheel(unsigned flags, short delta);

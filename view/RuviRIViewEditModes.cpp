@@ -49,6 +49,8 @@ constexpr int kTextText = 693;
 constexpr int kTextOrder = 694;
 constexpr int kTextPaste = 695;
 constexpr int kTextOrigin = 947;
+constexpr int kTextNoOriginPoint = 8605;
+constexpr int kTextMovedOffTheTable = 8606;
 
 // The rotate-step menu's items and the step each stands for.
 struct RotateStepItem {
@@ -305,15 +307,19 @@ void CRuviRIView::EditModePress(const CDot& point) {
                 const double by = document->m_ptDragStart.m_dY - point.m_dY;
                 g_iEditMode = 0;
                 FillMoveExecutor(*document);
+                std::vector<CCompoundCurve*> moved;
                 for (int i = 0; i < document->m_arrSelObjects.GetSize(); ++i)
-                    if (CCompoundCurve* curve = document->m_arrSelObjects[i])
+                    if (CCompoundCurve* curve = document->m_arrSelObjects[i]) {
                         curve->Move(bx, by, 0.0);
+                        moved.push_back(curve);
+                    }
                 MoveBox(document->m_rcSelection, bx, by);
                 document->m_arrSelObjects.RemoveAll();
                 document->m_DragMove.SetOffset(-bx, -by);
                 document->m_DragMove.LimitToTable();
                 document->m_DragMove.Apply(0);
                 document->m_bDragFlag = 0;
+                SayWhenOffTheTable(moved);
                 break;
             }
             [[fallthrough]];
@@ -416,9 +422,11 @@ bool CRuviRIView::EditModeMove(unsigned flags, const CDot& point) {
             break;
         case kOriginMode:
             if (document != nullptr) {
+                // The curves the command collected from the selection; the moving set of the
+                // last pick may name others.
                 bool taken = false;
-                for (int i = 0; i < document->m_arrSelObjects.GetSize() && !taken; ++i) {
-                    CCompoundCurve* curve = document->m_arrSelObjects[i];
+                for (int i = 0; i < document->m_arrSelCurvesCopy.GetSize() && !taken; ++i) {
+                    CCompoundCurve* curve = document->m_arrSelCurvesCopy[i];
                     CDot found;
                     if (curve == nullptr || !curve->HoverPick(&point, kOriginSnapMm, &found, false))
                         continue;
@@ -500,6 +508,21 @@ bool CRuviRIView::EditModeMove(unsigned flags, const CDot& point) {
     return false;
 }
 
+void CRuviRIView::SayWhenOffTheTable(const std::vector<CCompoundCurve*>& curves) {
+    const MachineParameters& para = Params();
+    for (CCompoundCurve* curve : curves) {
+        if (curve == nullptr || curve->m_bUsed != 0)
+            continue;
+        const CBox3D box = curve->GetBoundingRect(true);
+        if (box.m_dMinX < 0.0 || box.m_dMinY < 0.0 || box.m_dMaxX > para.m_dTableSizeX ||
+            box.m_dMaxY > para.m_dTableSizeY) {
+            SetStatusPaneText(1, GetLangText(kTextMovedOffTheTable));
+            WriteLog(GetLangText(kTextMovedOffTheTable));
+            return;
+        }
+    }
+}
+
 void CRuviRIView::EditModeRelease(CPoint point, const CDot& world) {
     CRuviRIDoc* document = GetDocument();
     const int mode = g_iEditMode;
@@ -555,19 +578,27 @@ void CRuviRIView::EditModeRelease(CPoint point, const CDot& world) {
             }
             break;
         case kOriginMode:
-            if (document != nullptr && document->m_arrSelObjects.GetSize() > 0) {
-                const MachineParameters& para = Params();
-                std::vector<CEntity*> curves;
-                std::vector<EntityInfo> infos;
-                for (int i = 0; i < document->m_arrSelObjects.GetSize(); ++i)
-                    if (CCompoundCurve* curve = document->m_arrSelObjects[i]) {
-                        curves.push_back(curve);
-                        infos.emplace_back().offset = CVector2D(para.m_dTableOriginX - m_ptMark2.m_dX,
-                                                                para.m_dTableOriginY - m_ptMark2.m_dY);
-                    }
-                document->m_UndoStack.ExecuteCommand(
-                    new CMyObjCommand(document, OBJ_MOVE, std::move(curves), std::move(infos)));
-                document->m_arrSelObjects.RemoveAll();
+            if (document != nullptr && document->m_arrSelCurvesCopy.GetSize() > 0) {
+                // Only a point of the curves under the cursor is brought to the origin: without
+                // one the snap point is an old one, and the move would throw the job anywhere.
+                if (g_aiDisplayFlags[9] == 0) {
+                    SetStatusPaneText(1, GetLangText(kTextNoOriginPoint));
+                } else {
+                    const MachineParameters& para = Params();
+                    std::vector<CEntity*> curves;
+                    std::vector<CCompoundCurve*> moved;
+                    std::vector<EntityInfo> infos;
+                    for (int i = 0; i < document->m_arrSelCurvesCopy.GetSize(); ++i)
+                        if (CCompoundCurve* curve = document->m_arrSelCurvesCopy[i]) {
+                            curves.push_back(curve);
+                            moved.push_back(curve);
+                            infos.emplace_back().offset = CVector2D(para.m_dTableOriginX - m_ptMark2.m_dX,
+                                                                    para.m_dTableOriginY - m_ptMark2.m_dY);
+                        }
+                    document->RecordChange(OBJ_MOVE, std::move(curves), std::move(infos));
+                    SayWhenOffTheTable(moved);
+                }
+                document->m_arrSelCurvesCopy.RemoveAll();
             }
             g_iEditMode = 0;
             g_aiDisplayFlags[9] = 0;

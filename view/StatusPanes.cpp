@@ -25,8 +25,11 @@ QStatusBar* FindMainStatusBar(QWidget* widget) {
 void SetStatusPaneText(QStatusBar* bar, int pane, const QString& text) {
     if (bar == nullptr || pane < 0 || pane >= kProgressPane)
         return;
+    // A pane is one line: a text of several lines would make the whole bar grow.
+    QString line = text;
+    line.replace("\r\n", " ").replace('\n', ' ').replace('\r', ' ');
     if (auto* label = bar->findChild<QLabel*>(PaneName(pane)))
-        label->setText(text);
+        label->setText(line);
 }
 
 QString StatusPaneText(QStatusBar* bar, int pane) {

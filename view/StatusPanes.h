@@ -15,7 +15,8 @@ inline constexpr int kProgressPane = 4;
 // The status bar of the main window that holds the widget (the frame's own, else a descendant
 // named 59393), or null.
 QStatusBar* FindMainStatusBar(QWidget* widget);
-// Text of pane 0 to 3; nothing without the bar or the pane.
+// Text of pane 0 to 3, on one line (line breaks become blanks); nothing without the bar or the
+// pane.
 void SetStatusPaneText(QStatusBar* bar, int pane, const QString& text);
 QString StatusPaneText(QStatusBar* bar, int pane);
 // The progress pane's value, 0 to 100.

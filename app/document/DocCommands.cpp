@@ -377,25 +377,34 @@ bool TakesPart(const CCompoundCurve* curve, const CDocViewLink* view, bool onlyO
 
 namespace {
 
-// Walks the current page: every curve that takes part is unmarked, and the live ones that match
-// are marked and appended to the selection. Without a current page nothing is appended.
+enum class PagesWalked { Current, All };
+
+// Walks the current page (or every page): every curve that takes part is unmarked, and the live
+// ones that match are marked and appended to the selection. Without a current page nothing is
+// appended.
 template <class Matches>
-void AppendMatchingPageCurves(CRuviRIDoc& doc, Matches matches) {
+void AppendMatchingPageCurves(CRuviRIDoc& doc, Matches matches, PagesWalked walked = PagesWalked::Current) {
     if (doc.m_pCurPage == nullptr) {
         return;
     }
     const CDocViewLink* view = doc.FindMainView();
     const bool onlyOuter = CRuviRIDoc::MachineParams().m_bOnlyShowOutContour != 0;
-    for (int i = 0; i < doc.m_pCurPage->GetCount(); ++i) {
-        CCompoundCurve* curve = doc.m_pCurPage->GetAt(i);
-        if (curve == nullptr || !TakesPart(curve, view, onlyOuter)) {
-            continue;
-        }
-        SetSelectionMark(curve, false);
-        if (curve->m_bUsed == 0 && curve->m_bHidden == 0 && matches(*curve)) {
-            SetSelectionMark(curve, true);
-            doc.m_arrSelKind.Add(ENTITY_COMPOUND_CURVE);
-            doc.m_arrSelIndex.Add(curve->m_iIndex);
+    std::vector<CCurveGroup*> pages = {doc.m_pCurPage};
+    if (walked == PagesWalked::All) {
+        pages = doc.m_arrPages;
+    }
+    for (CCurveGroup* page : pages) {
+        for (int i = 0; page != nullptr && i < page->GetCount(); ++i) {
+            CCompoundCurve* curve = page->GetAt(i);
+            if (curve == nullptr || !TakesPart(curve, view, onlyOuter)) {
+                continue;
+            }
+            SetSelectionMark(curve, false);
+            if (curve->m_bUsed == 0 && curve->m_bHidden == 0 && matches(*curve)) {
+                SetSelectionMark(curve, true);
+                doc.m_arrSelKind.Add(ENTITY_COMPOUND_CURVE);
+                doc.m_arrSelIndex.Add(curve->m_iIndex);
+            }
         }
     }
 }
@@ -473,7 +482,10 @@ void CRuviRIDoc::SelectAll() {
     SelectShown(m_arrEllipses, ENTITY_ELLIPSE, view, m_arrSelKind, m_arrSelIndex);
     SelectShown(m_arrNurbs, ENTITY_NURBS, view, m_arrSelKind, m_arrSelIndex);
     SelectShown(m_arrLWPolyLines, ENTITY_LWPOLYLINE, view, m_arrSelKind, m_arrSelIndex);
-    AppendMatchingPageCurves(*this, [](const CCompoundCurve&) { return true; });
+    // Every page of a job divided into pages: the view shows them all, and a command on the
+    // selection (a mirror, a head) is meant for the job the operator sees.
+    AppendMatchingPageCurves(
+        *this, [](const CCompoundCurve&) { return true; }, PagesWalked::All);
     // The count of outer contours among the selected curves and the size of their common box.
     int outerCount = 0;
     const std::vector<CCompoundCurve*> selected = GetSelectedCurves();

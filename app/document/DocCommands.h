@@ -16,6 +16,15 @@ struct DocCommandEntry {
     bool (CRuviRIDoc::*enabled)() const = nullptr;
 };
 
+class CCompoundCurve;
+class CCurveGroup;
+
+// The cutter number and the cutting settings (the values of a curve type record) that a curve
+// passes on to the curves made from it.
+void CopyCuttingSettings(const CCompoundCurve& from, CCompoundCurve& to);
+// The page that holds the curve; null when none does.
+CCurveGroup* PageOfCurve(const std::vector<CCurveGroup*>& pages, const CCompoundCurve* curve);
+
 // Every bound command, in number order within each family.
 const std::vector<DocCommandEntry>& DocCommandTable();
 // The entry of the number, or null.

@@ -58,10 +58,17 @@ TEST_F(TabHost, StartsOnTheLayerListAndSwitchesPages) {
     host->TabBar()->setCurrentIndex(2);
     EXPECT_TRUE(Shown(2));
     EXPECT_FALSE(Shown(0));
-    // Without the G-code queue the panel shown before stays shown on tab 3.
+    // Without the G-code queue tab 3 shows a page of its own that says the queue is off; the
+    // panel shown before goes.
     host->TabBar()->setCurrentIndex(3);
-    EXPECT_TRUE(Shown(2));
+    EXPECT_FALSE(Shown(2));
+    auto* off = host->findChild<QLabel*>("gcodeQueueOff");
+    ASSERT_NE(off, nullptr);
+    EXPECT_TRUE(off->isVisible());
+    EXPECT_EQ(off->text(), QText(8600));
+    EXPECT_EQ(off->geometry(), host->PageArea());
     host->TabBar()->setCurrentIndex(4);
+    EXPECT_FALSE(off->isVisible());
     EXPECT_TRUE(Shown(4));
     EXPECT_FALSE(Shown(2));
 }

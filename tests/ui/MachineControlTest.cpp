@@ -535,7 +535,7 @@ TEST_F(MachineControl, TheRunToggleCutsThePagesFromTheCurrentPage) {
 }
 
 // The G-code queue under tab 3: a program's lines, their segments moved by the table origin, the
-// program loaded for the cutting run; tab 3 with its flag cleared leaves the page shown; a
+// program loaded for the cutting run; tab 3 with its flag cleared shows a page that says the queue is off; a
 // language switch relabels the tabs and the panels and keeps the page.
 TEST_F(MachineControl, TheGCodeQueueAndTheTabHost) {
     CNewMotionCard& card = ruviri::InitMachineCard();
@@ -564,8 +564,12 @@ TEST_F(MachineControl, TheGCodeQueueAndTheTabHost) {
     host.TabBar()->setCurrentIndex(CDlgLeftInfoPannel::kJobOptionsTab);
     card.m_Para.m_bChcekUseGcodeDlg = 0;
     host.TabBar()->setCurrentIndex(CDlgLeftInfoPannel::kGCodeTab);
-    EXPECT_TRUE(Frame().JobOptionsPanel()->isVisible()) << "the page shown stays";
+    EXPECT_FALSE(Frame().JobOptionsPanel()->isVisible()) << "the page shown before goes";
     EXPECT_FALSE(queue.isVisible());
+    auto* off = host.findChild<QLabel*>("gcodeQueueOff");
+    ASSERT_NE(off, nullptr);
+    EXPECT_TRUE(off->isVisible()) << "tab 3 says the queue is off";
+    Shot("machine_gcode_tab_off");
 
     host.TabBar()->setCurrentIndex(CDlgLeftInfoPannel::kJobOptionsTab);
     ruviri::LoadLanguageTexts(2);

@@ -278,7 +278,9 @@ TEST_F(MainViewEditModes, StartPointModeRebuildsTheVertexListFromTheMarkedPoint)
 TEST_F(MainViewEditModes, OriginModeSnapsToAPointAndMovesItOntoTheTableOrigin) {
     CCompoundCurve* a = AddSquare(290, 290, 20);
     Select(a);
-    g_iEditMode = 7;
+    // The command collects the curves that the mode moves.
+    m_document->OnCmdMsg(33299);
+    ASSERT_EQ(g_iEditMode, 7);
     Move(311, 311, 0);
     EXPECT_EQ(g_aiDisplayFlags[9], 1);
     EXPECT_EQ(Pane(1), QString::fromUtf8(GetLangText(947).GetString()));

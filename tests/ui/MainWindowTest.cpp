@@ -71,7 +71,8 @@ TEST_F(MainWindow, StartsWithFivePanesAndThreeDocks) {
     EXPECT_EQ(bar->objectName(), "59393");
     // The job monitor writes the job's time into the last pane from its first tick on.
     const QString jobTime = QString::fromUtf8(GetLangText(678).GetString()) + ": 0H 0M 0S";
-    const QString texts[4] = {"mouse pos", "Ready", "size info", jobTime};
+    const QString texts[4] = {QString::fromUtf8(GetLangText(8601).GetString()), "Ready",
+                              QString::fromUtf8(GetLangText(8603).GetString()), jobTime};
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return bar->findChild<QLabel*>(QString::number(132))->text() == jobTime; }, 2000));
     for (int pane = 0; pane < 4; ++pane) {

@@ -2,18 +2,21 @@
 // operations, the mirror of the selection about its common centre, the grade letter of the
 // selected pieces, the move of the loaded G-code path to a point, and the size-mark teeth target.
 #include <algorithm>
+#include <unordered_set>
 
 #include "app/document/DocCommands.h"
 #include "app/document/DocViewLink.h"
 #include "app/document/GCodePanelPath.h"
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
+#include "base/Log.h"
 
 GCodePanelPath g_GCodePanelPath;
 
 namespace {
 
 constexpr int kTextMirroring = 699;
+constexpr int kTextPagesUndoneByMirror = 8607;
 constexpr int kStatusPaneMessage = 1;
 
 enum class AlignEdge { Top, Bottom, Left, Right, CentreY, CentreX, Centres };
@@ -186,6 +189,21 @@ void CRuviRIDoc::MirrorSelectedCurves(int mode) {
             info.mirrorType = mode;
         }
         RecordChange(OBJ_MIRROR, std::move(objects), std::move(infos));
+        // A selection over several pages is mirrored across their borders: the division no longer
+        // fits the drawing, and the job goes back to one page, as the division's cancel leaves
+        // it, to be divided again.
+        std::unordered_set<CCurveGroup*> pages;
+        for (CCompoundCurve* curve : selected) {
+            pages.insert(PageOfCurve(m_arrPages, curve));
+        }
+        if (m_arrPages.size() > 1 && pages.size() > 1) {
+            RebuildPages();
+            WriteLog(GetLangText(kTextPagesUndoneByMirror));
+            if (view != nullptr) {
+                view->SetStatusPaneText(kStatusPaneMessage, GetLangText(kTextPagesUndoneByMirror));
+                view->PostRefillPageList();
+            }
+        }
     }
     RedrawMainView();
 }

@@ -84,33 +84,70 @@ void CRuviRIDoc::OnDiscretize() {
         return;
     }
     // A selection without compound curves leaves the job, its pages and the selection alone.
-    const std::vector<CCompoundCurve*> replaced = GetSelectedCurves();
+    std::vector<CCompoundCurve*> replaced;
+    for (CCompoundCurve* curve : GetSelectedCurves()) {
+        if (curve->m_bUsed == 0 && curve->m_aVertices.GetSize() >= 2) {
+            replaced.push_back(curve);
+        }
+    }
     if (replaced.empty()) {
         return;
     }
-    SaveCurveIndexes();
-    std::vector<int> newLines;
+    // Each side becomes a curve of the job of its own, on the page and with the cutting settings
+    // of the curve it comes from. The command hides the curves it replaces and shows the new
+    // ones; its undo does the opposite, so nothing is destroyed.
+    const bool noPages = m_arrPages.empty();
+    std::vector<CEntity*> objects;
+    std::vector<EntityInfo> infos;
+    std::vector<CCompoundCurve*> made;
     for (CCompoundCurve* curve : replaced) {
-        curve->m_bMerged = 1;
+        CCurveGroup* page = PageOfCurve(m_arrPages, curve);
         for (INT_PTR v = 0; v + 1 < curve->m_aVertices.GetSize(); ++v) {
-            auto* line = new CLine(curve->m_aVertices[v], curve->m_aVertices[v + 1]);
-            line->m_iIndex = static_cast<int>(m_arrLines.Add(line));
-            line->m_bSelected = 1;
-            line->BuildPointArray();
-            newLines.push_back(line->m_iIndex);
+            const CDot* from = curve->m_aVertices[v];
+            const CDot* to = curve->m_aVertices[v + 1];
+            std::vector<CEntity*> side = {new CLine(from->m_dX, from->m_dY, to->m_dX, to->m_dY)};
+            CCompoundCurve* piece = BuildSegmentCurve(side, 0.0, false, 0.0);
+            if (piece == nullptr) {
+                continue;  // a side of no length
+            }
+            piece->m_pDoc = this;
+            piece->m_iAuxB = 1;
+            piece->m_nLayer = -1;
+            if (curve->m_nLayer >= 0) {
+                CopyCuttingSettings(*curve, *piece);
+            }
+            piece->m_iIndex = AppendCurve(piece);
+            if (page != nullptr) {
+                page->m_curves.Add(piece);
+            } else if (!noPages) {
+                AddCurveToCurrentPage(piece);
+            }
+            RegisterCurveLayer(piece);
+            made.push_back(piece);
         }
+        objects.push_back(curve);
+        infos.emplace_back().deleted = true;
+        curve->m_bSelected = 0;
+        curve->m_bCurveSelected = 0;
     }
-    // The curves are destroyed: their removal empties the undo history, which may name them, and
-    // the selection, which is refilled with the new lines.
-    DiscardCurves(replaced);
+    if (noPages) {
+        RebuildPages();
+    }
+    for (CCompoundCurve* piece : made) {
+        piece->m_bUsed = 1;
+        objects.push_back(piece);
+        infos.emplace_back().deleted = false;
+    }
+    RecordChange(OBJ_SET_DELETED, std::move(objects), std::move(infos));
+    // The new curves are the selection.
     m_arrSelKind.RemoveAll();
     m_arrSelIndex.RemoveAll();
-    for (int index : newLines) {
-        m_arrSelKind.Add(ENTITY_LINE);
-        m_arrSelIndex.Add(index);
+    for (CCompoundCurve* piece : made) {
+        piece->m_bSelected = 1;
+        piece->m_bCurveSelected = 1;
+        m_arrSelKind.Add(ENTITY_COMPOUND_CURVE);
+        m_arrSelIndex.Add(piece->m_iIndex);
     }
-    RenumberCurves();
-    RebuildPages();
     RefreshViews();
 }
 

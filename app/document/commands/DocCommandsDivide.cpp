@@ -2,23 +2,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/document/DocCommands.h"
 #include "app/document/RuviRIDoc.h"
 #include "geometry/curve/CompoundCurveDivide.h"
 #include "geometry/polyline/Polyline.h"
-
-namespace {
-
-// The page that holds the curve; null when none does.
-CCurveGroup* PageOf(const std::vector<CCurveGroup*>& pages, const CCompoundCurve* curve) {
-    for (CCurveGroup* page : pages)
-        if (page != nullptr)
-            for (int i = 0; i < page->GetCount(); ++i)
-                if (page->GetAt(i) == curve)
-                    return page;
-    return nullptr;
-}
-
-}  // namespace
 
 std::vector<CCompoundCurve*> CRuviRIDoc::DivideCurvesByPolyline(const CPolyline& line, CCompoundCurve* area) {
     std::vector<CCompoundCurve*> made;
@@ -57,7 +44,7 @@ std::vector<CCompoundCurve*> CRuviRIDoc::DivideCurvesByPolyline(const CPolyline&
         curve->m_bSelected = 0;
         curve->m_bCurveSelected = 0;
         // The pieces are cut with the page of the curve they come from.
-        CCurveGroup* page = PageOf(m_arrPages, curve);
+        CCurveGroup* page = PageOfCurve(m_arrPages, curve);
         for (CCompoundCurve* piece : pieces) {
             piece->m_pDoc = this;
             piece->m_iIndex = AppendCurve(piece);

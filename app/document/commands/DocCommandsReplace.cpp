@@ -32,20 +32,6 @@ constexpr double kLongestBridge = 100.0;
 constexpr double kSmallBridge = 0.1;
 constexpr double kDefaultBridge = 5.0;
 
-// The cutter number and the cutting settings (the values of a curve type record) that a curve
-// passes on to the curves made from it.
-void CopyCuttingSettings(const CCompoundCurve& from, CCompoundCurve& to) {
-    to.m_nLayer = from.m_nLayer;
-    to.m_dSpeed1 = from.m_dSpeed1;
-    to.m_dSpeed2 = from.m_dSpeed2;
-    to.m_dSpeed3 = from.m_dSpeed3;
-    to.m_dSpeed4 = from.m_dSpeed4;
-    to.m_dCutterValue = from.m_dCutterValue;
-    to.m_iPathParam2 = from.m_iPathParam2;
-    to.m_iPathParam3 = from.m_iPathParam3;
-    to.m_iPathParam4 = from.m_iPathParam4;
-}
-
 void SetSelectionMarks(CCompoundCurve& curve, bool selected) {
     curve.m_bSelected = selected ? 1 : 0;
     curve.m_bCurveSelected = selected ? 1 : 0;
@@ -210,6 +196,27 @@ void DeleteDotList(std::vector<CDot*>& dots) {
 }
 
 }  // namespace
+
+void CopyCuttingSettings(const CCompoundCurve& from, CCompoundCurve& to) {
+    to.m_nLayer = from.m_nLayer;
+    to.m_dSpeed1 = from.m_dSpeed1;
+    to.m_dSpeed2 = from.m_dSpeed2;
+    to.m_dSpeed3 = from.m_dSpeed3;
+    to.m_dSpeed4 = from.m_dSpeed4;
+    to.m_dCutterValue = from.m_dCutterValue;
+    to.m_iPathParam2 = from.m_iPathParam2;
+    to.m_iPathParam3 = from.m_iPathParam3;
+    to.m_iPathParam4 = from.m_iPathParam4;
+}
+
+CCurveGroup* PageOfCurve(const std::vector<CCurveGroup*>& pages, const CCompoundCurve* curve) {
+    for (CCurveGroup* page : pages)
+        if (page != nullptr)
+            for (int i = 0; i < page->GetCount(); ++i)
+                if (page->GetAt(i) == curve)
+                    return page;
+    return nullptr;
+}
 
 // --- Dash lines ------------------------------------------------------------------------------
 

@@ -199,10 +199,11 @@ TEST_F(DocSelectionTest, EscapeEndsTheInteractionStates) {
 // no more (AddressSanitizer would see the freed curve).
 TEST_F(DocSelectionTest, EscapeAfterThePickedCurveWasDestroyed) {
     Add(MakeRectangle(0, 0, 10, 10));
+    Add(MakeRectangle(90, 0, 100, 10));
     SelectCurve(0);
     Run(32808);
     ASSERT_EQ(m_view.GetInteractionState(), 6);
-    Run(32914);  // discretise destroys the curve
+    m_doc.SplitJobIntoPages(5.0);  // the page division cuts the curve into pieces and destroys it
     EXPECT_EQ(m_doc.m_pStartPointCurve, nullptr);
     Run(33361);
     EXPECT_EQ(m_view.GetInteractionState(), 0);

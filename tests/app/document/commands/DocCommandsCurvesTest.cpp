@@ -65,37 +65,58 @@ TEST_F(DocCurveCommandsTest, CombineTakesOnlyLiveLines) {
     EXPECT_EQ(m_doc.m_arrLines[0]->m_bUsed, 1);
 }
 
-// The curve that discretise replaces is destroyed, so the undo history that named it goes first:
-// an undo afterwards does nothing (under AddressSanitizer it would read a freed curve otherwise).
-TEST_F(DocCurveCommandsTest, DiscretiseGivesOneLinePerSideAndEmptiesTheHistory) {
+// Discretise makes each side a curve of the job of its own (selected, as select all would take
+// it) and hides the curve it replaces; the history before it stays, and undo brings the curve
+// back (nothing is freed, so AddressSanitizer sees no curve read after its end).
+TEST_F(DocCurveCommandsTest, DiscretiseGivesOneCurvePerSideThatUndoTakesBack) {
     int deletions = 0;
     auto* square = new CountedCurve(deletions);
     for (auto [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}) {
         square->m_aVertices.Add(new CDot(x, y, 0.0));
     }
     square->m_bClosed = 1;
-    Add(square);
+    square->m_dSpeed1 = 123.0;
+    Add(square, 2);
     CCompoundCurve* other = Add(MakeRectangle(50, 0, 60, 10));
     other->m_aiBoxLock.Add(0);
     SelectCurve(0);
     Run(33095);  // an undoable change that names the square
-    ASSERT_TRUE(m_doc.m_UndoStack.CanUndo());
+    ASSERT_EQ(m_doc.m_UndoStack.GetUndoCount(), 1);
     Run(32914);
-    EXPECT_EQ(deletions, 1);
-    EXPECT_FALSE(m_doc.m_UndoStack.CanUndo());
-    ASSERT_EQ(m_doc.m_arrLines.GetSize(), 4);
-    const std::vector<std::pair<int, int>> lines = {{1, 0}, {1, 1}, {1, 2}, {1, 3}};
-    EXPECT_EQ(Selection(), lines);
-    for (INT_PTR i = 0; i < 4; ++i) {
-        EXPECT_EQ(m_doc.m_arrLines[i]->m_bSelected, 1);
+    EXPECT_EQ(deletions, 0);
+    EXPECT_EQ(m_doc.m_UndoStack.GetUndoCount(), 2) << "the history before stays";
+    EXPECT_EQ(m_doc.m_arrLines.GetSize(), 0) << "no bare lines";
+    ASSERT_EQ(m_doc.m_arrCurves.GetSize(), 6);
+    EXPECT_EQ(square->m_bUsed, 1);
+    const std::vector<std::pair<double, double>> sides[4] = {
+        {{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}, {{10, 10}, {0, 10}}, {{0, 10}, {0, 0}}};
+    std::vector<std::pair<int, int>> selection;
+    for (int i = 0; i < 4; ++i) {
+        CCompoundCurve* side = m_doc.m_arrCurves[2 + i];
+        EXPECT_EQ(app_test::VerticesOf(side), sides[i]) << i;
+        EXPECT_EQ(side->m_bUsed, 0) << i;
+        EXPECT_EQ(side->m_bCurveSelected, 1) << i;
+        EXPECT_EQ(side->m_nLayer, 2) << "the head of the curve it comes from";
+        EXPECT_DOUBLE_EQ(side->m_dSpeed1, 123.0);
+        EXPECT_EQ(side->m_iIndex, 2 + i);
+        selection.emplace_back(6, 2 + i);
     }
-    ASSERT_EQ(m_doc.m_arrCurves.GetSize(), 1);
-    EXPECT_EQ(other->m_iIndex, 0);
+    EXPECT_EQ(Selection(), selection);
     ASSERT_EQ(m_doc.m_arrPages.size(), 1u);
-    EXPECT_EQ(m_doc.m_pCurPage->GetCount(), 1);
+    EXPECT_EQ(m_doc.m_pCurPage->GetCount(), 6);
+    // Select all takes the new curves like any other.
+    Run(32889);
+    EXPECT_EQ(Selection(), (std::vector<std::pair<int, int>>{{6, 1}, {6, 2}, {6, 3}, {6, 4}, {6, 5}}));
+
     Run(33109);
-    EXPECT_EQ(m_doc.m_arrCurves.GetSize(), 1);
-    EXPECT_EQ(deletions, 1);
+    EXPECT_EQ(square->m_bUsed, 0) << "undo brings the curve back";
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(m_doc.m_arrCurves[2 + i]->m_bUsed, 1) << i;
+    }
+    Run(33110);
+    EXPECT_EQ(square->m_bUsed, 1) << "and redo takes it again";
+    EXPECT_EQ(m_doc.m_arrCurves[2]->m_bUsed, 0);
+    EXPECT_EQ(deletions, 0);
 }
 
 TEST_F(DocCurveCommandsTest, DiscretiseWithOnlyALineSelectedKeepsThePages) {
