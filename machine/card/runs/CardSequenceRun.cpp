@@ -9,6 +9,7 @@
 
 #include "base/Log.h"
 #include "geometry/curve/CompoundCurve.h"
+#include "geometry/curve/CurveGroup.h"
 #include "geometry/records/CuttingPointStruct.h"
 #include "machine/card/CardJob.h"
 #include "machine/card/NewMotionCard.h"
@@ -21,10 +22,6 @@ std::atomic<int> g_bDrawCutTrace{0};
 namespace {
 
 constexpr int kCard = 1;
-// Camera registration is not part of this program yet: a page with marks is refused before
-// anything moves.
-constexpr int kTextRegistrationFailed = 660;
-
 constexpr int kRouter = 7;
 constexpr int kKissCut = 8;
 constexpr int kPunch = 10;
@@ -77,16 +74,26 @@ private:
         if (!m_card.CheckJobHasCurves() || !m_card.CollectJobCurves(false) ||
             !m_card.RemoveCurvesOutOfBounds() || !m_card.RemoveDuplicateCurves())
             return false;
-        if (!m_card.m_arrJobCurves[kMarkList].empty()) {
-            ShowAndLogRunError(kTextRegistrationFailed);
-            Abort();
-            return false;
-        }
         // The extents check reads the job rectangle: it is made from this page's curves first.
         bool traced = false;
-        if (!m_card.ComputeJobExtents(traced) || traced || !m_card.CheckJobExtents()) {
+        if (!m_card.ComputeJobExtents(traced) || traced) {
             if (!traced)
                 Abort();
+            return false;
+        }
+        const bool marks = !m_card.m_arrJobCurves[kMarkList].empty();
+        // A job with marks lies where the drawing put it until the camera has found them: its
+        // extents are checked once it lies on the marks.
+        if (marks) {
+            if (!m_card.LocatePageMarks()) {
+                Abort();
+                return false;
+            }
+            KeepNextSheetLastOnlyWhereItIsCut();
+            if (!Register())
+                return false;
+        } else if (!m_card.CheckJobExtents()) {
+            Abort();
             return false;
         }
         if (m_p.m_bAutoOrderFunction)
@@ -94,7 +101,54 @@ private:
         for (int list = 0; list < kLastCuttingHead; ++list)
             for (CCompoundCurve* curve : m_card.m_arrJobCurves[list])
                 curve->Job().m_bPathReady = 0;
+        // The paths are made from the curves as they lie now, on the sheet the camera found: the
+        // knife's angles and the tool paths follow the sheet's turn.
         return m_card.PrepareMachinePaths();
+    }
+
+    // The camera finds every mark of the page and the job is fitted onto them; the drawn
+    // coordinates come back at the end.
+    bool Register() {
+        if (g_bStopRequest) {
+            Abort();
+            return false;
+        }
+        m_registration.used = true;
+        // The camera is brought over the first mark (its stored place, an offset from where it
+        // stands, or by the operator) before it looks for the others, as for the page run.
+        const int mode = m_card.m_iFirstMarkMode != 0 ? m_card.m_iFirstMarkMode : m_card.m_iRegistrationMode;
+        if (!m_card.RegisterMarksWithCamera(mode, false, false)) {
+            m_registration.used = m_card.m_bMarksMappedJob;
+            Abort();
+            return false;
+        }
+        bool traced = false;
+        if (!m_card.ComputeJobExtents(traced) || traced || !m_card.CheckJobExtents()) {
+            Abort();
+            return false;
+        }
+        return true;
+    }
+
+    // The next page counts as the last only while it has something of this copy to cut: a last
+    // page without curves, or one whose marks are of this origin copy, is not waited for.
+    void KeepNextSheetLastOnlyWhereItIsCut() {
+        CCardDocument* doc = m_card.m_pDoc;
+        if (!m_card.m_bNextSheetLast || doc == nullptr || doc->GetPageCount() < 1)
+            return;
+        const CCurveGroup* last = doc->GetPageAt(doc->GetPageCount() - 1);
+        if (last == nullptr || last->GetCount() < 1) {
+            m_card.m_bNextSheetLast = 0;
+            return;
+        }
+        for (int i = 0; i < last->GetCount(); ++i) {
+            const CCompoundCurve* curve = last->GetAt(i);
+            if (curve != nullptr && curve->m_nLayer == kMarkList && curve->m_bHidden == 0 &&
+                curve->m_iAuxB == m_card.m_iCurOrigin) {
+                m_card.m_bNextSheetLast = 0;
+                return;
+            }
+        }
     }
 
     void ClearCutTraces() {
@@ -151,6 +205,9 @@ private:
     }
 
     void End() {
+        // The page was cut where the sheet lies: the job keeps its drawn coordinates for the next.
+        if (m_registration.used)
+            m_card.EndPageRegistration(m_registration);
         m_card.ResetJobCurves(false);
         {
             std::lock_guard<std::mutex> lock(m_card.m_hRunListMutex);
@@ -167,6 +224,7 @@ private:
 
     CNewMotionCard& m_card;
     const MachineParameters& m_p;
+    CNewMotionCard::PageRegistration m_registration;
 };
 
 }  // namespace

@@ -314,7 +314,7 @@ TEST_F(SequenceRun, ARefusedPageEndsWithTheRunAbortedAndNothingMoved) {
     };
     const Case cases[] = {
         {"a job off the table", [&] { AddSquare(card.m_Para.m_dTableSizeX - 50.0, 100, 100, 0); }, 664},
-        {"a page with marks",
+        {"a page with marks and no camera window",
          [&] {
              card.m_Para.m_bActive[3] = true;
              AddSquare(100, 100, 100, 0);
