@@ -1231,12 +1231,16 @@ bool CDialogProjector::CalibrateWindow(int n, CRuviRIDoc* doc) {
     }
     std::vector<projector::PlanePoint> cut;
     std::vector<projector::PlanePoint> drawn;
+    // The window draws a table point at its homography's image plus the overall offset, and it
+    // keeps adding the offset after the calibration: the fit takes where the homography alone
+    // sends each moved cross, so that the offset is counted once whatever it is.
+    const projection::DisplaySettings settings = display->Settings();
     for (std::size_t i = 0; i < display->m_arrPoints1.size(); ++i) {
         cut.push_back({display->m_arrPoints1[i]->m_dX, display->m_arrPoints1[i]->m_dY});
-        // Where the window draws the moved cross: its homography, then its overall offset.
-        CDot moved(*display->m_arrPoints2[i]);
-        display->MapToProjector(moved);
-        drawn.push_back({moved.m_dX, moved.m_dY});
+        double x = display->m_arrPoints2[i]->m_dX;
+        double y = display->m_arrPoints2[i]->m_dY;
+        projection::MapThroughHomography(settings, x, y);
+        drawn.push_back({x, y});
     }
     std::array<double, 9> fitted{};
     if (!projector::FitHomography(cut, drawn, fitted)) {

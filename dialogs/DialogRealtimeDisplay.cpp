@@ -73,15 +73,23 @@ CRuviRIDoc* CardDocument() {
 
 }  // namespace
 
-bool MapToProjector(const DisplaySettings& s, double& x, double& y) {
+bool MapThroughHomography(const DisplaySettings& s, double& x, double& y) {
     const auto& h = s.m_matHomography;
     const double w = h[6] * x + h[7] * y + h[8];
     if (std::fabs(w) < 1e-20)
         return false;
-    const double px = (h[0] * x + h[1] * y + h[2]) / w + s.m_dOffsetX;
-    const double py = (h[3] * x + h[4] * y + h[5]) / w + s.m_dOffsetY;
+    const double px = (h[0] * x + h[1] * y + h[2]) / w;
+    const double py = (h[3] * x + h[4] * y + h[5]) / w;
     x = px;
     y = py;
+    return true;
+}
+
+bool MapToProjector(const DisplaySettings& s, double& x, double& y) {
+    if (!MapThroughHomography(s, x, y))
+        return false;
+    x += s.m_dOffsetX;
+    y += s.m_dOffsetY;
     return true;
 }
 

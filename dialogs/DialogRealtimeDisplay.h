@@ -68,6 +68,9 @@ struct DisplaySettings {
 // Maps (x, y) in table millimetres to projector pixels in place; false (and the point left
 // unchanged) when the homography's w is practically 0 there.
 bool MapToProjector(const DisplaySettings& s, double& x, double& y);
+// The same through the homography alone, without the overall offset: what a calibration fits,
+// since the window adds the offset to whatever the homography gives.
+bool MapThroughHomography(const DisplaySettings& s, double& x, double& y);
 // The mapped point truncated to whole pixels.
 QPoint MapToPixel(const DisplaySettings& s, double x, double y);
 

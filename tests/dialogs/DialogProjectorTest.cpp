@@ -19,7 +19,9 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
+#include <opencv2/core.hpp>
 
 #include "app/document/RuviRIDoc.h"
 #include "controls/ButtonST.h"
@@ -472,8 +474,11 @@ TEST_F(ProjectorDialog, UnitLabelsFollowTheUnit) {
 
 class ProjectorCalibration : public ProjectorDialog {
 protected:
-    void Start(double width, double height, double spacing) {
-        Store(Stored(0, 0));
+    void Start(double width, double height, double spacing, double offsetX = 5.0, double offsetY = -6.0) {
+        CProjectorSetting stored = Stored(0, 0);
+        stored.m_dProjector_offset_x = offsetX;
+        stored.m_dProjector_offset_y = offsetY;
+        Store(stored);
         Open();
         dialog->SetProjection(true, true);
         ASSERT_TRUE(dialog->m_bProjecting[0]);
@@ -562,30 +567,44 @@ void Inverse(const std::array<double, 9>& h0, double offX, double offY, double p
     y = (-h0[3] * u + h0[0] * v) / det;
 }
 
+// The table point that the real projector lights with pixel (u, v).
+void RealInverse(const std::array<double, 9>& h, double u, double v, double& x, double& y) {
+    const cv::Matx33d inverse = cv::Matx33d(h.data()).inv();
+    const cv::Vec3d t = inverse * cv::Vec3d(u, v, 1.0);
+    x = t[0] / t[2];
+    y = t[1] / t[2];
+}
+
 TEST_F(ProjectorCalibration, CalibrationFitsTheProjectorTheOperatorMatched) {
     struct Case {
         const char* name;
         bool moveCurves;
         bool deleteOne;
+        double offsetX, offsetY;  // the window's overall offset, pixels
     };
-    const Case cases[] = {{"distorted projector", true, false},
-                          {"nothing moved", false, false},
-                          {"a cross stroke deleted", false, true}};
+    const Case cases[] = {{"distorted projector, no offset", true, false, 0, 0},
+                          {"distorted projector, offset 12, -7", true, false, 12, -7},
+                          {"distorted projector, offset -30, 25", true, false, -30, 25},
+                          {"nothing moved", false, false, 5, -6},
+                          {"a cross stroke deleted", false, true, 5, -6}};
     const std::array<double, 9> present{2, 0, 100, 0, -2, 900, 0, 0, 1};
     const std::array<double, 9> real{1.9, 0.04, 130, -0.02, -2.05, 920, 3e-5, -2e-5, 1};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Start(1000, 600, 200);
+        Start(1000, 600, 200, c.offsetX, c.offsetY);
         Click(1810);
         ASSERT_EQ(Window(1)->m_arrMarkers.size(), 48u);
+        ASSERT_EQ(Window(1)->Settings().m_dOffsetX, c.offsetX);
         std::vector<std::pair<double, double>> cut;
         for (CDot* mark : Window(1)->m_arrPoints1)
             cut.emplace_back(mark->m_dX, mark->m_dY);
+        // The operator moves each projected cross until the window draws it (present mapping and
+        // offset) where the real projector lights the cut cross.
         if (c.moveCurves)
             for (std::size_t i = 0; i < cut.size(); ++i) {
                 double px, py, x, y;
                 Apply(real, cut[i].first, cut[i].second, px, py);
-                Inverse(present, 5.0, -6.0, px, py, x, y);
+                Inverse(present, c.offsetX, c.offsetY, px, py, x, y);
                 Window(1)->m_arrMarkers[i]->Move(x - cut[i].first, y - cut[i].second, 0);
             }
         if (c.deleteOne) {
@@ -612,19 +631,26 @@ TEST_F(ProjectorCalibration, CalibrationFitsTheProjectorTheOperatorMatched) {
             EXPECT_EQ(Window(1)->m_arrPoints1.size(), 48u);  // lists kept for another try
         } else {
             EXPECT_EQ(std::count_if(boxes.begin(), boxes.end(), [](auto& b) { return b.text == "FAIL"; }), 0);
-            for (const auto& [x, y] : cut) {
-                double u, v, wantU, wantV;
-                Apply(fitted, x, y, u, v);
-                if (c.moveCurves) {
-                    Apply(real, x, y, wantU, wantV);
-                } else {
-                    Apply(present, x, y, wantU, wantV);
-                    wantU += 5.0;
-                    wantV -= 6.0;
+            // Every table point of the area (a 10 mm grid), drawn by the calibrated window with
+            // its offset, is lit by the real projector within 0.1 mm of where it lies; nothing
+            // moved keeps the picture as it was.
+            double worst = 0;
+            for (double x = 100; x <= 1100; x += 10)
+                for (double y = 50; y <= 650; y += 10) {
+                    double drawnX = x, drawnY = y;
+                    ASSERT_TRUE(projection::MapToProjector(Window(1)->Settings(), drawnX, drawnY));
+                    if (c.moveCurves) {
+                        double litX, litY;
+                        RealInverse(real, drawnX, drawnY, litX, litY);
+                        worst = std::max(worst, std::hypot(litX - x, litY - y));
+                    } else {
+                        double u, v;
+                        Apply(present, x, y, u, v);
+                        worst = std::max(worst, std::hypot(drawnX - u - c.offsetX, drawnY - v - c.offsetY));
+                    }
                 }
-                EXPECT_NEAR(u, wantU, 0.5);
-                EXPECT_NEAR(v, wantV, 0.5);
-            }
+            EXPECT_LT(worst, c.moveCurves ? 0.1 : 0.01);
+            std::printf("%s: worst %.4f %s\n", c.name, worst, c.moveCurves ? "mm" : "px");
             EXPECT_EQ(saved.m_dHomographyData[2], fitted[2]);
             EXPECT_TRUE(fs::exists(CDialogProjector::BackupPath().GetString()));
             EXPECT_TRUE(Window(1)->m_arrPoints1.empty());
