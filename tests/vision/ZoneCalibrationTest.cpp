@@ -4,6 +4,7 @@
 #include <cmath>
 #include <random>
 
+#include "base/LangFormat.h"
 #include "platform/camsim/CameraModel.h"
 #include "vision/calibration/TopCameraCalibration.h"
 #include "vision/calibration/ZoneCalibration.h"
@@ -318,4 +319,56 @@ TEST(ZoneCalibrationTest, AdjustPreview) {
     EXPECT_EQ(preview.type(), picture.type());
     EXPECT_EQ(preview.at<cv::Vec3b>(10, 10), cv::Vec3b(10, 20, 30));
     EXPECT_TRUE(AdjustPreviewImage(cv::Mat(), identity, 240, 150).empty());
+}
+
+TEST(ZoneCalibrationTest, AZoneWhoseMappingFoldsIsRefusedWithItsMessage) {
+    struct Case {
+        const char* name;
+        std::vector<cv::Point2d> pixels;  // found, in the order the search gave them
+        std::vector<cv::Point2d> mm;      // input, column by column
+        bool refused;
+    };
+    const Case cases[] = {
+        // The found marks are sorted into columns before they are paired: this bow-tie order of
+        // the search is the sound zone that scales by 0.1.
+        {"found in bow-tie order", {{0, 0}, {100, 100}, {100, 0}, {0, 100}}, {{0, 0}, {0, 10}, {10, 0}, {10, 10}},
+         false},
+        // The upper marks of the two columns given crosswise: the machine quadrilateral is a bow tie.
+        {"input in bow-tie order", {{0, 0}, {100, 100}, {100, 0}, {0, 100}}, {{0, 0}, {10, 10}, {10, 0}, {0, 10}},
+         true},
+        // A square onto an arrow: no homography maps a convex zone onto a concave one without the
+        // line at infinity passing through it, so its Jacobian changes sign inside the zone.
+        {"folded inside", {{0, 0}, {0, 100}, {100, 0}, {100, 100}}, {{0, 0}, {0, 10}, {10, 0}, {3, 3}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lists lists;
+        for (const cv::Point2d& p : c.pixels)
+            lists.found.push_back(new CPoint3D(p.x, p.y, 0));
+        for (const cv::Point2d& m : c.mm)
+            lists.input.push_back(new CDot(m.x, m.y, 0));
+        CCameraCalidGrid grid;
+        grid.m_icount_x = 7;
+        std::array<double, 9> perspective{1, 2, 3, 4, 5, 6, 7, 8, 9};
+        const auto before = perspective;
+        std::string message, detail;
+        const ZoneCalibrationResult result =
+            ComputeZoneCalibration(lists.found, lists.input, 2, 2, grid, perspective, message, detail);
+        if (c.refused) {
+            EXPECT_EQ(result, ZoneCalibrationResult::FoldedZone);
+            EXPECT_EQ(message, "failed,");
+            EXPECT_EQ(detail, ruviri::FormatLangText(kZoneFoldsText, 1, 1).GetString());
+            EXPECT_NE(detail.find("zone 1, 1"), std::string::npos) << detail;
+            EXPECT_EQ(lists.found.size(), 4u);
+            EXPECT_EQ(grid.m_icount_x, 7);
+            EXPECT_TRUE(grid.m_zones.empty());
+            EXPECT_EQ(perspective, before);
+        } else {
+            ASSERT_EQ(result, ZoneCalibrationResult::Success) << message << detail;
+            CPoint3D out;
+            ASSERT_TRUE(PixelToMachine(grid, out, 25, 75));
+            EXPECT_NEAR(out.m_dX, 2.5, 1e-6);
+            EXPECT_NEAR(out.m_dY, 7.5, 1e-6);
+        }
+    }
 }

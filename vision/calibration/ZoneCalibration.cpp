@@ -5,6 +5,7 @@
 #include <memory>
 #include <opencv2/imgproc.hpp>
 
+#include "base/LangFormat.h"
 #include "platform/mfc/String.h"
 #include "vision/calibration/TopCameraCalibration.h"
 
@@ -186,6 +187,47 @@ bool Degenerate(const std::array<cv::Point2d, 4>& corners) {
     return false;
 }
 
+// Whether the segments ab and cd cross (touching counts).
+bool SegmentsCross(cv::Point2d a, cv::Point2d b, cv::Point2d c, cv::Point2d d) {
+    const auto side = [](cv::Point2d p, cv::Point2d q, cv::Point2d r) {
+        const double cross = (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+        return cross > 0 ? 1 : cross < 0 ? -1 : 0;
+    };
+    return side(a, b, c) * side(a, b, d) <= 0 && side(c, d, a) * side(c, d, b) <= 0;
+}
+
+// A quadrilateral whose opposite edges cross is a bow tie: its corners are not in turn order.
+bool Simple(const std::array<cv::Point2d, 4>& q) {
+    return !SegmentsCross(q[0], q[1], q[2], q[3]) && !SegmentsCross(q[1], q[2], q[3], q[0]);
+}
+
+// The mapping folds inside the zone when its Jacobian changes sign there. A homography's Jacobian
+// determinant is det(H) / w^3 and w is linear in the picture point, so its sign is the same all
+// over the zone exactly when w has one sign at the four corners and det(H) is not 0.
+bool Folds(const std::array<double, 9>& h, const std::array<cv::Point2d, 4>& picture) {
+    const double det = h[0] * (h[4] * h[8] - h[5] * h[7]) - h[1] * (h[3] * h[8] - h[5] * h[6]) +
+                       h[2] * (h[3] * h[7] - h[4] * h[6]);
+    if (!std::isfinite(det) || det == 0.0)
+        return true;
+    int sign = 0;
+    for (const cv::Point2d& p : picture) {
+        const double w = h[6] * p.x + h[7] * p.y + h[8];
+        const int s = w > 0 ? 1 : -1;
+        if (sign != 0 && s != sign)
+            return true;
+        sign = s;
+    }
+    return false;
+}
+
+bool ZoneFolds(const CCameraCalidPara& zone, const std::array<cv::Point2d, 4>& machine) {
+    const std::array<cv::Point2d, 4> picture = {cv::Point2d(zone.m_pt_leftdown.x, zone.m_pt_leftdown.y),
+                                                cv::Point2d(zone.m_pt_leftup.x, zone.m_pt_leftup.y),
+                                                cv::Point2d(zone.m_pt_rightup.x, zone.m_pt_rightup.y),
+                                                cv::Point2d(zone.m_pt_rightdown.x, zone.m_pt_rightdown.y)};
+    return !Simple(picture) || !Simple(machine) || Folds(*zone.m_perspective_mat, picture);
+}
+
 bool ZoneSound(const CCameraCalidPara& zone, const std::array<cv::Point2d, 4>& machine) {
     if (!zone.m_perspective_mat)
         return false;
@@ -264,6 +306,11 @@ ZoneCalibrationResult ComputeZoneCalibration(std::vector<CPoint3D*>& found, std:
             if (!ZoneSound(computed.m_zones[c][r], machine)) {
                 message = "failed";
                 return ZoneCalibrationResult::ShapeMismatch;
+            }
+            if (ZoneFolds(computed.m_zones[c][r], machine)) {
+                message = "failed,";
+                detail = ruviri::FormatLangText(kZoneFoldsText, c + 1, r + 1).GetString();
+                return ZoneCalibrationResult::FoldedZone;
             }
         }
 

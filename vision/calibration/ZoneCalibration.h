@@ -44,13 +44,19 @@ enum class ZoneCalibrationResult {
     CountMismatch,  // "failed,number is not matching" and "find %d, input %d"
     TooFewPoints,   // "failed": three points or fewer
     ShapeMismatch,  // "failed": nx or ny below 2, nx x ny not the point count, or marks degenerate
+    FoldedZone,     // "failed," and the text naming the zone whose mapping folds (a bow tie)
 };
+
+// The language text of a zone whose mapping folds: its column and row, counted from 1.
+constexpr int kZoneFoldsText = 9910;
 
 // The zone computation: found points F (picture, y upward) and input points I (machine
 // millimetres, column by column) on a grid of nx columns of ny marks. On success the grid and the
 // global matrix (picture (x, 4000 - y) to machine (X, 4000 - Y)) are replaced and both lists
 // freed and emptied; on failure nothing changes. A grid with a zone whose marks are degenerate
-// (three on a line, or no usable homography) is refused. `message` is what the dialog shows;
+// (three on a line, or no usable homography) is refused, and so is one with a zone whose mapping
+// folds: its picture or machine quadrilateral is a bow tie, or its homography's Jacobian changes
+// sign inside it (the marks paired out of turn). `message` is what the dialog shows;
 // `detail` the second line of a count mismatch, else empty.
 ZoneCalibrationResult ComputeZoneCalibration(std::vector<CPoint3D*>& found, std::vector<CDot*>& input, int nx,
                                              int ny, CCameraCalidGrid& grid,
