@@ -44,6 +44,8 @@ struct ShapeModel {
     // Extent of the level-0 points around the reference point (columns, rows).
     float minX = 0, maxX = 0, minY = 0, maxY = 0;
     std::vector<ModelLevel> levels;
+    // The point a match reports, relative to the domain's centre of gravity (set_shape_model_origin).
+    double originRow = 0.0, originColumn = 0.0;
 };
 
 // Handles are slot indices, never given out twice: a caller that still holds a cleared handle gets an
@@ -60,6 +62,12 @@ public:
         if (id < 0 || id >= static_cast<Hlong>(m_slots.size()) || !m_slots[static_cast<std::size_t>(id)])
             throw HException(procName, "no shape model with handle " + std::to_string(id));
         return m_slots[static_cast<std::size_t>(id)];
+    }
+    void Replace(Hlong id, std::shared_ptr<const ShapeModel> model, const char* procName) {
+        std::lock_guard lock(m_mutex);
+        if (id < 0 || id >= static_cast<Hlong>(m_slots.size()) || !m_slots[static_cast<std::size_t>(id)])
+            throw HException(procName, "no shape model with handle " + std::to_string(id));
+        m_slots[static_cast<std::size_t>(id)] = std::move(model);
     }
     void Remove(Hlong id, const char* procName) {
         std::lock_guard lock(m_mutex);
@@ -139,6 +147,15 @@ bool IsMaximum(const Gradient& g, int x, int y) {
     return m > a && m >= b;
 }
 
+float Bilinear(const cv::Mat& image, double x, double y);
+double ParabolaOffset(double minus, double centre, double plus);
+
+// The amplitude of the gradient at a sub-pixel point where it has the polarity (ux, uy); 0 otherwise.
+double PolarAmplitude(const Gradient& g, double x, double y, double ux, double uy) {
+    const double gx = Bilinear(g.gx, x, y), gy = Bilinear(g.gy, x, y);
+    return gx * ux + gy * uy > 0 ? std::hypot(gx, gy) : 0.0;
+}
+
 ModelLevel ExtractPoints(const Gradient& g, const cv::Mat& mask, double contrast, int level, cv::Point origin,
                          double refRow, double refColumn) {
     ModelLevel out;
@@ -148,8 +165,15 @@ ModelLevel ExtractPoints(const Gradient& g, const cv::Mat& mask, double contrast
             if (!mask.at<uchar>(y, x) || g.mag.at<float>(y, x) < contrast || !IsMaximum(g, x, y))
                 continue;
             const float m = g.mag.at<float>(y, x);
-            const double column0 = origin.x + ToLevel0(x, level);
-            const double row0 = origin.y + ToLevel0(y, level);
+            // The point moves along its gradient to the sub-pixel edge, the vertex of the parabola
+            // through the amplitudes a pixel either side, as the search measures the picture's
+            // edges: a step between two pixels has its maximum on either of them, and a model left
+            // on the pixel would report every match half a pixel off.
+            const double ux = g.gx.at<float>(y, x) / m, uy = g.gy.at<float>(y, x) / m;
+            const double d = ParabolaOffset(PolarAmplitude(g, x - ux, y - uy, ux, uy), m,
+                                            PolarAmplitude(g, x + ux, y + uy, ux, uy));
+            const double column0 = origin.x + ToLevel0(x + d * ux, level);
+            const double row0 = origin.y + ToLevel0(y + d * uy, level);
             out.dx.push_back(static_cast<float>((column0 - refColumn) / s));
             out.dy.push_back(static_cast<float>((row0 - refRow) / s));
             out.ux.push_back(g.gx.at<float>(y, x) / m);
@@ -405,7 +429,8 @@ double NormalizedAngleDifference(double a, double b) {
 // ---- file -----------------------------------------------------------------------------------------
 
 constexpr char kMarker[] = "RUVIRI-SHM";
-constexpr std::uint32_t kVersion = 1;
+// Version 2 adds the origin after the extent; version 1 files read with the origin at the centre.
+constexpr std::uint32_t kVersion = 2;
 
 class Writer {
 public:
@@ -777,8 +802,10 @@ void find_shape_model(const HObject& image, const HTuple& modelId, const HTuple&
             break;
     }
     for (const Pose& p : result) {
-        rows.Append(p.y);
-        columns.Append(p.x);
+        // The origin turns with the match, as the model points do.
+        const double c = std::cos(p.angle), sn = std::sin(p.angle);
+        rows.Append(p.y - sn * model->originColumn + c * model->originRow);
+        columns.Append(p.x + c * model->originColumn + sn * model->originRow);
         angles.Append(p.angle);
         scores.Append(p.score);
     }
@@ -807,6 +834,8 @@ void write_shape_model(const HTuple& modelId, const HTuple& fileName) {
     w.F32(model->maxX);
     w.F32(model->minY);
     w.F32(model->maxY);
+    w.F64(model->originRow);
+    w.F64(model->originColumn);
     for (const ModelLevel& level : model->levels) {
         w.U32(static_cast<std::uint32_t>(level.Size()));
         for (std::size_t j = 0; j < level.Size(); ++j) {
@@ -850,7 +879,7 @@ void read_shape_model(const HTuple& fileName, HTuple* modelId) {
         throw HException(proc, "not a shape model file of this program: " + path);
     Reader header(bytes, markerLength, bytes.size());
     const std::uint32_t version = header.U32();
-    if (version != kVersion)
+    if (version != 1 && version != kVersion)
         throw HException(proc,
                          "shape model file version " + std::to_string(version) + " not supported: " + path);
     const std::size_t bodyBegin = header.Position();
@@ -873,6 +902,14 @@ void read_shape_model(const HTuple& fileName, HTuple* modelId) {
     model->maxX = r.F32();
     model->minY = r.F32();
     model->maxY = r.F32();
+    if (version >= 2) {
+        if (!r.Has(2 * 8))
+            throw damaged();
+        model->originRow = r.F64();
+        model->originColumn = r.F64();
+        if (!std::isfinite(model->originRow) || !std::isfinite(model->originColumn))
+            throw damaged();
+    }
     if (model->numLevels < 1 || model->numLevels > kMaxLevels || !(model->angleStep > 0) ||
         !std::isfinite(model->angleStart) || !std::isfinite(model->angleExtent) ||
         !std::isfinite(model->contrast) || !std::isfinite(model->minContrast))
@@ -915,6 +952,26 @@ void get_shape_model_params(const HTuple& modelId, HTuple* numLevels, HTuple* an
     *angleStep = HTuple(model->angleStep);
     *contrast = HTuple(model->contrast);
     *minContrast = HTuple(model->minContrast);
+}
+
+void set_shape_model_origin(const HTuple& modelId, const HTuple& row, const HTuple& column) {
+    const char* proc = "set_shape_model_origin";
+    const Hlong id = RequireInteger(modelId, proc, "the model");
+    const double r = RequireReal(row, proc, "Row"), c = RequireReal(column, proc, "Column");
+    if (!std::isfinite(r) || !std::isfinite(c))
+        throw HException(proc, "the origin must be finite");
+    auto changed = std::make_shared<ShapeModel>(*Registry().Get(id, proc));
+    changed->originRow = r;
+    changed->originColumn = c;
+    Registry().Replace(id, std::move(changed), proc);
+}
+
+void get_shape_model_origin(const HTuple& modelId, HTuple* row, HTuple* column) {
+    const char* proc = "get_shape_model_origin";
+    const std::shared_ptr<const ShapeModel> model =
+        Registry().Get(RequireInteger(modelId, proc, "the model"), proc);
+    *row = HTuple(model->originRow);
+    *column = HTuple(model->originColumn);
 }
 
 void vector_angle_to_rigid(const HTuple& row1, const HTuple& column1, const HTuple& angle1,

@@ -57,12 +57,14 @@ void create_shape_model(const HObject& templateImage, const HTuple& numLevels, c
 // the range then runs from angleStart + angleExtent to angleStart. minScore in 0 .. 1, numMatches 0 for
 // all, maxOverlap 0 .. 1, subPixel "none", "interpolation" or "least_squares", numLevels 0 for the
 // model's (fewer levels are allowed), greediness 0 .. 1. Each match is (row, column) of the template
-// region's centre of gravity, the angle of the turn from the template, and its score.
+// region's centre of gravity moved by the model's origin (turned with the match), the angle of the
+// turn from the template, and its score.
 void find_shape_model(const HObject& image, const HTuple& modelId, const HTuple& angleStart,
                       const HTuple& angleExtent, const HTuple& minScore, const HTuple& numMatches,
                       const HTuple& maxOverlap, const HTuple& subPixel, const HTuple& numLevels,
                       const HTuple& greediness, HTuple* row, HTuple* column, HTuple* angle, HTuple* score);
-// A binary file of ours: the marker "RUVIRI-SHM", a 32-bit version (1), then the model, little-endian.
+// A binary file of ours: the marker "RUVIRI-SHM", a 32-bit version (2; 1 without the origin, read
+// with the origin 0, 0), then the model, little-endian.
 // A file without the marker (another library's model), of another version or cut short is refused
 // with HException; nothing is registered then.
 void write_shape_model(const HTuple& modelId, const HTuple& fileName);
@@ -70,6 +72,10 @@ void read_shape_model(const HTuple& fileName, HTuple* modelId);
 // Frees the handle; an unknown or cleared handle throws. A handle is never given out again, so a
 // stale copy of a cleared handle cannot reach another model.
 void clear_shape_model(const HTuple& modelId);
+// The point the matches report, as an offset (rows, columns) from the template region's centre of
+// gravity; 0, 0 when the model is made. Kept in the model's file.
+void set_shape_model_origin(const HTuple& modelId, const HTuple& row, const HTuple& column);
+void get_shape_model_origin(const HTuple& modelId, HTuple* row, HTuple* column);
 // Number of levels and the angle range of a model (for tests and dialogs).
 void get_shape_model_params(const HTuple& modelId, HTuple* numLevels, HTuple* angleStart, HTuple* angleExtent,
                             HTuple* angleStep, HTuple* contrast, HTuple* minContrast);

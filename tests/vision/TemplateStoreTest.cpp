@@ -163,8 +163,17 @@ TEST_F(TemplateStoreTest, EachOutlineKindMakesATemplateThatLoadsBack) {
         find_shape_model(scene, reader.m_htModelID, 0, 6.2832, 0.7, 1, 0.5, "least_squares", 0, 0.9, &rows,
                          &columns, &angles, &scores);
         ASSERT_EQ(rows.Length(), 1);
-        EXPECT_NEAR(rows[0].D(), refRow.D() - 21, 1.0);
-        EXPECT_NEAR(columns[0].D(), refColumn.D() + 37, 1.0);
+        // A match reports the model's origin, the cross's centre of gravity: kept in the model file.
+        HTuple originRow, originColumn, madeRow, madeColumn;
+        get_shape_model_origin(reader.m_htModelID, &originRow, &originColumn);
+        get_shape_model_origin(maker.m_htModelID, &madeRow, &madeColumn);
+        EXPECT_DOUBLE_EQ(originRow.D(), madeRow.D());
+        EXPECT_DOUBLE_EQ(originColumn.D(), madeColumn.D());
+        EXPECT_NEAR(rows[0].D(), refRow.D() + originRow.D() - 21, 1.0);
+        EXPECT_NEAR(columns[0].D(), refColumn.D() + originColumn.D() + 37, 1.0);
+        // The cross of the picture spans rows 228 .. 251 and columns 220 .. 419 about its centre.
+        EXPECT_NEAR(rows[0].D(), 239.5 - 21, 0.1);
+        EXPECT_NEAR(columns[0].D(), 319.5 + 37, 0.1);
     }
 }
 

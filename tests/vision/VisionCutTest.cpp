@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <complex>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
@@ -11,6 +14,9 @@
 #include "geometry/curve/CompoundCurve.h"
 #include "geometry/curve/CurveGroup.h"
 #include "machine/parameters/PictureRecognitionParameters.h"
+#include "platform/camsim/CameraModel.h"
+#include "platform/camsim/Renderer.h"
+#include "platform/camsim/Scene.h"
 #include "platform/halcon/Halcon.h"
 #include "tests/support/TestSupport.h"
 #include "vision/calibration/ZoneCalibration.h"
@@ -405,4 +411,280 @@ TEST(VisionCutTest, FiveHundredFoundMarksForFourIsAMismatch) {
     EXPECT_EQ(result.found, 500);
     EXPECT_EQ(result.contours.size(), 500u);
     EXPECT_TRUE(result.machine.empty());
+}
+
+// --- Placement against the truth of the simulated top camera --------------------------------------
+
+namespace {
+
+using ruviri::camsim::Scene;
+
+constexpr int kTopWidth = 6000;
+constexpr int kTopHeight = 4000;
+
+// The shapes of the marks, in their own millimetres about their reference corner.
+const std::vector<cv::Point2d> kTriangle = {{0, 0}, {24, 0}, {0, 14}};
+const std::vector<cv::Point2d> kEll = {{0, 0}, {20, 0}, {20, 6}, {6, 6}, {6, 16}, {0, 16}};
+
+cv::Point2d Turned(cv::Point2d p, double degrees) {
+    const double a = degrees * std::numbers::pi / 180;
+    return {p.x * std::cos(a) - p.y * std::sin(a), p.x * std::sin(a) + p.y * std::cos(a)};
+}
+
+struct PrintedJob {
+    Scene scene;
+    int sheet = -1;
+    std::vector<std::vector<cv::Point2d>> marks;  // drawing mm (the sheet's own)
+    std::vector<cv::Point2d> artwork;             // drawing mm, a shape cut between the marks
+};
+
+// A sheet of 600 x 500 mm turned by sheetTurn about (1000, 600), with one mark of the shape at
+// each anchor, each printed turned by its own turn, and a pentagon between them.
+PrintedJob PrintJob(const std::vector<cv::Point2d>& shape, double sheetTurn,
+                    const std::vector<cv::Point2d>& anchors, const std::vector<double>& turns,
+                    cv::Point2d centre = {1000, 600}) {
+    PrintedJob job;
+    job.scene.tableColor = {235, 235, 235};
+    job.sheet = job.scene.AddSheet(centre, {600, 500}, sheetTurn, {250, 250, 250});
+    for (std::size_t i = 0; i < anchors.size(); ++i) {
+        std::vector<cv::Point2d> mark;
+        for (const cv::Point2d& p : shape)
+            mark.push_back(anchors[i] + Turned(p, turns[i % turns.size()]));
+        job.scene.AddPolygon(mark, {20, 20, 20}, job.sheet);
+        job.marks.push_back(mark);
+    }
+    for (int k = 0; k < 5; ++k)
+        job.artwork.push_back(cv::Point2d(300, 250) + Turned({120, 0}, 90 + 72 * k));
+    return job;
+}
+
+// The top camera's picture of the scene as its file holds it (JPEG).
+cv::Mat TopPicture(const Scene& scene) {
+    const cv::Ptr<ruviri::camsim::PixelMap> view =
+        ruviri::camsim::TopCameraModel{}.View({kTopWidth, kTopHeight});
+    cv::Mat reflectance = ruviri::camsim::RenderReflectance(scene, *view);
+    ruviri::camsim::ApplyExposure(reflectance, ruviri::camsim::Exposure{});
+    cv::Mat picture;
+    reflectance.convertTo(picture, CV_8UC3);
+    std::vector<unsigned char> bytes;
+    cv::imencode(".jpg", picture, bytes);
+    return cv::imdecode(bytes, cv::IMREAD_COLOR);
+}
+
+// Picture coordinates with y upward of a table point.
+cv::Point2d TopPixel(cv::Point2d mm) {
+    const cv::Ptr<ruviri::camsim::PixelMap> view =
+        ruviri::camsim::TopCameraModel{}.View({kTopWidth, kTopHeight});
+    const cv::Point2d px = view->ToPixel(mm);
+    return {px.x, kTopHeight - px.y};
+}
+
+// The zones of a grid of marks 100 mm apart over 500 .. 1500 x 200 .. 1000, found where the
+// camera sees them.
+CCameraCalidGrid TopGrid() {
+    std::vector<CPoint3D*> found;
+    std::vector<CDot*> input;
+    for (int c = 0; c <= 10; ++c)
+        for (int r = 0; r <= 8; ++r) {
+            const cv::Point2d mm(500.0 + 100 * c, 200.0 + 100 * r);
+            const cv::Point2d px = TopPixel(mm);
+            found.push_back(new CPoint3D(px.x, px.y, 0));
+            input.push_back(new CDot(mm.x, mm.y, 0));
+        }
+    CCameraCalidGrid grid;
+    std::array<double, 9> perspective{};
+    std::string message, detail;
+    EXPECT_EQ(ComputeZoneCalibration(found, input, 11, 9, grid, perspective, message, detail),
+              ZoneCalibrationResult::Success);
+    return grid;
+}
+
+cv::Point2d PolygonCentroid(const std::vector<cv::Point2d>& points) {
+    double area = 0, x = 0, y = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const cv::Point2d a = points[i], b = points[(i + 1) % points.size()];
+        const double cross = a.x * b.y - b.x * a.y;
+        area += cross;
+        x += (a.x + b.x) * cross;
+        y += (a.y + b.y) * cross;
+    }
+    return {x / (3 * area), y / (3 * area)};
+}
+
+// The least-squares turn, scale and shift of the drawn points onto the found ones.
+struct Similarity {
+    std::complex<double> a{1, 0}, b{0, 0};
+    cv::Point2d operator()(cv::Point2d p) const {
+        const std::complex<double> z = a * std::complex<double>(p.x, p.y) + b;
+        return {z.real(), z.imag()};
+    }
+};
+Similarity FitSimilarity(const std::vector<cv::Point2d>& from, const std::vector<cv::Point2d>& to) {
+    std::complex<double> mf = 0, mt = 0;
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        mf += std::complex<double>(from[i].x, from[i].y);
+        mt += std::complex<double>(to[i].x, to[i].y);
+    }
+    mf /= static_cast<double>(from.size());
+    mt /= static_cast<double>(from.size());
+    std::complex<double> cross = 0;
+    double spread = 0;
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        const std::complex<double> z = std::complex<double>(from[i].x, from[i].y) - mf;
+        cross += (std::complex<double>(to[i].x, to[i].y) - mt) * std::conj(z);
+        spread += std::norm(z);
+    }
+    Similarity s;
+    s.a = cross / spread;
+    s.b = mt - s.a * mf;
+    return s;
+}
+
+// A square of 2 x halfMm table millimetres round a table point, in picture coordinates (y up).
+std::unique_ptr<CPolyline> SquareAround(cv::Point2d mm, double halfMm) {
+    const cv::Point2d centre = TopPixel(mm);
+    const double half = TopPixel(mm + cv::Point2d(halfMm, 0)).x - centre.x;
+    return Square(centre.x - half, centre.y - half, centre.x + half, centre.y + half);
+}
+
+}  // namespace
+
+TEST(VisionCutTest, MarksWithoutSymmetryArePlacedOnThePrintWithinATenthOfAMillimetre) {
+    const std::vector<cv::Point2d> anchors = {{40, 40},   {300, 30},  {550, 40},
+                                              {550, 440}, {300, 450}, {40, 440}};
+    struct Case {
+        const char* name;
+        const std::vector<cv::Point2d>* shape;
+        double sheetTurn;
+        std::vector<double> markTurns;
+        bool squareTemplate;  // a square drawn round the first mark, else the mark's own outline
+        std::vector<cv::Point2d> anchors;
+        cv::Point2d centre;
+    };
+    const Case cases[] = {
+        {"triangles, sheet at 0 degrees", &kTriangle, 0, {0}, false, anchors, {1000, 600}},
+        {"triangles, sheet at 3 degrees", &kTriangle, 3, {0}, false, anchors, {1000, 600}},
+        {"triangles, sheet at 10 degrees", &kTriangle, 10, {0}, false, anchors, {1000, 600}},
+        {"triangles at 10 degrees, square template", &kTriangle, 10, {0}, true, anchors, {1000, 600}},
+        {"an L at 3 degrees", &kEll, 3, {0}, false, anchors, {1000, 600}},
+        {"triangles printed at different turns, square template",
+         &kTriangle,
+         3,
+         {0, 35, 90, 160, 215, 300},
+         true,
+         anchors,
+         {1000, 600}},
+        {"an L printed at different turns, square template",
+         &kEll,
+         10,
+         {0, 60, 125, 180, 250, 330},
+         true,
+         anchors,
+         {1000, 600}},
+        // Mark centroids on the zones' corners and edges (the grid runs every 100 mm from 500, 200).
+        {"marks on zone edges",
+         &kTriangle,
+         0,
+         {0},
+         false,
+         {{100 - 8, 100 - 14.0 / 3},
+          {300 - 8, 50},
+          {500 - 8, 100 - 14.0 / 3},
+          {450, 400 - 14.0 / 3},
+          {100 - 8, 400 - 14.0 / 3}},
+         {1000, 650}},
+    };
+    const CCameraCalidGrid grid = TopGrid();
+    PictureRecognitionParameters para = SearchDefault();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(DefaultFolder());
+        PrintedJob job = PrintJob(*c.shape, c.sheetTurn, c.anchors, c.markTurns, c.centre);
+        // Where a point of the drawing (the sheet's own millimetres) is printed on the table.
+        const auto table = [&](cv::Point2d drawn) {
+            return job.scene.ToTable(job.scene.items.back(), drawn);
+        };
+        const cv::Mat picture = TopPicture(job.scene);
+        // The template from the first mark, as the dialog makes it.
+        std::vector<cv::Point2d> firstPrinted;
+        for (const cv::Point2d& p : job.marks[0])
+            firstPrinted.push_back(table(p));
+        std::unique_ptr<CPolyline> source;
+        if (c.squareTemplate) {
+            source = SquareAround(PolygonCentroid(firstPrinted) + cv::Point2d(2.5, -1.5), 20);
+        } else {
+            source = std::make_unique<CPolyline>();
+            for (const cv::Point2d& p : firstPrinted) {
+                const cv::Point2d px = TopPixel(p);
+                source->AddVertexXYZ(px.x, px.y, 0);
+            }
+        }
+        // Marks printed at one turn are searched over the sheet's few degrees, marks at any turn
+        // over the whole turn.
+        const bool anyTurn = c.markTurns.size() > 1;
+        para.m_iTemplate_Start_angle = anyTurn ? 0 : -15;
+        para.m_iTemplate_End_angle = anyTurn ? 360 : 15;
+        CShapeTemplate maker;
+        std::string error;
+        ASSERT_TRUE(MakeDefaultTemplate(maker, picture, *source, para.m_iTemplate_Start_angle,
+                                        para.m_iTemplate_End_angle, error))
+            << error;
+
+        // The job as drawn: its mark curves.
+        CCurveGroup group;
+        std::vector<std::unique_ptr<CCompoundCurve>> curves;
+        for (const auto& mark : job.marks) {
+            auto curve = std::make_unique<CCompoundCurve>();
+            for (const cv::Point2d& p : mark)
+                curve->m_aVertices.Add(new CDot(p.x, p.y, 0));
+            curve->m_aVertices.Add(new CDot(mark[0].x, mark[0].y, 0));
+            curve->m_bClosed = 1;
+            curve->m_bMark = 1;
+            group.m_curves.Add(curve.get());
+            curves.push_back(std::move(curve));
+        }
+        const std::vector<CPoint3D> drawnMarks = MarkCurveCentres(&group);
+        ASSERT_EQ(drawnMarks.size(), job.marks.size());
+
+        CShapeTemplate search;
+        const auto started = std::chrono::steady_clock::now();
+        const MarkLocation located =
+            LocateMarks(picture, para, search, grid, static_cast<int>(job.marks.size()));
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+        ASSERT_EQ(located.status, MarkLocation::Status::Located) << located.found;
+        // Every printed mark is located once, at its printed centroid.
+        double worstMark = 0;
+        std::vector<cv::Point2d> found;
+        for (const CPoint3D& p : located.machine)
+            found.emplace_back(p.m_dX, p.m_dY);
+        std::vector<cv::Point2d> pairedFound;
+        std::vector<cv::Point2d> drawn;
+        for (std::size_t i = 0; i < job.marks.size(); ++i) {
+            std::vector<cv::Point2d> printed;
+            for (const cv::Point2d& p : job.marks[i])
+                printed.push_back(table(p));
+            const cv::Point2d truth = PolygonCentroid(printed);
+            std::size_t nearest = 0;
+            for (std::size_t k = 1; k < found.size(); ++k)
+                if (cv::norm(found[k] - truth) < cv::norm(found[nearest] - truth))
+                    nearest = k;
+            worstMark = std::max(worstMark, cv::norm(found[nearest] - truth));
+            pairedFound.push_back(found[nearest]);
+            drawn.emplace_back(drawnMarks[i].m_dX, drawnMarks[i].m_dY);
+        }
+        EXPECT_LT(worstMark, 0.1);
+        // The job placed on the located marks: every vertex of the marks and of the artwork lies on
+        // the print.
+        const Similarity place = FitSimilarity(drawn, pairedFound);
+        double worstPlaced = 0;
+        for (const auto& mark : job.marks)
+            for (const cv::Point2d& p : mark)
+                worstPlaced = std::max(worstPlaced, cv::norm(place(p) - table(p)));
+        for (const cv::Point2d& p : job.artwork)
+            worstPlaced = std::max(worstPlaced, cv::norm(place(p) - table(p)));
+        EXPECT_LT(worstPlaced, 0.1);
+        std::printf("%s: marks within %.3f mm, placed within %.3f mm (%lld ms)\n", c.name, worstMark,
+                    worstPlaced, static_cast<long long>(took.count()));
+    }
 }

@@ -1,6 +1,10 @@
 #include "vision/halcon/ShapeTemplate.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <opencv2/imgproc.hpp>
 #include <string>
 
 #include "base/Log.h"
@@ -124,6 +128,7 @@ void CShapeTemplate::ClearCutCurves() {
 void CShapeTemplate::ClearFoundCurves() {
     Lock lock(m_mutex);
     DeleteCurves(m_vecFoundCurves);
+    m_vecFoundReferences.clear();
 }
 
 std::vector<CPoint3D*> CShapeTemplate::GetMarkPoints() {
@@ -131,9 +136,13 @@ std::vector<CPoint3D*> CShapeTemplate::GetMarkPoints() {
 }
 
 void CShapeTemplate::PlaceCurves(double row, double column, double angle) {
-    HTuple area, refRow, refColumn, transform;
+    HTuple area, refRow, refColumn, transform, originRow, originColumn;
     area_center(m_hoRegion, &area, &refRow, &refColumn);
-    vector_angle_to_rigid(refRow, refColumn, 0, row, column, angle, &transform);
+    // The match reports the model's origin: the template point it stands for is the region's
+    // centre moved by that origin.
+    get_shape_model_origin(m_htModelID, &originRow, &originColumn);
+    vector_angle_to_rigid(refRow.D() + originRow.D(), refColumn.D() + originColumn.D(), 0, row, column, angle,
+                          &transform);
     for (CPolyline* curve : m_vecCutCurves) {
         auto* placed = new CPolyline();
         for (int i = 0; i < curve->GetCount(); ++i) {
@@ -163,8 +172,11 @@ bool CShapeTemplate::FindInImage(int minScore, int maxOverlap, int startAngle, i
         bool everyPoint = true;
         for (Hlong i = 0; i < rows.Length(); ++i) {
             PlaceCurves(rows[i].D(), columns[i].D(), angles[i].D());
-            if (!m_bCrossPoint)
+            if (!m_bCrossPoint) {
+                m_vecFoundReferences.emplace_back(columns[i].D(),
+                                                  static_cast<double>(m_nHeight) - rows[i].D(), 0.0);
                 continue;
+            }
             if (m_vecFoundCurves.size() != 2)
                 return false;
             const double h = static_cast<double>(m_nHeight);
@@ -237,6 +249,7 @@ void CShapeTemplate::Load(const PictureRecognitionParameters* para) {
     if (!HoldsImage(m_hoImage))
         return;
     DeleteCurves(m_vecFoundCurves);
+    m_vecFoundReferences.clear();
     FindWithModel(false, para);
 }
 
@@ -244,6 +257,7 @@ bool CShapeTemplate::FindBestMatch(int minScore, int maxOverlap, int startAngle,
                                    double& y) {
     Lock lock(m_mutex);
     DeleteCurves(m_vecFoundCurves);
+    m_vecFoundReferences.clear();
     if (!HoldsImage(m_hoImage))
         return false;
     try {
@@ -264,6 +278,150 @@ bool CShapeTemplate::FindBestMatch(int minScore, int maxOverlap, int startAngle,
         return true;
     } catch (const HException& error) {
         LogOperatorError("CShapeTemplate::FindBestMatch", error);
+        return false;
+    }
+}
+
+namespace {
+
+// The grey-weighted centre of gravity (row, column) of the mark inside the region of a one-channel
+// picture. The ground is the grey most of the region's border pixels have (the region is drawn
+// round the mark, or is the mark's outline widened a little so that the mark's edge lies inside);
+// the mark is what stands out from it. A pixel weighs by how far its grey lies from the ground
+// towards the mark's grey, so a pixel the mark's edge half covers weighs a half; holes of the mark
+// weigh fully.
+bool MarkCentroid(const cv::Mat& grey, const HRegion& region, double& row, double& column) {
+    const cv::Rect box = region.BoundingBox();
+    constexpr int kWiden = 3;
+    const cv::Rect area = cv::Rect(box.x - kWiden - 1, box.y - kWiden - 1, box.width + 2 * kWiden + 2,
+                                   box.height + 2 * kWiden + 2) &
+                          cv::Rect(0, 0, grey.cols, grey.rows);
+    if (area.width < 3 || area.height < 3)
+        return false;
+    cv::Mat inside(area.size(), CV_8U, cv::Scalar(0));
+    for (const HRun& run : region.runs) {
+        const int y = run.row - area.y;
+        const int x0 = std::max(run.columnBegin - area.x, 0),
+                  x1 = std::min(run.columnEnd - area.x, area.width - 1);
+        if (y < 0 || y >= area.height || x0 > x1)
+            continue;
+        inside.row(y).colRange(x0, x1 + 1).setTo(255);
+    }
+    cv::dilate(inside, inside,
+               cv::getStructuringElement(cv::MORPH_ELLIPSE, {2 * kWiden + 1, 2 * kWiden + 1}));
+    const cv::Mat part = grey(area);
+    std::vector<std::uint8_t> values;
+    for (int y = 0; y < area.height; ++y)
+        for (int x = 0; x < area.width; ++x)
+            if (inside.at<std::uint8_t>(y, x) != 0)
+                values.push_back(part.at<std::uint8_t>(y, x));
+    if (values.size() < 9)
+        return false;
+    // Otsu's split of the region's greys into two classes.
+    std::array<double, 256> histogram{};
+    for (std::uint8_t v : values)
+        histogram[v] += 1.0;
+    const double total = static_cast<double>(values.size());
+    double sumAll = 0.0;
+    for (int v = 0; v < 256; ++v)
+        sumAll += v * histogram[v];
+    double bestSplit = -1.0, weightLow = 0.0, sumLow = 0.0;
+    int split = 0;
+    for (int t = 0; t < 255; ++t) {
+        weightLow += histogram[t];
+        sumLow += t * histogram[t];
+        const double weightHigh = total - weightLow;
+        if (weightLow == 0.0 || weightHigh == 0.0)
+            continue;
+        const double meanLow = sumLow / weightLow, meanHigh = (sumAll - sumLow) / weightHigh;
+        const double between = weightLow * weightHigh * (meanLow - meanHigh) * (meanLow - meanHigh);
+        if (between > bestSplit) {
+            bestSplit = between;
+            split = t;
+        }
+    }
+    // The ground is the class most of the widened region's border pixels fall in.
+    cv::Mat eroded;
+    cv::erode(inside, eroded, cv::Mat(), {-1, -1}, 1, cv::BORDER_CONSTANT, cv::Scalar(0));
+    const cv::Mat border = inside & ~eroded;
+    int borderLow = 0, borderHigh = 0;
+    std::vector<double> low, high;
+    for (int y = 0; y < area.height; ++y)
+        for (int x = 0; x < area.width; ++x) {
+            if (inside.at<std::uint8_t>(y, x) == 0)
+                continue;
+            const std::uint8_t v = part.at<std::uint8_t>(y, x);
+            (v <= split ? low : high).push_back(v);
+            if (border.at<std::uint8_t>(y, x) != 0)
+                ++(v <= split ? borderLow : borderHigh);
+        }
+    if (low.empty() || high.empty())
+        return false;
+    const auto median = [](std::vector<double>& v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    const bool darkMark = borderHigh >= borderLow;
+    const double ground = darkMark ? median(high) : median(low);
+    const double ink = darkMark ? median(low) : median(high);
+    constexpr double kLeastContrast = 10.0;
+    if (!(std::fabs(ground - ink) >= kLeastContrast))
+        return false;
+    // The mark's weights, and the holes it encloses: ground pixels that no path of ground joins to
+    // the outside of the widened region. Passable (255): the frame, the outside and the ground.
+    cv::Mat weight(area.size(), CV_64F, cv::Scalar(0));
+    cv::Mat passable(area.size() + cv::Size(2, 2), CV_8U, cv::Scalar(255));
+    for (int y = 0; y < area.height; ++y)
+        for (int x = 0; x < area.width; ++x) {
+            if (inside.at<std::uint8_t>(y, x) == 0)
+                continue;
+            const double w = (part.at<std::uint8_t>(y, x) - ground) / (ink - ground);
+            // A little of the ground's noise is no mark.
+            weight.at<double>(y, x) = w < 0.02 ? 0.0 : w > 0.98 ? 1.0 : w;
+            if (w >= 0.5)
+                passable.at<std::uint8_t>(y + 1, x + 1) = 0;
+        }
+    cv::Mat reached = passable.clone();
+    cv::floodFill(reached, cv::Point(0, 0), cv::Scalar(128), nullptr, cv::Scalar(0), cv::Scalar(0), 4);
+    double sum = 0.0, sumRow = 0.0, sumColumn = 0.0;
+    for (int y = 0; y < area.height; ++y)
+        for (int x = 0; x < area.width; ++x) {
+            if (inside.at<std::uint8_t>(y, x) == 0)
+                continue;
+            double w = weight.at<double>(y, x);
+            if (reached.at<std::uint8_t>(y + 1, x + 1) == 255)
+                w = 1.0;  // ground the outside does not reach: a hole of the mark
+            sum += w;
+            sumRow += w * (y + area.y);
+            sumColumn += w * (x + area.x);
+        }
+    if (!(sum > 0.0))
+        return false;
+    row = sumRow / sum;
+    column = sumColumn / sum;
+    return true;
+}
+
+}  // namespace
+
+bool CShapeTemplate::CentreModelOnMark() {
+    Lock lock(m_mutex);
+    if (!HasModel() || !HoldsImage(m_hoImage) || m_hoRegion.GetKind() != HObject::Kind::Region ||
+        m_hoRegion.Regions().empty() || m_hoRegion.Regions()[0].IsEmpty())
+        return false;
+    const HImage& image = m_hoImage.Images().front();
+    if (image.channels.empty())
+        return false;
+    double row = 0.0, column = 0.0;
+    if (!MarkCentroid(image.channels.front(), m_hoRegion.Regions()[0], row, column))
+        return false;
+    try {
+        HTuple area, centreRow, centreColumn;
+        area_center(m_hoRegion, &area, &centreRow, &centreColumn);
+        set_shape_model_origin(m_htModelID, row - centreRow.D(), column - centreColumn.D());
+        return true;
+    } catch (const HException& error) {
+        LogOperatorError("CShapeTemplate::CentreModelOnMark", error);
         return false;
     }
 }

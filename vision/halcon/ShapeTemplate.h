@@ -33,6 +33,9 @@ public:
     ruviri::halcon::HObject m_hoRegion;
     std::vector<CPolyline*> m_vecCutCurves;    // owned; pixels of the template picture (x column, y row)
     std::vector<CPolyline*> m_vecFoundCurves;  // owned; the curves placed at the last search's matches
+    // The model's origin (the template's reference point) at every match of the last search, in
+    // picture coordinates (x the column, y = m_nHeight - row), in the order of the matches.
+    std::vector<CPoint3D> m_vecFoundReferences;
     // Cross points of the matches in cross-point mode; a caller that moves them into its own list owns
     // them and empties this one. Points nobody took are deleted with the object.
     std::vector<CPoint3D*> m_vecFoundPoints;
@@ -74,6 +77,13 @@ public:
     // The loaded model again (reuse and a model loaded) or the loop of Load without emptying the found
     // curves first.
     void FindWithModel(bool reuse, const PictureRecognitionParameters* para);
+    // Moves the model's origin onto the centre of gravity of the mark inside the region: the print
+    // that stands out from the ground the region's border lies on, its holes filled, weighted by its
+    // grey values so that its edge pixels count by how much of them it covers. That point does not
+    // move on the mark when the mark is turned, wherever the region was drawn round it, and it is the
+    // centroid of the mark's drawn outline. False, the origin unchanged, without a model, picture or
+    // region, or when the region holds no contrast.
+    bool CentreModelOnMark();
     // The single small template in the picture; x, y the centre of the bounding rectangle of the last
     // cut curve placed (picture rows, no flip).
     bool FindSmallTemplate(cv::Mat picture, const PictureRecognitionParameters* para, double& x, double& y);

@@ -161,6 +161,9 @@ bool MakeTemplateModel(CShapeTemplate& t, const std::vector<CPoint3D>& outline,
         create_shape_model(reduced, "auto", start, extent, "auto", "auto", "use_polarity", "auto", "auto",
                            &model);
         t.m_htModelID = model;
+        // The matches then report the mark's own centre of gravity, which stays on the mark at any
+        // turn; without contrast in the region they report the region's centre.
+        t.CentreModelOnMark();
     } catch (const HException& error) {
         WriteLog(("MakeTemplateModel: " + error.ProcName() + ": " + error.ErrorMessage()).c_str());
         SetMessage(message, Lang(kTemplateModelFailedText));

@@ -22,6 +22,42 @@
 
 using namespace ruviri::halcon;
 
+CPoint3D MarkCentroid(const CCompoundCurve& curve) {
+    std::vector<CPoint3D> points;
+    for (INT_PTR i = 0; i < curve.m_aVertices.GetSize(); ++i)
+        if (const CDot* dot = curve.m_aVertices[i])
+            points.emplace_back(dot->m_dX, dot->m_dY, 0.0);
+    if (points.size() > 1 && points.front().m_dX == points.back().m_dX &&
+        points.front().m_dY == points.back().m_dY)
+        points.pop_back();
+    if (points.empty())
+        return {};
+    // Relative to the first point, so that table coordinates of a metre lose no digits.
+    const double x0 = points.front().m_dX, y0 = points.front().m_dY;
+    double area = 0.0, ax = 0.0, ay = 0.0, length = 0.0, lx = 0.0, ly = 0.0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const double xa = points[i].m_dX - x0, ya = points[i].m_dY - y0;
+        const CPoint3D& next = points[(i + 1) % points.size()];
+        const double xb = next.m_dX - x0, yb = next.m_dY - y0;
+        const double cross = xa * yb - xb * ya;
+        area += cross;
+        ax += (xa + xb) * cross;
+        ay += (ya + yb) * cross;
+        if (curve.m_bClosed != 0 || i + 1 < points.size()) {
+            const double piece = std::hypot(xb - xa, yb - ya);
+            length += piece;
+            lx += piece * (xa + xb) / 2;
+            ly += piece * (ya + yb) / 2;
+        }
+    }
+    // A chain that encloses next to nothing (an open stroke, a line) has its centre along its length.
+    if (std::fabs(area) > 1e-9 * std::max(length * length, 1e-12) && std::fabs(area) > 1e-12)
+        return {x0 + ax / (3 * area), y0 + ay / (3 * area), 0.0};
+    if (length > 0.0)
+        return {x0 + lx / length, y0 + ly / length, 0.0};
+    return {x0, y0, 0.0};
+}
+
 std::vector<CPoint3D> MarkCurveCentres(CCurveGroup* group) {
     std::vector<CPoint3D> marks;
     if (group == nullptr)
@@ -30,8 +66,7 @@ std::vector<CPoint3D> MarkCurveCentres(CCurveGroup* group) {
         CCompoundCurve* curve = group->GetAt(i);
         if (curve == nullptr || curve->m_bMark == 0)
             continue;
-        const CPoint3D centre = curve->GetBoundingRect(false).GetCenterPoint();
-        marks.emplace_back(centre.m_dX, centre.m_dY, 0.0);
+        marks.push_back(MarkCentroid(*curve));
     }
     return marks;
 }
@@ -58,6 +93,7 @@ MarkLocation LocateMarks(const cv::Mat& picture, const PictureRecognitionParamet
                          CShapeTemplate& shapes, const CCameraCalidGrid& grid, int markCount) {
     MarkLocation result;
     std::vector<CPolyline*> found;
+    std::vector<CPoint3D> references;
     {
         const std::lock_guard<std::recursive_mutex> lock(shapes.m_mutex);
         shapes.ClearFoundCurves();
@@ -65,6 +101,7 @@ MarkLocation LocateMarks(const cv::Mat& picture, const PictureRecognitionParamet
             shapes.SetImageFromMat(picture.clone());
             shapes.Load(&para);
         }
+        references = shapes.m_vecFoundReferences;
         found = shapes.GetFoundCurves();
         for (CPolyline* curve : found) {
             auto copy = std::make_unique<CPolyline>();
@@ -79,10 +116,24 @@ MarkLocation LocateMarks(const cv::Mat& picture, const PictureRecognitionParamet
         result.status = MarkLocation::Status::CountMismatch;
         return result;
     }
-    for (const auto& contour : result.contours) {
-        const CRect3D box = contour->ComputeBoundingRect();
+    // Each mark stands where its match put the template's reference point (the mark's centre of
+    // gravity). A template of several cut curves per match falls back on each contour's centroid.
+    std::vector<CPoint3D> marks = references;
+    if (marks.size() != result.contours.size()) {
+        marks.clear();
+        for (const auto& contour : result.contours) {
+            CCompoundCurve chain;
+            for (int i = 0; i < contour->GetCount(); ++i) {
+                const CPoint3D v = contour->GetVertex(i);
+                chain.m_aVertices.Add(new CDot(v.m_dX, v.m_dY, 0.0));
+            }
+            chain.m_bClosed = 1;
+            marks.push_back(MarkCentroid(chain));
+        }
+    }
+    for (const CPoint3D& mark : marks) {
         CPoint3D point;
-        if (!PixelToMachine(grid, point, (box.m_dMinX + box.m_dMaxX) / 2, (box.m_dMinY + box.m_dMaxY) / 2)) {
+        if (!PixelToMachine(grid, point, mark.m_dX, mark.m_dY)) {
             result.machine.clear();
             result.status = MarkLocation::Status::BadZone;
             return result;
@@ -135,6 +186,8 @@ bool MakeDefaultTemplate(CShapeTemplate& shapes, const cv::Mat& picture, const C
     }
     shapes.m_htModelID = model;
     shapes.m_hoRegion = region;
+    // The matches report the mark's centre of gravity, the point the job's mark is placed by.
+    shapes.CentreModelOnMark();
     shapes.ClearCutCurves();
     auto* cut = new CPolyline();
     for (int i = 0; i < source.GetCount(); ++i) {

@@ -20,7 +20,15 @@ class CCameraCalidGrid;
 class CShapeTemplate;
 struct PictureRecognitionParameters;
 
-// The centres of the bounding boxes of the group's mark curves, in the group's order (z 0).
+class CCompoundCurve;
+
+// The point a mark is placed by: the centre of gravity of the area its vertex chain encloses,
+// which stays on the mark at any turn (a bounding box's centre does not, for a mark without
+// symmetry); along its length for a chain that encloses nothing. The template's reference point
+// is the same point of the printed mark. z 0.
+CPoint3D MarkCentroid(const CCompoundCurve& curve);
+
+// The reference points (MarkCentroid) of the group's mark curves, in the group's order.
 std::vector<CPoint3D> MarkCurveCentres(CCurveGroup* group);
 
 // Waits for a readable picture at path: every step sleeps (sleep) and tries to read it; a file that
@@ -44,8 +52,8 @@ struct MarkLocation {
 };
 
 // Searches every template named in para in the picture (the template object takes a copy of it),
-// compares the number found with markCount and maps the centre of the bounding rectangle of every
-// found contour through the zone grid.
+// compares the number found with markCount and maps the template's reference point at every match
+// (the mark's centre of gravity, the model's origin) through the zone grid.
 MarkLocation LocateMarks(const cv::Mat& picture, const PictureRecognitionParameters& para,
                          CShapeTemplate& shapes, const CCameraCalidGrid& grid, int markCount);
 

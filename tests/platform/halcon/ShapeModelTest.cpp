@@ -290,6 +290,58 @@ TEST(ShapeModelTest, ModelFileRoundTripAndDamagedFilesAreRefused) {
                  HException);
 }
 
+TEST(ShapeModelTest, TheOriginTurnsWithTheMatchAndStaysInTheFile) {
+    const Template part = MakeTemplate(LShape(22, 22));
+    cv::Mat picture(600, 600, CV_8U, cv::Scalar(kBackground));
+    Fill(picture, Placed(part.shape, part.refX, part.refY, {310, 280, 37.0}), kForeground);
+    const Found centre = Find(picture, part.model, 0.8);
+    ASSERT_EQ(centre.rows.Length(), 1);
+    HTuple row, column;
+    get_shape_model_origin(part.model, &row, &column);
+    EXPECT_EQ(row.D(), 0.0);
+    EXPECT_EQ(column.D(), 0.0);
+    set_shape_model_origin(part.model, 5.0, -7.0);
+    const Found moved = Find(picture, part.model, 0.8);
+    ASSERT_EQ(moved.rows.Length(), 1);
+    const double a = centre.angles[0].D(), c = std::cos(a), s = std::sin(a);
+    EXPECT_NEAR(moved.rows[0].D(), centre.rows[0].D() - s * -7.0 + c * 5.0, 1e-9);
+    EXPECT_NEAR(moved.columns[0].D(), centre.columns[0].D() + c * -7.0 + s * 5.0, 1e-9);
+    EXPECT_DOUBLE_EQ(moved.angles[0].D(), centre.angles[0].D());
+    EXPECT_THROW(set_shape_model_origin(part.model, std::nan(""), 0.0), HException);
+
+    // Written and read back with its origin; a file of the first version (no origin) reads with
+    // the origin at the centre.
+    const std::string path = (ruviri::test::ProgramFolder() / "origin.shm").string();
+    write_shape_model(part.model, path.c_str());
+    HTuple loaded;
+    read_shape_model(path.c_str(), &loaded);
+    get_shape_model_origin(loaded, &row, &column);
+    EXPECT_EQ(row.D(), 5.0);
+    EXPECT_EQ(column.D(), -7.0);
+    std::string bytes = ruviri::test::ReadFileBytes(path);
+    const std::size_t version = 10, body = 14, origin = body + 4 + 5 * 8 + 4 * 4;
+    ASSERT_EQ(bytes[version], 2);
+    bytes[version] = 1;
+    bytes.erase(origin, 16);
+    bytes.resize(bytes.size() - 4);
+    std::uint32_t hash = 2166136261u;
+    for (std::size_t i = body; i < bytes.size(); ++i) {
+        hash ^= static_cast<unsigned char>(bytes[i]);
+        hash *= 16777619u;
+    }
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<char>((hash >> (8 * i)) & 0xFF));
+    ruviri::test::WriteFileBytes(path, bytes);
+    HTuple older;
+    read_shape_model(path.c_str(), &older);
+    get_shape_model_origin(older, &row, &column);
+    EXPECT_EQ(row.D(), 0.0);
+    EXPECT_EQ(column.D(), 0.0);
+    const Found again = Find(picture, older, 0.8);
+    ASSERT_EQ(again.rows.Length(), 1);
+    EXPECT_NEAR(again.rows[0].D(), centre.rows[0].D(), 1e-9);
+}
+
 TEST(ShapeModelTest, RigidTransformTurnsCounterClockwiseOnTheScreen) {
     HTuple transform;
     vector_angle_to_rigid(10, 20, 0, 110, 220, kPi / 2, &transform);
