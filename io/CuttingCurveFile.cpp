@@ -232,6 +232,11 @@ public:
                 }
                 std::copy(values, values + 3, start);
                 open = Open::Line;
+                // A full circle written as its vertices carries its radius in the first line
+                // group's 40 value; files that wrote it as a CIRCLE group have 0 there.
+                if (c.m_bCircle != 0 && c.m_aVertices.GetSize() == 0 && values[3] > 0.0) {
+                    c.m_dRadius = values[3];
+                }
             } else if (word == "LINE_END" && open == Open::Line) {
                 if (!readGroup()) {
                     return false;
@@ -339,6 +344,26 @@ private:
     long long m_vertices = 0;
 };
 
+// "Layer<index>_Color", case aside, with an index of at most nine digits.
+bool LayerColourKey(const CString& key, int& index) {
+    const std::string text = key.GetString();
+    constexpr size_t kPrefix = 5;  // "Layer"
+    constexpr size_t kSuffix = 6;  // "_Color"
+    if (text.size() <= kPrefix + kSuffix || text.size() > kPrefix + kSuffix + 9) {
+        return false;
+    }
+    if (CString(text.substr(0, kPrefix).c_str()).CompareNoCase("Layer") != 0 ||
+        CString(text.substr(text.size() - kSuffix).c_str()).CompareNoCase("_Color") != 0) {
+        return false;
+    }
+    const std::string digits = text.substr(kPrefix, text.size() - kPrefix - kSuffix);
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return false;
+    }
+    index = std::stoi(digits);
+    return true;
+}
+
 // Reads from the file's position: seeks the header line, reads the header keys when asked, then
 // every record up to "End". The staged curves and header values are the caller's on success.
 bool ReadStaged(CStdioFile& file, ruviri::IProgressSink* progress, bool readKeys,
@@ -405,6 +430,10 @@ bool ReadStaged(CStdioFile& file, ruviri::IProgressSink* progress, bool readKeys
                     header.hasOrder[head - 1] = true;
                     header.order[head - 1] = Truncated(value) != 0 ? 1 : 0;
                 }
+            }
+            int layer = 0;
+            if (LayerColourKey(key, layer)) {
+                header.layerColours.emplace_back(layer, static_cast<COLORREF>(Truncated(value)) & 0xFFFFFFu);
             }
             continue;
         }
@@ -483,6 +512,19 @@ bool CuttingCurveFile::ReadRecords(CStdioFile& file, ruviri::IProgressSink* prog
 
 bool CuttingCurveFile::Write(const CString& path, const std::vector<CCompoundCurve*>& curves,
                              const CuttingCurveHeader* header, CString* error) {
+    // The layers of the written curves in the job's order, each given its rank.
+    std::vector<int> layers;
+    for (const CCompoundCurve* curve : curves) {
+        if (curve->m_bUsed == 0 && curve->m_iLayer >= 0) {
+            layers.push_back(curve->m_iLayer);
+        }
+    }
+    std::sort(layers.begin(), layers.end());
+    layers.erase(std::unique(layers.begin(), layers.end()), layers.end());
+    auto rankOf = [&](int layer) {
+        const auto found = std::lower_bound(layers.begin(), layers.end(), layer);
+        return found != layers.end() && *found == layer ? static_cast<int>(found - layers.begin()) : -1;
+    };
     const ruviri::AtomicWriteResult result =
         ruviri::WriteFileAtomically(PathText(path), [&](CStdioFile& file) {
             file.WriteString(kHeaderLine);
@@ -495,9 +537,27 @@ bool CuttingCurveFile::Write(const CString& path, const std::vector<CCompoundCur
                     line.Format("Head%d_ManualOrder=%d\n", head, header->order[head - 1] != 0 ? 1 : 0);
                     file.WriteString(line);
                 }
+                std::vector<std::pair<int, COLORREF>> colours;
+                for (const auto& [layer, colour] : header->layerColours) {
+                    if (const int rank = rankOf(layer); rank >= 0) {
+                        colours.emplace_back(rank, colour);
+                    }
+                }
+                std::sort(colours.begin(), colours.end());
+                colours.erase(std::unique(colours.begin(), colours.end(),
+                                          [](const auto& a, const auto& b) { return a.first == b.first; }),
+                              colours.end());
+                for (const auto& [rank, colour] : colours) {
+                    line.Format("Layer%d_Color=%u\n", rank, static_cast<unsigned>(colour & 0xFFFFFFu));
+                    file.WriteString(line);
+                }
             }
+            int number = 0;
             for (CCompoundCurve* curve : curves) {
-                curve->WriteTextRecord(&file, 0, 0);
+                if (curve->m_bUsed == 0) {
+                    curve->WriteNumberedTextRecord(
+                        &file, ++number, curve->m_iLayer >= 0 ? rankOf(curve->m_iLayer) : curve->m_iLayer);
+                }
             }
             file.WriteString(kFileEnd);
             file.WriteString("\n");

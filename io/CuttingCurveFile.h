@@ -3,6 +3,7 @@
 // keys, one record per curve and "End". The readers stage the curves: the caller adopts them only
 // once the whole file was read, so a refused file changes nothing.
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "base/Progress.h"
@@ -15,6 +16,9 @@ struct CuttingCurveHeader {
     double thickness = 0.0;
     bool hasOrder[3] = {false, false, false};
     int order[3] = {0, 0, 0};
+    // The display colour of each layer, by the layer index the records carry ("Layer%d_Color").
+    // Given to the writer by the job's own layer index; read back by the file's.
+    std::vector<std::pair<int, COLORREF>> layerColours;
 };
 
 class CuttingCurveFile {
@@ -31,8 +35,11 @@ public:
     // same refusals.
     static bool ReadRecords(CStdioFile& file, ruviri::IProgressSink* progress,
                             std::vector<std::unique_ptr<CCompoundCurve>>& curves, CString* error);
-    // The header line, the header keys when header is given (thickness and each head's order),
-    // the curves' records and "End"; replaces the file only once it is complete.
+    // The header line, the header keys when header is given (thickness, each head's order and the
+    // layers' colours), the curves' records and "End"; replaces the file only once it is complete.
+    // The records number from 1 and carry their layer's rank among the layers of the written
+    // curves, so the file does not depend on what else the job held, and a job reopened and saved
+    // again writes the same bytes.
     static bool Write(const CString& path, const std::vector<CCompoundCurve*>& curves,
                       const CuttingCurveHeader* header, CString* error);
 };

@@ -130,5 +130,10 @@ bool CRuviRIDoc::WriteCuttingCurves(const CString& path, bool withHeader, CStrin
     for (int head = 0; head < 3; ++head) {
         header.order[head] = g_pMotionCard != nullptr ? g_pMotionCard->m_bManualOrder[head] : 0;
     }
+    for (size_t i = 0; i < m_arrLayers.size(); ++i) {
+        if (m_arrLayers[i] != nullptr) {
+            header.layerColours.emplace_back(static_cast<int>(i), m_arrLayers[i]->m_crColor);
+        }
+    }
     return CuttingCurveFile::Write(path, curves, &header, error);
 }

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <algorithm>
+#include <map>
 #include <memory>
 
 #include "app/document/DocImportTarget.h"
@@ -53,8 +55,40 @@ bool CRuviRIDoc::LoadCuttingCurves(const CString& path, ruviri::IProgressSink* p
         m_arrLines[i]->BuildPointArray();
         m_arrLines[i]->m_iIndex = static_cast<int>(i);
     }
+    if (m_arrLayers.empty()) {
+        RestoreReadLayers(staged, header.layerColours);
+    }
     AdoptReadCurves(staged);
     return true;
+}
+
+void CRuviRIDoc::RestoreReadLayers(const std::vector<std::unique_ptr<CCompoundCurve>>& staged,
+                                   const std::vector<std::pair<int, COLORREF>>& colours) {
+    // The file's layer indices, ascending, each named by its first curve: the layer list comes
+    // back in the order it was saved in.
+    std::map<int, const CCompoundCurve*> firstOf;
+    for (const std::unique_ptr<CCompoundCurve>& curve : staged) {
+        if (curve->m_iLayer >= 0) {
+            firstOf.emplace(curve->m_iLayer, curve.get());
+        }
+    }
+    const std::map<int, COLORREF> colourOf(colours.begin(), colours.end());
+    const MachineParameters& para = MachineParams();
+    CSemaphoreLock pageLock(&g_csPageData);
+    for (const auto& [index, curve] : firstOf) {
+        const bool named =
+            std::any_of(m_arrLayers.begin(), m_arrLayers.end(),
+                        [curve](const LayerRecord* record) { return record->IsLayerOf(*curve); });
+        if (named) {
+            continue;
+        }
+        auto* record = new LayerRecord(*curve, para);
+        // A layer cut by a head shows its tool's colour; any other the colour it was saved with.
+        if (const auto saved = colourOf.find(index); saved != colourOf.end()) {
+            record->m_crColor = LayerColorFor(record->m_dDepth1, record->m_nHead, para, saved->second);
+        }
+        m_arrLayers.push_back(record);
+    }
 }
 
 bool CRuviRIDoc::ReadCuttingCurves(CStdioFile& file, ruviri::IProgressSink* progress, CString* error) {

@@ -989,6 +989,10 @@ private:
     // Appends the curves a reader staged and renumbers, outlines and registers every curve, then
     // rebuilds the hierarchy and the pages.
     void AdoptReadCurves(std::vector<std::unique_ptr<CCompoundCurve>>& staged);
+    // Into an empty layer list: the layers of a read job file in the file's order, with the colours
+    // its header keeps.
+    void RestoreReadLayers(const std::vector<std::unique_ptr<CCompoundCurve>>& staged,
+                           const std::vector<std::pair<int, COLORREF>>& colours);
     // The ring's two concentric circles as curves of one group with the group box given.
     void AddRingPair(double cx, double cy, double r1, double r2, double minX, double maxX, double minY,
                      double maxY);

@@ -511,7 +511,12 @@ public:
 
     // Text record, HPGL and DXF output.
 
+    // The record under the next number of the program's running record counter.
     void WriteTextRecord(CStdioFile* file, int unused1, int unused2);
+    // The record under the given number and layer index (in place of m_iLayer): the job file
+    // numbers its records from 1 and its layers from 0, so a job saved again unchanged gives the
+    // same bytes.
+    void WriteNumberedTextRecord(CStdioFile* file, int number, int layerIndex);
     void WriteHpgl(CStdioFile* file, int write, int unused);
     void WriteDxfPolyline(CStdioFile* file, int write, int unused);
     static void WriteHpglMoves(CStdioFile* file, const CDotArray& points);

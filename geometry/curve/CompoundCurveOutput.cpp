@@ -1,7 +1,9 @@
 // The compound curve's text record inside the cutting-curve file, and its HPGL strokes and DXF
 // POLYLINE entity. Every keyword, line and field width is what the readers expect.
 #include <atomic>
-#include <boost/make_shared.hpp>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "geometry/curve/CompoundCurve.h"
 
@@ -31,6 +33,13 @@ void WriteGroup(CStdioFile* file, const char* keyword, double v10, double v20, d
     Write(file, text);
 }
 
+// The value as a reader gets it back from the " %.5f " value line.
+double RoundedValue(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.5f", value);
+    return std::strtod(text, nullptr);
+}
+
 // Millimetres to plotter units of 0.025 mm, rounded half up and truncated toward zero.
 int PlotterUnits(double millimetres) {
     return static_cast<int>(millimetres * 40.0 + 0.5);
@@ -42,15 +51,37 @@ void CCompoundCurve::WriteTextRecord(CStdioFile* file, int, int) {
     if (file == nullptr || m_bUsed != 0) {
         return;
     }
+    WriteNumberedTextRecord(file, ++g_nTextRecordCounter, m_iLayer);
+}
+
+// The outline is the vertex chain itself, one LINE_START/LINE_END pair per segment: a reader
+// gets back every vertex as written (to the five decimals of the value lines), where arcs fitted
+// on writing and discretised again on reading would move the curve on every save. The reader
+// drops the 40 values of line groups; a full circle's first one carries its radius.
+void CCompoundCurve::WriteNumberedTextRecord(CStdioFile* file, int number, int layerIndex) {
+    if (file == nullptr || m_bUsed != 0) {
+        return;
+    }
     TestClosed();
-    const int number = ++g_nTextRecordCounter;
+    // The vertices as the reader will hold them, and the length it will compute from them, so a
+    // reopened job saved again writes the same length.
+    std::vector<CDot> written;
+    written.reserve(static_cast<size_t>(m_aVertices.GetSize()));
+    for (INT_PTR i = 0; i < m_aVertices.GetSize(); ++i) {
+        const CDot* dot = m_aVertices[i];
+        written.emplace_back(RoundedValue(dot->m_dX), RoundedValue(dot->m_dY), RoundedValue(dot->m_dZ));
+    }
+    double length = 0.0;
+    for (size_t i = 1; i < written.size(); ++i) {
+        length += written[i - 1].DistanceTo(&written[i]);
+    }
     Write(file, "COMPOUNDCURVE_START\n");
     WriteFormat(file, "%d\n", number);
     WriteFormat(file, "%d\n", m_bCCW);
     WriteFormat(file, "%d\n", m_bClosed);
     WriteFormat(file, "%d\n", m_bCircle != 0 ? 1 : 0);
     WriteFormat(file, "%d\n", m_bOuter);
-    WriteFormat(file, "%f\n", m_dLength);
+    WriteFormat(file, "%f\n", written.size() > 1 ? length : m_dLength);
     WriteFormat(file, "%d\n", m_nLayer);
     WriteFormat(file, "%d\n", m_iPathParam1);
     WriteFormat(file, "%d\n", m_bInclined);
@@ -63,7 +94,7 @@ void CCompoundCurve::WriteTextRecord(CStdioFile* file, int, int) {
     WriteFormat(file, "%f\n", m_dCutterValue);
     WriteFormat(file, "%d\n", m_iPathParam3);
     WriteFormat(file, "%d\n", m_iPathParam4);
-    WriteFormat(file, "%d\n", m_iLayer);
+    WriteFormat(file, "%d\n", layerIndex);
     // One value a line: a line break inside the layer name would shift every later value.
     CString layer = m_strLayer;
     layer.Replace('\r', ' ');
@@ -72,28 +103,12 @@ void CCompoundCurve::WriteTextRecord(CStdioFile* file, int, int) {
     WriteFormat(file, "%d\n", m_iAuxB);
     WriteFormat(file, "%d\n", m_iRunMark);
 
-    using namespace ZavaDivedevuz;
-    auto items = boost::make_shared<GeomItemList>();
-    ToGeomItems(items, 0.1);
-    for (const GeomItemPtr& item : *items) {
-        if (item->GetType() == GeomItem::kLine) {
-            const Point2D start = item->GetStartPoint();
-            const Point2D end = item->GetEndPoint();
-            WriteGroup(file, "LINE_START", start.X(), start.Y(), 0.0, 0.0);
-            WriteGroup(file, "LINE_END", end.X(), end.Y(), 0.0, 0.0);
-        } else if (item->GetType() == GeomItem::kArc) {
-            const auto* arc = dynamic_cast<const ArcItem*>(item.get());
-            if (arc == nullptr) {
-                continue;
-            }
-            const Point2D centre = arc->GetCenterPoint();
-            if (arc->IsCircle()) {
-                WriteGroup(file, "CIRCLE", centre.X(), centre.Y(), 0.0, arc->GetRadius());
-            } else {
-                WriteGroup(file, "ARC_START", centre.X(), centre.Y(), 0.0, arc->GetRadius());
-                WriteGroup(file, "ARC_END", arc->GetStartAngle(), arc->GetSweepAngle(), 0.0, 0.0);
-            }
-        }
+    for (size_t i = 1; i < written.size(); ++i) {
+        const CDot& start = written[i - 1];
+        const CDot& end = written[i];
+        const double radius = i == 1 && m_bCircle != 0 ? m_dRadius : 0.0;
+        WriteGroup(file, "LINE_START", start.m_dX, start.m_dY, start.m_dZ, radius);
+        WriteGroup(file, "LINE_END", end.m_dX, end.m_dY, end.m_dZ, 0.0);
     }
     Write(file, "CUEVE_END\n");
 }

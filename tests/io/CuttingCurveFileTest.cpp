@@ -269,7 +269,8 @@ TEST_F(CuttingCurveFile, SegmentReadingRules) {
     EXPECT_EQ(points[1], points[2]);
 }
 
-TEST_F(CuttingCurveFile, DeletedCurvesAreNotSavedAndRecordNumbersKeepRising) {
+// Each file numbers its records from 1: a job saved twice gives the same bytes.
+TEST_F(CuttingCurveFile, DeletedCurvesAreNotSavedAndEachFileNumbersItsRecordsFromOne) {
     CRuviRIDoc doc;
     doc.AddCompoundCurve({new CLine(0, 0, 10, 0)}, -1, 0.0, false, 0.0);
     doc.AddCompoundCurve({new CLine(0, 5, 10, 5)}, -1, 0.0, false, 0.0)->m_bUsed = 1;
@@ -288,10 +289,13 @@ TEST_F(CuttingCurveFile, DeletedCurvesAreNotSavedAndRecordNumbersKeepRising) {
     ASSERT_TRUE(doc.WriteCuttingCurves(path.c_str(), false));
     const std::vector<int> first = numbers();
     ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0], 1);
+    const std::string bytes = ReadAll(path);
     ASSERT_TRUE(doc.WriteCuttingCurves(path.c_str(), false));
     const std::vector<int> second = numbers();
     ASSERT_EQ(second.size(), 1u);
-    EXPECT_GT(second[0], first[0]);
+    EXPECT_EQ(second[0], 1);
+    EXPECT_EQ(ReadAll(path), bytes);
     // Without the header the file holds no header keys.
     EXPECT_EQ(ReadAll(path).find("MaterialThickness"), std::string::npos);
 }

@@ -172,7 +172,9 @@ TEST_F(CurveTest, ALineBreakInTheLayerNameStaysOnItsLine) {
     EXPECT_EQ(record.groups.size(), 8u);
 }
 
-TEST_F(CurveTest, ACircleRecordHasOneCircleGroupWhateverItsVertices) {
+// A full circle is written as its own vertices, so a reader gets back the points the job cut,
+// and the first line group's 40 value carries its radius.
+TEST_F(CurveTest, ACircleRecordCarriesItsVerticesAndItsRadius) {
     auto curve = curve_test::Circle(12.5, -4, 20);
     curve->m_dRadius = 19.5;
     const std::string text =
@@ -180,18 +182,28 @@ TEST_F(CurveTest, ACircleRecordHasOneCircleGroupWhateverItsVertices) {
     const std::vector<std::string> lines = SplitLines(text);
     const ReadRecord record = ReadBack(lines);
     EXPECT_EQ(record.circle, 1);
-    ASSERT_EQ(record.groups.size(), 1u);
-    EXPECT_EQ(record.groups[0].keyword, "CIRCLE");
-    EXPECT_NEAR(record.groups[0].values[0], 12.5, 0.01);
-    EXPECT_NEAR(record.groups[0].values[1], -4, 0.01);
-    EXPECT_EQ(record.groups[0].values[3], 19.5);
+    const INT_PTR n = curve->m_aVertices.GetSize();
+    ASSERT_EQ(record.groups.size(), static_cast<size_t>(2 * (n - 1)));
+    for (INT_PTR i = 0; i + 1 < n; ++i) {
+        const ReadRecord::Group& start = record.groups[static_cast<size_t>(2 * i)];
+        const ReadRecord::Group& end = record.groups[static_cast<size_t>(2 * i + 1)];
+        EXPECT_EQ(start.keyword, "LINE_START");
+        EXPECT_EQ(end.keyword, "LINE_END");
+        EXPECT_NEAR(start.values[0], curve->m_aVertices[i]->m_dX, 5e-6);
+        EXPECT_NEAR(start.values[1], curve->m_aVertices[i]->m_dY, 5e-6);
+        EXPECT_NEAR(end.values[0], curve->m_aVertices[i + 1]->m_dX, 5e-6);
+        EXPECT_NEAR(end.values[1], curve->m_aVertices[i + 1]->m_dY, 5e-6);
+        EXPECT_EQ(start.values[3], i == 0 ? 19.5 : 0.0);
+        EXPECT_EQ(end.values[3], 0.0);
+    }
     // The value lines of codes 10 and 20 are blank, number, blank.
     EXPECT_EQ(lines[lines.size() - 8].front(), ' ');
     EXPECT_EQ(lines[lines.size() - 8].back(), ' ');
-    EXPECT_EQ(lines[lines.size() - 2], "19.50000");
 }
 
-TEST_F(CurveTest, AnArcRecordCarriesItsAnglesInRadians) {
+// An arc's vertices, not an arc fitted to them: the reader would discretise a fitted arc into
+// other points, and the curve would move on every save.
+TEST_F(CurveTest, AnArcRecordKeepsEveryVertexAndTheLengthOfTheWrittenPoints) {
     CCompoundCurve curve;
     curve_test::Points points;
     for (int i = 0; i <= 60; ++i) {
@@ -202,14 +214,19 @@ TEST_F(CurveTest, AnArcRecordCarriesItsAnglesInRadians) {
     const std::string text =
         WriteToText("arc.txt", [&](CStdioFile* file) { curve.WriteTextRecord(file, 0, 0); });
     const ReadRecord record = ReadBack(SplitLines(text));
-    ASSERT_EQ(record.groups.size(), 2u);
-    EXPECT_EQ(record.groups[0].keyword, "ARC_START");
-    EXPECT_NEAR(record.groups[0].values[0], 0, 0.01);
-    EXPECT_NEAR(record.groups[0].values[3], 20, 0.1);
-    EXPECT_EQ(record.groups[1].keyword, "ARC_END");
-    EXPECT_NEAR(record.groups[1].values[0], 0, 0.01);
-    EXPECT_NEAR(record.groups[1].values[1], std::numbers::pi / 2, 0.01);
+    ASSERT_EQ(record.groups.size(), 120u);
+    EXPECT_EQ(record.groups.front().keyword, "LINE_START");
+    EXPECT_NEAR(record.groups.front().values[0], 20, 1e-9);
+    EXPECT_EQ(record.groups.back().keyword, "LINE_END");
+    EXPECT_NEAR(record.groups.back().values[1], 20, 1e-9);
     EXPECT_EQ(record.closed, 0);
+    // The length of the points as written, which a reader computes again from them.
+    double length = 0.0;
+    for (size_t i = 0; i < record.groups.size(); i += 2) {
+        length += std::hypot(record.groups[i + 1].values[0] - record.groups[i].values[0],
+                             record.groups[i + 1].values[1] - record.groups[i].values[1]);
+    }
+    EXPECT_NEAR(record.length, length, 1e-6);
 }
 
 TEST_F(CurveTest, RecordCountersRunOnAndSkipAbsorbedCurves) {
