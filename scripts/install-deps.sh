@@ -36,6 +36,8 @@ packages=(
   fonts-wqy-zenhei fonts-arphic-ukai fonts-arphic-uming
   # a decimal-comma locale, so tests can show that files never depend on the locale
   locales
+  # a strict DXF reader: the DXF export's test reads the exported files with ezdxf (skipped without it)
+  python3-ezdxf
   # the Hershey glyphs from which the build converts the text tool's shape font txt.shx
   hershey-fonts-data
 )

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <string_view>
 
 #include "base/LangTable.h"
 #include "geometry/settings/ProcessNames.h"
@@ -220,6 +221,148 @@ void WriteCurve(DL_Dxf& dxf, DL_WriterA& dw, CCompoundCurve* curve, const std::s
     dxf.writePolylineEnd(dw);
 }
 
+void WriteDocumentDxfBody(DL_Dxf& dxf, DL_WriterA& dw,
+                          const std::vector<std::vector<CCompoundCurve*>>& groups,
+                          const DocumentDxfSettings& settings, bool toolLayers, unsigned long seed);
+
+// A layer name as a DXF table may hold it: the characters symbol names must not contain
+// (< > / \ " : ; ? * | = `) become "_", so "N/A" is written "N_A".
+std::string DxfSymbolName(std::string name) {
+    for (char& c : name) {
+        if (std::string_view("<>/\\\":;?*|=`").find(c) != std::string_view::npos) {
+            c = '_';
+        }
+    }
+    return name;
+}
+
+// The OBJECTS section: the root dictionary and what it names, each object with its owner (330),
+// so a strict reader finds every owner it expects. The handles below 0x30 are those the block
+// records of the model and paper spaces point to (their layouts) and dxflib's own; the variable
+// dictionary and its entries take handles of the writer's counter.
+void WriteObjectsSection(DL_WriterA& dw) {
+    const unsigned long variables = dw.getNextHandle();
+    const unsigned long dimAssoc = variables + 1;
+    const unsigned long hideText = variables + 2;
+    dw.sectionObjects();
+    // A handle at or above the counter's is the counter's next one: taking it moves the counter on.
+    auto object = [&](const char* type, unsigned long handle, unsigned long owner) {
+        dw.dxfString(0, type);
+        if (handle >= variables) {
+            dw.handle();
+        } else {
+            dw.dxfHex(5, static_cast<int>(handle));
+        }
+        dw.dxfHex(330, static_cast<int>(owner));
+    };
+    auto dictionary = [&](const char* type, unsigned long handle, unsigned long owner,
+                          std::initializer_list<std::pair<const char*, unsigned long>> entries) {
+        object(type, handle, owner);
+        dw.dxfString(100, "AcDbDictionary");
+        dw.dxfInt(281, 1);
+        for (const auto& [name, entry] : entries) {
+            dw.dxfString(3, name);
+            dw.dxfHex(350, static_cast<int>(entry));
+        }
+    };
+    dw.dxfString(0, "DICTIONARY");
+    dw.dxfHex(5, 0xC);
+    dw.dxfString(330, "0");
+    dw.dxfString(100, "AcDbDictionary");
+    dw.dxfInt(281, 1);
+    for (const auto& [name, entry] : {std::pair<const char*, unsigned long>{"ACAD_GROUP", 0xD},
+                                      {"ACAD_LAYOUT", 0x1A},
+                                      {"ACAD_MLINESTYLE", 0x17},
+                                      {"ACAD_PLOTSETTINGS", 0x19},
+                                      {"ACAD_PLOTSTYLENAME", 0xE},
+                                      {"AcDbVariableDictionary", variables}}) {
+        dw.dxfString(3, name);
+        dw.dxfHex(350, static_cast<int>(entry));
+    }
+    dictionary("DICTIONARY", 0xD, 0xC, {});
+    dictionary("ACDBDICTIONARYWDFLT", 0xE, 0xC, {{"Normal", 0xF}});
+    dw.dxfString(100, "AcDbDictionaryWithDefault");
+    dw.dxfHex(340, 0xF);
+    object("ACDBPLACEHOLDER", 0xF, 0xE);
+    dictionary("DICTIONARY", 0x17, 0xC, {{"Standard", 0x18}});
+    object("MLINESTYLE", 0x18, 0x17);
+    dw.dxfString(100, "AcDbMlineStyle");
+    dw.dxfString(2, "Standard");
+    dw.dxfInt(70, 0);
+    dw.dxfString(3, "");
+    dw.dxfInt(62, 256);
+    dw.dxfReal(51, 90.0);
+    dw.dxfReal(52, 90.0);
+    dw.dxfInt(71, 2);
+    for (double offset : {0.5, -0.5}) {
+        dw.dxfReal(49, offset);
+        dw.dxfInt(62, 256);
+        dw.dxfString(6, "BYLAYER");
+    }
+    dictionary("DICTIONARY", 0x19, 0xC, {});
+    dictionary("DICTIONARY", 0x1A, 0xC, {{"Layout1", 0x1E}, {"Layout2", 0x26}, {"Model", 0x22}});
+    // The layouts with the block record each belongs to: paper space 1B, model space 1F and the
+    // second paper space 23 (the records dxflib writes).
+    struct Layout {
+        unsigned long handle;
+        const char* name;
+        int flags;
+        int order;
+        double limitX;
+        double limitY;
+        unsigned long blockRecord;
+    };
+    for (const Layout& layout : {Layout{0x1E, "Layout1", 688, 1, 420.0, 297.0, 0x1B},
+                                 Layout{0x22, "Model", 1712, 0, 12.0, 9.0, 0x1F},
+                                 Layout{0x26, "Layout2", 688, 2, 12.0, 9.0, 0x23}}) {
+        object("LAYOUT", layout.handle, 0x1A);
+        dw.dxfString(100, "AcDbPlotSettings");
+        dw.dxfString(1, "");
+        dw.dxfString(2, "none_device");
+        dw.dxfString(4, "");
+        dw.dxfString(6, "");
+        for (int code : {40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 140, 141}) {
+            dw.dxfReal(code, 0.0);
+        }
+        dw.dxfReal(142, 1.0);
+        dw.dxfReal(143, 1.0);
+        dw.dxfInt(70, layout.flags);
+        dw.dxfInt(72, 0);
+        dw.dxfInt(73, 0);
+        dw.dxfInt(74, layout.order == 0 ? 0 : 5);
+        dw.dxfString(7, "");
+        dw.dxfInt(75, layout.order == 0 ? 0 : 16);
+        dw.dxfReal(147, 1.0);
+        dw.dxfReal(148, 0.0);
+        dw.dxfReal(149, 0.0);
+        dw.dxfString(100, "AcDbLayout");
+        dw.dxfString(1, layout.name);
+        dw.dxfInt(70, 1);
+        dw.dxfInt(71, layout.order);
+        dw.coord(10, 0.0, 0.0);
+        dw.coord(11, layout.limitX, layout.limitY);
+        dw.coord(12, 0.0, 0.0, 0.0);
+        const double extent = layout.order == 1 ? 1e20 : 0.0;
+        dw.coord(14, extent, extent, extent);
+        dw.coord(15, -extent, -extent, -extent);
+        dw.dxfReal(146, 0.0);
+        dw.coord(13, 0.0, 0.0, 0.0);
+        dw.coord(16, 1.0, 0.0, 0.0);
+        dw.coord(17, 0.0, 1.0, 0.0);
+        dw.dxfInt(76, 0);
+        dw.dxfHex(330, static_cast<int>(layout.blockRecord));
+    }
+    dictionary("DICTIONARY", variables, 0xC, {{"DIMASSOC", dimAssoc}, {"HIDETEXT", hideText}});
+    for (const auto& [handle, value] :
+         {std::pair<unsigned long, const char*>{dimAssoc, "1"}, {hideText, "2"}}) {
+        object("DICTIONARYVAR", handle, variables);
+        dw.dxfString(100, "DictionaryVariables");
+        dw.dxfInt(280, 0);
+        dw.dxfString(1, value);
+    }
+    dw.sectionEnd();
+}
+
 }  // namespace
 
 int WriteDocumentDxf(const std::string& path, const std::vector<std::vector<CCompoundCurve*>>& groups,
@@ -234,8 +377,40 @@ int WriteDocumentDxf(const std::string& path, const std::vector<std::vector<CCom
         }
         return 0;
     }
-    DL_WriterA& dw = *writer;
-    dxf.writeHeader(dw);
+    // Two passes: the first, into nothing, finds how many handles the drawing takes, so the
+    // header's $HANDSEED lies above every one of them, as readers that add to the drawing expect.
+    unsigned long seed = 0;
+    {
+        DL_Dxf counting;
+        std::unique_ptr<DL_WriterA> sink(counting.out("/dev/null", DL_Codes::AC1015));
+        if (sink) {
+            WriteDocumentDxfBody(counting, *sink, groups, settings, toolLayers, 0);
+            seed = sink->getNextHandle();
+            sink->close();
+        }
+    }
+    WriteDocumentDxfBody(dxf, *writer, groups, settings, toolLayers, seed);
+    writer.reset();
+    std::string reason;
+    if (!target.Commit(reason)) {
+        if (error != nullptr) {
+            *error = CannotWriteText(path, reason);
+        }
+        return 0;
+    }
+    return 1;
+}
+
+namespace {
+
+void WriteDocumentDxfBody(DL_Dxf& dxf, DL_WriterA& dw,
+                          const std::vector<std::vector<CCompoundCurve*>>& groups,
+                          const DocumentDxfSettings& settings, bool toolLayers, unsigned long seed) {
+    dw.sectionHeader();
+    dw.dxfString(9, "$ACADVER");
+    dw.dxfString(1, "AC1015");
+    dw.dxfString(9, "$HANDSEED");
+    dw.dxfHex(5, static_cast<int>(seed));
     dw.sectionEnd();
     dw.sectionTables();
     dxf.writeVPort(dw);
@@ -256,7 +431,8 @@ int WriteDocumentDxf(const std::string& path, const std::vector<std::vector<CCom
 
     auto writeLayer = [&](const std::string& name, int colour) {
         // dxflib refuses a layer without a name and writes nothing for it; the export goes on.
-        dxf.writeLayer(dw, DL_LayerData(name, 0), DL_Attributes("", colour, 100, "CONTINUOUS", 1.0));
+        dxf.writeLayer(dw, DL_LayerData(DxfSymbolName(name), 0),
+                       DL_Attributes("", colour, 100, "CONTINUOUS", 1.0));
     };
     if (toolLayers) {
         dw.tableLayers(kProcessNameCount);
@@ -273,7 +449,9 @@ int WriteDocumentDxf(const std::string& path, const std::vector<std::vector<CCom
     }
     dw.tableEnd();
 
+    dw.tableStyle(1);
     dxf.writeStyle(dw, DL_StyleData("Standard", 0, 0.0, 1.0, 0.0, 0, 2.5, "txt", ""));
+    dw.tableEnd();
     dxf.writeView(dw);
     dxf.writeUcs(dw);
     dw.tableAppid(1);
@@ -299,7 +477,7 @@ int WriteDocumentDxf(const std::string& path, const std::vector<std::vector<CCom
     if (toolLayers) {
         for (CCompoundCurve* curve : groups.front()) {
             if (curve->m_bUsed == 0) {
-                WriteCurve(dxf, dw, curve, ToolLayerName(curve, settings).GetString());
+                WriteCurve(dxf, dw, curve, DxfSymbolName(ToolLayerName(curve, settings).GetString()));
             }
         }
     } else {
@@ -307,7 +485,7 @@ int WriteDocumentDxf(const std::string& path, const std::vector<std::vector<CCom
             if (group.empty()) {
                 continue;
             }
-            const std::string layer = group.front()->m_strLayer.GetString();
+            const std::string layer = DxfSymbolName(group.front()->m_strLayer.GetString());
             for (CCompoundCurve* curve : group) {
                 if (curve->m_bUsed == 0) {
                     WriteCurve(dxf, dw, curve, layer);
@@ -316,17 +494,9 @@ int WriteDocumentDxf(const std::string& path, const std::vector<std::vector<CCom
         }
     }
     dw.sectionEnd();
-    dxf.writeObjects(dw);
-    dxf.writeObjectsEnd(dw);
+    WriteObjectsSection(dw);
     dw.dxfEOF();
     dw.close();
-    writer.reset();
-    std::string reason;
-    if (!target.Commit(reason)) {
-        if (error != nullptr) {
-            *error = CannotWriteText(path, reason);
-        }
-        return 0;
-    }
-    return 1;
 }
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,6 +17,7 @@
 #include "io/export/DxfExport.h"
 #include "machine/card/NewMotionCard.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using namespace app_test;
 
@@ -173,12 +175,13 @@ TEST_F(DocumentExport, ToolTypeLayersOfTheHeads) {
     Add(MakeRectangle(80, 0, 90, 10), "t", 3);
     const DxfContent content = Export();
     ASSERT_EQ(content.layers.size(), 19u);
-    EXPECT_EQ(content.layers.front(), std::make_pair(std::string("N/A"), 0));
+    // "/" may not stand in a DXF layer name: "N/A" is written "N_A".
+    EXPECT_EQ(content.layers.front(), std::make_pair(std::string("N_A"), 0));
     EXPECT_EQ(content.layers.back(), std::make_pair(std::string("KISSCUT2"), 18));
     ASSERT_EQ(content.entities.size(), 5u);
-    EXPECT_EQ(content.entities[4].layer, "N/A");
+    EXPECT_EQ(content.entities[4].layer, "N_A");
     EXPECT_EQ(content.entities[0].layer, "MARK");
-    EXPECT_EQ(content.entities[1].layer, "N/A");
+    EXPECT_EQ(content.entities[1].layer, "N_A");
     EXPECT_EQ(content.entities[2].layer, "KISSCUTY");
     EXPECT_EQ(content.entities[3].layer, "KISSCUT");
 }
@@ -250,6 +253,65 @@ TEST_F(DocumentExport, LinetypesCarryPatterns) {
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_NE(text.str().find("DASHDOTX2"), std::string::npos);
+}
+
+// The python3 that has ezdxf: Debian's own first (a python of another installation may lack it).
+std::string PythonWithEzdxf() {
+    for (const char* python : {"/usr/bin/python3", "python3"}) {
+        const std::string probe = std::string(python) + " -c 'import ezdxf' >/dev/null 2>&1";
+        if (std::system(probe.c_str()) == 0) {
+            return python;
+        }
+    }
+    return {};
+}
+
+// A strict reader takes the file as written: ezdxf reads it without its recover mode, and its audit
+// repairs nothing and finds no error, with name layers, tool-type layers and more entities than
+// the handles dxflib keeps for itself.
+TEST_F(DocumentExport, AStrictReaderAcceptsTheFileWithoutRepairs) {
+    const std::string python = PythonWithEzdxf();
+    if (python.empty()) {
+        GTEST_SKIP() << "python3 with ezdxf (Debian's python3-ezdxf) is not installed: the strict reading is "
+                        "not tried";
+    }
+    const std::string script = Path("audit.py");
+    std::ofstream(script)
+        << "import sys, ezdxf\n"
+           "doc = ezdxf.readfile(sys.argv[1])\n"
+           "auditor = doc.audit()\n"
+           "for e in auditor.fixes + auditor.errors: print(e.code, e.message)\n"
+           "seed = int(doc.header['$HANDSEED'], 16)\n"
+           "lines = open(sys.argv[1]).read().splitlines()\n"
+           "handles = [int(lines[i + 1].strip(), 16) for i in range(0, len(lines) - 1, 2)\n"
+           "           if lines[i].strip() in ('5', '105') and lines[i - 1] != '$HANDSEED']\n"
+           "if len(set(handles)) != len(handles): print('handles repeat')\n"
+           "print('seed below a handle' if seed <= max(handles) else 'ok')\n"
+           "print(sum(1 for _ in doc.modelspace()), 'entities')\n";
+    for (int i = 0; i < 60; ++i) {
+        Add(MakeRectangle(20.0 * i, 0, 20.0 * i + 10, 10), i % 2 == 0 ? "R/1" : "Cut");
+        CCompoundCurve* arc =
+            Add(MakeCurve({{20.0 * i, 50}, {20.0 * i + 5, 55}, {20.0 * i + 10, 50}}), "Arc");
+        arc->m_bClosed = 0;
+    }
+    CCompoundCurve* circle = Add(MakeRectangle(10, 100, 20, 110), "Circle");
+    circle->m_bCircle = 1;
+    circle->m_dRadius = 5.0;
+    struct Mode {
+        const char* name;
+        int printerLayers;
+        int head;
+    };
+    for (const Mode& mode : {Mode{"name layers", 1, -1}, Mode{"tool-type layers", 0, 0}}) {
+        SCOPED_TRACE(mode.name);
+        m_card.m_Para.m_bUsePrinterFun = mode.printerLayers;
+        m_doc.m_arrCurves[0]->m_nLayer = mode.head;
+        Export();
+        const std::string report = Path("audit.txt");
+        const std::string command = python + " " + script + " " + Path("out.dxf") + " >" + report + " 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << ruviri::test::ReadFileBytes(report);
+        EXPECT_EQ(ruviri::test::ReadFileBytes(report), "ok\n121 entities\n");
+    }
 }
 
 TEST_F(DocumentExport, UnwritableDxfIsPostedAndLeavesNothing) {
