@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <numbers>
 
 #include "app/document/RuviRIDoc.h"
@@ -211,7 +212,8 @@ TEST_F(VisionCutInTheWindow, TheStartLocatesTheMarksAndCutsTheJobOnThem) {
                 if (card.HasCuttingThread(1))
                     return true;
                 std::ifstream log(ruviri::LogFilePath());
-                const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+                const std::string text((std::istreambuf_iterator<char>(log)),
+                                       std::istreambuf_iterator<char>());
                 return text.find("top camera: the job is placed on the located marks") != std::string::npos;
             },
             10000);
@@ -272,4 +274,196 @@ TEST_F(VisionCutInTheWindow, TheStartLocatesTheMarksAndCutsTheJobOnThem) {
     QTest::qWait(200);
     const std::string shot = Shot("visioncut_3_picture_behind_the_view");
     EXPECT_FALSE(shot.empty());
+}
+
+namespace {
+
+// A sheet of 360 x 300 mm laid turned by 10 degrees about (1000, 580), printed with four right
+// triangles (24 x 14 mm) as its marks. The drawing is the sheet as if it lay unturned with its
+// lower left corner at (820, 430).
+constexpr double kSheetTurn = 10.0;
+const cv::Point2d kSheetCentre{1000, 580};
+const cv::Point2d kDrawnCorner{820, 430};
+const cv::Point2d kTriangleAnchors[4] = {{30, 30}, {320, 40}, {310, 260}, {40, 250}};
+const std::vector<cv::Point2d> kTriangle = {{0, 0}, {24, 0}, {0, 14}};
+
+Scene TurnedSheet(int& sheet) {
+    Scene scene;
+    scene.tableColor = {235, 235, 235};
+    sheet = scene.AddSheet(kSheetCentre, {360, 300}, kSheetTurn, {250, 250, 250});
+    for (const cv::Point2d& anchor : kTriangleAnchors) {
+        std::vector<cv::Point2d> mark;
+        for (const cv::Point2d& p : kTriangle)
+            mark.push_back(anchor + p);
+        scene.AddPolygon(mark, {20, 20, 20}, sheet);
+    }
+    return scene;
+}
+
+double DistanceToChain(const std::vector<cv::Point2d>& chain, cv::Point2d p) {
+    double best = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+        const cv::Point2d a = chain[i], d = chain[i + 1] - a;
+        const double t = std::clamp((p - a).dot(d) / std::max(d.dot(d), 1e-12), 0.0, 1.0);
+        best = std::min(best, cv::norm(p - (a + t * d)));
+    }
+    return best;
+}
+
+}  // namespace
+
+TEST_F(VisionCutInTheWindow, ATurnedSheetIsCutOnItsPrintWithinATenthOfAMillimetre) {
+    int sheet = -1;
+    const Scene scene = TurnedSheet(sheet);
+    Simulation::Instance().SetScene(scene);
+    const auto printed = [&](cv::Point2d drawn) {
+        return scene.ToTable(scene.items.back(), drawn - kDrawnCorner);
+    };
+    StoreZones();
+    Start(1);
+    CNewMotionCard& card = ruviri::InitMachineCard();
+    card.m_Para.m_bStartTopCameraLocation = 1;
+    // The job: the triangles drawn as marks, and a pentagon for the knife between them.
+    CRuviRIDoc& doc = Document();
+    auto ready = [](CCompoundCurve* curve) {
+        curve->TestClosed();
+        curve->GetBoundingRect(true);
+        curve->m_bCCW = curve->IsCounterClockwiseOrOpen() ? 1 : 0;
+        curve->BuildAreaPath();
+        curve->UpdateDirectionMarks();
+        curve->BuildDrawBuffers();
+        curve->m_bOuter = 1;
+        curve->m_bReady = 1;
+        return curve;
+    };
+    auto chain = [&](const std::vector<cv::Point2d>& points) {
+        auto* curve = new CCompoundCurve();
+        for (const cv::Point2d& p : points)
+            curve->m_aVertices.Add(new CDot(p.x, p.y, 0));
+        curve->m_aVertices.Add(new CDot(points[0].x, points[0].y, 0));
+        return ready(curve);
+    };
+    for (const cv::Point2d& anchor : kTriangleAnchors) {
+        std::vector<cv::Point2d> mark;
+        for (const cv::Point2d& p : kTriangle)
+            mark.push_back(kDrawnCorner + anchor + p);
+        doc.EnterBuiltCurve(chain(mark), 3)->m_bMark = 1;
+    }
+    std::vector<cv::Point2d> pentagon;
+    for (int k = 0; k < 5; ++k) {
+        const double a = (90 + 72 * k) * std::numbers::pi / 180;
+        pentagon.push_back(kDrawnCorner + cv::Point2d(180, 150) +
+                           100 * cv::Point2d(std::cos(a), std::sin(a)));
+    }
+    doc.EnterBuiltCurve(chain(pentagon), 0);
+    View().update();
+    std::vector<cv::Point2d> printedPentagon;
+    for (const cv::Point2d& p : pentagon)
+        printedPentagon.push_back(printed(p));
+    printedPentagon.push_back(printedPentagon.front());
+
+    PlaceHomeSwitches();
+    Click(1549);
+    ASSERT_TRUE(WaitForStrip(kTextHomingDone)) << Strip().StatusText().toStdString();
+    ClearMessages();
+    m_sim->ClearJournal();
+
+    bool located = false;
+    std::string why;
+    QTimer::singleShot(200, [&] {
+        CDlgTopCamera* dialog = nullptr;
+        if (!QTest::qWaitFor([&] { return (dialog = OpenDialog()) != nullptr; }, 10000)) {
+            why = "the vision dialog did not open";
+            return;
+        }
+        if (!QTest::qWaitFor([&] { return dialog->m_bLiveView == 1; }, 10000)) {
+            why = "no live view";
+            dialog->reject();
+            return;
+        }
+        dialog->findChild<QPushButton*>("1817")->click();
+        if (!QTest::qWaitFor([&] { return !dialog->m_matImage.empty() && dialog->m_bPictureRequested == 0; },
+                             10000)) {
+            why = "no picture";
+            dialog->reject();
+            return;
+        }
+        // "Default" from a square drawn round the first printed triangle, searched over the
+        // sheet's few degrees.
+        std::vector<cv::Point2d> first;
+        for (const cv::Point2d& p : kTriangle)
+            first.push_back(printed(kDrawnCorner + kTriangleAnchors[0] + p));
+        vision_test::SelectSquareAroundMark(*dialog, (first[0] + first[1] + first[2]) / 3.0, 20);
+        dialog->m_recogPara.m_iTemplate_Start_angle = -20;
+        dialog->m_recogPara.m_iTemplate_End_angle = 20;
+        emit dialog->m_staticPicture->MakeTemplate();
+        QPushButton* start = dialog->findChild<QPushButton*>("1936");
+        if (dialog->m_iMode != 1 || start == nullptr || !start->isEnabled()) {
+            why = "no template or the start-cutting button is greyed";
+            dialog->reject();
+            return;
+        }
+        start->click();
+        // The run the start command starts may end before this looks (virtual time) and clear the
+        // marks-located flag: the located marks stay.
+        located = QTest::qWaitFor([&] { return !dialog->IsVisionCutRunning(); }, 60000) &&
+                  doc.m_vecLocatedMarks.size() == 4;
+        why = "contours " + std::to_string(dialog->m_staticPicture->m_shapes.size());
+        QTest::qWait(300);
+        ScreenShot("visioncut_4_turned_sheet_marks_found");
+        dialog->reject();
+    });
+    Click(1545);
+    ASSERT_TRUE(located) << why << " " << (Messages().empty() ? "" : Messages().back());
+    // The located marks are the printed triangles' centroids.
+    ASSERT_EQ(doc.m_vecLocatedMarks.size(), 4u);
+    for (const cv::Point2d& anchor : kTriangleAnchors) {
+        const cv::Point2d centroid = printed(kDrawnCorner + anchor + cv::Point2d(8, 14.0 / 3));
+        double nearest = 1e9;
+        for (const CDot& p : doc.m_vecLocatedMarks)
+            nearest = std::min(nearest, std::hypot(p.m_dX - centroid.x, p.m_dY - centroid.y));
+        EXPECT_LT(nearest, 0.1) << anchor.x << "," << anchor.y;
+    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return card.HasCuttingThread(1) || !m_sim->JournalCopy().segments.empty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !card.HasCuttingThread(1); }, 120000));
+    QTest::qWait(200);
+    Shot("visioncut_5_turned_sheet_cut");
+
+    // The knife-down path: X and Y wherever the lift stands below its travel height.
+    const ruviri::gts::Journal journal = m_sim->JournalCopy();
+    const short x = card.m_nAxisProfile[1], y = card.m_nAxisProfile[2], lift = card.m_nAxisProfile[3];
+    const auto& liftSamples = journal.trajectory[static_cast<std::size_t>(lift - 1)];
+    ASSERT_FALSE(liftSamples.empty());
+    double low = liftSamples.front().position, high = low;
+    for (const auto& s : liftSamples) {
+        low = std::min(low, s.position);
+        high = std::max(high, s.position);
+    }
+    ASSERT_GT(high - low, 1.0) << "the knife never went down";
+    std::vector<std::int64_t> times;
+    for (const short profile : {x, y, lift})
+        for (const auto& sample : journal.trajectory[static_cast<std::size_t>(profile - 1)])
+            times.push_back(sample.time);
+    for (const auto& s : journal.segments) {
+        times.push_back(s.startTime);
+        times.push_back(s.endTime);
+    }
+    std::sort(times.begin(), times.end());
+    const double pulses = card.m_dAxisPulsePerMm[0];
+    double worst = 0;
+    int down = 0;
+    for (const std::int64_t t : times) {
+        if (journal.PositionAt(lift, t) < (low + high) / 2)
+            continue;
+        ++down;
+        const cv::Point2d at(journal.PositionAt(x, t) / pulses, journal.PositionAt(y, t) / pulses);
+        worst = std::max(worst, DistanceToChain(printedPentagon, at));
+    }
+    EXPECT_GT(down, 10);
+    EXPECT_LT(worst, 0.1) << "the knife is down " << worst << " mm off the printed pentagon";
+    std::printf("knife-down path within %.3f mm of the print (%d samples)\n", worst, down);
+    // The job went back to its drawing.
+    CCompoundCurve* knife = doc.m_arrCurves[doc.m_arrCurves.GetSize() - 1];
+    EXPECT_NEAR(knife->m_aVertices[0]->m_dX, pentagon[0].x, 1e-9);
 }
