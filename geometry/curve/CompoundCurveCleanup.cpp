@@ -3,6 +3,7 @@
 // spline smoothing and resampling at a fixed spacing.
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "geometry/curve/CompoundCurve.h"
 #include "geometry/entities/KrvCtrlCurve.h"
@@ -61,53 +62,110 @@ bool CCompoundCurve::SimplifyDots(CDotArray& list, int method, int n, double tol
     return ::SimplifyDots(list, method, n, tolerance, tolerance2);
 }
 
-// Works in place: a kept dot moves down to its slot in the result, reset as a copy of itself
-// would be, and a dropped one is freed. The decisions read the last kept dot and dots at or after
-// the current one, none of which an earlier step moved or freed.
+// A run of dots on one line covers the stretch between its two outermost dots, whatever way it
+// zig-zags along it. The run is replaced by the shortest way over that stretch from its first dot
+// to its last: the dots on the way go, and so do the turns whose legs lie on others; the turns
+// that the way needs stay, so a backtrack that leaves the line elsewhere keeps its tip (without it
+// the chain would run a cut straight from the tip to the next dot, one the drawing does not
+// have). At the end of an open chain the way may end at either outermost dot.
+//
+// Kept dots are the list's own, reset as a copy of themselves would be; dropped ones are freed.
 void CCompoundCurve::RemoveBacktracks(CDotArray& list) {
     const INT_PTR n = list.GetSize();
     if (n < 2) {
         return;
     }
-    CObject** slots = list.GetData();
-    auto dots = [slots](INT_PTR i) { return static_cast<CDot*>(slots[i]); };
-    const CDot lastBefore = *dots(n - 1);
-    INT_PTR count = 0;
-    auto keep = [&](CDot* dot) {
-        dot->ResetToCopy();
-        slots[count++] = dot;
-    };
-    keep(dots(0));
-    const CDot* kept = dots(0);
+    const CDot lastBefore = *list[n - 1];
+    const bool closed = SameXY(&lastBefore, list[0]);
+    std::vector<CDot*> dots;
+    dots.reserve(static_cast<size_t>(n));
+    dots.push_back(list[0]);
     for (INT_PTR i = 1; i < n; ++i) {
-        CDot* c = dots(i);
-        if (SameXY(c, kept)) {
-            delete c;
+        if (SameXY(list[i], dots.back())) {
+            delete list[i];
+        } else {
+            dots.push_back(list[i]);
+        }
+    }
+    const size_t m = dots.size();
+    std::vector<char> used(m, 0);
+    std::vector<CDot*> out;
+    out.reserve(m);
+    size_t last = 0;
+    // A dot once; a way that passes a dot twice gets a copy the second time.
+    auto emit = [&](size_t index) {
+        if (!out.empty() && (index == last || SameXY(dots[index], out.back()))) {
+            return;
+        }
+        if (used[index] != 0) {
+            out.push_back(new CDot(*dots[index]));
+        } else {
+            used[index] = 1;
+            out.push_back(dots[index]);
+        }
+        last = index;
+    };
+    emit(0);
+    size_t a = 0;
+    while (a + 1 < m) {
+        // The run a..b: every dot on the line of its first leg.
+        size_t b = a + 1;
+        while (b + 1 < m && dots[a]->GetTurn(dots[a + 1], dots[b + 1]) == -1) {
+            ++b;
+        }
+        if (b == a + 1) {
+            emit(b);
+            a = b;
             continue;
         }
-        if (i + 1 < n) {
-            CDot* d = dots(i + 1);
-            if (kept->GetTurn(c, d) == -1) {
-                if (Planar(kept, d) > Planar(kept, c)) {
-                    delete c;
-                    continue;  // c lies on the way from the kept point to d
-                }
-                // d lies back on the way to c.
-                keep(c);
-                kept = c;
-                delete d;
-                ++i;
-                continue;
+        const double dx = dots[a + 1]->m_dX - dots[a]->m_dX;
+        const double dy = dots[a + 1]->m_dY - dots[a]->m_dY;
+        auto along = [&](size_t k) {
+            return (dots[k]->m_dX - dots[a]->m_dX) * dx + (dots[k]->m_dY - dots[a]->m_dY) * dy;
+        };
+        size_t low = a;
+        size_t high = a;
+        for (size_t k = a + 1; k <= b; ++k) {
+            if (along(k) < along(low)) {
+                low = k;
+            }
+            if (along(k) > along(high)) {
+                high = k;
             }
         }
-        keep(c);
-        kept = c;
+        const double start = along(a);
+        const double end = along(b);
+        if (b + 1 == m && !closed) {
+            // The chain ends here: to the nearer outermost dot, then to the other.
+            const bool lowFirst = start - along(low) <= along(high) - start;
+            emit(lowFirst ? low : high);
+            emit(lowFirst ? high : low);
+        } else {
+            const double viaLow = (start - along(low)) + (along(high) - along(low)) + (along(high) - end);
+            const double viaHigh = (along(high) - start) + (along(high) - along(low)) + (end - along(low));
+            const bool lowFirst = viaLow <= viaHigh;
+            emit(lowFirst ? low : high);
+            emit(lowFirst ? high : low);
+            emit(b);
+        }
+        a = b;
     }
-    if (count >= 2 && SameXY(&lastBefore, dots(0))) {
-        dots(count - 1)->m_dX = dots(0)->m_dX;
-        dots(count - 1)->m_dY = dots(0)->m_dY;
+    for (size_t k = 0; k < m; ++k) {
+        if (used[k] == 0) {
+            delete dots[k];
+        }
     }
-    list.SetSize(count);
+    for (CDot* dot : out) {
+        dot->ResetToCopy();
+    }
+    if (out.size() >= 2 && closed) {
+        out.back()->m_dX = out.front()->m_dX;
+        out.back()->m_dY = out.front()->m_dY;
+    }
+    list.RemoveAll();
+    for (CDot* dot : out) {
+        list.Add(dot);
+    }
 }
 
 int CCompoundCurve::CollapseShortSegments(CDotArray& list) {

@@ -29,6 +29,29 @@ void CopyPoint(CDot* to, const CDot* from) {
     to->SetXYZ(from->m_dX, from->m_dY, from->m_dZ);
 }
 
+// b becomes the union of the two overlapping lines of one line: its ends the two outermost of the
+// four ends along b, its direction kept. Taken by their places along the line, not by which end
+// lies inside which, so lines that overlap almost only at an end still keep all of both.
+void WidenToUnion(CLine* b, const CLine* a) {
+    const CDot* b0 = b->m_pStartDot;
+    const double dx = b->m_pEndDot->m_dX - b0->m_dX;
+    const double dy = b->m_pEndDot->m_dY - b0->m_dY;
+    auto along = [&](const CDot* p) { return (p->m_dX - b0->m_dX) * dx + (p->m_dY - b0->m_dY) * dy; };
+    const CDot ends[4] = {*b->m_pStartDot, *b->m_pEndDot, *a->m_pStartDot, *a->m_pEndDot};
+    int low = 0;
+    int high = 0;
+    for (int k = 1; k < 4; ++k) {
+        if (along(&ends[k]) < along(&ends[low])) {
+            low = k;
+        }
+        if (along(&ends[k]) > along(&ends[high])) {
+            high = k;
+        }
+    }
+    CopyPoint(b->m_pStartDot, &ends[low]);
+    CopyPoint(b->m_pEndDot, &ends[high]);
+}
+
 // The vertex chain changed: the cached measures and the fill are stale.
 void ChainChanged(CCompoundCurve* curve) {
     curve->m_bLengthValid = 0;
@@ -116,8 +139,7 @@ std::vector<char> ImportCleanup::FindDuplicates(const std::vector<CCompoundCurve
             for (size_t n = static_cast<size_t>(from - bottoms.begin());
                  n < end && bottoms[n] - y < 2.0 * kBoxTolerance; ++n) {
                 const INT_PTR j = byLeft[n];
-                if (j < a && std::fabs(bottoms[n] - y) < kBoxTolerance &&
-                    later->IsSameCurve(curves[j])) {
+                if (j < a && std::fabs(bottoms[n] - y) < kBoxTolerance && later->IsSameCurve(curves[j])) {
                     return true;
                 }
             }
@@ -228,12 +250,13 @@ void ImportCleanup::NameCircles(const std::vector<CCompoundCurve*>& curves) {
     }
 }
 
-std::vector<CCompoundCurve*> ImportCleanup::Stitch(const std::vector<CCompoundCurve*>& curves, double tol) {
-    std::vector<CCompoundCurve*> result;
+// One joining pass: the open curves of one layer whose ends lie within tol join end to end (the
+// nearest end first); a consumed curve is marked used.
+void ImportCleanup::JoinEnds(const std::vector<CCompoundCurve*>& curves, double tol) {
     const double far = 3.0 * tol;
     std::vector<CCompoundCurve*> work;
     for (CCompoundCurve* curve : curves) {
-        if (curve->m_aVertices.GetSize() > 1) {
+        if (curve->m_bUsed == 0 && curve->m_aVertices.GetSize() > 1) {
             work.push_back(curve);
         }
     }
@@ -245,15 +268,33 @@ std::vector<CCompoundCurve*> ImportCleanup::Stitch(const std::vector<CCompoundCu
         while (!work.empty()) {
             const CDot* end = current->GetLastDot();
             bool joined = false;
-            for (auto it = work.begin(); it != work.end(); ++it) {
-                CCompoundCurve* next = *it;
+            // The curve whose end lies nearest, within tol: where curves share an end exactly,
+            // that is the one they share, never another end that merely lies within tol (the
+            // chords of an arc are far shorter than a stitch tolerance).
+            auto it = work.end();
+            bool reverse = false;
+            double nearest = tol;
+            for (auto candidate = work.begin(); candidate != work.end(); ++candidate) {
+                CCompoundCurve* next = *candidate;
                 if (next->m_nLayer != layer) {
                     continue;
                 }
-                if (end->DistanceTo(next->GetFirstDot()) >= tol) {
-                    if (end->DistanceTo(next->GetLastDot()) >= tol) {
-                        continue;
-                    }
+                const double toFirst = end->DistanceTo(next->GetFirstDot());
+                const double toLast = end->DistanceTo(next->GetLastDot());
+                if (toFirst < nearest) {
+                    nearest = toFirst;
+                    it = candidate;
+                    reverse = false;
+                }
+                if (toLast < nearest) {
+                    nearest = toLast;
+                    it = candidate;
+                    reverse = true;
+                }
+            }
+            if (it != work.end()) {
+                CCompoundCurve* next = *it;
+                if (reverse) {
                     next->Reverse();
                 }
                 next->m_bUsed = 1;
@@ -281,7 +322,6 @@ std::vector<CCompoundCurve*> ImportCleanup::Stitch(const std::vector<CCompoundCu
                 ChainChanged(next);
                 work.erase(it);
                 joined = true;
-                break;
             }
             if (!joined) {
                 if (!turned) {
@@ -296,6 +336,19 @@ std::vector<CCompoundCurve*> ImportCleanup::Stitch(const std::vector<CCompoundCu
             }
         }
     }
+}
+
+std::vector<CCompoundCurve*> ImportCleanup::Stitch(const std::vector<CCompoundCurve*>& curves, double tol) {
+    std::vector<CCompoundCurve*> result;
+    // The curves that share an end are joined first, so each chain is whole before any gap is
+    // stitched: a curve shorter than the tolerance would otherwise be stitched by its free end
+    // to the neighbour that shares its other end, and trimmed away.
+    constexpr double kSharedEnd = 0.001;
+    if (tol > kSharedEnd) {
+        JoinEnds(curves, kSharedEnd);
+    }
+    JoinEnds(curves, tol);
+    const double far = 3.0 * tol;
     for (CCompoundCurve* curve : curves) {
         if (curve->m_bUsed != 0) {
             continue;
@@ -362,15 +415,7 @@ void ImportCleanup::MergeAndChainLines(std::vector<CLine*>& lines, bool onlyPara
                        b->IsPointOn(a->m_pEndDot->m_dX, a->m_pEndDot->m_dY) != 0) {
                 drop = true;
             } else if (Inside(a, b->m_pStartDot) || Inside(a, b->m_pEndDot)) {
-                CDot* moved = Inside(a, b->m_pStartDot) ? b->m_pStartDot : b->m_pEndDot;
-                if (Inside(b, a->m_pStartDot)) {
-                    CopyPoint(moved, a->m_pEndDot);
-                } else if (Inside(b, a->m_pEndDot)) {
-                    CopyPoint(moved, a->m_pStartDot);
-                } else {
-                    CopyPoint(b->m_pStartDot, a->m_pStartDot);
-                    CopyPoint(b->m_pEndDot, a->m_pEndDot);
-                }
+                WidenToUnion(b, a);
                 drop = true;
             }
             if (drop) {

@@ -29,4 +29,8 @@ public:
     // only parallel lines join) and hands each chain to addChain, which owns its lines.
     static void MergeAndChainLines(std::vector<CLine*>& lines, bool onlyParallel,
                                    const std::function<void(std::vector<CEntity*>)>& addChain);
+
+private:
+    // One pass of the stitch's joining at one tolerance.
+    static void JoinEnds(const std::vector<CCompoundCurve*>& curves, double tol);
 };

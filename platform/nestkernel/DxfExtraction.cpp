@@ -991,15 +991,21 @@ private:
                 const Vec3 w = parent.Apply({v.x, v.y, v.z});
                 points.emplace_back(w.x, w.y);
             }
-            if (e.closed) {
+            // Closed over two vertices it is one line, cut once (as below).
+            const bool loops = e.closed && n > 2;
+            if (loops) {
                 points.push_back(points.front());
             }
             Chain(points, items);
-            loop = e.closed;
+            loop = loops;
             return true;
         }
         const PlaneMap pm = PlaneMap::Of(parent.Then(Affine3::Ocs(e.extrusion)), e.elevation);
-        const size_t segments = e.closed ? n : n - 1;
+        auto straight = [](const Vertex& v) { return std::fabs(v.bulge) < 1e-12 || !std::isfinite(v.bulge); };
+        // Closed over two vertices without bulges, the outline runs there and back along one
+        // line: it is that line, cut once.
+        const bool thereAndBack = e.closed && n == 2 && straight(e.vertices[0]) && straight(e.vertices[1]);
+        const size_t segments = e.closed && !thereAndBack ? n : n - 1;
         for (size_t i = 0; i < segments; ++i) {
             const Vertex& a = e.vertices[i];
             const Vertex& b = e.vertices[(i + 1) % n];
@@ -1009,7 +1015,7 @@ private:
             if (chord <= 0.0) {
                 continue;
             }
-            if (std::fabs(a.bulge) < 1e-12 || !std::isfinite(a.bulge)) {
+            if (straight(a)) {
                 const Point2D p = pm.Apply(a.x, a.y);
                 const Point2D q = pm.Apply(b.x, b.y);
                 if (p.X() != q.X() || p.Y() != q.Y()) {
@@ -1029,7 +1035,7 @@ private:
             // The arc's own end lands on the next vertex within rounding; the chain must stay
             // exactly joined for the loop's vertex chain.
         }
-        loop = e.closed;
+        loop = e.closed && !thereAndBack;
         return true;
     }
 
