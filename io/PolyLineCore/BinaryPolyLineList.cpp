@@ -21,6 +21,14 @@ constexpr int kMarkSegments = 20;
 constexpr char kEsc = 27;
 constexpr char kEtx = 3;  // the label terminator until DT changes it
 
+// The scaling points P1 and P2 where IN (and the plotter's power-up) puts them: HP-GL's default
+// corners of an A4 sheet on an A4/A-size plotter (HP 7475A), 10,000 x 7,200 plotter units
+// (250 x 180 mm) apart. SC maps its user window onto them when no IP moved them.
+constexpr double kDefaultP1X = 603.0;
+constexpr double kDefaultP1Y = 521.0;
+constexpr double kDefaultP2X = 10603.0;
+constexpr double kDefaultP2Y = 7721.0;
+
 // Stop sets of the instructions whose parameters keep their dialect's own reading.
 constexpr std::string_view kStopSkipS = "; \nPS";
 constexpr std::string_view kStopX = " ,\nPS";
@@ -109,6 +117,7 @@ private:
     void SkipParameters();
     bool ReadNumber(double& value);
     void SkipEscape();
+    void SkipLabel();
     void SkipPjlLine();
 
     // Moves to user coordinates (absolute or relative), drawing while the pen is down.
@@ -127,6 +136,7 @@ private:
     void InputPoints(const std::vector<double>& values);
     void UpdateScaling();
     void ResetModes();
+    void DefaultInputPoints();
 
     CPoint Current() const { return CPoint(ruviri::io::ClampToInt(m_x), ruviri::io::ClampToInt(m_y)); }
     void EndRun();
@@ -149,9 +159,7 @@ private:
     std::vector<CPoint> m_run;
 
     // IP and SC.
-    bool m_bInputPoints = false;
-    bool m_bDefaultP2 = false;  // an IP gave P1 only: P2 lies at the default distance from it
-    double m_p1x = 0.0, m_p1y = 0.0, m_p2x = 0.0, m_p2y = 0.0;
+    double m_p1x = kDefaultP1X, m_p1y = kDefaultP1Y, m_p2x = kDefaultP2X, m_p2y = kDefaultP2Y;
     bool m_bScaleSet = false;
     std::vector<double> m_scale;  // the SC parameters in force
     bool m_bScaling = false;
@@ -268,6 +276,14 @@ void HpglParser::SkipParameters() {
         }
         ++m_p;
     }
+}
+
+// A label's text runs to its terminator (ETX, or the one DT set) and may hold semicolons, line
+// ends and letters: none of it is an instruction. Without a terminator the rest of the text is
+// the label's.
+void HpglParser::SkipLabel() {
+    const std::size_t end = m_text.find(m_labelTerminator, m_p);
+    m_p = end == std::string::npos ? m_text.size() : end + 1;
 }
 
 void HpglParser::SkipPjlLine() {
@@ -459,9 +475,16 @@ void HpglParser::ResetModes() {
     UpdateScaling();
 }
 
+void HpglParser::DefaultInputPoints() {
+    m_p1x = kDefaultP1X;
+    m_p1y = kDefaultP1Y;
+    m_p2x = kDefaultP2X;
+    m_p2y = kDefaultP2Y;
+}
+
 void HpglParser::InputPoints(const std::vector<double>& values) {
     if (values.size() < 2) {
-        m_bInputPoints = false;
+        DefaultInputPoints();
     } else {
         const double width = m_p2x - m_p1x;
         const double height = m_p2y - m_p1y;
@@ -470,17 +493,12 @@ void HpglParser::InputPoints(const std::vector<double>& values) {
         if (values.size() >= 4) {
             m_p2x = values[2];
             m_p2y = values[3];
-            m_bDefaultP2 = false;
-        } else if (!m_bInputPoints || m_bDefaultP2) {
-            // P1 alone, with no earlier P2: P2 keeps the default distance from P1, which is one
-            // plotter unit per user unit (as without any IP); only the origin moves.
-            m_bDefaultP2 = true;
         } else {
-            // P2 follows P1 and keeps the distance of the last IP.
+            // P1 alone: P2 moves with it, keeping its place relative to P1 (the default corners'
+            // distance unless an earlier IP set another).
             m_p2x = m_p1x + width;
             m_p2y = m_p1y + height;
         }
-        m_bInputPoints = true;
     }
     UpdateScaling();
 }
@@ -493,16 +511,16 @@ void HpglParser::Scale(const std::vector<double>& values) {
 
 // User units to plotter units: SC's user window is laid on the rectangle of P1 and P2. With type 1
 // the units stay square, the picture placed in the spare room by the left and bottom percentages;
-// type 2 gives plotter units per user unit directly. Without an IP the user window is taken at
-// one plotter unit per user unit from the origin.
+// type 2 gives plotter units per user unit directly, from P1. Without an IP, P1 and P2 stand at
+// their default corners.
 void HpglParser::UpdateScaling() {
     m_bScaling = false;
     if (!m_bScaleSet)
         return;
     const std::vector<double>& s = m_scale;
     const int type = s.size() >= 5 ? ruviri::io::ClampToInt(s[4]) : 0;
-    const double p1x = m_bInputPoints ? m_p1x : 0.0;
-    const double p1y = m_bInputPoints ? m_p1y : 0.0;
+    const double p1x = m_p1x;
+    const double p1y = m_p1y;
     if (type == 2) {
         m_userX = s[0];
         m_userY = s[2];
@@ -515,9 +533,8 @@ void HpglParser::UpdateScaling() {
         const double userHeight = s[3] - s[2];
         if (userWidth == 0.0 || userHeight == 0.0 || !std::isfinite(userWidth) || !std::isfinite(userHeight))
             return;
-        const bool ownP2 = m_bInputPoints && !m_bDefaultP2;
-        const double plotWidth = ownP2 ? m_p2x - m_p1x : userWidth;
-        const double plotHeight = ownP2 ? m_p2y - m_p1y : userHeight;
+        const double plotWidth = m_p2x - m_p1x;
+        const double plotHeight = m_p2y - m_p1y;
         m_userX = s[0];
         m_userY = s[2];
         m_scaleX = plotWidth / userWidth;
@@ -678,7 +695,7 @@ void HpglParser::Dispatch(char first, char second) {
             ++m_unknownInstructions;
         NotImported(name);
         if (upper == "LB")
-            m_p = SkipTo(m_p, std::string{m_labelTerminator, ';', '\n'});
+            SkipLabel();
         else if (upper != "PE")
             SkipParameters();
         else
@@ -714,10 +731,12 @@ void HpglParser::Dispatch(char first, char second) {
         EndRun();
         m_bPenDown = false;
         m_bPendingMark = false;
-        m_bInputPoints = false;
+        DefaultInputPoints();
         ResetModes();
         SkipParameters();
     } else if (name == "DF") {
+        // DF leaves the scaling points where they are (their default corners unless an IP moved
+        // them).
         ResetModes();
         SkipParameters();
     } else if (name == "IP") {
@@ -749,9 +768,7 @@ void HpglParser::Dispatch(char first, char second) {
         m_p = stop;
     } else if (name == "LB") {
         NotImported(name);
-        m_p = SkipTo(m_p, std::string{m_labelTerminator, ';', '\n'});
-        if (InText(m_p))
-            ++m_p;
+        SkipLabel();
     } else if (name == "DT") {
         // The label terminator is the character right after DT, unless that ends the instruction.
         const char terminator = At(m_p);
