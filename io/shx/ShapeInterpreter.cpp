@@ -36,6 +36,47 @@ std::size_t FirstPenCommand(const std::vector<BYTE>& bytes) {
     return first;
 }
 
+// The bytes of the command at i with its arguments; 0 when they run past the end. A subshape's
+// number takes two bytes in a unifont (kind 2), else one, and a number 0 in a shapes file opens
+// the extended form (number, origin, width and height: six bytes more).
+std::size_t CommandLength(const std::vector<BYTE>& bytes, std::size_t i, int kind) {
+    const std::size_t n = bytes.size();
+    if (i >= n)
+        return 0;
+    auto fits = [&](std::size_t length) { return i + length <= n ? length : 0; };
+    switch (bytes[i]) {
+        case 3:
+        case 4:
+            return fits(2);
+        case 7:
+            if (kind == 2)
+                return fits(3);
+            if (i + 1 < n && bytes[i + 1] == 0)
+                return fits(8);
+            return fits(2);
+        case 8:
+        case 10:
+            return fits(3);
+        case 11:
+            return fits(6);
+        case 12:
+            return fits(4);
+        case 9:
+        case 13: {
+            // Pairs (displacements) or triples (bulge arcs) up to the pair (0, 0).
+            const std::size_t group = bytes[i] == 9 ? 2 : 3;
+            for (std::size_t j = i + 1; j + 1 < n;) {
+                if (bytes[j] == 0 && bytes[j + 1] == 0)
+                    return j + 2 - i;
+                j += group;
+            }
+            return 0;
+        }
+        default:
+            return 1;
+    }
+}
+
 // What one character may draw: far above any real glyph (a few hundred positions), far below
 // what nested subshapes can fan out to (hundreds of thousands from a font of 159 bytes).
 constexpr long kMaxCharPositions = 65536;
@@ -372,7 +413,17 @@ void ShapeRun::Run(const std::vector<BYTE>& bytes, std::size_t first) {
                     m_i += 3;
                 }
                 break;
-            case 14:
+            case 14: {
+                // The next command belongs to vertical text only: horizontal text passes over it
+                // whole, arguments and all, and neither moves nor draws.
+                const std::size_t length = CommandLength(bytes, m_i + 1, m_font.kind);
+                if (length == 0) {
+                    executed = false;
+                    break;
+                }
+                m_i += length;
+                continue;
+            }
             case 15:
                 break;
             default: {

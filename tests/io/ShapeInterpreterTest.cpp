@@ -61,7 +61,6 @@ TEST(ShapeInterpreter, Definitions) {
         {"pen up keeps the stroke open",
          {1, 0x10, 2, 0x10, 1, 0x10, 0},
          {{{0, 0}, {1, 0}}, {{2, 0}, {3, 0}}}},
-        {"vertical-only has no effect", {2, 14, 8, 0xFE, 0xFA, 1, 0x10, 0}, {{{-2, -6}, {-1, -6}}}},
         {"displacements", {2, 1, 9, 2, 0, 0, 3, 0, 0, 0}, {{{0, 0}, {2, 0}, {2, 3}, {2, 3}}}},
         {"push and pop", {2, 1, 5, 0x10, 6, 0}, {{{0, 0}, {0, 0}, {1, 0}, {0, 0}}}},
         {"pop of an empty stack is ignored", {2, 6, 1, 0x10, 0}, {{{0, 0}, {1, 0}}}},
@@ -80,6 +79,40 @@ TEST(ShapeInterpreter, Definitions) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(Draw(c.definition), c.strokes) << c.name;
+}
+
+// Code 14 guards a command of vertical text: horizontal text skips that command with all its
+// argument bytes. Each argument byte here would move the pen (0x44 is a vector of 4 up) if it
+// were taken for a command, so a wrong length shows as a shifted stroke.
+TEST(ShapeInterpreter, VerticalOnlyCommandIsSkippedWhole) {
+    struct Case {
+        const char* name;
+        std::vector<BYTE> skipped;
+        bool unifont;
+    };
+    const Case cases[] = {
+        {"a vector", {0x44}, false},
+        {"a divide", {3, 0x44}, false},
+        {"a multiply", {4, 0x44}, false},
+        {"a push", {5}, false},
+        {"a subshape", {7, 66}, false},
+        {"an extended subshape", {7, 0, 0, 66, 0x44, 0x44, 0x44, 0x44}, false},
+        {"a unifont subshape", {7, 0, 66}, true},
+        {"a displacement", {8, 0xFE, 0xFA}, false},
+        {"displacements", {9, 0x44, 0x44, 0x24, 0x24, 0, 0}, false},
+        {"an octant arc", {10, 0x44, 0x04}, false},
+        {"a fractional arc", {11, 0x44, 0x44, 0, 0x44, 0x04}, false},
+        {"a bulge arc", {12, 0x44, 0x44, 0x44}, false},
+        {"bulge arcs", {13, 0x44, 0x44, 0x44, 0x24, 0x24, 0x24, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<BYTE> definition = {2, 14};
+        definition.insert(definition.end(), c.skipped.begin(), c.skipped.end());
+        definition.insert(definition.end(), {1, 0x10, 0});
+        EXPECT_EQ(Draw(definition, c.unifont), (std::vector<Stroke>{{{0, 0}, {1, 0}}})) << c.name;
+    }
+    // A guarded command whose arguments run past the end ends the shape.
+    EXPECT_EQ(Draw({2, 1, 0x10, 14, 8, 1}), (std::vector<Stroke>{{{0, 0}, {1, 0}}}));
 }
 
 TEST(ShapeInterpreter, PolylinesOwnTheirVertices) {
