@@ -12,8 +12,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 
+#include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "controls/LangQ.h"
 #include "controls/UnitLabels.h"
@@ -589,12 +591,36 @@ void DxfFilterDlg::RefreshPreview() {
 }
 
 void DxfFilterDlg::accept() {
+    // A length that is no number would be taken as 0 and one below 0 filters nothing sensible: the
+    // field is named, it takes the focus and the dialog stays open, so the import does not go on.
+    auto read = [this](QLineEdit* edit, const char* label, int textId, bool positive, double& value) {
+        bool ok = false;
+        value = edit->text().trimmed().toDouble(&ok);
+        if (ok && std::isfinite(value) && (positive ? value > 0.0 : value >= 0.0)) {
+            return true;
+        }
+        const QString name = findChild<QAbstractButton*>(label)->text().remove('&');
+        AfxMessageBox(ruviri::FormatLangText(textId, CString(name.toUtf8().constData())).GetString(),
+                      MB_OK | MB_ICONEXCLAMATION);
+        edit->setFocus();
+        edit->selectAll();
+        return false;
+    };
+    double smallDis = 0.0;
+    double stitchLen = 0.0;
+    double scale = m_pPara->m_dScaleRatio;
+    if (!read(m_pSmallDis, "1964", kTextLengthNotValid, false, smallDis) ||
+        !read(m_pStitchLen, "1965", kTextLengthNotValid, false, stitchLen) ||
+        (findChild<QAbstractButton*>("2100")->isChecked() &&
+         !read(m_pScale, "2100", kTextScaleNotValid, true, scale))) {
+        return;
+    }
     m_filterRule = BuildFilterRule();
     MachineParameters& para = *m_pPara;
     auto on = [this](const char* id) { return findChild<QAbstractButton*>(id)->isChecked() ? 1 : 0; };
     para.m_nFilterType = m_filterRule.filterType;
-    para.m_dSmallDis = UnitToMm(ParseDepth(m_pSmallDis->text()));
-    para.m_dStitchLen = UnitToMm(ParseDepth(m_pStitchLen->text()));
+    para.m_dSmallDis = UnitToMm(smallDis);
+    para.m_dStitchLen = UnitToMm(stitchLen);
     para.m_bFilterSmall = on("1964");
     para.m_bStitchCurves = on("1965");
     para.m_iStartPtType = on("1054") ? 1 : on("1055") ? 2 : 0;
@@ -610,7 +636,9 @@ void DxfFilterDlg::accept() {
     para.m_bEnableRotate = on("2099");
     para.m_iRotateAngle = m_pRotateCombo->currentIndex();
     para.m_bEnableScale = on("2100");
-    para.m_dScaleRatio = ParseDepth(m_pScale->text());
+    if (para.m_bEnableScale != 0) {
+        para.m_dScaleRatio = scale;
+    }
     m_iFileUnit = m_pUnitCombo->currentIndex() == 1 ? 1 : 0;
     QDialog::accept();
 }

@@ -31,6 +31,10 @@ public:
     static constexpr COLORREF kBackgroundColor = 0xFDF7EF;  // RGB(239, 247, 253)
     static constexpr int kTextCaption = 848;
     static constexpr int kTextNoItems = 702;
+    // A length field that holds no number or one below 0 ("%s" the field's name).
+    static constexpr int kTextLengthNotValid = 1892;
+    // A scale field that holds no number above 0.
+    static constexpr int kTextScaleNotValid = 1893;
     // The head column's choices, in this order; index 5 is no cutter.
     static const char* const kHeadTexts[6];
 

@@ -289,6 +289,53 @@ TEST_F(DxfFilterDlgTest, InchDisplayShowsAndStoresMillimetres) {
     EXPECT_EQ(dialog->GetFileUnit(), 1);
 }
 
+// A length below 0 or that is no number, and a scale that is none above 0, are refused with the
+// field named; the dialog stays open and the record keeps its values.
+TEST_F(DxfFilterDlgTest, LengthsThatAreNoLengthsKeepTheDialogOpen) {
+    struct Case {
+        const char* edit;
+        const char* text;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"1077", "-1", "Filter small segments"},
+        {"1078", "abc", "Stitch curves"},
+        {"1078", "", "Stitch curves"},
+        {"2101", "0", "scale"},
+    };
+    AddLayers({{"CUT", 0xFF}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.edit) + " " + c.text);
+        para.m_dSmallDis = 0.2;
+        para.m_dStitchLen = 0.3;
+        para.m_bEnableScale = 1;
+        para.m_dScaleRatio = 2.0;
+        messages.clear();
+        auto dialog = Open();
+        dialog->findChild<QLineEdit*>(c.edit)->setText(c.text);
+        dialog->accept();
+        EXPECT_NE(dialog->result(), QDialog::Accepted);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].find(c.field), std::string::npos) << messages[0];
+        EXPECT_EQ(para.m_dSmallDis, 0.2);
+        EXPECT_EQ(para.m_dStitchLen, 0.3);
+        EXPECT_EQ(para.m_dScaleRatio, 2.0);
+    }
+    // Zero lengths and a scale left off are taken.
+    messages.clear();
+    para.m_bEnableScale = 0;
+    auto dialog = Open();
+    dialog->findChild<QLineEdit*>("1077")->setText("0");
+    dialog->findChild<QLineEdit*>("1078")->setText(" 1.5 ");
+    dialog->findChild<QLineEdit*>("2101")->setText("x");
+    dialog->accept();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(para.m_dSmallDis, 0.0);
+    EXPECT_EQ(para.m_dStitchLen, 1.5);
+    EXPECT_EQ(para.m_dScaleRatio, 2.0);
+}
+
 TEST_F(DxfFilterDlgTest, CancelKeepsOnlyTheTwoImmediateChecks) {
     para.m_bApplyFileName = 0;
     para.m_bCustiomDir = 0;
