@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "controls/BitmapButton.h"
@@ -167,6 +168,63 @@ TEST_F(SheetEdgeCapture, FrontAndTurnedSheetGiveTheMirroredJob) {
     EXPECT_FALSE(dlg.ApplyReverseTransform());
     // The shared closing vertex back in the curve's own list before the curve goes.
     curve->m_aVertices.SetAt(curve->m_aVertices.GetSize() - 1, new CDot(150, 170, 0));
+}
+
+// A dark sheet of 600 x 400 mm whose corner nearest the origin lies at the corner point, laid
+// turned by the angle (degrees) about that corner; turned over, it runs down in Y from it.
+Scene TurnedSheetScene(cv::Point2d corner, double degrees, bool turned) {
+    Scene scene;
+    scene.tableColor = {230, 230, 230};
+    const double a = degrees * M_PI / 180, w = 600, h = 400;
+    const cv::Point2d half(w / 2, turned ? -h / 2 : h / 2);
+    const cv::Point2d centre = corner + cv::Point2d(half.x * std::cos(a) - half.y * std::sin(a),
+                                                    half.x * std::sin(a) + half.y * std::cos(a));
+    scene.AddSheet(centre, {w, h}, degrees, {40, 40, 40});
+    return scene;
+}
+
+TEST_F(SheetEdgeCapture, TheTurnedSheetIsFittedOverTheWholeSheetWithinATenthOfAMillimetre) {
+    const cv::Point2d corner(100, 450);
+    struct Case {
+        const char* name;
+        double countX;  // 2: two points on the X edge, 1: two on the Y edge
+        double front, back;  // how the sheet lies on each side, degrees
+    };
+    const Case cases[] = {
+        {"back 0.5 degrees off, two points along X", 2, 0, 0.5},
+        {"back 1 degree off, two points along X", 2, 0, 1.0},
+        {"back 0.5 degrees off, two points along Y", 1, 0, -0.5},
+        {"front and back turned, 1 degree apart", 2, 0.4, -0.6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MachineParameters& p = card.m_Para;
+        p.m_dReverseCaptureCount_X = c.countX;
+        p.m_dReverseCaptureCount_Y = c.countX == 2 ? 1 : 2;
+        CDialogCamera& dlg = Start(TurnedSheetScene(corner, c.front, false));
+        LightSpotTo(corner.x, corner.y);
+        ASSERT_TRUE(Capture(false)) << ::testing::PrintToString(BoxTexts());
+        ChangeScene(TurnedSheetScene(corner, c.back, true));
+        LightSpotTo(corner.x, corner.y);
+        ASSERT_TRUE(Capture(true)) << ::testing::PrintToString(BoxTexts());
+        ASSERT_TRUE(dlg.FitReverseTransform());
+        // Every point of the sheet, front to back: its own millimetres (u along the X edge, v into
+        // the sheet) from the corner, turned with each side.
+        const double af = c.front * M_PI / 180, ab = c.back * M_PI / 180;
+        double worst = 0;
+        for (double u = 0; u <= 600; u += 50)
+            for (double v = 0; v <= 400; v += 50) {
+                const cv::Point2d front = corner + cv::Point2d(u * std::cos(af) - v * std::sin(af),
+                                                               u * std::sin(af) + v * std::cos(af));
+                const cv::Point2d back = corner + cv::Point2d(u * std::cos(ab) + v * std::sin(ab),
+                                                              u * std::sin(ab) - v * std::cos(ab));
+                CDot dot(front.x, front.y, 0);
+                ASSERT_TRUE(dlg.TransformReversePoint(dot));
+                worst = std::max(worst, std::hypot(dot.m_dX - back.x, dot.m_dY - back.y));
+            }
+        EXPECT_LT(worst, 0.1);
+        std::printf("%s: every point within %.3f mm\n", c.name, worst);
+    }
 }
 
 TEST_F(SheetEdgeCapture, TheCornerRuleAndTheDistanceToALine) {

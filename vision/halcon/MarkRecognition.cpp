@@ -2,7 +2,9 @@
 // features of the resulting blobs, no template model.
 #include <algorithm>
 #include <cmath>
+#include <opencv2/imgproc.hpp>
 #include <string>
+#include <vector>
 
 #include "base/Log.h"
 #include "platform/halcon/Halcon.h"
@@ -148,6 +150,106 @@ bool CShapeTemplate::FindTwoCircleMarks(cv::Mat frame, int r, int t, std::vector
     }
 }
 
+namespace {
+
+// Where a straight edge between a dark and a light area crosses one line of pixels (a column when
+// the edge runs along the rows, a row otherwise), to a fraction of a pixel: the dark part of a
+// window about the guess, summed pixel by pixel by how dark each is, measured from the window's
+// dark end. A pixel that the edge covers in part counts by the part, so the position does not
+// jump from pixel to pixel. NaN when the window does not hold dark on one end and light on the
+// other.
+double EdgeCrossing(const cv::Mat& grey, bool alongRows, int line, double guess, double dark, double light) {
+    constexpr int kHalf = 6;
+    const int length = alongRows ? grey.rows : grey.cols;
+    const int low = static_cast<int>(std::lround(guess)) - kHalf, high = low + 2 * kHalf;
+    if (low < 0 || high >= length)
+        return std::nan("");
+    const auto darkness = [&](int i) {
+        const double g = alongRows ? grey.at<float>(i, line) : grey.at<float>(line, i);
+        return std::clamp((light - g) / (light - dark), 0.0, 1.0);
+    };
+    const double first = darkness(low), last = darkness(high);
+    double sum = 0.0;
+    for (int i = low; i <= high; ++i)
+        sum += darkness(i);
+    if (first >= 0.9 && last <= 0.1)
+        return low - 0.5 + sum;
+    if (first <= 0.1 && last >= 0.9)
+        return high + 0.5 - sum;
+    return std::nan("");
+}
+
+// The straight edge through the coarse point (x column, y row) fitted over its whole length in
+// view, followed pixel line by pixel line from the point both ways while it stays straight, and
+// the point moved onto it where the same line of pixels crosses it. False, the point unchanged,
+// when fewer than 20 lines of pixels give the edge.
+bool RefineStraightEdge(const cv::Mat& frame, int threshold, bool vertical, double& x, double& y) {
+    cv::Mat grey;
+    if (frame.channels() == 3)
+        cv::cvtColor(frame, grey, cv::COLOR_BGR2GRAY);
+    else
+        grey = frame;
+    grey.convertTo(grey, CV_32F);
+    std::vector<float> darkValues, lightValues;
+    for (int r = 0; r < grey.rows; r += 2)
+        for (int c = 0; c < grey.cols; c += 2) {
+            const float g = grey.at<float>(r, c);
+            (g <= threshold ? darkValues : lightValues).push_back(g);
+        }
+    if (darkValues.empty() || lightValues.empty())
+        return false;
+    const auto median = [](std::vector<float>& v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return static_cast<double>(v[v.size() / 2]);
+    };
+    const double dark = median(darkValues), light = median(lightValues);
+    if (!(light - dark > 10.0))
+        return false;
+    // A vertical edge crosses the rows: each row gives its column; a horizontal one each column its row.
+    const bool alongRows = !vertical;
+    const int lines = alongRows ? grey.cols : grey.rows;
+    const int start = static_cast<int>(std::lround(alongRows ? x : y));
+    const double startGuess = alongRows ? y : x;
+    std::vector<cv::Point2d> samples;  // (line, crossing)
+    for (const int step : {1, -1}) {
+        double guess = startGuess;
+        for (int line = step > 0 ? start : start - 1; line >= 2 && line < lines - 2; line += step) {
+            const double crossing = EdgeCrossing(grey, alongRows, line, guess, dark, light);
+            if (!std::isfinite(crossing) || std::fabs(crossing - guess) > 2.0)
+                break;
+            samples.emplace_back(line, crossing);
+            guess = crossing;
+        }
+    }
+    // crossing = a + b line, twice, the second time without the samples the first fit leaves off
+    // by more than half a pixel.
+    double a = 0.0, b = 0.0;
+    for (int pass = 0; pass < 2; ++pass) {
+        double n = 0, sl = 0, sc = 0, sll = 0, slc = 0;
+        for (const cv::Point2d& p : samples) {
+            if (pass == 1 && std::fabs(p.y - (a + b * p.x)) > 0.5)
+                continue;
+            n += 1;
+            sl += p.x;
+            sc += p.y;
+            sll += p.x * p.x;
+            slc += p.x * p.y;
+        }
+        const double det = n * sll - sl * sl;
+        if (n < 20 || !(std::fabs(det) > 0.0))
+            return false;
+        b = (n * slc - sl * sc) / det;
+        a = (sc - b * sl) / n;
+    }
+    if (alongRows)
+        y = a + b * x;
+    else
+        x = a + b * y;
+    return true;
+}
+
+}  // namespace
+
 bool CShapeTemplate::FindDarkAreaEdgePoint(cv::Mat frame, int t, double& x, double& y, bool axis, int side) {
     const bool byRow = axis;
     // The side only picks among several areas: a single area is the edge whatever the side, so
@@ -192,6 +294,7 @@ bool CShapeTemplate::FindDarkAreaEdgePoint(cv::Mat frame, int t, double& x, doub
         const double middleRow = (row1.D() + row2.D()) / 2, middleColumn = (column1.D() + column2.D()) / 2;
 
         std::vector<cv::Point2d> kept;  // (column, row)
+        bool crossesRow = true;         // the edge crosses the middle row: it runs up and down the picture
         HTuple rows, columns;
         IntersectionLineContourXld(contour, middleRow, 0, middleRow, static_cast<double>(w - 1), &rows,
                                    &columns);
@@ -201,6 +304,7 @@ bool CShapeTemplate::FindDarkAreaEdgePoint(cv::Mat frame, int t, double& x, doub
                 kept.emplace_back(c, rw);
         }
         if (kept.empty()) {
+            crossesRow = false;
             IntersectionLineContourXld(contour, 0, middleColumn, static_cast<double>(h - 1), middleColumn,
                                        &rows, &columns);
             for (Hlong i = 0; i < rows.Length(); ++i) {
@@ -223,6 +327,9 @@ bool CShapeTemplate::FindDarkAreaEdgePoint(cv::Mat frame, int t, double& x, doub
             point = {(maxC + minC) / 2, (maxR + minR) / 2};
         y = point.y + 1;
         x = point.x + 1;
+        // The region's border lies on whole pixels; the edge itself is found to a fraction of one
+        // from its whole straight length in view.
+        RefineStraightEdge(frame, t, crossesRow, x, y);
         return true;
     } catch (const HException& error) {
         LogRecognitionError("CShapeTemplate::FindDarkAreaEdgePoint", error);
