@@ -7,7 +7,10 @@
 #include <utility>
 
 #include "app/document/DocViewLink.h"
+#include "base/LangFormat.h"
 #include "base/LangTable.h"
+#include "base/Log.h"
+#include "base/ProgramFolder.h"
 #include "geometry/math/Point3D.h"
 #include "io/import/ImportProgress.h"
 #include "machine/card/NewMotionCard.h"
@@ -17,6 +20,7 @@ namespace {
 
 constexpr double kJogSpeed = 10000.0;
 constexpr double kJogRatio = 1.0;
+constexpr int kTextBackupDone = 8612;
 
 // The keys that go to a command, and the condition under which they do; the first matching entry
 // of a key wins.
@@ -102,8 +106,12 @@ BOOL CRuviRIApp::OnCmdMsg(UINT id) {
         case 33114:  // the menu item is inactive
             return TRUE;
         case 33112:
-            if (g_pMotionCard != nullptr) {
-                g_pMotionCard->BackupAllParameters();
+            // A failed copy says which file and why itself; a done one is said here.
+            if (g_pMotionCard != nullptr && g_pMotionCard->BackupAllParameters()) {
+                const CString text =
+                    ruviri::FormatLangText(kTextBackupDone, ruviri::ProgramFolder() + "/Backup");
+                WriteLog(text.GetString());
+                AfxMessageBox(text, MB_ICONINFORMATION);
             }
             return TRUE;
         default:

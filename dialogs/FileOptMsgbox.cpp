@@ -1,10 +1,12 @@
 #include "dialogs/FileOptMsgbox.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaObject>
+#include <QPushButton>
 #include <QThread>
 #include <algorithm>
 
@@ -22,18 +24,38 @@ QRect DialogUnits(const QFontMetrics& metrics, int x, int y, int width, int heig
     return QRect(qRound(x * ux), qRound(y * uy), qRound(width * ux), qRound(height * uy));
 }
 
+// The prompt without its closing colon and blanks: the window's caption names what is asked.
+QString CaptionOf(QString prompt) {
+    prompt = prompt.trimmed();
+    while (prompt.endsWith(':') || prompt.endsWith(QChar(0xFF1A)))
+        prompt.chop(1);
+    return prompt.trimmed();
+}
+
 }  // namespace
 
-CFileOptMsgbox::CFileOptMsgbox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+CFileOptMsgbox::CFileOptMsgbox(QWidget* parent) : QDialog(parent) {
     setObjectName("409");
     setModal(true);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     m_pPrompt = new QLabel(this);
     m_pPrompt->setObjectName("1133");
     m_pPrompt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_pEdit = new QLineEdit(this);
     m_pEdit->setObjectName("1132");
-    // The edit line is the only control; Enter in it is the dialog's OK.
+    // Enter in the edit line is the dialog's OK, Esc its Cancel; the buttons say so to the eye.
     connect(m_pEdit, &QLineEdit::returnPressed, this, [this] { OnOK(); });
+    m_pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_pButtons->button(QDialogButtonBox::Ok)->setObjectName("1");
+    m_pButtons->button(QDialogButtonBox::Cancel)->setObjectName("2");
+    // The edit line keeps Enter: the buttons are no default that would take it first.
+    for (QAbstractButton* button : m_pButtons->buttons())
+        if (auto* push = qobject_cast<QPushButton*>(button)) {
+            push->setAutoDefault(false);
+            push->setDefault(false);
+        }
+    connect(m_pButtons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
+    connect(m_pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     LayOut();
 }
@@ -51,9 +73,17 @@ void CFileOptMsgbox::LayOut() {
     prompt.setWidth(prompt.width() + growth);
     edit.translate(growth, 0);
     frame.setWidth(frame.width() + growth);
+    // The buttons in a row of their own below, at the right edge.
+    const QSize buttons = m_pButtons->sizeHint();
+    const int margin = prompt.left();
+    frame.setHeight(frame.height() + buttons.height() + margin / 2);
+    frame.setWidth(std::max(frame.width(), buttons.width() + 2 * margin));
     setFixedSize(frame.size());
     m_pPrompt->setGeometry(prompt);
     m_pEdit->setGeometry(edit);
+    m_pButtons->setGeometry(frame.width() - margin - buttons.width(),
+                            frame.height() - margin / 2 - buttons.height() - 4, buttons.width(),
+                            buttons.height());
 }
 
 void CFileOptMsgbox::SetPrompt(const CString& prompt) {
@@ -76,6 +106,7 @@ BOOL CFileOptMsgbox::OnInitDialog() {
         m_strPrompt = GetLangText(kPasswordPromptText);
     }
     m_pPrompt->setText(QString::fromUtf8(m_strPrompt.GetString()));
+    setWindowTitle(CaptionOf(m_pPrompt->text()));
     LayOut();
     DoDataExchange(false);
     m_pEdit->setFocus();

@@ -1,11 +1,13 @@
 #pragma once
-// The one-line prompt: a small modal window without caption or buttons that shows a prompt and
-// one edit line. Enter accepts the text (IDOK), Esc cancels (IDCANCEL). In password mode the
-// typed characters show as stars and the prompt is the language table's password prompt.
+// The one-line prompt: a small modal window that shows a prompt and one edit line, with the prompt
+// as its caption and OK and Cancel below. Enter or OK accepts the text (IDOK), Esc or Cancel
+// cancels (IDCANCEL). In password mode the typed characters show as stars and the prompt is the
+// language table's password prompt.
 #include <QDialog>
 
 #include "platform/mfc/String.h"
 
+class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
 
@@ -43,6 +45,7 @@ private:
     BOOL m_bPasswordMode = FALSE;
     QLabel* m_pPrompt = nullptr;
     QLineEdit* m_pEdit = nullptr;
+    QDialogButtonBox* m_pButtons = nullptr;
 };
 
 namespace ruviri {

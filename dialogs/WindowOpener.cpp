@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QPointer>
+#include <map>
 #include <utility>
 
+#include "dialogs/TextFileWindow.h"
 #include "dialogs/settings/DlgCutterParameter.h"
 #include "dialogs/settings/DlgDualbeamParameter.h"
 #include "dialogs/settings/DlgEngravingSetting.h"
@@ -222,6 +225,27 @@ bool CWindowOpener::OpenWithDesktop(const CString& path) {
     // A file URL, never a command line: the path's characters cannot become arguments or a
     // second command, and "#" or "?" in a name stay part of it.
     return m_openUrl(QUrl::fromLocalFile(file));
+}
+
+bool CWindowOpener::ShowTextFile(const CString& caption, const CString& path, bool showEnd) {
+    const QString file = QString::fromUtf8(path.GetString());
+    // The window lives until the program ends or the operator closes it; the next use of the
+    // same file shows it again with what the file holds then.
+    static std::map<QString, QPointer<CTextFileWindow>> windows;
+    QPointer<CTextFileWindow>& window = windows[file];
+    if (window == nullptr) {
+        window = new CTextFileWindow(QString::fromUtf8(caption.GetString()), QApplication::activeWindow());
+        window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    window->setWindowTitle(QString::fromUtf8(caption.GetString()));
+    if (!window->Load(file, showEnd)) {
+        window->close();
+        return false;
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return true;
 }
 
 QObject* CWindowOpener::RunNestTaskDialog(QObject* dialog, CurveGroups& partGroups,

@@ -30,6 +30,8 @@ public:
     int RunCircleFitDialog() override;
     // A missing file is not handed to the desktop: nothing would open it.
     bool OpenWithDesktop(const CString& path) override;
+    // One window per file, shown again (and read anew) on the next use.
+    bool ShowTextFile(const CString& caption, const CString& path, bool showEnd) override;
     // Without a nesting window handed in nothing opens (null) and the groups stay with the caller.
     QObject* RunNestTaskDialog(QObject* dialog, CurveGroups& partGroups, CurveGroups& sheetGroups) override;
     // On the program's card object; after OK the left panel's head list is filled again.

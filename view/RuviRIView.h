@@ -75,7 +75,8 @@ struct ViewWindowHooks {
 void SetViewWindowHooks(ViewWindowHooks hooks);
 // Opens a file with the desktop's program for its kind; the previous opener is returned. Tests
 // record the call instead.
-using DocumentOpener = std::function<void(const CString& path)>;
+// True when a program took the file.
+using DocumentOpener = std::function<bool(const CString& path)>;
 DocumentOpener SetDocumentOpener(DocumentOpener opener);
 extern ICameraWindow* g_pDialogCamera;
 extern QObject* g_pDlgReverseCapture;

@@ -949,6 +949,8 @@ constexpr unsigned kDragDropCommand = 33308;
 constexpr unsigned kPasteCommand = 33315;
 constexpr int kTextDragging = 696;
 constexpr int kTextDragDrop = 973;
+constexpr int kTextRotating = 698;
+constexpr int kTextSelectCurves = 3181;
 constexpr int kDragDropLimit = 200;
 
 }  // namespace
@@ -991,11 +993,17 @@ bool CRuviRIView::OnEditModeCommand(unsigned id) {
     };
     switch (id) {
         case kRotateCommand:
-            if (g_iEditMode != 0 || !document->SelectionHasCurve())
+            if (g_iEditMode != 0)
                 return true;
+            // The status line says what the command needs, or how the curves turn now.
+            if (!document->SelectionHasCurve()) {
+                SetStatusPaneText(1, GetLangText(kTextSelectCurves));
+                return true;
+            }
             collectMovingSet();
             SetRotateCenterToSelection();
             g_iEditMode = kRotateMode;
+            SetStatusPaneText(1, GetLangText(kTextRotating));
             return true;
         case kDragCommand:
         case kDragDropCommand: {

@@ -6,9 +6,12 @@
 #include <QMenu>
 #include <QUrl>
 #include <algorithm>
+#include <string>
 
 #include "app/document/RuviRIDoc.h"
+#include "base/LangFormat.h"
 #include "base/LangTable.h"
+#include "base/Log.h"
 #include "geometry/records/MachinePosition.h"
 #include "machine/card/NewMotionCard.h"
 #include "machine/parameters/GlobalFunctions.h"
@@ -23,10 +26,11 @@ constexpr unsigned kAssignOrigin = 50000;
 constexpr unsigned kDeleteOrigin = 51000;
 constexpr unsigned kMoveOrigin = 52000;
 constexpr unsigned kRangeSize = 30;
+constexpr int kTextNoProgramOpens = 8610;
 
 DocumentOpener& Opener() {
     static DocumentOpener opener = [](const CString& path) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromUtf8(path.GetString())));
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromUtf8(path.GetString())));
     };
     return opener;
 }
@@ -210,8 +214,14 @@ void CRuviRIView::OnUpdateLanguageFiles() {
 }
 
 void CRuviRIView::OnOpenLanguageWorkbook() {
-    if (Opener())
-        Opener()(ruviri::LangWorkbookPath().c_str());
+    // The workbook is a spreadsheet: only an outside program opens it, and the operator is told
+    // when none can.
+    const CString path(ruviri::LangWorkbookPath().c_str());
+    if (!Opener() || !Opener()(path)) {
+        const CString text = ruviri::FormatLangText(kTextNoProgramOpens, path);
+        WriteLog(("error - " + std::string(text.GetString())).c_str());
+        AfxMessageBox(text, MB_OK);
+    }
 }
 
 void CRuviRIView::OnUnit(int unit) {

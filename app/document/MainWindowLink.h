@@ -62,6 +62,11 @@ public:
     // Opens a file in the desktop's viewer for its type (never through a shell command line);
     // false when nothing opened it.
     virtual bool OpenWithDesktop(const CString& path) = 0;
+    // A text file (the log, the shortcut key list) in a window of the program's own, whatever the
+    // desktop has; false when the file cannot be read or no window can show it.
+    virtual bool ShowTextFile(const CString& /*caption*/, const CString& /*path*/, bool /*showEnd*/) {
+        return false;
+    }
     // The modeless nesting task dialog on the document's part and sheet groups, which it takes
     // over (the sources are left empty). dialog is the one an earlier call answered, or null on
     // first use; the answer is the dialog now shown, which the document keeps and deletes, or null

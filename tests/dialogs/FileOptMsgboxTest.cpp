@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -140,4 +141,52 @@ TEST_F(FileOptMsgboxTest, DocumentPromptsReachTheDialog) {
     PromptForText("Name:");
     EXPECT_EQ(shown, "");
     SetPromptHandler(nullptr);
+}
+
+// The prompt names itself in its caption and shows OK and Cancel: OK takes the typed text, Cancel
+// leaves the result as it was; both stand inside the window, below the edit line.
+TEST_F(FileOptMsgboxTest, CaptionAndButtonsInBothLanguages) {
+    struct Case {
+        const char* name;
+        const char* prompt;
+        bool password;
+        const char* caption;
+        const char* button;  // OK or Cancel
+        int result;
+    };
+    const Case cases[] = {
+        {"curve name, OK", "Name:", false, "Name", "1", IDOK},
+        {"dash length, Cancel", "Dash length (mm)\xEF\xBC\x9A", false, "Dash length (mm)", "2", IDCANCEL},
+        {"system password, OK", "", true, "Password", "1", IDOK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFileOptMsgbox dialog;
+        if (c.password)
+            dialog.SetPasswordMode();
+        dialog.SetPrompt(c.prompt);
+        QString caption;
+        bool inside = false;
+        WhenOpen([&](CFileOptMsgbox& open) {
+            caption = open.windowTitle();
+            QTest::keyClicks(Edit(open), "42");
+            auto* ok = open.findChild<QAbstractButton*>("1");
+            auto* cancel = open.findChild<QAbstractButton*>("2");
+            ASSERT_NE(ok, nullptr);
+            ASSERT_NE(cancel, nullptr);
+            auto place = [&](QWidget* button) {
+                return QRect(button->mapTo(&open, QPoint(0, 0)), button->size());
+            };
+            inside = open.rect().contains(place(ok)) && open.rect().contains(place(cancel)) &&
+                     ok->isVisible() && cancel->isVisible() &&
+                     place(ok).top() >= Edit(open)->geometry().bottom();
+            open.grab().save(QString(RUVIRI_SCREENSHOT_DIR "/prompt_") + (c.password ? "password" : "text") +
+                             ".png");
+            open.findChild<QAbstractButton*>(c.button)->click();
+        });
+        EXPECT_EQ(dialog.DoModal(), c.result);
+        EXPECT_EQ(caption, QString::fromUtf8(c.caption));
+        EXPECT_TRUE(inside);
+        EXPECT_STREQ(dialog.GetResult(), c.result == IDOK ? "42" : "");
+    }
 }

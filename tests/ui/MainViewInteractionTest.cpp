@@ -1115,8 +1115,10 @@ TEST_F(MainViewInteraction, UpdateRegeneratesTheFilesAndReloadsAndTheWorkbookOpe
     EXPECT_EQ(frame.menuBar()->actions()[0]->text(), "C");
 
     std::vector<std::string> opened;
-    const DocumentOpener previous =
-        SetDocumentOpener([&](const CString& path) { opened.emplace_back(path.GetString()); });
+    const DocumentOpener previous = SetDocumentOpener([&](const CString& path) {
+        opened.emplace_back(path.GetString());
+        return true;
+    });
     ASSERT_TRUE(view.OnCommand(33293));
     SetDocumentOpener(previous);
     EXPECT_EQ(opened, std::vector<std::string>{workbook.string()});

@@ -1,7 +1,7 @@
 // Commands whose own work is short and that hand the rest to another part: the cut-at-point
 // state that the view continues, the contour analysis, the circle fit behind its dialog, the
 // windows of other layers (through the window opener the main frame registers) and the log and
-// shortcut files, which open in the desktop's viewer.
+// shortcut files, which open in a window of the program's own.
 #include <QObject>
 #include <filesystem>
 #include <string>
@@ -20,14 +20,32 @@ constexpr int kTextCutDotLog = 1269;
 constexpr int kTextShortcutListMissing = 3182;
 constexpr int kTextCutDotStatus = 1270;
 constexpr int kTextContourLog = 27;
+constexpr int kTextContourResult = 8611;
 constexpr int kTextNestLog = 67;
 constexpr int kStatusPaneMessage = 1;
 
-// The file under the program folder in the desktop's viewer. Whether it opened is not reported:
-// a missing file or viewer leaves the command silent.
-void OpenProgramFile(const char* relative) {
-    if (IWindowOpener* opener = GetWindowOpener()) {
-        opener->OpenWithDesktop(CRuviRIDoc::GetProgramFolder() + relative);
+constexpr int kTextCheckLogFile = 1310;
+constexpr int kTextShortcutKeys = 1465;
+constexpr int kTextLogMissing = 8608;
+constexpr int kTextNoWindowForFile = 8609;
+
+// The text file under the program folder in a window of the program's own, titled with the menu
+// item's text; a file that is missing, or no window to show it, is said in a message.
+void ShowProgramFile(const char* relative, int caption, int missingText, bool showEnd) {
+    const CString path = CRuviRIDoc::GetProgramFolder() + relative;
+    if (!std::filesystem::exists(path.GetString())) {
+        AfxMessageBox(ruviri::FormatLangText(missingText, path), MB_OK);
+        return;
+    }
+    IWindowOpener* opener = GetWindowOpener();
+    if (opener != nullptr && opener->ShowTextFile(GetLangText(caption), path, showEnd)) {
+        return;
+    }
+    // Without a window of its own the desktop's viewer may still show it.
+    if (opener == nullptr || !opener->OpenWithDesktop(path)) {
+        const CString text = ruviri::FormatLangText(kTextNoWindowForFile, path);
+        WriteLog(("error - " + std::string(text.GetString())).c_str());
+        AfxMessageBox(text, MB_OK);
     }
 }
 
@@ -66,8 +84,26 @@ void CRuviRIDoc::OnContour() {
         }
     }
     LogCommandText(kTextContourLog);
+    CDocViewLink* view = FindMainView();
+    if (curves.empty()) {
+        ClearSelection();
+        if (view != nullptr) {
+            view->SetStatusPaneText(kStatusPaneMessage, GetLangText(kChooseCompoundCurve));
+        }
+        return;
+    }
     BuildContourTree(curves, false, MachineParams().m_bRecoInoutPrecisely == 0, false);
     ClearSelection();
+    // What the analysis found, since the marks themselves do not show in the drawing.
+    int outer = 0;
+    for (CCompoundCurve* curve : curves) {
+        outer += curve->m_bOuter != 0 ? 1 : 0;
+    }
+    const int inner = static_cast<int>(curves.size()) - outer;
+    if (view != nullptr) {
+        view->SetStatusPaneText(kStatusPaneMessage, ruviri::FormatLangText(kTextContourResult, outer, inner));
+    }
+    RefreshViews();
 }
 
 void CRuviRIDoc::OnCircleFit() {
@@ -165,16 +201,11 @@ void CRuviRIDoc::OnNestClientView() {
 }
 
 void CRuviRIDoc::OnCheckLogFile() {
-    OpenProgramFile("/Log/krv.log");
+    ShowProgramFile("/Log/krv.log", kTextCheckLogFile, kTextLogMissing, true);
 }
 
 void CRuviRIDoc::OnShortcutHelp() {
-    const CString path = GetProgramFolder() + "/Log/shortcut.txt";
-    if (!std::filesystem::exists(path.GetString())) {
-        AfxMessageBox(ruviri::FormatLangText(kTextShortcutListMissing, path), MB_OK);
-        return;
-    }
-    OpenProgramFile("/Log/shortcut.txt");
+    ShowProgramFile("/Log/shortcut.txt", kTextShortcutKeys, kTextShortcutListMissing, false);
 }
 
 void CRuviRIDoc::OnEmptyCommand() {}

@@ -78,7 +78,12 @@ void RefillMovingList(CRuviRIDoc& doc, const std::vector<CCompoundCurve*>& curve
 
 void CRuviRIDoc::OnRotateInteractive() {
     const std::vector<CCompoundCurve*> selected = GetSelectedCurves();
-    if (GetEditState() != kEditStateNone || selected.empty()) {
+    if (GetEditState() != kEditStateNone) {
+        return;
+    }
+    // Nothing to turn: the status line says what the command needs.
+    if (selected.empty()) {
+        ShowStatus(*this, kChooseCompoundCurve);
         return;
     }
     CDocViewLink* view = GetMainView();

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "app/document/MainWindowLink.h"
+#include "base/LangFormat.h"
+#include "base/LangTable.h"
 #include "base/Log.h"
 #include "tests/app/DocCommandTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -410,6 +412,21 @@ public:
         m_opened.emplace_back(path.GetString());
         return false;
     }
+    bool ShowTextFile(const CString& caption, const CString& path, bool showEnd) override {
+        if (!m_bShowsText) {
+            return false;
+        }
+        m_shown.push_back({caption.GetString(), path.GetString(), showEnd});
+        return true;
+    }
+    struct Shown {
+        std::string caption;
+        std::string path;
+        bool showEnd;
+        bool operator==(const Shown&) const = default;
+    };
+    std::vector<Shown> m_shown;
+    bool m_bShowsText = true;
     // Records what the nesting dialog would take over, takes it (as the dialog does) and answers
     // with a dialog of its own making on first use.
     QObject* RunNestTaskDialog(QObject* dialog, CurveGroups& partGroups, CurveGroups& sheetGroups) override {
@@ -584,28 +601,46 @@ TEST_F(DocReplaceCommandsTest, WindowsOfOtherLayers) {
         const std::string folder = CRuviRIDoc::GetProgramFolder().GetString();
         std::filesystem::create_directories(folder + "/Log");
         std::ofstream(folder + "/Log/shortcut.txt") << "F5 start\n";
+        // The log and the key list in the program's own window, titled as their menu items, the
+        // log at its newest lines.
         Run(33341);
         Run(33350);
-        EXPECT_EQ(opener.m_opened,
-                  (std::vector<std::string>{folder + "/Log/krv.log", folder + "/Log/shortcut.txt"}));
+        using Shown = FakeOpener::Shown;
+        EXPECT_EQ(opener.m_shown,
+                  (std::vector<Shown>{{GetLangText(1310).GetString(), folder + "/Log/krv.log", true},
+                                      {GetLangText(1465).GetString(), folder + "/Log/shortcut.txt", false}}));
+        EXPECT_TRUE(opener.m_opened.empty()) << "no outside program is needed";
+        EXPECT_TRUE(m_boxes.Texts().empty());
+        // Without a window of its own the desktop's viewer is asked; when it cannot, a message says
+        // so with the file.
+        opener.m_bShowsText = false;
+        Run(33350);
+        EXPECT_EQ(opener.m_opened, (std::vector<std::string>{folder + "/Log/shortcut.txt"}));
+        ASSERT_EQ(m_boxes.Texts().size(), 1u);
+        EXPECT_EQ(m_boxes.Texts()[0], ruviri::FormatLangText(8609, folder + "/Log/shortcut.txt").GetString());
+        m_boxes.Clear();
+        opener.m_bShowsText = true;
         // A missing key list is said, not opened.
         std::filesystem::remove(folder + "/Log/shortcut.txt");
         Run(33350);
-        EXPECT_EQ(opener.m_opened.size(), 2u);
+        EXPECT_EQ(opener.m_shown.size(), 2u);
         ASSERT_EQ(m_boxes.Texts().size(), 1u);
         EXPECT_NE(m_boxes.Texts()[0].find(folder + "/Log/shortcut.txt"), std::string::npos)
             << m_boxes.Texts()[0];
         m_boxes.Clear();
         Run(33349);
     }
-    // Without the main frame's opener nothing opens and nothing fails.
+    // Without the main frame's opener no window opens and nothing fails; the log command says
+    // that nothing can show the log.
     Run(33017);
     Run(33342);
-    Run(33341);
     Run(33360);
     Run(33270);
     EXPECT_EQ(m_doc.m_pNestDemoDlg, nullptr);
     EXPECT_TRUE(m_boxes.Texts().empty());
+    Run(33341);
+    ASSERT_EQ(m_boxes.Texts().size(), 1u);
+    EXPECT_NE(m_boxes.Texts()[0].find("krv.log"), std::string::npos);
 }
 
 TEST_F(DocReplaceCommandsTest, NestHandsTheUnselectedPartsAndTheSelectedSheetsToOneKeptDialog) {
