@@ -202,8 +202,11 @@ BOOL CDlgSealPartInfoOutput::OnInitDialog() {
 }
 
 void CDlgSealPartInfoOutput::OnSaveSettings() {
-    UpdateData(TRUE);
-    SavePrintInfo();
+    if (!UpdateData(TRUE))
+        return;
+    // OK saves and closes; a save that failed has said why, and the window stays with the texts.
+    if (SavePrintInfo())
+        accept();
 }
 
 namespace ruviri {

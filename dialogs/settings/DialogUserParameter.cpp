@@ -260,7 +260,8 @@ BOOL CDialogUserParameter::OnInitDialog() {
     EnableItem(kBinThicknessEdit, false);
     SetArrowKeyFilter(true);
     SetLanguageTexts();
-    m_pStopCombo->setCurrentIndex(m_iStopLocation - 1);
+    // 0 parks where 1 does (the first corner): the stored choice shows as that item.
+    m_pStopCombo->setCurrentIndex(m_iStopLocation == 0 ? 0 : m_iStopLocation - 1);
     SetBackgroundColor(kBackgroundColor);
     UpdateData(FALSE);
     // The thickness as shown at opening: the check boxes and the measure button exchange the

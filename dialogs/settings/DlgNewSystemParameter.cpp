@@ -7,10 +7,14 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <iterator>
@@ -169,7 +173,15 @@ void SetBackgroundColourChooser(std::function<int(QWidget*, int)> choose) {
 CDlgNewSystemParameter::CDlgNewSystemParameter(QWidget* parent, CRuviRIDoc* doc, CNewMotionCard* card)
     : CSettingsDialog(kTemplate, parent), m_pCard(card != nullptr ? card : g_pMotionCard), m_pDoc(doc) {
     setWindowTitle(Utf8("System parameters"));
-    auto* top = new QHBoxLayout(this);
+    // The groups scroll inside the window and the Save and Cancel row stays below them, so the
+    // window fits the smallest screen the program runs on (1280 x 800) with every button in sight.
+    auto* outer = new QVBoxLayout(this);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName("systemParameterScroll");
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget(scroll);
+    auto* top = new QHBoxLayout(content);
 
     // The axis group.
     auto* axisGroup = AddGroup(1859, Utf8("Axes"));
@@ -332,8 +344,12 @@ CDlgNewSystemParameter::CDlgNewSystemParameter(QWidget* parent, CRuviRIDoc* doc,
     buttons->addWidget(save);
     buttons->addWidget(cancel);
     right->addStretch();
-    right->addLayout(buttons);
     top->addLayout(right);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+    outer->addLayout(buttons);
+    m_pScroll = scroll;
+    m_pButtonRow = buttons;
 
     const struct {
         int id;
@@ -386,6 +402,22 @@ CDlgNewSystemParameter::CDlgNewSystemParameter(QWidget* parent, CRuviRIDoc* doc,
     GetDlgItem(kPulseStepEdit)->installEventFilter(this);
 }
 
+void CDlgNewSystemParameter::FitToScreen() {
+    // As large as the groups need with their texts, but never beyond the screen or 1280 x 800 less
+    // a title bar and a task bar; the groups scroll in what is left.
+    QWidget* content = m_pScroll->widget();
+    content->adjustSize();
+    const QMargins margins = layout()->contentsMargins();
+    const int scrollBar = m_pScroll->verticalScrollBar()->sizeHint().width();
+    const QSize wanted(content->sizeHint().width() + margins.left() + margins.right() + scrollBar,
+                       content->sizeHint().height() + m_pButtonRow->sizeHint().height() +
+                           layout()->spacing() + margins.top() + margins.bottom() + scrollBar);
+    QSize most(kMostWidth, kMostHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        most = most.boundedTo(screen->availableGeometry().size() - QSize(0, 40));
+    resize(wanted.boundedTo(most));
+}
+
 BOOL CDlgNewSystemParameter::OnInitDialog() {
     SetApplicationIcon();
     m_iSelectedAxis = 0;
@@ -412,6 +444,7 @@ BOOL CDlgNewSystemParameter::OnInitDialog() {
     const bool ioWindow = HasIOSettingWindow();
     EnableItem(kIOSettingButton, ioWindow);
     GetDlgItem(kIOSettingButton)->setToolTip(ioWindow ? QString() : ToQ(GetLangText(kTextNoIOWindow)));
+    FitToScreen();
     return TRUE;
 }
 

@@ -19,6 +19,9 @@ class QComboBox;
 class CDlgNewSystemParameter : public CSettingsDialog {
     Q_OBJECT
 public:
+    // The window's largest size: a 1280 x 800 screen less a title bar and a task bar.
+    static constexpr int kMostWidth = 1260;
+    static constexpr int kMostHeight = 720;
     static constexpr int kTemplate = 219;
     static constexpr int kSaveButton = 1259;
     static constexpr int kCancelButton = 1489;
@@ -186,6 +189,9 @@ private:
     QComboBox* m_pCornerCombo = nullptr;
     QButtonGroup* m_pTypeGroup = nullptr;
     CButtonST* m_pColourButton = nullptr;
+    void FitToScreen();
+    class QScrollArea* m_pScroll = nullptr;
+    class QHBoxLayout* m_pButtonRow = nullptr;
 };
 
 // The I/O setting window that button 1624 opens. Its library opens the settings windows itself, so

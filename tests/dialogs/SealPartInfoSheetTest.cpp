@@ -115,18 +115,18 @@ protected:
     ruviri::SheetPrintDialog m_previousPrint;
 };
 
-TEST_F(SealPartInfoSheetTest, FirstUseOpensEmptyAndSaveWritesTheTwelveKeysAndTheMarker) {
+TEST_F(SealPartInfoSheetTest, FirstUseOpensEmptyAndOkWritesTheTwelveKeysAndTheMarkerAndCloses) {
     CDlgSealPartInfoOutput dialog(part, nullptr);
     dialog_test::WhenOpen([](QDialog& open) {
         for (int id : CDlgSealPartInfoOutput::kEdits)
             EXPECT_TRUE(Edit(open, id)->text().isEmpty()) << id;
         EXPECT_FALSE(Edit(open, CDlgSealPartInfoOutput::kThicknessEdit)->isVisible());
         Edit(open, 1383)->setText("ACME");
+        // OK saves and closes.
         open.findChild<QPushButton*>("1490")->click();
-        EXPECT_TRUE(open.isVisible()) << "the save leaves the dialog open";
-        open.reject();
     });
-    dialog.DoModal();
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_FALSE(dialog.isVisible());
     CIniFile file(File().c_str());
     ASSERT_TRUE(file.ReadFile());
     EXPECT_EQ(file.NumValues("SealPartPrintInfo"), 12);

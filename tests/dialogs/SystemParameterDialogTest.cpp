@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -130,6 +131,24 @@ protected:
 
     Panels ourPanels;
 };
+
+// The window fits a 1280 x 800 screen, its Save and Cancel in sight below the groups, which scroll.
+TEST_F(SystemParameterDialog, TheWindowFitsA1280By800ScreenWithSaveAndCancelInSight) {
+    D dialog(nullptr, nullptr, &card);
+    dialog.OnInitDialog();
+    dialog.show();
+    QTest::qWait(50);
+    EXPECT_LE(dialog.height(), 800 - 60);
+    EXPECT_LE(dialog.width(), 1280);
+    for (int id : {D::kSaveButton, D::kCancelButton}) {
+        QWidget* button = Item<QWidget>(dialog, id);
+        const QRect place(button->mapTo(&dialog, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(button->isVisible()) << id;
+        EXPECT_TRUE(dialog.rect().contains(place)) << id;
+    }
+    dialog.grab().save(RUVIRI_SCREENSHOT_DIR "/system_parameters_fit.png");
+    dialog.OnCancel();
+}
 
 TEST_F(SystemParameterDialog, EachAxisKeepsItsEditsWhenAnotherIsShown) {
     D dialog(nullptr, nullptr, &card);

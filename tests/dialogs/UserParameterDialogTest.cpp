@@ -177,6 +177,28 @@ TEST_F(UserParameterDialog, TheFilterTypeCountsFromOneAndNoneStoresZero) {
     EXPECT_EQ(card.m_Para.m_nFilterType, 0);
 }
 
+// The stop position shows the stored choice among its four items: 0 parks where 1 does, so it
+// shows the first; OK keeps the same corner.
+TEST_F(UserParameterDialog, TheStopPositionShowsTheStoredItem) {
+    struct Case {
+        int stored;
+        int shown;
+        int kept;
+    };
+    const Case cases[] = {{0, 0, 1}, {1, 0, 1}, {2, 1, 2}, {4, 3, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        card.m_Para.m_iStopLocation = c.stored;
+        auto dialog = Open();
+        auto* combo = Item<QComboBox>(*dialog, U::kStopCombo);
+        EXPECT_EQ(combo->count(), 4);
+        EXPECT_EQ(combo->currentIndex(), c.shown);
+        EXPECT_FALSE(combo->currentText().isEmpty());
+        dialog->OnOK();
+        EXPECT_EQ(card.m_Para.m_iStopLocation, c.kept);
+    }
+}
+
 TEST_F(UserParameterDialog, ANewBinThicknessRecomputesEachHeadsMaximalDepth) {
     MachineParameters& p = card.m_Para;
     for (auto& list : card.m_arrCutterInfo)
