@@ -351,20 +351,58 @@ TEST_F(LayerPathParameter, TheToolNumberIsOpenOnlyForAKissCutHeadOfMachineFour) 
     }
 }
 
-TEST_F(LayerPathParameter, EnterAndCancelHideTheWindowWithoutSaving) {
+// Enter hides the window without saving. Close with a value changed asks whether to apply it:
+// Yes applies and closes, No drops it and closes, Cancel stays; without a change it just closes.
+TEST_F(LayerPathParameter, EnterHidesAndCloseAsksBeforeDroppingAChange) {
     const int outline = LayerIndex("outline");
-    auto window = Open(outline);
-    // The arrow keys are swallowed, also by the combo boxes.
-    QTest::keyClick(Item<QWidget>(*window, 1576), Qt::Key_Down);
-    EXPECT_EQ(Item<QComboBox>(*window, 1576)->currentIndex(), -1);
-    Type(*window, 1064, "77");
-    QTest::keyClick(Item<QWidget>(*window, 1064), Qt::Key_Return);
-    EXPECT_FALSE(window->isVisible());
-    window->show();
-    Click(*window, IDCANCEL);
-    EXPECT_FALSE(window->isVisible());
-    EXPECT_DOUBLE_EQ(doc.m_arrLayers[outline]->m_dValue5, 50.0);
-    EXPECT_EQ(g_bCurveTypesChanged, 0);
+    {
+        auto window = Open(outline);
+        // The arrow keys are swallowed, also by the combo boxes.
+        QTest::keyClick(Item<QWidget>(*window, 1576), Qt::Key_Down);
+        EXPECT_EQ(Item<QComboBox>(*window, 1576)->currentIndex(), -1);
+        Type(*window, 1064, "77");
+        QTest::keyClick(Item<QWidget>(*window, 1064), Qt::Key_Return);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_DOUBLE_EQ(doc.m_arrLayers[outline]->m_dValue5, 50.0);
+    }
+    struct Case {
+        const char* name;
+        int answer;
+        bool change;
+        bool closed;
+        double speed;
+    };
+    const Case cases[] = {
+        {"no change: closes without a question", IDOK, false, true, 50.0},
+        {"Yes: applied and closed", IDYES, true, true, 77.0},
+        {"No: dropped and closed", IDNO, true, true, 50.0},
+        {"Cancel: the window stays", IDCANCEL, true, false, 50.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.m_arrLayers[outline]->m_dValue5 = 50.0;
+        g_bCurveTypesChanged = 0;
+        auto window = Open(outline);
+        window->show();
+        std::vector<std::string> asked;
+        ruviri::SetMessageBoxHandler([&](const char* text, UINT, UINT) {
+            asked.emplace_back(text);
+            return c.answer;
+        });
+        if (c.change)
+            Type(*window, 1064, "77");
+        Click(*window, IDCANCEL);
+        EXPECT_EQ(asked.size(), c.change ? 1u : 0u);
+        if (!asked.empty()) {
+            EXPECT_EQ(asked[0], GetLangText(8613).GetString());
+        }
+        EXPECT_EQ(window->isVisible(), !c.closed);
+        EXPECT_DOUBLE_EQ(doc.m_arrLayers[outline]->m_dValue5, c.speed);
+        EXPECT_EQ(g_bCurveTypesChanged, c.answer == IDYES ? 1 : 0);
+        if (c.answer == IDNO) {
+            EXPECT_EQ(Shown(*window, 1064), "50") << "the dropped value is not shown again";
+        }
+    }
 }
 
 TEST_F(LayerPathParameter, TheLayerPanelsWindowIsMadeOnceAndSwitchedAndItsListRefreshed) {

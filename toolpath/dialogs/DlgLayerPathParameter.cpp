@@ -1,5 +1,6 @@
 #include "toolpath/dialogs/DlgLayerPathParameter.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +24,7 @@
 #include "controls/LangQ.h"
 #include "controls/listCtrl/ImpDataColorListCtrl.h"
 #include "machine/card/NewMotionCard.h"
+#include "platform/mfc/MessageBox.h"
 
 namespace {
 
@@ -31,14 +33,36 @@ constexpr int kTextHead = 485;
 constexpr int kTextMarkHead = 139;
 constexpr int kTextLayer = 1061;
 constexpr int kTextToolNumber = 118;
+// The save button's caption ("Apply") and the question of Close with values not applied yet.
+constexpr int kTextApply = 8614;
+constexpr int kTextApplyBeforeClosing = 8613;
+
+// What the window's fields show: their texts, choices and ticks, in the order of the children.
+QString ShownValues(const QWidget& window) {
+    QString values;
+    for (const QObject* child : window.findChildren<QObject*>()) {
+        if (const auto* edit = qobject_cast<const QLineEdit*>(child)) {
+            values += edit->text();
+        } else if (const auto* combo = qobject_cast<const QComboBox*>(child)) {
+            values += QString::number(combo->currentIndex());
+        } else if (const auto* check = qobject_cast<const QAbstractButton*>(child);
+                   check != nullptr && check->isCheckable()) {
+            values += check->isChecked() ? '1' : '0';
+        } else {
+            continue;
+        }
+        values += '\x1f';
+    }
+    return values;
+}
 
 constexpr struct {
     int id;
     int text;
 } kControlTexts[] = {
-    {1054, 1022}, {1056, 1018}, {1055, 1023}, {1057, 1024},    {1865, 598},  {1029, 146},
-    {1847, 120},  {1848, 121},  {1850, 152},  {1849, 125},     {1030, 1061}, {2037, 1060},
-    {2045, 1073}, {2041, 1339}, {1711, 261},  {IDCANCEL, 364},
+    {1054, 1022}, {1056, 1018}, {1055, 1023},       {1057, 1024},    {1865, 598},  {1029, 146},
+    {1847, 120},  {1848, 121},  {1850, 152},        {1849, 125},     {1030, 1061}, {2037, 1060},
+    {2045, 1073}, {2041, 1339}, {1711, kTextApply}, {IDCANCEL, 364},
 };
 
 // The tool kinds -1 to 13 as combo 1577 names them.
@@ -304,6 +328,7 @@ void CDlgLayerPathParameter::LoadCurrentLayer() {
     m_bReverseDir = layer->m_nValue3;
     m_strLayerName = layer->m_strName;
     UpdateData(FALSE);
+    m_strShownAtLoad = ShownValues(*this);
 }
 
 void CDlgLayerPathParameter::OnCutterSelected() {
@@ -380,6 +405,7 @@ void CDlgLayerPathParameter::OnSave() {
     layer->m_nValue3 = m_bReverseDir;
     layer->ApplyToCurves(m_pDocument->m_arrCurves);
     g_bCurveTypesChanged = 1;
+    m_strShownAtLoad = ShownValues(*this);
 }
 
 void CDlgLayerPathParameter::OnColorButton() {
@@ -477,6 +503,23 @@ void CDlgLayerPathParameter::OnOK() {
 }
 
 void CDlgLayerPathParameter::OnCancel() {
+    // A head or value picked and not applied yet is not dropped without a word: Close asks.
+    if (CurrentLayer() != nullptr && ShownValues(*this) != m_strShownAtLoad) {
+        switch (AfxMessageBox(GetLangText(kTextApplyBeforeClosing), MB_YESNOCANCEL | MB_ICONQUESTION)) {
+            case IDYES:
+                OnSave();
+                // A value the save refused keeps the window open on it.
+                if (ShownValues(*this) != m_strShownAtLoad) {
+                    return;
+                }
+                break;
+            case IDNO:
+                LoadCurrentLayer();
+                break;
+            default:
+                return;
+        }
+    }
     hide();
 }
 

@@ -38,7 +38,8 @@ public:
                            QWidget* parent = nullptr);
 
     BOOL OnInitDialog() override;
-    // Enter and Cancel hide the window without saving.
+    // Enter hides the window without saving; Close (Cancel, Escape) asks first whether to apply
+    // values changed since the layer was loaded or saved: Yes applies, No drops them.
     void OnOK() override;
     void OnCancel() override;
 
@@ -99,4 +100,6 @@ private:
     QComboBox* m_pToolKindCombo = nullptr;
     QComboBox* m_pToolNumberCombo = nullptr;
     bool m_bCheckingLimit = false;
+    // What the fields showed when the layer was loaded or saved last; Close compares with it.
+    QString m_strShownAtLoad;
 };
