@@ -1062,6 +1062,9 @@ public:
     // marks do not fit the job's (the flag is cleared, so the next start locates afresh).
     bool PlaceJobOnLocatedMarks();
     void RestoreJobFromLocatedMarks();
+    // Where the top camera's located marks put the head camera's first mark (drawing mm) on the
+    // table; the located marks are used up. False when they do not fit the job's marks.
+    bool MatchFirstMarkWithTopCamera(const CPoint3D& firstMark, CPoint3D& onTable);
 
     // --- Job run by cutter sequence and the page run across the pages --------------------------
     // Cuts the current page once, head after head in the cutter sequence, each curve on its own

@@ -35,6 +35,8 @@ public:
         std::vector<std::unique_ptr<PointSegment>> blocks;
     };
     std::vector<Program> programs;
+    // The job's mark positions and where the top camera located them on the sheet.
+    std::vector<CPoint3D> markPoints, locatedMarks;
     int current = 0;
     bool hasGroup = true;
 
@@ -97,6 +99,8 @@ public:
     int GetPartCount() override { return 0; }
     bool GetPart(int, CardPart&) override { return false; }
     void ResetRunState() override {}
+    std::vector<CPoint3D> GetMarkPoints() override { return markPoints; }
+    std::vector<CPoint3D> GetLocatedMarks() override { return locatedMarks; }
 };
 
 // The camera window on a card that moves the simulated head camera, a mark document on the card,

@@ -295,94 +295,115 @@ TEST_F(MarkRegisteredJobRun, DirectModeSpreadOverTenNoiseSeeds) {
 }
 
 // The run by cutter sequence of a page with marks, on the simulated card and head camera with the
-// program's own registration links: the camera finds the four marks on the turned and shifted
-// sheet, the job is fitted onto them before its paths are made, the knife cuts the square where it
-// is printed, and the job has its drawn coordinates again afterwards.
+// program's own registration links: the camera is brought over the first mark (by the operator, or
+// straight to where the top camera located the marks on the sheet), finds the four marks on the
+// turned and shifted sheet, the job is fitted onto them before its paths are made, the knife cuts
+// the square where it is printed, and the job has its drawn coordinates again afterwards.
 TEST_F(MarkRegisteredJobRun, TheRunByCutterSequenceCutsTheMarkedJobOnThePrintedSheet) {
     const Sheet sheet;
-    AddJob(doc);
     const std::vector<cv::Point2d> drawnSquare = {{80, 70}, {220, 70}, {220, 180}, {80, 180}};
-    std::vector<std::pair<double, double>> vertices;
-    for (const cv::Point2d& p : drawnSquare)
-        vertices.emplace_back(p.x, p.y);
-    CCompoundCurve* square = doc.Add(MakeCurve(vertices, true, 0));
-    square->m_iAuxB = 1;
-    // One pass through the 2 mm material.
-    square->m_dSpeed1 = square->m_dSpeed2 = 2.0;
-    square->GetBoundingRect(true);
-    Scene scene = MarkScene({});
-    for (const cv::Point2d& p : kDrawnMarks)
-        scene.AddMark(ruviri::camsim::MarkShape::Circle, sheet.Map(p.x, p.y), 3.0, {20, 20, 20});
-    StartFor(scene, Camera{}, Settings{});
+    for (const bool topCamera : {false, true}) {
+        SCOPED_TRACE(topCamera ? "the top camera located the marks" : "the operator places the camera");
+        doc.groups.clear();
+        doc.curves.clear();
+        AddJob(doc);
+        std::vector<std::pair<double, double>> vertices;
+        for (const cv::Point2d& p : drawnSquare)
+            vertices.emplace_back(p.x, p.y);
+        CCompoundCurve* square = doc.Add(MakeCurve(vertices, true, 0));
+        square->m_iAuxB = 1;
+        // One pass through the 2 mm material.
+        square->m_dSpeed1 = square->m_dSpeed2 = 2.0;
+        square->GetBoundingRect(true);
+        Scene scene = MarkScene({});
+        for (const cv::Point2d& p : kDrawnMarks)
+            scene.AddMark(ruviri::camsim::MarkShape::Circle, sheet.Map(p.x, p.y), 3.0, {20, 20, 20});
+        StartFor(scene, Camera{}, Settings{});
 
-    MachineParameters& p = card.m_Para;
-    for (int& homed : card.m_bAxisHomed)
-        homed = 1;
-    p.m_iCurrentTool[0] = 0;
-    p.m_bActive[0] = true;
-    p.m_bActive[3] = true;
-    const int sequence[] = {1, 2, 3, 4};
-    std::copy(std::begin(sequence), std::end(sequence), p.m_iCutterSequence);
-    for (int head = 0; head < kCutterCount; ++head)
-        p.m_dDisToLightX[head] = p.m_dDisToLightY[head] = 0.0;
-    p.m_MaximalCutterDepthX[0] = 20.0;
-    p.m_dMaterialThickness = 2.0;
-    p.m_bAutoOrderFunction = 0;
-    p.m_bNotCutOutofBound = 0;
-    card.m_iCurPage = 1;
-    card.m_iCurOrigin = 1;
-    card.m_bRunAborted = 0;
-    InstallReverseCaptureLinks();
-    // The path generation reads the material and depths of this card, as the program links it.
-    LinkGeometrySettings(&card);
-    ruviri::gts::SimCard::Current().ClearJournal();
+        MachineParameters& p = card.m_Para;
+        for (int& homed : card.m_bAxisHomed)
+            homed = 1;
+        p.m_iCurrentTool[0] = 0;
+        p.m_bActive[0] = true;
+        p.m_bActive[3] = true;
+        const int sequence[] = {1, 2, 3, 4};
+        std::copy(std::begin(sequence), std::end(sequence), p.m_iCutterSequence);
+        for (int head = 0; head < kCutterCount; ++head)
+            p.m_dDisToLightX[head] = p.m_dDisToLightY[head] = 0.0;
+        p.m_MaximalCutterDepthX[0] = 20.0;
+        p.m_dMaterialThickness = 2.0;
+        p.m_bAutoOrderFunction = 0;
+        p.m_bNotCutOutofBound = 0;
+        card.m_iCurPage = 1;
+        card.m_iCurOrigin = 1;
+        card.m_bRunAborted = 0;
+        // The top camera's picture of the table found the marks to within a few tenths.
+        p.m_bStartTopCameraLocation = topCamera ? 1 : 0;
+        card.m_bTopCameraLocated = topCamera ? 1 : 0;
+        doc.markPoints.clear();
+        doc.locatedMarks.clear();
+        for (const cv::Point2d& mark : kDrawnMarks) {
+            const cv::Point2d printed = sheet.Map(mark.x, mark.y);
+            doc.markPoints.emplace_back(mark.x, mark.y, 0);
+            doc.locatedMarks.emplace_back(printed.x + 0.3, printed.y - 0.2, 0);
+        }
+        InstallReverseCaptureLinks();
+        // The path generation reads the material and depths of this card, as the program links it.
+        LinkGeometrySettings(&card);
+        ruviri::gts::SimCard::Current().ClearJournal();
 
-    // The operator brings the camera over the first mark once the run shows the camera window, and
-    // confirms.
-    QTimer operatorHand;
-    operatorHand.setInterval(50);
-    QObject::connect(&operatorHand, &QTimer::timeout, [&] {
-        if (!dialog->isVisible() || dialog->m_vecExpectedMarks.empty())
-            return;
+        // Without the top camera the operator brings the camera over the first mark once the run
+        // shows the camera window, and confirms.
+        QTimer operatorHand;
+        operatorHand.setInterval(50);
+        QObject::connect(&operatorHand, &QTimer::timeout, [&] {
+            if (!dialog->isVisible() || dialog->m_vecExpectedMarks.empty())
+                return;
+            operatorHand.stop();
+            const CDot first = *dialog->m_vecExpectedMarks.front();
+            MoveTo(first.m_dX, first.m_dY);
+            WaitFrames(3);
+            dialog->m_bReached = true;
+        });
+        dialog->hide();
+        if (!topCamera)
+            operatorHand.start();
+        ASSERT_TRUE(RunOnWorker([&] { card.RunJobByCutterSequence(); }));
         operatorHand.stop();
-        const CDot first = *dialog->m_vecExpectedMarks.front();
-        MoveTo(first.m_dX, first.m_dY);
-        WaitFrames(3);
-        dialog->m_bReached = true;
-    });
-    dialog->hide();
-    operatorHand.start();
-    ASSERT_TRUE(RunOnWorker([&] { card.RunJobByCutterSequence(); }));
-    ruviri::SetCardRegistrationHooks({});
-    SetViewWindowHooks({});
-    LinkGeometrySettings(nullptr);
-    EXPECT_EQ(card.m_bRunAborted, 0) << ::testing::PrintToString(Texts());
-    EXPECT_EQ(dialog->m_vecFoundMarks.size(), kDrawnMarks.size()) << ::testing::PrintToString(Texts());
+        ruviri::SetCardRegistrationHooks({});
+        SetViewWindowHooks({});
+        LinkGeometrySettings(nullptr);
+        p.m_bStartTopCameraLocation = 0;
+        card.m_bTopCameraLocated = 0;
+        EXPECT_EQ(card.m_bRunAborted, 0) << ::testing::PrintToString(Texts());
+        EXPECT_EQ(dialog->m_vecFoundMarks.size(), kDrawnMarks.size()) << ::testing::PrintToString(Texts());
 
-    // The knife's stream: every corner of the printed square is reached within 0.1 mm, and none
-    // of the drawn ones, which lie millimetres from the print.
-    const auto journal = ruviri::gts::SimCard::Current().JournalCopy();
-    std::vector<cv::Point2d> ends;
-    for (const auto& segment : journal.segments)
-        if (segment.crd == 1 && segment.userSegment > 0)
-            ends.emplace_back(segment.end[0] / p.m_dPulseStep[0], segment.end[1] / p.m_dPulseStep[1]);
-    ASSERT_FALSE(ends.empty()) << journal.segments.size() << " segments; " << ::testing::PrintToString(Texts());
-    const auto nearest = [&](const cv::Point2d& point) {
-        double best = 1e9;
-        for (const cv::Point2d& end : ends)
-            best = std::min(best, std::hypot(end.x - point.x, end.y - point.y));
-        return best;
-    };
-    double worst = 0;
-    for (const cv::Point2d& corner : drawnSquare) {
-        worst = std::max(worst, nearest(sheet.Map(corner.x, corner.y)));
-        EXPECT_GT(nearest(corner), 1.0) << corner.x << "," << corner.y;
+        // The knife's stream: every corner of the printed square is reached within 0.1 mm, and
+        // none of the drawn ones, which lie millimetres from the print.
+        const auto journal = ruviri::gts::SimCard::Current().JournalCopy();
+        std::vector<cv::Point2d> ends;
+        for (const auto& segment : journal.segments)
+            if (segment.crd == 1 && segment.userSegment > 0)
+                ends.emplace_back(segment.end[0] / p.m_dPulseStep[0], segment.end[1] / p.m_dPulseStep[1]);
+        ASSERT_FALSE(ends.empty()) << ::testing::PrintToString(Texts());
+        const auto nearest = [&](const cv::Point2d& point) {
+            double best = 1e9;
+            for (const cv::Point2d& end : ends)
+                best = std::min(best, std::hypot(end.x - point.x, end.y - point.y));
+            return best;
+        };
+        double worst = 0;
+        for (const cv::Point2d& corner : drawnSquare) {
+            worst = std::max(worst, nearest(sheet.Map(corner.x, corner.y)));
+            EXPECT_GT(nearest(corner), 1.0) << corner.x << "," << corner.y;
+        }
+        std::printf("[ figures  ] run by cutter sequence (%s): printed corners cut within %.4f mm\n",
+                    topCamera ? "top camera" : "operator", worst);
+        EXPECT_LT(worst, 0.1);
+        // The drawing is the drawing again.
+        EXPECT_EQ(square->m_aVertices[0]->m_dX, 80);
+        EXPECT_EQ(square->m_aVertices[2]->m_dY, 180);
     }
-    std::printf("[ figures  ] run by cutter sequence: printed corners cut within %.4f mm\n", worst);
-    EXPECT_LT(worst, 0.1);
-    // The drawing is the drawing again.
-    EXPECT_EQ(square->m_aVertices[0]->m_dX, 80);
-    EXPECT_EQ(square->m_aVertices[2]->m_dY, 180);
 }
 
 // --- The search around a mark that is not in the picture --------------------------------------

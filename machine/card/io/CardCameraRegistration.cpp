@@ -169,7 +169,22 @@ bool CNewMotionCard::RegisterMarksWithCamera(int firstMarkMode, bool locateOnly,
 
     if (!searched) {
         CPoint3D stored;
-        if (hooks.storedFirstMark && hooks.storedFirstMark(stored)) {
+        if (p.m_bStartTopCameraLocation && m_bTopCameraLocated) {
+            // The top camera has seen the marks on the sheet: the head camera goes straight to the
+            // first one where the located marks put it, and finds it there.
+            CPoint3D first;
+            CPoint3D target;
+            const bool matched = hooks.expectedFirstMark && hooks.expectedFirstMark(first) &&
+                                 MatchFirstMarkWithTopCamera(first, target);
+            if (!matched || !OnTable(p, target.m_dX, target.m_dY) ||
+                !moveCamera(target.m_dX, target.m_dY, 0)) {
+                ShowAndLogRunError(kTextRegistrationFailed);
+                return false;
+            }
+            Sleep(kMoveSettleMs);
+            if (hooks.resetMarks)
+                hooks.resetMarks();
+        } else if (hooks.storedFirstMark && hooks.storedFirstMark(stored)) {
             if (g_bStopRequest)
                 return false;
             resetRatio();

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <unordered_set>
+#include <utility>
 
 #include "base/LangTable.h"
 #include "base/Log.h"
@@ -187,21 +189,22 @@ void CNewMotionCard::TakeLocatedMarks() {
     m_vecTopCameraFoundMarks = m_pDoc->GetLocatedMarks();
 }
 
-bool CNewMotionCard::PlaceJobOnLocatedMarks() {
-    if (!m_Para.m_bStartTopCameraLocation || m_vecTopCameraFoundMarks.empty())
-        return true;
-    CCurveGroup* group = m_pDoc != nullptr ? m_pDoc->GetCurrentCurveGroup() : nullptr;
-    const std::vector<CPoint3D>& job = m_vecTopCameraJobMarks;
-    const std::vector<CPoint3D>& found = m_vecTopCameraFoundMarks;
-    const std::vector<int> pairing = PairLocatedMarks(job, found, kMarkPairingToleranceMm);
-    std::unique_ptr<CPointMeasure> transform;
-    CPoint3D shift;
-    bool placed = group != nullptr && !pairing.empty();
-    if (placed && job.size() == 1) {
-        shift = CPoint3D(found[0].m_dX - job[0].m_dX, found[0].m_dY - job[0].m_dY, 0.0);
-    } else if (placed) {
-        // Two marks turn, scale and shift the job; three also shear it; more fit it in perspective.
-        transform = std::make_unique<CPointMeasure>(nullptr);
+namespace {
+
+// The map of drawing mm onto machine mm that the located marks give: one mark shifts, two turn,
+// scale and shift, three also shear, more fit in perspective.
+class LocatedMarkMap {
+public:
+    // False when the marks cannot be paired or fitted.
+    bool Build(const std::vector<CPoint3D>& job, const std::vector<CPoint3D>& found) {
+        const std::vector<int> pairing = PairLocatedMarks(job, found, kMarkPairingToleranceMm);
+        if (pairing.empty())
+            return false;
+        if (job.size() == 1) {
+            m_shift = CPoint3D(found[0].m_dX - job[0].m_dX, found[0].m_dY - job[0].m_dY, 0.0);
+            return true;
+        }
+        m_transform = std::make_unique<CPointMeasure>(nullptr);
         CDotArray from;
         CDotArray to;
         for (std::size_t i = 0; i < job.size(); ++i) {
@@ -209,10 +212,37 @@ bool CNewMotionCard::PlaceJobOnLocatedMarks() {
             from.Add(new CDot(job[i].m_dX, job[i].m_dY, 0.0));
             to.Add(new CDot(target.m_dX, target.m_dY, 0.0));
         }
-        placed = transform->ReportPoints(from, to) && transform->Compute();
+        const bool fitted = m_transform->ReportPoints(from, to) && m_transform->Compute();
         DeleteDots(from);
         DeleteDots(to);
+        return fitted;
     }
+    // The dot where the sheet has it; false (the dot as it was) where the perspective cannot map.
+    bool Map(CDot& dot) const {
+        if (m_transform == nullptr) {
+            dot.m_dX += m_shift.m_dX;
+            dot.m_dY += m_shift.m_dY;
+            return true;
+        }
+        const double z = dot.m_dZ;
+        const bool mapped = m_transform->MapPoint(dot);
+        dot.m_dZ = z;
+        return mapped;
+    }
+
+private:
+    std::unique_ptr<CPointMeasure> m_transform;
+    CPoint3D m_shift;
+};
+
+}  // namespace
+
+bool CNewMotionCard::PlaceJobOnLocatedMarks() {
+    if (!m_Para.m_bStartTopCameraLocation || m_vecTopCameraFoundMarks.empty())
+        return true;
+    CCurveGroup* group = m_pDoc != nullptr ? m_pDoc->GetCurrentCurveGroup() : nullptr;
+    LocatedMarkMap marks;
+    const bool placed = group != nullptr && marks.Build(m_vecTopCameraJobMarks, m_vecTopCameraFoundMarks);
     // The marks are used once: a later start locates them afresh.
     m_vecTopCameraJobMarks.clear();
     m_vecTopCameraFoundMarks.clear();
@@ -223,15 +253,7 @@ bool CNewMotionCard::PlaceJobOnLocatedMarks() {
     }
     const auto map = [&](CDot& dot) {
         dot.SaveCopy();
-        if (transform == nullptr) {
-            dot.m_dX += shift.m_dX;
-            dot.m_dY += shift.m_dY;
-            return;
-        }
-        const double z = dot.m_dZ;
-        // A point the perspective cannot map keeps its place.
-        if (transform->MapPoint(dot))
-            dot.m_dZ = z;
+        marks.Map(dot);
     };
     std::optional<CSemaphoreLock> lock;
     LockCurves(m_pDoc, lock);
@@ -285,4 +307,27 @@ void CNewMotionCard::RestoreJobFromLocatedMarks() {
         RefreshCurve(*curve);
         curve->m_bReady = 1;
     }
+}
+
+bool CNewMotionCard::MatchFirstMarkWithTopCamera(const CPoint3D& firstMark, CPoint3D& onTable) {
+    // The run took the located marks at its start; a run started otherwise takes them from the
+    // document here.
+    if (m_vecTopCameraFoundMarks.empty() && m_pDoc != nullptr) {
+        m_vecTopCameraJobMarks = m_pDoc->GetMarkPoints();
+        m_vecTopCameraFoundMarks = m_pDoc->GetLocatedMarks();
+    }
+    const std::vector<CPoint3D> job = std::exchange(m_vecTopCameraJobMarks, {});
+    const std::vector<CPoint3D> found = std::exchange(m_vecTopCameraFoundMarks, {});
+    CDot dot(firstMark.m_dX, firstMark.m_dY, 0.0);
+    // A job that the run has already placed on the located marks has its first mark where the
+    // top camera saw it.
+    if (job.empty() && found.empty() && m_pPlacedGroup != nullptr) {
+        onTable = CPoint3D(dot.m_dX, dot.m_dY, 0.0);
+        return true;
+    }
+    LocatedMarkMap marks;
+    if (!marks.Build(job, found) || !marks.Map(dot))
+        return false;
+    onTable = CPoint3D(dot.m_dX, dot.m_dY, 0.0);
+    return std::isfinite(onTable.m_dX) && std::isfinite(onTable.m_dY);
 }

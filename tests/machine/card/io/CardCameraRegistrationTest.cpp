@@ -10,6 +10,7 @@
 #include "geometry/curve/CompoundCurve.h"
 #include "geometry/records/MachinePosition.h"
 #include "machine/card/io/CardCameraRegistration.h"
+#include "tests/machine/CardJobSupport.h"
 #include "tests/machine/CardMotionSupport.h"
 
 namespace {
@@ -141,6 +142,86 @@ TEST_F(CameraRegistration, WithoutCameraWindowsAMarkedPageIsRefused) {
     card.m_arrJobCurves[3].clear();
     ruviri::SetCardRegistrationHooks({});
     EXPECT_TRUE(card.CheckCameraRegistration());
+}
+
+// The document's marks and where the top camera located them, as a vision-placed job holds them.
+class LocatedMarksDocument : public job_test::JobDocument {
+public:
+    std::vector<CPoint3D> markPoints, locatedMarks;
+    std::vector<CPoint3D> GetMarkPoints() override { return markPoints; }
+    std::vector<CPoint3D> GetLocatedMarks() override { return locatedMarks; }
+};
+
+// With the top camera's marks located, the head camera goes straight to where they put the first
+// mark and the marks are evaluated there; marks that do not fit the job's, or a first mark off the
+// table, end the registration with text 660 and the camera where it was.
+TEST_F(CameraRegistration, TheTopCamerasLocatedMarksBringTheHeadCameraOverTheFirstMark) {
+    const std::vector<CPoint3D> drawn = {{50, 50, 0}, {250, 50, 0}, {250, 200, 0}, {50, 200, 0}};
+    // The sheet turned 2 degrees about (150, 125) and shifted by (4, -3): the located marks in
+    // another order than the job's.
+    const double a = 2.0 * M_PI / 180.0;
+    const auto onSheet = [&](const CPoint3D& p, double dx, double dy) {
+        const double x = p.m_dX - 150, y = p.m_dY - 125;
+        return CPoint3D(150 + x * std::cos(a) - y * std::sin(a) + dx,
+                        125 + x * std::sin(a) + y * std::cos(a) + dy, 0);
+    };
+    const struct {
+        const char* name;
+        double dx, dy;
+        bool otherLayout;
+        bool registered;
+    } cases[] = {
+        {"the located marks fit", 4, -3, false, true},
+        {"the first mark off the table", -100, -3, false, false},
+        {"marks of another job", 4, -3, true, false},
+    };
+    LocatedMarksDocument doc;
+    card.m_pDoc = &doc;
+    card.m_Para.m_bStartTopCameraLocation = 1;
+    card.m_Para.m_dDisToLightX[3] = card.m_Para.m_dDisToLightY[3] = 0;
+    card.m_arrJobCurves[3].push_back(&mark);
+    hooks.expectedFirstMark = [&](CPoint3D& point) {
+        point = drawn.front();
+        return true;
+    };
+    int resets = 0;
+    hooks.resetMarks = [&] { ++resets; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.markPoints = drawn;
+        doc.locatedMarks.clear();
+        for (int i : {2, 0, 3, 1})
+            doc.locatedMarks.push_back(onSheet(drawn[i], c.dx, c.dy));
+        if (c.otherLayout)
+            doc.locatedMarks[1].m_dX += 60;
+        card.m_bTopCameraLocated = 1;
+        card.UpdatePositions();
+        const CPoint3D before(g_ptMachinePos.m_dX, g_ptMachinePos.m_dY, 0);
+        evaluations = 0;
+        resets = 0;
+        boxes.clear();
+        Install();
+        EXPECT_EQ(card.RegisterMarksWithCamera(0, false, false), c.registered);
+        card.UpdatePositions();
+        // The located marks are used up either way.
+        EXPECT_TRUE(card.m_vecTopCameraFoundMarks.empty());
+        if (c.registered) {
+            const CPoint3D first = onSheet(drawn.front(), c.dx, c.dy);
+            EXPECT_NEAR(g_ptMachinePos.m_dX, first.m_dX, 0.01);
+            EXPECT_NEAR(g_ptMachinePos.m_dY, first.m_dY, 0.01);
+            EXPECT_EQ(resets, 1);
+            EXPECT_EQ(evaluations, 1);
+            EXPECT_TRUE(boxes.empty());
+        } else {
+            EXPECT_NEAR(g_ptMachinePos.m_dX, before.m_dX, 0.01);
+            EXPECT_NEAR(g_ptMachinePos.m_dY, before.m_dY, 0.01);
+            EXPECT_EQ(evaluations, 0);
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_NE(boxes[0].text.find(GetLangText(660).GetString()), std::string::npos);
+        }
+    }
+    card.m_pDoc = nullptr;
+    card.m_bTopCameraLocated = 0;
 }
 
 }  // namespace
