@@ -11,6 +11,10 @@
 namespace {
 
 constexpr double kInch = 25.4;
+// How much shorter than half its chord an R arc's radius may be written and still be read as a
+// half circle: what a program's rounding of its numbers gives (mm, or a share of the radius).
+constexpr double kArcRadiusRoundingMm = 0.002;
+constexpr double kArcRadiusRoundingShare = 0.001;
 
 bool IsBlank(char ch) {
     return ch == ' ' || ch == '\t';
@@ -400,7 +404,14 @@ bool CGCodeReader::CheckWords(const CStringArray& words, int lineNumber) {
     }
     for (float code : codes) {
         CString message;
-        if (IsUnknownMotion(code)) {
+        if (IsCode(code, 41.0f) || IsCode(code, 41.1f) || IsCode(code, 42.0f) || IsCode(code, 42.1f)) {
+            // Nothing here offsets the path by the tool's radius: the centre line would be cut.
+            message =
+                ruviri::FormatLangText(ReportTextId::kGCodeCutterCompensation, lineNumber, CodeText(code));
+        } else if (IsCode(code, 93.0f)) {
+            // F would be read as millimetres a minute instead of one over the block's minutes.
+            message = ruviri::FormatLangText(ReportTextId::kGCodeInverseTimeFeed, lineNumber);
+        } else if (IsUnknownMotion(code)) {
             message = ruviri::FormatLangText(ReportTextId::kGCodeMotionCode, lineNumber, CodeText(code));
         } else if (IsCode(code, 16.0f) || IsCode(code, 51.0f) || IsCode(code, 51.1f) || IsCode(code, 68.0f) ||
                    ((IsCode(code, 52.0f) || IsCode(code, 92.0f) || IsCode(code, 53.0f)) && axisWords) ||
@@ -431,19 +442,39 @@ PointSegment* CGCodeReader::InterpretLine(const CStringArray& words, int lineNum
     const double speed = GetGCodeWordValue(words, 'S');
     if (std::fabs(speed) > 1.0)
         m_dSpindleSpeed = speed;
-    m_blocks.back()->SetPValue(GetGCodeWordValue(words, 'P'));
+    m_dLineP = GetGCodeWordValue(words, 'P');
+    m_blocks.back()->SetPValue(m_dLineP);
 
     std::vector<float> codes = GetGCodeValues(words, 'G');
     if (codes.empty() && m_fModalMotion != -1.0f)
         codes.push_back(m_fModalMotion);
     const LineValues values = ReadLineValues(words);
     PointSegment* result = nullptr;
-    for (float code : codes)
+    for (float code : codes) {
         result = ExecuteGCode(code, values);
+        if (!m_report.IsAccepted())
+            return nullptr;
+    }
     return result;
 }
 
-PointSegment* CGCodeReader::ExecuteGCode(float code, const LineValues& words) {
+namespace {
+
+// The line's axis and arc words in millimetres: positions are kept in one unit inside the reader,
+// so a switch between G20 and G21 converts each word as it is read and never the point the
+// program stands on.
+CGCodeReader::LineValues InMillimetres(CGCodeReader::LineValues values) {
+    for (double* value : {&values.x, &values.y, &values.z, &values.i, &values.j, &values.k, &values.r})
+        if (!IsMissingGCodeValue(*value))
+            *value *= kInch;
+    values.firstR *= kInch;
+    return values;
+}
+
+}  // namespace
+
+PointSegment* CGCodeReader::ExecuteGCode(float code, const LineValues& lineWords) {
+    const LineValues words = m_bMetric ? lineWords : InMillimetres(lineWords);
     // Every code computes its target from the current point at its own turn.
     const CPoint3D target = ApplyAxisValues(m_ptCurrent, words.x, words.y, words.z, m_bAbsolute);
     PointSegment* block = nullptr;
@@ -455,6 +486,8 @@ PointSegment* CGCodeReader::ExecuteGCode(float code, const LineValues& words) {
         block = AddArcBlock(target, true, words);
     } else if (code == 3.0f) {
         block = AddArcBlock(target, false, words);
+    } else if (code == 4.0f) {
+        block = AddDwellBlock(m_dLineP);
     } else if (code == 17.0f || code == 18.0f || code == 19.0f) {
         m_nPlane = static_cast<int>(code) - 17;
     } else if (code == 20.0f) {
@@ -490,7 +523,7 @@ PointSegment* CGCodeReader::Append(PointSegment* block, const CPoint3D& target) 
 PointSegment* CGCodeReader::AddLinearBlock(const CPoint3D& target, bool rapid) {
     auto* block = new PointSegment(target, m_nBlockCounter++);
     block->SetArc(false);
-    block->SetMetric(m_bMetric);
+    block->SetMetric(true);
     block->SetZOnly(IsZOnlyMove(target));
     block->SetRapid(rapid);
     block->SetAbsolute(m_bAbsolute);
@@ -499,32 +532,57 @@ PointSegment* CGCodeReader::AddLinearBlock(const CPoint3D& target, bool rapid) {
     return Append(block, target);
 }
 
+PointSegment* CGCodeReader::AddDwellBlock(double seconds) {
+    // P is the dwell in seconds, the common reading of G4; without a P nothing waits.
+    if (!(seconds > 0.0))
+        return nullptr;
+    const CPoint3D here = m_ptCurrent;
+    auto* block = new PointSegment(here, m_nBlockCounter++);
+    block->SetArc(false);
+    block->SetMetric(true);
+    block->SetRapid(false);
+    block->SetAbsolute(m_bAbsolute);
+    block->SetFeed(m_dFeed);
+    block->SetSpindleSpeed(m_dSpindleSpeed);
+    block->SetDwellSeconds(seconds);
+    return Append(block, here);
+}
+
 PointSegment* CGCodeReader::AddArcBlock(const CPoint3D& target, bool clockwise, const LineValues& words) {
     // The arc lies in the program's plane: its centre and radius are taken there, and what moves
     // along the plane's normal makes a helix.
     const GCodePlaneAxes axes = GCodePlaneAxesOf(m_nPlane);
     const double da = GCodeAxisValue(target, axes.first) - GCodeAxisValue(m_ptCurrent, axes.first);
     const double db = GCodeAxisValue(target, axes.second) - GCodeAxisValue(m_ptCurrent, axes.second);
+    LineValues values = words;
     if (HasNoPlaneCentreWords(words, m_nPlane)) {
-        // Neither a centre nor a radius: the move is made straight (the missing-value marker
-        // would otherwise pass as a radius of 1e10).
-        if (IsMissingGCodeValue(words.r))
-            return AddLinearBlock(target, false);
-        // An R shorter than half the chord, or an arc that ends where it starts, has no centre:
-        // the move is made straight.
+        // Neither a centre nor a radius: nowhere to place the arc (cut straight, it would be
+        // another part).
+        if (IsMissingGCodeValue(words.r)) {
+            RefuseProgram(ruviri::FormatLangText(ReportTextId::kGCodeArcWithoutCentre, m_nLine));
+            return nullptr;
+        }
+        // An R shorter than half the chord, or an arc that ends where it starts, has no centre.
+        // A half circle whose R was rounded a little short when the program was written is
+        // one: within that rounding the radius is taken as half the chord.
         const double r = words.r;
-        const double h = 4.0 * r * r - da * da - db * db;
-        if (!(h >= 0.0) || da * da + db * db == 0.0)
-            return AddLinearBlock(target, false);
+        const double halfChord = 0.5 * std::sqrt(da * da + db * db);
+        const double rounding = std::max(kArcRadiusRoundingMm, kArcRadiusRoundingShare * halfChord);
+        if (!(std::fabs(r) >= halfChord - rounding) || halfChord == 0.0) {
+            RefuseProgram(ruviri::FormatLangText(ReportTextId::kGCodeArcNotPlaced, m_nLine));
+            return nullptr;
+        }
+        if (std::fabs(r) < halfChord)
+            values.r = std::copysign(halfChord, r);
     }
     auto* block = new PointSegment(target, m_nBlockCounter++);
     const CPoint3D centre =
-        ArcCenterOf(words, m_ptCurrent, target, m_bArcCenterAbsolute, clockwise, m_nPlane);
+        ArcCenterOf(values, m_ptCurrent, target, m_bArcCenterAbsolute, clockwise, m_nPlane);
     double radius = std::fabs(words.firstR);
     if (radius < 0.001)
         radius = std::hypot(GCodeAxisValue(m_ptCurrent, axes.first) - GCodeAxisValue(centre, axes.first),
                             GCodeAxisValue(m_ptCurrent, axes.second) - GCodeAxisValue(centre, axes.second));
-    block->SetMetric(m_bMetric);
+    block->SetMetric(true);
     block->SetCenterPoint(centre);
     block->SetArc(true);
     block->SetRadius(radius);

@@ -1,17 +1,18 @@
 #pragma once
 // Interprets G-code programs line by line into an ordered list of motion blocks. The dialect:
-// G0, G1, G2, G3 and G38.2, the planes G17 to G19, the units G20 and G21, the distance modes
-// G90 and G91, the arc-centre modes G90.1 and G91.1, the words X Y Z I J K R F S P, and
-// comments from ';' and in parentheses. Words that change nothing geometric (spindle, coolant,
-// tools, cutter and length compensation, work offsets G54-G59, G80, homing G28/G30) are passed
-// over. What would move the head somewhere the program did not mean refuses the whole program
-// with the number of its first such line: parameters and expressions, O words, motion codes the
-// reader does not know (splines, threading, probing variants, canned cycles), coordinate-system
-// changes, and words whose number cannot be read. A refused program keeps only its start block.
+// G0, G1, G2, G3 and G38.2, the dwell G4 (P in seconds), the planes G17 to G19, the units G20
+// and G21, the distance modes G90 and G91, the arc-centre modes G90.1 and G91.1, the words
+// X Y Z I J K R F S P, and comments from ';' and in parentheses. Words that change nothing
+// geometric (spindle, coolant, tools, length compensation, work offsets G54-G59, G80, homing
+// G28/G30) are passed over. What would move the head somewhere the program did not mean refuses
+// the whole program with the number of its first such line: parameters and expressions, O
+// words, motion codes the reader does not know (splines, threading, probing variants, canned
+// cycles), coordinate-system changes, cutter radius compensation (G41, G42), inverse-time feed
+// (G93), arcs with neither a centre nor a radius that fits, and words whose number cannot be
+// read. A refused program keeps only its start block.
 //
-// The list always starts with the start block made by Reset (number -1, not a move). Blocks
-// keep the units of the file with their own metric flag: consumers call
-// PointSegment::ToMillimetre on a block before they use it.
+// The list always starts with the start block made by Reset (number -1, not a move). Every
+// block is in millimetres: an inch program's words are converted as they are read.
 #include <vector>
 
 #include "geometry/math/Point3D.h"
@@ -96,6 +97,8 @@ private:
     PointSegment* ExecuteGCode(float code, const LineValues& words);
     PointSegment* AddLinearBlock(const CPoint3D& target, bool rapid);
     PointSegment* AddArcBlock(const CPoint3D& target, bool clockwise, const LineValues& words);
+    // A G4 dwell: a block where the program stands that waits the seconds; null for none.
+    PointSegment* AddDwellBlock(double seconds);
     // Adds the block to the list, numbered with the line it was read from.
     PointSegment* Append(PointSegment* block, const CPoint3D& target);
     bool IsZOnlyMove(const CPoint3D& target) const;
@@ -105,7 +108,7 @@ private:
     bool m_bAbsolute = true;
     bool m_bArcCenterAbsolute = false;
     float m_fModalMotion = -1.0f;
-    CPoint3D m_ptCurrent;
+    CPoint3D m_ptCurrent;  // millimetres, whatever unit the program is in
     int m_nBlockCounter = 0;
     int m_nPlane = 0;      // 0 XY, 1 XZ, 2 YZ
     double m_dFeed = 0.0;  // millimetres
@@ -115,5 +118,6 @@ private:
     CPoint3D m_ptStart;                   // the point of the last Reset
     int m_nLinesRead = 0;                 // since Reset
     int m_nLine = 0;                      // the line being interpreted
+    double m_dLineP = 0.0;                // the P word of that line, 0 when it has none
     ReaderReport m_report;
 };

@@ -57,5 +57,9 @@ inline constexpr int kGCodeNumber = 1708;             // "line %d: ... %s ..."
 inline constexpr int kGCodeCoordinateSystem = 1709;   // "line %d: ... G%s ..."
 inline constexpr int kFontCharTooLarge = 1710;        // "... %s ... %d ..."
 inline constexpr int kFontTextTooLarge = 1711;
-inline constexpr int kGCodeSubprogram = 1712;  // "line %d: ... %s ..."
+inline constexpr int kGCodeSubprogram = 1712;          // "line %d: ... %s ..."
+inline constexpr int kGCodeCutterCompensation = 1713;  // "line %d: G%s ..."
+inline constexpr int kGCodeInverseTimeFeed = 1714;     // "line %d: ..."
+inline constexpr int kGCodeArcWithoutCentre = 1715;    // "line %d: ..."
+inline constexpr int kGCodeArcNotPlaced = 1716;        // "line %d: ..."
 }  // namespace ReportTextId

@@ -15,10 +15,12 @@
 
 #include "app/document/GCodePanelPath.h"
 #include "base/LangTable.h"
+#include "io/import/DrawingImport.h"
 #include "machine/card/CardHooks.h"
 #include "machine/card/NewMotionCard.h"
 #include "platform/mfc/AtomicFile.h"
 #include "platform/mfc/MessageBox.h"
+#include "ui/DlgLeftInfoPannel.h"
 #include "ui/MainFrame.h"
 #include "view/RuviRIView.h"
 
@@ -100,7 +102,7 @@ CDlgLeft4::CDlgLeft4(QWidget* parent, CNewMotionCard* card)
         if (MainFrame() != nullptr && MainFrame()->View() != nullptr)
             MainFrame()->View()->ToggleRotateMode();
     });
-    m_reader.Reset(CPoint3D(0, 0, 0));
+    m_pReader->Reset(CPoint3D(0, 0, 0));
     if (Card() != nullptr)
         m_bCustomFeedrate = Card()->m_Para.m_bCheckUseCustomFeedrate;
     UpdateData(false);
@@ -146,7 +148,7 @@ void CDlgLeft4::ResetQueue() {
     m_dJobHeight = 0.0;
     // The placement commands read the extent: an empty queue has none.
     std::fill(std::begin(g_dGCodeExtent), std::end(g_dGCodeExtent), 0.0);
-    m_reader.Reset(CPoint3D(0, 0, 0));
+    m_pReader->Reset(CPoint3D(0, 0, 0));
     m_builder.Clear();
     g_bGCodeJob = false;
     PublishSegments();
@@ -164,9 +166,13 @@ bool CDlgLeft4::LoadGCodeFile(const CString& path) {
         AfxMessageBox(text, MB_OK | MB_ICONWARNING);
         return false;
     }
-    ResetQueue();
-    ParseGCodeLines(std::move(lines));
+    // A program the reader refuses would run as something else than it says, or not at all: it
+    // is not loaded, and the operator is told the file and the line.
+    if (!ShowReaderReport(ParseGCodeLines(std::move(lines)), FileNameOf(path)))
+        return false;
     g_bGCodeJob = true;
+    if (MainFrame() != nullptr && MainFrame()->LeftInfoPanel() != nullptr)
+        MainFrame()->LeftInfoPanel()->TabBar()->setCurrentIndex(CDlgLeftInfoPannel::kGCodeTab);
     return true;
 }
 
@@ -188,10 +194,13 @@ bool CDlgLeft4::ReadGCodeLines(const CString& path, std::vector<std::string>& li
     return true;
 }
 
-void CDlgLeft4::ParseGCodeLines(std::vector<std::string> lines) {
+ReaderReport CDlgLeft4::ParseGCodeLines(std::vector<std::string> lines) {
+    // Read apart from the loaded program, which stays until this one is accepted.
+    auto reader = std::make_unique<CGCodeReader>();
     if (CNewMotionCard* card = Card())
-        m_reader.SetRapidFeed(card->m_Para.m_dAxisXYAirSpeed[kRapidTool] * 1000.0);
-    m_reader.Reset(CPoint3D(0, 0, 0));
+        reader->SetRapidFeed(card->m_Para.m_dAxisXYAirSpeed[kRapidTool] * 1000.0);
+    reader->Reset(CPoint3D(0, 0, 0));
+    std::vector<_GCodeItem> items;
     int number = 0;
     for (const std::string& line : lines) {
         ++number;
@@ -200,12 +209,17 @@ void CDlgLeft4::ParseGCodeLines(std::vector<std::string> lines) {
             continue;
         _GCodeItem item;
         item.text = text;
-        m_reader.ReadLine(CString(text.c_str()), number);
-        item.blockNumber = m_reader.GetLastBlockNumber();
-        m_items.push_back(std::move(item));
+        reader->ReadLine(CString(text.c_str()), number);
+        if (!reader->GetReport().IsAccepted())
+            return reader->GetReport();
+        item.blockNumber = reader->GetLastBlockNumber();
+        items.push_back(std::move(item));
     }
+    ResetQueue();
+    m_pReader = std::move(reader);
+    m_items = std::move(items);
     m_builder.Clear();
-    m_builder.Build(m_reader, 1.0, true);
+    m_builder.Build(*m_pReader, 1.0, true);
     double originX = 0.0, originY = 0.0;
     if (CNewMotionCard* card = Card()) {
         originX = card->m_Para.m_dTableOriginX;
@@ -234,6 +248,7 @@ void CDlgLeft4::ParseGCodeLines(std::vector<std::string> lines) {
     g_dGCodeExtent[2] = m_dJobWidth;
     g_dGCodeExtent[3] = m_dJobHeight;
     PublishSegments();
+    return m_pReader->GetReport();
 }
 
 void CDlgLeft4::PublishSegments() {

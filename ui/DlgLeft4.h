@@ -42,13 +42,16 @@ public:
     // Empties the queue, the display segments and the reader; no program loaded. Refused with a
     // message while the card's cutting thread runs (it reads the reader's blocks).
     void ClearQueue();
-    // A program from the document's file open: read, then the queue cleared and loaded. A file
-    // that cannot be opened is named in a message and leaves the queue and its program as they
-    // were (false); refused with a message while the card's cutting thread runs (false).
+    // A program from the document's file open: read, then the queue cleared and loaded, and the
+    // page brought to the front. A file that cannot be opened, or a program the reader refuses,
+    // is named in a message (the refusal with its line) and leaves the queue and its program as
+    // they were (false); refused with a message while the card's cutting thread runs (false).
     bool LoadGCodeFile(const CString& path);
     // The lines of the file; false when it cannot be opened.
     static bool ReadGCodeLines(const CString& path, std::vector<std::string>& lines);
-    void ParseGCodeLines(std::vector<std::string> lines);
+    // Reads the program; once the reader accepts it, it replaces the queue and its program. A
+    // refused program changes nothing: the reader's report says why.
+    ReaderReport ParseGCodeLines(std::vector<std::string> lines);
     void FillQueueList();
     void OnBnClickedOpen();
     void OnBnClickedSave();
@@ -57,7 +60,7 @@ public:
     // After the document moved the path (the transfer or alignment commands): the view redraws.
     void RefreshPath();
 
-    std::vector<PointSegment*> GetBlockList() const { return m_reader.GetBlocks(); }
+    std::vector<PointSegment*> GetBlockList() const { return m_pReader->GetBlocks(); }
     double GetJobWidth() const { return m_dJobWidth; }
     double GetJobHeight() const { return m_dJobHeight; }
     int GetMarkedSegment() const { return m_iMarkedSegment; }
@@ -76,7 +79,7 @@ private:
 
     CNewMotionCard* m_pGivenCard;
     QTableWidget* m_pList = nullptr;
-    CGCodeReader m_reader;
+    std::unique_ptr<CGCodeReader> m_pReader = std::make_unique<CGCodeReader>();
     CGCodePath m_builder;
     std::vector<_GCodeItem> m_items;
     std::vector<std::unique_ptr<LineSegment>> m_segments;

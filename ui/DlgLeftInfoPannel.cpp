@@ -161,7 +161,10 @@ void CDlgLeftInfoPannel::SetTabTexts() {
 }
 
 void CDlgLeftInfoPannel::ShowPanelOf(int tab) {
-    const bool queueOff = tab == kGCodeTab && (m_pCard == nullptr || !m_pCard->m_Para.m_bChcekUseGcodeDlg);
+    // Without the G-code page's setting its page says the queue is off, unless a program is
+    // loaded there: the operator sees what a start would run.
+    const bool queueOff = tab == kGCodeTab && (m_pCard == nullptr || !m_pCard->m_Para.m_bChcekUseGcodeDlg) &&
+                          !ruviri::IsGCodeJobLoaded();
     const QRect page = PageArea();
     for (int i : {kLayerTab, kJobOptionsTab, kFileTreeTab, kGCodeTab, kNestedResultsTab}) {
         if (m_apPanels[i] == nullptr)

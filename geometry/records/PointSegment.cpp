@@ -22,6 +22,7 @@ PointSegment::PointSegment(const CPoint3D& point, int number)
 PointSegment::PointSegment(const PointSegment& other)
     : m_nTag(other.m_nTag),
       m_dFeed(other.m_dFeed),
+      m_dDwellSeconds(other.m_dDwellSeconds),
       m_bMetric(other.m_bMetric),
       m_bZOnly(other.m_bZOnly),
       m_bRapid(other.m_bRapid),

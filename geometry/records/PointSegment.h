@@ -69,6 +69,11 @@ public:
     void SetSpindleSpeed(double speed) { m_dSpindleSpeed = speed; }
     double GetPValue() const { return m_dPValue; }
     void SetPValue(double value) { m_dPValue = value; }
+    // A dwell of the program (G4): the block stands where the one before it ends and the program
+    // waits there this many seconds; 0 for a move.
+    double GetDwellSeconds() const { return m_dDwellSeconds; }
+    void SetDwellSeconds(double seconds) { m_dDwellSeconds = seconds; }
+    bool IsDwell() const { return m_dDwellSeconds > 0.0; }
     bool IsMetric() const { return m_bMetric; }
     void SetMetric(bool metric) { m_bMetric = metric; }
     bool IsZOnly() const { return m_bZOnly; }
@@ -116,6 +121,7 @@ private:
     double m_dFeed = 0.0;
     double m_dSpindleSpeed = 0.0;
     double m_dPValue = 0.0;
+    double m_dDwellSeconds = 0.0;
     CPoint3D* m_pEndPoint = nullptr;
     double m_dEndX = 0.0;
     double m_dEndY = 0.0;

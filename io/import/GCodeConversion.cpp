@@ -1,6 +1,7 @@
 // The loaded G-code path as drawing geometry: cutting moves at height 0 become lines, cutting
-// arcs runs of 2-degree chords, and each plunge to height 0 starts a new compound curve. The
-// result is placed, cleaned and given its contour hierarchy like any other import.
+// arcs runs of 2-degree chords, and each plunge to height 0 or rapid starts a new compound
+// curve; rapids are never cut. The result is placed, cleaned and given its contour hierarchy
+// like any other import.
 #include "io/import/GCodeConversion.h"
 
 #include <cmath>
@@ -69,8 +70,14 @@ int ConvertGCodeProgram(const std::vector<PointSegment*>& blocks, const CString&
             chain.clear();
         }
     };
+    // The first move starts where the program stands before it: the start block's point.
     bool havePrev = false;
     CPoint3D prev;
+    if (!blocks.empty() && blocks[0] != nullptr && blocks[0]->GetEndPoint() != nullptr) {
+        blocks[0]->ToMillimetre();
+        prev = *blocks[0]->GetEndPoint();
+        havePrev = true;
+    }
     for (size_t i = 1; i < blocks.size(); ++i) {
         PointSegment* block = blocks[i];
         if (block == nullptr || block->GetEndPoint() == nullptr) {
@@ -80,7 +87,12 @@ int ConvertGCodeProgram(const std::vector<PointSegment*>& blocks, const CString&
         const CPoint3D cur = *block->GetEndPoint();
         if (havePrev) {
             const bool down = prev.m_dZ == 0.0 && cur.m_dZ == 0.0;
-            if (prev.m_dZ != 0.0 && cur.m_dZ == 0.0) {
+            if (block->IsRapid()) {
+                // A rapid cuts nothing, whatever its height: the curve ends where it starts.
+                if (Distance(prev, cur) > kMinMove) {
+                    finish();
+                }
+            } else if (prev.m_dZ != 0.0 && cur.m_dZ == 0.0) {
                 finish();
             } else if (down && block->IsArc() && block->GetCenterPoint() != nullptr &&
                        block->GetRadius() > 0.0) {

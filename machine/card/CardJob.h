@@ -18,5 +18,6 @@ extern std::atomic<int> g_bKeepCurveState;
 void ShowAndLogRunError(int text);
 // The same for a text already filled in.
 void ShowAndLogRunError(const CString& text);
-// The wall-clock time in seconds, as a job's start and end times are kept.
+// The time in seconds, as a job's start and end times are kept: the calendar's, moving with the
+// clock the card runs on (the simulated card's own in tests).
 std::int64_t JobClockSeconds();

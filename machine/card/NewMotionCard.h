@@ -332,16 +332,21 @@ public:
     // --- G-code program runs --------------------------------------------------------------------
     // The router program's blocks from the second on (the first is the program's start) at the
     // table origin, program Z mapped to machine Z as depth + depth addition - z - thickness; the
-    // list is the caller's copy, the blocks are converted to mm in place. The first block sent is
-    // approached slowly with the head raised, then run as programmed; each block runs at its own
-    // feed, rapids at the head's travel speeds; arcs the card cannot cut (other planes, helices)
-    // go as chords. 0 empty, 1 sent, -1 failed or stopped (text 1055 shown and logged).
+    // list is the caller's copy, the blocks are converted to mm in place. The program's first move
+    // is approached at the travel speed with the head raised (a cut at its start, a rapid above
+    // its end), then run as programmed; each block runs at its own feed, rapids at the head's
+    // travel speeds, dwells as the card's buffered delay in their place; arcs the card cannot cut
+    // (other planes, helices) go as chords. 0 empty, 1 sent, -1 failed or stopped (text 1055
+    // shown and logged).
     int SendGCodeBlocks(int card, int head, std::vector<PointSegment*> blocks, void* stopContext,
                         bool secondCutter, short crd = 1);
     // Whether every move of the router program stays within the travel of X and Y and no deeper
     // than the head may go; otherwise false, with the first such move's line, axis and limit shown
-    // and logged. Nothing is sent. The blocks are converted to mm in place.
-    bool CheckGCodeExtent(int head, std::vector<PointSegment*> blocks, bool secondCutter);
+    // and logged. Nothing is sent. The blocks are converted to mm in place. aboveHeadLine, when
+    // given, receives the line of the first point above the raised head (held at the top when
+    // run), 0 when there is none.
+    bool CheckGCodeExtent(int head, std::vector<PointSegment*> blocks, bool secondCutter,
+                          int* aboveHeadLine = nullptr);
     // The blocks a curve carries, with the lift-axis tool moves between them: 0 empty or a block
     // refused (no message), 1 sent or ended by the operator.
     int SendGCodeCurve(int card, int head, std::vector<PointSegment*> blocks, CCompoundCurve* curve,

@@ -66,6 +66,36 @@ TEST(GCodeDialect, RefusedProgramsNameTheirFirstLine) {
         {"two signs", {"G1 X1-2"}, "line 1: X1-2 is not a number"},
         {"letters run together", {"GX10"}, "line 1: GX10 is not a number"},
         {"axis without a number", {"G1 X Y2"}, "line 1: XY2 is not a number"},
+        // Nothing offsets the path by the tool's radius: the centre line would be cut.
+        {"cutter compensation left",
+         {"G21 G90", "G0 X0 Y0", "G41 D1 G1 X10 F300"},
+         "line 3: G41 (cutter radius compensation) is not supported: the path would be cut one tool radius "
+         "off the part"},
+        {"thread milling with compensation right",
+         {"G0 X0 Y0 Z5", "G1 Z-10 F200", "G42 D08", "G3 X10 Y0 I5 J0 Z-8.5"},
+         "line 3: G42 (cutter radius compensation) is not supported: the path would be cut one tool radius "
+         "off the part"},
+        {"dynamic compensation",
+         {"G41.1 D6"},
+         "line 1: G41.1 (cutter radius compensation) is not supported: the path would be cut one tool radius "
+         "off the part"},
+        {"inverse-time feed",
+         {"G21 G90", "G93", "G1 X20 F2"},
+         "line 2: G93 (inverse-time feed) is not supported"},
+        {"arc with neither a centre nor a radius",
+         {"G0 X0 Y0", "G2 X10 Y0"},
+         "line 2: the arc has neither a centre (I, J, K) nor a radius (R)"},
+        {"modal arc without a centre",
+         {"G0 X0 Y0", "G2 X10 Y0 I5 J0", "X0"},
+         "line 3: the arc has neither a centre (I, J, K) nor a radius (R)"},
+        {"R shorter than half the chord",
+         {"G2 X10 Y0 R2"},
+         "line 1: the arc cannot be placed: its radius R is shorter than half the distance between its ends, "
+         "or it ends where it starts"},
+        {"R arc ending at its start",
+         {"G0 X5 Y5", "G3 X5 Y5 R5"},
+         "line 2: the arc cannot be placed: its radius R is shorter than half the distance between its ends, "
+         "or it ends where it starts"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,8 +125,8 @@ TEST(GCodeDialect, WordsThatChangeNothingGeometricGoOn) {
         double x, y, z;      // where the last block ends
     };
     const Case cases[] = {
-        {"spindle, compensation and work offset",
-         {"M3 S1000", "G42 D1", "G54", "G1 X10 Y5 F100"},
+        {"spindle, compensation off and work offset",
+         {"M3 S1000", "G40", "G54", "G1 X10 Y5 F100"},
          1,
          10,
          5,
@@ -134,9 +164,10 @@ TEST(GCodeDialect, WordsThatChangeNothingGeometricGoOn) {
          20,
          10,
          0.3},
-        {"canned cycle cancel and dwell", {"G80", "G1 X1", "G4 P0.5", "G1 X2"}, 2, 2, 0, 0},
+        // The dwell is a block of its own.
+        {"canned cycle cancel and dwell", {"G80", "G1 X1", "G4 P0.5", "G1 X2"}, 3, 2, 0, 0},
         {"offset reset without axes", {"G92.1", "G1 X1"}, 1, 1, 0, 0},
-        {"G2 without a centre or radius is straight", {"G2 X1 Y0"}, 1, 1, 0, 0},
+        {"feed per minute", {"G94", "G1 X1 F100"}, 1, 1, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,10 +181,6 @@ TEST(GCodeDialect, WordsThatChangeNothingGeometricGoOn) {
         EXPECT_NEAR(blocks.back()->GetEndPoint()->m_dY, c.y, 1e-9);
         EXPECT_NEAR(blocks.back()->GetEndPoint()->m_dZ, c.z, 1e-9);
     }
-    CGCodeReader straight;
-    straight.ReadProgram(Lines({"G2 X1 Y0"}));
-    EXPECT_FALSE(straight.GetBlocks().back()->IsArc());
-    EXPECT_FALSE(straight.GetBlocks().back()->IsRapid());
 }
 
 TEST(GCodeDialect, InchProgramWithRadiusArcsAndHelicesReadsQuickly) {
@@ -187,7 +214,7 @@ TEST(GCodeDialect, InchProgramWithRadiusArcsAndHelicesReadsQuickly) {
     for (const PointSegment* block : blocks) {
         if (block->IsArc()) {
             ++arcs;
-            EXPECT_FALSE(block->IsMetric());
+            EXPECT_TRUE(block->IsMetric());
         }
     }
     EXPECT_EQ(arcs, 2u * loops);

@@ -56,8 +56,15 @@ TEST(CGCodeReader, Programs) {
         {"no modal motion yet", {"X10"}, {}},
         {"codes later in a line see earlier modes", {"G1 G91 X5", "X1"}, {{0, 5, 0, 0}, {1, 6, 0, 0}}},
         {"distance mode before the motion", {"G1 X2", "G91 G1 X5"}, {{0, 2, 0, 0}, {1, 7, 0, 0}}},
-        {"inch feed is converted when read", {"G20", "G1 X1 F10"}, {{0, 1, 0, 0, false, 254}}},
-        {"the line's own G20 does not convert its F", {"G20 G1 X1 F10"}, {{0, 1, 0, 0, false, 10}}},
+        // Inch words are converted as they are read: the blocks are in millimetres.
+        {"inch feed is converted when read", {"G20", "G1 X1 F10"}, {{0, 25.4, 0, 0, true, 254}}},
+        {"the line's own G20 does not convert its F", {"G20 G1 X1 F10"}, {{0, 25.4, 0, 0, true, 10}}},
+        {"a unit switch keeps the point the program stands on",
+         {"G20", "G1 Z-0.04 F20", "G1 X4", "G21 G0 Z5"},
+         {{0, 0, 0, -1.016, true, 508}, {1, 101.6, 0, -1.016, true, 508}, {2, 101.6, 0, 5, true, 300, true}}},
+        {"incremental moves across a unit switch",
+         {"G91 G20", "G1 X1 F10", "G21", "X1", "G90"},
+         {{0, 25.4, 0, 0, true, 254}, {1, 26.4, 0, 0, true, 254}}},
         {"F of magnitude 1 or less leaves the feed",
          {"G1 X1 F5", "X2 F1", "X3 F0.5", "X4 F1.5"},
          {{0, 1, 0, 0, true, 5}, {1, 2, 0, 0, true, 5}, {2, 3, 0, 0, true, 5}, {3, 4, 0, 0, true, 1.5}}},
@@ -76,9 +83,10 @@ TEST(CGCodeReader, Programs) {
         {"lower-case words", {"g1x4y5"}, {{0, 4, 5, 0}}},
         {"the last of repeated words", {"G1 X1 X2"}, {{0, 2, 0, 0}}},
         {"blank and comment lines", {"", "   ", "; only a comment"}, {}},
-        {"an R arc without a centre is a straight move",
-         {"G2 X10 R2", "G3 X10 R5"},
-         {{0, 10, 0, 0}, {1, 10, 0, 0}}},
+        // Written to three places, R falls short of half the chord: the half circle is meant.
+        {"an R rounded a little short is a half circle",
+         {"G2 X10.001 R5"},
+         {{0, 10.001, 0, 0, true, 0, false, true}}},
     };
     for (const Case& c : cases) {
         CGCodeReader reader;
@@ -125,15 +133,21 @@ TEST(CGCodeReader, ArcCentres) {
         EXPECT_EQ(arc.IsClockwise(), c.clockwise) << c.name;
     }
     // Without a centre in the plane and without R there is no arc; an R shorter than half the
-    // chord in the plane has no centre: the move is straight.
-    const std::vector<std::string> straight[] = {
-        {"G2 X10"}, {"G18 G2 X10 Z0 J5"}, {"G18 G2 X10 Z-10 R2"}, {"G19 G2 Y10 Z-10 R2"}};
-    for (const auto& lines : straight) {
+    // chord in the plane has no centre: the program is refused at that line.
+    const std::pair<std::vector<std::string>, const char*> unplaced[] = {
+        {{"G2 X10"}, "line 1: the arc has neither a centre (I, J, K) nor a radius (R)"},
+        {{"G18 G2 X10 Z0 J5"}, "line 1: the arc has neither a centre (I, J, K) nor a radius (R)"},
+        {{"G18 G2 X10 Z-10 R2"},
+         "line 1: the arc cannot be placed: its radius R is shorter than half the distance between its ends, "
+         "or it ends where it starts"},
+        {{"G19 G2 Y10 Z-10 R2"},
+         "line 1: the arc cannot be placed: its radius R is shorter than half the distance between its ends, "
+         "or it ends where it starts"}};
+    for (const auto& [lines, message] : unplaced) {
         CGCodeReader reader;
         FeedGCodeProgram(reader, lines);
-        const PointSegment& flat = *reader.GetBlocks().back();
-        EXPECT_FALSE(flat.IsArc()) << lines[0];
-        EXPECT_EQ(flat.GetEndPoint()->m_dY + flat.GetEndPoint()->m_dX, 10.0) << lines[0];
+        EXPECT_STREQ(reader.GetReport().GetRefusal().GetString(), message) << lines[0];
+        EXPECT_EQ(reader.GetBlocks().size(), 1u) << lines[0];
     }
 }
 
@@ -156,9 +170,21 @@ TEST(CGCodeReader, PlaneAndPValue) {
     CGCodeReader dwell;
     FeedGCodeProgram(dwell, {"G1 X10", "G4 P2", "G1 X20"});
     auto blocks = dwell.GetBlocks();
-    ASSERT_EQ(blocks.size(), 3u);
-    // The third line stores its own P (0) on the X10 block before it adds its move.
-    EXPECT_EQ(blocks[1]->GetPValue(), 0.0);
+    // The dwell is a block of its own where the program stands, which waits its P in seconds.
+    ASSERT_EQ(blocks.size(), 4u);
+    EXPECT_EQ(blocks[1]->GetPValue(), 2.0);
+    EXPECT_FALSE(blocks[1]->IsDwell());
+    EXPECT_TRUE(blocks[2]->IsDwell());
+    EXPECT_EQ(blocks[2]->GetDwellSeconds(), 2.0);
+    EXPECT_EQ(blocks[2]->GetEndPoint()->m_dX, 10.0);
+    EXPECT_EQ(blocks[2]->GetTag(), 2);
+    EXPECT_FALSE(blocks[3]->IsDwell());
+    EXPECT_EQ(blocks[3]->GetEndPoint()->m_dX, 20.0);
+    // A dwell is not a motion: the line after it without a G word repeats the G1.
+    CGCodeReader modal;
+    FeedGCodeProgram(modal, {"G1 X10", "G4 P0.5", "X20"});
+    ASSERT_EQ(modal.GetBlocks().size(), 4u);
+    EXPECT_EQ(modal.GetBlocks()[3]->GetEndPoint()->m_dX, 20.0);
     CGCodeReader sameLine;
     FeedGCodeProgram(sameLine, {"G1 X10", "G1 X20 P2"});
     EXPECT_EQ(sameLine.GetBlocks()[1]->GetPValue(), 2.0);
@@ -181,8 +207,9 @@ TEST(CGCodeReader, ResetKeepsTheModes) {
     FeedGCodeProgram(reader, {"X1", "G1 X1"}, false);
     const auto blocks = reader.GetBlocks();
     ASSERT_EQ(blocks.size(), 2u);
-    EXPECT_EQ(blocks[1]->GetEndPoint()->m_dX, 6.0);
-    EXPECT_FALSE(blocks[1]->IsMetric());
+    // One inch from the reset point, which is in millimetres like every block.
+    EXPECT_NEAR(blocks[1]->GetEndPoint()->m_dX, 30.4, 1e-9);
+    EXPECT_TRUE(blocks[1]->IsMetric());
     EXPECT_NEAR(blocks[1]->GetFeed(), 254.0, 1e-9);
 }
 
@@ -306,7 +333,6 @@ TEST(CGCodePath, InchProgramComesOutInMillimetresOnce) {
     ASSERT_FALSE(segments.empty());
     EXPECT_NEAR(segments[0]->GetEndPoint().m_dX, 25.4, 1e-9);
     EXPECT_NEAR(segments[0]->GetEndPoint().m_dY, 50.8, 1e-9);
-    EXPECT_FALSE(segments[0]->IsSourceMetric());
     EXPECT_NEAR(segments.back()->GetEndPoint().m_dX, 76.2, 1e-9);
     // Every end lies one inch from the arc's centre (2, 2) inches.
     for (const LineSegment* s : segments)

@@ -11,7 +11,9 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTableWidget>
@@ -38,6 +40,7 @@
 #include "ui/DlgLeft1.h"
 #include "ui/DlgLeft4.h"
 #include "ui/DlgLeftInfoPannel.h"
+#include "ui/MessageBoxQt.h"
 #include "ui/SmallMachineCtrlPanel.h"
 
 void SetFeedLengthAsker(std::function<bool(QWidget*, const QString&, QString&)> asker);
@@ -602,6 +605,108 @@ TEST_F(MachineControl, AnUnreadableGCodeFileIsNotLoaded) {
     EXPECT_FALSE(queue.LoadGCodeFile(CString(missing.string().c_str())));
     EXPECT_TRUE(ruviri::IsGCodeJobLoaded());
     EXPECT_EQ(queue.QueueList()->rowCount(), rows);
+}
+
+// File > Open of a G-code file with the shipped settings: a program the reader refuses is named
+// with its file and line, loads nothing, leaves the job as it was, and a start then runs nothing;
+// an accepted program replaces the job and its page comes to the front.
+TEST_F(MachineControl, FileOpenOfAGCodeProgramKeepsTheJobUntilTheProgramIsAccepted) {
+    const fs::path rotated = ruviri::test::ProgramFolder() / "rotated.nc";
+    std::ofstream(rotated) << "G21 G90 G17\nG0 Z5\nG0 X0 Y0\nG68 X0 Y0 R45\nG1 Z-1 F300\nG1 X20\nG0 Z5\n";
+    const fs::path square = ruviri::test::ProgramFolder() / "square.nc";
+    std::ofstream(square) << "G21 G90\nG0 X0 Y0 Z5\nG1 Z-1 F300\nG1 X10\nG1 Y10\nG1 X0\nG1 Y0\nG0 Z5\n";
+    auto fileOpen = [&](const fs::path& path) {
+        m_chosen = {path.string()};
+        for (QAction* action : Frame().MainMenu()->findChildren<QAction*>())
+            if (action->data().toUInt() == 32779 && action->menu() == nullptr) {
+                action->trigger();
+                break;
+            }
+        QTest::qWait(100);
+    };
+    CNewMotionCard& card = ruviri::InitMachineCard();
+    ASSERT_EQ(card.m_Para.m_bGcodeTransfer2Curve, 0);
+    Start(1);
+    CDlgLeftInfoPannel& host = *Frame().LeftInfoPanel();
+    CDlgLeft4& queue = *Frame().GCodePanel();
+    for (int& homed : card.m_bAxisHomed)
+        homed = 1;
+
+    // Refused on an empty job: the file and the line in one message, nothing in the queue. The
+    // message as the program shows it, on the screen over the window.
+    ClearMessages();
+    std::vector<std::string> said;
+    const ruviri::MessageBoxHandler recording =
+        ruviri::SetMessageBoxHandler([&](const char* text, UINT flags, UINT) {
+            said.emplace_back(text);
+            QTimer::singleShot(300, [] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(
+                        (fs::path(RUVIRI_SCREENSHOT_DIR) / "machine_gcode_refused_message.png").string()));
+                    box->accept();
+                }
+            });
+            return ruviri::ShowQtMessageBox(text, flags);
+        });
+    fileOpen(rotated);
+    ruviri::SetMessageBoxHandler(recording);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("rotated.nc"), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("line 4: G68 changes the coordinate system and is not supported"),
+              std::string::npos)
+        << said[0];
+    EXPECT_EQ(queue.QueueList()->rowCount(), 0);
+    EXPECT_FALSE(ruviri::IsGCodeJobLoaded());
+    EXPECT_EQ(ruviri::GetGCodeBlocks().size(), 1u) << "only the reader's start block";
+    EXPECT_NE(host.TabBar()->currentIndex(), CDlgLeftInfoPannel::kGCodeTab);
+    Shot("machine_gcode_refused");
+    // A start then runs no program: nothing is switched on and nothing moves.
+    m_sim->ClearJournal();
+    Click(1545);
+    QTest::qWait(500);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !card.HasCuttingThread(1); }, 5000));
+    EXPECT_EQ(g_bBufferedIoRun.load(), 0) << "no G-code run";
+    const ruviri::gts::Journal journal = m_sim->JournalCopy();
+    const long spindle = card.m_Para.m_iSpindlePort > 0 ? 1L << (card.m_Para.m_iSpindlePort - 1) : 0;
+    for (const auto& output : journal.outputs) {
+        if (output.kind == ruviri::gts::OutputKind::General) {
+            EXPECT_EQ(output.before & ~output.after & spindle, 0) << "the spindle was switched on";
+        }
+    }
+    for (const auto& segment : journal.segments)
+        EXPECT_LT(segment.userSegment, 1) << "a program block ran";
+    Shot("machine_gcode_refused_start");
+
+    // Refused on a job of curves: the curves stay.
+    Document().m_bBatchLoad = false;
+    ASSERT_TRUE(Document().OpenDrawingFile(CString(kDrawing.c_str()), "ezdxf-r2000.dxf"));
+    ASSERT_TRUE(WaitForTheDrawing());
+    const INT_PTR curves = Document().m_arrCurves.GetSize();
+    ASSERT_GT(curves, 0);
+    Document().SetModifiedFlag(FALSE);
+    ClearMessages();
+    fileOpen(rotated);
+    EXPECT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Document().m_arrCurves.GetSize(), curves);
+    EXPECT_FALSE(ruviri::IsGCodeJobLoaded());
+
+    // Accepted: the job is replaced and the G-code page is in front with the program's lines.
+    ClearMessages();
+    fileOpen(square);
+    EXPECT_TRUE(Messages().empty()) << Messages().front();
+    EXPECT_TRUE(ruviri::IsGCodeJobLoaded());
+    EXPECT_EQ(Document().m_arrCurves.GetSize(), 0);
+    EXPECT_EQ(queue.QueueList()->rowCount(), 8);
+    EXPECT_EQ(host.TabBar()->currentIndex(), CDlgLeftInfoPannel::kGCodeTab);
+    EXPECT_TRUE(queue.isVisible());
+    Shot("machine_gcode_loaded_from_file_open");
+    // A refused program after it leaves the loaded one.
+    ClearMessages();
+    fileOpen(rotated);
+    EXPECT_EQ(Messages().size(), 1u);
+    EXPECT_TRUE(ruviri::IsGCodeJobLoaded());
+    EXPECT_EQ(queue.QueueList()->rowCount(), 8);
+    queue.ClearQueue();
 }
 
 // A save of the queue into a folder that does not exist names the file and the reason.

@@ -492,8 +492,13 @@ bool CRuviRIDoc::OpenDrawingFile(CString path, CString name) {
                 }
                 return done(workerStarted);
             }
+            // The job goes only once the panel has taken the program: a program the reader
+            // refuses leaves the job as it was, beside the panel's message.
+            if (!PanelLoader()(path)) {
+                return done(false);
+            }
             replace();
-            return done(PanelLoader()(path));
+            return done(true);
         case FileKind::kPlotter: {
             g_bImporting = 1;
             const bool read = LoadPlotterFile(path, false, replace);

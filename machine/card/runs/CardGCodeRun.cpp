@@ -36,13 +36,13 @@ constexpr int kTravel = 2;
 // A program point this close to the previous one closes a full circle.
 constexpr double kFullCircleMm = 0.0001;
 constexpr double kSamePointMm = 0.01;
-// The first sent block is approached at a fraction of its feed, from wherever the head stood,
-// and slower still when it is a plunge.
-constexpr double kFirstBlockFeedDivisor = 100.0;
-constexpr double kFirstPlungeFeedDivisor = 3.0;
+// The longest wait one buffered delay holds (ms): a longer dwell is buffered in pieces.
+constexpr double kLongestBufferedDelayMs = 60000.0;
 // A program that would leave the travel or cut deeper than the head may: its line, the axis and
 // the limit (mm, machine coordinates).
 constexpr int kTextProgramPastTravel = 2790;
+// A program point above the raised head, held at the top: its line, told once a run.
+constexpr int kTextProgramAboveHead = 2791;
 // The chords of an arc that the card cannot cut keep within this share of the fitting error;
 // without one, within this distance (mm).
 constexpr double kChordShareOfFittingError = 0.5;
@@ -137,6 +137,8 @@ struct ProgramMove {
     double radius = 0.0;
     bool clockwise = false;
     bool full = false;
+    // The way to the program's start at the top before the first move: no block of the program.
+    bool approach = false;
 };
 
 // How a router head runs a program's blocks: where each point lies on the machine and the moves
@@ -179,33 +181,37 @@ public:
         return block.IsRapid() && travel > 0.0 ? travel : block.GetFeed();
     }
 
-    // The moves of a block that starts at previous (program coordinates, mm). The first block sent
-    // is preceded by the slow approach to its X and Y with the head raised. cardArcs: arcs in the
-    // XY plane at one height go to the card as arcs; otherwise every arc is cut as chords.
+    // The moves of a block that starts at previous (program coordinates, mm); a dwell has none.
+    // The first move of the program is preceded by the approach with the head raised, at the
+    // travel speed: a block that cuts is approached at its start, where the head goes down to the
+    // program's height at the block's feed and then cuts the block as written; a rapid is
+    // approached above its end. cardArcs: arcs in the XY plane at one height go to the card as
+    // arcs; otherwise every arc is cut as chords.
     void Moves(const PointSegment& block, const CPoint3D& previous, bool first, bool cardArcs,
                std::vector<ProgramMove>& moves) const {
+        if (block.IsDwell())
+            return;
         const CPoint3D& end = *block.GetEndPoint();
         const double feed = FeedOf(block);
         const CPoint3D* centre = block.GetCenterPoint();
         const bool isArc = block.IsArc() && centre != nullptr;
         if (first) {
-            double approach = feed / kFirstBlockFeedDivisor;
-            if (block.IsZOnly())
-                approach /= kFirstPlungeFeedDivisor;
-            // An arc is approached at its start and begins there at the program's height.
-            const CPoint3D& over = isArc ? previous : end;
+            const bool cuts = !block.IsRapid();
+            const CPoint3D& over = cuts ? previous : end;
             ProgramMove move;
             move.target = CPoint3D(over.m_dX + m_ox, over.m_dY + m_oy, 0.0);
             move.kind = 0;
             move.fast = true;
-            move.feed = approach;
+            move.feed = m_travelFeed;
+            move.approach = true;
             moves.push_back(move);
-            if (isArc) {
+            if (cuts) {
                 move.target = Machine(previous);
                 move.target.m_dSpeedRatio = 1.0;
                 move.kind = 1;
                 move.fast = false;
                 move.feed = feed;
+                move.approach = false;
                 moves.push_back(move);
             }
         }
@@ -274,14 +280,18 @@ private:
 // Walks the program from its second block, each block in millimetres and with the end of the
 // block before it (the first block only gives the start), while visit returns true. False when
 // visit ended the walk.
+// first: the block is the program's first move (dwells before it do not count).
 template <class Visit>
 bool WalkProgram(const std::vector<PointSegment*>& blocks, Visit visit) {
     blocks.front()->ToMillimetre();
     CPoint3D previous = *blocks.front()->GetEndPoint();
+    bool moved = false;
     for (std::size_t i = 1; i < blocks.size(); ++i) {
         PointSegment* block = blocks[i];
         block->ToMillimetre();
-        if (!visit(i, *block, previous))
+        const bool first = !moved && !block->IsDwell();
+        moved = moved || first;
+        if (!visit(i, *block, previous, first))
             return false;
         previous = *block->GetEndPoint();
     }
@@ -346,9 +356,15 @@ int CNewMotionCard::RunBufferedIoJob(int card, void* parameter) {
         } else if (!IsHead(runHead) || p.m_iCurrentTool[runHead] != kRouterTool) {
             // Refused before anything is switched: the suction stays as it was.
             ShowAndLogRunError(kTextHeadNotRouter);
-        } else if (!CheckGCodeExtent(runHead, blocks, secondCutter)) {
+        } else if (int aboveHead = 0; !CheckGCodeExtent(runHead, blocks, secondCutter, &aboveHead)) {
             // Refused before anything is switched or moves: a clamped move would cut elsewhere.
         } else {
+            if (aboveHead > 0) {
+                // Held at the top, where nothing is cut: the operator is told once, not refused.
+                const CString text = ruviri::FormatLangText(kTextProgramAboveHead, aboveHead);
+                WriteLog(text.GetString());
+                ruviri::ShowStatusLine(text.GetString());
+            }
             StartSuction();
             if (!p.m_bUseDualBump)
                 OutputOffWait(1, p.m_iFanchuiCylinderPort, kSwitchWaitMs);
@@ -426,16 +442,27 @@ int CNewMotionCard::SendGCodeBlocks(int card, int head, std::vector<PointSegment
 
     std::vector<ProgramMove> moves;
     const bool walked =
-        WalkProgram(blocks, [&](std::size_t i, PointSegment& block, const CPoint3D& previous) {
+        WalkProgram(blocks, [&](std::size_t i, PointSegment& block, const CPoint3D& previous, bool first) {
             // The view follows the program block by block.
             SetSegmentNumber(card, static_cast<long>(i), crd);
+            if (block.IsDwell()) {
+                // The program waits here: the card's buffered delay, in its turn among the moves.
+                for (double left = block.GetDwellSeconds() * 1000.0; left >= 1.0;
+                     left -= kLongestBufferedDelayMs) {
+                    if (!WaitForRoom(card, crd) ||
+                        BufferDelay(card, std::min(left, kLongestBufferedDelayMs), 0) == 0)
+                        return false;
+                }
+            }
             // The hold-down follows the tool: off while it rises, on while it plunges.
             if (block.IsZOnly() && !p.m_bStartOnce && !vacuum(RouterProgram::KindOf(block, previous) == 3))
                 return false;
             moves.clear();
-            program.Moves(block, previous, i == 1, true, moves);
+            program.Moves(block, previous, first, true, moves);
             const double spindle = block.GetSpindleSpeed();
             for (const ProgramMove& move : moves) {
+                // The approach is no block of the program.
+                SetSegmentNumber(card, move.approach ? 0 : static_cast<long>(i), crd);
                 const bool sent =
                     move.arc
                         ? SendGCodeArc(card, head, 0, move.target, move.centre, move.radius, move.clockwise,
@@ -457,18 +484,22 @@ int CNewMotionCard::SendGCodeBlocks(int card, int head, std::vector<PointSegment
     return walked ? 1 : fail();
 }
 
-bool CNewMotionCard::CheckGCodeExtent(int head, std::vector<PointSegment*> blocks, bool secondCutter) {
+bool CNewMotionCard::CheckGCodeExtent(int head, std::vector<PointSegment*> blocks, bool secondCutter,
+                                      int* aboveHeadLine) {
     const MachineParameters& p = m_Para;
+    if (aboveHeadLine != nullptr)
+        *aboveHeadLine = 0;
     blocks = UsableBlocks(std::move(blocks));
     if (blocks.empty() || !IsHead(head))
         return true;
     constexpr double kSlack = 1e-6;
     const RouterProgram program(p, head, ToolIndex(head), secondCutter);
     std::vector<ProgramMove> moves;
-    return WalkProgram(blocks, [&](std::size_t i, PointSegment& block, const CPoint3D& previous) {
+    return WalkProgram(blocks, [&](std::size_t i, PointSegment& block, const CPoint3D& previous, bool first) {
         moves.clear();
         // Arcs as chords: an arc may pass the travel between its ends.
-        program.Moves(block, previous, i == 1, false, moves);
+        program.Moves(block, previous, first, false, moves);
+        const int line = block.GetTag() > 0 ? block.GetTag() : static_cast<int>(i);
         for (const ProgramMove& move : moves) {
             CPoint3D point = move.target;
             ApplyHeadOffset(head, point, 0);
@@ -493,10 +524,12 @@ bool CNewMotionCard::CheckGCodeExtent(int head, std::vector<PointSegment*> block
                 if (z > lift.deepest + kSlack) {
                     axis = "Z";
                     limit = lift.deepest;
+                } else if (lift.compensated && z < -kSlack && aboveHeadLine != nullptr &&
+                           *aboveHeadLine == 0) {
+                    *aboveHeadLine = line;
                 }
             }
             if (axis != nullptr) {
-                const int line = block.GetTag() > 0 ? block.GetTag() : static_cast<int>(i);
                 ShowAndLogRunError(ruviri::FormatLangText(kTextProgramPastTravel, line, axis, limit));
                 return false;
             }

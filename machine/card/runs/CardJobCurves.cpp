@@ -3,6 +3,7 @@
 // the job rectangle checked against the table or only traced.
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 
 #include "base/LangTable.h"
 #include "base/Log.h"
@@ -12,6 +13,7 @@
 #include "machine/card/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/Time.h"
+#include "platform/win/TimeSource.h"
 
 std::atomic<int> g_bParkAtOrigin{0};
 std::atomic<int> g_bKeepCurveState{0};
@@ -300,7 +302,24 @@ void ShowAndLogRunError(const CString& text) {
 }
 
 std::int64_t JobClockSeconds() {
-    return static_cast<std::int64_t>(CTime::GetCurrentTime().GetTime());
+    // The calendar is read once for each clock the card runs on; from there the time moves with
+    // that clock, so that a job takes the machine's time also where the card is simulated faster
+    // than real time.
+    static std::mutex guard;
+    static ruviri::win::TimeSource* anchoredSource = nullptr;
+    static bool anchored = false;
+    static std::int64_t calendarAtAnchor = 0;
+    static std::int64_t clockAtAnchor = 0;
+    const std::lock_guard<std::mutex> lock(guard);
+    ruviri::win::TimeSource* source = ruviri::win::InstalledTimeSource();
+    const std::int64_t now = ruviri::win::NowMicroseconds();
+    if (!anchored || source != anchoredSource || now < clockAtAnchor) {
+        anchored = true;
+        anchoredSource = source;
+        calendarAtAnchor = static_cast<std::int64_t>(CTime::GetCurrentTime().GetTime());
+        clockAtAnchor = now;
+    }
+    return calendarAtAnchor + (now - clockAtAnchor) / 1'000'000;
 }
 
 bool CNewMotionCard::ClearPointList(std::vector<PointSegment*>& list) {

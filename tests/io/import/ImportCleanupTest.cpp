@@ -488,6 +488,32 @@ TEST_F(GCodePath, PlungesStartCurves) {
     EXPECT_EQ(m_doc.m_arrPages.size(), 1u);
 }
 
+TEST_F(GCodePath, RapidsAreNeverCutAndTheFirstMoveIsKept) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> program;
+        std::vector<Points> curves;
+    };
+    const std::vector<Case> cases{
+        // The first block cuts from where the program stands: the reset point.
+        {"first move cuts", {"G1X10", "G1Y10"}, {{{0, 0}, {10, 0}, {10, 10}}}},
+        // A laser program stays at Z 0: its travel moves and the closing G0 part the cuts.
+        {"laser travel at Z 0",
+         {"G0X0Y0", "G1X10", "G0X20Y0", "G1X30", "G0X40Y0", "G1X50", "G0X0Y0"},
+         {{{0, 0}, {10, 0}}, {{20, 0}, {30, 0}}, {{40, 0}, {50, 0}}}},
+        {"rapid first", {"G0X5Y5", "G1X15Y5"}, {{{5, 5}, {15, 5}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc.DeleteContents();
+        Read(c.program);
+        m_doc.ConvertGCodePath();
+        ASSERT_EQ(m_doc.m_arrCurves.GetSize(), static_cast<INT_PTR>(c.curves.size()));
+        for (std::size_t i = 0; i < c.curves.size(); ++i)
+            EXPECT_TRUE(Near(VerticesOf(m_doc.m_arrCurves[static_cast<INT_PTR>(i)]), c.curves[i])) << i;
+    }
+}
+
 TEST_F(GCodePath, ArcChords) {
     struct Case {
         const char* name;

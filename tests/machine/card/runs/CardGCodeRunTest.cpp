@@ -61,7 +61,7 @@ protected:
         ruviri::CardOperatorHooks hooks = panels.Hooks();
         hooks.getGCodeBlocks = [this] {
             if (read)
-                return reader.GetBlocks();
+                return reader->GetBlocks();
             std::vector<PointSegment*> list;
             for (const auto& block : program)
                 list.push_back(block.get());
@@ -70,6 +70,7 @@ protected:
         hooks.getGCodeSizeX = [this] { return sizeX; };
         hooks.getGCodeSizeY = [this] { return sizeY; };
         hooks.setBottomPanelIdle = [this] { ++idle; };
+        hooks.showStatusLine = [this](const std::string& text) { statusLines.push_back(text); };
         ruviri::SetCardOperatorHooks(hooks);
         g_bBufferedIoRun = 1;
     }
@@ -189,11 +190,12 @@ protected:
 
     std::vector<std::unique_ptr<PointSegment>> program;
     // A program read from its text, which the run then takes instead of `program`.
-    CGCodeReader reader;
+    std::unique_ptr<CGCodeReader> reader = std::make_unique<CGCodeReader>();
     bool read = false;
     double sizeX = 300.0;
     double sizeY = 200.0;
     int idle = 0;
+    std::vector<std::string> statusLines;
     ruviri::gts::Journal journal;
 };
 
@@ -238,21 +240,35 @@ TEST_F(GCodeRun, AFortyBlockRouterProgramRunsWithTheSpindleOnAndOffAroundIt) {
     ExpectThreadEnded();
 }
 
-struct FirstBlockCase {
-    const char* name;
-    double feed;
-    bool zOnly;
-    double expectedMmPerMinute;
+// One segment the card ran: its user segment number (0 for the approach, which is no block of
+// the program), where it ended (program X and Y, machine Z, mm) and its top speed (mm/min, 0:
+// not checked).
+struct RanSegment {
+    long userSegment;
+    double x, y, machineZ;
+    double mmPerMinute = 0.0;
 };
 
-TEST_F(GCodeRun, TheFirstSentBlockApproachesAtZ0AtAFractionOfItsFeedThenRunsAsProgrammed) {
-    // The head's travel speed of a program without F, low enough to be reached on the way.
+struct FirstMoveCase {
+    const char* name;
+    Move first;
+    std::vector<RanSegment> expected;
+};
+
+TEST_F(GCodeRun, TheFirstMoveIsApproachedAtTheTopAtTravelSpeedThenRunAsWritten) {
+    // The head's travel speed, low enough to be reached on the way.
     card.m_Para.m_dAxisXYAirSpeed[7] = 1.2;
-    const FirstBlockCase cases[] = {
-        {"plain", 60000.0, false, 600.0},
-        {"changes Z", 60000.0, true, 200.0},
-        // A program without F: the head's travel speed, not a move that never ends.
-        {"no feed", 0.0, false, 1200.0},
+    card.m_Para.m_dCuttingSpeedX[0] = 0.9;
+    // Program Z 0 lies at machine Z 7: depth 8 + addition 2 - thickness 3.
+    const FirstMoveCase cases[] = {
+        // A cut is approached at its start (where the program stands before it), goes down there
+        // at its own feed and is then cut as written.
+        {"cut", {2, 1, 0, 600.0}, {{0, 0, 0, 0, 1200}, {1, 0, 0, 7, 600}, {1, 2, 1, 7, 600}}},
+        {"ramp", {20, 0, -1, 600.0}, {{0, 0, 0, 0, 1200}, {1, 0, 0, 7, 600}, {1, 20, 0, 8, 600}}},
+        // A rapid is approached above its end and goes straight down.
+        {"rapid", {2, 1, 5, 0.0, true}, {{0, 2, 1, 0, 1200}, {1, 2, 1, 2, 1200}}},
+        // A program without F: the head's cutting speed, not a move that never ends.
+        {"no feed", {2, 1, 0, 0.0}, {{0, 0, 0, 0, 1200}, {1, 0, 0, 7, 900}, {1, 2, 1, 7, 900}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -261,19 +277,29 @@ TEST_F(GCodeRun, TheFirstSentBlockApproachesAtZ0AtAFractionOfItsFeedThenRunsAsPr
         idle = 0;
         // The park of the last run leaves the reference head current; the job start sets it.
         card.SetCurrentHead(0);
-        StartAtTableOrigin();
+        ASSERT_EQ(card.MoveToPoint(1, 4, 0, CPoint3D(kOriginX + 30, kOriginY + 40, 0), 2), 1);
+        sim.ClearJournal();
         Add({0, 0, 0});
-        Add({2, 1, c.zOnly ? -1.0 : 0.0, c.feed, false, c.zOnly});
+        Add(c.first);
         Run();
-        const auto segments = ProgramSegments();
-        ASSERT_EQ(segments.size(), 2u);
-        EXPECT_NEAR(segments[0].end[0], (2.0 + kOriginX) * kPulsesPerMm, 0.5);
-        EXPECT_NEAR(segments[0].end[1], (1.0 + kOriginY) * kPulsesPerMm, 0.5);
-        EXPECT_NEAR(segments[0].end[2], 0.0, 0.5);
-        EXPECT_NEAR(segments[0].peakVelocity, Velocity(c.expectedMmPerMinute), 1e-6);
-        // Then the block itself down to its Z: depth 8 + addition 2 - z - thickness 3.
-        EXPECT_EQ(segments[1].userSegment, 1);
-        EXPECT_NEAR(segments[1].end[2], (c.zOnly ? 8.0 : 7.0) * kPulsesPerMm, 0.5);
+        EXPECT_TRUE(boxes.empty());
+        std::vector<ruviri::gts::SegmentEvent> ran;
+        for (const auto& segment : Fifo0Segments())
+            if (segment.userSegment <= 1)
+                ran.push_back(segment);
+        // The park after the run is the last segment: not part of the program.
+        ASSERT_GE(ran.size(), c.expected.size());
+        for (std::size_t i = 0; i < c.expected.size(); ++i) {
+            const RanSegment& e = c.expected[i];
+            SCOPED_TRACE(i);
+            EXPECT_EQ(ran[i].userSegment, e.userSegment);
+            EXPECT_NEAR(ran[i].end[0], (e.x + kOriginX) * kPulsesPerMm, 0.5);
+            EXPECT_NEAR(ran[i].end[1], (e.y + kOriginY) * kPulsesPerMm, 0.5);
+            EXPECT_NEAR(ran[i].end[2], e.machineZ * kPulsesPerMm, 0.5);
+            if (e.mmPerMinute > 0.0) {
+                EXPECT_NEAR(ran[i].peakVelocity, Velocity(e.mmPerMinute), 1e-6);
+            }
+        }
     }
 }
 
@@ -629,6 +655,8 @@ struct PathCase {
     // Where the machine waits before the run, program X and Y.
     double startX = 0.0;
     double startY = 0.0;
+    // The program's dwells, as the card's delays in the journal (ms), in order.
+    std::vector<long> delaysMs = {};
 };
 
 class GCodeProgramRun : public GCodeRun {
@@ -644,6 +672,7 @@ protected:
         // The text of a refused program with its line, axis and limit.
         std::vector<CString> texts = card_test::NumberedTexts(2800);
         texts[2790] = "line %d axis %s limit %.3f";
+        texts[2791] = "line %d above the head";
         g_LangTable.SetTexts(std::move(texts));
     }
 
@@ -651,8 +680,9 @@ protected:
         std::vector<CString> text;
         for (const char* line : lines)
             text.emplace_back(line);
-        reader.Reset(CPoint3D());
-        ASSERT_TRUE(reader.ReadProgram(text).IsAccepted());
+        // Each program from the reader's first modes, as the G-code panel reads each file.
+        reader = std::make_unique<CGCodeReader>();
+        ASSERT_TRUE(reader->ReadProgram(text).IsAccepted());
         read = true;
     }
     void StartAt(double x, double y) {
@@ -713,7 +743,7 @@ protected:
                 peak = std::max(peak, s.peakVelocity);
         return peak * 60.0 * 1000.0 / kPulsesPerMm;
     }
-    int LastBlock() const { return static_cast<int>(reader.GetBlocks().size()) - 1; }
+    int LastBlock() const { return static_cast<int>(reader->GetBlocks().size()) - 1; }
 
     void RunAndCompare(const PathCase& c) {
         program.clear();
@@ -742,7 +772,28 @@ protected:
         EXPECT_NEAR(cut.back().m_dZ, end.m_dZ, kPathTolerance);
         for (const FeedCheck& f : c.feeds)
             EXPECT_NEAR(PeakFeed(f.block), f.mmPerMinute, 0.01 * f.mmPerMinute) << "block " << f.block;
+        // Each dwell waited its time on the card, in its place among the moves.
+        const std::vector<ruviri::gts::DelayEvent> delays = ProgramDelays();
+        ASSERT_EQ(delays.size(), c.delaysMs.size());
+        for (std::size_t i = 0; i < delays.size(); ++i) {
+            EXPECT_EQ(delays[i].milliseconds, c.delaysMs[i]);
+            EXPECT_GE(delays[i].endTime - delays[i].startTime, c.delaysMs[i] * 1000);
+        }
         ExpectThreadEnded();
+    }
+    std::vector<ruviri::gts::DelayEvent> ProgramDelays() const {
+        std::vector<ruviri::gts::DelayEvent> found;
+        for (const auto& d : journal.delays)
+            if (d.crd == 1 && d.fifo == 0)
+                found.push_back(d);
+        return found;
+    }
+    // When the first segment of the block started (us of the card's clock), -1 when none ran.
+    std::int64_t BlockStart(int block) const {
+        for (const auto& s : ProgramSegments())
+            if (s.userSegment == block)
+                return s.startTime;
+        return -1;
     }
 };
 
@@ -870,6 +921,36 @@ TEST_F(GCodeProgramRun, TheHeadCutsTheProgrammedPathAtEachBlocksFeed) {
          {{4, 20 * kInch}, {5, 20 * kInch}, {7, 20 * kInch}},
          3,
          7},
+        // A ramp as the first move is cut as written: the approach at the top above the program's
+        // start, down there to the material's top and along the ramp, at its F.
+        {"ramp as the first move",
+         {"G1 X20 Z-1 F600"},
+         {Line({0, 0, kMachineZOfTop}, {0, 0, 0}), Line({0, 0, 0}, {20, 0, -1})},
+         {{1, 600}},
+         0},
+        // The point the program stands on stays where it is when the unit changes: the rise after
+        // the switch goes straight up from X 4 inches.
+        {"inch to millimetre switch",
+         {"G20", "G0 Z0.2", "G0 X0 Y0", "G1 Z-0.04 F20", "G1 X4", "G21 G0 Z5"},
+         {Line({0, 0, -1.016}, {101.6, 0, -1.016}), Line({101.6, 0, -1.016}, {101.6, 0, 9}),
+          Line({101.6, 0, 9}, {101.6, 0, 5})},
+         {{4, 20 * kInch}},
+         3},
+        {"millimetre to inch switch",
+         {"G21", "G0 X0 Y0 Z5", "G1 Z-1 F300", "G1 X10", "G20 G1 Y1"},
+         {Line({0, 0, -1}, {10, 0, -1}), Line({10, 0, -1}, {10, 25.4, -1})},
+         {{3, 300}, {4, 300}},
+         2},
+        // The dwell waits on the card between the plunge and the cut, P in seconds.
+        {"dwell",
+         {"G0 X0 Y0 Z5", "G1 Z-1 F300", "G4 P2", "G1 X20"},
+         {Line({0, 0, -1}, {20, 0, -1})},
+         {{4, 300}},
+         2,
+         0,
+         0.0,
+         0.0,
+         {2000}},
     };
     for (const PathCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -924,6 +1005,70 @@ TEST_F(GCodeProgramRun, AProgramPastTheTravelOrTheDepthIsRefusedBeforeAnythingMo
         EXPECT_EQ(OutputsSwitchedOn(), 0);
         ExpectThreadEnded();
     }
+}
+
+TEST_F(GCodeProgramRun, ADwellAfterTheSpindleStartHoldsTheFirstCutAndTheRunTakesTheCardsTime) {
+    // The header a G-code sender writes: the spindle on, then a wait for it to reach its speed.
+    const std::vector<const char*> lines = {"(Generated by a sender)",
+                                            "G90 G21",
+                                            "M3 S12000",
+                                            "G4 P3",
+                                            "G0 X0 Y0 Z5",
+                                            "G1 Z-1 F300",
+                                            "G1 X20",
+                                            "G0 Z5",
+                                            "M5"};
+    StartAt(0, 0);
+    Read(lines);
+    const std::int64_t before = sim.Now();
+    Run();
+    const std::int64_t after = sim.Now();
+    EXPECT_TRUE(boxes.empty());
+    const std::vector<ruviri::gts::DelayEvent> delays = ProgramDelays();
+    ASSERT_EQ(delays.size(), 1u);
+    EXPECT_EQ(delays[0].milliseconds, 3000);
+    // Block 1 is the dwell, 2 the rapid, 3 the plunge: the first cut.
+    const auto spindle = SpindleSwitches();
+    ASSERT_EQ(spindle.size(), 2u);
+    ASSERT_TRUE(spindle[0].second);
+    const std::int64_t firstCut = BlockStart(3);
+    ASSERT_GT(firstCut, 0);
+    EXPECT_GE(firstCut - spindle[0].first, 3'000'000);
+    EXPECT_GE(BlockStart(2), delays[0].endTime);
+    // The run's own time is the card's: from the spindle on to the park, within the whole seconds
+    // it is kept in.
+    const double reported = static_cast<double>(card.m_dJobEndTime - card.m_dJobStartTime);
+    EXPECT_GE(reported, static_cast<double>(spindle[1].first - spindle[0].first) / 1e6 - 1.0);
+    EXPECT_LE(reported, static_cast<double>(after - before) / 1e6 + 1.0);
+    EXPECT_GE(reported, 3.0);
+    ExpectThreadEnded();
+}
+
+TEST_F(GCodeProgramRun, AClearanceAboveTheRaisedHeadIsHeldAtTheTopAndToldOnce) {
+    // The head is raised at program Z 19: Z 60 and Z 40 lie above it.
+    std::filesystem::remove(ruviri::LogFilePath());
+    StartAt(0, 0);
+    Read({"G0 X0 Y0 Z5", "G0 Z60", "G0 X10", "G0 Z40", "G1 Z-1 F300"});
+    Run();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(LogCount("line 2 above the head"), 1);
+    EXPECT_EQ(std::count(statusLines.begin(), statusLines.end(), "line 2 above the head"), 1);
+    // Held at the top, then the plunge ran.
+    double highest = 1e300;
+    for (const auto& s : ProgramSegments())
+        highest = std::min(highest, s.end[2]);
+    EXPECT_NEAR(highest, 0.0, 0.5);
+    EXPECT_GT(BlockStart(5), 0);
+    ExpectThreadEnded();
+    // A program that stays below the head tells nothing.
+    statusLines.clear();
+    std::filesystem::remove(ruviri::LogFilePath());
+    idle = 0;
+    card.SetCurrentHead(0);
+    StartAt(0, 0);
+    Read({"G0 X0 Y0 Z5", "G1 Z-1 F300"});
+    Run();
+    EXPECT_TRUE(statusLines.empty());
 }
 
 }  // namespace
