@@ -310,8 +310,11 @@ std::int64_t JobClockSeconds() {
     static bool anchored = false;
     static std::int64_t calendarAtAnchor = 0;
     static std::int64_t clockAtAnchor = 0;
-    const std::lock_guard<std::mutex> lock(guard);
     ruviri::win::TimeSource* source = ruviri::win::InstalledTimeSource();
+    // The real card's machine runs on the calendar's own time.
+    if (source == nullptr)
+        return static_cast<std::int64_t>(CTime::GetCurrentTime().GetTime());
+    const std::lock_guard<std::mutex> lock(guard);
     const std::int64_t now = ruviri::win::NowMicroseconds();
     if (!anchored || source != anchoredSource || now < clockAtAnchor) {
         anchored = true;
