@@ -231,7 +231,7 @@ TEST_F(VisionCutInTheWindow, TheStartLocatesTheMarksAndCutsTheJobOnThem) {
     for (const cv::Point2d& mark : kMarks) {
         int near = 0;
         for (const CDot& p : doc.m_vecLocatedMarks)
-            if (std::hypot(p.m_dX - mark.x, p.m_dY - mark.y) <= 0.5)
+            if (std::hypot(p.m_dX - mark.x, p.m_dY - mark.y) <= 0.1)
                 ++near;
         EXPECT_EQ(near, 1) << mark.x << "," << mark.y;
     }

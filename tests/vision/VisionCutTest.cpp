@@ -185,7 +185,7 @@ TEST(VisionCutTest, MarksAreFoundCountedAndMappedToTheTable) {
         const cv::Point2d truth = ToMachine(mark);
         int near = 0;
         for (const CPoint3D& p : located.machine)
-            if (std::hypot(p.m_dX - truth.x, p.m_dY - truth.y) <= 0.5)
+            if (std::hypot(p.m_dX - truth.x, p.m_dY - truth.y) <= 0.1)
                 ++near;
         EXPECT_EQ(near, 1) << mark.x << "," << mark.y;
     }
