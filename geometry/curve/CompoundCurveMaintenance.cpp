@@ -1,6 +1,7 @@
 // Keeping a compound curve consistent: the vertex chain from the segments, closure, measures,
 // orientation, circle test, start point, direction rule and direction arrow, and the small
 // geometric questions editing code asks of it.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -26,6 +27,47 @@ constexpr double kBoxStart = 9999999.0;
 
 double Planar(const CDot* a, const CDot* b) {
     return std::hypot(a->m_dX - b->m_dX, a->m_dY - b->m_dY);
+}
+
+// Two chains of other vertices are one curve when each vertex of either lies this close to the
+// other's segments: the chords of one arc split at other places differ by less.
+constexpr double kSameCurveDistance = 0.02;
+// Vertex-to-segment tests one sameness test may take; curves beyond it count as different (a
+// repeated cut, never a lost one).
+constexpr long long kSameCurveWork = 4000000;
+
+CPoint3D Planar(const CDot* dot) {
+    return CPoint3D(dot->m_dX, dot->m_dY, 0.0);
+}
+
+// Every vertex of `from` lies within kSameCurveDistance of a segment of `to`.
+bool RunsOver(const CDotArray& from, const CDotArray& to) {
+    for (INT_PTR i = 0; i < from.GetSize(); ++i) {
+        bool near = false;
+        for (INT_PTR k = 1; k < to.GetSize() && !near; ++k) {
+            near = PointSegmentDistance2(Planar(from[i]), Planar(to[k - 1]), Planar(to[k])) <=
+                   kSameCurveDistance * kSameCurveDistance;
+        }
+        if (!near && !(to.GetSize() == 1 && Planar(from[i], to[0]) <= kSameCurveDistance)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The same vertices in the same order, or in reverse.
+bool SameVertices(const CDotArray& a, const CDotArray& b) {
+    const INT_PTR n = a.GetSize();
+    if (n != b.GetSize()) {
+        return false;
+    }
+    bool forward = true;
+    bool backward = true;
+    for (INT_PTR i = 0; i < n && (forward || backward); ++i) {
+        forward = forward && CDot::IsNear(a[i], b[i]);
+        backward = backward && CDot::IsNear(a[i], b[n - 1 - i]);
+    }
+    return forward || backward;
 }
 
 bool WithinRatio(double value, double reference, double ratio) {
@@ -472,11 +514,15 @@ bool CCompoundCurve::IsSameCurve(CCompoundCurve* other) {
             return false;
         }
     }
-    const INT_PTR count = m_aVertices.GetSize();
-    if (count != other->m_aVertices.GetSize()) {
+    // Box, closure, area or length and ends agree; the curves are the same only where each runs
+    // over the other: two halves of a rectangle, or an L and its mirror image, agree in all those.
+    if (SameVertices(m_aVertices, other->m_aVertices)) {
         return true;
     }
-    return count == 0 || CDot::IsNear(m_aVertices[count / 2], other->m_aVertices[count / 2]);
+    const long long work =
+        static_cast<long long>(m_aVertices.GetSize()) * static_cast<long long>(other->m_aVertices.GetSize());
+    return work <= kSameCurveWork && RunsOver(m_aVertices, other->m_aVertices) &&
+           RunsOver(other->m_aVertices, m_aVertices);
 }
 
 bool CCompoundCurve::PointAtLength(double length, bool side, double& x, double& y, double& nx,

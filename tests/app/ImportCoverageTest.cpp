@@ -346,6 +346,8 @@ const LineDrawing kLineDrawings[] = {
     {"triangle with a doubled edge", {{0, 0, 10, 0}, {10, 0, 5, 8}, {5, 8, 0, 0}, {0, 0, 10, 0}}},
     {"zig-zag with a near duplicate",
      {{0, 0, 10, 0}, {10, 0, 10.0004, 0.0003}, {10.0004, 0.0003, 5, 0}, {5, 0, 20, 0}, {20, 0, 20, 10}}},
+    {"rectangle in two halves, one with a vertex more",
+     {{0, 0, 10, 0}, {10, 0, 10, 10}, {0, 0, 0, 10}, {0, 10, 5, 10.0005}, {5, 10.0005, 10, 10}}},
     {"square and its diagonal overlap",
      {{0, 0, 10, 0}, {10, 0, 10, 10}, {10, 10, 0, 10}, {0, 10, 0, 0}, {0, 0, 10, 10}, {10, 10, 4, 4}}},
 };

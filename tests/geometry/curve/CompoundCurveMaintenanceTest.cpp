@@ -417,6 +417,19 @@ TEST_F(CurveTest, SameCurveTests) {
     EXPECT_FALSE(open->IsSameCurve(other.get()));
     EXPECT_FALSE(open->IsSameCurve(square.get()));
     EXPECT_FALSE(open->IsSameCurve(nullptr));
+
+    // The same way with a vertex more, a hair off the line, is the same curve.
+    auto detour = Polygon({{10, 10}, {10.0005, 5}, {10, 0}, {0, 0}}, false);
+    EXPECT_TRUE(open->IsSameCurve(detour.get()));
+    // The other half of the rectangle agrees in box, length and ends: with a vertex more it is
+    // still another curve, and so is an L beside its mirror image of the same box and area.
+    auto otherHalf = Polygon({{0, 0}, {0, 10}, {5, 10.0005}, {10, 10}}, false);
+    EXPECT_FALSE(open->IsSameCurve(otherHalf.get()));
+    EXPECT_FALSE(otherHalf->IsSameCurve(open.get()));
+    auto ell = Polygon({{0, 0}, {10, 0}, {10, 5}, {5, 5}, {5, 10}, {0, 10}});
+    auto mirrored = Polygon({{10, 0}, {10, 10}, {5, 10}, {5, 5}, {0, 5}, {0, 0}});
+    ASSERT_NEAR(ell->GetArea(), mirrored->GetArea(), 1e-9);
+    EXPECT_FALSE(ell->IsSameCurve(mirrored.get()));
 }
 
 TEST_F(CurveTest, PointAtLengthWalksTheEdges) {
