@@ -13,15 +13,24 @@
 #include "machine/card/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 
+namespace {
+
+// The window's texts come from the language table in the language chosen.
+QString LangText(int id) {
+    return QString::fromUtf8(GetLangText(id).GetString());
+}
+
+}  // namespace
+
 CDialogConfirmDaopian::CDialogConfirmDaopian(QWidget* parent, CNewMotionCard* card)
     : CSettingsDialog(kTemplate, parent), m_pCard(card != nullptr ? card : g_pMotionCard) {
     auto* grid = new QGridLayout(this);
-    grid->addWidget(AddLabel(kHeadLabel, QString::fromUtf8("当前机头")), 0, 0);
+    grid->addWidget(AddLabel(kHeadLabel, LangText(8615)), 0, 0);
     grid->addWidget(AddCombo(kHeadCombo), 0, 1);
-    grid->addWidget(AddLabel(kStepLabel, QString::fromUtf8("步长(mm)")), 1, 0);
+    grid->addWidget(AddLabel(kStepLabel, LangText(8616)), 1, 0);
     grid->addWidget(AddEdit(kStepEdit), 1, 1);
-    grid->addWidget(AddCheck(kCheckLiftHeight, QString::fromUtf8("检查z轴高度")), 2, 0, 1, 2);
-    QGroupBox* axes = AddGroup(kAxisGroup, QString::fromUtf8("轴控制"));
+    grid->addWidget(AddCheck(kCheckLiftHeight, LangText(8617)), 2, 0, 1, 2);
+    QGroupBox* axes = AddGroup(kAxisGroup, LangText(8618));
     auto* keys = new QGridLayout(axes);
     struct Key {
         int id;
@@ -46,14 +55,14 @@ CDialogConfirmDaopian::CDialogConfirmDaopian(QWidget* parent, CNewMotionCard* ca
     grid->addWidget(axes, 3, 0, 1, 2);
     auto* buttonsRow = new QHBoxLayout;
     buttonsRow->addStretch();
-    QPushButton* ok = AddOkButton(QString::fromUtf8("确定"));
+    QPushButton* ok = AddOkButton(LangText(228));
     ok->setDefault(true);
     buttonsRow->addWidget(ok);
-    buttonsRow->addWidget(AddCancelButton(QString::fromUtf8("取消")));
+    buttonsRow->addWidget(AddCancelButton(LangText(229)));
     grid->addLayout(buttonsRow, 4, 0, 1, 2);
     grid->setSizeConstraint(QLayout::SetFixedSize);
     SetFieldLabel(kStepEdit, kStepLabel);
-    setWindowTitle(QString::fromUtf8("确定刀偏"));
+    setWindowTitle(LangText(3320));
 }
 
 BOOL CDialogConfirmDaopian::OnInitDialog() {

@@ -6,18 +6,30 @@
 #include <QPushButton>
 #include <cmath>
 
+#include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "machine/card/CardCalls.h"
 #include "machine/card/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 
+namespace {
+
+constexpr int kTextEncoderTitle = 8619;
+constexpr int kTextPulseStep = 8620;
+constexpr int kTextMeasured = 8621;
+constexpr int kTextRead = 8622;
+constexpr int kTextWrongInput = 8623;
+constexpr int kTextNoEncoder = 8624;
+
+}  // namespace
+
 CDlgPulseStepCal::CDlgPulseStepCal(int mode, QWidget* parent, CNewMotionCard* card)
     : CSettingsDialog(kTemplate, parent), m_pCard(card != nullptr ? card : g_pMotionCard), m_iMode(mode) {
-    setWindowTitle(QStringLiteral("Pulse step"));
+    setWindowTitle(QString::fromUtf8(GetLangText(kTextPulseStep).GetString()));
     auto* layout = new QGridLayout(this);
-    layout->addWidget(AddLabel(1747, QStringLiteral("测量距离/Measure distance")), 0, 0);
+    layout->addWidget(AddLabel(1747, QString::fromUtf8(GetLangText(kTextMeasured).GetString())), 0, 0);
     layout->addWidget(AddEdit(1383), 0, 1);
-    layout->addWidget(AddLabel(1748, QStringLiteral("程序提示距离/Read Distance")), 1, 0);
+    layout->addWidget(AddLabel(1748, QString::fromUtf8(GetLangText(kTextRead).GetString())), 1, 0);
     layout->addWidget(AddEdit(1384), 1, 1);
     SetFieldLabel(1383, 1747);
     SetFieldLabel(1384, 1748);
@@ -35,7 +47,7 @@ BOOL CDlgPulseStepCal::OnInitDialog() {
     CSettingsDialog::OnInitDialog();
     if (m_iMode == kEncoderMode) {
         ShowItem(1682, true);
-        SetWindowText(CString(std::to_string(m_iAxisIndex + 1).c_str()));
+        SetWindowText(ruviri::FormatLangText(kTextEncoderTitle, m_iAxisIndex + 1));
     } else {
         ShowItem(1682, false);
     }
@@ -55,8 +67,10 @@ void CDlgPulseStepCal::OnGo() {
     if (m_iMode != kEncoderMode || m_pCard == nullptr || !UpdateData(TRUE))
         return;
     // Axis index 0, 1, 3 and 5 are axes 1, 2, 4 and 6, each read on its own encoder.
-    if (m_iAxisIndex != 0 && m_iAxisIndex != 1 && m_iAxisIndex != 3 && m_iAxisIndex != 5)
+    if (m_iAxisIndex != 0 && m_iAxisIndex != 1 && m_iAxisIndex != 3 && m_iAxisIndex != 5) {
+        AfxMessageBox(ruviri::FormatLangText(kTextNoEncoder, m_iAxisIndex + 1));
         return;
+    }
     const int axis = m_iAxisIndex + 1;
     const int encoder = axis;
     double before[8]{};
@@ -72,7 +86,7 @@ void CDlgPulseStepCal::OnOK() {
     if (!UpdateData(TRUE))
         return;
     if (std::abs(m_dMeasuredDistance) < 1e-20 || std::abs(m_dReadDistance) < 1e-20) {
-        AfxMessageBox("输入值错误//input value is wrong");
+        AfxMessageBox(GetLangText(kTextWrongInput));
         return;
     }
     if (m_iMode == kEncoderMode)

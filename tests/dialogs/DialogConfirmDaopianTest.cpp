@@ -3,7 +3,10 @@
 // card, and the head list by the language setting.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <string>
@@ -201,8 +204,39 @@ TEST_F(BladeJog, HeadEntriesByTheLanguageSetting) {
             shown << heads->itemText(i);
         EXPECT_EQ(shown, entries) << language;
         EXPECT_EQ(heads->currentIndex(), entries.isEmpty() ? -1 : 0) << language;
-        EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("确定刀偏"));
+        EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(GetLangText(3320).GetString()));
     }
+}
+
+// Every text of the window comes from the shipped language file of the language chosen: in English
+// no Chinese character shows, in Chinese the title and labels are the Chinese ones.
+TEST_F(BladeJog, EveryTextIsOfTheLanguageChosen) {
+    for (const dialog_test::Language& language : dialog_test::kLanguages) {
+        SCOPED_TRACE(language.name);
+        dialog_test::LoadLanguage(language);
+        g_iLanguage = language.setting;
+        Dlg dialog(nullptr, &card);
+        dialog.OnInitDialog();
+        QStringList texts = {dialog.windowTitle()};
+        for (const QLabel* label : dialog.findChildren<QLabel*>())
+            texts << label->text();
+        for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+            texts << button->text();
+        for (const QGroupBox* group : dialog.findChildren<QGroupBox*>())
+            texts << group->title();
+        for (const QString& text : texts) {
+            bool chinese = false;
+            for (const QChar c : text)
+                chinese = chinese || (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF);
+            if (language.setting == 1) {
+                EXPECT_FALSE(chinese) << text.toStdString();
+            }
+        }
+        EXPECT_EQ(dialog.windowTitle(),
+                  language.setting == 1 ? QString("Blade offset") : QString::fromUtf8("确定刀偏"));
+        dialog_test::SaveScreenshot(dialog, std::string("blade_offset_window_") + language.name);
+    }
+    g_LangTable.Clear();
 }
 
 // A move of 0 is sent as one; a step that is no number moves nothing and says so.

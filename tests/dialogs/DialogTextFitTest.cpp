@@ -146,8 +146,7 @@ std::vector<DialogCase> Dialogs() {
          [] {
              CNewMotionCard card;
              CDlgPulseStepCal(CDlgPulseStepCal::kEncoderMode, nullptr, &card).DoModal();
-         },
-         {"测量距离/Measure distance", "程序提示距离/Read Distance"}},
+         }},
         {"depth_compensation",
          [] {
              CNewMotionCard card;

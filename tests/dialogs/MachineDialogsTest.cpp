@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "base/LangFormat.h"
+#include "base/LangTable.h"
 #include "dialogs/WindowOpener.h"
 #include "dialogs/settings/Dlg4Test.h"
 #include "dialogs/settings/DlgAHomeOffsetSetting.h"
@@ -122,7 +124,7 @@ TEST_F(MachineDialogs, PulseStepInRatioAndEncoderMode) {
         CDlgPulseStepCal dialog(CDlgPulseStepCal::kEncoderMode, nullptr, &card);
         dialog.SetAxisIndex(1);
         dialog.OnInitDialog();
-        EXPECT_EQ(dialog.windowTitle(), "2");
+        EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(ruviri::FormatLangText(8619, 2).GetString()));
         Type(dialog, 1383, "10");
         dialog.OnGo();
         EXPECT_NEAR(ProfileMm(2), 10.0, 1e-6);
@@ -136,7 +138,7 @@ TEST_F(MachineDialogs, PulseStepInRatioAndEncoderMode) {
         Type(dialog, 1383, "0");
         Type(dialog, 1384, "500");
         dialog.OnOK();
-        EXPECT_TRUE(Shows("输入值错误//input value is wrong"));
+        EXPECT_TRUE(Shows(GetLangText(8623).GetString()));
         EXPECT_NE(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(dialog.GetPulseStep(), 0.0);
     }
