@@ -43,6 +43,8 @@ constexpr std::uint32_t kCapturePollMs = 510;
 constexpr std::uint32_t kSearchSettleMs = 100;
 constexpr std::uint32_t kStoredMarkSettleMs = 1000;
 constexpr std::uint32_t kMoveSettleMs = 200;
+// How long the camera's first picture over a mark the top camera located may take.
+constexpr std::uint32_t kFirstPictureWaitMs = 3000;
 constexpr int kSearchTries = 4;
 constexpr double kSearchShiftMm = 2.0;
 // The camera's fast working speed for moves that see nothing on the way.
@@ -184,6 +186,15 @@ bool CNewMotionCard::RegisterMarksWithCamera(int firstMarkMode, bool locateOnly,
             Sleep(kMoveSettleMs);
             if (hooks.resetMarks)
                 hooks.resetMarks();
+            // No operator looks at the picture here: the camera's frames after the move are waited
+            // for a little, so that a camera slower than the settle time still sees the mark.
+            for (std::uint32_t waited = 0;
+                 waited < kFirstPictureWaitMs && !Stopped(*this) && hooks.marksFound && !hooks.marksFound();
+                 waited += kSearchSettleMs) {
+                // The camera's frames come on its own clock, not the machine's.
+                const ruviri::win::WaitScope waiting;
+                ruviri::win::SleepSteady(kSearchSettleMs);
+            }
         } else if (hooks.storedFirstMark && hooks.storedFirstMark(stored)) {
             if (g_bStopRequest)
                 return false;
