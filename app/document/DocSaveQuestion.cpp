@@ -1,11 +1,13 @@
 // The job's changed state and the question that guards it: every step that ends or replaces the
 // job (closing the window, a new job, opening another) first asks whether to save a changed one.
+#include <QCoreApplication>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "app/document/DocViewLink.h"
 #include "app/document/MainWindowLink.h"
 #include "app/document/RuviRIDoc.h"
-#include "app/operator/FileChooser.h"
 #include "app/operator/FileChooser.h"
 #include "base/LangFormat.h"
 #include "base/LangTable.h"
@@ -24,6 +26,24 @@ void TellMainWindow() {
     if (IMainWindowLink* frame = GetMainWindowLink()) {
         frame->JobStateChanged();
     }
+}
+
+// The name with ".krv" in place of its extension ("part.dxf" gives "part.krv"); a name that
+// already ends in ".krv" but was opened as a drawing gives no proposal, as it is that drawing.
+CString JobFileNameFor(const CString& name) {
+    if (name.IsEmpty()) {
+        return name;
+    }
+    std::string text = name.GetString();
+    const size_t dot = text.rfind('.');
+    const size_t slash = text.find_last_of("/\\");
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+        if (CString(text.substr(dot + 1).c_str()).CompareNoCase("krv") == 0) {
+            return CString();
+        }
+        text.erase(dot);
+    }
+    return CString((text + ".krv").c_str());
 }
 
 }  // namespace
@@ -52,7 +72,9 @@ BOOL CRuviRIDoc::SaveModified() {
     const CString name = m_strFileName.IsEmpty() ? GetLangText(kTextUntitled) : m_strFileName;
     switch (AfxMessageBox(ruviri::FormatLangText(kTextSaveChanges, name), MB_YESNOCANCEL | MB_ICONQUESTION)) {
         case IDYES:
-            return SaveJob() ? TRUE : FALSE;
+            // A DXF save writes on its worker: the job and the window stay until the file is
+            // written, or until its failure has been told.
+            return SaveJob() && WaitForExportToEnd() ? TRUE : FALSE;
         case IDNO:
             return TRUE;
         default:
@@ -68,12 +90,28 @@ bool CRuviRIDoc::SaveJob() {
     return SaveJobWithChooser();
 }
 
+bool CRuviRIDoc::WaitForExportToEnd() {
+    if (!m_exportWorker) {
+        return true;
+    }
+    while (!m_exportWorker->Finished()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    m_exportWorker->Join();
+    // The worker's confirmation or error message, queued to this thread, is shown now.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return m_bExportWritten;
+}
+
 bool CRuviRIDoc::SaveJobWithChooser() {
     FileChooserRequest request;
     request.mode = FileChooserMode::Save;
     request.filter = "krv (*.krv)|*.krv|dxf (*.dxf)|*.dxf|plt (*.plt)|*.plt||";
     request.defaultExtension = "krv";
-    request.initialName = m_strFileName;
+    // Saving a job writes the job file: the proposal is the drawing's name with the job file's
+    // extension, so the drawing the job came from is never the proposal.
+    request.initialName = JobFileNameFor(m_strFileName);
     request.options = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
     const std::optional<CString> path = ChooseFile(request);
     if (!path || path->IsEmpty()) {

@@ -524,6 +524,9 @@ public:
     // The job to its job file, or, without one, to a file the operator chooses; true when saved.
     bool SaveJob();
     bool SaveJobWithChooser();
+    // Until a DXF export's worker has ended, with its confirmation or its failure told: true when
+    // it wrote the file or none runs. The window is drawn meanwhile but takes no input.
+    bool WaitForExportToEnd();
     // A save to the path succeeded: the log and the status bar say so; a whole-job save also
     // names the job after the file and clears its changed mark.
     void ConfirmSaved(const CString& path, bool wholeJob);
@@ -927,6 +930,8 @@ public:
     // Receives the export worker's "saved" confirmation on the user-interface thread; a
     // confirmation still queued when the document goes is dropped with it.
     std::unique_ptr<QObject> m_pExportNotice;
+    // Whether the last DXF export's worker wrote its file; read once the worker has ended.
+    std::atomic<bool> m_bExportWritten{false};
     // Made with the document on the user-interface thread: calls queued there from a card worker
     // (the measured shapes' refresh, the view shift) go to it, and are dropped with the document.
     std::unique_ptr<QObject> m_pWindowCalls;

@@ -25,10 +25,7 @@
 #include "app/document/MainWindowLink.h"
 #include "app/document/RuviRIDoc.h"
 #include "app/operator/FileChooser.h"
-#include "app/operator/FileChooser.h"
 #include "app/operator/FileCommands.h"
-#include "app/operator/FileCommands.h"
-#include "app/operator/WaitCursor.h"
 #include "app/operator/WaitCursor.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
@@ -749,8 +746,11 @@ bool CRuviRIDoc::SaveJobByExtension(const CString& path) {
             m_pExportNotice = std::make_unique<QObject>();
         }
         QObject* notice = m_pExportNotice.get();
+        m_bExportWritten = false;
         m_exportWorker = std::make_unique<ruviri::win::Thread>([this, target, notice] {
-            if (WriteDxfExport(target)) {
+            const bool written = WriteDxfExport(target);
+            m_bExportWritten = written;
+            if (written) {
                 QMetaObject::invokeMethod(
                     notice, [this, target] { ConfirmSaved(target, false); }, Qt::QueuedConnection);
             }
