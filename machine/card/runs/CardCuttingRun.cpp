@@ -23,6 +23,7 @@ namespace {
 constexpr int kTextJobFinished = 654;
 constexpr int kTextNextCut = 657;
 constexpr int kTextBlocked = 1247;
+constexpr int kTextNoCurves = 665;
 constexpr int kSwitchMs = 10;
 constexpr std::uint32_t kFeedSettleMs = 500;
 constexpr std::uint32_t kSheetDonePollMs = 100;
@@ -57,8 +58,11 @@ private:
             m_doc->ResetRunState();
             m_p.m_bOnlycutOnepage = 0;
         }
-        if (m_doc->GetPageCount() < 1 && !m_p.m_bContinue2Cut)
+        // A job without pages has nothing to cut: the operator is told, as for an empty page.
+        if (m_doc->GetPageCount() < 1 && !m_p.m_bContinue2Cut) {
+            ShowAndLogRunError(kTextNoCurves);
             return;
+        }
         g_bStopRequest = 0;
         m_card.m_dJobStartTime = JobClockSeconds();
         m_card.m_bJobRunning = 1;

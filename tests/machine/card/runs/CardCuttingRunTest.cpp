@@ -206,6 +206,22 @@ TEST_F(CuttingRun, ABlockingFlagRefusesTheJob) {
     }
 }
 
+// A job without pages (a new job, or one whose G-code program was refused) is told that it holds
+// nothing to cut, instead of ending as if it had run; nothing moves.
+TEST_F(CuttingRun, AJobWithoutPagesSaysItHoldsNoCurves) {
+    class WithoutPages : public job_test::JobDocument {
+    public:
+        int GetPageCount() override { return 0; }
+    } empty;
+    card.m_pDoc = &empty;
+    EXPECT_EQ(card.RunCuttingJob(1, nullptr), -1);
+    card.m_pDoc = &doc;
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, Text(665));
+    EXPECT_EQ(PagesCut(), 0);
+    EXPECT_TRUE(Fifo0Segments().empty());
+}
+
 TEST_F(CuttingRun, TheEndSequenceMarksTheJobFinished) {
     card.m_Para.m_bOnlycutOnepage = 1;
     AddPunch(1000, 300);
