@@ -1,14 +1,17 @@
 // Sheet utilisation of the nesting task window's Execute (every part in a regular grid over its
 // own sheets, the pitch measured over libnest2d) beside libnest2d's own best placement of the same
 // copies (no-fit-polygon placer, first-fit selection, turns of 0 and 180 degrees, the same gap),
-// on 1200 x 800 sheets with a 5 mm gap. For each part set it prints the copies placed, the sheets
-// used and the utilisation (area of the placed copies over the area of the sheets used) of both,
-// and their ratio.
+// on 1200 x 800 sheets with a 5 mm gap. Every placement of both is checked as placed (Execute's
+// read back from the sheet files it writes, libnest2d's from its items): a copy that leaves its
+// sheet, overlaps another or comes closer to one than the gap (to 0.01 mm) has failed. For each
+// part set it prints the valid copies, the failed ones, the sheets used and the utilisation (area
+// of the valid copies over the area of the sheets used) of both, and their ratio.
 //
 //   bench_nest_utilisation                    every set
 //   bench_nest_utilisation --set rectangles --copies 12 --check
 //       one set; with --check the program fails unless both figures are computed and Execute
-//       places the hand-counted copies on one sheet (12 rectangles 100 x 50: one sheet, 0.0625).
+//       places the hand-counted copies validly on one sheet (12 rectangles 100 x 50: one sheet,
+//       0.0625).
 #include "nest/client/Libnest2d.h"
 
 #include <libnest2d/libnest2d.hpp>
@@ -16,6 +19,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -30,15 +34,19 @@
 #include "app/document/RuviRIDoc.h"
 #include "geometry/curve/CompoundCurve.h"
 #include "machine/card/NewMotionCard.h"
+#include "nest/client/PlacementCheck.h"
 #include "nest/client/dialogs/NestDemoDlg.h"
 #include "platform/mfc/MessageBox.h"
+#include "platform/nestkernel/NestFacade.h"
 
 namespace {
 
 constexpr double kSheetLength = 1200.0;
 constexpr double kSheetWidth = 800.0;
 constexpr double kGap = 5.0;
-constexpr double kTimeCap = 60.0;  // seconds for libnest2d's run of one set
+constexpr double kTimeCap = 60.0;          // seconds for libnest2d's run of one set
+constexpr double kCheckTolerance = 0.01;   // mm to which placements are judged
+constexpr double kChainTolerance = 0.001;  // mm at which the sheet files' lines are chained
 
 using Contour = std::vector<std::pair<double, double>>;  // mm, counter-clockwise, not repeated
 
@@ -125,14 +133,78 @@ std::unique_ptr<CCompoundCurve> Curve(const Contour& contour, double dx) {
 }
 
 struct Figures {
-    int placed = 0;
+    int placed = 0;  // valid copies
+    int failed = 0;  // copies off their sheet, overlapping or closer than the gap
+    int offSheet = 0;
+    int overlapping = 0;
+    int tooClose = 0;
+    int unread = 0;  // promised by a sheet file's name and not read back from it
     int sheets = 0;
-    double area = 0;  // of the placed copies
+    double area = 0;  // of the valid copies
     double Utilisation() const { return sheets > 0 ? area / (sheets * kSheetLength * kSheetWidth) : 0.0; }
 };
 
+// The placed copies of one sheet in libnest2d's units, each with its area (mm2), checked on a
+// sheet from (minX, minY) of the bench's size; `repeats` identical sheets count with each.
+void CountChecked(const std::vector<PlacedPart>& parts, const std::vector<double>& areas, double minX,
+                  double minY, int repeats, Figures& figures) {
+    PlacementRules rules;
+    rules.sheet = {libnest2d::mm(minX), libnest2d::mm(minY), libnest2d::mm(minX + kSheetLength),
+                   libnest2d::mm(minY + kSheetWidth)};
+    rules.gap = static_cast<double>(libnest2d::mm(kGap));
+    rules.tolerance = static_cast<double>(libnest2d::mm(kCheckTolerance));
+    const std::vector<PlacementFault> faults = CheckPlacements(parts, rules);
+    for (size_t i = 0; i < faults.size(); ++i) {
+        if (faults[i] == PlacementFault::kNone) {
+            figures.placed += repeats;
+            figures.area += repeats * areas[i];
+        } else {
+            figures.failed += repeats;
+            (faults[i] == PlacementFault::kOffSheet  ? figures.offSheet
+             : faults[i] == PlacementFault::kOverlap ? figures.overlapping
+                                                     : figures.tooClose) += repeats;
+        }
+    }
+}
+
+ClipperLib::Path ToUnits(const std::vector<ZavaDivedevuz::Point2D>& points) {
+    ClipperLib::Path path;
+    for (const ZavaDivedevuz::Point2D& p : points)
+        path.emplace_back(libnest2d::mm(p.X()), libnest2d::mm(p.Y()));
+    return path;
+}
+
+// The copies of one part on a sheet file that Execute wrote, read back with the kernel's DXF
+// reader. The writer puts each copy's outline and then its holes, and closed chains come back in
+// that order, so every 1 + holes polygons are one copy; a copy whose area is not the part's (a
+// chain that ran into another copy) is read as no copy at all, and is counted failed.
+std::vector<PlacedPart> ReadSheetFile(const std::string& path, const Shape& shape, int expected) {
+    std::vector<PlacedPart> parts;
+    const ZavaDivedevuz::ImpDataPtr drawing = ZavaDivedevuz::NestFacade::ExtractGeomItems(path);
+    if (!drawing)
+        return parts;
+    const ZavaDivedevuz::Poly2DListPtr polygons =
+        ZavaDivedevuz::NestFacade::BuildPolyListFromLineArc(*drawing->GetAllGeomItems(), kChainTolerance);
+    const size_t perCopy = 1 + shape.holes.size();
+    for (size_t first = 0; polygons && first + perCopy <= polygons->size(); first += perCopy) {
+        PlacedPart part;
+        double area = 0;
+        for (size_t k = 0; k < perCopy; ++k) {
+            const ZavaDivedevuz::Polygon2D& polygon = *(*polygons)[first + k];
+            part.contours.push_back(ToUnits(polygon.GetPointList()));
+            area += (k == 0 ? 1 : -1) * polygon.GetArea();
+        }
+        if (std::fabs(area - Area(shape)) <= 1e-6 * Area(shape))
+            parts.push_back(std::move(part));
+    }
+    if (static_cast<int>(parts.size()) != expected)
+        std::printf("%s: %d copies read back of %d\n", path.c_str(), static_cast<int>(parts.size()),
+                    expected);
+    return parts;
+}
+
 // Execute of the task window on the set: each part writes its sheets, whose names give the
-// sheets ("-<sheets>-<copies a sheet>") and copies placed.
+// sheets ("-<sheets>-<copies a sheet>") and copies placed; each file's copies are checked.
 Figures RunExecute(const PartSet& set, CNewMotionCard& card) {
     Figures figures;
     QTemporaryDir folder;
@@ -172,8 +244,13 @@ Figures RunExecute(const PartSet& set, CNewMotionCard& card) {
             const int count = std::stoi(match[1]);
             const int perSheet = std::stoi(match[2]);
             figures.sheets += count;
-            figures.placed += count * perSheet;
-            figures.area += count * perSheet * Area(set.parts[j].first);
+            const Shape& shape = set.parts[j].first;
+            const std::vector<PlacedPart> parts = ReadSheetFile(entry.path().string(), shape, perSheet);
+            CountChecked(parts, std::vector<double>(parts.size(), Area(shape)), 0.0, 0.0, count, figures);
+            // Copies the name promises and the file does not hold were not placed.
+            const int unread = count * std::max(perSheet - static_cast<int>(parts.size()), 0);
+            figures.failed += unread;
+            figures.unread += unread;
         }
     }
     return figures;
@@ -212,12 +289,21 @@ Figures RunLibnest2d(const PartSet& set) {
     const libnest2d::Box bin(libnest2d::mm(kSheetLength), libnest2d::mm(kSheetWidth));
     Figures figures;
     figures.sheets = static_cast<int>(libnest2d::nest(items, bin, libnest2d::mm(kGap), config, control));
+    // A copy counts by where it lies, not by the bin it was given.
+    std::vector<PlacedPart> parts;
+    std::vector<double> placedAreas;
     for (size_t i = 0; i < items.size(); ++i) {
-        if (items[i].binId() >= 0) {
-            ++figures.placed;
-            figures.area += areas[i];
-        }
+        if (items[i].binId() < 0)
+            continue;
+        const libnest2d::PolygonImpl shape = items[i].transformedShape();
+        PlacedPart part{items[i].binId(), {shape.Contour}};
+        part.contours.insert(part.contours.end(), shape.Holes.begin(), shape.Holes.end());
+        parts.push_back(std::move(part));
+        placedAreas.push_back(areas[i]);
     }
+    const double minX = static_cast<double>(bin.minCorner().X) / libnest2d::mm(1.0);
+    const double minY = static_cast<double>(bin.minCorner().Y) / libnest2d::mm(1.0);
+    CountChecked(parts, placedAreas, minX, minY, 1, figures);
     return figures;
 }
 
@@ -256,16 +342,23 @@ int main(int argc, char** argv) {
     g_pMotionCard = &card;
 
     int failures = 0;
-    std::printf("%-48s %22s %22s %8s\n", "set", "Execute placed/sheets/util", "libnest2d placed/sheets/util",
-                "ratio");
+    std::printf("%-48s %28s %28s %8s\n", "set", "Execute valid/failed/sheets/util",
+                "libnest2d valid/failed/sheets/util", "ratio");
     for (const PartSet& set : Sets(copies)) {
         if (!only.empty() && set.name.rfind(only, 0) != 0)
             continue;
         const Figures ours = RunExecute(set, card);
         const Figures theirs = RunLibnest2d(set);
         const double ratio = theirs.Utilisation() > 0 ? ours.Utilisation() / theirs.Utilisation() : 0.0;
-        std::printf("%-48s %6d %4d %10.4f %6d %4d %10.4f %8.3f\n", set.name.c_str(), ours.placed, ours.sheets,
-                    ours.Utilisation(), theirs.placed, theirs.sheets, theirs.Utilisation(), ratio);
+        std::printf("%-48s %6d %6d %4d %10.4f %6d %6d %4d %10.4f %8.3f\n", set.name.c_str(), ours.placed,
+                    ours.failed, ours.sheets, ours.Utilisation(), theirs.placed, theirs.failed, theirs.sheets,
+                    theirs.Utilisation(), ratio);
+        for (const auto& [side, figures] : {std::pair{"Execute", &ours}, std::pair{"libnest2d", &theirs}})
+            if (figures->failed > 0)
+                std::printf(
+                    "  %s failed: %d overlapping, %d closer than the gap, %d off the sheet, %d not read "
+                    "back\n",
+                    side, figures->overlapping, figures->tooClose, figures->offSheet, figures->unread);
         if (check) {
             int wanted = 0;
             double area = 0;
@@ -274,13 +367,16 @@ int main(int argc, char** argv) {
                 area += n * Area(shape);
             }
             const double hand = area / (kSheetLength * kSheetWidth);
-            if (ours.placed != wanted || ours.sheets != 1 || std::fabs(ours.Utilisation() - hand) > 1e-9) {
-                std::printf("Execute: %d copies on %d sheets, utilisation %.6f; by hand %d on 1, %.6f\n",
-                            ours.placed, ours.sheets, ours.Utilisation(), wanted, hand);
+            if (ours.placed != wanted || ours.failed != 0 || ours.sheets != 1 ||
+                std::fabs(ours.Utilisation() - hand) > 1e-9) {
+                std::printf(
+                    "Execute: %d valid and %d failed copies on %d sheets, utilisation %.6f; by hand %d "
+                    "on 1, %.6f\n",
+                    ours.placed, ours.failed, ours.sheets, ours.Utilisation(), wanted, hand);
                 ++failures;
             }
             if (theirs.placed <= 0 || theirs.sheets <= 0 || !(theirs.Utilisation() > 0)) {
-                std::printf("libnest2d placed nothing\n");
+                std::printf("libnest2d placed nothing validly\n");
                 ++failures;
             }
         }
