@@ -3,9 +3,11 @@
 // copies (no-fit-polygon placer, first-fit selection, turns of 0 and 180 degrees, the same gap),
 // on 1200 x 800 sheets with a 5 mm gap. Every placement of both is checked as placed (Execute's
 // read back from the sheet files it writes, libnest2d's from its items): a copy that leaves its
-// sheet, overlaps another or comes closer to one than the gap (to 0.01 mm) has failed. For each
-// part set it prints the valid copies, the failed ones, the sheets used and the utilisation (area
-// of the valid copies over the area of the sheets used) of both, and their ratio.
+// sheet, overlaps another or comes closer to one than the gap (to 0.01 mm) has failed; libnest2d's
+// packaged no-fit polygons are exact for convex outlines only, so its copies of non-convex parts
+// (the brackets, the crosses) can overlap. For each part set it prints the valid copies, the failed
+// ones, the sheets used and the utilisation (area of the valid copies over the area of the sheets
+// used) of both, and their ratio.
 //
 //   bench_nest_utilisation                    every set
 //   bench_nest_utilisation --set rectangles --copies 12 --check
