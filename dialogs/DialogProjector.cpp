@@ -1,5 +1,7 @@
 #include "dialogs/DialogProjector.h"
 
+#include <utility>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -429,6 +431,29 @@ void CDialogProjector::DoDataExchange(CDataExchange& dx) {
 BOOL CDialogProjector::OnInitDialog() {
     CSettingsDialog::OnInitDialog();
     SetApplicationIcon();
+    // Each edit's range is the one its key is loaded in.
+    const std::pair<int, const char*> ranged[] = {
+        {kLineWidth, "m_projector_line_width"},
+        {kMoveStep, "m_dLayoutMode_move_step"},
+        {kMoveStepX, "m_dLayoutMode_move_step_x"},
+        {kRotateStep, "m_dLayoutMode_rotate_step"},
+        {kRotateStepX, "m_dLayoutMode_rotate_step_x"},
+        {kGridStepX, "m_dProject_Grip_x_step"},
+        {kGridStepY, "m_dProject_Grip_y_step"},
+        {kGridAngle, "m_dProject_Grip_angle"},
+        {kAreaX, "m_dProjectArea_x"},
+        {kAreaY, "m_dProjectArea_y"},
+        {kAreaOffsetX, "m_dProjectArea_x_offset"},
+        {kAreaOffsetY, "m_dProjectArea_y_offset"},
+        {kGridMoveStep, "m_dGrip_move_step"},
+        {kCrossSpacing, "m_dGridSize"},
+        {kGridLineWidth, "m_iGridLineWidth"},
+        {kOffsetX, "m_dProjector_offset_x"},
+        {kOffsetY, "m_dProjector_offset_y"},
+        {kTextSize, "m_iTextSize"},
+    };
+    for (const auto& [edit, key] : ranged)
+        SetFieldRange(edit, CProjectorSetting::RangeOf(key), key);
     EnumDisplays();
     m_pMonitor1->clear();
     m_pMonitor2->clear();

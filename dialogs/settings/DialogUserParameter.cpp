@@ -34,24 +34,26 @@ struct CDialogUserParameter::EditField {
     int text;
     const char* defaultText;
     double P::*stored;
+    const char* member;  // its name, for its range
     bool length;
 };
 
 const CDialogUserParameter::EditField CDialogUserParameter::kEditFields[] = {
-    {kThicknessEdit, 1859, 266, "material thickness", &P::m_dMaterialThickness, true},
-    {kFeedSpeedEdit, 1863, 269, "feed speed", &P::m_dMaterialFeedVel, false},
-    {1072, 1864, 270, "feed compensation", &P::m_dMaterialFeedCompensation, true},
-    {1073, 1861, 1314, "maimal angle", &P::m_dLargeAngle, false},
-    {1074, 1865, 271, "overcut distance", &P::m_dAvoidOvercutDis, true},
-    {1075, 1866, 272, "mark radius", &P::m_dLocationPtRadius, true},
-    {2102, 1872, 1271, "bridge length", &P::m_dBridgeLength, true},
-    {1394, 1874, 307, "compensation", &P::m_dClinedSingleCompensation, true},
-    {1263, 1871, 304, "acceleration", &P::m_dPublicAcc, false},
-    {1264, 1873, 305, "turn time", &P::m_dTurnTime, false},
-    {1731, 1875, 308, "creasing step", &P::m_dHeightsetpforCrasingTool, true},
-    {1078, 1868, 274, "edge velocity", &P::m_dSensorDetectVel, false},
-    {1076, 1867, 273, "offset distance", &P::m_dChuxueValue, true},
-    {kBinThicknessEdit, 1869, 275, "bin thickness", &P::m_dbinThickness, true},
+    {kThicknessEdit, 1859, 266, "material thickness", &P::m_dMaterialThickness, "m_dMaterialThickness", true},
+    {kFeedSpeedEdit, 1863, 269, "feed speed", &P::m_dMaterialFeedVel, "m_dMaterialFeedVel", false},
+    {1072, 1864, 270, "feed compensation", &P::m_dMaterialFeedCompensation, "m_dMaterialFeedCompensation",
+     true},
+    {1073, 1861, 1314, "maimal angle", &P::m_dLargeAngle, "m_dLargeAngle", false},
+    {1074, 1865, 271, "overcut distance", &P::m_dAvoidOvercutDis, "m_dAvoidOvercutDis", true},
+    {1075, 1866, 272, "mark radius", &P::m_dLocationPtRadius, "m_dLocationPtRadius", true},
+    {2102, 1872, 1271, "bridge length", &P::m_dBridgeLength, "m_dBridgeLength", true},
+    {1394, 1874, 307, "compensation", &P::m_dClinedSingleCompensation, "m_dClinedSingleCompensation", true},
+    {1263, 1871, 304, "acceleration", &P::m_dPublicAcc, "m_dPublicAcc", false},
+    {1264, 1873, 305, "turn time", &P::m_dTurnTime, "m_dTurnTime", false},
+    {1731, 1875, 308, "creasing step", &P::m_dHeightsetpforCrasingTool, "m_dHeightsetpforCrasingTool", true},
+    {1078, 1868, 274, "edge velocity", &P::m_dSensorDetectVel, "m_dSensorDetectVel", false},
+    {1076, 1867, 273, "offset distance", &P::m_dChuxueValue, "m_dChuxueValue", true},
+    {kBinThicknessEdit, 1869, 275, "bin thickness", &P::m_dbinThickness, "m_dbinThickness", true},
 };
 
 const CDialogUserParameter::CheckField CDialogUserParameter::kCheckFields[] = {
@@ -143,6 +145,7 @@ CDialogUserParameter::CDialogUserParameter(QWidget* parent, CNewMotionCard* card
         values->addWidget(AddLabel(field.label, Utf8(field.defaultText)), row, 0);
         values->addWidget(AddEdit(field.edit), row, 1);
         SetFieldLabel(field.edit, field.label);
+        SetFieldRange(field.edit, field.member, field.length ? FieldUnit::Length : FieldUnit::Plain);
         if (field.length) {
             QLabel* unit = AddLabel(-1, Utf8("mminch"));
             values->addWidget(unit, row, 2);
@@ -160,6 +163,7 @@ CDialogUserParameter::CDialogUserParameter(QWidget* parent, CNewMotionCard* card
             values->addWidget(AddEdit(kFeedDelayEdit), row, 1);
             values->addWidget(new QLabel(Utf8("ms"), this), row, 2);
             SetFieldLabel(kFeedDelayEdit, 1870);
+            SetFieldRange(kFeedDelayEdit, ruviri::kDelay, "feed delay");
             ++row;
         }
     }

@@ -1,5 +1,7 @@
 #include "dialogs/settings/DlgCodeTeeth.h"
 
+#include "vision/calibration/CodeTeethParaFile.h"
+
 #include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -66,11 +68,13 @@ CDlgCodeTeeth::CDlgCodeTeeth(CRuviRIDoc* document, QWidget* parent)
     inner->addWidget(AddLabel(kLabelNumber, "码数（1-50）"), 0, 0);
     inner->addWidget(AddEdit(kEditNumber), 0, 1);
     SetFieldLabel(kEditNumber, kLabelNumber);
+    SetFieldRange(kEditNumber, CodeTeethRange("codeNum"), "codeNum");
     inner->addWidget(AddCheck(kCheckInside, "内侧"), 1, 0);
     inner->addWidget(AddCheck(kCheckHalf, "0.5"), 1, 1);
     inner->addWidget(AddCheck(kCheckRound, "圆角"), 2, 0);
     inner->addWidget(AddEdit(kEditRadius), 2, 1);
     SetFieldLabel(kEditRadius, kCheckRound);
+    SetFieldRange(kEditRadius, CodeTeethRange("rould_r"), "rould_r");
     inner->addWidget(AddButton(kButtonShape, "图形设置"), 3, 0, 1, 2);
     layout->addWidget(group, 0, 0, 1, 2);
     layout->addWidget(AddButton(kButtonPick, "选取"), 1, 0);

@@ -1,5 +1,9 @@
 #include "dialogs/settings/DlgCodeTeethSetting.h"
 
+#include <utility>
+
+#include "vision/calibration/CodeTeethParaFile.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -37,6 +41,11 @@ CDlgCodeTeethSetting::CDlgCodeTeethSetting(QWidget* parent) : CSettingsDialog(kT
         layout->addWidget(AddEdit(size.edit), row, 1);
         SetFieldLabel(size.edit, size.label);
         ++row;
+    }
+    const std::pair<int, const char*> ranged[] = {
+        {1384, "teeth_height"}, {1383, "teeth_width"}, {1385, "teeth_gap"}, {1386, "teeth_gap_half"}};
+    for (const auto& [edit, key] : ranged) {
+        SetFieldRange(edit, CodeTeethRange(key), key);
     }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

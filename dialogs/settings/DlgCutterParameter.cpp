@@ -8,6 +8,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <algorithm>
+#include <iterator>
+#include <string_view>
 
 #include "base/LangTable.h"
 #include "base/Log.h"
@@ -94,6 +97,45 @@ const TypeField kTypeFields[] = {
     {1412, &MachineParameters::m_dConnectCompensationValueX, true},
     {1413, &MachineParameters::m_dArcSpeed, false},
 };
+// The member whose range each edit's value must lie in; a value typed out of it is refused.
+struct RangedEdit {
+    int id;
+    const char* member;
+};
+constexpr RangedEdit kRangedEdits[] = {
+    {1383, "m_dAngletoX"},
+    {1384, "m_dCutterUpCompensation"},
+    {1385, "m_dCutterDownCompensation"},
+    {1386, "m_dCuttingSpeedX"},
+    {1387, "m_dCutterUpSpeed"},
+    {1388, "m_dCutterDownSpeed"},
+    {1407, "m_dCutterFastSpeed"},
+    {1393, "m_dCUttingAcc"},
+    {1389, "m_dCUtterAcc"},
+    {1394, "m_MaximalCutterDepthX"},
+    {1399, "m_dCutterUpHeight"},
+    {1400, "m_dClinedAngle"},
+    {1409, "m_dAxisXYAirSpeed"},
+    {1410, "m_dAxisAAirSpeed"},
+    {1401, "m_deccentricDis_XX"},
+    {1402, "m_deccentricDis_YX"},
+    {1390, "m_dCutterUpWaitTimeBefore"},
+    {1391, "m_dCutterUpWaitTimeAfter"},
+    {1392, "m_dCutterDownWaitTimeBefore"},
+    {1395, "m_dCutterDownWaitTimeAfter"},
+    {1396, "m_dAutoDuidaoDepthCompensation"},
+    {1397, "m_dDisToLightX"},
+    {1398, "m_dDisToLightY"},
+    {1403, "m_deccentricDis_X_router"},
+    {1404, "m_deccentricDis_Y_router"},
+    {1411, "m_dLargeAngleT"},
+    {1412, "m_dConnectCompensationValueX"},
+    {1413, "m_dArcSpeed"},
+    {1414, "m_dVCutToolWidth"},
+    {1405, "m_dClinedAngleDepth"},
+    {1406, "m_dClinedAngleGuoqieValue"},
+};
+
 struct TypeCheck {
     int id;
     Ints field;
@@ -338,6 +380,14 @@ void CDlgCutterParameter::SetAlternateVisible(bool visible) {
 BOOL CDlgCutterParameter::OnInitDialog() {
     SetApplicationIcon();
     CSettingsDialog::OnInitDialog();
+    for (const RangedEdit& edit : kRangedEdits) {
+        const auto row = std::find_if(std::begin(kEdits), std::end(kEdits),
+                                      [&](const EditRow& r) { return r.id == edit.id; });
+        const bool length = row != std::end(kEdits) && std::string_view(row->unit) == "mminch";
+        if (row != std::end(kEdits))
+            SetFieldLabel(edit.id, row->label);
+        SetFieldRange(edit.id, edit.member, length || edit.id == 1405 ? FieldUnit::Length : FieldUnit::Plain);
+    }
     SetAlternateVisible(m_pCard->m_Para.m_iMachineType == 3);
     FillLists();
     LoadValues();

@@ -1,5 +1,7 @@
 #include "dialogs/settings/DlgMachineMechanicsSetting.h"
 
+#include <utility>
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -56,6 +58,13 @@ BOOL CDlgMachineMechanicsSetting::OnInitDialog() {
                              {1184, 1590}, {1185, 1591}, {IDOK, 228},  {IDCANCEL, 229}};
     for (const auto& label : labels)
         SetLangText(label[0], label[1]);
+    const std::pair<int, const char*> ranged[] = {
+        {1393, "m_dMaxLen4DecArc"}, {1383, "m_dR14Acc"},      {1384, "m_dA114Acc"},
+        {1386, "m_dR24Acc"},        {1387, "m_dA124Acc"},     {1389, "m_dR34Acc"},
+        {1390, "m_dA134Acc"},       {1404, "m_dRefR4DecArc"}, {1409, "m_dMinAcc4DecArc"},
+    };
+    for (const auto& [edit, member] : ranged)
+        SetFieldRange(edit, member);
     const MachineParameters& p = m_pCard->m_Para;
     m_dMaxLen4DecArc = p.m_dMaxLen4DecArc;
     m_dR14Acc = p.m_dR14Acc;

@@ -25,6 +25,7 @@
 #include "app/document/DocDisplayState.h"
 #include "app/document/DocViewLink.h"
 #include "app/document/RuviRIDoc.h"
+#include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "base/SemaphoreLock.h"
@@ -213,6 +214,26 @@ CDlgNewSystemParameter::CDlgNewSystemParameter(QWidget* parent, CRuviRIDoc* doc,
         ++row;
     }
     SetFieldLabel(kMaxTravelEdit, 1867);
+    // Each edit's range, of the member it is stored in.
+    const std::pair<int, const char*> axisMembers[] = {
+        {kPulseStepEdit, "m_dPulseStep"},     {kMachiningSpeedEdit, "m_dMachiningSpeed"},
+        {kManualAccEdit, "m_dManualAcc"},     {kManualDecEdit, "m_dManualDec"},
+        {kHomingSpeedEdit, "m_dHomingSpeed"}, {kHomeOffsetEdit, "m_dHomeOffset"},
+        {kBacklashEdit, "m_dAxisBackLash"},   {kEncoderStepEdit, "m_dPulseEncodeStep"},
+    };
+    for (const auto& [edit, member] : axisMembers)
+        SetFieldRange(edit, member);
+    SetFieldRange(kMinTravelEdit, "m_dAxisMinTrave", FieldUnit::Length);
+    SetFieldRange(kMaxTravelEdit, "m_dAxisMaxTravel", FieldUnit::Length);
+    SetFieldRange(kTableSizeXEdit, "m_dTableSizeX", FieldUnit::Length);
+    SetFieldRange(kTableSizeYEdit, "m_dTableSizeY", FieldUnit::Length);
+    SetFieldRange(kOriginXEdit, "m_dTableOriginX", FieldUnit::Length);
+    SetFieldRange(kOriginYEdit, "m_dTableOriginY", FieldUnit::Length);
+    SetFieldRange(kToolPointXEdit, "m_dAutoDuidaoPtX", FieldUnit::Length);
+    SetFieldRange(kToolPointYEdit, "m_dAutoDuidaoPtY", FieldUnit::Length);
+    SetFieldRange(kFittingErrorEdit, "m_dFittingError");
+    SetFieldRange(kPunchSpeedEdit, "m_dPunchSpeed");
+    SetFieldRange(kDirectionShiftEdit, "m_dHuanxiangDis");
     axisGrid->addWidget(AddCheck(kDirCheck, Utf8("Reverse direction")), row++, 0, 1, 3);
     axisGrid->addWidget(AddCheck(kHomeDirCheck, Utf8("Reverse home direction")), row++, 0, 1, 3);
     for (int id : {kPulseStepButton, kHomeOffsetButton, kEncoderStepButton})
@@ -584,6 +605,24 @@ bool CDlgNewSystemParameter::StoreCurrentAxis() {
         return false;
     const int axis = m_iSelectedAxis;
     int index = 0;
+    // A travel whose minimum lies above its maximum is refused; an unused axis has both at 0.
+    double travel[2] = {0.0, 0.0};
+    for (const AxisField& field : kAxisFields) {
+        if (field.edit == kMinTravelEdit)
+            travel[0] = m_dAxisEdit[index];
+        else if (field.edit == kMaxTravelEdit)
+            travel[1] = m_dAxisEdit[index];
+        ++index;
+    }
+    if (travel[0] > travel[1]) {
+        AfxMessageBox(ruviri::FormatLangText(kTextMinimumAboveMaximum, GetDlgItemText(1867),
+                                             FormatDouble(travel[0]).toStdString(),
+                                             FormatDouble(travel[1]).toStdString()),
+                      MB_OK | MB_ICONEXCLAMATION);
+        GetDlgItem(kMinTravelEdit)->setFocus();
+        return false;
+    }
+    index = 0;
     for (const AxisField& field : kAxisFields) {
         const double value = m_dAxisEdit[index++];
         (this->*field.table)[axis] = field.length ? UnitToMm(value) : value;

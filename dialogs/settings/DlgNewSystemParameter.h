@@ -79,6 +79,8 @@ public:
     static constexpr int kTextStepNotPositive = 9770;
     // The tooltip of the I/O button while no I/O setting window is installed.
     static constexpr int kTextNoIOWindow = 9771;
+    // "%s: the minimum %s lies above the maximum %s.", the field and the two values.
+    static constexpr int kTextMinimumAboveMaximum = 2913;
 
     static constexpr int kAxisNumber = kAxisCount;
     static const char* const kAxisNames[kAxisCount];

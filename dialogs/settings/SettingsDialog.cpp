@@ -18,10 +18,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "controls/Resources.h"
 #include "controls/UnitLabels.h"
 #include "machine/parameters/GlobalFunctions.h"
+#include "machine/parameters/MachineParameterFields.h"
 #include "platform/mfc/MessageBox.h"
 
 namespace {
@@ -213,8 +215,46 @@ void CSettingsDialog::ExchangeNumber(CDataExchange& dx, int id, Number& value, c
                 ReportBadValue(id, ToQ(GetLangText(kTextNotANumber)));
                 return;
             }
+            if (!InsideFieldRange(id, static_cast<double>(parsed))) {
+                dx.Fail();
+                return;
+            }
             value = parsed;
         });
+}
+
+void CSettingsDialog::SetFieldRange(int editId, const ruviri::FieldRange& range, const char* name,
+                                    FieldUnit unit) {
+    m_fieldRanges[editId] = {range, name, unit};
+}
+
+void CSettingsDialog::SetFieldRange(int editId, const char* member, FieldUnit unit) {
+    SetFieldRange(editId, MachineParameterRange(member), member, unit);
+}
+
+bool CSettingsDialog::InsideFieldRange(int id, double typed) {
+    const auto found = m_fieldRanges.find(id);
+    if (found == m_fieldRanges.end())
+        return true;
+    const RangedField& field = found->second;
+    const double value = field.unit == FieldUnit::Length ? UnitToMm(typed) : typed;
+    if (field.range.Contains(value))
+        return true;
+    CString name = field.name;
+    const auto label = m_fieldLabels.find(id);
+    if (label != m_fieldLabels.end() && !GetDlgItemText(label->second).IsEmpty())
+        name = GetDlgItemText(label->second);
+    std::string range = field.range.Text();
+    if (field.unit == FieldUnit::Length)
+        range += " mm";
+    const CString text = ruviri::FormatLangText(kTextFieldOutOfRange, name, range);
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    if (QWidget* item = GetDlgItem(id)) {
+        item->setFocus();
+        if (auto* edit = qobject_cast<QLineEdit*>(item))
+            edit->selectAll();
+    }
+    return false;
 }
 
 void CSettingsDialog::DDX_Text(CDataExchange& dx, int id, double& value) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "machine/parameters/FieldRange.h"
 #include "platform/mfc/Mfc.h"
 
 class QCheckBox;
@@ -41,6 +42,8 @@ public:
     // label of the field.
     static constexpr int kTextNotANumber = 1890;
     static constexpr int kTextOutOfRange = 1891;
+    // "%s: the value must be within %s.", the field and its range.
+    static constexpr int kTextFieldOutOfRange = 2912;
     // The application icon resource.
     static constexpr unsigned kApplicationIcon = 128;
 
@@ -86,6 +89,13 @@ public:
     void DDX_Slider(CDataExchange& dx, int id, int& value);
     // The label whose text names the edit in the number message.
     void SetFieldLabel(int editId, int labelId) { m_fieldLabels[editId] = labelId; }
+    // The range that the edit's number must lie in on save, named by name where the edit has no
+    // label. A length's range is in millimetres: the typed value is taken in the display unit.
+    enum class FieldUnit { Plain, Length };
+    void SetFieldRange(int editId, const ruviri::FieldRange& range, const char* name,
+                       FieldUnit unit = FieldUnit::Plain);
+    // The same with the range and the name of a member of the machine parameter set.
+    void SetFieldRange(int editId, const char* member, FieldUnit unit = FieldUnit::Plain);
 
     // Texts shown for a double and for an int in an edit.
     static QString FormatDouble(double value);
@@ -143,6 +153,15 @@ private:
     bool m_bExcludeButtons = false;
     std::set<int> m_filteredKeys;
     std::map<int, int> m_fieldLabels;
+    struct RangedField {
+        ruviri::FieldRange range;
+        const char* name;
+        FieldUnit unit;
+    };
+    std::map<int, RangedField> m_fieldRanges;
+    // Whether the typed number lies inside the edit's range; when not, the message names the field
+    // and the range and the edit gets the focus.
+    bool InsideFieldRange(int id, double typed);
 };
 
 // The object name of a control identifier.

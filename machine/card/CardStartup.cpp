@@ -18,6 +18,7 @@
 #include "machine/card/RunFlags.h"
 #include "machine/parameters/IniFile.h"
 #include "machine/parameters/LibraryFileNotes.h"
+#include "machine/parameters/ParameterBounds.h"
 #include "platform/mfc/AtomicFile.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/win/ThreadMessages.h"
@@ -35,6 +36,7 @@ constexpr int kTextValueKept = 2833;
 constexpr int kTextValueFromBackup = 2834;
 constexpr int kTextLine = 2840;
 constexpr int kTextMoreInTheLog = 2841;
+constexpr int kTextEntriesOutOfRange = 2910;
 // Entries named in the box; the log names all.
 constexpr int kListedEntries = 12;
 
@@ -47,30 +49,6 @@ std::string ParameterFile(const char* name) {
 
 std::string BackupParameterFile() {
     return ruviri::ProgramFolder() + g_strBackupFolder + "VazovEduz.ini";
-}
-
-// Copies the file as found beside it as "<name>.damaged-<date>-<time>" (a number added when that
-// name is taken). Returns the copy's path, empty when there was no file or the copy failed (logged).
-std::string KeepDamagedParameterFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {};
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    std::string copy = path + ".damaged-" + stamp;
-    for (int n = 2; std::filesystem::exists(copy); ++n)
-        copy = path + ".damaged-" + stamp + "-" + std::to_string(n);
-    const ruviri::AtomicWriteResult written = ruviri::WriteFileAtomically(copy, bytes);
-    if (!written) {
-        WriteLog(("error - the damaged parameter file could not be kept: " + written.error).c_str());
-        return {};
-    }
-    WriteLog((" the parameter file as found is kept as " + copy).c_str());
-    return copy;
 }
 
 bool CanRead(const std::string& path) {
@@ -123,7 +101,7 @@ int CNewMotionCard::LoadParameters() {
         // The last save did not finish (or the file is gone or empty): the operator restores the
         // backup copy or ends the program. The file as found is kept first, so that what its
         // readable part held is not lost with the restore or the next save.
-        const std::string kept = KeepDamagedParameterFile(file);
+        const std::string kept = ruviri::KeepDamagedParameterFile(file);
         std::string question = ruviri::TextOrBuiltin(kTextFileNotComplete) + "\n" + file;
         if (!kept.empty())
             question += "\n" + ruviri::TextOrBuiltin(kTextDamagedFileKept) + "\n" + kept;
@@ -149,14 +127,16 @@ int CNewMotionCard::LoadParameters() {
         m_bParameterFaultsTold = true;
         // A complete file with entries that do not read: the operator learns which, and the file
         // as found is kept before the next save rewrites it.
-        const std::string kept = KeepDamagedParameterFile(file);
-        std::string text = ruviri::TextOrBuiltin(kTextEntriesNotRead) + "\n" + file;
+        const std::string kept = ruviri::KeepDamagedParameterFile(file);
+        std::string text;
         int listed = 0;
         auto add = [&](const std::string& line) {
             WriteLog(("error - " + file + " " + line).c_str());
             if (++listed <= kListedEntries)
                 text += "\n" + line;
         };
+        if (!faults.strayLines.empty() || !faults.entries.empty())
+            text = ruviri::TextOrBuiltin(kTextEntriesNotRead) + "\n" + file;
         for (const auto& [line, content] : faults.strayLines)
             add(ruviri::TextOrBuiltin(kTextLine) + " " + std::to_string(line) + ": " + content.GetString());
         for (const MachineParameterFileFaults::Entry& fault : faults.entries) {
@@ -167,6 +147,17 @@ int CNewMotionCard::LoadParameters() {
                         ? ruviri::TextOrBuiltin(kTextValueKept)
                         : ruviri::TextOrBuiltin(kTextValueFromBackup) + " " + fault.replacement.GetString();
             add(line);
+        }
+        if (!faults.outOfRange.empty()) {
+            if (!text.empty())
+                text += "\n";
+            text += ruviri::TextOrBuiltin(kTextEntriesOutOfRange) + "\n" + file;
+        }
+        for (const MachineParameterFileFaults::OutOfRange& fault : faults.outOfRange) {
+            const std::string entry = "[" + std::string(fault.section.GetString()) + "] " +
+                                      fault.key.GetString() + "=" + fault.text.GetString();
+            add(ruviri::TextOrBuiltin(kTextLine) + " " + std::to_string(fault.line) + ": " +
+                ruviri::OutOfRangeLine(entry, fault.range, fault.taken));
         }
         if (listed > kListedEntries)
             text += "\n" + ruviri::TextOrBuiltin(kTextMoreInTheLog) + " " +

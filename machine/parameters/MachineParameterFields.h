@@ -2,6 +2,9 @@
 // Every member of the machine parameter set by its section and key, in the order
 // in which the machine parameter file holds them. The load and the save walk the
 // same list, so the two cannot drift apart.
+#include <string_view>
+
+#include "machine/parameters/FieldRange.h"
 #include "machine/parameters/MachineParameters.h"
 
 class MachineParameterVisitor {
@@ -25,6 +28,11 @@ public:
         Real(section, key, value);
     }
     virtual void Text(const char* section, const CString& key, CString& value) = 0;
+    // Called after each number entry (flags and entries never read back aside) with its range: a
+    // loader holds the value inside it before the next entry is visited, so a count is bounded
+    // before it sizes its list.
+    virtual void Bound(const char*, const CString&, int&, const ruviri::FieldRange&) {}
+    virtual void Bound(const char*, const CString&, double&, const ruviri::FieldRange&) {}
 
     // Whether a list whose length the file gives (extra origins, area ports and
     // states) is resized to that length before its elements are visited. A writer
@@ -37,3 +45,8 @@ public:
 // "GeneralInfillData", the single-entry sections and last "ZZZZZ". A list's count
 // is always visited before the list.
 void VisitMachineParameters(MachineParameters& para, MachineParameterVisitor& visitor);
+
+// The range of a member by its name ("m_dCuttingSpeedX" for every head's entry); null for a member
+// that no table lists. MachineParameterRange asserts that the member is listed.
+const ruviri::FieldRange* FindMachineParameterRange(std::string_view member);
+const ruviri::FieldRange& MachineParameterRange(std::string_view member);

@@ -1,5 +1,8 @@
 #include "machine/parameters/MachineParameters.h"
 
+#include <cmath>
+#include <cstdlib>
+
 #include "machine/parameters/IniFile.h"
 #include "machine/parameters/LibraryFileNotes.h"
 #include "machine/parameters/MachineParameterFields.h"
@@ -39,12 +42,68 @@ private:
     Io m_io;
 };
 
-std::vector<ruviri::UnreadableEntry> ReadRecord(MachineParameters& para, CIniFile& ini) {
+// The reader of a load: each number is held inside its range as soon as it is read. A value outside
+// takes the nearest value inside, or the value in use before the load where there is none, and is
+// listed; an entry the file lacks takes an in-range value without being listed.
+class LoadingVisitor : public EntryVisitor<ruviri::CheckedIniReader> {
+public:
+    LoadingVisitor(CIniFile& ini, std::vector<ruviri::UnreadableEntry>& unreadable,
+                   std::vector<MachineParameterFileFaults::OutOfRange>& outOfRange)
+        : EntryVisitor(ruviri::CheckedIniReader{{ini}, unreadable}), m_ini(ini), m_outOfRange(outOfRange) {}
+
+    void Int(const char* section, const CString& key, int& value) override {
+        m_previous = value;
+        EntryVisitor::Int(section, key, value);
+    }
+    void TruncatedInt(const char* section, const CString& key, int& value) override {
+        m_previous = value;
+        EntryVisitor::TruncatedInt(section, key, value);
+    }
+    void Real(const char* section, const CString& key, double& value) override {
+        m_previous = value;
+        EntryVisitor::Real(section, key, value);
+    }
+    void Bound(const char* section, const CString& key, int& value,
+               const ruviri::FieldRange& range) override {
+        if (range.Contains(value))
+            return;
+        value = static_cast<int>(std::lround(range.Clamp(value, m_previous)));
+        Note(section, key, value, range);
+    }
+    void Bound(const char* section, const CString& key, double& value,
+               const ruviri::FieldRange& range) override {
+        if (range.Contains(value))
+            return;
+        value = range.Clamp(value, m_previous);
+        Note(section, key, value, range);
+    }
+
+private:
+    void Note(const char* section, const CString& key, double taken, const ruviri::FieldRange& range) {
+        const int keynum = m_ini.FindKey(section);
+        const int valuenum = m_ini.FindValue(keynum, key);
+        if (valuenum < 0)
+            return;
+        m_outOfRange.push_back({section, key, m_ini.keys[keynum].values[valuenum],
+                                m_ini.keys[keynum].lines[valuenum], taken, range});
+    }
+
+    CIniFile& m_ini;
+    std::vector<MachineParameterFileFaults::OutOfRange>& m_outOfRange;
+    double m_previous = 0.0;
+};
+
+std::vector<ruviri::UnreadableEntry> ReadRecord(
+    MachineParameters& para, CIniFile& ini,
+    std::vector<MachineParameterFileFaults::OutOfRange>* outOfRange = nullptr) {
     std::vector<ruviri::UnreadableEntry> unreadable;
-    EntryVisitor<ruviri::CheckedIniReader> reader(ruviri::CheckedIniReader{{ini}, unreadable});
+    std::vector<MachineParameterFileFaults::OutOfRange> found;
+    LoadingVisitor reader(ini, unreadable, found);
     VisitMachineParameters(para, reader);
     para.m_iSequencedCutterCount = kSequencedCutterCount;
     para.m_dToolSetterOffset = 0.0;
+    if (outOfRange != nullptr)
+        *outOfRange = std::move(found);
     return unreadable;
 }
 
@@ -82,24 +141,42 @@ MachineParameterFileFaults LoadMachineParameterFileChecked(MachineParameters& pa
             file.Close();
         }
     }
-    const std::vector<ruviri::UnreadableEntry> unreadable = ReadRecord(para, ini);
-    if (unreadable.empty())
+    const std::vector<ruviri::UnreadableEntry> unreadable = ReadRecord(para, ini, &faults.outOfRange);
+    if (unreadable.empty() && faults.outOfRange.empty())
         return faults;
     CIniFile fallback(fallbackPath);
     const bool haveFallback = !fallbackPath.IsEmpty() && fallback.ReadFile();
+    // The fallback file's number for the entry, or empty.
+    auto fallbackNumber = [&](const CString& section, const CString& key) {
+        if (!haveFallback)
+            return CString();
+        const int keynum = fallback.FindKey(section);
+        const int valuenum = fallback.FindValue(keynum, key);
+        if (valuenum >= 0 && ruviri::IsNumberText(fallback.keys[keynum].values[valuenum]))
+            return fallback.keys[keynum].values[valuenum];
+        return CString();
+    };
     for (const ruviri::UnreadableEntry& entry : unreadable) {
-        CString replacement;
-        if (haveFallback) {
-            const int keynum = fallback.FindKey(entry.section);
-            const int valuenum = fallback.FindValue(keynum, entry.key);
-            if (valuenum >= 0 && ruviri::IsNumberText(fallback.keys[keynum].values[valuenum]))
-                replacement = fallback.keys[keynum].values[valuenum];
-        }
+        const CString replacement = fallbackNumber(entry.section, entry.key);
         if (!replacement.IsEmpty())
             ini.SetValue(entry.section, entry.key, replacement, false);
         faults.entries.push_back({entry, replacement});
     }
-    ReadRecord(para, ini);
+    // An entry out of its range takes the fallback file's value where that lies inside.
+    for (MachineParameterFileFaults::OutOfRange& entry : faults.outOfRange) {
+        const CString replacement = fallbackNumber(entry.section, entry.key);
+        if (replacement.IsEmpty())
+            continue;
+        const double value = std::strtod(replacement.GetString(), nullptr);
+        if (!entry.range.Contains(value))
+            continue;
+        ini.SetValue(entry.section, entry.key, replacement, false);
+        entry.taken = value;
+    }
+    std::vector<MachineParameterFileFaults::OutOfRange> again;
+    ReadRecord(para, ini, &again);
+    if (faults.outOfRange.empty())
+        faults.outOfRange = std::move(again);
     return faults;
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "machine/parameters/FieldRange.h"
 #include "machine/parameters/ParameterFileIo.h"
 #include "platform/mfc/Mfc.h"
 
@@ -627,7 +628,8 @@ struct MachineParameters {
 // Writes the record into the machine parameter file at path, whole, in the
 // file's key order. Sets m_iFileWriteOKVar to the marker first and writes it last.
 // A system password held as plain text is replaced by its salted hash first.
-// False when the file was not written; the failure is logged and shown (machine/parameters/LibraryFileNotes.h).
+// False when the file was not written; the failure is logged and shown
+// (machine/parameters/LibraryFileNotes.h).
 bool WriteMachineParameterFile(MachineParameters& para, const CString& path);
 
 // What a checked load found that it could not read.
@@ -642,7 +644,17 @@ struct MachineParameterFileFaults {
     std::vector<Entry> entries;
     // Lines that are neither a section header nor an entry (1-based) with their text.
     std::vector<std::pair<int, CString>> strayLines;
-    bool Any() const { return !entries.empty() || !strayLines.empty(); }
+    // Number entries outside their range, in file order, each with the value it was given instead.
+    struct OutOfRange {
+        CString section;
+        CString key;
+        CString text;  // the value as the file holds it
+        int line = 0;
+        double taken = 0.0;
+        ruviri::FieldRange range;
+    };
+    std::vector<OutOfRange> outOfRange;
+    bool Any() const { return !entries.empty() || !strayLines.empty() || !outOfRange.empty(); }
 };
 
 // Load, listing what could not be read; unreadable entries take their value from the file at

@@ -1,6 +1,10 @@
 #pragma once
 // Counts and sizes read from parameter files are bounded by what a machine can have: a damaged or
 // crafted file must not make a load allocate gigabytes or run for minutes.
+#include <string>
+#include <vector>
+
+#include "machine/parameters/FieldRange.h"
 #include "platform/mfc/String.h"
 
 namespace ruviri {
@@ -20,5 +24,24 @@ inline constexpr int kMaxCodeTeethNumber = 10000;
 // line naming the file, the key, the value and the bound) that the value is not used. A negative
 // count is left to the reader, which reads it as none.
 bool CountWithinBound(const CString& path, const char* key, long long value, int bound);
+
+// Copies the file as found beside it as "<name>.damaged-<date>-<time>" (a number added when that
+// name is taken). Returns the copy's path, empty when there was no file or the copy failed (logged).
+std::string KeepDamagedParameterFile(const std::string& path);
+
+// One value of a parameter file outside its range, and the value taken instead.
+struct ValueOutOfRange {
+    std::string key;
+    std::string text;  // as the file holds it
+    FieldRange range;
+    double taken = 0.0;
+};
+
+// "<entry> is outside <range>: <taken> is used", the line that names one such value.
+std::string OutOfRangeLine(const std::string& entry, const FieldRange& range, double taken);
+
+// Tells the operator once, in one message and the log, which values of the file lay outside their
+// ranges, after keeping the file as found; nothing when there are none.
+void TellValuesOutOfRange(const std::string& path, const std::vector<ValueOutOfRange>& values);
 
 }  // namespace ruviri

@@ -53,9 +53,11 @@ bool IsNumberText(const CString& text);
 struct CheckedIniReader : IniReader {
     std::vector<UnreadableEntry>& unreadable;
 
+    // Read as a real number and truncated, so that "1e308" or "2.5e9" is held at the int's end (and
+    // then refused by its range) instead of reading as 1 or 2.
     void Int(const char* section, const CString& key, int& value) {
         if (Readable(section, key))
-            IniReader::Int(section, key, value);
+            IniReader::TruncatedInt(section, key, value);
     }
     void TruncatedInt(const char* section, const CString& key, int& value) {
         if (Readable(section, key))

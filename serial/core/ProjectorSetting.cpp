@@ -2,8 +2,12 @@
 
 #include <cmath>
 #include <limits>
+#include <string_view>
+#include <vector>
 
+#include "machine/parameters/FieldRange.h"
 #include "machine/parameters/IniFile.h"
+#include "machine/parameters/ParameterBounds.h"
 
 namespace {
 
@@ -28,12 +32,19 @@ CString HomographyKey(int element, bool second) {
     return key;
 }
 
+using namespace ruviri;
+
+// Widths of the projected lines in pixels, and the monitors a projector can be on.
+constexpr int kMaxLineWidth = 20;
+constexpr int kMaxMonitors = 64;
+constexpr FieldRange kRotateStep{0.0, 360.0, true, 1.0};
+
 // One pass over the keys in the writer's order: the visitor reads or writes each member.
 template <class Visitor>
 void VisitKeys(CProjectorSetting& s, Visitor&& v) {
     v.Int("m_projector_bk_color", s.m_projector_bk_color);
     v.Int("m_projector_line_default_color", s.m_projector_line_default_color);
-    v.Int("m_projector_line_width", s.m_projector_line_width);
+    v.Int("m_projector_line_width", s.m_projector_line_width, Count(1, kMaxLineWidth));
     v.Int("m_bProjector_ruler", s.m_bProjector_ruler);
     v.Int("m_bProjector_AirArea", s.m_bProjector_AirArea);
     v.Int("m_clr_ruler", s.m_clr_ruler);
@@ -41,70 +52,126 @@ void VisitKeys(CProjectorSetting& s, Visitor&& v) {
     v.Int("m_clr_closed_contour", s.m_clr_closed_contour);
     v.Int("m_bInProjectorLayoutMode", s.m_bInProjectorLayoutMode);
     v.Int("m_bClosedContourInfill", s.m_bClosedContourInfill);
-    v.Double("m_dLayoutMode_move_step", s.m_dLayoutMode_move_step);
-    v.Double("m_dLayoutMode_move_step_x", s.m_dLayoutMode_move_step_x);
-    v.Double("m_dLayoutMode_rotate_step", s.m_dLayoutMode_rotate_step);
-    v.Double("m_dLayoutMode_rotate_step_x", s.m_dLayoutMode_rotate_step_x);
-    v.Double("m_dProject_Grip_x_step", s.m_dProject_Grip_x_step);
-    v.Double("m_dProject_Grip_y_step", s.m_dProject_Grip_y_step);
+    v.Double("m_dLayoutMode_move_step", s.m_dLayoutMode_move_step, kStep);
+    v.Double("m_dLayoutMode_move_step_x", s.m_dLayoutMode_move_step_x, kStep);
+    v.Double("m_dLayoutMode_rotate_step", s.m_dLayoutMode_rotate_step, kRotateStep);
+    v.Double("m_dLayoutMode_rotate_step_x", s.m_dLayoutMode_rotate_step_x, kRotateStep);
+    v.Double("m_dProject_Grip_x_step", s.m_dProject_Grip_x_step, kTableSize);
+    v.Double("m_dProject_Grip_y_step", s.m_dProject_Grip_y_step, kTableSize);
     v.IntAsDouble("m_bProject_Grip_x", s.m_bProject_Grip_x);
     v.IntAsDouble("m_bProject_Grip_y", s.m_bProject_Grip_y);
-    v.Double("m_dProject_Grip_angle", s.m_dProject_Grip_angle);
-    v.Double("m_dGrip_move_step", s.m_dGrip_move_step);
-    v.Double("m_dProjectArea_x", s.m_dProjectArea_x);
-    v.Double("m_dProjectArea_x_offset", s.m_dProjectArea_x_offset);
-    v.Double("m_dProjectArea_y", s.m_dProjectArea_y);
-    v.Double("m_dProjectArea_y_offset", s.m_dProjectArea_y_offset);
-    v.Double("m_dProjector_offset_x", s.m_dProjector_offset_x);
-    v.Double("m_dProjector_offset_y", s.m_dProjector_offset_y);
-    v.Double("m_dGridSize", s.m_dGridSize);
+    v.Double("m_dProject_Grip_angle", s.m_dProject_Grip_angle, kAngle);
+    v.Double("m_dGrip_move_step", s.m_dGrip_move_step, kStep);
+    v.Double("m_dProjectArea_x", s.m_dProjectArea_x, kTableSize);
+    v.Double("m_dProjectArea_x_offset", s.m_dProjectArea_x_offset, kTableLength);
+    v.Double("m_dProjectArea_y", s.m_dProjectArea_y, kTableSize);
+    v.Double("m_dProjectArea_y_offset", s.m_dProjectArea_y_offset, kTableLength);
+    v.Double("m_dProjector_offset_x", s.m_dProjector_offset_x, kTableLength);
+    v.Double("m_dProjector_offset_y", s.m_dProjector_offset_y, kTableLength);
+    v.Double("m_dGridSize", s.m_dGridSize, kTableSize);
     v.Int("m_clr_grid", s.m_clr_grid);
-    v.Int("m_iGridLineWidth", s.m_iGridLineWidth);
+    v.Int("m_iGridLineWidth", s.m_iGridLineWidth, Count(1, kMaxLineWidth));
     for (int i = 0; i < 9; ++i)
         v.Double(HomographyKey(i, false), s.m_dHomographyData[i]);
     v.Int("m_bUsingDualProjector", s.m_bUsingDualProjector);
     v.Int("m_iDualProjectorType", s.m_iDualProjectorType);
     for (int i = 0; i < 9; ++i)
         v.Double(HomographyKey(i, true), s.m_dHomographyData_2[i]);
-    v.Double("m_dProjector_offset_x_2", s.m_dProjector_offset_x_2);
-    v.Double("m_dProjector_offset_y_2", s.m_dProjector_offset_y_2);
+    v.Double("m_dProjector_offset_x_2", s.m_dProjector_offset_x_2, kTableLength);
+    v.Double("m_dProjector_offset_y_2", s.m_dProjector_offset_y_2, kTableLength);
     v.Int("m_bEnableProjectName", s.m_bEnableProjectName);
     v.Int("m_bSwitchDualProjector", s.m_bSwitchDualProjector);
-    v.Int("m_iMonitorInex1", s.m_iMonitorInex1);
-    v.Int("m_iMonitorInex2", s.m_iMonitorInex2);
-    v.Int("m_iTextSize", s.m_iTextSize);
+    v.Int("m_iMonitorInex1", s.m_iMonitorInex1, Count(0, kMaxMonitors));
+    v.Int("m_iMonitorInex2", s.m_iMonitorInex2, Count(0, kMaxMonitors));
+    v.Int("m_iTextSize", s.m_iTextSize, Count(1, 1000));
 }
 
+// Reads each value and holds it inside its range: a value outside takes the nearest value inside,
+// or the value in use where there is none, and is listed.
 struct Reader {
     CIniFile& ini;
-    void Int(const CString& key, int& value) { value = ini.GetValueI(kSection, key); }
-    void Double(const CString& key, double& value) { value = ini.GetValueF(kSection, key); }
-    void IntAsDouble(const CString& key, int& value) { value = TruncateToInt(ini.GetValueF(kSection, key)); }
+    std::vector<ValueOutOfRange>& outOfRange;
+    void Int(const CString& key, int& value, const FieldRange& range = kAnyNumber) {
+        const int previous = value;
+        value = ini.GetValueI(kSection, key);
+        Hold(key, value, previous, range);
+    }
+    void IntAsDouble(const CString& key, int& value, const FieldRange& range = kAnyNumber) {
+        const int previous = value;
+        value = TruncateToInt(ini.GetValueF(kSection, key));
+        Hold(key, value, previous, range);
+    }
+    void Hold(const CString& key, int& value, int previous, const FieldRange& range) {
+        if (!range.Contains(value)) {
+            value = static_cast<int>(std::lround(range.Clamp(value, previous)));
+            Note(key, range, value);
+        }
+    }
+    void Double(const CString& key, double& value, const FieldRange& range = kAnyNumber) {
+        const double previous = value;
+        value = ini.GetValueF(kSection, key);
+        if (!range.Contains(value)) {
+            value = range.Clamp(value, previous);
+            Note(key, range, value);
+        }
+    }
+    void Note(const CString& key, const FieldRange& range, double taken) {
+        // An entry the file lacks takes an in-range value without a word.
+        const int keynum = ini.FindKey(kSection);
+        const int valuenum = ini.FindValue(keynum, key);
+        if (valuenum >= 0)
+            outOfRange.push_back(
+                {key.GetString(), ini.keys[keynum].values[valuenum].GetString(), range, taken});
+    }
 };
 
 struct Writer {
     CIniFile& ini;
-    void Int(const CString& key, int& value) { ini.SetValueI(kSection, key, value); }
-    void Double(const CString& key, double& value) {
+    void Int(const CString& key, int& value, const FieldRange& = kAnyNumber) {
+        ini.SetValueI(kSection, key, value);
+    }
+    void Double(const CString& key, double& value, const FieldRange& = kAnyNumber) {
         // Exponent form as the file always had, with the digits that read back to the same double.
         CString text;
         text.Format("%.16e", value);
         ini.SetValue(kSection, key, text);
     }
-    void IntAsDouble(const CString& key, int& value) {
+    void IntAsDouble(const CString& key, int& value, const FieldRange& = kAnyNumber) {
         double asDouble = static_cast<double>(value);
         Double(key, asDouble);
     }
 };
 
+// Finds the range of one key.
+struct RangeFinder {
+    std::string_view key;
+    FieldRange found = kAnyNumber;
+    void Int(const CString& name, int&, const FieldRange& range = kAnyNumber) { Match(name, range); }
+    void Double(const CString& name, double&, const FieldRange& range = kAnyNumber) { Match(name, range); }
+    void IntAsDouble(const CString& name, int&, const FieldRange& range = kAnyNumber) { Match(name, range); }
+    void Match(const CString& name, const FieldRange& range) {
+        if (key == name.GetString())
+            found = range;
+    }
+};
+
 }  // namespace
+
+ruviri::FieldRange CProjectorSetting::RangeOf(std::string_view key) {
+    CProjectorSetting any;
+    RangeFinder finder{key};
+    VisitKeys(any, finder);
+    return finder.found;
+}
 
 bool CProjectorSetting::LoadIni(const CString& path) {
     CIniFile ini(path);
     if (!ini.ReadFile())
         return false;
-    VisitKeys(*this, Reader{ini});
+    std::vector<ValueOutOfRange> outOfRange;
+    VisitKeys(*this, Reader{ini, outOfRange});
     m_iFileWriteOKVar = ini.GetValueI(kMarkerSection, "m_iFileWriteOKVar");
+    TellValuesOutOfRange(path.GetString(), outOfRange);
     return true;
 }
 

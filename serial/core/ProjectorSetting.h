@@ -6,6 +6,9 @@
 //
 // Lengths are millimetres, angles degrees, colours Windows colour values (0x00BBGGRR); flags are
 // ints 0 or 1. Every member starts at 0: the record has no defaults of its own.
+#include <string_view>
+
+#include "machine/parameters/FieldRange.h"
 #include "platform/mfc/Mfc.h"
 
 struct CProjectorSetting {
@@ -55,6 +58,9 @@ struct CProjectorSetting {
     // leaves the record unchanged and gives false. The marker is read, not tested: the owner
     // compares m_iFileWriteOKVar with kFileWriteOkMarker.
     bool LoadIni(const CString& path);
+    // The range of the number a key holds, the one the load holds it in and the dialog checks
+    // typed values against; any number for a key without one of its own.
+    static ruviri::FieldRange RangeOf(std::string_view key);
     // Writes the whole record (only its two sections) through a temporary file and a rename,
     // with the marker set; false with the reason in *error when the file was not written.
     // Doubles carry 17 significant digits so that a load gives back the same value.

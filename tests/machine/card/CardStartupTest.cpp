@@ -332,6 +332,87 @@ TEST_F(CardStartup, AGarbledFileReportsItsUnreadableEntries) {
     }
 }
 
+// Numbers of a complete file outside their ranges (counts of 2e9 and -2e9, sizes and speeds of 1e308
+// and -1): the load returns with every value inside its range and no list longer than its bound, the
+// message names each such key once, and the file as found is kept. A value takes the backup copy's
+// where that lies inside, else the nearest value inside (or a safe one where there is none).
+TEST_F(CardStartup, NumbersOutOfTheirRangesAreHeldInsideAndNamedOnce) {
+    const fs::path file = Parameters("VazovEduz.ini");
+    const std::string shipped = ruviri::test::ReadFileBytes(file);
+    struct Case {
+        const char* entry;  // as the shipped file has it
+        const char* value;  // what the damaged file gives
+        double withBackup;  // what the load takes instead
+        double withoutBackup;
+    };
+    const Case cases[] = {
+        {"m_iExtralOriginSize=0", "2000000000", 0, 1000},
+        {"m_iFrontAreaNum=0", "2000000000", 0, 4},
+        {"m_iBackAreaNum=0", "-2000000000", 0, 0},
+        {"m_iPartTotalSz=0", "-2000000000", 0, 0},
+        {"m_dTableSizeX=2.500000e+03", "1e308", 2500, 1e5},
+        {"m_dTableSizeY=1.600000e+03", "-1", 1600, 1000},
+        {"Cutter0m_dCuttingSpeedX=1.000000e+01", "1e308", 10, 1000},
+        {"Axis0m_dMachiningSpeed=1.000000e+01", "-1", 10, 1},
+        {"Tool0m_dCutterUpSpeed=5.000000e+00", "1e308", 5, 1000},
+        {"Tool0m_dCutterUpHeight=1.000000e+01", "-1", 10, 0},
+        {"Tool0m_dAxisXYAirSpeed=3.000000e+01", "0", 30, 1},
+    };
+    auto keyOf = [](const Case& c) { return std::string(c.entry).substr(0, std::string(c.entry).find('=')); };
+    std::string damaged = shipped;
+    for (const Case& c : cases) {
+        const std::size_t at = damaged.find("\n" + std::string(c.entry) + "\r");
+        ASSERT_NE(at, std::string::npos) << c.entry;
+        damaged.replace(at + 1, std::string(c.entry).size(), keyOf(c) + "=" + c.value);
+    }
+    for (const bool withBackup : {true, false}) {
+        SCOPED_TRACE(withBackup);
+        for (const fs::path& copy : DamagedCopies(file.parent_path()))
+            fs::remove(copy);
+        if (!withBackup)
+            fs::remove(Backup("VazovEduz.ini"));
+        ruviri::test::WriteFileBytes(file, damaged);
+        boxes.clear();
+        CNewMotionCard fresh;
+        EXPECT_EQ(fresh.LoadParameters(), 1);
+        ASSERT_EQ(boxes.size(), 1u);
+        const std::string& text = boxes[0].text;
+        EXPECT_EQ(text.rfind(ruviri::TextOrBuiltin(2910) + "\n" + file.string(), 0), 0u) << text;
+        for (const Case& c : cases) {
+            const std::string named = "] " + keyOf(c) + "=" + c.value + " ";
+            const std::size_t first = text.find(named);
+            EXPECT_NE(first, std::string::npos) << keyOf(c) << "\n" << text;
+            EXPECT_EQ(text.find(named, first + 1), std::string::npos) << keyOf(c);
+        }
+        // What the load took, read back from the record through the file the next save writes.
+        ASSERT_TRUE(fresh.SaveParameters());
+        CIniFile saved(file.c_str());
+        ASSERT_TRUE(saved.ReadFile());
+        for (const Case& c : cases) {
+            const std::string key = keyOf(c);
+            std::string section = "UserData";
+            if (key.rfind("Cutter", 0) == 0)
+                section = "CutterData";
+            else if (key.rfind("Axis", 0) == 0)
+                section = "AxisValue";
+            else if (key.rfind("Tool", 0) == 0)
+                section = "ToolData";
+            else if (key.find("AreaNum") != std::string::npos)
+                section = "PortData";
+            EXPECT_DOUBLE_EQ(saved.GetValueF(section.c_str(), key.c_str()),
+                             withBackup ? c.withBackup : c.withoutBackup)
+                << key;
+        }
+        EXPECT_EQ(fresh.m_Para.m_OriginCoords.GetSize(), fresh.m_Para.m_iExtralOriginSize);
+        EXPECT_EQ(fresh.m_Para.m_iArea_nPort.GetSize(),
+                  fresh.m_Para.m_iFrontAreaNum + fresh.m_Para.m_iBackAreaNum);
+        const std::vector<fs::path> copies = DamagedCopies(file.parent_path());
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(ruviri::test::ReadFileBytes(copies[0]), damaged);
+        EXPECT_NE(text.find(copies[0].string()), std::string::npos);
+    }
+}
+
 TEST_F(CardStartup, LibrariesLoadInOrderBeforeTheMillToolLibrary) {
     ruviri::test::WriteFileBytes(Parameters("MillToolLib.ini"),
                                  "[MillToolLibPara]\r\nm_CurrentToolIndex=2\r\nm_CurrentToolName=flat 6\r\n"

@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -52,8 +55,23 @@ public:
             value += " \xE4\xB8\xAD\xE6\x96\x87";  // a Chinese text
     }
     bool ResizesLists() const override { return true; }
+    // A value outside its range is moved inside, still one of its own.
+    void Bound(const char*, const CString&, int& value, const ruviri::FieldRange& range) override {
+        if (!range.Contains(value))
+            value = static_cast<int>(Inside(value, range));
+    }
+    void Bound(const char*, const CString&, double& value, const ruviri::FieldRange& range) override {
+        if (!range.Contains(value))
+            value = Inside(value, range);
+    }
 
 private:
+    static double Inside(double value, const ruviri::FieldRange& range) {
+        const double width = range.high - range.low;
+        const double offset = std::fmod(std::fabs(value), width);
+        return range.low + (offset > 0.0 ? offset : width / 2);
+    }
+
     int m_seed;
     int m_count = 0;
 };
@@ -351,12 +369,16 @@ TEST(MachineParameterFileLoad, EntriesOfAHandWrittenFile) {
 
     EXPECT_EQ(p.m_iFileWriteOKVar, 0);  // no "ZZZZZ": an incomplete file
     EXPECT_EQ(p.m_dPulseStep[3], 250.5);
-    EXPECT_EQ(p.m_dPulseStep[13], 0.0);
+    // A missing entry reads as 0, unless 0 lies outside its range: a pulse step keeps the value in use.
+    EXPECT_EQ(p.m_dPulseStep[13], FilledRecord(1).m_dPulseStep[13]);
+    EXPECT_EQ(p.m_dMachiningSpeed[13], FilledRecord(1).m_dMachiningSpeed[13]);
+    EXPECT_EQ(p.m_dHomeOffset[13], 0.0);
     EXPECT_EQ(p.m_iDirFlag[0], -1);
     EXPECT_EQ(p.m_dMachiningvMax[2], 150.0);
     EXPECT_TRUE(p.m_bAutoHome);
     EXPECT_EQ(p.m_iAirRevserStartDelay, 3);
-    EXPECT_EQ(p.m_airreversetime, -2);
+    // Truncated toward zero, then held inside its range: a negative time is 0.
+    EXPECT_EQ(p.m_airreversetime, 0);
     EXPECT_EQ(p.m_bFeedwithoutBump, 2);
     EXPECT_EQ(p.m_dbinThickness, 0.0);
     ASSERT_EQ(p.m_OriginCoords.GetSize(), 2);
@@ -395,8 +417,10 @@ TEST(MachineParameterFileLoad, NonPositiveCountsGiveEmptyLists) {
                    "[PortData]\r\nm_iFrontAreaNum=2\r\nm_iBackAreaNum=-5\r\nPort0m_iArea_nPort=1\r\n");
     const MachineParameters p = Loaded(path, FilledRecord(1));
     EXPECT_EQ(p.m_OriginCoords.GetSize(), 0);
-    EXPECT_EQ(p.m_iArea_nPort.GetSize(), 0);
-    EXPECT_EQ(p.m_bArea_nPort_status.GetSize(), 0);
+    // A negative area count is held at 0: the lists hold the other count's areas.
+    EXPECT_EQ(p.m_iBackAreaNum, 0);
+    EXPECT_EQ(p.m_iArea_nPort.GetSize(), 2);
+    EXPECT_EQ(p.m_bArea_nPort_status.GetSize(), 2);
 }
 
 TEST(DefaultParameterFile, LoadsCompleteAndSavesBackByteIdentical) {
@@ -425,4 +449,89 @@ TEST(DefaultParameterFile, LoadsCompleteAndSavesBackByteIdentical) {
     const fs::path generated = FileIn("params", "default-generated.ini");
     WriteMachineParameterFile(defaults, generated.c_str());
     EXPECT_EQ(ReadFileBytes(generated), ReadFileBytes(shipped));
+}
+
+// Whether every number of the record lies inside its range; the keys outside are listed.
+class RangeCheck : public MachineParameterVisitor {
+public:
+    void Int(const char*, const CString&, int&) override {}
+    void Flag(const char*, const CString&, bool&) override {}
+    void Real(const char*, const CString&, double&) override {}
+    void Text(const char*, const CString&, CString&) override {}
+    bool ResizesLists() const override { return false; }
+    void Bound(const char*, const CString& key, int& value, const ruviri::FieldRange& range) override {
+        if (!range.Contains(value))
+            outside.push_back(key.str());
+    }
+    void Bound(const char*, const CString& key, double& value, const ruviri::FieldRange& range) override {
+        if (!range.Contains(value))
+            outside.push_back(key.str());
+    }
+    std::vector<std::string> outside;
+};
+
+std::vector<std::string> KeysOutOfRange(MachineParameters p) {
+    RangeCheck check;
+    VisitMachineParameters(p, check);
+    return check.outside;
+}
+
+long ResidentKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+TEST(DefaultParameterFile, EveryNumberLiesInsideItsRange) {
+    EXPECT_TRUE(KeysOutOfRange(DefaultMachineParameters()).empty())
+        << ::testing::PrintToString(KeysOutOfRange(DefaultMachineParameters()));
+}
+
+// Every number of the shipped file at 2e9, -2e9, 1e308 or -1: the load returns in bounded memory
+// with every value inside its range, and lists each key outside exactly once.
+TEST(MachineParameterFileLoad, EveryNumberOutOfRangeIsHeldInsideAndListedOnce) {
+    ruviri::test::CopyDefaultData();
+    const fs::path shipped = ruviri::test::ProgramFolder() / "KRVParameters" / "VazovEduz.ini";
+    const std::string text = ReadFileBytes(shipped);
+    for (const char* value : {"2000000000", "-2000000000", "1e308", "-1"}) {
+        SCOPED_TRACE(value);
+        std::string damaged;
+        std::istringstream lines(text);
+        std::string line;
+        int numbers = 0;
+        while (std::getline(lines, line)) {
+            const std::size_t equals = line.find('=');
+            const std::string key = line.substr(0, equals);
+            if (equals != std::string::npos && key != "m_iFileWriteOKVar" &&
+                ruviri::IsNumberText(line.substr(equals + 1, line.size() - equals - 2).c_str())) {
+                line = key + "=" + value + "\r";
+                ++numbers;
+            }
+            damaged += line + "\n";
+        }
+        ASSERT_GT(numbers, 500);
+        const fs::path path = FileIn("params", "out-of-range.ini");
+        WriteFileBytes(path, damaged);
+        const long before = ResidentKilobytes();
+        MachineParameters p;
+        const MachineParameterFileFaults faults = LoadMachineParameterFileChecked(p, path.c_str(), "");
+        EXPECT_LT(ResidentKilobytes() - before, 50 * 1024);
+        EXPECT_TRUE(faults.entries.empty());
+        EXPECT_TRUE(KeysOutOfRange(p).empty()) << ::testing::PrintToString(KeysOutOfRange(p));
+        EXPECT_LE(p.m_OriginCoords.GetSize(), 1000);
+        EXPECT_LE(p.m_iArea_nPort.GetSize(), 6);
+        std::set<std::string> named;
+        for (const MachineParameterFileFaults::OutOfRange& entry : faults.outOfRange) {
+            EXPECT_TRUE(named.insert(entry.key.str()).second) << entry.key.str();
+            EXPECT_TRUE(entry.range.Contains(entry.taken)) << entry.key.str();
+            EXPECT_EQ(entry.text.str(), value);
+        }
+        // Every key whose range excludes the value is named.
+        for (const char* key : {"m_iExtralOriginSize", "m_dTableSizeX", "Cutter0m_dCuttingSpeedX",
+                                "Tool0m_dCutterUpSpeed", "Axis0m_dMachiningSpeed"})
+            EXPECT_EQ(named.count(key), 1u) << key;
+    }
 }
