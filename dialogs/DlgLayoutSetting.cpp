@@ -9,9 +9,11 @@
 #include <QPushButton>
 
 #include "app/document/RuviRIDoc.h"
+#include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "base/Progress.h"
 #include "machine/card/NewMotionCard.h"
+#include "platform/mfc/MessageBox.h"
 
 namespace {
 
@@ -20,6 +22,9 @@ constexpr int kGroupText = 376;
 constexpr int kCountText = 377;
 constexpr int kSpacingText = 1146;
 constexpr int kOkText = 362;
+// "An array of more than %d copies or wider than %d mm is more than the job can hold: nothing was
+// copied."
+constexpr int kTextArrayTooLarge = 2914;
 constexpr int kCancelText = 365;
 constexpr int kAbsoluteText = 927;
 constexpr int kTotalText = 970;
@@ -182,6 +187,15 @@ void CDlgLayoutSetting::OnOK() {
         return;
     }
     if (!UpdateData(TRUE)) {
+        return;
+    }
+    if (!ArrayLayoutFits(Params(), m_arrLayoutCurves.size())) {
+        // Nothing is copied; the dialog stays open on the column count.
+        AfxMessageBox(ruviri::FormatLangText(kTextArrayTooLarge, static_cast<long long>(kMaxArrayCopies),
+                                             static_cast<long long>(kMaxArrayExtent)),
+                      MB_OK | MB_ICONEXCLAMATION);
+        if (QWidget* count = GetDlgItem(kCountXEdit))
+            count->setFocus();
         return;
     }
     {

@@ -134,6 +134,11 @@ CDlgTransfer_Move::CDlgTransfer_Move(CRuviRIDoc& doc, QWidget* parent)
         SetFieldLabel(each.edit, each.label);
         ++row;
     }
+    // A move past any machine's travel is a slip of the finger.
+    SetFieldRange(kMoveXEdit, ruviri::kTravel, "x", FieldUnit::Length);
+    SetFieldRange(kMoveYEdit, ruviri::kTravel, "y", FieldUnit::Length);
+    SetFieldRange(kDistanceEdit, ruviri::kTravel, "distance", FieldUnit::Length);
+    SetFieldRange(kAngleEdit, ruviri::kAngle, "angle");
     auto* own = new QVBoxLayout;
     own->addWidget(group);
     FinishLayout(own);
@@ -199,6 +204,7 @@ CDlgTransfer_Rotate::CDlgTransfer_Rotate(CRuviRIDoc& doc, QWidget* parent)
     own->addWidget(AddEdit(kAngleEdit));
     own->addWidget(UnitLabel(this, "o"));
     SetFieldLabel(kAngleEdit, 1862);
+    SetFieldRange(kAngleEdit, ruviri::kAngle, "angle");
     FinishLayout(own);
     OnKillFocus(kAngleEdit, [this] { RotatePreview(); });
 }
@@ -287,6 +293,8 @@ CDlgTransfer_offset::CDlgTransfer_offset(CRuviRIDoc& doc, QWidget* parent)
     own->addWidget(AddEdit(kAngleEdit), 2, 1);
     own->addWidget(UnitLabel(this, "mminch"), 2, 2);
     SetFieldLabel(kAngleEdit, 1952);
+    // An offset beyond a table's size leaves nothing to cut.
+    SetFieldRange(kAngleEdit, ruviri::kTableLength, "offset", FieldUnit::Length);
     FinishLayout(own);
     for (QRadioButton* radio : {right, left}) {
         connect(radio, &QRadioButton::clicked, this, [this] { OffsetPreview(); });

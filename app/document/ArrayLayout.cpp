@@ -3,6 +3,7 @@
 // selected curves among themselves.
 #include "app/document/ArrayLayout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 #include <utility>
@@ -21,6 +22,10 @@ constexpr int kTextArray = 42;
 
 double PitchX(const ArrayLayoutParams& p) {
     return (p.absolute != 0 ? 0.0 : p.partWidth) + p.spacingX;
+}
+
+double RowBaseWidth(const ArrayLayoutParams& p) {
+    return p.absolute != 0 ? 0.0 : p.partWidth;
 }
 
 double RowBase(const ArrayLayoutParams& p) {
@@ -91,8 +96,25 @@ void CRuviRIDoc::OnArray() {
     ClearSelection();
 }
 
+bool ArrayLayoutFits(const ArrayLayoutParams& p, std::size_t curveCount) {
+    const double columns = p.countX;
+    const double rows = std::trunc(p.countY);
+    if (!(columns >= 1.0 && rows >= 1.0))
+        return false;
+    if (columns * rows * static_cast<double>(std::max<std::size_t>(curveCount, 1)) > kMaxArrayCopies)
+        return false;
+    // Part sizes in mm, spacings in the display unit.
+    const double width = (RowBaseWidth(p) + std::fabs(UnitToMm(p.spacingX))) * (columns - 1);
+    const double height = (RowBase(p) + std::fabs(UnitToMm(p.spacingY))) * (rows - 1);
+    return std::isfinite(width) && std::isfinite(height) && width <= kMaxArrayExtent &&
+           height <= kMaxArrayExtent;
+}
+
 int CRuviRIDoc::MakeArrayLayout(const std::vector<CCompoundCurve*>& curves, ArrayLayoutParams p,
                                 ruviri::IProgressSink* progress) {
+    // The dialog refuses an array that does not fit; no other caller makes one either.
+    if (!ArrayLayoutFits(p, curves.size()))
+        return 0;
     const int nx = p.countX;
     const double rowsValue = std::trunc(p.countY);
     const int ny = std::isfinite(rowsValue) && std::fabs(rowsValue) < 1e6 ? static_cast<int>(rowsValue) : 0;

@@ -1,6 +1,7 @@
 #pragma once
 // The array layout command's copies and the totals its dialog shows. The dialog (dialogs/) reads
 // its entries into ArrayLayoutParams and lets the document make the copies.
+#include <cstddef>
 #include <vector>
 
 class CCompoundCurve;
@@ -15,6 +16,17 @@ struct ArrayLayoutParams {
     double partWidth = 0.0;  // mm, the group box of the first curve
     double partHeight = 0.0;
 };
+
+// The most copies one array makes: each copy is a whole curve held in memory and drawn, and an
+// array past this is a slip of the finger (100000 x 100000 would take gigabytes before anything is
+// shown).
+inline constexpr double kMaxArrayCopies = 100000.0;
+// The widest and highest array, in mm: a table can be fed ten times its length, not more.
+inline constexpr double kMaxArrayExtent = 1e6;
+
+// Whether the array of copies of curveCount curves fits what the job can hold: at least one
+// column and one row, at most kMaxArrayCopies copies and kMaxArrayExtent mm each way.
+bool ArrayLayoutFits(const ArrayLayoutParams& p, std::size_t curveCount);
 
 // The totals shown beside the entries, as each entry's handler recomputes them (mm and display
 // unit mixed as the entries are).

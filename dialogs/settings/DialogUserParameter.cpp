@@ -379,7 +379,9 @@ void CDialogUserParameter::OnCloseFile() {
 }
 
 void CDialogUserParameter::OnMeasure() {
-    m_pCard->MeasureMaterialThickness(0);
+    // A measurement that did not take place (refused, or a move that failed) changes nothing shown.
+    if (m_pCard->MeasureMaterialThickness(0) == 0)
+        return;
     m_dEdits[0] = MmToUnit(m_pCard->m_Para.m_dMaterialThickness);
     UpdateData(FALSE);
 }

@@ -215,11 +215,11 @@ CDlgNewSystemParameter::CDlgNewSystemParameter(QWidget* parent, CRuviRIDoc* doc,
     }
     SetFieldLabel(kMaxTravelEdit, 1867);
     // Each edit's range, of the member it is stored in.
+    // The pulse and encoder steps keep their own check over every axis at the save.
     const std::pair<int, const char*> axisMembers[] = {
-        {kPulseStepEdit, "m_dPulseStep"},     {kMachiningSpeedEdit, "m_dMachiningSpeed"},
-        {kManualAccEdit, "m_dManualAcc"},     {kManualDecEdit, "m_dManualDec"},
-        {kHomingSpeedEdit, "m_dHomingSpeed"}, {kHomeOffsetEdit, "m_dHomeOffset"},
-        {kBacklashEdit, "m_dAxisBackLash"},   {kEncoderStepEdit, "m_dPulseEncodeStep"},
+        {kMachiningSpeedEdit, "m_dMachiningSpeed"}, {kManualAccEdit, "m_dManualAcc"},
+        {kManualDecEdit, "m_dManualDec"},           {kHomingSpeedEdit, "m_dHomingSpeed"},
+        {kHomeOffsetEdit, "m_dHomeOffset"},         {kBacklashEdit, "m_dAxisBackLash"},
     };
     for (const auto& [edit, member] : axisMembers)
         SetFieldRange(edit, member);

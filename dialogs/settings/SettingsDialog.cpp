@@ -207,7 +207,11 @@ template <class Number>
 void CSettingsDialog::ExchangeNumber(CDataExchange& dx, int id, Number& value, const QString& shown,
                                      bool (*parse)(const QString&, Number&)) {
     Exchange<QLineEdit>(
-        *this, dx, id, [&](QLineEdit& edit) { edit.setText(shown); },
+        *this, dx, id,
+        [&](QLineEdit& edit) {
+            edit.setText(shown);
+            m_shownTexts[id] = shown;
+        },
         [&](QLineEdit& edit) {
             Number parsed{};
             if (!parse(edit.text(), parsed)) {
@@ -215,7 +219,11 @@ void CSettingsDialog::ExchangeNumber(CDataExchange& dx, int id, Number& value, c
                 ReportBadValue(id, ToQ(GetLangText(kTextNotANumber)));
                 return;
             }
-            if (!InsideFieldRange(id, static_cast<double>(parsed))) {
+            // Only a typed value is held to the range: a value shown as the set held it goes back
+            // unchanged, and does not stop the other fields from being stored.
+            const auto before = m_shownTexts.find(id);
+            const bool typed = before == m_shownTexts.end() || before->second != edit.text();
+            if (typed && !InsideFieldRange(id, static_cast<double>(parsed))) {
                 dx.Fail();
                 return;
             }

@@ -159,6 +159,8 @@ private:
         FieldUnit unit;
     };
     std::map<int, RangedField> m_fieldRanges;
+    // The text each number edit was last given by the exchange.
+    std::map<int, QString> m_shownTexts;
     // Whether the typed number lies inside the edit's range; when not, the message names the field
     // and the range and the edit gets the focus.
     bool InsideFieldRange(int id, double typed);

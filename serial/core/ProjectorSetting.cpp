@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -91,28 +92,30 @@ void VisitKeys(CProjectorSetting& s, Visitor&& v) {
 struct Reader {
     CIniFile& ini;
     std::vector<ValueOutOfRange>& outOfRange;
-    void Int(const CString& key, int& value, const FieldRange& range = kAnyNumber) {
+    void Int(const CString& key, int& value, std::optional<FieldRange> range = std::nullopt) {
         const int previous = value;
         value = ini.GetValueI(kSection, key);
         Hold(key, value, previous, range);
     }
-    void IntAsDouble(const CString& key, int& value, const FieldRange& range = kAnyNumber) {
+    void IntAsDouble(const CString& key, int& value, std::optional<FieldRange> range = std::nullopt) {
         const int previous = value;
         value = TruncateToInt(ini.GetValueF(kSection, key));
         Hold(key, value, previous, range);
     }
-    void Hold(const CString& key, int& value, int previous, const FieldRange& range) {
-        if (!range.Contains(value)) {
-            value = static_cast<int>(std::lround(range.Clamp(value, previous)));
-            Note(key, range, value);
+    // A key without a range of its own is taken as it reads (a homography that does not read is
+    // refused where it is used).
+    void Hold(const CString& key, int& value, int previous, const std::optional<FieldRange>& range) {
+        if (range && !range->Contains(value)) {
+            value = static_cast<int>(std::lround(range->Clamp(value, previous)));
+            Note(key, *range, value);
         }
     }
-    void Double(const CString& key, double& value, const FieldRange& range = kAnyNumber) {
+    void Double(const CString& key, double& value, std::optional<FieldRange> range = std::nullopt) {
         const double previous = value;
         value = ini.GetValueF(kSection, key);
-        if (!range.Contains(value)) {
-            value = range.Clamp(value, previous);
-            Note(key, range, value);
+        if (range && !range->Contains(value)) {
+            value = range->Clamp(value, previous);
+            Note(key, *range, value);
         }
     }
     void Note(const CString& key, const FieldRange& range, double taken) {
@@ -127,16 +130,16 @@ struct Reader {
 
 struct Writer {
     CIniFile& ini;
-    void Int(const CString& key, int& value, const FieldRange& = kAnyNumber) {
+    void Int(const CString& key, int& value, std::optional<FieldRange> = std::nullopt) {
         ini.SetValueI(kSection, key, value);
     }
-    void Double(const CString& key, double& value, const FieldRange& = kAnyNumber) {
+    void Double(const CString& key, double& value, std::optional<FieldRange> = std::nullopt) {
         // Exponent form as the file always had, with the digits that read back to the same double.
         CString text;
         text.Format("%.16e", value);
         ini.SetValue(kSection, key, text);
     }
-    void IntAsDouble(const CString& key, int& value, const FieldRange& = kAnyNumber) {
+    void IntAsDouble(const CString& key, int& value, std::optional<FieldRange> = std::nullopt) {
         double asDouble = static_cast<double>(value);
         Double(key, asDouble);
     }
@@ -146,12 +149,18 @@ struct Writer {
 struct RangeFinder {
     std::string_view key;
     FieldRange found = kAnyNumber;
-    void Int(const CString& name, int&, const FieldRange& range = kAnyNumber) { Match(name, range); }
-    void Double(const CString& name, double&, const FieldRange& range = kAnyNumber) { Match(name, range); }
-    void IntAsDouble(const CString& name, int&, const FieldRange& range = kAnyNumber) { Match(name, range); }
-    void Match(const CString& name, const FieldRange& range) {
-        if (key == name.GetString())
-            found = range;
+    void Int(const CString& name, int&, std::optional<FieldRange> range = std::nullopt) {
+        Match(name, range);
+    }
+    void Double(const CString& name, double&, std::optional<FieldRange> range = std::nullopt) {
+        Match(name, range);
+    }
+    void IntAsDouble(const CString& name, int&, std::optional<FieldRange> range = std::nullopt) {
+        Match(name, range);
+    }
+    void Match(const CString& name, const std::optional<FieldRange>& range) {
+        if (key == name.GetString() && range)
+            found = *range;
     }
 };
 

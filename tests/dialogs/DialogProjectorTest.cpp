@@ -92,6 +92,13 @@ protected:
         s.m_dProject_Grip_y_step = 127.0;
         s.m_dLayoutMode_move_step = 25.4;
         s.m_dGrip_move_step = 10.0;
+        // Inside their ranges, as the shipped file has them.
+        s.m_dLayoutMode_move_step_x = 10.0;
+        s.m_dLayoutMode_rotate_step = 1.0;
+        s.m_dLayoutMode_rotate_step_x = 10.0;
+        s.m_dProjectArea_x = 1000.0;
+        s.m_dProjectArea_y = 600.0;
+        s.m_dGridSize = 200.0;
         s.m_iGridLineWidth = 2;
         s.m_iTextSize = 12;
         s.m_dProjector_offset_x = 5.0;
@@ -193,7 +200,8 @@ TEST_F(ProjectorDialog, AFileWithoutItsMarkerAsksAndYesReadsTheBackup) {
         {"missing marker, yes", "[PROJECTORDATA]\nm_iTextSize=9\n", IDYES, "31", false},
         {"wrong marker, no", "[PROJECTORDATA]\nm_iTextSize=9\n[KRVPROJECTOR]\nm_iFileWriteOKVar=5\n", IDNO,
          "9", true},
-        {"garbage, no", std::string(1 << 20, '\x07'), IDNO, "0", true},
+        // A text size the file lacks is held at the least its range has.
+        {"garbage, no", std::string(1 << 20, '\x07'), IDNO, "1", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -113,10 +113,15 @@ TEST_F(DrawingToolWindows, EachControlPutsItsOwnValueIntoTheRecordAtOnce) {
     EXPECT_TRUE(tool.Param().half);
     Item<QCheckBox>(tool, 1185)->click();
     EXPECT_TRUE(tool.Param().round);
-    // The window takes any number, 0 and above 50 too; the radius edit only the radius.
+    // The window takes a number of 1 to 50, as its label says: 0 and 60 are refused with a message
+    // and leave the number as it was; the radius edit only the radius.
     for (const char* typed : {"0", "60", "7"}) {
+        const int before = tool.Param().codeNum;
+        const std::size_t told = boxes.size();
         TypeAndLeave(tool, 1383, typed);
-        EXPECT_EQ(tool.Param().codeNum, std::atoi(typed));
+        const bool inside = std::atoi(typed) >= 1 && std::atoi(typed) <= 50;
+        EXPECT_EQ(tool.Param().codeNum, inside ? std::atoi(typed) : before) << typed;
+        EXPECT_EQ(boxes.size(), told + (inside ? 0 : 1)) << typed;
     }
     TypeAndLeave(tool, 1384, "1.5");
     EXPECT_EQ(tool.Param().rould_r, 1.5);

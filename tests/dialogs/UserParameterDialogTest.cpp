@@ -12,6 +12,7 @@
 #include <QSlider>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialogs/settings/DialogUserParameter.h"
@@ -297,6 +298,7 @@ TEST_F(UserParameterMeasure, TheMeasuredThicknessIsShownAndWritten) {
     sim.SetDistanceSensor(sensor);
     sim.AddMaterial({400.0, 501.0, 600.0, 700.0, 3.0});
     card.m_Para.m_dMaterialThickness = 1.0;
+    card.m_bAxisHomed[0] = card.m_bAxisHomed[1] = 1;
     U dialog(nullptr, &card);
     dialog.OnInitDialog();
     Type(dialog, 1074, "77");
@@ -308,6 +310,37 @@ TEST_F(UserParameterMeasure, TheMeasuredThicknessIsShownAndWritten) {
     saved.Load(card.GetParameterFilePath());
     EXPECT_DOUBLE_EQ(saved.m_dMaterialThickness, 3.0);
     fs::remove(file);
+}
+
+// On a machine that was never homed (X or Y) the measurement is refused as the runs are: the head
+// does not move, nothing is stored or written, and "done" is not said.
+TEST_F(UserParameterMeasure, AMeasurementBeforeHomingIsRefusedAndStoresNothing) {
+    g_LangTable.SetTexts(card_test::NumberedTexts(3000));
+    g_iDisplayUnit = 0;
+    const fs::path file(card.GetParameterFilePath().GetString());
+    fs::create_directories(file.parent_path());
+    fs::remove(file);
+    card.m_Para.m_iHeightPort = 1;
+    sim.SetPhysicalPosition(1, 500000.0);
+    sim.SetPhysicalPosition(2, 500000.0);
+    card.m_Para.m_dMaterialThickness = 1.0;
+    for (const auto& homed : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}}) {
+        SCOPED_TRACE(std::to_string(homed.first) + std::to_string(homed.second));
+        boxes.clear();
+        card.m_bAxisHomed[0] = homed.first;
+        card.m_bAxisHomed[1] = homed.second;
+        U dialog(nullptr, &card);
+        dialog.OnInitDialog();
+        Type(dialog, U::kThicknessEdit, "2");
+        Click(dialog, U::kMeasureButton);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "T418");
+        EXPECT_EQ(Shown(dialog, U::kThicknessEdit).toStdString(), "2");
+        EXPECT_DOUBLE_EQ(card.m_Para.m_dMaterialThickness, 1.0);
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_DOUBLE_EQ(sim.PhysicalPosition(1), 500000.0);
+        EXPECT_DOUBLE_EQ(sim.PhysicalPosition(2), 500000.0);
+    }
 }
 
 }  // namespace

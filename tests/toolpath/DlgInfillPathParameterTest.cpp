@@ -35,6 +35,21 @@ void PressEnter(QWidget& dialog, int id) {
     QTest::keyClick(Item<QWidget>(dialog, id), Qt::Key_Return);
 }
 
+// The focus in a control of the shown dialog, as the operator's click into it puts it.
+void Focus(QWidget& dialog, int id) {
+    QApplication::setActiveWindow(&dialog);
+    Item<QWidget>(dialog, id)->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+}
+
+// The focus moved from one control of the shown dialog to another, as a click or Tab moves it.
+void Leave(QWidget& dialog, int from, int to) {
+    QApplication::setActiveWindow(&dialog);
+    Item<QWidget>(dialog, from)->setFocus(Qt::OtherFocusReason);
+    Item<QWidget>(dialog, to)->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+}
+
 class PathParameter : public SettingsFixture {
 protected:
     void SetUp() override {
@@ -104,7 +119,7 @@ TEST(LayerCount, FromTotalStepAndLastDepth) {
     }
 }
 
-TEST_F(PathParameter, StepAndCountFollowEachOtherOnEnterAndOnAMousePress) {
+TEST_F(PathParameter, StepAndCountFollowEachOtherOnEnterAndOnLeavingAField) {
     auto dialog = Open();
     EXPECT_EQ(Shown(*dialog, 1406), "3");
     // A step change derives the count; Enter keeps the dialog open.
@@ -117,9 +132,11 @@ TEST_F(PathParameter, StepAndCountFollowEachOtherOnEnterAndOnAMousePress) {
     Type(*dialog, 1406, "3");
     PressEnter(*dialog, 1406);
     EXPECT_EQ(Shown(*dialog, 1404), "3");
-    // A left press anywhere in the dialog synchronises first.
+    // Leaving the field synchronises; a press elsewhere alone does not.
     Type(*dialog, 1404, "4");
     QTest::mouseClick(Item<QWidget>(*dialog, 1860), Qt::LeftButton);
+    EXPECT_EQ(Shown(*dialog, 1406), "3");
+    Leave(*dialog, 1404, 1403);
     EXPECT_EQ(Shown(*dialog, 1406), "3");
     // A total change alone re-derives nothing.
     Type(*dialog, 1403, "18");
@@ -432,3 +449,51 @@ TEST_F(PathParameter, Screenshots) {
 }
 
 }  // namespace
+
+// A letter in a field: leaving it for another field or pressing OK names the field and keeps the
+// dialog open with the field focused; Cancel cancels without a word and changes nothing.
+TEST_F(PathParameter, ALetterInAFieldIsNamedOnLeavingAndOnOkAndCancelStillCancels) {
+    {
+        auto dialog = Open();
+        const std::string step = Item<QLabel>(*dialog, 1860)->text().toStdString();
+        Focus(*dialog, 1404);
+        Type(*dialog, 1404, "4x");
+        Leave(*dialog, 1404, 1403);
+        ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+        EXPECT_EQ(boxes[0], Text(CSettingsDialog::kTextNotANumber) + "\n" + step);
+        boxes.clear();
+        Click(*dialog, IDOK);
+        ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+        EXPECT_EQ(boxes[0], Text(CSettingsDialog::kTextNotANumber) + "\n" + step);
+        EXPECT_NE(dialog->result(), QDialog::Accepted);
+        EXPECT_DOUBLE_EQ(card.m_Para.m_dStepDepth, 4.0);
+    }
+    boxes.clear();
+    auto dialog = Open();
+    Focus(*dialog, 1404);
+    Type(*dialog, 1404, "abc");
+    Leave(*dialog, 1404, IDCANCEL);
+    EXPECT_TRUE(boxes.empty()) << boxes[0];
+    Click(*dialog, IDCANCEL);
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_DOUBLE_EQ(card.m_Para.m_dStepDepth, 4.0);
+}
+
+// A depth or a count typed outside its range is refused on OK, naming the field and the range.
+TEST_F(PathParameter, AValueOutsideItsRangeIsRefusedOnOk) {
+    for (const char* typed : {"-1", "1e12"}) {
+        SCOPED_TRACE(typed);
+        boxes.clear();
+        auto dialog = Open();
+        Type(*dialog, 1404, typed);
+        Click(*dialog, IDOK);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find(Item<QLabel>(*dialog, 1860)->text().toStdString() +
+                                ": the value must be within 0 <= x <= 1000 mm."),
+                  std::string::npos)
+            << boxes[0];
+        EXPECT_NE(dialog->result(), QDialog::Accepted);
+        EXPECT_DOUBLE_EQ(card.m_Para.m_dStepDepth, 4.0);
+    }
+}

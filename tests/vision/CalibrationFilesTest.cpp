@@ -613,9 +613,12 @@ TEST(CodeTeethPara, ANumberBeyondAnyCurveIsRefused) {
     teeth.Load(path.c_str());
     ruviri::SetMessageBoxHandler(nullptr);
     EXPECT_EQ(teeth.codeNum, 0);
-    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(boxes.size(), 2u);
     EXPECT_NE(boxes[0].find("codeNum = 2000000000"), std::string::npos) << boxes[0];
     EXPECT_NE(boxes[0].find(path.string()), std::string::npos) << boxes[0];
+    // A tooth width of 0 is held inside its range and named too.
+    EXPECT_NE(boxes[1].find("teeth_width=0"), std::string::npos) << boxes[1];
+    EXPECT_EQ(teeth.teeth_width, 1);
 }
 
 // The camera and code-teeth parameter saves tell their caller and the operator when the file

@@ -1,5 +1,6 @@
 #include "toolpath/dialogs/DlgInfillPathParameter.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -8,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -21,6 +21,9 @@
 #include "machine/parameters/GlobalFunctions.h"
 
 namespace {
+
+// Layers of one infill: a step of a hundredth of a millimetre through 100 mm.
+constexpr int kMaxLayers = 10000;
 
 // The kind names of the milling tools start at this language text.
 constexpr int kFirstToolKindText = 1408;
@@ -185,6 +188,15 @@ void CDlgInfillPathParameter::CreateControls() {
     SetFieldLabel(1409, 1873);
     SetFieldLabel(1410, 1874);
     SetFieldLabel(1411, 1875);
+    SetFieldRange(1403, "m_dTotalDepth", FieldUnit::Length);
+    SetFieldRange(1404, "m_dStepDepth", FieldUnit::Length);
+    SetFieldRange(1405, "m_dLastDepth", FieldUnit::Length);
+    SetFieldRange(1406, ruviri::Count(0, kMaxLayers), "layers");
+    SetFieldRange(1407, "m_dCutterradius", FieldUnit::Length);
+    SetFieldRange(1622, "m_dInfillInclination");
+    SetFieldRange(1623, "m_dOvershootOptDistance", FieldUnit::Length);
+    SetFieldRange(1621, "m_iContourLaps");
+    SetFieldRange(1624, "m_iOverlapRate");
 
     connect(qobject_cast<QCheckBox*>(GetDlgItem(1647)), &QCheckBox::clicked, this,
             [this] { OnAllThickness(); });
@@ -563,10 +575,18 @@ bool CDlgInfillPathParameter::eventFilter(QObject* watched, QEvent* event) {
             event->accept();
             return true;
         }
-    } else if (event->type() == QEvent::MouseButtonPress &&
-               static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        // Before the press is handled, so that a click on OK or a check box sees the new values.
-        SyncStepAndCount();
+    } else if (event->type() == QEvent::FocusOut && qobject_cast<QLineEdit*>(watched) != nullptr &&
+               isVisible()) {
+        // Leaving a field recomputes, so that a click on OK or a check box sees the new values; a
+        // field that holds no number is named then. Towards Cancel nothing is checked: Cancel
+        // leaves whatever the fields hold.
+        QWidget* next = QApplication::focusWidget();
+        if (!m_bCheckingField && next != GetDlgItem(IDCANCEL) &&
+            (next == nullptr || next->window() == this)) {
+            m_bCheckingField = true;
+            SyncStepAndCount();
+            m_bCheckingField = false;
+        }
     }
     return CSettingsDialog::eventFilter(watched, event);
 }

@@ -98,5 +98,7 @@ private:
     double MaterialThickness() const;
 
     CNewMotionCard* m_pCard;
+    // Set while a field left is checked: the message and the focus it moves do not check again.
+    bool m_bCheckingField = false;
     QLabel* m_pCutterShownUnit = nullptr;
 };

@@ -1,6 +1,7 @@
 // The commands that open a settings window (system, user and the machine view; the tool window's
 // command is a hand-over), the infill of the selected closed curves behind its parameter window,
 // and the scale of the selection by a typed factor.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -12,8 +13,11 @@
 #include "app/document/PointListRoutines.h"
 #include "app/document/RuviRIDoc.h"
 #include "app/operator/Prompt.h"
+#include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "geometry/polyline/Polyline.h"
+#include "machine/parameters/FieldRange.h"
+#include "machine/parameters/ParameterFileIo.h"
 #include "platform/mfc/MessageBox.h"
 #include "toolpath/ToolPathSet.h"
 
@@ -24,6 +28,11 @@ constexpr int kTextUserLog = 265;
 constexpr int kTextInfillLog = 56;
 constexpr int kTextScaleLog = 21;
 constexpr int kTextScalePrompt = 700;
+// "%s: the value must be within %s."
+constexpr int kTextValueOutOfRange = 2912;
+constexpr ruviri::FieldRange kScaleFactor{0.0001, 1000.0};
+// The widest a scaled selection may become, in mm: ten lengths of the largest table.
+constexpr double kMaxScaledSize = 1e6;
 constexpr int kTextInfillStepTooSmall = 710;
 // The tool number of the infill passes.
 constexpr int kInfillTool = 7;
@@ -173,8 +182,20 @@ void CRuviRIDoc::OnScaleSelection() {
     if (!answer.accepted || answer.text.IsEmpty()) {
         return;
     }
-    const double factor = std::atof(answer.text.GetString());
-    if (!(factor >= 0.0001)) {
+    // A factor that is no number, 0, or one that would make the job wider than any table can be
+    // fed is refused with a word instead of being ignored or applied.
+    const double factor = ruviri::IsNumberText(answer.text) ? std::atof(answer.text.GetString()) : 0.0;
+    double largest = 0.0;
+    for (CCompoundCurve* curve : selected) {
+        const CBox3D box = curve->GetBoundingRect(false);
+        largest = std::max({largest, box.m_dMaxX - box.m_dMinX, box.m_dMaxY - box.m_dMinY});
+    }
+    if (!kScaleFactor.Contains(factor) || largest * factor > kMaxScaledSize) {
+        CString name = GetLangText(kTextScaleLog);
+        if (const int bracket = name.Find('('); bracket > 0)
+            name = name.Left(bracket);
+        AfxMessageBox(ruviri::FormatLangText(kTextValueOutOfRange, name, kScaleFactor.Text()),
+                      MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     std::vector<CEntity*> objects(selected.begin(), selected.end());

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "base/LangTable.h"
+#include "base/Log.h"
 #include "geometry/records/MachinePosition.h"
 #include "machine/card/CardCalls.h"
 #include "machine/card/CardNumbers.h"
@@ -20,6 +21,7 @@
 namespace {
 
 constexpr int kTextThicknessDone = 638;
+constexpr int kTextNotHomedForMeasure = 418;
 constexpr int kTextInputActive = 646;
 constexpr short kSmoothTime = 25;
 // The scraping strokes run on Y.
@@ -399,13 +401,22 @@ double CNewMotionCard::ReadAdcAverage10(int, int channel) {
 }
 
 int CNewMotionCard::MeasureMaterialThickness(int) {
+    // The measurement moves the head: on a machine that is not homed it is refused, as the runs
+    // are, and a move that does not take place leaves the thickness as it was.
+    if (!IsAxisHomed(1) || !IsAxisHomed(2)) {
+        AfxMessageBox(GetLangText(kTextNotHomedForMeasure), MB_SYSTEMMODAL);
+        WriteLog("error - the height measurement was refused: X or Y is not homed");
+        return 0;
+    }
     UpdatePositions();
     const double x = g_ptMachinePos.m_dX;
     const double y = g_ptMachinePos.m_dY;
-    MoveToPoint(1, 4, 0, CPoint3D(x, y + 10.0, 0.0), 1);
+    if (MoveToPoint(1, 4, 0, CPoint3D(x, y + 10.0, 0.0), 1) == 0)
+        return 0;
     Sleep(200);
     const double first = ReadAnalogSensor();
-    MoveToPoint(1, 4, 0, CPoint3D(x, y - 10.0, 0.0), 1);
+    if (MoveToPoint(1, 4, 0, CPoint3D(x, y - 10.0, 0.0), 1) == 0)
+        return 0;
     Sleep(200);
     const double second = ReadAnalogSensor();
     MoveToPoint(1, 4, 0, CPoint3D(x, y, 0.0), 1);

@@ -135,7 +135,8 @@ public:
     // The grid of cells of the group on the sheet (see the counts); the group ends holding the
     // full-sheet copies and lastSheet the last-sheet copies, the group's own curves leave it.
     // 1 when laid out, 0 when a pitch, a sheet side or (pair) a spare width is 0, -1 when not one
-    // cell fits; in both failures nothing changes.
+    // cell fits, -2 when the sheet would hold more than kMaxPartsPerSheet parts; in the failures
+    // nothing changes.
     int LayoutPartArray(std::vector<CCompoundCurve*>& group, std::vector<CCompoundCurve*>& lastSheet,
                         double minX, double maxX, double minY, double maxY, bool pairFlag, int copies,
                         double sheetLength, double sheetWidth, double pitchX, double pitchY, double spareX,
@@ -196,6 +197,14 @@ public:
     static constexpr int kTextPartSize = 2875;
     static constexpr int kTextNoPart = 1105;
     static constexpr int kTextNoSheet = 1106;
+    // "No part has a count above 0: nothing is nested."
+    static constexpr int kTextNoCount = 2915;
+    // "The part %s fits %d times on the sheet, more than the %d parts a sheet file holds: it is
+    // not laid out."
+    static constexpr int kTextTooManyOnSheet = 2916;
+    // The most parts one sheet file holds: a part so small that more fit is no real part, and
+    // its sheet would take gigabytes.
+    static constexpr int kMaxPartsPerSheet = 10000;
 
 private:
     void CreateControls();

@@ -12,6 +12,7 @@
 #include <unordered_set>
 
 #include "app/document/RuviRIDoc.h"
+#include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "controls/ProgressDlg.h"
 #include "geometry/curve/CompoundCurve.h"
@@ -27,6 +28,8 @@ namespace {
 
 // Cells per axis beyond this are not laid out: a pitch that small is no real part.
 constexpr double kMaxCellsPerAxis = 1e6;
+// What LayoutPartArray gives for a sheet that would hold more than kMaxPartsPerSheet parts.
+constexpr int kTooManyOnSheet = -2;
 
 // The whole cells of size `cell` at `pitch` along `room`: the integer part of
 // (room - cell) / pitch + 1, and 0 when not even one fits.
@@ -78,6 +81,11 @@ void NestDemoDlg::OnExecute() {
         AfxMessageBox(GetLangText(kTextNoSheet).GetString());
         return;
     }
+    // A count of 0 nests nothing; with no count at all there is nothing to run.
+    if (NoPartNested()) {
+        AfxMessageBox(GetLangText(kTextNoCount).GetString(), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     RunArrayNesting();
 }
 
@@ -119,7 +127,7 @@ void NestDemoDlg::RunArrayNesting() {
                 break;
             }
             const NestPartPtr nestPart = (*m_pNestPartList)[j];
-            if (!nestPart || nestPart->m_iGrade != mat->m_iGrade)
+            if (!nestPart || nestPart->m_iGrade != mat->m_iGrade || counts[j] <= 0)
                 continue;
             m_runParams.m_iPartTotalSz = counts[j];
             CString base;
@@ -212,6 +220,16 @@ bool NestDemoDlg::NestPartGroupToFiles(std::vector<CCompoundCurve*>& group, cons
                                      pairFlag != 0, copies, para.m_dBinSize_len, para.m_dBinSize_width, stepX,
                                      stepY, extraX, extraY, 0.0, 0.0);
     freePartners();
+    if (laid == kTooManyOnSheet) {
+        group.clear();
+        const double cells =
+            std::floor(para.m_dBinSize_len / stepX) * std::floor(para.m_dBinSize_width / stepY);
+        AfxMessageBox(
+            ruviri::FormatLangText(kTextTooManyOnSheet, own.front()->m_strLayer,
+                                   static_cast<long long>(std::min(cells, 1e18)), kMaxPartsPerSheet),
+            MB_OK | MB_ICONWARNING);
+        return false;
+    }
     if (laid <= 0) {
         // Nothing was copied: the group still holds the drawing's curves (and held our partners),
         // which must never be written out and deleted as copies.
@@ -265,6 +283,8 @@ int NestDemoDlg::LayoutPartArray(std::vector<CCompoundCurve*>& group, std::vecto
         if (sheetWidth - boxHeight - pitchY * (ny - 1) > spareY)
             ++rows;
     }
+    if (static_cast<double>(columns) * rows * (pairFlag ? 2 : 1) > kMaxPartsPerSheet)
+        return kTooManyOnSheet;
     // Counts are of parts, not cells: a pair cell holds two parts, a cell of the single column
     // or row one, and an odd count ends on a single part, so that every file holds the count
     // its name gives and no piece of an odd count is lost.

@@ -367,3 +367,31 @@ TEST_F(NestRunTest, TheDocumentsPitchLaysTheSquaresOut) {
 }
 
 }  // namespace
+
+// A count of 0 nests nothing: with no part counted the run does not start and says so; a part of
+// count 0 beside a counted one writes no sheet. A sheet that would hold more parts than a sheet file
+// holds is refused for that part instead of written with hundreds of thousands of copies.
+TEST_F(NestRunTest, ACountOfZeroNestsNothingAndASheetIsBoundedByWhatItHolds) {
+    Build({"P"}, 330, 220, 0);
+    messages.clear();
+    dialog->OnExecute();
+    EXPECT_EQ(messages, (std::vector<std::string>{GetLangText(NestDemoDlg::kTextNoCount).GetString()}));
+    EXPECT_FALSE(fs::exists(folder / "a.io"));
+    EXPECT_TRUE(modes.empty());
+
+    Build({"P", "Q"}, 330, 220, 6);
+    (*dialog->m_pNestPartList)[0]->SetNestCount(0);
+    messages.clear();
+    dialog->OnExecute();
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.front());
+    EXPECT_EQ(Files(), (std::set<std::string>{"a.io", "KRVNest_1-1-6.dxf"}));
+
+    para.m_bTotalSz_Max = 1;
+    Build({"P"}, 1e5, 1e5, 1);
+    messages.clear();
+    dialog->OnExecute();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(std::to_string(NestDemoDlg::kMaxPartsPerSheet)), std::string::npos)
+        << messages[0];
+    EXPECT_EQ(Files(), (std::set<std::string>{"a.io"}));
+}

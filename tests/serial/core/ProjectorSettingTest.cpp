@@ -41,7 +41,7 @@ CProjectorSetting Distinct() {
     std::uniform_int_distribution<int> integer(-100000, 0xFFFFFF);
     s.m_projector_bk_color = integer(random);
     s.m_projector_line_default_color = integer(random);
-    s.m_projector_line_width = integer(random);
+    s.m_projector_line_width = 7;
     s.m_clr_closed_contour = integer(random);
     s.m_bClosedContourInfill = 1;
     s.m_bProjector_ruler = 1;
@@ -55,7 +55,7 @@ CProjectorSetting Distinct() {
           &s.m_dProject_Grip_angle, &s.m_dGrip_move_step, &s.m_dProjectArea_x, &s.m_dProjectArea_x_offset,
           &s.m_dProjectArea_y, &s.m_dProjectArea_y_offset, &s.m_dGridSize, &s.m_dProjector_offset_x,
           &s.m_dProjector_offset_y, &s.m_dProjector_offset_x_2, &s.m_dProjector_offset_y_2})
-        *d = real(random) / 3.0;
+        *d = std::fabs(real(random)) / 20.0 + 0.125;  // inside every one's range
     for (int i = 0; i < 9; ++i) {
         s.m_dHomographyData[i] = real(random) / 7.0;
         s.m_dHomographyData_2[i] = real(random) / 11.0;
@@ -139,7 +139,7 @@ TEST_F(ProjectorFile, BadFilesLoadWithoutHarm) {
     CProjectorSetting s;
     s.LoadIni(m_path.c_str());
     EXPECT_EQ(s.m_bProject_Grip_x, 0);  // 1e308 is no int
-    EXPECT_EQ(s.m_iTextSize, 2147483647);
+    EXPECT_EQ(s.m_iTextSize, 1000);     // held inside its range
     EXPECT_TRUE(std::isnan(s.m_dHomographyData[0]));
     EXPECT_FALSE(projector::IsUsableHomography(s.m_dHomographyData));
 }
