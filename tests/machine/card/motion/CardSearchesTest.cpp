@@ -194,6 +194,8 @@ TEST_F(Searches, TheThicknessIsTheDifferenceOfTwoReadings) {
     // 42.345 mm from the sensor at Y + 10, 40.0 mm at Y - 10.
     sim.AddMaterial({400.0, 505.0, 600.0, 515.0, 50.0 - 42.345});
     sim.AddMaterial({400.0, 485.0, 600.0, 495.0, 10.0});
+    // Measured on a homed machine only (the refusal is a test of the user parameter window).
+    card.m_bAxisHomed[0] = card.m_bAxisHomed[1] = 1;
     EXPECT_EQ(card.MeasureMaterialThickness(0), 1);
     EXPECT_DOUBLE_EQ(card.m_Para.m_dMaterialThickness, 2.34);
     ASSERT_FALSE(boxes.empty());
