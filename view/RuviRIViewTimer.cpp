@@ -153,18 +153,16 @@ void CRuviRIView::OnJobMonitorTick() {
     };
 
     // Step 2: the job's time.
+    // The time the job ran: its pauses are left out, and a finished or stopped job keeps its time.
     m_timeNow = CTime::GetCurrentTime();
-    std::int64_t start = m_timeNow.GetTime();
-    std::int64_t now = start;
-    if (card != nullptr && card->m_bJobRunning) {
-        start = card->m_dJobStartTime;
-    } else if (card != nullptr && card->m_bJobDone) {
-        start = card->m_dJobStartTime;
-        now = card->m_dJobEndTime;
-        m_timeNow = CTime(static_cast<std::time_t>(now));
+    std::int64_t span = 0;
+    if (card != nullptr) {
+        if (!card->m_bJobRunning && card->m_bJobDone)
+            m_timeNow = CTime(static_cast<std::time_t>(card->m_dJobEndTime.load()));
+        span = card->JobRunSeconds();
     }
     if (QStatusBar* bar = FindStatusBar())
-        ::SetStatusPaneText(bar, kTimePane, QString::fromUtf8(JobTimeText(now - start).GetString()));
+        ::SetStatusPaneText(bar, kTimePane, QString::fromUtf8(JobTimeText(span).GetString()));
 
     if (card == nullptr) {
         const std::uint64_t inputs = FrameInputsSignature();

@@ -125,6 +125,10 @@ std::string CCardCommands::PollStatus() {
         now = Phase::Homing;
     else if (IsJobRunning())
         now = g_bCardPaused[0] != 0 ? Phase::Paused : Phase::Running;
+    // A stopped job whose thread is still ending keeps what it showed: a stop in a pause clears
+    // the paused flag before the thread ends, and the job does not run again meanwhile.
+    if (now == Phase::Running && m_phase == Phase::Paused && (m_bStopAsked || g_bStopRequest != 0))
+        now = Phase::Paused;
     if (now == m_phase) {
         if (now == Phase::Idle && m_bHomeAsked) {
             m_bHomeAsked = false;

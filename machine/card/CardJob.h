@@ -21,3 +21,5 @@ void ShowAndLogRunError(const CString& text);
 // The time in seconds, as a job's start and end times are kept: the calendar's, moving with the
 // clock the card runs on (the simulated card's own in tests).
 std::int64_t JobClockSeconds();
+// The same clock in milliseconds: the pauses of a job are timed with it.
+std::int64_t JobClockMs();

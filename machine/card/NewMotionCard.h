@@ -490,6 +490,10 @@ public:
     void StartSuction();
     void StopSuction();
     void SwitchZonesForArea(int card, const CBox3D& box);
+    // The fan's start and stop are logged once per change of its state: the zones that follow
+    // the cut switch it on again many times a second. -1 before the first, 0 stopped, 1 started.
+    void LogFanState(bool on);
+    std::atomic<int> m_iLoggedFanState{-1};
     void ZoneOff(int n);
     int ZoneOnExclusive(int n);
     void RouterZoneOff(int n);
@@ -545,7 +549,8 @@ public:
     // contour was sent (the print run also when a stop ended it), 0 otherwise.
     int RunPrintContours(const std::vector<std::vector<CDot*>>& contours, const std::vector<CString>& texts,
                          double z, void* stopContext);
-    int RunLineContours(int head, const std::vector<std::vector<CDot*>>& contours, double z, void* stopContext);
+    int RunLineContours(int head, const std::vector<std::vector<CDot*>>& contours, double z,
+                        void* stopContext);
     // Brings the print head into place (on) or releases it; nonzero on success.
     int PreparePrintHead(int on);
     // The head's current tool angle, degrees.
@@ -966,6 +971,16 @@ public:
     std::atomic<int> m_bJobDone{0};
     std::atomic<std::int64_t> m_dJobStartTime{0};  // seconds, as CTime holds them
     std::atomic<std::int64_t> m_dJobEndTime{0};
+    // The job's time counts while it runs, not while it stands paused: the pauses of the current
+    // or last run (ms) and the start of the one under way (ms of the job clock, 0 when none).
+    std::atomic<std::int64_t> m_llJobPausedMs{0};
+    std::atomic<std::int64_t> m_llJobPauseStartMs{0};
+    // A run's start: its start time now, no pause counted yet.
+    void StartJobClock();
+    void BeginJobPause();
+    void EndJobPause();
+    // The seconds the current or last job has run, its pauses left out; 0 before any job.
+    std::int64_t JobRunSeconds() const;
     std::atomic<int> m_bShowRepeat{0};
     std::atomic<int> m_iRepeatIndex{1};
     std::atomic<int> m_iRepeatCount{1};
@@ -1201,6 +1216,10 @@ private:
     int WaitForRoomToBuffer(int card);
     void SetRunSegmentNumber(int card);
     int RunFailed(int card, bool report);
+    // After a sender answered 0: polls the run messages and tells whether the operator stopped
+    // the run (a stop in a pause, or one that came while a sender waited for room). A stop is no
+    // failure: the pass ends without the failure's message.
+    bool SendEndedByStop(int card);
     // The searches' pieces: stop test, profile read, trapezoid record, a started move, a wait.
     bool SearchStopped(bool stopRequestToo);
     double ProfilePulses(short profile);
@@ -1270,4 +1289,3 @@ extern std::atomic<int> g_bDrawCutTrace;
 // The process-wide card object. The main view creates it at start-up and deletes it at the end;
 // null before and after. Code that can take a card as an argument takes it that way.
 extern CNewMotionCard* g_pMotionCard;
-

@@ -270,6 +270,7 @@ TEST_F(MachineControl, TheJobTimeShowsTheHoursWithinTheDay) {
     CNewMotionCard& card = ruviri::InitMachineCard();
     card.m_bJobRunning = 0;
     card.m_bJobDone = 1;
+    card.StartJobClock();  // no pause of an earlier job counts
     card.m_dJobStartTime = 1000;
     card.m_dJobEndTime = 1000 + 2 * 3600 + 5 * 60 + 7;
     Tick();

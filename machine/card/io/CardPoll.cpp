@@ -214,6 +214,13 @@ int CNewMotionCard::PauseRun() {
     if (ManualOperationRuns(*this))
         return EndManualOperation(*this, false);
 
+    // The job's time stands still from here until the pause ends, by resume or by stop.
+    struct PauseClock {
+        CNewMotionCard& card;
+        ~PauseClock() { card.EndJobPause(); }
+    } pauseClock{*this};
+    BeginJobPause();
+
     ruviri::win::ThreadMessage message;
     if (g_bPanelPauseMode) {
         ruviri::SendMainWindowCommand(kCommandPanelPause);

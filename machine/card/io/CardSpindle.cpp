@@ -182,10 +182,16 @@ void CNewMotionCard::SwitchZonesBySelection() {
         SwitchZone(index, ZoneSelected(index));
 }
 
+void CNewMotionCard::LogFanState(bool on) {
+    const int state = on ? 1 : 0;
+    if (m_iLoggedFanState.exchange(state) != state)
+        Log(on ? kTextFanStart : kTextFanStop);
+}
+
 void CNewMotionCard::StartSuction() {
     const MachineParameters& p = m_Para;
     const bool areaMode = p.m_iFacAreaCtrlMode == 1;
-    Log(kTextFanStart);
+    LogFanState(true);
     if (p.m_iMachineType == 4) {
         OutputOnWait(1, p.m_iFanPort, p.m_iFanDelayTime);
         if (AnalogFanSpeed(p))
@@ -232,7 +238,7 @@ void CNewMotionCard::StartSuction() {
 
 void CNewMotionCard::SwitchZonesForArea(int, const CBox3D& box) {
     const MachineParameters& p = m_Para;
-    Log(kTextFanStart);
+    LogFanState(true);
     const double half = p.m_dTableSizeY / 2.0;
     const bool front = box.m_dMinY < half;
     const bool rear = box.m_dMaxY > half;
@@ -271,7 +277,7 @@ void CNewMotionCard::SwitchZonesForArea(int, const CBox3D& box) {
 
 void CNewMotionCard::StopSuction() {
     const MachineParameters& p = m_Para;
-    Log(kTextFanStop);
+    LogFanState(false);
     OutputOffWait(1, p.m_iFanPort, kSwitchWaitMs);
     ClearFanSpeed();
     if (p.m_bUseDualBump)

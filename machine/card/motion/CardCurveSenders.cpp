@@ -18,10 +18,13 @@
 #include "machine/card/RunFlags.h"
 #include "machine/card/io/CardPoll.h"
 #include "platform/mfc/MessageBox.h"
+#include "platform/win/TimeSource.h"
 
 namespace {
 
 constexpr int kTextCurveFailed = 1055;
+// How long a sender that saw the run flag down waits for the stop's message, ms.
+constexpr int kStopMessageWaitMs = 200;
 constexpr double kNearMm = 0.1;
 
 double Radians(double degrees) {
@@ -82,10 +85,25 @@ void CNewMotionCard::SetRunSegmentNumber(int card) {
     m_lSegmentCounter[CardIndex(card)] = n;
 }
 
-int CNewMotionCard::RunFailed(int card, bool report) {
+bool CNewMotionCard::SendEndedByStop(int card) {
     if (card == 1)
         PollRunMessages();
-    if (report)
+    if (g_bStopRequest)
+        return true;
+    // The operator's stop takes the run flag down before it posts its message: a sender that saw
+    // the flag gave up first, and the message that makes it a stop follows at once.
+    if (card != 1 || g_bCardRunning[CardIndex(card)])
+        return false;
+    for (int waited = 0; waited < kStopMessageWaitMs && !g_bStopRequest; ++waited) {
+        Sleep(1);
+        PollRunMessages();
+    }
+    return g_bStopRequest != 0;
+}
+
+int CNewMotionCard::RunFailed(int card, bool report) {
+    const bool stopped = SendEndedByStop(card);
+    if (report && !stopped)
         ShowAndLogRunError(kTextCurveFailed);
     return -1;
 }
@@ -152,8 +170,9 @@ int CNewMotionCard::SendKnifeCurve(int card, int head, int mirrored, CCompoundCu
     const CuttingPointStruct* q = nullptr;
 
     auto fail = [&]() {
-        PollRunMessages();
-        ShowAndLogRunError(kTextCurveFailed);
+        // A stop that a sender saw is no failure: the pass ends all the same, without the message.
+        if (!SendEndedByStop(card))
+            ShowAndLogRunError(kTextCurveFailed);
         SetOutputOff(1, p.m_iA1StopPort);
         g_bStopRequest = 1;
         return -1;

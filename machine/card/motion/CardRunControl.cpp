@@ -1,9 +1,12 @@
 // The operator's run control: pause and stop of the running job (or of a manual operation) from
 // the user-interface thread. Nothing here touches the card's buffer of a run: the flags are set
 // and the owning thread is told through its message queue, and its poll does the rest.
+#include <algorithm>
+
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "machine/card/CardCalls.h"
+#include "machine/card/CardJob.h"
 #include "machine/card/NewMotionCard.h"
 #include "machine/card/RunFlags.h"
 #include "platform/win/ThreadMessages.h"
@@ -84,4 +87,37 @@ void CNewMotionCard::ScaleAxisVelocity(int axis, double factor) {
     CardGetVel(1, profile, &velocity);
     CardSetVel(1, profile, velocity * factor);
     CardUpdate(1, 1L << (axis - 1));
+}
+
+void CNewMotionCard::StartJobClock() {
+    m_llJobPausedMs = 0;
+    m_llJobPauseStartMs = 0;
+    m_dJobStartTime = JobClockSeconds();
+}
+
+void CNewMotionCard::BeginJobPause() {
+    if (m_llJobPauseStartMs == 0)
+        m_llJobPauseStartMs = JobClockMs();
+}
+
+void CNewMotionCard::EndJobPause() {
+    const std::int64_t began = m_llJobPauseStartMs.exchange(0);
+    if (began != 0)
+        m_llJobPausedMs += std::max<std::int64_t>(0, JobClockMs() - began);
+}
+
+std::int64_t CNewMotionCard::JobRunSeconds() const {
+    std::int64_t paused = m_llJobPausedMs;
+    std::int64_t span = 0;
+    if (m_bJobRunning) {
+        span = JobClockSeconds() - m_dJobStartTime;
+        if (const std::int64_t began = m_llJobPauseStartMs; began != 0)
+            paused += std::max<std::int64_t>(0, JobClockMs() - began);
+    } else if (m_bJobDone) {
+        span = m_dJobEndTime - m_dJobStartTime;
+    } else {
+        return 0;
+    }
+    // Whole seconds of the job's start and end: a pause counts in whole seconds too, rounded.
+    return std::max<std::int64_t>(0, span - (paused + 500) / 1000);
 }

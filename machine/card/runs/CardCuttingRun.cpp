@@ -64,7 +64,7 @@ private:
             return;
         }
         g_bStopRequest = 0;
-        m_card.m_dJobStartTime = JobClockSeconds();
+        m_card.StartJobClock();
         m_card.m_bJobRunning = 1;
         m_card.m_bJobDone = 0;
         m_card.m_bShowRepeat = 1;
@@ -320,7 +320,9 @@ private:
         g_bTryoutRun = 0;
         // The stop has been served: the machine's next operation starts without it.
         g_bStopRequest = 0;
-        WriteLog(GetLangText(kTextJobFinished));
+        // A stopped job was not finished: its stop is in the log already.
+        if (!stopped)
+            WriteLog(GetLangText(kTextJobFinished));
     }
 
     CNewMotionCard& m_card;

@@ -373,7 +373,7 @@ int CNewMotionCard::RunBufferedIoJob(int card, void* parameter) {
             g_bStopRequest = 0;
 
             ToolOn(card, p.m_iSpindlePort);
-            m_dJobStartTime = JobClockSeconds();
+            StartJobClock();
             m_bJobRunning = 1;
             m_bJobDone = 0;
             SetupLookAhead(card, runHead, crd);

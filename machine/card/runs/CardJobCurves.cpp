@@ -2,6 +2,7 @@
 // lists with the curves that must not be cut dropped, punch holes attached to their outlines, and
 // the job rectangle checked against the table or only traced.
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 
@@ -89,8 +90,9 @@ bool CNewMotionCard::CollectJobCurves(bool allBeams) {
     bool anyEligible = false;
     for (int i = 0; i < count && !anyEligible; ++i) {
         const CCompoundCurve* curve = group->GetAt(i);
-        anyEligible = curve != nullptr && curve->m_bHidden == 0 && curve->GetJob().m_iState != kExcludedState &&
-                      curve->m_nLayer >= 0 && curve->m_iAuxB == m_iCurrentPage;
+        anyEligible = curve != nullptr && curve->m_bHidden == 0 &&
+                      curve->GetJob().m_iState != kExcludedState && curve->m_nLayer >= 0 &&
+                      curve->m_iAuxB == m_iCurrentPage;
     }
     if (!anyEligible)
         return false;
@@ -323,6 +325,12 @@ std::int64_t JobClockSeconds() {
         clockAtAnchor = now;
     }
     return calendarAtAnchor + (now - clockAtAnchor) / 1'000'000;
+}
+
+std::int64_t JobClockMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 bool CNewMotionCard::ClearPointList(std::vector<PointSegment*>& list) {

@@ -160,7 +160,7 @@ private:
 
     void CutHeads() {
         ClearCutTraces();
-        m_card.m_dJobStartTime = JobClockSeconds();
+        m_card.StartJobClock();
         m_card.m_bJobRunning = 1;
         m_card.m_bJobDone = 0;
         g_bDrawCutTrace = 1;

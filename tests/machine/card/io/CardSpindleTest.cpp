@@ -309,3 +309,23 @@ TEST_F(CardSuction, BlowOff) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fan's start and stop are logged once per change of its state, however often the zones
+// that follow the cut switch it on.
+TEST_F(CardSuction, TheFansStateIsLoggedOncePerChange) {
+    card.m_Para.m_dTableSizeY = 100;
+    card.StartSuction();
+    for (int i = 0; i < 10; ++i)
+        card.SwitchZonesForArea(1, CBox3D());
+    card.StartSuction();
+    EXPECT_EQ(LogCount(Text(1298)), 1);
+    card.StopSuction();
+    card.StopSuction();
+    EXPECT_EQ(LogCount(Text(1299)), 1);
+    card.SwitchZonesForArea(1, CBox3D());
+    EXPECT_EQ(LogCount(Text(1298)), 2);
+}
+
+}  // namespace

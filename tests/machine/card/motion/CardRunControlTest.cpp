@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "machine/card/CardJob.h"
 #include "machine/card/CardUnits.h"
 #include "tests/machine/CardMotionSupport.h"
 
@@ -163,6 +164,38 @@ TEST_F(RunControl, ASecondPauseInOneTickIsTakenOffTheQueueWhileThePauseWaits) {
     EXPECT_EQ(sequences.size(), static_cast<std::size_t>(kSegments));
     EXPECT_EQ(g_bCardPaused[0], 0);
     EXPECT_TRUE(TakeMessages().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The job's time counts the time it ran: the pauses, the one under way included, are left out,
+// and a job that has ended keeps its time.
+TEST_F(RunControl, ThePausesAreLeftOutOfTheJobsTime) {
+    EXPECT_EQ(card.JobRunSeconds(), 0) << "no job yet";
+    card.StartJobClock();
+    card.m_dJobStartTime = JobClockSeconds() - 25;
+    card.m_bJobRunning = 1;
+    card.m_llJobPausedMs = 9'000;
+    EXPECT_NEAR(static_cast<double>(card.JobRunSeconds()), 16.0, 1.0);
+    // A pause that began 4 s ago counts as it lasts.
+    card.m_llJobPauseStartMs = JobClockMs() - 4'000;
+    EXPECT_NEAR(static_cast<double>(card.JobRunSeconds()), 12.0, 1.0);
+    card.BeginJobPause();  // already paused: the pause keeps its start
+    card.EndJobPause();
+    EXPECT_EQ(card.m_llJobPauseStartMs.load(), 0);
+    EXPECT_NEAR(static_cast<double>(card.m_llJobPausedMs.load()), 13'000.0, 500.0);
+    card.EndJobPause();  // no pause: nothing added
+    EXPECT_NEAR(static_cast<double>(card.m_llJobPausedMs.load()), 13'000.0, 500.0);
+    // Ended: the time stands at its end, whatever the clock does.
+    card.m_dJobEndTime = card.m_dJobStartTime + 25;
+    card.m_bJobRunning = 0;
+    card.m_bJobDone = 1;
+    EXPECT_EQ(card.JobRunSeconds(), 12);
+    // The next run counts from nothing.
+    card.StartJobClock();
+    EXPECT_EQ(card.m_llJobPausedMs.load(), 0);
 }
 
 }  // namespace

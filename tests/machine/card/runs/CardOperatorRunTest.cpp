@@ -720,4 +720,123 @@ TEST_F(FaultRun, ASafetyInputDuringTheCut) {
     }
 }
 
+// A job of one circle of many chords: its segments fill the card's buffer, so that its sender
+// waits for room most of the time.
+class LongCircleRun : public FaultRun {
+protected:
+    CCompoundCurve* AddCircle(int chords) {
+        NewDocument();
+        job_test::Points vertices;
+        for (int i = 0; i < chords; ++i) {
+            const double a = 2.0 * std::numbers::pi * i / chords;
+            vertices.emplace_back(400 + 75 * std::cos(a), 200 + 75 * std::sin(a));
+        }
+        return AddCut(vertices, true, run_test::CircleCuts(400, 200, 75, chords), 0);
+    }
+    std::size_t SegmentsOfTheCircle() const {
+        std::size_t n = 0;
+        for (const auto& s : run_test::SegmentsOfFifo(journal, 0))
+            n += s.userSegment == 1 ? 1 : 0;
+        return n;
+    }
+};
+
+// The stop button pressed while the job stands paused (the question answered Yes) stops it, at
+// whatever point of the sending the pause found the job: no error box, the stop logged, the job
+// neither reported nor logged finished, its time no longer counting. Twenty times, each pause at
+// another moment.
+TEST_F(LongCircleRun, AStopInAPauseStopsTheJobTwentyTimesOutOfTwenty) {
+    HomeAll();
+    for (int run = 0; run < 20; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        AddCircle(6000);
+        for (short k = 1; k <= 2; ++k)
+            sim.SetPhysicalPosition(k, homedAt[k - 1]);
+        sim.ClearJournal();
+        boxes.clear();
+        std::filesystem::remove(ruviri::LogFilePath());
+        panels.finished = 0;
+        answers = {IDYES};
+        // The pause's wait shows state 2 once the question was answered; the last run left it so.
+        g_iRunDisplayState = 0;
+        Start();
+        // The pause comes once the job's thread cuts, each run a little later into the cut.
+        ASSERT_GE(WaitFor([this] { return g_dwCutThreadId[0].load() != 0 && card.m_bCrdStarted[0] != 0; },
+                          120'000'000),
+                  0);
+        const std::int64_t pauseAt = sim.Now() + run * 137'000;
+        ASSERT_GE(WaitFor([&] { return sim.Now() >= pauseAt; }, 120'000'000), 0);
+        card.PauseCutting();
+        ASSERT_GE(WaitFor([] { return g_bCardPaused[0] != 0 && g_iRunDisplayState == 2; }, 120'000'000), 0);
+        card.StopCutting();
+        ASSERT_TRUE(CuttingThreadEndsWithin(60'000'000));
+        std::string shown;
+        for (const auto& box : boxes)
+            shown += "\"" + box.text + "\" ";
+        ASSERT_EQ(boxes.size(), 1u) << shown;
+        EXPECT_EQ(boxes[0].text, Text(kPauseQuestion));
+        EXPECT_EQ(LogCount(Text(kStoppedLogged)), 1);
+        EXPECT_EQ(LogCount("error - " + Text(1055)), 0);
+        EXPECT_EQ(LogCount(Text(654)), 0) << "a stopped job is not finished";
+        EXPECT_EQ(panels.finished, 0);
+        // The job's time stands: it has ended, and no pause is still being counted.
+        EXPECT_EQ(card.m_bJobRunning.load(), 0);
+        EXPECT_EQ(card.m_bJobDone.load(), 1);
+        EXPECT_EQ(card.m_llJobPauseStartMs.load(), 0);
+        EXPECT_LT(SegmentsOfTheCircle(), 6000u);
+        run_test::ExpectRunEnded(card);
+    }
+}
+
+// The collision input trips while the circle's segments stand queued in the look-ahead; cleared,
+// the next start resumes the job, every segment of the circle runs and the job ends.
+TEST_F(LongCircleRun, AWatchPauseWithSegmentsInTheLookAheadRunsThemAllAfterTheStart) {
+    HomeAll();
+    AddCircle(200);
+    StartAndWait();
+    const std::size_t all = SegmentsOfTheCircle();
+    ASSERT_GE(all, 200u);
+    card.m_Para.m_iCollisionAvoidancePort = kWatchInput;
+    // Tripped on the way to the circle (its segments queued, the system not yet cutting them), and
+    // at three moments of its cut.
+    for (const std::int64_t after : {-1'000'000, 300'000, 2'000'000, 6'000'000}) {
+        SCOPED_TRACE("tripped " + std::to_string(after) + " us into the circle");
+        AddCircle(200);
+        for (short k = 1; k <= 2; ++k)
+            sim.SetPhysicalPosition(k, homedAt[k - 1]);
+        sim.ClearJournal();
+        boxes.clear();
+        panels.finished = 0;
+        answers = {IDYES};
+        std::int64_t inTheCircle = -1;
+        std::int64_t trippedAt = -1;
+        int resumed = -1;
+        const short z = card.m_nAxisProfile[3];
+        Start();
+        EXPECT_TRUE(PollInputsUntilTheRunEnds(300'000'000, [&] {
+            if (inTheCircle < 0 && std::abs(sim.ProfilePosition(z) - run_test::kPassDepthPulses) < 1.0)
+                inTheCircle = sim.Now();
+            const bool due =
+                after < 0 ? sim.Now() >= t0 - after : inTheCircle >= 0 && sim.Now() >= inTheCircle + after;
+            if (trippedAt < 0 && due) {
+                trippedAt = sim.Now();
+                sim.SetInput(InputBank::General, kWatchInput, true);
+            }
+            if (trippedAt >= 0 && resumed < 0 && g_bCardPaused[0] && g_iRunDisplayState == 2) {
+                sim.SetInput(InputBank::General, kWatchInput, false);
+                Sleep(1000);
+                resumed = card.StartCutting();
+            }
+        }));
+        StopLeftOverRun();
+        sim.SetInput(InputBank::General, kWatchInput, false);
+        ASSERT_GE(trippedAt, 0);
+        EXPECT_EQ(resumed, 1);
+        EXPECT_EQ(SegmentsOfTheCircle(), all);
+        EXPECT_EQ(panels.finished, 1);
+        run_test::ExpectRunEnded(card);
+    }
+    card.m_Para.m_iCollisionAvoidancePort = 0;
+}
+
 }  // namespace

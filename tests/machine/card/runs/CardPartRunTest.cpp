@@ -38,6 +38,8 @@ protected:
 TEST_F(PartRun, AMissingPartStopsTheRunAndStillEndsTheJob) {
     for (const int index : {-1, 0, 5}) {
         card.m_iPartIndex = index;
+        // The fan runs before each way out, so that its stop is a change that is logged.
+        card.m_iLoggedFanState = 1;
         g_bStopRequest = 0;
         sim.ClearJournal();
         EXPECT_EQ(card.RunPartCut(1, nullptr), -1);
