@@ -61,6 +61,22 @@ constexpr KeyCommand kKeyCommands[] = {
 // These never reach the focused window.
 constexpr UINT kConsumedKeys[] = {VK_F5, VK_F7, VK_F8, VK_F12, VK_DELETE};
 
+constexpr int kTextHeadNotEnabled = 621;
+
+// The head index of the head keys F2, F3 and F4; 0 for every other key.
+int HeadOfKey(UINT key) {
+    switch (key) {
+        case VK_F2:
+            return 1;
+        case VK_F3:
+            return 2;
+        case VK_F4:
+            return 3;
+        default:
+            return 0;
+    }
+}
+
 bool IsArrow(UINT key) {
     return key == VK_LEFT || key == VK_UP || key == VK_RIGHT || key == VK_DOWN;
 }
@@ -261,6 +277,14 @@ void CRuviRIApp::RouteKeyDown(const KeyMessage& msg) {
             SendCommand(command.target, command.id);
             return;
         }
+    }
+    // A head key that this machine type does not route, of a head that is not enabled, answers as
+    // the head's item of the curve menu does (the keys it routes reach that item's command, which
+    // says it); during a run F2 and F3 stay silent.
+    if (const int head = HeadOfKey(key); head > 0 && g_pMotionCard != nullptr &&
+                                         !(key != VK_F4 && IsRunActive()) &&
+                                         !g_pMotionCard->m_Para.m_bActive[head]) {
+        AfxMessageBox(GetLangText(kTextHeadNotEnabled));
     }
 }
 

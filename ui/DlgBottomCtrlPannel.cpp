@@ -45,6 +45,10 @@ constexpr int kTextFeedLength = 617;
 constexpr int kTextAlarm = 668;
 constexpr int kTextEmergency = 1247;
 constexpr int kTextNotIdleForFeed = 9644;
+constexpr int kTextGoingToOrigin = 9441;
+constexpr int kTextAtOrigin = 9442;
+constexpr int kTextOriginBusy = 9443;
+constexpr int kTextOriginStopped = 9444;
 constexpr int kCoderTimerMs = 500;
 
 // The order of the strip's buttons, left to right, with their icons; 0: the icon comes later.
@@ -54,11 +58,18 @@ struct ButtonSpec {
     bool checkable;
 };
 constexpr ButtonSpec kButtons[] = {
-    {1545, 297, false}, {1544, 299, false}, {1546, 828, false}, {1549, 295, false}, {1550, 823, false},
-    {1525, 296, false}, {1528, 304, false}, {1580, 300, true},  {1584, 300, true},  {1581, 301, true},
-    {1582, 302, true},  {2093, 661, true},  {1583, 303, true},  {1527, 306, false}, {1561, 322, false},
-    {1183, 415, true},  {1187, 415, true},  {1184, 415, true},  {1188, 415, true},  {1186, 332, true},
-    {1185, 333, true},  {1786, kProjectionIcon, true},    {1529, 0, false},
+    {1545, 297, false}, {1544, 299, false},
+    {1546, 828, false}, {1549, 295, false},
+    {1550, 823, false}, {1525, 296, false},
+    {1528, 304, false}, {1580, 300, true},
+    {1584, 300, true},  {1581, 301, true},
+    {1582, 302, true},  {2093, 661, true},
+    {1583, 303, true},  {1527, 306, false},
+    {1561, 322, false}, {1183, 415, true},
+    {1187, 415, true},  {1184, 415, true},
+    {1188, 415, true},  {1186, 332, true},
+    {1185, 333, true},  {1786, kProjectionIcon, true},
+    {1529, 0, false},
 };
 
 constexpr int kHeadButtons[3] = {1183, 1184, 1188};
@@ -460,7 +471,7 @@ void CDlgBottomCtrlPannel::OnBnClickedHome() {
     if (Card()->m_bAxisHomed[0] && Card()->m_bAxisHomed[1]) {
         CPoint3D origin(0.0, 0.0, 0.0);
         Card()->ApplyHeadOffset(Card()->GetCurrentHead(), origin, 0);
-        StartMachineMove(43, 0.0, true, origin, 1.0, 1.0);
+        GoToOrigin(origin);
         FocusActiveView();
         return;
     }
@@ -514,8 +525,34 @@ void CDlgBottomCtrlPannel::OnBnClickedGoTableOrigin() {
     CPoint3D origin(p.m_dTableOriginX, p.m_dTableOriginY, 0.0);
     const int head = m_nSelectedHead >= 0 && m_nSelectedHead < 4 ? m_nSelectedHead : Card()->GetCurrentHead();
     Card()->ApplyHeadOffset(head, origin, 0);
-    StartMachineMove(43, 0.0, true, origin, 1.0, 1.0);
+    GoToOrigin(origin);
     FocusActiveView();
+}
+
+void CDlgBottomCtrlPannel::GoToOrigin(const CPoint3D& point) {
+    // The strip's status line and the status bar, as the homing and the run say their state; from
+    // the worker the text comes to this window's thread.
+    auto say = [this](int text) {
+        const QString shown = QString::fromUtf8(GetLangText(text).GetString());
+        QMetaObject::invokeMethod(
+            this,
+            [this, shown] {
+                SetStatusText(shown);
+                if (m_pFrame != nullptr)
+                    m_pFrame->ShowStatusLine(shown);
+            },
+            Qt::AutoConnection);
+    };
+    CNewMotionCard* card = Card();
+    if (card == nullptr || !card->IsReady() || !card->QueueAxisCommand(43, 0.0, 1.0, 1.0, point, 1)) {
+        say(kTextOriginBusy);
+        return;
+    }
+    say(kTextGoingToOrigin);
+    StartWorker([this, card, say] {
+        card->RunQueuedCommand();
+        say(card->m_bStopMotion[0] ? kTextOriginStopped : kTextAtOrigin);
+    });
 }
 
 bool CDlgBottomCtrlPannel::StartMachineMove(int kind, double value, bool positive, const CPoint3D& point,

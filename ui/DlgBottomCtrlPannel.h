@@ -96,6 +96,9 @@ public:
     // card is not ready.
     bool StartMachineMove(int kind, double value, bool positive, const CPoint3D& point, double speed1,
                           double speed2);
+    // The move of the head to an origin point of the homed machine, said in the status line: the
+    // move starting, its arrival, or that the busy machine did not start it.
+    void GoToOrigin(const CPoint3D& point);
 
     QToolButton* Button(int id) const;
     QLabel* Label(int id) const;

@@ -161,6 +161,9 @@ TEST(RuviRIApp, HeadKeysDependOnTheMachineTypeAndTheRun) {
         {4, false, {1183, 1184, 1188, 1186}},
         {4, true, {1186}},
     };
+    // Every head enabled: the machine type and the run decide.
+    for (bool& active : scope.card.m_Para.m_bActive)
+        active = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.machineType);
         scope.card.m_Para.m_iMachineType = c.machineType;
@@ -177,6 +180,50 @@ TEST(RuviRIApp, HeadKeysDependOnTheMachineTypeAndTheRun) {
             ids.push_back(sent.id);
         }
         EXPECT_EQ(ids, c.commands);
+    }
+}
+
+// F2, F3 and F4 that the machine type does not route, on a head that is not enabled, say so as the
+// head's item of the curve menu does (a key that is routed reaches that item's command, which says
+// it); during a run F2 and F3 stay silent.
+TEST(RuviRIApp, HeadKeysOfAHeadNotEnabledSaySo) {
+    std::vector<CString> texts(700, "-");
+    texts[621] = "This head is not enabled.";
+    g_LangTable.SetTexts(texts);
+    CardScope scope;
+    RecordingJog jog;
+    scope.card.m_Para.m_bActive[0] = true;
+    for (int head = 1; head < kSequencedCutterCount; ++head)
+        scope.card.m_Para.m_bActive[head] = false;
+    const struct {
+        int machineType;
+        bool run;
+        std::vector<UINT> commands;  // of F1 to F4, in that order
+        int boxes;
+    } cases[] = {
+        {0, false, {1183}, 3},              // F2, F3 and F4
+        {1, false, {1183, 1184, 1186}, 1},  // F3 only
+        {0, true, {}, 1},                   // F4 only
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.machineType);
+        scope.card.m_Para.m_iMachineType = c.machineType;
+        jog.runActive = c.run;
+        CRuviRIApp app;
+        RecordingSink sink;
+        app.SetCommandSink(&sink);
+        app.SetJogHook(&jog);
+        app_test::MessageBoxRecorder boxes;
+        for (UINT key = VK_F1; key <= VK_F4; ++key) {
+            app.PreTranslateMessage(Key(key));
+        }
+        std::vector<UINT> ids;
+        for (const SentCommand& sent : sink.commands) {
+            ids.push_back(sent.id);
+        }
+        EXPECT_EQ(ids, c.commands);
+        EXPECT_EQ(boxes.Texts(),
+                  std::vector<std::string>(static_cast<std::size_t>(c.boxes), "This head is not enabled."));
     }
 }
 
@@ -224,13 +271,24 @@ TEST(RuviRIApp, ModalDialogsThatJogReachTheJogOnlyWithTheirArrows) {
         bool repeat = false;
     };
     const Case cases[] = {
-        {VK_UP, 0, 0, false},   {VK_DOWN, 0, 0, false},  {VK_LEFT, 0, 0, false},  {VK_F5, 0, 0, false},
-        {VK_UP, 1, 0, true},    {VK_DOWN, 1, 0, true},   {VK_LEFT, 1, 0, false},  {VK_RIGHT, 1, 0, false},
-        {VK_F5, 1, 0, false},   {VK_DELETE, 1, 0, false},
-        {VK_UP, 0, 1, true},    {VK_LEFT, 0, 1, true},   {VK_RIGHT, 0, 1, true},  {VK_F5, 0, 1, false},
+        {VK_UP, 0, 0, false},
+        {VK_DOWN, 0, 0, false},
+        {VK_LEFT, 0, 0, false},
+        {VK_F5, 0, 0, false},
+        {VK_UP, 1, 0, true},
+        {VK_DOWN, 1, 0, true},
+        {VK_LEFT, 1, 0, false},
+        {VK_RIGHT, 1, 0, false},
+        {VK_F5, 1, 0, false},
+        {VK_DELETE, 1, 0, false},
+        {VK_UP, 0, 1, true},
+        {VK_LEFT, 0, 1, true},
+        {VK_RIGHT, 0, 1, true},
+        {VK_F5, 0, 1, false},
         {VK_DELETE, 0, 1, false},
         // A held arrow's repeats stay out, or a refusal's message box would open again per repeat.
-        {VK_RIGHT, 0, 1, false, true}, {VK_UP, 1, 0, false, true},
+        {VK_RIGHT, 0, 1, false, true},
+        {VK_UP, 1, 0, false, true},
     };
     for (const Case& c : cases) {
         g_bKeyJogInDialog = c.dialogJog;
@@ -238,7 +296,8 @@ TEST(RuviRIApp, ModalDialogsThatJogReachTheJogOnlyWithTheirArrows) {
         KeyMessage msg = Key(c.key);
         msg.bRepeat = c.repeat;
         EXPECT_EQ(CAppKeyFilter::Routes(KeyFocus::Elsewhere, msg), c.routed)
-            << "key " << c.key << " dialog jog " << c.dialogJog << " fine jog " << c.fineJog << " repeat " << c.repeat;
+            << "key " << c.key << " dialog jog " << c.dialogJog << " fine jog " << c.fineJog << " repeat "
+            << c.repeat;
     }
     g_bKeyJogInDialog = 0;
     g_bFineJog = 0;

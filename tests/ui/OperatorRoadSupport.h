@@ -11,6 +11,9 @@
 #include <QStatusBar>
 #include <QTest>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -21,7 +24,6 @@
 
 #include "app/RuviRIApp.h"
 #include "app/document/RuviRIDoc.h"
-#include "app/operator/FileChooser.h"
 #include "app/operator/FileChooser.h"
 #include "base/LangTable.h"
 #include "dialogs/AboutDlg.h"
@@ -113,6 +115,10 @@ protected:
         CNewMotionCard& card = ruviri::InitMachineCard();
         card.m_Para = m_savedPara;
         card.SaveParameters();
+        // The card ends here, its parameters saved and the simulated card reset while both the
+        // program folder and the simulated card still exist (the next window opens it again):
+        // left to the end of the process, its closing would save into a folder already removed.
+        card.Close();
         m_sim.reset();
         ruviri::LoadLanguageTexts(1);
     }
@@ -147,6 +153,57 @@ protected:
             m_sim->SetHomeSwitch(axis, std::min(near, far), std::max(near, far));
         }
     }
+
+    // The card's clock runs far ahead of the operator's: held `us` into the job, it waits until
+    // Release, as a job of real time would still run then. The view's poll of the machine's inputs
+    // and its job monitor call the card, which waits while its clock is held: they stop meanwhile.
+    class ClockHold {
+    public:
+        ClockHold(MainWindowShellFixture& fixture, std::int64_t us) : m_fixture(fixture) {
+            m_fixture.View().MachineInputPollTimer().stop();
+            m_fixture.View().JobMonitorTimer().stop();
+            // The state outlives this object: the card may come to the time after a failed test.
+            fixture.m_sim->Schedule(fixture.m_sim->Now() + us, [state = m_state](ruviri::gts::SimCard&) {
+                std::unique_lock<std::mutex> lock(state->mutex);
+                state->held = true;
+                state->changed.notify_all();
+                state->changed.wait_for(lock, std::chrono::seconds(10), [&] { return state->released; });
+            });
+        }
+        ~ClockHold() { Release(); }
+        ClockHold(const ClockHold&) = delete;
+        ClockHold& operator=(const ClockHold&) = delete;
+        // Whether the job reached the held time within the milliseconds.
+        bool WaitUntilHeld(int ms) {
+            return QTest::qWaitFor(
+                [this] {
+                    std::lock_guard<std::mutex> lock(m_state->mutex);
+                    return m_state->held;
+                },
+                ms);
+        }
+        void Release() {
+            {
+                std::lock_guard<std::mutex> lock(m_state->mutex);
+                if (m_state->released)
+                    return;
+                m_state->released = true;
+                m_state->changed.notify_all();
+            }
+            m_fixture.View().MachineInputPollTimer().start();
+            m_fixture.View().JobMonitorTimer().start();
+        }
+
+    private:
+        struct State {
+            std::mutex mutex;
+            std::condition_variable changed;
+            bool held = false;
+            bool released = false;
+        };
+        MainWindowShellFixture& m_fixture;
+        std::shared_ptr<State> m_state = std::make_shared<State>();
+    };
 
     CMainFrame& Frame() { return m_shell->Frame(); }
     CRuviRIDoc& Document() { return *m_shell->Document(); }

@@ -19,12 +19,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 
 #include "app/card/CardCommands.h"
 #include "app/document/DocDisplayState.h"
 #include "app/document/RuviRIDoc.h"
+#include "base/Log.h"
 #include "dialogs/DialogSealPart.h"
 #include "dialogs/DlgSealPartInfoOutput.h"
 #include "dialogs/WindowOpener.h"
@@ -35,6 +37,7 @@
 #include "ui/DlgLeftControl.h"
 #include "ui/FileDialogsQt.h"
 #include "ui/MainFrame.h"
+#include "ui/MessageBoxQt.h"
 
 namespace {
 
@@ -130,46 +133,17 @@ TEST_P(OperatorRoad, FromTheCommandLineThroughTheRunToTheReopenedJob) {
         return text == GetLangText(kTextPauseQuestion).GetString() ? IDYES : IDOK;
     });
     ClearMessages();
-    // The card's clock runs far ahead of the operator's: two seconds into the job it waits until
-    // the operator has pressed F5 again, as a job of real time would still run then.
-    std::mutex holdMutex;
-    std::condition_variable holdChanged;
-    bool held = false;
-    bool released = false;
-    // The view's poll of the machine's inputs and its job monitor call the card, which waits while
-    // its clock is held.
-    View().MachineInputPollTimer().stop();
-    View().JobMonitorTimer().stop();
-    m_sim->Schedule(m_sim->Now() + 2'000'000, [&](ruviri::gts::SimCard&) {
-        std::unique_lock<std::mutex> lock(holdMutex);
-        held = true;
-        holdChanged.notify_all();
-        holdChanged.wait_for(lock, std::chrono::seconds(10), [&] { return released; });
-    });
-    auto release = [&] {
-        std::lock_guard<std::mutex> lock(holdMutex);
-        released = true;
-        holdChanged.notify_all();
-    };
+    // Two seconds into the job the card's clock waits until the operator has pressed F5 again.
+    ClockHold hold(*this, 2'000'000);
     Press(Qt::Key_F5);
-    const bool holding = QTest::qWaitFor(
-        [&] {
-            std::lock_guard<std::mutex> lock(holdMutex);
-            return held;
-        },
-        10000);
-    if (!holding) {
-        release();
-        View().MachineInputPollTimer().start();
-        View().JobMonitorTimer().start();
-    }
+    const bool holding = hold.WaitUntilHeld(10000);
+    if (!holding)
+        hold.Release();
     ASSERT_TRUE(holding) << "the job did not run two seconds";
     EXPECT_TRUE(WaitForStatus(kTextRunning, 5000)) << StatusText().toStdString();
     Shot(Tag() + "_4_running");
     Press(Qt::Key_F5);
-    release();
-    View().MachineInputPollTimer().start();
-    View().JobMonitorTimer().start();
+    hold.Release();
     const std::string question = GetLangText(kTextPauseQuestion).GetString();
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
@@ -432,5 +406,151 @@ TEST_F(SealPartInTheWindow, TheSealPartButtonAddsAPartThatThePrintCommandPrints)
     ASSERT_TRUE(printed);
     EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
 }
+
+}  // namespace
+
+namespace {
+
+constexpr int kTextHeadNotEnabled = 621;
+constexpr int kTextGoingToOrigin = 9441;
+constexpr int kTextAtOrigin = 9442;
+constexpr int kTextStopped = 3178;
+constexpr int kTextBlockNotSent = 1055;
+constexpr int kTextJobFinishedLog = 654;
+
+class RunKeysInTheWindow : public road_test::MainWindowShellFixture,
+                           public ::testing::WithParamInterface<int> {
+protected:
+    QString Tag() const { return GetParam() == 1 ? "keys_en" : "keys_zh"; }
+
+    // The message boxes the program shows, as it shows them: each box of the text is shot over the
+    // window, then closed.
+    void ShowAndShootBoxesOf(int text, const QString& name) {
+        const std::string wanted = GetLangText(text).GetString();
+        Answer([this, wanted, name](const std::string& said) {
+            if (said != wanted)
+                return IDOK;
+            QTimer::singleShot(300, [this, name] {
+                ScreenShot(name);
+                if (QWidget* box = QApplication::activeModalWidget())
+                    box->close();
+            });
+            return ruviri::ShowQtMessageBox(said.c_str(), MB_OK);
+        });
+    }
+
+    int Count(const std::string& text) {
+        const std::vector<std::string> said = Messages();
+        return static_cast<int>(std::count(said.begin(), said.end(), text));
+    }
+
+    // The log's lines that hold the text.
+    int LogLines(const std::string& text) {
+        std::ifstream in(ruviri::LogFilePath());
+        int count = 0;
+        for (std::string line; std::getline(in, line);)
+            count += line.find(text) != std::string::npos ? 1 : 0;
+        return count;
+    }
+
+    void HomeTheMachine() {
+        PlaceHomeSwitches();
+        Press(Qt::Key_F7);
+        ASSERT_TRUE(WaitForStatus(1206)) << StatusText().toStdString();
+    }
+};
+
+// F2, F3 and F4 on heads that are not enabled say so, as the heads' items of the curve menu do;
+// F7 and F8 on a machine homed and at its origin say where the head goes and that it is there.
+TEST_P(RunKeysInTheWindow, HeadKeysOfHeadsNotEnabledAndOriginKeysOfAHomedMachineAnswer) {
+    Start(GetParam());
+    CNewMotionCard& card = ruviri::InitMachineCard();
+    for (int head = 1; head <= 3; ++head)
+        ASSERT_FALSE(card.m_Para.m_bActive[head]) << head;
+    const std::string notEnabled = GetLangText(kTextHeadNotEnabled).GetString();
+    const struct {
+        Qt::Key key;
+        const char* name;
+    } keys[] = {{Qt::Key_F2, "F2"}, {Qt::Key_F3, "F3"}, {Qt::Key_F4, "F4"}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        ClearMessages();
+        ShowAndShootBoxesOf(kTextHeadNotEnabled, Tag() + "_" + k.name + "_not_enabled");
+        Press(k.key);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Count(notEnabled) == 1; }, 3000));
+    }
+    Answer({});
+
+    HomeTheMachine();
+    // The home-all parked the head at the origin: F7 and F8 go there again, and say so.
+    for (const auto& [key, name] : {std::pair{Qt::Key_F7, "F7"}, std::pair{Qt::Key_F8, "F8"}}) {
+        SCOPED_TRACE(name);
+        Frame().ShowStatusLine(QString());
+        Press(key);
+        EXPECT_TRUE(WaitForStatus(kTextAtOrigin, 10000)) << StatusText().toStdString();
+        EXPECT_EQ(Frame().MachineStatusText(), Text(kTextAtOrigin));
+        Shot(Tag() + "_" + name + "_at_origin");
+    }
+    EXPECT_FALSE(Text(kTextGoingToOrigin).isEmpty());
+}
+
+// F12 while the job stands paused (its question answered Yes) stops it, twenty times: no error
+// box, "The job was stopped." and no "The job is finished.", no "Job finished." in the log, and
+// the job's time stands.
+TEST_P(RunKeysInTheWindow, AStopInAPauseStopsTheJobEveryTime) {
+    const std::string drawing = RUVIRI_SOURCE_DIR "/tests/platform/nestkernel/data/ezdxf-r2000.dxf";
+    Start(GetParam(), {QString::fromStdString(drawing)});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Document().m_arrCurves.GetSize() > 0 && g_bDocOpIdle != 0 && g_bDocReady != 0; },
+        15000));
+    Press(Qt::Key_A, Qt::ControlModifier);
+    Press(Qt::Key_F1);
+    HomeTheMachine();
+    CNewMotionCard& card = ruviri::InitMachineCard();
+    const std::string question = GetLangText(677).GetString();
+    const std::string blockNotSent = GetLangText(kTextBlockNotSent).GetString();
+    for (int run = 0; run < 20; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        // The log is written on: what this run adds counts.
+        const int finishedBefore = LogLines(GetLangText(kTextJobFinishedLog).GetString());
+        const int stoppedBefore = LogLines(GetLangText(1289).GetString());
+        ClearMessages();
+        Answer([question](const std::string& text) { return text == question ? IDYES : IDOK; });
+        // The pause's wait shows state 2 once the question was answered; the last run left it so.
+        g_iRunDisplayState = 0;
+        // The card's clock is held two seconds into the job until the operator has paused it.
+        ClockHold hold(*this, 2'000'000);
+        Press(Qt::Key_F5);
+        const bool holding = hold.WaitUntilHeld(10000);
+        Press(Qt::Key_F5);
+        hold.Release();
+        ASSERT_TRUE(holding) << "the job did not run two seconds";
+        ASSERT_TRUE(WaitForStatus(3176, 10000)) << StatusText().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([] { return g_iRunDisplayState == 2; }, 10000));
+        Press(Qt::Key_F12);
+        EXPECT_TRUE(WaitForStatus(kTextStopped, 10000)) << StatusText().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !card.HasCuttingThread(1); }, 10000));
+        if (run == 0)
+            Shot(Tag() + "_stop_in_pause");
+        EXPECT_EQ(Count(blockNotSent), 0);
+        EXPECT_EQ(Count(question), 1);
+        EXPECT_EQ(LogLines(GetLangText(kTextJobFinishedLog).GetString()), finishedBefore);
+        EXPECT_EQ(LogLines(GetLangText(1289).GetString()), stoppedBefore + 1);
+        // The time stands once the job ended.
+        EXPECT_EQ(card.m_bJobRunning.load(), 0);
+        // The monitor shows the end's time at its next tick; from then on it stands.
+        QTest::qWait(300);
+        const QString time = StatusPaneText(Frame().statusBar(), 3);
+        QTest::qWait(1100);
+        EXPECT_EQ(StatusPaneText(Frame().statusBar(), 3), time);
+        // The next run starts from the job's start: the stop left the curves as they were.
+        Document().ResetRunState();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, RunKeysInTheWindow, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 1 ? "English" : "Chinese";
+                         });
 
 }  // namespace
