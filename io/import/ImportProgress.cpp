@@ -1,5 +1,6 @@
 #include "io/import/ImportProgress.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -127,7 +128,7 @@ void SetImportRunning(bool running) {
 }
 
 bool RunWhileWindowAnswers(const std::function<void()>& work, const std::function<double()>& fraction,
-                           bool cancellable) {
+                           bool cancellable, const std::function<void()>& stop) {
     if (QCoreApplication::instance() == nullptr || QThread::currentThread() != qApp->thread()) {
         work();
         return true;
@@ -157,22 +158,28 @@ bool RunWhileWindowAnswers(const std::function<void()>& work, const std::functio
         }
         if (*done) {
             loop.quit();
-        } else if (cancellable && g_links.cancel != nullptr && *g_links.cancel != 0) {
+        } else if (!cancelled && cancellable && g_links.cancel != nullptr && *g_links.cancel != 0) {
             cancelled = true;
-            loop.quit();
+            // A work that can be told to stop is waited for (briefly: it ends at its next look),
+            // so that what it made is given back now; another ends on its own.
+            if (stop)
+                stop();
+            else
+                loop.quit();
         }
     });
     poll.start();
-    loop.exec();
+    if (!*done)
+        loop.exec();
     poll.stop();
-    if (cancelled) {
-        // The reader cannot be stopped inside the file: it ends on its own and its result goes with
-        // the captured state it shares.
+    if (cancelled && !stop) {
+        // The work cannot be stopped inside: it ends on its own and its result goes with the
+        // captured state it shares.
         worker.detach();
         return false;
     }
     worker.join();
-    return true;
+    return !cancelled;
 }
 
 namespace {
@@ -237,13 +244,21 @@ ZavaDivedevuz::ImpDataPtr ReadDrawingWhileWindowAnswers(const std::string& path,
     g_bDwgExtracting = 1;
     // The checking pass reads the file once, the parse a second time.
     FileReadProgress progress(path, 2);
+    ZavaDivedevuz::NestFacade::StopReading(false);
     const bool ended = RunWhileWindowAnswers(
         [shared, path] {
             shared->data = ExtractDxfDwgDrawing(path, &shared->message);
             g_bDwgExtracting = 0;
         },
-        [&progress] { return progress.Fraction(); });
+        [&progress] { return progress.Fraction(); }, true,
+        [] { ZavaDivedevuz::NestFacade::StopReading(true); });
     if (!ended) {
+        // The reader has ended: what it read is given back with it.
+        ZavaDivedevuz::NestFacade::StopReading(false);
+        shared->data.reset();
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+        ::malloc_trim(0);
+#endif
         cancelled = true;
         ClearCancel();
         return ZavaDivedevuz::ImpDataPtr();

@@ -51,11 +51,12 @@ void SetImportRunning(bool running);
 // Runs work on a thread of its own while the user-interface thread keeps its events going, and
 // shows its progress: fraction(), when given, is read on the user-interface thread every 50 ms.
 // True when the work ended. A cancellable work returns false when the operator cancelled first:
-// the work then ends on its own and its result is dropped (its captured state must be shared, not
-// borrowed); a work that is not cancellable is waited for, and the cancel stays set for the
-// caller. Off the user-interface thread, or without an application, the work simply runs.
+// with stop given, stop() tells the work to end and it is waited for, so that what it made goes
+// now; without, the work ends on its own and its result is dropped (its captured state must be
+// shared, not borrowed). A work that is not cancellable is waited for, and the cancel stays set
+// for the caller. Off the user-interface thread, or without an application, the work simply runs.
 bool RunWhileWindowAnswers(const std::function<void()>& work, const std::function<double()>& fraction,
-                           bool cancellable = true);
+                           bool cancellable = true, const std::function<void()>& stop = {});
 
 // Runs work on the user-interface thread and returns once it ran; directly when called there, or
 // without an application. The user-interface thread runs it from its event loop, or from

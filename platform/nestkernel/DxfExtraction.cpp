@@ -48,6 +48,10 @@ constexpr unsigned long kByBlockTopColour = 7;
 // they parsed, for the progress shown on another thread.
 std::atomic<long long> g_pieceBytes{0};
 std::atomic<long long> g_parsedBytes{0};
+// Set by the import's cancel: the readers and the expansion end at their next look, and what they
+// made is freed.
+std::atomic<bool> g_stopReading{false};
+struct ReadingStopped {};
 
 std::string Upper(std::string text) {
     for (char& c : text) {
@@ -448,6 +452,9 @@ private:
         if (m_uncounted >= (1 << 16)) {
             g_parsedBytes.fetch_add(m_uncounted, std::memory_order_relaxed);
             m_uncounted = 0;
+            if (g_stopReading.load(std::memory_order_relaxed)) {
+                throw ReadingStopped();
+            }
         }
     }
 
@@ -727,8 +734,12 @@ public:
         Context top;
         top.colour = AciToColorRef(static_cast<int>(kByBlockTopColour));
         std::vector<std::string> stack;
+        long long looked = 0;
         for (const std::unique_ptr<Collector>& piece : pieces) {
             for (const Entity& e : piece->modelSpace) {
+                if ((++looked & 4095) == 0 && g_stopReading.load(std::memory_order_relaxed)) {
+                    return;
+                }
                 if (!Visit(e, top, stack, 0)) {
                     return;
                 }
@@ -1178,6 +1189,10 @@ ImpDataPtr NestFacade::ExtractGeomItems(const std::string& dxfPath, std::string*
     return ExtractGeomItemsInPieces(dxfPath, pieceBytes, message);
 }
 
+void NestFacade::StopReading(bool stop) {
+    g_stopReading = stop;
+}
+
 double NestFacade::ParseFraction() {
     const long long total = g_pieceBytes.load(std::memory_order_relaxed);
     if (total <= 0) {
@@ -1260,6 +1275,9 @@ ImpDataPtr NestFacade::ExtractGeomItemsInPieces(const std::string& dxfPath, size
     };
     const DxfPrepassResult checked = PrepassDxfFilePieces(dxfPath, pieceBytes, readPiece);
     readers.End();
+    if (g_stopReading) {
+        return fail("the reading was cancelled");
+    }
     for (const std::exception_ptr& failure : failures) {
         if (failure) {
             std::rethrow_exception(failure);
@@ -1280,6 +1298,9 @@ ImpDataPtr NestFacade::ExtractGeomItemsInPieces(const std::string& dxfPath, size
     data->SetDxfDwgFullPath(dxfPath);
     Expander expander(collector, *data);
     expander.Run(collectors);
+    if (g_stopReading) {
+        return fail("the reading was cancelled");
+    }
     // The readers' heaps held the pieces and their entities, which the curves, made on other
     // threads, do not reuse: their pages go back to the system.
     const int paperSpace = collector.paperSpace;

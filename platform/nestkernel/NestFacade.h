@@ -58,6 +58,9 @@ public:
     // How much of its checked copy the extraction running now has parsed, 0 to 1 (0 when none
     // parses); for a progress shown on another thread.
     static double ParseFraction();
+    // Asks the extraction running now to end (true) at its next look, giving back what it read,
+    // with an empty result and a message; false lets the next extraction run.
+    static void StopReading(bool stop);
     // No DWG library exists on this platform: always false, with the message.
     static bool Dwg2Dxf(const std::string& dwgPath, const std::string& dxfPath, int versionType,
                         std::string* message = nullptr);

@@ -295,6 +295,10 @@ TEST_F(LargeImport, CancelInEachStepLeavesTheJobAsItWas) {
         EXPECT_EQ(Frame().windowTitle(), title);
         EXPECT_EQ(g_bCancelOperation, 0);
         EXPECT_FALSE(View().m_dlgProgress.isVisible());
+        // A cancel while the drawing is read stops the reader, which gives back what it read.
+        if (c.phase == ImportPhase::kReading) {
+            EXPECT_EQ(g_bDwgExtracting, 0) << "the reader still runs after the cancel";
+        }
         // The reader that was left to end on its own has ended before the next case.
         QElapsedTimer clock;
         clock.start();

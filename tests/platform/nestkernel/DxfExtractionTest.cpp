@@ -54,6 +54,20 @@ TEST(DxfExtraction, OpenPolylineWithClockwiseBulge) {
     EXPECT_NEAR(items[1]->GetEndPoint().X(), 20.0, 1e-9);
 }
 
+// An extraction told to stop (the import's cancel) gives nothing and says why; the next one reads
+// the drawing again.
+TEST(DxfExtraction, AStoppedReadingGivesNothingAndTheNextReads) {
+    const std::string file = File(LwPolyline({{{0, 0, 0}}, {{10, 0, 0}}, {{20, 0, 0}}}, false));
+    NestFacade::StopReading(true);
+    std::string message;
+    EXPECT_FALSE(Extract(file, &message));
+    EXPECT_EQ(message, "the reading was cancelled");
+    NestFacade::StopReading(false);
+    const auto data = Extract(file, &message);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(Loose(*data).size(), 2u);
+}
+
 TEST(DxfExtraction, SlotBothWaysRoundHasTheSameArea) {
     const double expected = 300.0 + 25.0 * kPi;
     const std::vector<std::vector<std::array<double, 3>>> slots = {
