@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -263,8 +264,14 @@ CDleShowMachine::CDleShowMachine(QWidget* parent, CNewMotionCard* card)
     m_pView = view;
 }
 
-CRect CDleShowMachine::ViewExtent(double tableSizeY, int width, int height) {
-    const double h = 1.2 * tableSizeY;
+CRect CDleShowMachine::ViewExtent(double tableSizeX, double tableSizeY, int width, int height) {
+    // 1.2 table depths tall, with the control's aspect; a table longer than that aspect allows
+    // makes the extent as much taller, so that the whole table's length shows as well (the
+    // picture was cut off at the right otherwise).
+    double depth = tableSizeY;
+    if (width > 0 && height > 0)
+        depth = std::max(depth, tableSizeX * height / width);
+    const double h = 1.2 * depth;
     const double w = height > 0 ? h * width / height : h;
     return CRect(0, 0, static_cast<int>(w), static_cast<int>(h));
 }
@@ -274,7 +281,8 @@ BOOL CDleShowMachine::OnInitDialog() {
     if (m_rcWindow.Width() > 0 && m_rcWindow.Height() > 0)
         setGeometry(m_rcWindow.left, m_rcWindow.top, m_rcWindow.Width(), m_rcWindow.Height());
     m_pView->setGeometry(rect());
-    const CRect extent = ViewExtent(m_pCard->m_Para.m_dTableSizeY, m_pView->width(), m_pView->height());
+    const CRect extent = ViewExtent(m_pCard->m_Para.m_dTableSizeX, m_pCard->m_Para.m_dTableSizeY,
+                                    m_pView->width(), m_pView->height());
     static_cast<CStaticGL4Machine*>(m_pView)->InitOpenGL(m_pView, extent);
     if (m_pTimer == nullptr) {
         m_pTimer = new QTimer(this);

@@ -71,7 +71,7 @@ public:
     BOOL OnInitDialog() override;
     void OnTimer();
     // The extent InitOpenGL gets: (0, 0, 1.2 * table Y * w / h, 1.2 * table Y), truncated.
-    static CRect ViewExtent(double tableSizeY, int width, int height);
+    static CRect ViewExtent(double tableSizeX, double tableSizeY, int width, int height);
     QWidget* ViewControl() const { return m_pView; }
 
 private:

@@ -774,9 +774,14 @@ TEST_F(VacuumDialogs, EngravingSettingsRoundTrip) {
 }
 
 TEST_F(VacuumDialogs, MachineViewExtentAndEscape) {
-    const CRect extent = CDleShowMachine::ViewExtent(1500.0, 800, 600);
+    const CRect extent = CDleShowMachine::ViewExtent(2000.0, 1500.0, 800, 600);
     EXPECT_EQ(extent.right, 2400);
     EXPECT_EQ(extent.bottom, 1800);
+    // A table longer than the control's aspect allows: the extent grows with it, so the whole
+    // length shows.
+    const CRect longTable = CDleShowMachine::ViewExtent(4000.0, 1500.0, 800, 600);
+    EXPECT_EQ(longTable.right, 4800);
+    EXPECT_EQ(longTable.bottom, 3600);
     card.m_Para.m_dTableSizeX = 2000.0;
     card.m_Para.m_dTableSizeY = 1500.0;
     CDleShowMachine view(nullptr, &card);
