@@ -636,6 +636,18 @@ void CMainFrame::JobReplaced() {
         Qt::AutoConnection);
 }
 
+void CMainFrame::CurrentPageChanged(int page) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, page] {
+            if (m_pJobOptions != nullptr)
+                m_pJobOptions->SetCurrentPage(page);
+            if (page >= 0 && page < m_pPageSelector->count())
+                m_pPageSelector->setCurrentIndex(page);
+        },
+        Qt::AutoConnection);
+}
+
 void CMainFrame::FitCompleteJob() {
     // A drawing is converted on a worker thread: the fit waits until the job is complete.
     if (g_bDocOpIdle == 0 || g_bDocReady == 0)

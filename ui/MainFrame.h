@@ -114,6 +114,7 @@ public:
     void LayoutPanesForNewJob() override;
     void JobStateChanged() override;
     void JobReplaced() override;
+    void CurrentPageChanged(int page) override;
 
     // IViewFrameLink
     void RefillPageSelector(const std::vector<CString>& names) override;

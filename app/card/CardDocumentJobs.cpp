@@ -1,4 +1,5 @@
 // The document jobs that the motion card's run steps call through the card's document link.
+#include "app/document/MainWindowLink.h"
 #include "app/document/RuviRIDoc.h"
 #include "base/SemaphoreLock.h"
 #include "toolpath/PathGroup.h"
@@ -80,6 +81,10 @@ double CRuviRIDoc::GetPageLength(int index) {
 
 void CRuviRIDoc::ShowPage(int page, int from) {
     SetCurrentPage(page, from);
+    // The run shows its pages one by one and the first again at its end: the panels' page lists
+    // follow, or they would name the page cut last.
+    if (IMainWindowLink* frame = GetMainWindowLink())
+        frame->CurrentPageChanged(m_nCurPage);
 }
 
 bool CRuviRIDoc::IsCurveTypeEnabled(int index) {

@@ -34,6 +34,9 @@ public:
     // A file replaces the job (from the user-interface thread): the view is fitted to the drawing
     // once it has been read.
     virtual void JobReplaced() {}
+    // The page shown changed under the panels (a run shows its pages; from any thread): the
+    // page lists select it.
+    virtual void CurrentPageChanged(int /*page*/) {}
 };
 
 // Registers the main window (null unregisters); the caller keeps ownership.

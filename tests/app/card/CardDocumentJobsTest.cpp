@@ -3,6 +3,9 @@
 // records that hold a frame trace back.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "app/document/MainWindowLink.h"
 #include "app/document/RuviRIDoc.h"
 #include "base/SemaphoreLock.h"
 #include "tests/app/AppTestSupport.h"
@@ -84,6 +87,28 @@ TEST_F(CardDocumentJobs, ThePagesAreTheCurveGroups) {
     link().ShowPage(1, -1);
     EXPECT_EQ(link().GetCurrentPageIndex(), 1);
     EXPECT_EQ(link().GetCurrentCurveGroup(), second);
+}
+
+// The run shows its pages and the first one again at its end: the main window's page lists are
+// told each page shown, so that they do not name the page cut last.
+TEST_F(CardDocumentJobs, APageShownByTheRunIsToldToTheMainWindow) {
+    struct Frame : IMainWindowLink {
+        void RefreshLayerPanel() override {}
+        void RefreshFileTree() override {}
+        void RefreshGCodePanel() override {}
+        void PostText(const CString&) override {}
+        void LayoutPanesForNewJob() override {}
+        void CurrentPageChanged(int page) override { pages.push_back(page); }
+        std::vector<int> pages;
+    } frame;
+    SetMainWindowLink(&frame);
+    Add(MakeRectangle(0, 0, 10, 10));
+    m_doc.RebuildPages();
+    m_doc.m_arrPages.push_back(new CCurveGroup);
+    link().ShowPage(1, 0);
+    link().ShowPage(0, 1);
+    SetMainWindowLink(nullptr);
+    EXPECT_EQ(frame.pages, (std::vector<int>{1, 0}));
 }
 
 TEST_F(CardDocumentJobs, AContinuedRunForgetsTheRunMarksAndStartsOnTheFirstPage) {
