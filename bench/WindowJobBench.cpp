@@ -121,10 +121,6 @@ const std::string& DrawingPath(long entities) {
 
 void BM_OpenLargeJob(benchmark::State& state) {
     const long entities = state.range(0);
-    if (entities >= 1000000 && !g_with1m) {
-        state.SkipWithError("1,000,000 entities only with --with_1m (under ulimit -v 8000000)");
-        return;
-    }
     const std::string path = DrawingPath(entities);
     CMainWindowShell& shell = *g_shell;
     CRuviRIView& view = *shell.Frame().View();
@@ -221,7 +217,8 @@ void BM_OpenLargeJob(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_OpenLargeJob)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kSecond);
+// The 1,000,000-entity job is offered only with --with_1m (under ulimit -v 8000000): see main.
+BENCHMARK(BM_OpenLargeJob)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
@@ -266,6 +263,11 @@ int main(int argc, char** argv) {
         shell->Frame().activateWindow();
         (void)QTest::qWaitForWindowActive(&shell->Frame());
         QTest::qWait(200);
+        if (g_with1m)
+            benchmark::RegisterBenchmark("BM_OpenLargeJob", BM_OpenLargeJob)
+                ->Arg(1000000)
+                ->Iterations(1)
+                ->Unit(benchmark::kSecond);
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
