@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
+#include <vector>
 
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
@@ -17,6 +19,7 @@
 #include "io/KrvText.h"
 #include "machine/card/NewMotionCard.h"
 #include "vision/recognition/ImageTrace.h"
+#include "vision/recognition/TraceDocument.h"
 
 namespace {
 
@@ -32,6 +35,29 @@ QLineEdit* NumberEdit(QWidget* parent, const char* id) {
 }
 
 // An up-down pair without a buddy: the upper arrow is the change +1, as the control reports it.
+// The tracer commits its curves as a new job: the text's outlines join the job that is open
+// instead, so every curve the operator had stays.
+class AppendingTraceLink final : public CTraceDocument {
+public:
+    explicit AppendingTraceLink(CTraceDocument& document) : m_document(document) {}
+    void DeleteContents() override {}
+    CCompoundCurve* AddCompoundCurve(std::vector<CEntity*> segments, int cutter, double offset) override {
+        return m_document.AddCompoundCurve(std::move(segments), cutter, offset);
+    }
+    int GetCurveCount() const override { return m_document.GetCurveCount(); }
+    CCompoundCurve* GetCurve(int index) const override { return m_document.GetCurve(index); }
+    void RecomputeExtents() override { m_document.RecomputeExtents(); }
+    void ResetCurveGroups() override { m_document.ResetCurveGroups(); }
+    void ClassifyContainment(const std::vector<CCompoundCurve*>& curves, bool cutOutOfBound, bool holes,
+                             bool third) override {
+        m_document.ClassifyContainment(curves, cutOutOfBound, holes, third);
+    }
+    void SetImporting(bool importing) override { m_document.SetImporting(importing); }
+
+private:
+    CTraceDocument& m_document;
+};
+
 QWidget* UpDown(QWidget* parent, const char* id, CDlgKrvTextInput* dialog) {
     auto* box = new QWidget(parent);
     box->setObjectName(id);
@@ -274,6 +300,8 @@ void CDlgKrvTextInput::OnBnClickedOk() {
         m_pText->CreateOutlines(m_strText, outlines);
         if (CRuviRIDoc* document = Document(); document != nullptr && !outlines.empty()) {
             CImageTrace trace(document);
+            AppendingTraceLink link(*document->GetTraceLink());
+            trace.m_pTraceDocument = &link;
             trace.ClearCurves();
             trace.AddPolylines(outlines);
             trace.AddCurvesToDocument(1.0);

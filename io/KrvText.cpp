@@ -124,8 +124,16 @@ void CKrvText::CreateOutlines(CString text, std::vector<CPolyline*>& outlines) {
             return;
         }
         LoadFont();
-        if (!m_bFontLoaded)
+        if (!m_bFontLoaded) {
+            // The characters made so far stay; the operator learns why the rest is missing.
+            const CString message = ruviri::FormatLangText(ReportTextId::kFontNotRead, m_strFontFile);
+            if (message != m_strRefusal) {
+                m_strRefusal = message;
+                WriteLog(message);
+                AfxMessageBox(message, MB_ICONWARNING);
+            }
             break;
+        }
         WORD code;
         double designHeight;
         if (doubleByte) {

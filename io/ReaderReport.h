@@ -62,4 +62,5 @@ inline constexpr int kGCodeCutterCompensation = 1713;  // "line %d: G%s ..."
 inline constexpr int kGCodeInverseTimeFeed = 1714;     // "line %d: ..."
 inline constexpr int kGCodeArcWithoutCentre = 1715;    // "line %d: ..."
 inline constexpr int kGCodeArcNotPlaced = 1716;        // "line %d: ..."
+inline constexpr int kFontNotRead = 9720;              // "... %s ..."
 }  // namespace ReportTextId

@@ -57,7 +57,8 @@ const std::vector<MenuNode>& MainMenuTable() {
         Popup(4, "Graphic",
               {Item(33041, 21, "\tshift+S"), Item(33043, 22, "\tshift+R"), Item(33068, 24, "\tshift+P"),
                Popup(25, "Mirror", {Fixed(33237, "x"), Fixed(33238, "y"), Fixed(33236, "o")}),
-               Item(33283, 27)}),
+               // The text tool: a click in the view then opens the text input window.
+               Item(33262, 26), Item(33283, 27)}),
         Popup(5, "Tool",
               {Item(33080, 28), Item(33112, 29), Item(33114, 30), Item(33123, 31), Item(33307, 989),
                Item(33358, 0)}),

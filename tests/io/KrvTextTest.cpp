@@ -72,6 +72,18 @@ protected:
     }
 };
 
+struct Boxes {
+    std::vector<std::string> texts;
+    ruviri::MessageBoxHandler previous;
+    Boxes() {
+        previous = ruviri::SetMessageBoxHandler([this](const char* text, UINT, UINT) {
+            texts.emplace_back(text);
+            return IDOK;
+        });
+    }
+    ~Boxes() { ruviri::SetMessageBoxHandler(previous); }
+};
+
 }  // namespace
 
 TEST_F(KrvTextTest, StraightLayout) {
@@ -151,16 +163,26 @@ TEST_F(KrvTextTest, DoubleByteCharacters) {
     }
 }
 
-TEST_F(KrvTextTest, MissingBigFontStopsTheWalk) {
+TEST_F(KrvTextTest, MissingBigFontStopsTheWalkAndSaysWhichFont) {
+    Boxes boxes;
     auto text = Straight(0, 0);
     Outlines out;
     text->CreateOutlines("A中B", out.list);
     EXPECT_FALSE(text->m_bFontLoaded);
     ASSERT_EQ(out.size(), 1u);  // the A before it stays
+    const std::string big = (ProgramFolder() / "shxfont" / "gbcbig.shx").string();
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], text->m_strRefusal.str());
+    EXPECT_NE(boxes.texts[0].find(big), std::string::npos) << boxes.texts[0];
+    // Drawn again for the preview, the same text is not told twice.
+    text->CreateOutlines("A中B", out.list);
+    EXPECT_EQ(boxes.texts.size(), 1u);
     std::filesystem::remove(ProgramFolder() / "shxfont" / "txt.shx");
     text->CreateOutlines("AB", out.list);
     EXPECT_FALSE(text->m_bFontLoaded);
     EXPECT_EQ(out.size(), 0u);
+    ASSERT_EQ(boxes.texts.size(), 2u);
+    EXPECT_NE(boxes.texts[1].find("txt.shx"), std::string::npos) << boxes.texts[1];
 }
 
 TEST_F(KrvTextTest, CurveLayout) {
@@ -253,18 +275,6 @@ std::string FanOutFont(int levels) {
     shapes.push_back({'B', "B", {2, 1, 0x10, 0}});
     return ShapesFile(shapes);
 }
-
-struct Boxes {
-    std::vector<std::string> texts;
-    ruviri::MessageBoxHandler previous;
-    Boxes() {
-        previous = ruviri::SetMessageBoxHandler([this](const char* text, UINT, UINT) {
-            texts.emplace_back(text);
-            return IDOK;
-        });
-    }
-    ~Boxes() { ruviri::SetMessageBoxHandler(previous); }
-};
 
 }  // namespace
 

@@ -10,10 +10,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -21,6 +24,7 @@
 #include "app/document/RuviRIDoc.h"
 #include "app/operator/Prompt.h"
 #include "base/LangFormat.h"
+#include "dialogs/DlgKrvTextInput.h"
 #include "dialogs/FileOptMsgbox.h"
 #include "dialogs/TextFileWindow.h"
 #include "dialogs/WindowOpener.h"
@@ -165,6 +169,71 @@ TEST_P(MenuAnswersInTheWindow, TheNamePromptHasItsCaptionAndButtons) {
     EXPECT_FALSE(caption.endsWith(':'));
     EXPECT_TRUE(buttons);
     EXPECT_EQ(QString::fromUtf8(Document().m_arrCurves[0]->m_strLayer.GetString()), "lid");
+}
+
+// Graphic > "Text": the item is enabled, a click in the view then opens the text input window, and
+// a typed text with OK becomes curves of the job.
+TEST_P(MenuAnswersInTheWindow, TheTextItemOpensTheTextWindowAndOkPutsTheTextIntoTheJob) {
+    ruviri::InstallKrvTextInputDialog();
+    // The shape font that the build places beside the program.
+    fs::create_directories(ruviri::test::ProgramFolder() / "shxfont");
+    fs::copy_file(RUVIRI_TXT_SHX, ruviri::test::ProgramFolder() / "shxfont" / "txt.shx",
+                  fs::copy_options::overwrite_existing);
+    Start(GetParam());
+    Document().AddRectangleShape(300, 300, 200, 100);
+    Document().OnFitAll();
+    QTest::qWait(200);
+    const INT_PTR before = Document().m_arrCurves.GetSize();
+    TriggerItem(33262);
+    ASSERT_EQ(g_iEditMode, 9);
+    double sx = 0, sy = 0;
+    // Away from the rectangle: a click on a curve would lay the text along it.
+    View().WorldToScreen(330, 420, 0, &sx, &sy);
+    const QPoint at(static_cast<int>(std::lround(sx)), static_cast<int>(std::lround(sy)));
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), View().mapToGlobal(QPointF(at)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&View(), &move);
+    EXPECT_EQ(Pane(1), Text(693));
+    QTest::mouseClick(&View(), Qt::LeftButton, {}, at);
+    auto* dialog = dynamic_cast<CDlgKrvTextInput*>(View().m_pTextDlg);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->isVisible(); }, 3000));
+    EXPECT_EQ(dialog->windowTitle(), Text(421));
+    EXPECT_EQ(g_iEditMode, 0);
+    auto* edit = dialog->findChild<QLineEdit*>("1939");
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QTest::keyClicks(edit, "AB");
+    dialog->findChild<QLineEdit*>("1831")->setText("20");
+    dialog->findChild<QLineEdit*>("1937")->setText("1");
+    dialog->findChild<QLineEdit*>("1938")->setText("1");
+    QTest::qWait(100);
+    ScreenShot(Tag("text_window"));
+    auto* ok = dialog->findChild<QAbstractButton*>("1");
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Document().m_arrCurves.GetSize() > before; }, 5000))
+        << (Messages().empty() ? std::string() : Messages()[0]);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(Document().m_arrCurves[0]->m_aVertices.GetSize(), 5) << "the job's curve stays";
+    // The letters' outlines start at the clicked point.
+    double minX = 1e18, minY = 1e18, maxX = -1e18;
+    for (INT_PTR i = before; i < Document().m_arrCurves.GetSize(); ++i) {
+        CCompoundCurve* curve = Document().m_arrCurves[i];
+        ASSERT_GE(curve->m_aVertices.GetSize(), 2);
+        for (INT_PTR k = 0; k < curve->m_aVertices.GetSize(); ++k) {
+            minX = std::min(minX, curve->m_aVertices[k]->m_dX);
+            minY = std::min(minY, curve->m_aVertices[k]->m_dY);
+            maxX = std::max(maxX, curve->m_aVertices[k]->m_dX);
+        }
+    }
+    EXPECT_NEAR(minX, 330.0, 5.0);
+    EXPECT_NEAR(minY, 420.0, 25.0);
+    EXPECT_GT(maxX - minX, 20.0) << "two letters of size 20, one size apart";
+    EXPECT_LT(maxX - minX, 60.0);
+    Document().OnFitAll();
+    QTest::qWait(200);
+    Shot(Tag("text_in_the_job"));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, MenuAnswersInTheWindow, ::testing::Values(1, 2),
