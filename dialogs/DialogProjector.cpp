@@ -20,6 +20,7 @@
 #include <filesystem>
 
 #include "app/document/RuviRIDoc.h"
+#include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "base/ProgramFolder.h"
@@ -722,9 +723,7 @@ void CDialogProjector::SaveSettings() {
     CString error;
     MakeFolderOf(SettingsPath());
     if (!m_ProjectorSetting.SaveIni(SettingsPath(), &error)) {
-        CString text;
-        text.Format(GetLangText(kTextSaveFailed), error.GetString());
-        AfxMessageBox(text, MB_OK | MB_ICONERROR);
+        AfxMessageBox(ruviri::FormatLangText(kTextSaveFailed, error), MB_OK | MB_ICONERROR);
     }
 }
 
@@ -733,9 +732,7 @@ void CDialogProjector::SaveSettingsBackup() {
     CString error;
     MakeFolderOf(BackupPath());
     if (!m_ProjectorSetting.SaveIni(BackupPath(), &error)) {
-        CString text;
-        text.Format(GetLangText(kTextSaveFailed), error.GetString());
-        AfxMessageBox(text, MB_OK | MB_ICONERROR);
+        AfxMessageBox(ruviri::FormatLangText(kTextSaveFailed, error), MB_OK | MB_ICONERROR);
     }
 }
 

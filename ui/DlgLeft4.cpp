@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "app/document/GCodePanelPath.h"
+#include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "io/import/DrawingImport.h"
 #include "machine/card/CardHooks.h"
@@ -161,9 +162,7 @@ bool CDlgLeft4::LoadGCodeFile(const CString& path) {
     // was loaded.
     std::vector<std::string> lines;
     if (!ReadGCodeLines(path, lines)) {
-        char text[1024];
-        std::snprintf(text, sizeof text, GetLangText(kTextCannotReadFile).GetString(), path.GetString());
-        AfxMessageBox(text, MB_OK | MB_ICONWARNING);
+        AfxMessageBox(ruviri::FormatLangText(kTextCannotReadFile, path), MB_OK | MB_ICONWARNING);
         return false;
     }
     // A program the reader refuses would run as something else than it says, or not at all: it
@@ -321,10 +320,7 @@ void CDlgLeft4::OnBnClickedSave() {
     const ruviri::AtomicWriteResult written =
         ruviri::WriteFileAtomically(target, std::string_view(text.constData(), text.size()));
     if (!written) {
-        char message[2048];
-        std::snprintf(message, sizeof message, GetLangText(kTextNotSaved).GetString(), target.c_str(),
-                      written.error.c_str());
-        AfxMessageBox(message, MB_OK | MB_ICONWARNING);
+        AfxMessageBox(ruviri::FormatLangText(kTextNotSaved, target, written.error), MB_OK | MB_ICONWARNING);
     }
 }
 

@@ -665,9 +665,8 @@ bool CDlgNewSystemParameter::CheckPulseSteps() {
             m_pAxisCombo->setCurrentIndex(axis);
             ShowAxis();
             UpdateData(FALSE);
-            CString message;
-            message.Format(GetLangText(kTextStepNotPositive).GetString(),
-                           GetDlgItemText(field.label).GetString(), kAxisNames[axis]);
+            const CString message =
+                ruviri::FormatLangText(kTextStepNotPositive, GetDlgItemText(field.label), kAxisNames[axis]);
             // The message names the field itself: no label is added below it.
             AfxMessageBox(message.GetString(), MB_OK | MB_ICONEXCLAMATION);
             if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(field.edit))) {

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <thread>
 
+#include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "io/import/DrawingImport.h"
 #include "platform/nestkernel/NestFacade.h"
@@ -97,24 +98,12 @@ CString ImportPhaseText() {
         default:
             return CString();
     }
-    // "%s (%d/%d)": the language text holds the order of its two parts.
-    std::string format = GetLangText(kTextPhaseOf).GetString();
-    std::string name = GetLangText(text).GetString();
-    const size_t at = format.find("%s");
-    if (at == std::string::npos) {
-        return CString(name.c_str());
-    }
-    format.replace(at, 2, name);
-    CString result;
-    result.Format(format.c_str(), phase, kImportPhaseCount);
+    // "%s (step %d of %d)": the language text holds the order of its parts; the phase's name is a
+    // value, never part of the format.
+    const CString result = ruviri::FormatLangText(kTextPhaseOf, GetLangText(text), phase, kImportPhaseCount);
     // The greyed cancel says why.
     if (!ImportCanBeCancelled()) {
-        std::string note = GetLangText(kTextNotCancellable).GetString();
-        const size_t step = note.find("%s");
-        if (step != std::string::npos) {
-            note.replace(step, 2, result.GetString());
-            return CString(note.c_str());
-        }
+        return ruviri::FormatLangText(kTextNotCancellable, result);
     }
     return result;
 }

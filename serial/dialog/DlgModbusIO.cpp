@@ -6,6 +6,7 @@
 #include <QSettings>
 
 #include "app/AppProfile.h"
+#include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "controls/PortCombo.h"
@@ -83,8 +84,7 @@ void CDlgModbusIO::OnConnect() {
     const QByteArray port = m_pPort->currentText().toUtf8();
     CString error;
     if (!m_pCard->ConnectModbus(CString(port.constData()), &error)) {
-        CString text;
-        text.Format(GetLangText(kTextModbusConnectFailed).GetString(), error.GetString());
+        const CString text = ruviri::FormatLangText(kTextModbusConnectFailed, error);
         WriteLog(CString("error - ") + text);
         AfxMessageBox(text, MB_OK);
     }

@@ -149,75 +149,62 @@ int AssignedNumber(const std::string& text, size_t at) {
 // GetLangText(n) calls, constants named k...Text = n (with a k...Count = m beside it: n to n + m - 1),
 // and the numbers at the end of the entries of tables whose records have a langLine field.
 std::map<int, std::string> TextNumbersUsedByTheCode() {
-    namespace fs = std::filesystem;
-    const fs::path root(RUVIRI_SOURCE_DIR);
-    const std::set<std::string> skipped = {"tests", "bench", "data", "cmake", "scripts"};
     std::map<int, std::string> used;
-    for (const fs::directory_entry& folder : fs::directory_iterator(root)) {
-        const std::string name = folder.path().filename().string();
-        if (!folder.is_directory() || skipped.count(name) != 0 || name.rfind("build", 0) == 0 ||
-            name[0] == '.')
-            continue;
-        for (const fs::directory_entry& file : fs::recursive_directory_iterator(folder.path())) {
-            const std::string extension = file.path().extension().string();
-            if (!file.is_regular_file() || (extension != ".cpp" && extension != ".h"))
-                continue;
-            const std::string source = ruviri::test::ReadFileBytes(file.path());
-            const std::string where = fs::relative(file.path(), root).string();
-            const std::string call = "GetLangText(";
-            for (size_t at = source.find(call); at != std::string::npos; at = source.find(call, at + 1)) {
-                size_t end = at + call.size();
-                const int number = ReadNumber(source, end);
-                end = SkipSpaces(source, end);
-                if (number >= 0 && end < source.size() && source[end] == ')')
-                    used.emplace(number, where);
-            }
-            for (size_t at = source.find("Text"); at != std::string::npos; at = source.find("Text", at + 1)) {
-                const size_t afterName = at + 4;
-                if (afterName < source.size() && IsIdentifierChar(source[afterName]))
-                    continue;
-                size_t begin = at;
-                while (begin > 0 && IsIdentifierChar(source[begin - 1]))
-                    --begin;
-                const int first = AssignedNumber(source, afterName);
-                if (source[begin] != 'k' || first < 0)
-                    continue;
-                const std::string countName = source.substr(begin, at - begin) + "Count";
-                int count = 1;
-                for (size_t c = source.find(countName); c != std::string::npos;
-                     c = source.find(countName, c + 1)) {
-                    if ((c == 0 || !IsIdentifierChar(source[c - 1])) &&
-                        AssignedNumber(source, c + countName.size()) > 0) {
-                        count = AssignedNumber(source, c + countName.size());
-                        break;
-                    }
-                }
-                for (int n = first; n < first + count; ++n)
-                    used.emplace(n, where);
-            }
-            if (source.find("int langLine") == std::string::npos)
-                continue;
-            // Entries such as {0, ID, "text", 891},  // comment
-            std::istringstream lines(source);
-            std::string line;
-            while (std::getline(lines, line)) {
-                line = line.substr(0, line.find("//"));
-                while (!line.empty() &&
-                       (std::isspace(static_cast<unsigned char>(line.back())) != 0 || line.back() == ','))
-                    line.pop_back();
-                if (line.empty() || line.back() != '}')
-                    continue;
-                line.pop_back();
-                const size_t comma = line.rfind(',');
-                if (comma == std::string::npos)
-                    continue;
-                size_t at = comma + 1;
-                const int number = ReadNumber(line, at);
-                if (number >= 0 && SkipSpaces(line, at) == line.size())
-                    used.emplace(number, where);
-            }
+    ruviri::test::ForEachProgramSource([&used](const std::filesystem::path& file, const std::string& where) {
+        const std::string source = ruviri::test::ReadFileBytes(file);
+        const std::string call = "GetLangText(";
+        for (size_t at = source.find(call); at != std::string::npos; at = source.find(call, at + 1)) {
+            size_t end = at + call.size();
+            const int number = ReadNumber(source, end);
+            end = SkipSpaces(source, end);
+            if (number >= 0 && end < source.size() && source[end] == ')')
+                used.emplace(number, where);
         }
-    }
+        for (size_t at = source.find("Text"); at != std::string::npos; at = source.find("Text", at + 1)) {
+            const size_t afterName = at + 4;
+            if (afterName < source.size() && IsIdentifierChar(source[afterName]))
+                continue;
+            size_t begin = at;
+            while (begin > 0 && IsIdentifierChar(source[begin - 1]))
+                --begin;
+            const int first = AssignedNumber(source, afterName);
+            if (source[begin] != 'k' || first < 0)
+                continue;
+            const std::string countName = source.substr(begin, at - begin) + "Count";
+            int count = 1;
+            for (size_t c = source.find(countName); c != std::string::npos;
+                 c = source.find(countName, c + 1)) {
+                if ((c == 0 || !IsIdentifierChar(source[c - 1])) &&
+                    AssignedNumber(source, c + countName.size()) > 0) {
+                    count = AssignedNumber(source, c + countName.size());
+                    break;
+                }
+            }
+            for (int n = first; n < first + count; ++n)
+                used.emplace(n, where);
+        }
+        if (source.find("int langLine") == std::string::npos)
+            return;
+        // Entries such as {0, ID, "text", 891},  // comment
+        std::istringstream lines(source);
+        std::string line;
+        while (std::getline(lines, line)) {
+            line = line.substr(0, line.find("//"));
+            while (!line.empty() &&
+                   (std::isspace(static_cast<unsigned char>(line.back())) != 0 || line.back() == ','))
+                line.pop_back();
+            if (line.empty() || line.back() != '}')
+                continue;
+            line.pop_back();
+            const size_t comma = line.rfind(',');
+            if (comma == std::string::npos)
+                continue;
+            size_t at = comma + 1;
+            const int number = ReadNumber(line, at);
+            if (number >= 0 && SkipSpaces(line, at) == line.size())
+                used.emplace(number, where);
+        }
+    });
     return used;
 }
 

@@ -33,6 +33,7 @@
 #include "machine/parameters/IniFile.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/machine/CardMotionSupport.h"
+#include "tests/support/CraftedLangText.h"
 #include "tests/support/TestSupport.h"
 #include "view/RuviRIView.h"
 
@@ -182,6 +183,32 @@ TEST_F(ProjectorDialog, LoadsConvertsAndSavesTheRecordByTheUnitAndTheProjectorCh
         // OK also copies the file to the backup folder.
         EXPECT_TRUE(fs::exists(CDialogProjector::BackupPath().GetString()));
         EXPECT_TRUE(dialog->isHidden());
+    }
+}
+
+// A language text crafted as a printf format reaches the message as a value only: the failed
+// save of the settings and of their backup both name the reason in the built-in text.
+TEST_F(ProjectorDialog, ACraftedFailedSaveTextIsNoFormat) {
+    constexpr int kTextSaveFailed = 9989;
+    ruviri::test::ReplaceLangText(kTextSaveFailed, ruviri::test::CraftedLangText());
+    Open();
+    for (const char* folder : {"KRVParameters", "Backup"}) {
+        // A file where the folder should be: neither save can write.
+        fs::remove_all(ruviri::test::ProgramFolder() / folder);
+        ruviri::test::WriteFileBytes(ruviri::test::ProgramFolder() / folder, "x");
+    }
+    boxes.clear();
+    dialog->SaveSettings();
+    dialog->SaveSettingsBackup();
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const card_test::Box& box : boxes) {
+        EXPECT_EQ(box.text.rfind("The projector settings were not saved: ", 0), 0u) << box.text;
+        EXPECT_GT(box.text.size(), std::string("The projector settings were not saved: ").size())
+            << "the reason";
+    }
+    for (const char* folder : {"KRVParameters", "Backup"}) {
+        fs::remove(ruviri::test::ProgramFolder() / folder);
+        fs::create_directories(ruviri::test::ProgramFolder() / folder);
     }
 }
 

@@ -21,6 +21,7 @@
 #include "machine/parameters/GlobalFunctions.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/dialogs/SettingsTestSupport.h"
+#include "tests/support/CraftedLangText.h"
 
 namespace {
 
@@ -426,6 +427,22 @@ TEST_F(SystemParameterDialog, BadValuesNameTheirFieldAndChangeNothing) {
         EXPECT_EQ(card.m_Para.m_dPulseStep[4], opened.m_dPulseStep[4]);
         EXPECT_EQ(card.m_Para.m_dTableSizeX, opened.m_dTableSizeX);
     }
+}
+
+// A language text crafted as a printf format is refused for the built-in one, which names the field
+// and the axis as values.
+TEST_F(SystemParameterDialog, ACraftedStepTextIsNoFormat) {
+    ruviri::test::ReplaceLangText(D::kTextStepNotPositive, ruviri::test::CraftedLangText());
+    D dialog(nullptr, nullptr, &card);
+    dialog.OnInitDialog();
+    SelectAxis(dialog, 4);
+    Type(dialog, D::kPulseStepEdit, "0");
+    SelectAxis(dialog, 0);
+    boxes.clear();
+    dialog.OnOK();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0],
+              "The " + settings_test::Text(294) + " of axis " + D::kAxisNames[4] + " must be above 0.");
 }
 
 TEST_F(SystemParameterDialog, TheIOButtonWaitsForItsWindowAndGuardsTheLimitWatch) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -24,6 +25,23 @@ void CopyDefaultData() {
 
 fs::path FixturePath(const std::string& relative) {
     return fs::path(RUVIRI_TEST_DATA_DIR) / relative;
+}
+
+void ForEachProgramSource(
+    const std::function<void(const fs::path& file, const std::string& relative)>& visit) {
+    const fs::path root(RUVIRI_SOURCE_DIR);
+    const std::set<std::string> skipped = {"tests", "bench", "data", "cmake", "scripts"};
+    for (const fs::directory_entry& folder : fs::directory_iterator(root)) {
+        const std::string name = folder.path().filename().string();
+        if (!folder.is_directory() || skipped.count(name) != 0 || name.rfind("build", 0) == 0 ||
+            name[0] == '.')
+            continue;
+        for (const fs::directory_entry& file : fs::recursive_directory_iterator(folder.path())) {
+            const std::string extension = file.path().extension().string();
+            if (file.is_regular_file() && (extension == ".cpp" || extension == ".h"))
+                visit(file.path(), fs::relative(file.path(), root).string());
+        }
+    }
 }
 
 std::string ReadFileBytes(const fs::path& path) {

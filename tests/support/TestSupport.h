@@ -1,6 +1,7 @@
 #pragma once
 // Test helpers: every test process works in a program folder of its own.
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace ruviri::test {
@@ -17,6 +18,11 @@ std::filesystem::path FixturePath(const std::string& relative);
 // Reads and writes whole files as bytes.
 std::string ReadFileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
+
+// Calls visit for each .cpp and .h file of the program's own sources (not tests, benchmarks, data,
+// scripts or build trees), with its path relative to the source root.
+void ForEachProgramSource(
+    const std::function<void(const std::filesystem::path& file, const std::string& relative)>& visit);
 
 // Sets up RUVIRI_HOME; called by the test mains before any test runs.
 void InitTestProcess();

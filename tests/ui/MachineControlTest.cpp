@@ -35,6 +35,7 @@
 #include "geometry/records/MachinePosition.h"
 #include "machine/card/CardHooks.h"
 #include "machine/card/RunFlags.h"
+#include "tests/support/CraftedLangText.h"
 #include "tests/ui/OperatorRoadSupport.h"
 #include "ui/DlgBottomCtrlPannel.h"
 #include "ui/DlgLeft1.h"
@@ -735,6 +736,31 @@ TEST_F(MachineControl, AFailedGCodeSaveIsReported) {
     const std::vector<std::string> said = Messages();
     ASSERT_EQ(said.size(), 1u);
     EXPECT_NE(said[0].find(target.string()), std::string::npos) << said[0];
+}
+
+// Language texts crafted as printf formats: the G-code panel's two file messages take the
+// built-in texts, with the path and the reason as values.
+TEST_F(MachineControl, CraftedGCodeFileTextsAreNoFormats) {
+    Start(1);
+    ruviri::test::ReplaceLangText(9640, ruviri::test::CraftedLangText());
+    ruviri::test::ReplaceLangText(9641, ruviri::test::CraftedLangText());
+    CDlgLeft4& queue = *Frame().GCodePanel();
+    const fs::path missing = ruviri::test::ProgramFolder() / "missing.nc";
+    ClearMessages();
+    EXPECT_FALSE(queue.LoadGCodeFile(CString(missing.string().c_str())));
+    const fs::path program = ruviri::test::ProgramFolder() / "line.nc";
+    std::ofstream(program) << "G0 X0 Y0\n";
+    ASSERT_TRUE(queue.LoadGCodeFile(CString(program.string().c_str())));
+    const fs::path target = ruviri::test::ProgramFolder() / "no such folder" / "saved.nc";
+    auto previous = CDlgLeft4::FileChooserHook();
+    CDlgLeft4::FileChooserHook() = [&](QWidget*, bool) { return QString::fromStdString(target.string()); };
+    queue.OnBnClickedSave();
+    CDlgLeft4::FileChooserHook() = previous;
+    const std::vector<std::string> said = Messages();
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[0], "The G-code file " + missing.string() + " cannot be read.");
+    EXPECT_EQ(said[1].rfind("The G-code file " + target.string() + " was not saved: ", 0), 0u) << said[1];
+    EXPECT_EQ(said[1].find("%"), std::string::npos) << said[1];
 }
 
 // While a cut runs, the program it reads is neither replaced nor cleared: each is refused.

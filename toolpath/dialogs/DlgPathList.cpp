@@ -16,6 +16,7 @@
 
 #include "app/card/PathFiles.h"
 #include "app/document/RuviRIDoc.h"
+#include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "base/SemaphoreLock.h"
 #include "controls/ImageList.h"
@@ -492,8 +493,6 @@ void CDlgPathList::OnImportPaths() {
     if (empty) {
         AfxMessageBox(GetLangText(kTextNoGroupInFile).GetString(), MB_OK | MB_ICONINFORMATION);
     } else if (items > joined) {
-        char text[512];
-        std::snprintf(text, sizeof text, GetLangText(kTextCurvesNotFound).GetString(), items - joined);
-        AfxMessageBox(text, MB_OK | MB_ICONWARNING);
+        AfxMessageBox(ruviri::FormatLangText(kTextCurvesNotFound, items - joined), MB_OK | MB_ICONWARNING);
     }
 }

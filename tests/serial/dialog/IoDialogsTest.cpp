@@ -30,6 +30,7 @@
 #include "tests/machine/CardMotionSupport.h"
 #include "tests/serial/core/SocatPair.h"
 #include "tests/serial/dialog/PanelTestSupport.h"
+#include "tests/support/CraftedLangText.h"
 
 namespace {
 
@@ -525,10 +526,27 @@ TEST_F(ModbusDialog, ConnectOpensAnRtuLinkAndFailuresLeaveTheStateAlone) {
     boxes.clear();
     Item<QPushButton>(dialog, 3)->click();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text.rfind(Text(9402).substr(0, 5), 0), 0u);
+    // The numbered text holds no "%s" for the reason: the built-in text stands in.
+    EXPECT_EQ(boxes[0].text.rfind("Modbus connection failed: ", 0), 0u) << boxes[0].text;
     EXPECT_EQ(card.m_pModbus, nullptr);
     EXPECT_EQ(g_bModbusConnected.load(), 0);
     SetSerialLinkFolder("");
+}
+
+// A language text crafted as a printf format: the failed connection names the library's reason in
+// the built-in text.
+TEST_F(ModbusDialog, ACraftedConnectFailedTextIsNoFormat) {
+    ruviri::test::ReplaceLangText(9402, ruviri::test::CraftedLangText());
+    CDlgModbusIO dialog(nullptr, &card);
+    dialog.OnInitDialog();
+    Item<QComboBox>(dialog, 1005)->addItem("/nonexistent/ttyX");
+    Item<QComboBox>(dialog, 1005)->setCurrentIndex(Item<QComboBox>(dialog, 1005)->count() - 1);
+    boxes.clear();
+    Item<QPushButton>(dialog, 3)->click();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.rfind("Modbus connection failed: ", 0), 0u) << boxes[0].text;
+    EXPECT_GT(boxes[0].text.size(), std::string("Modbus connection failed: ").size()) << "the reason";
+    EXPECT_EQ(boxes[0].text.find('%'), std::string::npos) << boxes[0].text;
 }
 
 }  // namespace
