@@ -7,12 +7,26 @@
 #include "app/document/RuviRIDoc.h"
 #include "app/operator/Prompt.h"
 #include "geometry/polyline/Polyline.h"
+#include "machine/card/NewMotionCard.h"
 #include "machine/parameters/SystemPassword.h"
 
 namespace {
 
 constexpr const char* kPasswordError = "Password Error";
 constexpr int kPasswordTries = 2;
+
+// A password that an older file holds as plain text is compared as it stands only once: the first
+// right answer replaces it by its hash, in the record and in the file.
+void HashPlainSystemPassword(bool storedPassword) {
+    if (!storedPassword || g_pMotionCard == nullptr) {
+        return;
+    }
+    MachineParameters& para = g_pMotionCard->m_Para;
+    if (para.m_strSystemPassword.IsEmpty() || IsHashedSystemPassword(para.m_strSystemPassword)) {
+        return;
+    }
+    StoreSystemPassword(para, g_pMotionCard->GetParameterFilePath());
+}
 
 }  // namespace
 
@@ -27,6 +41,7 @@ bool CRuviRIDoc::CheckSystemPassword(const CString& password) {
             return false;
         }
         if (SystemPasswordMatches(stored, answer.text)) {
+            HashPlainSystemPassword(password.IsEmpty());
             return true;
         }
         AfxMessageBox(kPasswordError);

@@ -151,7 +151,7 @@ bool CWindowOpener::RunSystemParameterDialog() {
 bool CWindowOpener::RunSystemPasswordChange(CRuviRIDoc& doc) {
     if (g_pMotionCard == nullptr)
         return false;
-    return ::RunSystemPasswordChange(QApplication::activeWindow(), g_pMotionCard->m_Para, doc);
+    return ::RunSystemPasswordChange(QApplication::activeWindow(), g_pMotionCard->m_Para, &doc);
 }
 
 int CWindowOpener::RunUserParameterDialog() {

@@ -94,13 +94,15 @@ void CDlgModifyPassword::OnOK() {
     CSettingsDialog::OnOK();
 }
 
-bool RunSystemPasswordChange(QWidget* parent, MachineParameters& para, CRuviRIDoc& doc) {
+bool RunSystemPasswordChange(QWidget* parent, MachineParameters& para, CRuviRIDoc* doc) {
     CDlgModifyPassword dialog(parent);
     dialog.SetOldPassword(para.m_strSystemPassword);
     if (dialog.DoModal() != IDOK)
         return false;
     // Only the salted hash is kept, never the password itself.
-    para.m_strSystemPassword = HashSystemPassword(dialog.GetNewPassword());
-    doc.m_bPasswordGiven = false;
+    const CString fresh = dialog.GetNewPassword();
+    para.m_strSystemPassword = fresh.IsEmpty() ? CString() : HashSystemPassword(fresh);
+    if (doc != nullptr)
+        doc->m_bPasswordGiven = false;
     return true;
 }

@@ -43,6 +43,7 @@ private:
 };
 
 // Runs the dialog over the password in force; after OK stores the new password's hash in the
-// parameter set (the next parameter save writes it) and clears the document's record that the
+// parameter set (the next parameter save writes it; an empty new password stays empty, so that
+// the system parameters can say that none is set) and clears the document's record that the
 // password was given, so that the system parameters ask for it again. True after a change.
-bool RunSystemPasswordChange(QWidget* parent, MachineParameters& para, CRuviRIDoc& doc);
+bool RunSystemPasswordChange(QWidget* parent, MachineParameters& para, CRuviRIDoc* doc);

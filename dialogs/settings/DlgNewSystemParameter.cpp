@@ -34,6 +34,7 @@
 #include "dialogs/settings/Dlg4Test.h"
 #include "dialogs/settings/DlgAHomeOffsetSetting.h"
 #include "dialogs/settings/DlgMachineMechanicsSetting.h"
+#include "dialogs/settings/DlgModifyPassword.h"
 #include "dialogs/settings/DlgMoveHead4Duidao.h"
 #include "dialogs/settings/DlgPulseStepCal.h"
 #include "dialogs/settings/DlgTapePara.h"
@@ -365,9 +366,21 @@ CDlgNewSystemParameter::CDlgNewSystemParameter(QWidget* parent, CRuviRIDoc* doc,
     buttons->addWidget(save);
     buttons->addWidget(cancel);
     right->addStretch();
+    // Without a system password anyone reaches this window: it says so and offers to set one.
+    auto* password = new QHBoxLayout;
+    m_pNoPasswordNotice = new QLabel(this);
+    m_pNoPasswordNotice->setObjectName(QStringLiteral("noPasswordNotice"));
+    m_pNoPasswordNotice->setWordWrap(true);
+    m_pNoPasswordNotice->setStyleSheet(QStringLiteral("color: #b00000;"));
+    m_pSetPasswordButton = new QPushButton(this);
+    m_pSetPasswordButton->setObjectName(QStringLiteral("setPasswordButton"));
+    m_pSetPasswordButton->setAutoDefault(false);
+    password->addWidget(m_pNoPasswordNotice, 1);
+    password->addWidget(m_pSetPasswordButton);
     top->addLayout(right);
     scroll->setWidget(content);
     outer->addWidget(scroll);
+    outer->addLayout(password);
     outer->addLayout(buttons);
     m_pScroll = scroll;
     m_pButtonRow = buttons;
@@ -406,6 +419,7 @@ CDlgNewSystemParameter::CDlgNewSystemParameter(QWidget* parent, CRuviRIDoc* doc,
     connect(static_cast<QLineEdit*>(GetDlgItem(kMaxTravelEdit)), &QLineEdit::editingFinished, this,
             [this] { OnMaxTravelKillFocus(); });
     connect(m_pAxisCombo, qOverload<int>(&QComboBox::activated), this, [this] { OnAxisChanged(); });
+    connect(m_pSetPasswordButton, &QPushButton::clicked, this, [this] { OnSetPassword(); });
     connect(static_cast<QAbstractButton*>(GetDlgItem(kPortTestButton)), &QAbstractButton::clicked, this,
             [this] {
                 CDlg4Test dialog(this, m_pCard);
@@ -465,8 +479,27 @@ BOOL CDlgNewSystemParameter::OnInitDialog() {
     const bool ioWindow = HasIOSettingWindow();
     EnableItem(kIOSettingButton, ioWindow);
     GetDlgItem(kIOSettingButton)->setToolTip(ioWindow ? QString() : ToQ(GetLangText(kTextNoIOWindow)));
+    ShowPasswordNotice();
     FitToScreen();
     return TRUE;
+}
+
+void CDlgNewSystemParameter::ShowPasswordNotice() {
+    const bool none = m_pCard->m_Para.m_strSystemPassword.IsEmpty();
+    m_pNoPasswordNotice->setText(ToQ(GetLangText(kTextNoPassword)));
+    m_pSetPasswordButton->setText(ToQ(GetLangText(kTextSetPassword)));
+    m_pNoPasswordNotice->setVisible(none);
+    m_pSetPasswordButton->setVisible(none);
+}
+
+void CDlgNewSystemParameter::OnSetPassword() {
+    if (!RunSystemPasswordChange(this, m_pCard->m_Para, m_pDoc))
+        return;
+    // Stored now: whatever becomes of the other settings of this window, the password holds.
+    CString error;
+    if (!StoreSystemPassword(m_pCard->m_Para, m_pCard->GetParameterFilePath(), &error))
+        AfxMessageBox(ruviri::FormatLangText(kTextPasswordNotStored, error), MB_OK | MB_ICONERROR);
+    ShowPasswordNotice();
 }
 
 int CDlgNewSystemParameter::IndexOf(int checkId) {

@@ -15,6 +15,8 @@ class CNewMotionCard;
 class CRuviRIDoc;
 class QButtonGroup;
 class QComboBox;
+class QLabel;
+class QPushButton;
 
 class CDlgNewSystemParameter : public CSettingsDialog {
     Q_OBJECT
@@ -81,6 +83,11 @@ public:
     static constexpr int kTextNoIOWindow = 9771;
     // "%s: the minimum %s lies above the maximum %s.", the field and the two values.
     static constexpr int kTextMinimumAboveMaximum = 2913;
+    // The notice while no system password is set, and its button that sets one.
+    static constexpr int kTextNoPassword = 9772;
+    static constexpr int kTextSetPassword = 9773;
+    // "The system password was not stored: %s" (the reason)
+    static constexpr int kTextPasswordNotStored = 9774;
 
     static constexpr int kAxisNumber = kAxisCount;
     static const char* const kAxisNames[kAxisCount];
@@ -117,6 +124,9 @@ public:
     void OnHeadPositioning();
     void OnIOSetting();
     void OnColour();
+    // Sets a system password through the password change dialog and stores it in the parameter
+    // file at once; the notice goes once one is set.
+    void OnSetPassword();
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;
@@ -139,9 +149,12 @@ private:
     bool CheckPulseSteps();
     void MoveJobForOrigin(double dx, double dy);
     void ApplyCornerRotation();
+    void ShowPasswordNotice();
 
     CNewMotionCard* m_pCard;
     CRuviRIDoc* m_pDoc;
+    QLabel* m_pNoPasswordNotice = nullptr;
+    QPushButton* m_pSetPasswordButton = nullptr;
     int m_iSelectedAxis = 0;
 
     // The per-axis tables (travel limits in millimetres).

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/Log.h"
+
 #include "machine/parameters/IniFile.h"
 #include "machine/parameters/LibraryFileNotes.h"
 #include "machine/parameters/MachineParameterFields.h"
@@ -178,6 +180,24 @@ MachineParameterFileFaults LoadMachineParameterFileChecked(MachineParameters& pa
     if (faults.outOfRange.empty())
         faults.outOfRange = std::move(again);
     return faults;
+}
+
+bool StoreSystemPassword(MachineParameters& para, const CString& path, CString* error) {
+    if (!para.m_strSystemPassword.IsEmpty() && !IsHashedSystemPassword(para.m_strSystemPassword)) {
+        para.m_strSystemPassword = HashSystemPassword(para.m_strSystemPassword);
+    }
+    // Only the one entry changes: the rest of the file is what was last saved, not what the
+    // record holds now.
+    CIniFile ini(path);
+    if (ini.ReadFile()) {
+        ini.SetValue("SystemPassword", "m_strSystemPassword", para.m_strSystemPassword);
+        if (ini.WriteFile())
+            return true;
+    }
+    WriteLog((CString("error - the system password was not stored: ") + ini.error).GetString());
+    if (error != nullptr)
+        *error = ini.error;
+    return false;
 }
 
 bool WriteMachineParameterFile(MachineParameters& para, const CString& path) {

@@ -632,6 +632,12 @@ struct MachineParameters {
 // (machine/parameters/LibraryFileNotes.h).
 bool WriteMachineParameterFile(MachineParameters& para, const CString& path);
 
+// Puts the record's system password into the machine parameter file at path, its salted hash
+// when the record holds it as plain text (the record then takes the hash too), and changes no
+// other entry of the file. False, with the reason logged and in error, when the file was not
+// written; the record keeps the hash all the same, and the next save of the record writes it.
+bool StoreSystemPassword(MachineParameters& para, const CString& path, CString* error = nullptr);
+
 // What a checked load found that it could not read.
 struct MachineParameterFileFaults {
     // Number entries whose text is not a number, in file order, each with the value it was given:

@@ -9,6 +9,8 @@
 #include "app/document/PointListRoutines.h"
 #include "base/Log.h"
 #include "geometry/polyline/Polyline.h"
+#include "machine/parameters/IniFile.h"
+#include "machine/parameters/MachineParameters.h"
 #include "machine/parameters/SystemPassword.h"
 #include "tests/app/DocCommandTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -100,6 +102,65 @@ TEST_F(SystemPasswordPromptTest, PlainTextFromAnOlderFileIsSavedHashed) {
     if (fs::exists(ruviri::LogFilePath())) {
         EXPECT_EQ(ReadAll(ruviri::LogFilePath()).find("Sesam"), std::string::npos);
     }
+}
+
+// The first right entry of a password that the file holds in the clear replaces it by its hash, in
+// the record and in that one entry of the file; a wrong entry changes nothing, and an empty password
+// stays empty.
+TEST_F(SystemPasswordPromptTest, APlainPasswordIsHashedOnItsFirstRightEntry) {
+    const char* secret = "Sesam-9173";
+    const fs::path path = m_card.GetParameterFilePath().GetString();
+    fs::create_directories(path.parent_path());
+    ASSERT_TRUE(WriteMachineParameterFile(m_card.m_Para, path.c_str()));
+    {
+        CIniFile ini(path.c_str());
+        ASSERT_TRUE(ini.ReadFile());
+        ini.SetValue("SystemPassword", "m_strSystemPassword", secret);
+        ASSERT_TRUE(ini.WriteFile());
+    }
+    m_card.m_Para.m_strSystemPassword = secret;
+    const std::string plainFile = ReadAll(path);
+    ASSERT_NE(plainFile.find(secret), std::string::npos);
+    // A change not yet saved stays out of the file.
+    m_card.m_Para.m_dTableSizeX = 1234.5;
+    {
+        app_test::PromptScript prompts({Typed("Sesam"), Typed("sesam-9173")});
+        app_test::MessageBoxRecorder boxes;
+        EXPECT_FALSE(m_doc.CheckSystemPassword(""));
+    }
+    EXPECT_EQ(m_card.m_Para.m_strSystemPassword, secret) << "a wrong entry changes nothing";
+    EXPECT_EQ(ReadAll(path), plainFile);
+    {
+        app_test::PromptScript prompts({Typed(secret)});
+        EXPECT_TRUE(m_doc.CheckSystemPassword(""));
+    }
+    const CString stored = m_card.m_Para.m_strSystemPassword;
+    EXPECT_TRUE(IsHashedSystemPassword(stored));
+    const std::string hashedFile = ReadAll(path);
+    EXPECT_EQ(hashedFile.find(secret), std::string::npos);
+    EXPECT_NE(hashedFile.find(stored.GetString()), std::string::npos);
+    MachineParameters loaded;
+    loaded.Load(path.c_str());
+    EXPECT_EQ(loaded.m_strSystemPassword, stored);
+    EXPECT_NE(loaded.m_dTableSizeX, 1234.5) << "only the password entry was written";
+    // From now on the entry is checked against the hash only.
+    {
+        app_test::PromptScript prompts({Typed(secret)});
+        EXPECT_TRUE(m_doc.CheckSystemPassword(""));
+    }
+    EXPECT_EQ(m_card.m_Para.m_strSystemPassword, stored);
+
+    // An empty password accepts an empty entry and stays empty, in the record and in the file.
+    m_card.m_Para.m_strSystemPassword = "";
+    ASSERT_TRUE(StoreSystemPassword(m_card.m_Para, path.c_str()));
+    {
+        app_test::PromptScript prompts({Typed("")});
+        EXPECT_TRUE(m_doc.CheckSystemPassword(""));
+    }
+    EXPECT_TRUE(m_card.m_Para.m_strSystemPassword.IsEmpty());
+    MachineParameters empty;
+    empty.Load(path.c_str());
+    EXPECT_TRUE(empty.m_strSystemPassword.IsEmpty());
 }
 
 using DocCurveHelperTest = DocCommandTest;

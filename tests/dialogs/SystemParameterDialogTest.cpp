@@ -5,7 +5,9 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <filesystem>
 #include <string>
@@ -14,11 +16,13 @@
 #include "app/document/DocViewLink.h"
 #include "app/document/RuviRIDoc.h"
 #include "base/Log.h"
+#include "dialogs/settings/DlgModifyPassword.h"
 #include "dialogs/settings/DlgNewSystemParameter.h"
 #include "geometry/curve/CompoundCurve.h"
 #include "geometry/math/Dot.h"
 #include "machine/card/RunFlags.h"
 #include "machine/parameters/GlobalFunctions.h"
+#include "machine/parameters/SystemPassword.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/dialogs/SettingsTestSupport.h"
 #include "tests/support/CraftedLangText.h"
@@ -427,6 +431,47 @@ TEST_F(SystemParameterDialog, BadValuesNameTheirFieldAndChangeNothing) {
         EXPECT_EQ(card.m_Para.m_dPulseStep[4], opened.m_dPulseStep[4]);
         EXPECT_EQ(card.m_Para.m_dTableSizeX, opened.m_dTableSizeX);
     }
+}
+
+// While no system password is set the window says so and offers to set one; the password set there
+// is in the file at once, hashed, and the notice goes.
+TEST_F(SystemParameterDialog, AnEmptyPasswordIsToldAndCanBeSetFromTheWindow) {
+    card.m_Para.m_strSystemPassword = HashSystemPassword("Secret");
+    {
+        D dialog(nullptr, nullptr, &card);
+        dialog.OnInitDialog();
+        dialog.show();
+        EXPECT_FALSE(dialog.findChild<QLabel*>("noPasswordNotice")->isVisible());
+        EXPECT_FALSE(dialog.findChild<QPushButton*>("setPasswordButton")->isVisible());
+    }
+    card.m_Para.m_strSystemPassword = "";
+    ASSERT_TRUE(card.SaveParameters());
+    D dialog(nullptr, nullptr, &card);
+    dialog.OnInitDialog();
+    dialog.show();
+    auto* notice = dialog.findChild<QLabel*>("noPasswordNotice");
+    auto* set = dialog.findChild<QPushButton*>("setPasswordButton");
+    ASSERT_NE(notice, nullptr);
+    ASSERT_NE(set, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text().toStdString(), settings_test::Text(D::kTextNoPassword));
+    EXPECT_EQ(set->text().toStdString(), settings_test::Text(D::kTextSetPassword));
+    dialog_test::SaveScreenshot(dialog, "system-parameters-no-password");
+    dialog_test::WhenOpen([](QDialog& change) {
+        for (int id : {CDlgModifyPassword::kNewEdit, CDlgModifyPassword::kRepeatEdit})
+            change.findChild<QLineEdit*>(QString::number(id))->setText("Fresh-7");
+        change.findChild<QAbstractButton*>(QString::number(IDOK))->click();
+    });
+    set->click();
+    EXPECT_TRUE(IsHashedSystemPassword(card.m_Para.m_strSystemPassword));
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_FALSE(set->isVisible());
+    MachineParameters loaded;
+    loaded.Load(ParameterFile().c_str());
+    EXPECT_TRUE(SystemPasswordMatches(loaded.m_strSystemPassword, "Fresh-7"));
+    EXPECT_EQ(ruviri::test::ReadFileBytes(ParameterFile()).find("Fresh-7"), std::string::npos);
+    dialog.OnCancel();
+    EXPECT_TRUE(IsHashedSystemPassword(card.m_Para.m_strSystemPassword)) << "cancel keeps the new password";
 }
 
 // A language text crafted as a printf format is refused for the built-in one, which names the field

@@ -334,7 +334,7 @@ TEST_F(PasswordDialog, AChangeStoresOnlyTheHashAndAsksForThePasswordAgain) {
         Type(dialog, CDlgModifyPassword::kRepeatEdit, "Fresh-7");
         Click(dialog, IDOK);
     });
-    EXPECT_TRUE(RunSystemPasswordChange(nullptr, card.m_Para, doc));
+    EXPECT_TRUE(RunSystemPasswordChange(nullptr, card.m_Para, &doc));
     EXPECT_FALSE(doc.m_bPasswordGiven);
     EXPECT_TRUE(IsHashedSystemPassword(card.m_Para.m_strSystemPassword));
     ASSERT_TRUE(card.SaveParameters());
@@ -346,7 +346,7 @@ TEST_F(PasswordDialog, AChangeStoresOnlyTheHashAndAsksForThePasswordAgain) {
     const CString before = card.m_Para.m_strSystemPassword;
     doc.m_bPasswordGiven = true;
     dialog_test::WhenOpen([](QDialog& dialog) { dialog.reject(); });
-    EXPECT_FALSE(RunSystemPasswordChange(nullptr, card.m_Para, doc));
+    EXPECT_FALSE(RunSystemPasswordChange(nullptr, card.m_Para, &doc));
     EXPECT_EQ(card.m_Para.m_strSystemPassword, before);
     EXPECT_TRUE(doc.m_bPasswordGiven);
 }
