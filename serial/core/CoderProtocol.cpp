@@ -218,7 +218,15 @@ LRESULT CCoderProtocol::OnReceiveNotice(WPARAM code, LPARAM tag) {
         TRACE("RecSize:%d\n", size);
         if (size <= 0)
             return 0;
-        m_rxBank.AppendText(data, true);
+        // What waits for the display is bounded: bytes beyond it are dropped (and logged), the
+        // acknowledgement is still seen.
+        if (m_rxBank.GetCount() + data.GetLength() <= kReceivedBankLimit) {
+            m_rxBank.AppendText(data, true);
+        } else {
+            if (m_nDroppedBytes == 0)
+                WriteLog("error - the coder sends more than its window shows: received bytes are dropped");
+            m_nDroppedBytes += static_cast<unsigned long long>(data.GetLength());
+        }
         const bool ack = data.GetLength() == 1 && data.str()[0] == coder::kAck;
         if (ack && !m_bCoderReady)
             SetReady(true);
@@ -238,6 +246,12 @@ LRESULT CCoderProtocol::OnReceiveNotice(WPARAM code, LPARAM tag) {
         if (m_bLinkUp) {
             m_bLinkUp = false;
             SetReady(false);
+            if (m_nDroppedBytes != 0) {
+                WriteLog(("The coder's window dropped " + std::to_string(m_nDroppedBytes) +
+                          " received bytes while the link was up")
+                             .c_str());
+                m_nDroppedBytes = 0;
+            }
             emit LinkUpChanged(false);
         }
     }

@@ -80,6 +80,10 @@ public:
 
     // The received bytes as hex text since the last call, emptied by it.
     CString TakeReceivedText();
+    // The most received bytes that wait for the display; more are dropped until it takes them (the
+    // first drop of a link and the count at its close are logged).
+    static constexpr int kReceivedBankLimit = 64 * 1024;
+    unsigned long long DroppedBytes() const { return m_nDroppedBytes; }
     int ReceivedCount() const { return m_rxBank.GetCount(); }
 
     bool IsLinkUp() const { return m_bLinkUp; }
@@ -107,6 +111,7 @@ private:
 
     UcomBase* m_pLink = nullptr;
     TextBank m_rxBank;
+    unsigned long long m_nDroppedBytes = 0;
     TextBank m_txBank;
     std::vector<CString> m_pendingLines;
     bool m_bLinkUp = false;

@@ -7,6 +7,7 @@
 #include <QUdpSocket>
 #include <cerrno>
 
+#include "base/Log.h"
 #include "platform/mfc/MessageBox.h"
 #include "serial/core/UcomBase.h"
 
@@ -14,6 +15,9 @@ namespace {
 
 constexpr qint64 kReadLimit = 4086;
 constexpr int kConnectTimeoutMs = 10000;
+// What Qt may read ahead of the owner on a connection: beyond it the peer waits (the kernel's flow
+// control), so a peer that streams faster than the owner reads cannot fill the memory.
+constexpr qint64 kSocketReadAhead = 256 * 1024;
 
 // The Windows socket code of a Qt socket error; errors without one keep the system's code.
 int WinsockCodeOf(QAbstractSocket::SocketError error, int systemCode) {
@@ -107,6 +111,7 @@ nSocket::~nSocket() {
 
 void nSocket::Attach(QTcpSocket* socket) {
     m_pSocket = socket;
+    socket->setReadBufferSize(kSocketReadAhead);
     QObject::connect(socket, &QTcpSocket::readyRead, [this] { OnReceive(); });
     QObject::connect(socket, &QTcpSocket::disconnected, [this] { OnClose(); });
     QObject::connect(socket, &QTcpSocket::errorOccurred, [this](QAbstractSocket::SocketError error) {
@@ -250,6 +255,7 @@ BOOL iSocket::Create(UINT port, int type) {
     // A stream socket is the client until Listen makes it the listener.
     {
         m_pTcp = new QTcpSocket(this);
+        m_pTcp->setReadBufferSize(kSocketReadAhead);
         connect(m_pTcp, &QTcpSocket::connected, this, [this] { OnConnect(0); });
         connect(m_pTcp, &QTcpSocket::readyRead, this, [this] { OnReceive(); });
         connect(m_pTcp, &QTcpSocket::disconnected, this, [this] { OnClose(); });
@@ -278,7 +284,7 @@ BOOL iSocket::Connect(const CString& address, UINT port) {
     return TRUE;
 }
 
-BOOL iSocket::Listen(int backlog) {
+BOOL iSocket::Listen(int backlog, const QHostAddress& address) {
     if (m_pTcp != nullptr) {
         disconnect(m_pTcp, nullptr, this, nullptr);
         m_pTcp->deleteLater();
@@ -286,7 +292,8 @@ BOOL iSocket::Listen(int backlog) {
     }
     m_pServer = new QTcpServer(this);
     m_pServer->setMaxPendingConnections(backlog);
-    if (!m_pServer->listen(QHostAddress::AnyIPv4, static_cast<quint16>(m_nLocalPort))) {
+    const QHostAddress on = address.isNull() ? QHostAddress(QHostAddress::LocalHost) : address;
+    if (!m_pServer->listen(on, static_cast<quint16>(m_nLocalPort))) {
         m_nLastError = WinsockCodeOf(m_pServer->serverError(), errno);
         delete m_pServer;
         m_pServer = nullptr;
@@ -371,6 +378,8 @@ void iSocket::OnAccept() {
         TRACE("On Accept:%d\n", 0);
         if (accepted == nullptr)
             break;
+        if (m_bSinglePeer)
+            DropConnections();
         m_bLinked = 1;
         auto connection = std::make_unique<nSocket>(m_hPanel, m_hNotify);
         connection->SetSelf(connection.get());
@@ -491,6 +500,25 @@ void iSocket::RemoveConnection(nSocket* connection) {
             return;
         }
     }
+}
+
+void iSocket::DropConnections() {
+    for (auto& connection : m_pending)
+        connection->Close();
+    m_pending.clear();
+    // Each listed one leaves the panel's list, which removes it here.
+    while (!m_connections.empty()) {
+        nSocket* connection = m_connections.front().get();
+        connection->Close();
+        WriteLog(("The connection from " + std::string(connection->m_strPeer.GetString()) +
+                  " was replaced by a new one: the link serves one peer")
+                     .c_str());
+        if (m_hPanel != nullptr)
+            connection->NotifyPanel(false);
+        if (!m_connections.empty() && m_connections.front().get() == connection)
+            m_connections.erase(m_connections.begin());
+    }
+    m_bLinked = 0;
 }
 
 void iSocket::CloseAllConnections() {

@@ -105,7 +105,8 @@ public:
     // listening; sending; the local name; and closing.
     BOOL Create(UINT port, int type);
     BOOL Connect(const CString& address, UINT port);
-    BOOL Listen(int backlog = 5);
+    // Listens on the address (the loopback address when it is null) and the port of Create.
+    BOOL Listen(int backlog = 5, const QHostAddress& address = QHostAddress());
     int Send(const CString& text);
     int SendTo(const CString& text, UINT port, const CString& address);
     BOOL GetSockName(CString& address, UINT& port) const;
@@ -120,6 +121,10 @@ public:
     int ReceiveText(CString& text);
     // One datagram of the peer (at most 4086 bytes); from becomes "\n【From: %s:%d】\n".
     int ReceiveTextFrom(CString& text, CString& from);
+
+    // A listener that serves one peer only (a device that speaks with one host): a new connection
+    // replaces the one before, which is closed and leaves the panel's list.
+    void SetSinglePeer(bool single) { m_bSinglePeer = single; }
 
     // The listed connections, in the order they reported themselves open.
     void AddConnection(nSocket* connection);
@@ -137,6 +142,7 @@ private:
     void OnClose();
     void PostDataNotice();
     void FinishPeerClose();
+    void DropConnections();
 
     BYTE m_bLinked = 0;
     ISocketPanel* m_hPanel = nullptr;
@@ -145,6 +151,7 @@ private:
     // Accepted connections that have not reported themselves open yet.
     std::vector<std::unique_ptr<nSocket>> m_pending;
     LPARAM m_nNextSerial = 1;
+    bool m_bSinglePeer = false;
 
     int m_nType = 0;
     UINT m_nLocalPort = 0;

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "base/LangTable.h"
+#include "base/Log.h"
 #include "machine/card/CardHooks.h"
 #include "machine/card/NewMotionCard.h"
 #include "machine/parameters/GlobalFunctions.h"
@@ -28,6 +29,9 @@ namespace {
 
 constexpr int kTextNoToolSettingWindow = 9403;
 constexpr int kDisplayTimerMs = 50;
+// The receive box keeps the last received bytes only (three characters a byte): a device that
+// streams must not fill the memory, nor make each append slower than the one before.
+constexpr int kReceiveViewChars = 3 * 16 * 1024;
 
 QString Utf8(const CString& text) {
     return QString::fromUtf8(text.GetString(), text.GetLength());
@@ -104,6 +108,8 @@ CDlgSerialCtrl::CDlgSerialCtrl(QWidget* parent, CNewMotionCard* card)
     m_pTab->setObjectName("1109");
     m_netPanel = new CNetDlg(m_pTab);
     m_uartPanel = new CUartDlg(m_pTab);
+    // The coder speaks with one host: its server takes one connection at a time.
+    m_netPanel->SetSinglePeer(true);
     m_pTab->addTab(m_netPanel, QString::fromUtf8("网络"));
     m_pTab->addTab(m_uartPanel, QString::fromUtf8("串口"));
     left->addWidget(m_pTab);
@@ -231,6 +237,10 @@ void CDlgSerialCtrl::OpenConfiguredLink() {
     if (serial) {
         if (!m_uartPanel->IsOpen())
             m_uartPanel->ToggleOpen();
+    } else if (m_netPanel->SelectedProtocol() == CNetDlg::kTcpServer) {
+        // A server listens only once the operator opens the link in this window: nothing waits
+        // for connections while the window is hidden.
+        WriteLog("The coder's TCP server waits for the operator to open its link");
     } else if (!m_netPanel->IsOnline()) {
         m_netPanel->ToggleLink();
     }
@@ -287,9 +297,22 @@ void CDlgSerialCtrl::OnSend() {
 void CDlgSerialCtrl::FlushReceiveView() {
     if (m_protocol.ReceivedCount() == 0)
         return;
+    QString text = Utf8(m_protocol.TakeReceivedText());
+    QTextDocument* shown = m_pReceived->document();
+    const int kept = shown->characterCount() - 1;
+    if (text.size() >= kReceiveViewChars) {
+        // Only the newest bytes are shown, whole: the text is cut at a byte's blank.
+        text = text.right(kReceiveViewChars - kReceiveViewChars % 3);
+        m_pReceived->clear();
+    } else if (kept + text.size() > kReceiveViewChars) {
+        const int drop = kept + static_cast<int>(text.size()) - kReceiveViewChars;
+        QTextCursor front(shown);
+        front.setPosition(std::min(kept, drop + (3 - drop % 3) % 3), QTextCursor::KeepAnchor);
+        front.removeSelectedText();
+    }
     QTextCursor cursor = m_pReceived->textCursor();
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(Utf8(m_protocol.TakeReceivedText()));
+    cursor.insertText(text);
     m_pReceived->setTextCursor(cursor);
 }
 

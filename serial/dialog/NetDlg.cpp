@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkInterface>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSettings>
@@ -154,6 +155,7 @@ void CNetDlg::ToggleLink() {
         ClearClients();
         PostLinkNotice(m_hNotify, kNoticeNetClosed, 0);
         UpdateLinkControls(false);
+        m_pInfo->setText(QString());
         return;
     }
     const int destinationPort = m_pDestPort->text().toInt();
@@ -169,13 +171,15 @@ void CNetDlg::ToggleLink() {
         m_socket.Connect(address, static_cast<UINT>(destinationPort));
         m_nClient = -1;
     } else if (m_nProtocol == kTcpServer) {
-        if (!m_socket.Create(static_cast<UINT>(localPort), kSockStream) || !m_socket.Listen(5)) {
+        const QHostAddress listenOn = ListenAddress();
+        if (!m_socket.Create(static_cast<UINT>(localPort), kSockStream) || !m_socket.Listen(5, listenOn)) {
             TRACE("Server Err:%d\n", m_socket.GetLastError());
             m_socket.Close();
             AfxMessageBox("监听失败");
             return;
         }
         m_nClient = 0;
+        m_pInfo->setText(QString("Listen:%1:%2\n").arg(listenOn.toString()).arg(localPort));
     } else {
         // A UDP socket that cannot take its local port is refused like a client socket, rather
         // than reported linked while it can receive nothing.
@@ -193,6 +197,20 @@ void CNetDlg::ToggleLink() {
     }
     m_bOnline = 1;
     UpdateLinkControls(true);
+}
+
+int CNetDlg::SelectedProtocol() const {
+    return std::max(0, m_pProtocol->currentIndex());
+}
+
+QHostAddress CNetDlg::ListenAddress() const {
+    const QHostAddress typed(QString::fromStdString(AddressText(GetAddress())));
+    if (typed == QHostAddress(QHostAddress::AnyIPv4))
+        return typed;
+    for (const QHostAddress& own : QNetworkInterface::allAddresses())
+        if (own.isEqual(typed, QHostAddress::TolerantConversion))
+            return typed;
+    return QHostAddress(QHostAddress::LocalHost);
 }
 
 void CNetDlg::UpdateLinkControls(bool online) {

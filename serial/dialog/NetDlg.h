@@ -39,6 +39,13 @@ public:
     int IsOpen() override { return m_socket.IsConnected() ? 1 : 0; }
 
     BYTE IsOnline() const { return m_bOnline; }
+    // The protocol the panel shows (and links with at the next ToggleLink).
+    int SelectedProtocol() const;
+    // A server that serves one device: a new connection replaces the one before.
+    void SetSinglePeer(bool single) { m_socket.SetSinglePeer(single); }
+    // The address the server listens on: the address control's when it is one of this machine's
+    // (or 0.0.0.0, every address, when the operator typed that), else the loopback address.
+    QHostAddress ListenAddress() const;
     int GetClientTarget() const { return m_nClient; }
     iSocket& Socket() { return m_socket; }
 

@@ -1,19 +1,29 @@
 // The inkjet coder window: its parameter table against the machine record, head homing on the
 // simulated card, the head height button, and a fake coder on both links (a TCP server on the
 // loopback and the far end of a socat pair): the handshake, garbage, silence and a lost link.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <fstream>
+#include <thread>
+
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QNetworkInterface>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTextEdit>
+#include <QTimer>
 
 #include "machine/parameters/GlobalFunctions.h"
 #include "serial/core/LinkSettings.h"
@@ -372,6 +382,139 @@ TEST_F(CoderLinks, TcpClientLink) {
     WaitFor([] { return false; }, 300ms);
     EXPECT_EQ(coder.Take().size(), 0);
     EXPECT_EQ(noAnswer, 0);
+}
+
+// The resident memory of this process.
+long long ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long long pages = 0;
+    long long resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<long long>(::sysconf(_SC_PAGESIZE));
+}
+
+// A device on the coder's TCP server, run on its own thread with a plain socket: connects and
+// streams bytes as fast as the server takes them.
+class StreamingDevice {
+public:
+    StreamingDevice(quint16 port, long long bytes) {
+        m_thread = std::thread([this, port, bytes] {
+            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(port);
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+                ::close(fd);
+                return;
+            }
+            std::vector<char> block(64 * 1024, '\x41');
+            while (!m_stop && m_sent < bytes) {
+                const ssize_t n = ::send(fd, block.data(), block.size(), MSG_NOSIGNAL);
+                if (n <= 0)
+                    break;
+                m_sent += n;
+            }
+            ::close(fd);
+            m_done = true;
+        });
+    }
+    ~StreamingDevice() {
+        m_stop = true;
+        m_thread.join();
+    }
+    long long Sent() const { return m_sent; }
+    bool Done() const { return m_done; }
+
+private:
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_done{false};
+    std::atomic<long long> m_sent{0};
+};
+
+// The coder's TCP server listens only once the operator opens its link, on the address the link
+// names (the loopback address unless that is one of this machine's), for one device at a time, and
+// a device that streams leaves the memory bounded and the window answering.
+TEST_F(CoderLinks, TcpServerListensOnlyWhenOpenedAndServesOneDeviceWithinBounds) {
+    const quint16 port = [] {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        return probe.serverPort();
+    }();
+    // The address control holds the shipped default, which is no address of this machine.
+    panel_test::WriteProfile({{"netConfig", QString::fromStdString(FormatNetConfig(
+                                                {NetConfig{}.address, 1, 0, static_cast<int>(port)}))}});
+    window = MakeWindow();
+    window->OpenConfiguredLink();
+    EXPECT_EQ(window->NetPanel().IsOnline(), 0) << "nothing listens before the operator opens the link";
+    QTcpSocket early;
+    early.connectToHost(QHostAddress::LocalHost, port);
+    EXPECT_FALSE(early.waitForConnected(500));
+
+    window->NetPanel().ToggleLink();
+    ASSERT_EQ(window->NetPanel().IsOnline(), 1);
+    CString address;
+    UINT listening = 0;
+    ASSERT_TRUE(window->NetPanel().Socket().GetSockName(address, listening));
+    EXPECT_EQ(std::string(address.GetString()), "127.0.0.1");
+    EXPECT_EQ(listening, port);
+    // Another address of this machine is not listened on.
+    for (const QHostAddress& own : QNetworkInterface::allAddresses()) {
+        if (own.protocol() != QAbstractSocket::IPv4Protocol || own.isLoopback())
+            continue;
+        QTcpSocket outside;
+        outside.connectToHost(own, port);
+        EXPECT_FALSE(outside.waitForConnected(500)) << own.toString().toStdString();
+    }
+
+    // One device at a time: the second replaces the first.
+    QTcpSocket first;
+    first.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(first.waitForConnected(2000));
+    ASSERT_TRUE(WaitFor([&] { return window->NetPanel().Socket().GetConnectionCount() == 1; }));
+    QTcpSocket second;
+    second.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(second.waitForConnected(2000));
+    ASSERT_TRUE(WaitFor([&] { return first.state() == QAbstractSocket::UnconnectedState; }));
+    ASSERT_TRUE(WaitFor([&] { return window->NetPanel().Socket().GetConnectionCount() == 1; }));
+    second.abort();
+    ASSERT_TRUE(WaitFor([&] { return window->NetPanel().Socket().GetConnectionCount() == 0; }));
+
+    // A device that streams 200 MB: the memory stays within 50 MB of what it was, the window's
+    // event loop answers within 100 ms throughout, and the receive box keeps its last bytes only.
+    window->hide();
+    const long long before = ResidentBytes();
+    long long peak = before;
+    long long longestGapMs = 0;
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    QTimer ticks;
+    unsigned long long dropped = 0;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        longestGapMs = std::max(longestGapMs, sinceTick.restart());
+        peak = std::max(peak, ResidentBytes());
+        dropped = std::max(dropped, window->Protocol().DroppedBytes());
+    });
+    ticks.start(10);
+    constexpr long long kStream = 200ll << 20;
+    {
+        StreamingDevice device(port, kStream);
+        EXPECT_TRUE(WaitFor([&] { return device.Done(); }, 120s)) << device.Sent() << " bytes sent";
+        ticks.stop();
+        EXPECT_EQ(device.Sent(), kStream);
+    }
+    EXPECT_LT(peak - before, 50ll << 20) << "grew by " << (peak - before) / (1 << 20) << " MB";
+    EXPECT_LT(longestGapMs, 100);
+    window->FlushReceiveView();
+    const QString shown = Item<QTextEdit>(*window, 1070)->toPlainText();
+    EXPECT_LE(shown.size(), 3 * 16 * 1024);
+    EXPECT_TRUE(shown.endsWith(" 41 41 41"));
+    EXPECT_GT(dropped, 0u) << "the protocol's buffer dropped what the window does not show";
+    window->NetPanel().ToggleLink();
+    QTcpSocket late;
+    late.connectToHost(QHostAddress::LocalHost, port);
+    EXPECT_FALSE(late.waitForConnected(500)) << "a closed link listens no more";
 }
 
 TEST_F(CoderLinks, SerialLinkWithASilentCoder) {
