@@ -15,6 +15,7 @@ namespace {
 
 constexpr qint64 kReadLimit = 4086;
 constexpr int kConnectTimeoutMs = 10000;
+constexpr std::size_t kDatagramQueueLimit = 256;
 // What Qt may read ahead of the owner on a connection: beyond it the peer waits (the kernel's flow
 // control), so a peer that streams faster than the owner reads cannot fill the memory.
 constexpr qint64 kSocketReadAhead = 256 * 1024;
@@ -238,6 +239,8 @@ BOOL iSocket::Create(UINT port, int type) {
     m_bNoticeQueued = false;
     m_bPeerClosed = false;
     m_bReadErrorShown = false;
+    m_datagrams.clear();
+    m_nDroppedDatagrams = 0;
     if (type == kSockDgram) {
         m_pUdp = new QUdpSocket(this);
         if (!m_pUdp->bind(QHostAddress::AnyIPv4, static_cast<quint16>(port),
@@ -369,7 +372,39 @@ void iSocket::PostDataNotice() {
 }
 
 void iSocket::OnReceive() {
-    PostDataNotice();
+    if (m_pUdp != nullptr)
+        DrainDatagrams();
+    else
+        PostDataNotice();
+}
+
+void iSocket::DrainDatagrams() {
+    // Qt signals readyRead again only once the socket was read after the last signal, and it also
+    // signals with nothing left to read: every notice reads until nothing is pending, and reads
+    // once even then, so that the socket is marked read and the next datagram is signalled.
+    do {
+        const QNetworkDatagram datagram = m_pUdp->receiveDatagram(kReadLimit);
+        if (!datagram.isValid())
+            continue;
+        const QHostAddress sender = datagram.senderAddress();
+        const auto senderPort = static_cast<quint16>(datagram.senderPort());
+        // Only the named peer answers for the device.
+        if (!m_peerAddress.isNull() &&
+            (!sender.isEqual(m_peerAddress, QHostAddress::TolerantConversion) || senderPort != m_nPeerPort)) {
+            TRACE("UDP datagram from %s:%d dropped\n", sender.toString().toUtf8().constData(),
+                  static_cast<int>(senderPort));
+            continue;
+        }
+        if (m_datagrams.size() >= kDatagramQueueLimit) {
+            // A peer that sends faster than the owner takes: the oldest go.
+            m_datagrams.pop_front();
+            if (m_nDroppedDatagrams++ == 0)
+                WriteLog("error - the UDP link drops datagrams that arrive faster than they are read");
+        }
+        m_datagrams.push_back({datagram.data(), sender, senderPort});
+    } while (m_pUdp->hasPendingDatagrams());
+    if (!m_datagrams.empty())
+        PostDataNotice();
 }
 
 void iSocket::OnAccept() {
@@ -453,29 +488,20 @@ int iSocket::ReceiveText(CString& text) {
 
 int iSocket::ReceiveTextFrom(CString& text, CString& from) {
     m_bNoticeQueued = false;
-    int result = -1;
-    QHostAddress sender;
-    quint16 senderPort = 0;
-    while (m_pUdp != nullptr && m_pUdp->hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = m_pUdp->receiveDatagram(kReadLimit);
-        sender = datagram.senderAddress();
-        senderPort = static_cast<quint16>(datagram.senderPort());
-        // Only the named peer answers for the device.
-        if (!m_peerAddress.isNull() &&
-            (!sender.isEqual(m_peerAddress, QHostAddress::TolerantConversion) || senderPort != m_nPeerPort)) {
-            TRACE("UDP datagram from %s:%d dropped\n", sender.toString().toUtf8().constData(),
-                  static_cast<int>(senderPort));
-            continue;
-        }
-        const QByteArray bytes = datagram.data();
-        text = CString(bytes.constData(), static_cast<int>(bytes.size()));
-        result = static_cast<int>(bytes.size());
-        break;
+    if (m_pUdp != nullptr)
+        DrainDatagrams();
+    if (m_datagrams.empty()) {
+        from.Format("\n【From: %s:%d】\n", "", 0);
+        return -1;
     }
-    from.Format("\n【From: %s:%d】\n", sender.toString().toUtf8().constData(), static_cast<int>(senderPort));
-    if (m_pUdp != nullptr && m_pUdp->hasPendingDatagrams())
+    const Datagram datagram = std::move(m_datagrams.front());
+    m_datagrams.pop_front();
+    text = CString(datagram.bytes.constData(), static_cast<int>(datagram.bytes.size()));
+    from.Format("\n【From: %s:%d】\n", datagram.sender.toString().toUtf8().constData(),
+                static_cast<int>(datagram.port));
+    if (!m_datagrams.empty())
         PostDataNotice();
-    return result;
+    return static_cast<int>(datagram.bytes.size());
 }
 
 void iSocket::AddConnection(nSocket* connection) {

@@ -6,6 +6,7 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QTimer>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -120,6 +121,7 @@ public:
     // the peer closed (the socket is closed), -1 when nothing waits or the read failed.
     int ReceiveText(CString& text);
     // One datagram of the peer (at most 4086 bytes); from becomes "\n【From: %s:%d】\n".
+    // -1 when none waits.
     int ReceiveTextFrom(CString& text, CString& from);
 
     // A listener that serves one peer only (a device that speaks with one host): a new connection
@@ -137,6 +139,8 @@ public:
 
 private:
     void OnReceive();
+    // Takes every datagram the socket holds into m_datagrams.
+    void DrainDatagrams();
     void OnAccept();
     void OnConnect(int code);
     void OnClose();
@@ -166,4 +170,12 @@ private:
     int m_nLastError = 0;
     QHostAddress m_peerAddress;
     quint16 m_nPeerPort = 0;
+    // The peer's datagrams read from the socket and not yet taken by the owner (bounded).
+    struct Datagram {
+        QByteArray bytes;
+        QHostAddress sender;
+        quint16 port = 0;
+    };
+    std::deque<Datagram> m_datagrams;
+    std::size_t m_nDroppedDatagrams = 0;
 };

@@ -251,4 +251,43 @@ TEST(Udp, TalksToItsNamedPeerOnly) {
     EXPECT_EQ(senders.front(), "\n【From: 127.0.0.1:" + std::to_string(device.localPort()) + "】\n");
 }
 
+// The link keeps hearing its peer: datagrams one by one, with the owner taking each as it is told,
+// and a burst sent at once, all arrive in order.
+TEST(Udp, EveryDatagramOfThePeerArrives) {
+    QUdpSocket device;
+    ASSERT_TRUE(device.bind(QHostAddress::LocalHost, 0));
+    LinkRecorder owner;
+    iSocket socket;
+    socket.SetWindows(&owner, &owner.target);
+    ASSERT_TRUE(socket.Create(0, kSockDgram));
+    socket.SetPeer("127.0.0.1", device.localPort());
+    CString address;
+    UINT port = 0;
+    ASSERT_TRUE(socket.GetSockName(address, port));
+    std::vector<std::string> got;
+    QObject::connect(&owner.target, &LinkNoticeTarget::OnReceive, [&](quintptr code, qintptr) {
+        if (code != kNoticeNetData)
+            return;
+        CString data;
+        CString from;
+        if (socket.ReceiveTextFrom(data, from) > 0)
+            got.push_back(data.str());
+    });
+    std::vector<std::string> sent;
+    for (int i = 0; i < 10; ++i) {
+        sent.push_back("job " + std::to_string(i));
+        device.writeDatagram(sent.back().c_str(), QHostAddress::LocalHost, static_cast<quint16>(port));
+        ASSERT_TRUE(WaitFor([&] { return got.size() == sent.size(); })) << "datagram " << i;
+    }
+    for (int i = 10; i < 20; ++i) {
+        sent.push_back("burst " + std::to_string(i));
+        device.writeDatagram(sent.back().c_str(), QHostAddress::LocalHost, static_cast<quint16>(port));
+    }
+    ASSERT_TRUE(WaitFor([&] { return got.size() == sent.size(); }));
+    EXPECT_EQ(got, sent);
+    CString data;
+    CString from;
+    EXPECT_EQ(socket.ReceiveTextFrom(data, from), -1) << "nothing left";
+}
+
 }  // namespace
