@@ -264,8 +264,13 @@ public:
     int ConnectModbus(const CString& port, CString* error = nullptr);
     // Hands the card a context opened elsewhere (owned from now on); null disconnects.
     void SetModbusContext(modbus_t* context);
+    // A failed request (no answer, or a garbled or over-long one) fails alone: what is left of its
+    // answer is flushed from the link, so the next request reads its own answer.
     int ModbusSetBit(int bit, int ms);
     int ModbusClearBit(int bit, int ms);
+    // 1 for an input that is on, 0 for one that is off, kModbusReadFailed when it could not be read
+    // (no link, no answer, or an answer that is not one); a failure is never read as "off".
+    static constexpr int kModbusReadFailed = -1;
     int ModbusReadBit(int bit);
 
     // The three status lamps: 0 idle, 1 running, 2 paused, 3 alarm.

@@ -39,7 +39,10 @@ RUVIRI_FUZZ_TARGET(modbus_reply) {
     card->ModbusSetBit(2, 0);
     card->ModbusClearBit(2, 0);
     const int second = card->ModbusReadBit(5);
-    if ((first != 0 && first != 1) || (second != 0 && second != 1))
+    const auto known = [](int value) {
+        return value == 0 || value == 1 || value == CNewMotionCard::kModbusReadFailed;
+    };
+    if (!known(first) || !known(second))
         std::abort();
     g_bModbusConnected = 0;
     card->m_pModbus = nullptr;

@@ -285,11 +285,20 @@ bool CNewMotionCard::ReadExtInput(int module, int bit, int* value) {
     return true;
 }
 
+namespace {
+// After a failed request, the rest of its answer (or a late answer) still waits on the link:
+// left there it would be read as the answer of the next request.
+int FlushAfterFailure(modbus_t* context) {
+    modbus_flush(context);
+    return 0;
+}
+}  // namespace
+
 int CNewMotionCard::ModbusWriteBits(const std::vector<std::uint8_t>& values, int ms) {
     if (m_pModbus == nullptr || !g_bModbusConnected || values.empty())
         return 0;
     if (modbus_write_bits(m_pModbus, 0, static_cast<int>(values.size()), values.data()) == -1)
-        return 0;
+        return FlushAfterFailure(m_pModbus);
     Wait(ms);
     return 1;
 }
@@ -320,6 +329,8 @@ int CNewMotionCard::ConnectModbus(const CString& port, CString* error) {
     }
     modbus_set_slave(context, kModbusSlave);
     modbus_set_response_timeout(context, 0, kModbusAnswerUs);
+    // An invalid answer is waited out and flushed by the library as well.
+    modbus_set_error_recovery(context, MODBUS_ERROR_RECOVERY_PROTOCOL);
     if (modbus_connect(context) == -1) {
         if (error != nullptr)
             *error = modbus_strerror(errno);
@@ -334,7 +345,7 @@ int CNewMotionCard::ModbusSetBit(int bit, int ms) {
     if (m_pModbus == nullptr || !g_bModbusConnected || bit < 1)
         return 0;
     if (modbus_write_bit(m_pModbus, bit - 1, 1) == -1)
-        return 0;
+        return FlushAfterFailure(m_pModbus);
     Wait(ms);
     return 1;
 }
@@ -343,17 +354,19 @@ int CNewMotionCard::ModbusClearBit(int bit, int ms) {
     if (m_pModbus == nullptr || !g_bModbusConnected || bit < 1)
         return 0;
     if (modbus_write_bit(m_pModbus, bit - 1, 0) == -1)
-        return 0;
+        return FlushAfterFailure(m_pModbus);
     Wait(ms);
     return 1;
 }
 
 int CNewMotionCard::ModbusReadBit(int bit) {
     if (m_pModbus == nullptr || !g_bModbusConnected || bit < 1)
-        return 0;
+        return kModbusReadFailed;
     std::uint8_t state = 0;
-    if (modbus_read_bits(m_pModbus, bit - 1, 1, &state) == -1)
-        return 0;
+    if (modbus_read_bits(m_pModbus, bit - 1, 1, &state) == -1) {
+        FlushAfterFailure(m_pModbus);
+        return kModbusReadFailed;
+    }
     return state != 0 ? 1 : 0;
 }
 

@@ -356,14 +356,14 @@ TEST_F(CardIo, ModbusDoesNothingWithoutAConnection) {
     EXPECT_EQ(card.ModbusWriteBits({1, 0, 1}, 0), 0);
     EXPECT_EQ(card.ModbusSetBit(1, 0), 0);
     EXPECT_EQ(card.ModbusClearBit(1, 0), 0);
-    EXPECT_EQ(card.ModbusReadBit(1), 0);
+    EXPECT_EQ(card.ModbusReadBit(1), CNewMotionCard::kModbusReadFailed);
     // A context without the connected flag is not used either.
     card.m_pModbus = modbus_new_tcp("127.0.0.1", 1);
     g_bModbusConnected = 0;
     EXPECT_EQ(card.ModbusWriteBits({1, 0, 1}, 0), 0);
     EXPECT_EQ(card.ModbusSetBit(1, 0), 0);
     EXPECT_EQ(card.ModbusClearBit(1, 0), 0);
-    EXPECT_EQ(card.ModbusReadBit(1), 0);
+    EXPECT_EQ(card.ModbusReadBit(1), CNewMotionCard::kModbusReadFailed);
 }
 
 TEST_F(CardIo, ModbusWritesTheCoilsOfTheDevice) {
@@ -384,6 +384,81 @@ TEST_F(CardIo, ModbusWritesTheCoilsOfTheDevice) {
     // The card object closes and frees its context; the server then ends.
     modbus_close(card.m_pModbus);
     g_bModbusConnected = 0;
+}
+
+// A device over a socket pair that answers the first request with garbage followed by more bytes
+// than any answer holds, and every later one rightly: coil n reads n % 2.
+class GarblingPeer {
+public:
+    GarblingPeer() {
+        socketpair(AF_UNIX, SOCK_STREAM, 0, m_sockets);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~GarblingPeer() {
+        shutdown(m_sockets[1], SHUT_RDWR);
+        m_thread.join();
+        close(m_sockets[1]);
+    }
+    int ClientSocket() const { return m_sockets[0]; }
+
+private:
+    bool ReadExactly(std::uint8_t* bytes, std::size_t count) {
+        for (std::size_t got = 0; got < count;) {
+            const ssize_t n = read(m_sockets[1], bytes + got, count - got);
+            if (n <= 0)
+                return false;
+            got += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+    void Serve() {
+        for (int request = 0;; ++request) {
+            std::uint8_t header[7];
+            if (!ReadExactly(header, sizeof header))
+                return;
+            std::vector<std::uint8_t> pdu(static_cast<std::size_t>((header[4] << 8 | header[5]) - 1));
+            if (!ReadExactly(pdu.data(), pdu.size()))
+                return;
+            std::vector<std::uint8_t> answer;
+            if (request == 0) {
+                // One input asked, five bytes of them answered, and junk after: a garbled,
+                // over-long reply.
+                answer = {header[0], header[1], 0, 0, 0, 4, header[6], 0x01, 0x05, 0x7F};
+                for (int i = 0; i < 40; ++i)
+                    answer.push_back(static_cast<std::uint8_t>(0xA5 ^ i));
+            } else if (pdu[0] == 0x01) {
+                const int address = pdu[1] << 8 | pdu[2];
+                answer = {header[0], header[1], 0,    0,    0,
+                          4,         header[6], 0x01, 0x01, static_cast<std::uint8_t>(address % 2)};
+            } else {
+                answer.assign(header, header + 7);
+                answer.insert(answer.end(), pdu.begin(), pdu.end());
+            }
+            if (write(m_sockets[1], answer.data(), answer.size()) != static_cast<ssize_t>(answer.size()))
+                return;
+        }
+    }
+
+    int m_sockets[2] = {-1, -1};
+    std::thread m_thread;
+};
+
+TEST_F(CardIo, AGarbledModbusAnswerFailsOnlyItsOwnRequest) {
+    GarblingPeer peer;
+    modbus_t* context = modbus_new_tcp("127.0.0.1", MODBUS_TCP_DEFAULT_PORT);
+    modbus_set_socket(context, peer.ClientSocket());
+    modbus_set_response_timeout(context, 0, 100000);
+    card.m_pModbus = context;
+    g_bModbusConnected = 1;
+    EXPECT_EQ(card.ModbusReadBit(1), CNewMotionCard::kModbusReadFailed) << "the garbled answer";
+    for (int bit = 2; bit <= 6; ++bit)
+        EXPECT_EQ(card.ModbusReadBit(bit), (bit - 1) % 2) << "input " << bit;
+    EXPECT_EQ(card.ModbusSetBit(3, 0), 1);
+    EXPECT_EQ(card.ModbusReadBit(4), 1);
+    card.m_pModbus = nullptr;
+    g_bModbusConnected = 0;
+    modbus_close(context);
+    modbus_free(context);
 }
 
 }  // namespace
