@@ -24,7 +24,8 @@ BOOL CRuviRIApp::InitInstance(const DocumentTemplate& documentTemplate) {
     if (!m_pInstance) {
         m_pInstance = std::make_unique<CSingleInstance>();
         const CSingleInstance::Outcome outcome = m_pInstance->Acquire();
-        if (outcome == CSingleInstance::Outcome::OtherStayed) {
+        if (outcome == CSingleInstance::Outcome::OtherStayed ||
+            outcome == CSingleInstance::Outcome::NoAnswer) {
             return FALSE;
         }
         if (outcome == CSingleInstance::Outcome::TookOver) {

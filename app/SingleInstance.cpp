@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -86,7 +88,7 @@ bool CSingleInstance::PrepareNames() {
     return m_strProblem.isEmpty();
 }
 
-CSingleInstance::Outcome CSingleInstance::Acquire(int endWaitMs) {
+CSingleInstance::Outcome CSingleInstance::Acquire(int endWaitMs, int answerWaitMs) {
     Release();
     if (!PrepareNames()) {
         WriteLog((" the single-instance guard is off: " + m_strProblem.toStdString()).c_str());
@@ -105,7 +107,13 @@ CSingleInstance::Outcome CSingleInstance::Acquire(int endWaitMs) {
         m_pLock.reset();
         return Outcome::NoGuard;
     }
-    if (!AskRunningInstanceToClose()) {
+    const Answer answer = AskRunningInstanceToClose(answerWaitMs);
+    if (answer == Answer::NoAnswer) {
+        WriteLog(" the running instance did not answer the request to close; this instance ends");
+        m_pLock.reset();
+        return Outcome::NoAnswer;
+    }
+    if (answer != Answer::Closed) {
         // Running beside it would let each overwrite the other's parameter files.
         if (m_pLock->tryLock(0)) {
             Listen();
@@ -152,27 +160,41 @@ void CSingleInstance::Listen() {
     connect(m_pServer, &QLocalServer::newConnection, this, &CSingleInstance::OnNewConnection);
 }
 
-bool CSingleInstance::AskRunningInstanceToClose() {
+CSingleInstance::Answer CSingleInstance::AskRunningInstanceToClose(int answerWaitMs) {
     QLocalSocket socket;
     socket.connectToServer(m_strServerName);
     if (!socket.waitForConnected(2000)) {
-        return false;
+        return Answer::Unreachable;
     }
     socket.write(kCloseRequest);
     socket.waitForBytesWritten(2000);
     // The answer comes once the running instance's window has closed or its operator cancelled;
-    // that may take a while. A running instance that goes away without answering ends the wait.
+    // that may take a while, but not for ever. A running instance that goes away without
+    // answering ends the wait.
+    QElapsedTimer waited;
+    waited.start();
     QByteArray answer;
+    bool gone = false;
     while (!answer.contains('\n') && answer.size() < 64) {
-        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(1000)) {
-            if (socket.state() != QLocalSocket::ConnectedState)
+        const qint64 left = answerWaitMs - waited.elapsed();
+        if (left <= 0)
+            break;
+        if (socket.bytesAvailable() == 0 &&
+            !socket.waitForReadyRead(static_cast<int>(std::min<qint64>(left, 1000)))) {
+            if (socket.state() != QLocalSocket::ConnectedState) {
+                gone = true;
                 break;
+            }
             continue;
         }
         answer += socket.readAll();
     }
     socket.disconnectFromServer();
-    return answer.startsWith(kClosedReply);
+    if (answer.startsWith(kClosedReply))
+        return Answer::Closed;
+    if (answer.contains('\n') || gone)
+        return Answer::Cancelled;
+    return Answer::NoAnswer;
 }
 
 bool CSingleInstance::CloseRequested() {

@@ -34,12 +34,14 @@ public:
         TookOver,     // another one ran, closed and ended
         OtherStayed,  // another one runs on (its close was cancelled, or it did not end): end this one
         NoGuard,      // the private runtime folder or the names in it cannot be used: no guard
+        NoAnswer,     // another one holds the lock but gave no answer in time (hung): end this one
     };
-    // Takes the instance lock. When another instance holds it, asks that one to close; when it
-    // answers that its window closed, waits up to endWaitMs for it to let the lock go. The wait for
-    // the answer itself lasts as long as the running instance keeps the connection (its operator
-    // may be answering a save question).
-    Outcome Acquire(int endWaitMs = 60000);
+    // Takes the instance lock. When another instance holds it, asks that one to close and waits up
+    // to answerWaitMs for its answer (its operator may be answering a save question, but a hung
+    // instance must not hang this one without a window); when it answers that its window closed,
+    // waits up to endWaitMs for it to let the lock go.
+    static constexpr int kAnswerWaitMs = 120000;
+    Outcome Acquire(int endWaitMs = 60000, int answerWaitMs = kAnswerWaitMs);
     // Stops listening and gives the lock up.
     void Release();
 
@@ -77,10 +79,11 @@ public:
 
 private:
     bool PrepareNames();
+    enum class Answer { Closed, Cancelled, Unreachable, NoAnswer };
     void Listen();
     // The running instance's answer: true when its window closed, false when it stayed or did
     // not answer.
-    bool AskRunningInstanceToClose();
+    Answer AskRunningInstanceToClose(int answerWaitMs);
     void OnNewConnection();
     bool CloseRequested();
 

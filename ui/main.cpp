@@ -21,6 +21,9 @@ int main(int argc, char** argv) {
         case CSingleInstance::Outcome::OtherStayed:
             AfxMessageBox(ruviri::TextOrBuiltin(2838).c_str(), MB_ICONWARNING);
             return 0;
+        case CSingleInstance::Outcome::NoAnswer:
+            AfxMessageBox(ruviri::TextOrBuiltin(2829).c_str(), MB_ICONWARNING);
+            return 0;
         case CSingleInstance::Outcome::NoGuard:
             AfxMessageBox(
                 (ruviri::TextOrBuiltin(2839) + "\n" + instance->GuardProblem().toStdString()).c_str(),

@@ -91,6 +91,23 @@ TEST(SingleInstance, ACancelledCloseEndsTheNewInstance) {
 }
 
 // The lock and the socket lie in the user's private runtime folder, not in the shared /tmp.
+// A running instance that takes the request to close but never answers (hung: here it is this
+// very thread, which does not run its event loop meanwhile) holds the new one only for the bounded
+// wait; the new one then ends, and the running one keeps the instance.
+TEST(SingleInstance, AHungRunningInstanceHoldsTheNewOneOnlyForTheBoundedWait) {
+    CSingleInstance running;
+    ASSERT_EQ(running.Acquire(0), CSingleInstance::Outcome::Alone) << running.GuardProblem().toStdString();
+    CSingleInstance later;
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_EQ(later.Acquire(0, 600), CSingleInstance::Outcome::NoAnswer);
+    EXPECT_GE(waited.elapsed(), 500);
+    EXPECT_LT(waited.elapsed(), 5000);
+    EXPECT_FALSE(later.HoldsLock());
+    EXPECT_TRUE(running.HoldsLock());
+    running.Release();
+}
+
 TEST(SingleInstance, LockAndSocketAreInThePrivateRuntimeFolder) {
     CSingleInstance instance([] { return true; });
     ASSERT_EQ(instance.Acquire(0), CSingleInstance::Outcome::Alone) << instance.GuardProblem().toStdString();
