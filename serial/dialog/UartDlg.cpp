@@ -9,6 +9,8 @@
 #include <QSettings>
 
 #include "app/AppProfile.h"
+#include "base/LangFormat.h"
+#include "base/Log.h"
 #include "platform/mfc/MessageBox.h"
 #include "serial/core/LinkSettings.h"
 #include "serial/dialog/LinkLamp.h"
@@ -28,6 +30,9 @@ protected:
 };
 
 namespace {
+
+// "The serial port %s was closed: the device is no longer there." (the port)
+constexpr int kTextPortLost = 9404;
 
 const char* const kBaudRates[] = {"1200",  "2400",  "4800",  "9600",  "14400",
                                   "19200", "38400", "56000", "57600", "115200"};
@@ -188,9 +193,15 @@ void CUartDlg::OnPortLost() {
     if (!m_bOpen)
         return;
     m_bOpen = 0;
+    const CString port = m_uart.GetPortName();
     PostLinkNotice(m_hNotify, kNoticeUartClosed, 0);
     m_uart.Close();
     UpdatePortControls(false);
+    // Once for the opening that was lost: the panel is closed now, and only the operator's next
+    // opening can lose it again.
+    const CString text = ruviri::FormatLangText(kTextPortLost, port);
+    WriteLog((CString("error - ") + text).GetString());
+    AfxMessageBox(text, MB_OK | MB_ICONWARNING);
 }
 
 void CUartDlg::UpdatePortControls(bool open) {

@@ -200,6 +200,11 @@ TEST_F(UartPanel, ADeviceThatGoesAwayClosesThePanel) {
     EXPECT_EQ(Lamp(*panel), CLinkLamp::kDark);
     EXPECT_TRUE(List(*panel, 1005)->isEnabled());
     EXPECT_FALSE(panel->Driver().IsOpen());
+    // The operator is told once, naming the port.
+    ASSERT_TRUE(WaitFor([&] { return !owner.boxes.empty(); }));
+    WaitFor([] { return false; }, 300ms);
+    EXPECT_EQ(owner.boxes, std::vector<std::string>{"The serial port " + pair.End0() +
+                                                    " was closed: the device is no longer there."});
     // Notices that come after the close are answered with -1, whatever their code and tag.
     for (const WPARAM code :
          {kNoticeUartOpened, kNoticeUartClosed, kNoticeUartData, kNoticeNetData, kNoticeClientData}) {
