@@ -205,12 +205,16 @@ public:
         double radius = 0.0;
         // The four code/value pairs of a group; the code lines are not checked.
         double values[4] = {0.0, 0.0, 0.0, 0.0};
+        // The file line of each value, so that a refusal names the line that is wrong.
+        long long valueLines[4] = {0, 0, 0, 0};
         auto readGroup = [&]() {
-            for (double& value : values) {
+            for (int i = 0; i < 4; ++i) {
+                double& value = values[i];
                 if (!next() || !next()) {
                     return false;
                 }
                 value = Number(line);
+                valueLines[i] = m_lines.LineNumber();
                 if (std::fabs(value) > kMaxValue) {
                     refusal = {kTextOutOfRange, m_lines.LineNumber()};
                     return false;
@@ -283,7 +287,7 @@ public:
                 const double s = values[1];
                 // A sweep beyond a full turn is no arc this format writes.
                 if (std::fabs(s) > 2.0 * kPi + 1e-6) {
-                    refusal = {kTextOutOfRange, m_lines.LineNumber()};
+                    refusal = {kTextOutOfRange, valueLines[1]};
                     return false;
                 }
                 CArc arc(centre[0], centre[1], centre[2], radius, a * 180.0 / kPi, (a + s) * 180.0 / kPi);

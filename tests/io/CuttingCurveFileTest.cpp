@@ -372,9 +372,17 @@ TEST_F(CuttingCurveFile, RefusedFilesLeaveTheDocumentAsItWas) {
                      }});
     const std::string sweep =
         RecordHead() + Group("ARC_START", 0, 0, 0, 10) + Group("ARC_END", 0, 1e6, 0, 0) + "CUEVE_END\n";
+    // The message names the line of the sweep, not the last line of its group.
+    const std::string beforeSweep =
+        "KRV_Cutting_Curves_File\n" + RecordHead() + Group("ARC_START", 0, 0, 0, 10);
+    const long long sweepLine = std::count(beforeSweep.begin(), beforeSweep.end(), '\n') + 1 + 4;
     cases.push_back(
         {"a sweep of many turns", "KRV_Cutting_Curves_File\n" + sweep + "End\n", [&](const Answer& a) {
              EXPECT_FALSE(a.ok);
+             const std::string error = a.error.GetString();
+             const std::string named = " " + std::to_string(sweepLine);
+             EXPECT_TRUE(error.size() > named.size() && error.substr(error.size() - named.size()) == named)
+                 << error;
              unchanged(a);
          }});
     const std::string nan =
