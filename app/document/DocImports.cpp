@@ -75,7 +75,9 @@ void CRuviRIDoc::RestoreReadLayers(const std::vector<std::unique_ptr<CCompoundCu
     const std::map<int, COLORREF> colourOf(colours.begin(), colours.end());
     const MachineParameters& para = MachineParams();
     CSemaphoreLock pageLock(&g_csPageData);
-    for (const auto& [index, curve] : firstOf) {
+    for (const auto& entry : firstOf) {
+        const int index = entry.first;
+        const CCompoundCurve* curve = entry.second;
         const bool named =
             std::any_of(m_arrLayers.begin(), m_arrLayers.end(),
                         [curve](const LayerRecord* record) { return record->IsLayerOf(*curve); });
