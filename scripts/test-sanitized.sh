@@ -19,9 +19,9 @@ gl_programs=(test_geometry test_view test_ui)
 # The suites of the OpenGL programs that need no context, as gtest filters, for the leak check:
 # every suite on an OpenGL fixture (GLDraw of tests/geometry/GeometryTestSupport.h) is left out.
 declare -A leak_checked_filter=([test_geometry]="-Draw.*:CurveDraw.*")
-# Suites whose wall-clock bounds (the event loop never held, the progress never still) do not hold
-# under the sanitizers, as gtest filters.
-declare -A timed_filter=([test_ui]="-LargeImport.HundredThousandEntitiesKeepTheWindowAnswering")
+# Suites whose wall-clock bounds (the event loop never held, the progress never still, the edge
+# detection's minute for its sheet) do not hold under the sanitizers, as gtest filters.
+declare -A timed_filter=([test_ui]="-LargeImport.HundredThousandEntitiesKeepTheWindowAnswering:Languages/EdgeDetectionInTheWindow.*")
 cmake --preset asan >/dev/null
 cmake --build --preset asan --target "${programs[@]}" "${gl_programs[@]}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -109,6 +109,8 @@ CRuviRIDoc::~CRuviRIDoc() {
         g_bCancelOperation = 1;
     }
     WaitForImportWorker();
+    // The cancel was this import's: left set, it would end the next cancellable operation at once.
+    g_bCancelOperation = 0;
     if (m_exportWorker) {
         m_exportWorker->Join();
     }
@@ -253,6 +255,8 @@ BOOL CRuviRIDoc::OnNewDocument() {
             QThread::msleep(10);
         }
     }
+    // The conversion has stopped: its cancel must not end the new job's first operation.
+    g_bCancelOperation = false;
     if (g_pMotionCard != nullptr) {
         std::fill(std::begin(g_pMotionCard->m_bManualOrder), std::end(g_pMotionCard->m_bManualOrder), 0);
     }
