@@ -12,7 +12,6 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -20,9 +19,9 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
+#include "platform/isolation/IsolatedRun.h"
 #include "platform/nestkernel/DxfWriter.h"
 
 namespace ruviri::pdfconv {
@@ -685,65 +684,29 @@ int ReadPdf(const char* path, Collector* collector, char* message, std::size_t m
 
 // ---- Ghostscript ----------------------------------------------------------------------------------
 
-// One Ghostscript run, shared by the caller and the thread that runs it. A PostScript program may
-// loop for ever and Ghostscript cannot be stopped from outside, so the caller waits only up to the
-// time limit; a run left behind deletes its own output when it ends.
+// One Ghostscript run in its child process. A PostScript program may loop for ever and
+// Ghostscript cannot be stopped from inside, so it runs in a child that is killed at the time
+// limit; the child's environment names the run's own temporary folder, which the program's never
+// does.
 struct GhostscriptRun {
     std::string input;
     std::string pdf;
     std::string folder;  // the run's private temporary folder, which holds pdf
     std::string errors;
-    int result = 0;
-    std::chrono::steady_clock::time_point deadline;
-    std::mutex lock;
-    std::condition_variable finished;
-    bool done = false;
-    bool abandoned = false;
 };
 
-std::atomic<bool> g_ghostscriptBusy{false};
 std::atomic<long long> g_postScriptLimitMs{
     std::chrono::duration_cast<std::chrono::milliseconds>(kPostScriptTimeLimit).count()};
+
+// Far above Ghostscript's first error lines, which are all the reply holds besides its result.
+constexpr std::size_t kGhostscriptReplyLimit = std::size_t{1} << 20;
+// What Ghostscript may allocate in its child before its allocations fail.
+constexpr unsigned long long kGhostscriptMemoryLimit = 1ull << 30;
 
 void RemoveFolder(const std::string& folder) {
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 }
-
-// A drawing's PostScript may open files, and -dSAFER still lets it read and write the temporary
-// folder. While it lives, the temporary folder of the process (TMPDIR, and TEMP, which Ghostscript
-// reads next) is the conversion's own, so the program can reach only that folder and its input.
-// Ghostscript runs in this process, and one conversion runs at a time.
-class PrivateTemporaryFolder {
-public:
-    explicit PrivateTemporaryFolder(const std::string& folder) {
-        for (Saved& saved : m_saved) {
-            const char* value = std::getenv(saved.name);
-            saved.had = value != nullptr;
-            if (saved.had)
-                saved.value = value;
-            setenv(saved.name, folder.c_str(), 1);
-        }
-    }
-    ~PrivateTemporaryFolder() {
-        for (const Saved& saved : m_saved) {
-            if (saved.had)
-                setenv(saved.name, saved.value.c_str(), 1);
-            else
-                unsetenv(saved.name);
-        }
-    }
-    PrivateTemporaryFolder(const PrivateTemporaryFolder&) = delete;
-    PrivateTemporaryFolder& operator=(const PrivateTemporaryFolder&) = delete;
-
-private:
-    struct Saved {
-        const char* name;
-        bool had = false;
-        std::string value;
-    };
-    Saved m_saved[2] = {{"TMPDIR", false, {}}, {"TEMP", false, {}}};
-};
 
 int GSDLLCALL GsNoInput(void*, char*, int) {
     return 0;
@@ -764,10 +727,6 @@ int GSDLLCALL GsCollectErrors(void* handle, const char* text, int len) {
     return len;
 }
 
-int GSDLLCALL GsPoll(void* handle) {
-    return std::chrono::steady_clock::now() > static_cast<GhostscriptRun*>(handle)->deadline ? -1 : 0;
-}
-
 std::string FirstLine(const std::string& text) {
     std::string line;
     for (char ch : text) {
@@ -782,16 +741,18 @@ std::string FirstLine(const std::string& text) {
     return line;
 }
 
-void RunGhostscript(GhostscriptRun& run) {
-    const PrivateTemporaryFolder temporaryFolder(run.folder);
+// Runs in the child: Ghostscript's result as text, a new line, and its first error lines. A
+// drawing's PostScript may open files, and -dSAFER still lets it read and write the temporary
+// folder, so the child's temporary folder (TMPDIR, and TEMP, which Ghostscript reads next) is the
+// run's own: the program can reach only that folder and its input.
+std::string RunGhostscript(GhostscriptRun& run) {
+    setenv("TMPDIR", run.folder.c_str(), 1);
+    setenv("TEMP", run.folder.c_str(), 1);
     void* instance = nullptr;
     if (gsapi_new_instance(&instance, &run) < 0 || instance == nullptr) {
-        run.result = -1;
-        run.errors = "the PostScript reader cannot start";
-        return;
+        return "-1\nthe PostScript reader cannot start";
     }
     gsapi_set_stdio_with_handle(instance, GsNoInput, GsDiscard, GsCollectErrors, &run);
-    gsapi_set_poll_with_handle(instance, GsPoll, &run);
     gsapi_set_arg_encoding(instance, GS_ARG_ENCODING_UTF8);
     // "%" in the output name would be taken as a page number pattern.
     std::string output;
@@ -824,54 +785,36 @@ void RunGhostscript(GhostscriptRun& run) {
         result = exitResult;
     }
     gsapi_delete_instance(instance);
-    run.result = result;
+    return std::to_string(result) + "\n" + run.errors;
 }
 
-// The PostScript or EPS file as a PDF at pdf, through Ghostscript's pdfwrite device in this
-// process (one run at a time: Ghostscript allows one instance in a process). folder is the run's
-// private temporary folder, holding pdf; a failed run removes it, now or, when it is left behind
-// at the time limit, once it ends.
+// The PostScript or EPS file as a PDF at pdf, through Ghostscript's pdfwrite device in a child
+// process. folder is the run's private temporary folder, holding pdf; a failed run removes it.
 bool PostScriptToPdf(const std::string& input, const std::string& folder, const std::string& pdf,
                      std::string* message) {
-    bool idle = false;
-    if (!g_ghostscriptBusy.compare_exchange_strong(idle, true)) {
-        RemoveFolder(folder);
-        *message = "an earlier PostScript file is still being converted";
-        return false;
-    }
+    using Outcome = ruviri::isolation::ChildRun::Outcome;
     const std::chrono::milliseconds limit(g_postScriptLimitMs.load());
-    auto run = std::make_shared<GhostscriptRun>();
-    run->input = input;
-    run->pdf = pdf;
-    run->folder = folder;
-    run->deadline = std::chrono::steady_clock::now() + limit;
-    try {
-        std::thread([run] {
-            RunGhostscript(*run);
-            std::lock_guard<std::mutex> guard(run->lock);
-            run->done = true;
-            if (run->abandoned) {
-                RemoveFolder(run->folder);
-            }
-            g_ghostscriptBusy = false;
-            run->finished.notify_all();
-        }).detach();
-    } catch (...) {
-        g_ghostscriptBusy = false;
+    GhostscriptRun run{input, pdf, folder, {}};
+    const ruviri::isolation::ChildRun child = ruviri::isolation::RunIsolated(
+        [&] { return RunGhostscript(run); }, limit, kGhostscriptReplyLimit, kGhostscriptMemoryLimit);
+    if (child.outcome == Outcome::TimedOut) {
         RemoveFolder(folder);
-        *message = "the PostScript reader cannot start";
-        return false;
-    }
-    std::unique_lock<std::mutex> lock(run->lock);
-    if (!run->finished.wait_for(lock, limit, [&] { return run->done; })) {
-        run->abandoned = true;
         *message = "the PostScript file did not finish within " +
                    std::to_string((limit.count() + 999) / 1000) + " s";
         return false;
     }
-    if (run->result != 0) {
+    if (child.outcome == Outcome::NoChild) {
         RemoveFolder(folder);
-        const std::string reason = FirstLine(run->errors);
+        *message = "the PostScript reader cannot start: " + child.error;
+        return false;
+    }
+    const std::size_t end = child.reply.find('\n');
+    if (!child.Succeeded() || end == std::string::npos || child.reply.compare(0, end, "0") != 0) {
+        RemoveFolder(folder);
+        const std::string reason =
+            !child.Succeeded() || end == std::string::npos
+                ? "the PostScript reader " + ruviri::isolation::DescribeEnd(child.status)
+                : FirstLine(child.reply.substr(end + 1));
         *message =
             "the PostScript file cannot be converted" + (reason.empty() ? std::string() : ": " + reason);
         return false;

@@ -13,11 +13,11 @@
 // "0", each with its stroke colour (the fill colour for a path that is only filled) as a true
 // colour.
 //
-// PostScript and EPS files first become a temporary PDF through Ghostscript's pdfwrite device (in
-// the process, never through a shell). An Illustrator file is read as PDF when its body is a PDF;
+// PostScript and EPS files first become a temporary PDF through Ghostscript's pdfwrite device, in a
+// child process of this one (never through a shell) with its own temporary folder, so nothing of
+// the program's environment changes. An Illustrator file is read as PDF when its body is a PDF;
 // any other file without a PDF body gets kNoDrawingMessage. A PostScript program that has not
-// ended within the time limit is refused; it cannot be stopped, so it goes on in the background
-// (and deletes its output when it ends), and PostScript files are refused until it has ended.
+// ended within the time limit is refused: its child is killed and its folder removed.
 #include <chrono>
 #include <cstddef>
 #include <string>

@@ -2,13 +2,18 @@
 // MuPDF's own writer, PostScript by hand. The DXF that comes out is read back by the kernel's
 // extraction, so what is checked is what the import sees.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/nestkernel/NestFacade.h"
@@ -396,29 +401,70 @@ TEST_F(PdfConversion, BadInputs) {
     });
 }
 
-// A PostScript program that never ends is given up after the time limit; it goes on in the
-// background, and PostScript is refused until it has ended. (Last: the program loops until the
-// process ends.)
-TEST_F(PdfConversion, EndlessPostScriptIsGivenUp) {
+std::vector<std::string> Environment() {
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        variables.emplace_back(*entry);
+    return variables;
+}
+
+// No child process of the test is left, running or ended.
+bool NoChildLeft() {
+    int status = 0;
+    return ::waitpid(-1, &status, WNOHANG) < 0 && errno == ECHILD;
+}
+
+// PostScript runs in a child with its own temporary folder: the program's environment is the same
+// all through a conversion and after it. A program that never ends is given up after the time
+// limit, its child killed and its folder removed, and the next PostScript file converts at once.
+TEST_F(PdfConversion, PostScriptRunsApartAndAnEndlessOneLeavesNothingBehind) {
+    const fs::path tmp = m_folder / "tmp";
+    fs::create_directories(tmp);
+    const char* before = std::getenv("TMPDIR");
+    const std::string previous = before != nullptr ? before : "";
+    setenv("TMPDIR", tmp.c_str(), 1);
+    const std::vector<std::string> environment = Environment();
     ruviri::pdfconv::SetPostScriptTimeLimit(std::chrono::milliseconds(1000));
     const std::string loop = PathOf("loop.ps");
     ruviri::test::WriteFileBytes(loop, "%!PS\n{} loop\n");
-    const auto start = std::chrono::steady_clock::now();
-    const Result result = Convert(loop);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    EXPECT_NE(result.status, 0);
-    EXPECT_EQ(result.message, "the PostScript file did not finish within 1 s");
-    EXPECT_FALSE(result.outputWritten);
     const std::string ps = PathOf("f.ps");
     ruviri::test::WriteFileBytes(ps, "%!PS\nnewpath 72 72 moveto 144 72 lineto stroke showpage\n");
-    const Result busy = Convert(ps);
-    EXPECT_NE(busy.status, 0);
-    EXPECT_EQ(busy.message, "an earlier PostScript file is still being converted");
-    // PDF is not held up by it.
-    const std::string pdf = PathOf("f.pdf");
-    ASSERT_TRUE(WritePdf(pdf.c_str(), "", 1, DrawF));
-    EXPECT_EQ(Convert(pdf).status, 0);
+
+    for (const std::string& input : {loop, ps}) {
+        SCOPED_TRACE(input);
+        std::atomic<bool> done{false};
+        Result result;
+        const auto start = std::chrono::steady_clock::now();
+        std::thread conversion([&] {
+            result = Convert(input);
+            done = true;
+        });
+        int changed = 0;
+        while (!done) {
+            changed += Environment() != environment;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        conversion.join();
+        EXPECT_EQ(changed, 0);
+        EXPECT_EQ(Environment(), environment);
+        EXPECT_TRUE(NoChildLeft());
+        EXPECT_TRUE(fs::is_empty(tmp));
+        if (input == loop) {
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+            EXPECT_NE(result.status, 0);
+            EXPECT_EQ(result.message, "the PostScript file did not finish within 1 s");
+            EXPECT_FALSE(result.outputWritten);
+        } else {
+            ASSERT_EQ(result.status, 0) << result.message;
+            ASSERT_TRUE(result.data);
+            EXPECT_EQ(result.data->GetImpLineArcItemList()->size(), 1u);
+        }
+    }
     ruviri::pdfconv::SetPostScriptTimeLimit(std::chrono::seconds(60));
+    if (before != nullptr)
+        setenv("TMPDIR", previous.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
 }
 
 }  // namespace
