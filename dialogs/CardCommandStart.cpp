@@ -3,11 +3,36 @@
 #include <algorithm>
 #include <memory>
 
+#include "base/LangFormat.h"
+#include "base/LangTable.h"
+#include "machine/card/CardHooks.h"
 #include "machine/card/NewMotionCard.h"
+#include "platform/mfc/MessageBox.h"
 #include "platform/win/Thread.h"
 #include "view/WorkerEntryPoints.h"
 
 namespace ruviri {
+
+namespace {
+constexpr int kTextAxisMoved = 9731;
+constexpr int kTextAxisMoveRefused = 9732;
+constexpr int kTextMachineBusy = 9733;
+}  // namespace
+
+bool CanMoveFromWindow(const CNewMotionCard& card) {
+    if (card.m_bJobRunning != 0 || !card.IsReady()) {
+        AfxMessageBox(GetLangText(kTextMachineBusy), MB_OK);
+        return false;
+    }
+    return true;
+}
+
+void TellAxisMove(bool moved, int axis, double distance) {
+    if (moved)
+        ShowStatusLine(FormatLangText(kTextAxisMoved, axis, distance).GetString());
+    else
+        AfxMessageBox(FormatLangText(kTextAxisMoveRefused, axis), MB_OK);
+}
 
 void StartCardCommandWorker(CNewMotionCard& card) {
     // Workers that have ended are let go here, so a long session of small jogs keeps no pile of

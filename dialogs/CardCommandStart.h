@@ -6,4 +6,10 @@ class CNewMotionCard;
 
 namespace ruviri {
 void StartCardCommandWorker(CNewMotionCard& card);
+// Whether a settings window may move an axis now: while a job runs or the card is busy the
+// operator is told so and nothing moves.
+bool CanMoveFromWindow(const CNewMotionCard& card);
+// Tells the operator how a window's direct move of the axis by distance mm ended: on the status
+// line when it was made, in a message box when the card refused it.
+void TellAxisMove(bool moved, int axis, double distance);
 }  // namespace ruviri

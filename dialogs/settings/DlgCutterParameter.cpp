@@ -20,6 +20,7 @@
 #include "dialogs/settings/DiglogToolClrSetting.h"
 #include "dialogs/settings/DlgToolSelection.h"
 #include "dialogs/settings/PanelServices.h"
+#include "machine/card/CardHooks.h"
 #include "machine/card/NewMotionCard.h"
 #include "machine/parameters/GlobalFunctions.h"
 #include "machine/parameters/LibraryFileNotes.h"
@@ -154,6 +155,8 @@ constexpr int kKiss = 8;
 constexpr int kPunch = 10;
 constexpr int kPen = 11;
 constexpr int kVCarpet = 16;
+
+constexpr int kTextApplied = 9730;
 
 CString T(int n) {
     return GetLangText(n);
@@ -763,6 +766,7 @@ void CDlgCutterParameter::OnApply() {
     if (!m_pCard->SaveParameters()) {
         return;
     }
+    ruviri::ShowStatusLine(T(kTextApplied).GetString());
     if (p.m_iCurrentTool[0] != before[0] || p.m_iCurrentTool[1] != before[1] ||
         p.m_iCurrentTool[2] != before[2]) {
         AfxMessageBox(T(kTextCutterTypeChanged));

@@ -6,6 +6,7 @@
 
 #include "base/LangTable.h"
 #include "controls/PortCombo.h"
+#include "dialogs/CardCommandStart.h"
 #include "machine/card/NewMotionCard.h"
 
 namespace {
@@ -110,7 +111,11 @@ void CDlgLargeCutMachineSetting::OnOK() {
 void CDlgLargeCutMachineSetting::OnGo() {
     // The controls are not read: the stored gap moves.
     const bool gear = m_pCard->m_Para.m_bIsGearMachine != 0;
+    if (!ruviri::CanMoveFromWindow(*m_pCard))
+        return;
+    const double gap = m_pCard->m_Para.m_dGap4XAxis;
     m_pCard->SwitchXDrive(1, 1);
-    m_pCard->MoveAxis1By(m_pCard->m_Para.m_dGap4XAxis);
+    const int moved = m_pCard->MoveAxis1By(gap);
     m_pCard->SwitchXDrive(gear ? 2 : 1, 0);
+    ruviri::TellAxisMove(moved != 0, 1, gap);
 }

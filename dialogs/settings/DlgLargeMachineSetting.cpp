@@ -6,6 +6,7 @@
 
 #include "base/LangTable.h"
 #include "controls/PortCombo.h"
+#include "dialogs/CardCommandStart.h"
 #include "machine/card/NewMotionCard.h"
 
 namespace {
@@ -96,7 +97,10 @@ void CDlgLargeMachineSetting::OnGo() {
     // The stored gap, not the edit's new content.
     const double gap = m_pCard->m_Para.m_dGap4XAxis;
     const int axis = m_pCard->m_Para.m_bIsGearMachine ? 2 : 1;
+    if (!ruviri::CanMoveFromWindow(*m_pCard))
+        return;
     m_pCard->SwitchXDrive(axis, 1);
-    m_pCard->MoveAxis1By(gap);
+    const int moved = m_pCard->MoveAxis1By(gap);
     m_pCard->SwitchXDrive(axis, 0);
+    ruviri::TellAxisMove(moved != 0, 1, gap);
 }

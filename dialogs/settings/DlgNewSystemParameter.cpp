@@ -908,8 +908,10 @@ void CDlgNewSystemParameter::RunPulseStepCalculator(bool fromDoubleClick) {
 
 void CDlgNewSystemParameter::OnEncoderStepCal() {
     const int axis = m_iSelectedAxis;
-    if (axis != 0 && axis != 1 && axis != 3 && axis != 5)
+    if (axis != 0 && axis != 1 && axis != 3 && axis != 5) {
+        AfxMessageBox(ruviri::FormatLangText(kTextNoEncoder, axis + 1), MB_OK);
         return;
+    }
     CDlgPulseStepCal dialog(CDlgPulseStepCal::kEncoderMode, this, m_pCard);
     dialog.SetAxisIndex(axis);
     if (dialog.DoModal() != IDOK)
@@ -919,14 +921,15 @@ void CDlgNewSystemParameter::OnEncoderStepCal() {
 
 void CDlgNewSystemParameter::OnHomeOffset() {
     const int axis = m_iSelectedAxis;
-    if (axis != 3 && axis != 5 && axis != 7 && axis != 9)
+    // The rotary axis of the fourth head has no window to teach its offset in.
+    if (axis != 3 && axis != 5 && axis != 7) {
+        AfxMessageBox(ruviri::FormatLangText(kTextNoHomeOffsetWindow, axis + 1), MB_OK);
         return;
+    }
     if (!UpdateData(TRUE))
         return;
     if (m_pCard->m_bAxisHomed[axis] != 1)
         AfxMessageBox(GetLangText(kTextNotHomed).GetString(), MB_OK);
-    if (axis == 9)
-        return;
     const P& p = m_pCard->m_Para;
     int mode = 0;
     int shown = axis;

@@ -77,6 +77,8 @@ public:
     static constexpr int kTextSavedLog = 1307;
     static constexpr int kTextNotHomed = 476;
     static constexpr int kTextNoHead = 1546;
+    static constexpr int kTextNoEncoder = 8624;
+    static constexpr int kTextNoHomeOffsetWindow = 9729;
     // "The %s of axis %s must be above 0." (field label, axis name)
     static constexpr int kTextStepNotPositive = 9770;
     // The tooltip of the I/O button while no I/O setting window is installed.

@@ -8,6 +8,7 @@
 
 #include "base/LangFormat.h"
 #include "base/LangTable.h"
+#include "dialogs/CardCommandStart.h"
 #include "machine/card/CardCalls.h"
 #include "machine/card/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
@@ -71,11 +72,16 @@ void CDlgPulseStepCal::OnGo() {
         AfxMessageBox(ruviri::FormatLangText(kTextNoEncoder, m_iAxisIndex + 1));
         return;
     }
+    if (!ruviri::CanMoveFromWindow(*m_pCard))
+        return;
     const int axis = m_iAxisIndex + 1;
     const int encoder = axis;
     double before[8]{};
     CardGetEncPos(1, 1, before, 8);
-    m_pCard->MoveAxisBy(m_pCard->GetAxisCardNo(axis), axis, m_dMeasuredDistance);
+    const bool moved = m_pCard->MoveAxisBy(m_pCard->GetAxisCardNo(axis), axis, m_dMeasuredDistance) != 0;
+    ruviri::TellAxisMove(moved, axis, m_dMeasuredDistance);
+    if (!moved)
+        return;
     double after[8]{};
     CardGetEncPos(1, 1, after, 8);
     m_dReadDistance = after[encoder - 1] - before[encoder - 1];

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "controls/ButtonST.h"
 #include "controls/PortCombo.h"
@@ -25,6 +26,10 @@ namespace {
 
 constexpr int kRefreshMs = 100;
 constexpr int kZoneCombos = 6;
+constexpr int kTextNoOutputSelected = 9725;
+constexpr int kTextOutputOn = 9726;
+constexpr int kTextOutputOff = 9727;
+constexpr int kTextOutputRefused = 9728;
 
 QString Text(int line) {
     const CString text = GetLangText(line);
@@ -191,6 +196,9 @@ CDlgIOSetting::CDlgIOSetting(QWidget* parent, CNewMotionCard* card) : QDialog(pa
     bottom->addWidget(ok);
     bottom->addWidget(cancel);
     layout->addLayout(bottom);
+    m_pTestStatus = new QLabel(this);
+    m_pTestStatus->setObjectName("status");
+    layout->addWidget(m_pTestStatus);
 
     connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
@@ -361,18 +369,24 @@ void CDlgIOSetting::RefreshLamps() {
 void CDlgIOSetting::OnTestToggle() {
     const int output = m_pTestOutput->currentIndex();
     const bool extended = m_pExtended->isChecked();
+    const bool on = m_bTestOff;
+    auto tell = [this](const CString& text) {
+        m_pTestStatus->setText(QString::fromUtf8(text.GetString(), text.GetLength()));
+    };
     if (m_pCard != nullptr && output >= 1) {
-        if (m_bTestOff) {
-            if (extended)
-                m_pCard->ExtOutputOnWait(output, 10);
-            else
-                m_pCard->SetOutputOn(1, output);
-        } else {
-            if (extended)
-                m_pCard->ExtOutputOffWait(output, 10);
-            else
-                m_pCard->SetOutputOff(1, output);
+        int done = 0;
+        if (on)
+            done = extended ? m_pCard->ExtOutputOnWait(output, 10) : m_pCard->SetOutputOn(1, output);
+        else
+            done = extended ? m_pCard->ExtOutputOffWait(output, 10) : m_pCard->SetOutputOff(1, output);
+        // An output the card did not switch is not shown as switched.
+        if (!done) {
+            tell(ruviri::FormatLangText(kTextOutputRefused, output));
+            return;
         }
+        tell(ruviri::FormatLangText(on ? kTextOutputOn : kTextOutputOff, output));
+    } else {
+        tell(GetLangText(kTextNoOutputSelected));
     }
     m_bTestOff = !m_bTestOff;
     m_pTestToggle->setText(Text(m_bTestOff ? 363 : 364));

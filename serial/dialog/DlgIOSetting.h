@@ -58,6 +58,8 @@ private:
     QComboBox* m_pTestOutput = nullptr;
     QCheckBox* m_pExtended = nullptr;
     QPushButton* m_pTestToggle = nullptr;
+    // What the test output did, or why it could not.
+    QLabel* m_pTestStatus = nullptr;
     // Lamps 1489-1524 and 1525-1536.
     CButtonST* m_btnLamps1[36]{};
     CButtonST* m_btnLamps2[12]{};

@@ -18,6 +18,11 @@ namespace {
 
 constexpr int kTextModbusWriteFailed = 9401;
 constexpr int kTextModbusConnectFailed = 9402;
+constexpr int kTextModbusConnected = 9721;
+constexpr int kTextNoPortListed = 9722;
+constexpr int kTextModbusOutputOn = 9723;
+constexpr int kTextModbusOutputOff = 9724;
+constexpr int kTextNoOutputSelected = 9725;
 
 QString Text(int line) {
     const CString text = GetLangText(line);
@@ -52,6 +57,10 @@ CDlgModbusIO::CDlgModbusIO(QWidget* parent, CNewMotionCard* card) : QDialog(pare
     grid->addWidget(m_pOutput, 1, 1);
     grid->addWidget(m_pToggle, 1, 2);
     grid->addWidget(exit, 1, 3);
+    m_pStatus = new QLabel(this);
+    m_pStatus->setObjectName("status");
+    m_pStatus->setWordWrap(true);
+    grid->addWidget(m_pStatus, 2, 0, 1, 4);
     connect(save, &QPushButton::clicked, this, [this] { OnSave(); });
     connect(connectButton, &QPushButton::clicked, this, [this] { OnConnect(); });
     connect(m_pToggle, &QPushButton::clicked, this, [this] { OnToggle(); });
@@ -77,34 +86,51 @@ void CDlgModbusIO::OnSave() {
     profile->sync();
 }
 
+void CDlgModbusIO::Tell(const CString& text) {
+    m_pStatus->setText(QString::fromUtf8(text.GetString(), text.GetLength()));
+}
+
 void CDlgModbusIO::OnConnect() {
     OnSave();
     if (m_pCard == nullptr)
         return;
+    if (m_pPort->currentText().isEmpty()) {
+        Tell(GetLangText(kTextNoPortListed));
+        return;
+    }
     const QByteArray port = m_pPort->currentText().toUtf8();
     CString error;
     if (!m_pCard->ConnectModbus(CString(port.constData()), &error)) {
         const CString text = ruviri::FormatLangText(kTextModbusConnectFailed, error);
         WriteLog(CString("error - ") + text);
+        Tell(text);
         AfxMessageBox(text, MB_OK);
+        return;
     }
+    const CString text = ruviri::FormatLangText(kTextModbusConnected, CString(port.constData()));
+    WriteLog(text);
+    Tell(text);
 }
 
 void CDlgModbusIO::OnToggle() {
     const int output = m_pOutput->currentIndex();
     // Output "none" writes nothing and only toggles the state.
+    const bool on = m_iTestState == 0;
     if (output >= 1) {
-        const bool on = m_iTestState == 0;
         const int written =
             m_pCard == nullptr ? 0
                                : (on ? m_pCard->ModbusSetBit(output, 0) : m_pCard->ModbusClearBit(output, 0));
         // A write that did not reach the device is not shown as switched.
         if (!written) {
+            Tell(GetLangText(kTextModbusWriteFailed));
             AfxMessageBox(GetLangText(kTextModbusWriteFailed), MB_OK);
             return;
         }
+        Tell(ruviri::FormatLangText(on ? kTextModbusOutputOn : kTextModbusOutputOff, output));
+    } else {
+        Tell(GetLangText(kTextNoOutputSelected));
     }
-    m_iTestState = m_iTestState == 0 ? 1 : 0;
+    m_iTestState = on ? 1 : 0;
     m_pToggle->setText(Text(m_iTestState ? 364 : 363));
 }
 

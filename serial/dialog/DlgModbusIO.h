@@ -3,10 +3,12 @@
 // the same value as the coder's serial panel) and a test switch of one Modbus output.
 #include <QDialog>
 
+#include "platform/mfc/String.h"
 #include "platform/mfc/Types.h"
 
 class CNewMotionCard;
 class QComboBox;
+class QLabel;
 class QPushButton;
 
 class CDlgModbusIO : public QDialog {
@@ -28,8 +30,12 @@ public:
     int m_iTestState = 0;
 
 private:
+    // What the last button did or why it could not, under the buttons.
+    void Tell(const CString& text);
+
     CNewMotionCard* m_pCard;
     QComboBox* m_pPort = nullptr;
     QComboBox* m_pOutput = nullptr;
     QPushButton* m_pToggle = nullptr;
+    QLabel* m_pStatus = nullptr;
 };

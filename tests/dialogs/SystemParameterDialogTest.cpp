@@ -15,6 +15,7 @@
 
 #include "app/document/DocViewLink.h"
 #include "app/document/RuviRIDoc.h"
+#include "base/LangFormat.h"
 #include "base/Log.h"
 #include "dialogs/settings/DlgModifyPassword.h"
 #include "dialogs/settings/DlgNewSystemParameter.h"
@@ -293,7 +294,9 @@ TEST_F(SystemParameterDialog, ANewOriginCornerTurnsAndFitsTheView) {
     }
 }
 
-TEST_F(SystemParameterDialog, EncoderAndHomeOffsetButtonsIgnoreOtherAxes) {
+// The encoder and home offset buttons of an axis they do not serve open no window and change
+// nothing, and say why.
+TEST_F(SystemParameterDialog, EncoderAndHomeOffsetButtonsOfOtherAxesSaySo) {
     D dialog(nullptr, nullptr, &card);
     dialog.OnInitDialog();
     // A sub-dialog would open modally here and never return in this test.
@@ -301,7 +304,13 @@ TEST_F(SystemParameterDialog, EncoderAndHomeOffsetButtonsIgnoreOtherAxes) {
     dialog.OnEncoderStepCal();
     SelectAxis(dialog, 0);
     dialog.OnHomeOffset();
-    EXPECT_TRUE(boxes.empty());
+    SelectAxis(dialog, 9);
+    dialog.OnHomeOffset();
+    SelectAxis(dialog, 0);
+    EXPECT_EQ(boxes,
+              (std::vector<std::string>{ruviri::FormatLangText(D::kTextNoEncoder, 3).GetString(),
+                                        ruviri::FormatLangText(D::kTextNoHomeOffsetWindow, 1).GetString(),
+                                        ruviri::FormatLangText(D::kTextNoHomeOffsetWindow, 10).GetString()}));
     EXPECT_EQ(Shown(dialog, D::kEncoderStepEdit).toStdString(), "2000");
     EXPECT_EQ(Shown(dialog, D::kHomeOffsetEdit).toStdString(), "1.5");
 }

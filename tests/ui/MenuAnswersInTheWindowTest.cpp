@@ -2,16 +2,20 @@
 // languages: Help > Check log file and Shortcut keys show the file in a window of the program's
 // own, Language > "..." says when no program opens the workbook, Rotate and Contour say what they
 // need or found, Tool > Backup system parameters says where it copied them, and the one-line prompt
-// shows its caption and its OK and Cancel buttons. A screenshot of each goes to
+// shows its caption and its OK and Cancel buttons; the buttons of the machine windows reached from
+// the system parameters say what they did or why they could not. A screenshot of each goes to
 // build/tests/screenshots.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -19,6 +23,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "app/document/RuviRIDoc.h"
@@ -28,6 +33,12 @@
 #include "dialogs/FileOptMsgbox.h"
 #include "dialogs/TextFileWindow.h"
 #include "dialogs/WindowOpener.h"
+#include "dialogs/settings/DlgCutterParameter.h"
+#include "dialogs/settings/DlgLargeMachineSetting.h"
+#include "dialogs/settings/DlgNewSystemParameter.h"
+#include "dialogs/settings/DlgPulseStepCal.h"
+#include "serial/dialog/DlgIOSetting.h"
+#include "serial/dialog/DlgModbusIO.h"
 #include "tests/ui/OperatorRoadSupport.h"
 #include "ui/MainFrame.h"
 #include "view/RuviRIView.h"
@@ -63,6 +74,53 @@ protected:
     }
 
     QString Pane(int pane) { return StatusPaneText(Frame().statusBar(), pane); }
+
+    // Once a modal window of type W is up, act on it (which may open the next one and wait for it
+    // in turn); the action closes it.
+    template <typename W>
+    static void WhenUp(std::function<void(W&)> act) {
+        QTimer::singleShot(0, [act] {
+            W* window = nullptr;
+            if (!QTest::qWaitFor(
+                    [&] { return (window = qobject_cast<W*>(QApplication::activeModalWidget())) != nullptr; },
+                    5000)) {
+                ADD_FAILURE() << "the window did not open";
+                return;
+            }
+            QTest::qWait(50);
+            act(*window);
+        });
+    }
+
+    static void Click(QWidget& window, int id) {
+        auto* button = window.findChild<QPushButton*>(QString::number(id));
+        ASSERT_NE(button, nullptr) << id;
+        ASSERT_TRUE(button->isEnabled()) << id;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    static void Choose(QWidget& window, int id, int entry) {
+        auto* combo = window.findChild<QComboBox*>(QString::number(id));
+        ASSERT_NE(combo, nullptr) << id;
+        combo->setCurrentIndex(entry);
+        emit combo->activated(entry);
+    }
+
+    static QString Said(QWidget& window) {
+        auto* status = window.findChild<QLabel*>("status");
+        return status != nullptr ? status->text() : QString("(no status line)");
+    }
+
+    static QString Formatted(const CString& text) { return QString::fromUtf8(text.GetString()); }
+
+    // The message boxes said since the last look, as texts.
+    QStringList TakeMessages() {
+        QStringList said;
+        for (const std::string& text : Messages())
+            said << QString::fromStdString(text);
+        ClearMessages();
+        return said;
+    }
 };
 
 TEST_P(MenuAnswersInTheWindow, HelpItemsShowTheirFilesInTheProgramsOwnWindow) {
@@ -234,6 +292,127 @@ TEST_P(MenuAnswersInTheWindow, TheTextItemOpensTheTextWindowAndOkPutsTheTextInto
     Document().OnFitAll();
     QTest::qWait(200);
     Shot(Tag("text_in_the_job"));
+}
+
+// Tool > System parameters and the windows it opens: the home offset and encoder buttons of an axis
+// they do not serve, the I/O window's test output and the Modbus window's on/off and Connect, and
+// the encoder window's GO, each answer in the window, in a message or on the status line.
+TEST_P(MenuAnswersInTheWindow, TheMachineWindowsButtonsSayWhatTheyDid) {
+    InstallProgramWindows();
+    Start(GetParam());
+    Document().m_bPasswordGiven = true;
+    QStringList said;
+    QString ioNone, ioOn, ioOff, modbusNone, modbusPort, modbusConnect, encoderLine;
+    WhenUp<CDlgNewSystemParameter>([&](CDlgNewSystemParameter& system) {
+        // The home offset of a straight axis and of the fourth rotary axis, the encoder of axis 3.
+        Choose(system, CDlgNewSystemParameter::kAxisCombo, 0);
+        Click(system, CDlgNewSystemParameter::kHomeOffsetButton);
+        Choose(system, CDlgNewSystemParameter::kAxisCombo, 9);
+        Click(system, CDlgNewSystemParameter::kHomeOffsetButton);
+        Choose(system, CDlgNewSystemParameter::kAxisCombo, 2);
+        Click(system, CDlgNewSystemParameter::kEncoderStepButton);
+        said = TakeMessages();
+
+        WhenUp<CDlgIOSetting>([&](CDlgIOSetting& io) {
+            Choose(io, 1591, 5);
+            Click(io, 1626);
+            ioOn = Said(io);
+            QTest::qWait(100);
+            ScreenShot(Tag("io_test_output"));
+            Click(io, 1626);
+            ioOff = Said(io);
+            Choose(io, 1591, 0);
+            Click(io, 1626);
+            ioNone = Said(io);
+            WhenUp<CDlgModbusIO>([&](CDlgModbusIO& modbus) {
+                Choose(modbus, 1591, 0);
+                Click(modbus, 1489);
+                modbusNone = Said(modbus);
+                modbusPort = modbus.findChild<QComboBox*>("1005")->currentText();
+                Click(modbus, 3);
+                modbusConnect = Said(modbus);
+                QTest::qWait(100);
+                ScreenShot(Tag("modbus_connect"));
+                modbus.reject();
+            });
+            Click(io, 1382);
+            io.reject();
+        });
+        Click(system, CDlgNewSystemParameter::kIOSettingButton);
+
+        // The encoder of axis 1: GO moves it by the typed distance and says so.
+        Choose(system, CDlgNewSystemParameter::kAxisCombo, 0);
+        WhenUp<CDlgPulseStepCal>([&](CDlgPulseStepCal& encoder) {
+            encoder.findChild<QLineEdit*>("1383")->setText("10");
+            Click(encoder, 1682);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !Pane(1).isEmpty(); }, 5000));
+            encoderLine = Pane(1);
+            QTest::qWait(100);
+            ScreenShot(Tag("encoder_go"));
+            encoder.reject();
+        });
+        Click(system, CDlgNewSystemParameter::kEncoderStepButton);
+        system.reject();
+    });
+    Frame().ShowStatusLine(QString());
+    TriggerItem(32946);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 10000));
+
+    EXPECT_EQ(said, QStringList({Formatted(ruviri::FormatLangText(9729, 1)),
+                                 Formatted(ruviri::FormatLangText(9729, 10)),
+                                 Formatted(ruviri::FormatLangText(8624, 3))}));
+    EXPECT_EQ(ioOn, Formatted(ruviri::FormatLangText(9726, 5))) << ioOn.toStdString();
+    EXPECT_EQ(ioOff, Formatted(ruviri::FormatLangText(9727, 5))) << ioOff.toStdString();
+    EXPECT_EQ(ioNone, Text(9725));
+    EXPECT_EQ(modbusNone, Text(9725));
+    // Connect opens the link on the chosen port, or says why it cannot.
+    EXPECT_TRUE(modbusConnect == Text(9722) ||
+                modbusConnect == Formatted(ruviri::FormatLangText(9721, modbusPort.toStdString())) ||
+                modbusConnect.startsWith(Formatted(ruviri::FormatLangText(9402, ""))))
+        << modbusConnect.toStdString();
+    EXPECT_EQ(encoderLine, Formatted(ruviri::FormatLangText(9731, 1, 10.0)));
+}
+
+// The large machine's "go" moves X by the stored gap and says so; while a job runs it says that
+// instead and nothing moves. The head and cutter window's Apply says the values apply.
+TEST_P(MenuAnswersInTheWindow, GoAndApplySayWhatTheyDid) {
+    InstallProgramWindows();
+    Start(GetParam());
+    CNewMotionCard& card = ruviri::InitMachineCard();
+    card.m_Para.m_dGap4XAxis = 25.0;
+    QString moved;
+    QStringList busy;
+    WhenUp<CDlgLargeMachineSetting>([&](CDlgLargeMachineSetting& large) {
+        Click(large, 1489);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Pane(1).isEmpty(); }, 5000));
+        moved = Pane(1);
+        QTest::qWait(100);
+        ScreenShot(Tag("large_machine_go"));
+        card.m_bJobRunning = 1;
+        Click(large, 1489);
+        card.m_bJobRunning = 0;
+        busy = TakeMessages();
+        large.reject();
+    });
+    Frame().ShowStatusLine(QString());
+    TriggerItem(33357);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 10000));
+    EXPECT_EQ(moved, Formatted(ruviri::FormatLangText(9731, 1, 25.0)));
+    EXPECT_EQ(busy, QStringList({Text(9733)}));
+
+    QString applied;
+    WhenUp<CDlgCutterParameter>([&](CDlgCutterParameter& cutter) {
+        Click(cutter, CDlgCutterParameter::kApply);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Pane(1).isEmpty(); }, 5000));
+        applied = Pane(1);
+        QTest::qWait(100);
+        ScreenShot(Tag("cutter_apply"));
+        cutter.reject();
+    });
+    Frame().ShowStatusLine(QString());
+    TriggerItem(33017);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 10000));
+    EXPECT_EQ(applied, Text(9730));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, MenuAnswersInTheWindow, ::testing::Values(1, 2),

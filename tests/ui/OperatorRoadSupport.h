@@ -68,17 +68,7 @@ protected:
                           &p.m_combox_SmallTableDownB_port, &p.m_combox_SmallTableHomeB_port})
             *port = 0;
         card.SaveParameters();
-        ruviri::SetMessageBoxHandler([this](const char* text, UINT, UINT) {
-            const std::string said = text != nullptr ? text : "";
-            int answer = IDOK;
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_messages.push_back(said);
-                if (m_answer)
-                    answer = m_answer(said);
-            }
-            return answer;
-        });
+        InstallMessageRecorder();
         // An import takes the drawing as it is unless the test installs the program's windows:
         // a filter or group dialog left by an earlier test of the same process would wait for
         // an answer that no one gives.
@@ -87,15 +77,7 @@ protected:
         // The About box as the program installs it.
         m_previousAbout = SetAboutBoxHandler({});
         ruviri::InstallAboutBox();
-        m_previousChooser =
-            SetFileChooser([this](const FileChooserRequest& request) -> std::optional<CString> {
-                m_requests.push_back(request);
-                if (m_chosen.empty())
-                    return std::nullopt;
-                const std::string path = m_chosen.front();
-                m_chosen.erase(m_chosen.begin());
-                return CString(path.c_str());
-            });
+        m_previousChooser = InstallScriptedChooser();
     }
 
     void TearDown() override {
@@ -121,6 +103,41 @@ protected:
         card.Close();
         m_sim.reset();
         ruviri::LoadLanguageTexts(1);
+    }
+
+    // The program's own windows, file dialogs and message boxes as its start-up installs them
+    // process-wide, with the message boxes and file choosers then scripted again.
+    void InstallProgramWindows() {
+        ruviri::InitApplicationProcess(*qApp);
+        InstallMessageRecorder();
+        InstallScriptedChooser();
+    }
+
+    // Message boxes are recorded and answered as the test scripts.
+    void InstallMessageRecorder() {
+        ruviri::SetMessageBoxHandler([this](const char* text, UINT, UINT) {
+            const std::string said = text != nullptr ? text : "";
+            int answer = IDOK;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_messages.push_back(said);
+                if (m_answer)
+                    answer = m_answer(said);
+            }
+            return answer;
+        });
+    }
+
+    // File choosers take the test's chosen paths in turn; returns the chooser before.
+    FileChooser InstallScriptedChooser() {
+        return SetFileChooser([this](const FileChooserRequest& request) -> std::optional<CString> {
+            m_requests.push_back(request);
+            if (m_chosen.empty())
+                return std::nullopt;
+            const std::string path = m_chosen.front();
+            m_chosen.erase(m_chosen.begin());
+            return CString(path.c_str());
+        });
     }
 
     // The program's start-up in the language, with the arguments after the program's name; the
