@@ -30,11 +30,13 @@ CDiglogToolClrSetting::CDiglogToolClrSetting(QWidget* parent, CNewMotionCard* ca
         QLineEdit* depth = AddEdit(kDepthEdits[i]);
         layout->addWidget(depth, i + 1, 1);
         SetFieldLabel(kDepthEdits[i], 1747);
+        SetFieldRange(kDepthEdits[i], "m_color_depth1");
     }
     EnableItem(kDepthEdits[0], false);
     layout->addWidget(AddLabel(1749, "当前材料厚度"), 5, 0);
     QLineEdit* thickness = AddEdit(kThicknessEdit);
     thickness->setEnabled(false);
+    SetFieldRange(kThicknessEdit, "m_dMaterialThickness");
     layout->addWidget(thickness, 5, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

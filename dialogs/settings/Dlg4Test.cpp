@@ -72,6 +72,8 @@ CDlg4Test::CDlg4Test(QWidget* parent, CNewMotionCard* card)
     layout->addWidget(AddLabel(-1, QStringLiteral("mminch")), 2, 2);
     SetFieldLabel(1383, 1859);
     SetFieldLabel(1384, 1860);
+    SetFieldRange(1383, "m_test_line_length", FieldUnit::Length);
+    SetFieldRange(1384, "m_test_square_length", FieldUnit::Length);
     layout->addWidget(AddCheck(1784, QStringLiteral("传感器")), 3, 0);
     auto* yTest = AddButton(1986, QStringLiteral("Y偏心调试"));
     auto* xTest = AddButton(1987, QStringLiteral("X偏心调试"));
@@ -107,6 +109,8 @@ CDlg4Test::CDlg4Test(QWidget* parent, CNewMotionCard* card)
     layout->addWidget(AddLabel(1998, QStringLiteral("长度值")), 8, 0);
     layout->addWidget(AddEdit(1999), 8, 1);
     SetFieldLabel(1999, 1998);
+    // The measured length corrects the head's eccentric distance.
+    SetFieldRange(1999, "m_deccentricDis_XX", FieldUnit::Length);
     auto* correction = AddButton(1661, QStringLiteral("设置"));
     connect(correction, &QPushButton::clicked, this, [this] { OnCorrection(); });
     layout->addWidget(correction, 8, 2);
@@ -186,13 +190,14 @@ void CDlg4Test::LoadValues() {
     m_bSensor = p.m_bOffsetConfigurationFuncionUseSensor;
 }
 
-void CDlg4Test::StoreValues() {
+bool CDlg4Test::StoreValues() {
     if (!UpdateData(TRUE))
-        return;
+        return false;
     MachineParameters& p = m_pCard->m_Para;
     p.m_bOffsetConfigurationFuncionUseSensor = m_bSensor;
     p.m_test_line_length = UnitToMm(m_dLineLength);
     p.m_test_square_length = UnitToMm(m_dSquareSide);
+    return true;
 }
 
 void CDlg4Test::DoDataExchange(CDataExchange& dx) {
@@ -228,7 +233,9 @@ void CDlg4Test::OnHeadChanged(int entry) {
 }
 
 void CDlg4Test::OnOK() {
-    StoreValues();
+    // A refused field keeps the window open on it.
+    if (!StoreValues())
+        return;
     accept();
 }
 

@@ -32,7 +32,7 @@ protected:
 private:
     void SetLanguageTexts();
     void LoadValues();
-    void StoreValues();
+    bool StoreValues();
     int HeadEntry() const;
     void ShowPicture(bool yTest);
 

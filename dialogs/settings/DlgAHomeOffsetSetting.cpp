@@ -21,6 +21,7 @@ CDlgAHomeOffsetSetting::CDlgAHomeOffsetSetting(QWidget* parent, CNewMotionCard* 
     layout->addWidget(AddLabel(1900, QStringLiteral("步距")), 0, 0);
     layout->addWidget(AddEdit(1901), 0, 1);
     SetFieldLabel(1901, 1900);
+    SetFieldRange(1901, ruviri::kTurnAngle, "step");
     auto* left = AddButton(1577, QStringLiteral("<<"));
     auto* right = AddButton(1492, QStringLiteral(">>"));
     connect(left, &QPushButton::clicked, this, [this] { OnTurnLeft(); });

@@ -36,6 +36,8 @@ CDlgBarcodeSetting::CDlgBarcodeSetting(QWidget* parent, CNewMotionCard* card)
     inner->addWidget(AddLabel(-1, "mm"), 1, 2);
     SetFieldLabel(kEditX, kGroup);
     SetFieldLabel(kEditY, kGroup);
+    SetFieldRange(kEditX, "m_dFirstLocationPt_X", FieldUnit::Length);
+    SetFieldRange(kEditY, "m_dFirstLocationPt_Y", FieldUnit::Length);
     layout->addWidget(group, 1, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

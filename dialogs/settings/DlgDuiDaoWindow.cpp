@@ -52,6 +52,7 @@ CDlgDuiDaoWindow::CDlgDuiDaoWindow(int head, int subTool, QWidget* parent, CNewM
     manualGrid->addWidget(AddEdit(1383), 0, 1);
     manualGrid->addWidget(AddLabel(-1, QStringLiteral("mminch")), 0, 2);
     SetFieldLabel(1383, 1857);
+    SetFieldRange(1383, ruviri::kStep, "step", FieldUnit::Length);
     auto* up = AddButton(1492, QStringLiteral("上"));
     auto* down = AddButton(1494, QStringLiteral("下"));
     connect(up, &QPushButton::clicked, this, [this] { OnUp(); });

@@ -45,11 +45,13 @@ CDlgEngravingSetting::CDlgEngravingSetting(QWidget* parent, CNewMotionCard* card
     layout->addWidget(AddLabel(1859, QStringLiteral("主轴延迟时间(ms)")), line, 0);
     layout->addWidget(AddEdit(1383), line++, 1);
     SetFieldLabel(1383, 1859);
+    SetFieldRange(1383, "m_iDelayTime");
     layout->addWidget(AddLabel(1865, QStringLiteral("吸尘器端口")), line, 0);
     layout->addWidget(MakePortCombo(this, 1581), line, 1);
     layout->addWidget(AddEdit(1386), line, 2);
     layout->addWidget(AddLabel(1866, QStringLiteral("ms")), line++, 3);
     SetFieldLabel(1386, 1865);
+    SetFieldRange(1386, "m_iVacumeDelayTime");
     layout->addWidget(AddLabel(1860, QStringLiteral("吸尘罩控制端口")), line, 0);
     layout->addWidget(MakePortCombo(this, 1579), line, 1);
     layout->addWidget(AddCheck(1183, QStringLiteral("一次开启")), line++, 2, 1, 2);
@@ -63,12 +65,14 @@ CDlgEngravingSetting::CDlgEngravingSetting(QWidget* parent, CNewMotionCard* card
     layout->addWidget(AddEdit(1384), line, 1);
     layout->addWidget(AddLabel(-1, QStringLiteral("mminch")), line++, 2);
     SetFieldLabel(1384, 1861);
+    SetFieldRange(1384, "m_dFoucusHeight", FieldUnit::Length);
     layout->addWidget(AddLabel(1862, QStringLiteral("对刀超程检测端口")), line, 0);
     layout->addWidget(MakePortCombo(this, 1580), line++, 1);
     layout->addWidget(AddLabel(1863, QStringLiteral("最后一层内缩距离")), line, 0);
     layout->addWidget(AddEdit(1385), line, 1);
     layout->addWidget(AddLabel(-1, QStringLiteral("mminch")), line, 2);
     SetFieldLabel(1385, 1863);
+    SetFieldRange(1385, "m_dLastDepthDis", FieldUnit::Length);
     QPushButton* large = AddButton(1489, QStringLiteral("..."));
     connect(large, &QPushButton::clicked, this, [this] { OnLargeMachineSettings(); });
     layout->addWidget(large, line++, 3);

@@ -44,6 +44,11 @@ CDlgExternalCalidShapeSetting::CDlgExternalCalidShapeSetting(QWidget* parent, CN
     SetFieldLabel(1807, 1862);
     SetFieldLabel(1808, 1863);
     SetFieldLabel(1809, 1864);
+    SetFieldRange(1831, "m_dExternalCalidRadius", FieldUnit::Length);
+    SetFieldRange(1806, "m_dCamera_size_x", FieldUnit::Length);
+    SetFieldRange(1807, "m_dCamera_size_y", FieldUnit::Length);
+    SetFieldRange(1808, "m_dCamera_size_x_offset", FieldUnit::Length);
+    SetFieldRange(1809, "m_dCamera_size_y_offset", FieldUnit::Length);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(AddOkButton(QStringLiteral("确定")));

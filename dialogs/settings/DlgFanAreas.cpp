@@ -36,6 +36,8 @@ CDlgFanAreas::CDlgFanAreas(QWidget* parent, CNewMotionCard* card)
     AddEdit(1384)->setGeometry(360, 45, 60, 24);
     SetFieldLabel(1383, 1861);
     SetFieldLabel(1384, 1862);
+    SetFieldRange(1383, "m_iFrontAreaNum");
+    SetFieldRange(1384, "m_iBackAreaNum");
     QPushButton* apply = AddButton(1489, QStringLiteral("应用"));
     apply->setGeometry(20, 80, 120, 28);
     connect(apply, &QPushButton::clicked, this, [this] { OnApply(); });

@@ -77,6 +77,10 @@ CDlgHuaxianSetting::CDlgHuaxianSetting(QWidget* parent, CNewMotionCard* card)
     SetFieldLabel(kEditYMax, 2149);
     SetFieldLabel(kEditOffsetX, 2146);
     SetFieldLabel(kEditOffsetY, 2145);
+    SetFieldRange(kEditYMin, "m_dHuaxianSize_ymin");
+    SetFieldRange(kEditYMax, "m_dHuaxianSize_ymax");
+    SetFieldRange(kEditOffsetX, "m_dHuaxianOffset_x");
+    SetFieldRange(kEditOffsetY, "m_dHuaxianOffset_y");
     layout->addLayout(fields);
     layout->addWidget(AddLabel(kStatusLabel, QStringLiteral("画线机状态：脱机")));
 

@@ -67,6 +67,10 @@ CDlgLargeCutMachineSetting::CDlgLargeCutMachineSetting(QWidget* parent, CNewMoti
     buttons->addWidget(AddOkButton(QStringLiteral("确定")));
     buttons->addWidget(AddCancelButton(QStringLiteral("取消")));
     layout->addLayout(buttons, line, 0, 1, 3);
+    SetFieldRange(1383, "m_dGap4XAxis");
+    SetFieldRange(1384, "m_iCutterTwoDelayTime");
+    SetFieldRange(1385, "m_dAngle4RationOneLarge");
+    SetFieldRange(1386, "m_dMinimalVel4Large");
 }
 
 BOOL CDlgLargeCutMachineSetting::OnInitDialog() {

@@ -42,6 +42,7 @@ CDlgLargeMachineSetting::CDlgLargeMachineSetting(QWidget* parent, CNewMotionCard
         if (row.control == 1383) {
             layout->addWidget(AddEdit(row.control), line, 1);
             SetFieldLabel(row.control, row.label);
+            SetFieldRange(row.control, "m_dGap4XAxis");
         } else {
             QComboBox* combo = AddCombo(row.control);
             FillPortCombo(combo);

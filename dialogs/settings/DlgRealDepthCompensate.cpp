@@ -16,6 +16,7 @@ CDlgRealDepthCompensate::CDlgRealDepthCompensate(QWidget* parent, CNewMotionCard
     layout->addWidget(AddLabel(1747, QStringLiteral("实时深度补偿值")), 0, 0);
     layout->addWidget(AddEdit(1383), 0, 1);
     SetFieldLabel(1383, 1747);
+    SetFieldRange(1383, ruviri::kDepth, "compensation");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(AddOkButton(QStringLiteral("确定修改")));

@@ -21,6 +21,8 @@ CDlgRollerMaterialPara::CDlgRollerMaterialPara(QWidget* parent) : CSettingsDialo
     layout->addWidget(combo, 2, 1);
     SetFieldLabel(1383, 1747);
     SetFieldLabel(1384, 1748);
+    SetFieldRange(1383, "m_dRollerWidth");
+    SetFieldRange(1384, "m_dRollerFeedSpeed");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(AddOkButton(QStringLiteral("确定")));

@@ -27,6 +27,10 @@ CDlgRouterRPMSetting::CDlgRouterRPMSetting(QWidget* parent, CNewMotionCard* card
     SetFieldLabel(1385, 1748);
     SetFieldLabel(1384, 1749);
     SetFieldLabel(1386, 1749);
+    SetFieldRange(1383, "m_dMinimalVol4Router");
+    SetFieldRange(1385, "m_dMaximalVol4Router");
+    SetFieldRange(1384, "m_iMinimalrpm4Router");
+    SetFieldRange(1386, "m_iMaximalrpm4Router");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(AddOkButton(QString::fromUtf8(GetLangText(228).GetString())));

@@ -38,6 +38,7 @@ struct Field {
     int P::*intKey;
     double P::*doubleKey;
     int group;  // the group box the row sits in
+    const char* member = nullptr;  // the key whose range holds the typed number (none for a port)
 };
 
 constexpr int kPick = 2072;
@@ -50,27 +51,36 @@ const Field kFields[] = {
     {1586, 1879, "台面吸风", 1163, Kind::Port, &P::m_combo_table_Port, nullptr, kPick},
     {1587, 1881, "台面吸风后", 9842, Kind::Port, &P::m_combo_table_port_rear, nullptr, kPick},
     {1580, 1860, "吹纸", 1164, Kind::Port, &P::m_combo_PushPaper_Port, nullptr, kPick},
-    {1383, 1864, "吸纸前等待时间", 1167, Kind::Int, &P::m_iSuckPaperDelayBefore, nullptr, kPick},
-    {1384, 1865, "吸纸后等待时间", 1168, Kind::Int, &P::m_iSuckPaperDelayAfter, nullptr, kPick},
-    {1385, 1866, "松纸前等待时间", 1169, Kind::Int, &P::m_iRealsePaperDelayBefore, nullptr, kPick},
-    {1386, 1867, "松纸后等待时间", 1170, Kind::Int, &P::m_iRealsePaperDelayAfter, nullptr, kPick},
-    {1387, 1868, "吹纸后等待时间", 1172, Kind::Int, &P::m_iPushPaperDelayAfter, nullptr, kPick},
-    {1400, 1884, "台面吸风后等待时间", 1482, Kind::Int, &P::m_dWaitTimeAfterCloseTable, nullptr, kPick},
-    {1401, 1885, "退回次数", 1512, Kind::Int, &P::m_iSuckBackTimes, nullptr, kPick},
-    {1388, 1869, "吸纸空程速度", 1165, Kind::Speed, nullptr, &P::m_dSuckPaperFastVel, kPick},
-    {1390, 1871, "吸纸过程速度", 1166, Kind::Speed, nullptr, &P::m_dSuckPaperVel, kPick},
-    {1393, 1874, "吸纸位置", 1171, Kind::Length, nullptr, &P::m_dSunkPaperPos, kPick},
-    {1398, 1882, "退回长度", 1376, Kind::Length, nullptr, &P::m_dSuckBackDis, kPick},
-    {1399, 1883, "放纸位置", 1377, Kind::Length, nullptr, &P::m_dPos4BackPaper, kPick},
+    {1383, 1864, "吸纸前等待时间", 1167, Kind::Int, &P::m_iSuckPaperDelayBefore, nullptr, kPick,
+     "m_iSuckPaperDelayBefore"},
+    {1384, 1865, "吸纸后等待时间", 1168, Kind::Int, &P::m_iSuckPaperDelayAfter, nullptr, kPick,
+     "m_iSuckPaperDelayAfter"},
+    {1385, 1866, "松纸前等待时间", 1169, Kind::Int, &P::m_iRealsePaperDelayBefore, nullptr, kPick,
+     "m_iRealsePaperDelayBefore"},
+    {1386, 1867, "松纸后等待时间", 1170, Kind::Int, &P::m_iRealsePaperDelayAfter, nullptr, kPick,
+     "m_iRealsePaperDelayAfter"},
+    {1387, 1868, "吹纸后等待时间", 1172, Kind::Int, &P::m_iPushPaperDelayAfter, nullptr, kPick,
+     "m_iPushPaperDelayAfter"},
+    {1400, 1884, "台面吸风后等待时间", 1482, Kind::Int, &P::m_dWaitTimeAfterCloseTable, nullptr, kPick,
+     "m_dWaitTimeAfterCloseTable"},
+    {1401, 1885, "退回次数", 1512, Kind::Int, &P::m_iSuckBackTimes, nullptr, kPick, "m_iSuckBackTimes"},
+    {1388, 1869, "吸纸空程速度", 1165, Kind::Speed, nullptr, &P::m_dSuckPaperFastVel, kPick,
+     "m_dSuckPaperFastVel"},
+    {1390, 1871, "吸纸过程速度", 1166, Kind::Speed, nullptr, &P::m_dSuckPaperVel, kPick, "m_dSuckPaperVel"},
+    {1393, 1874, "吸纸位置", 1171, Kind::Length, nullptr, &P::m_dSunkPaperPos, kPick, "m_dSunkPaperPos"},
+    {1398, 1882, "退回长度", 1376, Kind::Length, nullptr, &P::m_dSuckBackDis, kPick, "m_dSuckBackDis"},
+    {1399, 1883, "放纸位置", 1377, Kind::Length, nullptr, &P::m_dPos4BackPaper, kPick, "m_dPos4BackPaper"},
     {1581, 1861, "送料端口", 1174, Kind::Port, &P::m_combo_Feed_Port, nullptr, kFeed},
-    {1389, 1870, "送料时间", 1175, Kind::Int, &P::m_iFeed_Period, nullptr, kFeed},
-    {1396, 1880, "单次送纸高度", 1184, Kind::Length, nullptr, &P::m_dPaperHeightEachTime, kFeed},
+    {1389, 1870, "送料时间", 1175, Kind::Int, &P::m_iFeed_Period, nullptr, kFeed, "m_iFeed_Period"},
+    {1396, 1880, "单次送纸高度", 1184, Kind::Length, nullptr, &P::m_dPaperHeightEachTime, kFeed,
+     "m_dPaperHeightEachTime"},
     {1582, 1862, "纸张检测", 1178, Kind::Port, &P::m_combo_paper_check_Port, nullptr, kCheck},
     {1583, 1863, "纸高检测", 1179, Kind::Port, &P::m_combo_Paper_Height_Port, nullptr, kCheck},
-    {1391, 1872, "纸张检测速度", 1182, Kind::Speed, nullptr, &P::m_dPaperHeightCheckVel, kCheck},
-    {1392, 1873, "升降速度", 9844, Kind::Speed, nullptr, &P::m_dPaperUpDownVel, kCheck},
-    {1394, 1875, "纸张厚度", 1180, Kind::Length, nullptr, &P::m_dPaperThickness, kCheck},
-    {1395, 1877, "回零偏移", 1181, Kind::Length, nullptr, &P::m_dOffsetHomeZ1, kCheck},
+    {1391, 1872, "纸张检测速度", 1182, Kind::Speed, nullptr, &P::m_dPaperHeightCheckVel, kCheck,
+     "m_dPaperHeightCheckVel"},
+    {1392, 1873, "升降速度", 9844, Kind::Speed, nullptr, &P::m_dPaperUpDownVel, kCheck, "m_dPaperUpDownVel"},
+    {1394, 1875, "纸张厚度", 1180, Kind::Length, nullptr, &P::m_dPaperThickness, kCheck, "m_dPaperThickness"},
+    {1395, 1877, "回零偏移", 1181, Kind::Length, nullptr, &P::m_dOffsetHomeZ1, kCheck, "m_dOffsetHomeZ1"},
 };
 
 struct Flag {
@@ -141,6 +151,7 @@ CDlgSmallMachineSetting::CDlgSmallMachineSetting(QWidget* parent, CNewMotionCard
         } else {
             grid->addWidget(AddEdit(f.control), line, 1);
             SetFieldLabel(f.control, f.label);
+            SetFieldRange(f.control, f.member, f.kind == Kind::Length ? FieldUnit::Length : FieldUnit::Plain);
             const char* unit = f.kind == Kind::Length ? "mminch" : (f.kind == Kind::Speed ? "mm/s" : "");
             if (f.kind == Kind::Int && f.control != 1401)
                 unit = "ms";
@@ -176,6 +187,7 @@ CDlgSmallMachineSetting::CDlgSmallMachineSetting(QWidget* parent, CNewMotionCard
         m_pCutLineUnit = AddLabel(-1, QStringLiteral("mminch"));
         grid->addWidget(m_pCutLineUnit, line++, 2);
         SetFieldLabel(2109, 2108);
+        SetFieldRange(2109, "m_dCutLineDistance", FieldUnit::Length);
     }
     {
         QGridLayout* grid = grids[kCheck];
@@ -528,10 +540,14 @@ CDlgSmallMachineSpecialSetting::CDlgSmallMachineSpecialSetting(QWidget* parent, 
         const char* text;
         int control;
         const char* unit;
-    } rows[] = {{1859, "台面上端口", 1588, ""},       {1863, "台面下端口", 1591, ""},
-                {1860, "台面上端检测端口", 1589, ""}, {1861, "台面下端检测端口", 1590, ""},
-                {1862, "送料距离", 1383, "mminch"},   {1864, "台面上下速度", 1384, "mm/s"},
-                {1865, "台面上下速度", 1385, "mm/s"}};
+        const char* member;
+    } rows[] = {{1859, "台面上端口", 1588, "", nullptr},
+                {1863, "台面下端口", 1591, "", nullptr},
+                {1860, "台面上端检测端口", 1589, "", nullptr},
+                {1861, "台面下端检测端口", 1590, "", nullptr},
+                {1862, "送料距离", 1383, "mminch", "m_dDistance4Feed"},
+                {1864, "台面上下速度", 1384, "mm/s", "m_iTableSpeed"},
+                {1865, "台面上下速度", 1385, "mm/s", "m_dFeedSpeed4Special"}};
     int line = 0;
     for (const auto& row : rows) {
         layout->addWidget(AddLabel(row.label, QString::fromUtf8(row.text)), line, 0);
@@ -543,6 +559,8 @@ CDlgSmallMachineSpecialSetting::CDlgSmallMachineSpecialSetting(QWidget* parent, 
             layout->addWidget(AddEdit(row.control), line, 1);
             SetFieldLabel(row.control, row.label);
             layout->addWidget(AddLabel(-1, QString::fromUtf8(row.unit)), line, 2);
+            SetFieldRange(row.control, row.member,
+                          row.control == 1383 ? FieldUnit::Length : FieldUnit::Plain);
         }
         ++line;
     }

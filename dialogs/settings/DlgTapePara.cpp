@@ -34,15 +34,19 @@ struct ValueRow {
     const char* text;
     int langText;
     double MachineParameters::*field;
+    const char* member;
 };
 const ValueRow kValues[] = {
-    {1383, 1748, "起点下落高度", 1495, &MachineParameters::m_dDownHeight_tape},
-    {1384, 1749, "起点补偿距离", 1496, &MachineParameters::m_dStartCompensate_tape},
-    {1385, 1750, "终点抬刀高度", 1497, &MachineParameters::m_dUpHeight_tape},
-    {1386, 1752, "起点下落反向距离", 1499, &MachineParameters::m_dDownReverseDis_tape},
-    {1387, 1753, "终点补偿距离", 1500, &MachineParameters::m_dEndCompensate_tape},
-    {1388, 1754, "终点抬刀前进距离", 1501, &MachineParameters::m_dUpForwaredDis_tape},
-    {1389, 1751, "剪断后前进距离", 1498, &MachineParameters::m_dDisAfterCutTape},
+    {1383, 1748, "起点下落高度", 1495, &MachineParameters::m_dDownHeight_tape, "m_dDownHeight_tape"},
+    {1384, 1749, "起点补偿距离", 1496, &MachineParameters::m_dStartCompensate_tape,
+     "m_dStartCompensate_tape"},
+    {1385, 1750, "终点抬刀高度", 1497, &MachineParameters::m_dUpHeight_tape, "m_dUpHeight_tape"},
+    {1386, 1752, "起点下落反向距离", 1499, &MachineParameters::m_dDownReverseDis_tape,
+     "m_dDownReverseDis_tape"},
+    {1387, 1753, "终点补偿距离", 1500, &MachineParameters::m_dEndCompensate_tape, "m_dEndCompensate_tape"},
+    {1388, 1754, "终点抬刀前进距离", 1501, &MachineParameters::m_dUpForwaredDis_tape,
+     "m_dUpForwaredDis_tape"},
+    {1389, 1751, "剪断后前进距离", 1498, &MachineParameters::m_dDisAfterCutTape, "m_dDisAfterCutTape"},
 };
 
 constexpr int kPortItems = 17;
@@ -60,6 +64,7 @@ CDlgTapePara::CDlgTapePara(QWidget* parent, CNewMotionCard* card)
         processGrid->addWidget(AddLabel(row.label, row.text), line, 0);
         processGrid->addWidget(AddEdit(row.edit), line, 1);
         SetFieldLabel(row.edit, row.label);
+        SetFieldRange(row.edit, row.member);
         ++line;
     }
     QGroupBox* ports = AddGroup(1755, "端口参数");

@@ -26,6 +26,9 @@ namespace {
 
 constexpr int kRouterType = 7;
 const QSize kPhotoSize(50, 100);
+// A cutter's height lies within the head's travel either way; a router bit's radius above 0.
+constexpr ruviri::FieldRange kToolHeightRange = ruviri::kDepth;
+constexpr ruviri::FieldRange kToolRadiusRange{0.0, ruviri::kMaxHeadTravel, true, 3.175};
 
 QString ToQ(const CString& text) {
     return QString::fromUtf8(text.GetString());
@@ -123,6 +126,10 @@ BOOL CDlgToolSelection::OnInitDialog() {
     SetLangText(1859, 380);
     SetLangText(1861, 381);
     SetLangText(1860, ListType() == kRouterType ? 598 : 382);
+    if (ListType() == kRouterType)
+        SetFieldRange(1954, kToolRadiusRange, "m_dToolRadius", FieldUnit::Length);
+    else
+        SetFieldRange(1954, kToolHeightRange, "m_dToolHeight", FieldUnit::Length);
     SetLangText(1382, 383);
     SetLangText(1711, 154);
     SetLangText(IDOK, 362);
