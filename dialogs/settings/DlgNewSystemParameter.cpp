@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <utility>
 #include <variant>
@@ -712,8 +713,48 @@ bool CDlgNewSystemParameter::CheckPulseSteps() {
     return true;
 }
 
+bool CDlgNewSystemParameter::CheckTableInsideTravel() {
+    const MachineParameters& stored = m_pCard->m_Para;
+    const struct {
+        int edit;
+        const char* side;
+        double size;
+        double storedSize;
+        int axis;
+    } sides[] = {{kTableSizeXEdit, "x", m_dTableSizeX, stored.m_dTableSizeX, 0},
+                 {kTableSizeYEdit, "y", m_dTableSizeY, stored.m_dTableSizeY, 1}};
+    auto differs = [](double a, double b) { return std::abs(a - b) > 1e-9 * std::max(1.0, std::abs(b)); };
+    for (const auto& side : sides) {
+        const double size = UnitToMm(side.size);
+        const double min = m_dAxisMinTrave[side.axis];
+        const double max = m_dAxisMaxTravel[side.axis];
+        // Only what this window changes is held to it, as with the ranges: a size and travel kept
+        // as the file gives them do not stop the other fields from being stored. An axis whose
+        // travel is not set (both ends at 0) bounds nothing.
+        const bool changed = differs(size, side.storedSize) ||
+                             differs(min, stored.m_dAxisMinTrave[side.axis]) ||
+                             differs(max, stored.m_dAxisMaxTravel[side.axis]);
+        if (!changed || (min == 0.0 && max == 0.0))
+            continue;
+        const double span = max - min;
+        if (size <= span + 1e-9)
+            continue;
+        AfxMessageBox(
+            ruviri::FormatLangText(kTextTableAboveTravel, GetDlgItemText(1869), side.side,
+                                   FormatDouble(side.size).toStdString(),
+                                   FormatDouble(MmToUnit(span)).toStdString(), kAxisNames[side.axis]),
+            MB_OK | MB_ICONEXCLAMATION);
+        if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(side.edit))) {
+            edit->setFocus();
+            edit->selectAll();
+        }
+        return false;
+    }
+    return true;
+}
+
 void CDlgNewSystemParameter::OnOK() {
-    if (!StoreCurrentAxis() || !CheckPulseSteps())
+    if (!StoreCurrentAxis() || !CheckTableInsideTravel() || !CheckPulseSteps())
         return;
     WriteToParameters();
     // A failed save was shown; the dialog stays open with the values in use, no backup copies the

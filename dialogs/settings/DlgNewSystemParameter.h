@@ -85,6 +85,9 @@ public:
     static constexpr int kTextNoIOWindow = 9771;
     // "%s: the minimum %s lies above the maximum %s.", the field and the two values.
     static constexpr int kTextMinimumAboveMaximum = 2913;
+    // "%s %s: %s is larger than the travel %s of axis %s.", the table size field, its side, the size,
+    // the travel's span and the axis.
+    static constexpr int kTextTableAboveTravel = 2917;
     // The notice while no system password is set, and its button that sets one.
     static constexpr int kTextNoPassword = 9772;
     static constexpr int kTextSetPassword = 9773;
@@ -149,6 +152,9 @@ private:
     // Refuses a pulse step or encoder step of 0 or below: selects the axis, focuses the edit and
     // names the axis and the field. True when every axis passes.
     bool CheckPulseSteps();
+    // False, with a message naming the size and the travel, when a table side is larger than the
+    // travel of its axis.
+    bool CheckTableInsideTravel();
     void MoveJobForOrigin(double dx, double dy);
     void ApplyCornerRotation();
     void ShowPasswordNotice();

@@ -293,3 +293,53 @@ TEST_F(FieldRangeDialog, ATravelWhoseMinimumLiesAboveItsMaximumIsRefused) {
     EXPECT_TRUE(FileBytes() == before) << "the parameter file changed";
     EXPECT_NE(dialog.result(), QDialog::Accepted);
 }
+
+TEST_F(FieldRangeDialog, ATableLargerThanTheTravelOfItsAxisIsRefused) {
+    // The shipped travels: X 0 to 2500 mm, Y 0 to 1600 mm.
+    const struct {
+        int edit;
+        const char* size;        // typed, or null
+        const char* maxTravelX;  // typed into the X axis's travel as well, or null
+        bool refused;
+        const char* named[2];  // the size and the travel in the message
+        double fileSizeX = 0;  // the table's width in the file where it is not the shipped one
+    } cases[] = {
+        {CDlgNewSystemParameter::kTableSizeXEdit, "3000", nullptr, true, {"3000", "2500"}},
+        {CDlgNewSystemParameter::kTableSizeYEdit, "1600.5", nullptr, true, {"1600.5", "1600"}},
+        {CDlgNewSystemParameter::kTableSizeXEdit, "2500", nullptr, false, {}},
+        // A travel widened in the same OK makes room for the larger table.
+        {CDlgNewSystemParameter::kTableSizeXEdit, "3000", "3000", false, {}},
+        // A file's table wider than its travel, left alone, does not stop the other fields; a
+        // travel narrowed below it is refused.
+        {CDlgNewSystemParameter::kTableSizeXEdit, nullptr, nullptr, false, {}, 3000},
+        {CDlgNewSystemParameter::kTableSizeXEdit, nullptr, "2800", true, {"3000", "2800"}, 3000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.size != nullptr ? c.size : "as in the file") +
+                     (c.maxTravelX != nullptr ? " with travel" : ""));
+        card.m_Para = DefaultMachineParameters();
+        if (c.fileSizeX > 0)
+            card.m_Para.m_dTableSizeX = c.fileSizeX;
+        ASSERT_TRUE(card.SaveParameters());
+        const std::string before = FileBytes();
+        boxes.clear();
+        CDlgNewSystemParameter dialog(nullptr, nullptr, &card);
+        dialog.OnInitDialog();
+        if (c.size != nullptr)
+            Type(dialog, c.edit, c.size);
+        if (c.maxTravelX != nullptr)
+            Type(dialog, CDlgNewSystemParameter::kMaxTravelEdit, c.maxTravelX);
+        dialog.OnOK();
+        if (!c.refused) {
+            EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+        EXPECT_NE(boxes[0].find("larger than the travel"), std::string::npos) << boxes[0];
+        for (const char* value : c.named)
+            EXPECT_NE(boxes[0].find(value), std::string::npos) << value << " in " << boxes[0];
+        EXPECT_TRUE(FileBytes() == before) << "the parameter file changed";
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+    }
+}

@@ -205,7 +205,8 @@ TEST_F(SystemParameterDialog, OnlyAnOriginChangeMovesTheJobAndItsGCodeMoves) {
         const char* text;
         double dx;
     };
-    const Case cases[] = {{"table size", D::kTableSizeXEdit, "3000", 0.0},
+    // The table stays inside the X travel of -5 to 1000 mm.
+    const Case cases[] = {{"table size", D::kTableSizeXEdit, "900", 0.0},
                           {"origin x", D::kOriginXEdit, "30", 10.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -252,7 +253,9 @@ TEST_F(SystemParameterDialog, InInchModeOnlyLengthsConvert) {
         double (MachineParameters::*table)[kAxisCount];
     };
     const double inch = UnitToMm(1.0);
-    const Typed typed[] = {{D::kTableSizeYEdit, inch, &MachineParameters::m_dTableSizeY, nullptr},
+    // The X travel narrowed to 1 inch takes a table of 1 inch.
+    const Typed typed[] = {{D::kTableSizeXEdit, inch, &MachineParameters::m_dTableSizeX, nullptr},
+                           {D::kTableSizeYEdit, inch, &MachineParameters::m_dTableSizeY, nullptr},
                            {D::kOriginYEdit, inch, &MachineParameters::m_dTableOriginY, nullptr},
                            {D::kToolPointYEdit, inch, &MachineParameters::m_dAutoDuidaoPtY, nullptr},
                            {D::kMaxTravelEdit, inch, nullptr, &MachineParameters::m_dAxisMaxTravel},
