@@ -135,6 +135,7 @@ struct Entry {
     double acceleration = 0;
     double endVelocity = 0;
     double plannedEnd = 0;
+    bool planned = false;  // plannedEnd was set by a planning pass over the look-ahead queue
     std::array<double, kAxes> directionStart{};
     std::array<double, kAxes> directionEnd{};
     // Buffered commands.

@@ -312,6 +312,9 @@ short Controller::Enqueue(int ci, int fi, Entry entry) {
 // corner towards the next segment, the next segment's velocity and what still lets the
 // machine stop at the end of the queue; a stream-holding entry between two segments makes the
 // first end at rest.
+// A segment's end depends only on itself, the entries after it and the end of the next segment,
+// and entries only join at the back: once a segment planned by an earlier pass comes out as it
+// was, every segment before it would too, and the pass ends there.
 void Controller::PlanQueue(Fifo& f) const {
     const Entry* next = nullptr;
     double nextStartLimit = 0;
@@ -326,7 +329,10 @@ void Controller::PlanQueue(Fifo& f) const {
         if (next && !holdBetween)
             end = std::min(
                 {e.endVelocity, e.velocity, next->velocity, nextStartLimit, CornerSpeed(e, *next, f)});
+        if (e.planned && e.plannedEnd == end)
+            return;
         e.plannedEnd = end;
+        e.planned = true;
         nextStartLimit = std::sqrt(end * end + 2 * e.acceleration * e.length);
         next = &e;
         holdBetween = false;

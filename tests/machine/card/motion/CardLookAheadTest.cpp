@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -225,6 +226,63 @@ TEST_F(LookAhead, FiveThousandSegmentsStartOnceTheBufferFillsAndSurviveAFullBuff
     // The first segment moves from the start to (10, 0.1); every segment ran once.
     EXPECT_EQ(segments.size(), 5000u);
     EXPECT_NEAR(sim.ProfilePosition(2), 500000, 1);
+}
+
+// The segments the card runs for a long mixed stream (short zigzags, straight runs, long lines,
+// a dwell and outputs between segments, an arc), digested in the card's own figures: the look-ahead
+// planning and the sender must keep every segment's ends, times and velocities as they were.
+TEST_F(LookAhead, ALongMixedStreamRunsTheSameSegments) {
+    card.m_Para.m_iCurrentTool[0] = -1;
+    card.SetupLookAhead(1, 0);
+    g_bCardRunning[0] = 1;
+    double x = 10;
+    double y = 10;
+    for (int i = 1; i <= 3000; ++i) {
+        const int run = (i / 250) % 3;
+        if (run == 0) {
+            x += 0.49;
+            y += (i % 2) ? 0.09 : -0.09;
+        } else if (run == 1) {
+            x += 0.3;
+        } else {
+            x += (i % 7 == 0) ? 4.0 : 0.6;
+            y += (i % 3 == 0) ? 1.5 : -0.5;
+        }
+        const int kind = i % 97 == 0 ? 2 : 0;
+        ASSERT_EQ(card.SendMoveSegments(1, 0, 0, CPoint3D(x, y, 0), i, kind, nullptr, 0, nullptr), 1) << i;
+        if (i % 500 == 0) {
+            ASSERT_EQ(card.BufferOutput(1, 3, (i / 500) % 2 == 1, 0), 1);
+            ASSERT_EQ(card.BufferDelay(1, 5, 0), 1);
+        }
+        if (i == 1800) {
+            ASSERT_EQ(card.SendArcSegment(1, 0, CPoint3D(x, y, 0), CPoint3D(x + 5, y + 5, 0),
+                                          CPoint3D(x + 10, y, 0), i, 6, 0.5),
+                      1);
+            x += 10;
+        }
+    }
+    card.WaitCrdDone(1);
+    const auto segments = Fifo0Segments();
+    std::uint64_t digest = 1469598103934665603ULL;
+    const auto mix = [&digest](long long value) {
+        for (int b = 0; b < 8; ++b) {
+            digest ^= static_cast<std::uint64_t>(value >> (8 * b)) & 0xff;
+            digest *= 1099511628211ULL;
+        }
+    };
+    for (const auto& s : segments) {
+        for (int k = 0; k < 3; ++k) {
+            mix(std::llround(s.start[k] * 1000));
+            mix(std::llround(s.end[k] * 1000));
+        }
+        mix(s.startTime);
+        mix(s.endTime);
+        mix(std::llround(s.peakVelocity * 1e6));
+        mix(std::llround(s.endVelocity * 1e6));
+        mix(s.userSegment);
+    }
+    EXPECT_EQ(segments.size(), 3001u);
+    EXPECT_EQ(digest, 0xd18c78adc63b5c42ULL) << std::hex << digest;
 }
 
 TEST_F(LookAhead, AClearedRunFlagEndsTheWaitForRoom) {
