@@ -67,6 +67,7 @@ void ClipperMiterOffset(benchmark::State& state) {
 
 }  // namespace
 
-// The argument is the offset distance in tenths of a millimetre: inwards and outwards by 2.
-BENCHMARK(PolylineOffset)->Arg(-20)->Arg(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(ClipperMiterOffset)->Arg(-20)->Arg(20)->Unit(benchmark::kMillisecond);
+// The argument is the offset distance in tenths of a millimetre: inwards and outwards by 2, where the
+// tighter bends of the waves make edges vanish, and by 0.5, where every edge is kept.
+BENCHMARK(PolylineOffset)->Arg(-20)->Arg(20)->Arg(-5)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(ClipperMiterOffset)->Arg(-20)->Arg(20)->Arg(-5)->Arg(5)->Unit(benchmark::kMillisecond);

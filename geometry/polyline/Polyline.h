@@ -14,6 +14,7 @@
 namespace ClipperLib {
 struct IntPoint;
 }
+using PolylineClipperPaths = std::vector<std::vector<ClipperLib::IntPoint>>;
 
 class CLineInThisClass;
 
@@ -151,8 +152,9 @@ public:
     // Offset by Clipper with rounded joins; the first result replaces the vertices.
     void OffsetByClipper(double d);
 
-    // Raw offset contour by vertex bisectors.
-    bool BuildRawOffset(CPointArray& pts) const;
+    // Raw offset contour by vertex bisectors; rebuilt (when given) tells whether any edge vanished
+    // and the contour was rebuilt around it.
+    bool BuildRawOffset(CPointArray& pts, bool* rebuilt = nullptr) const;
     bool FindEdgeCollapse(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, const CPoint3D& d,
                           CLineInThisClass& seg) const;
     bool GetCollapseSegment(const CPoint3D& p1, const CPoint3D& p2, const CPoint3D& p3, const CPoint3D& p4,
@@ -166,8 +168,9 @@ public:
                                     const CPoint3D& b);
     static bool IsCollinear(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c);
 
-    // Loop extraction from the raw offset contour.
-    void ExtractOffsetLoops(CPointArray& pts);
+    // Loop extraction from the raw offset contour; crossed (when given) tells whether the contour
+    // crosses itself.
+    void ExtractOffsetLoops(CPointArray& pts, bool* crossed = nullptr);
     static void SortIstPts(CIstPtArray& list, int low, int high);
     static void BubbleSortIstPts(CIstPtArray& list);
     static void RemoveCrossingIstPts(CIstPtArray& list);
@@ -207,6 +210,7 @@ private:
     // Whether the loops appended from index 'first' on agree with Clipper's miter offset of the
     // outline by m_dOffset to the left of its direction (chamfered when asked) in count,
     // orientation and area; when they do not, they are replaced by that offset's outer loops.
-    void CheckOffsetLoops(INT_PTR first, bool chamfer);
+    // reference is that offset (ReferenceOffset in PolylineOffset.cpp).
+    void CheckOffsetLoops(INT_PTR first, bool chamfer, const PolylineClipperPaths& reference);
     static bool InsertIntoIstPtTree(CIstPt* record, CIstPt* root);
 };

@@ -206,11 +206,14 @@ void CPolyline::FreeEdgeRects() {
     m_pEdgeRects = nullptr;
 }
 
-void CPolyline::ExtractOffsetLoops(CPointArray& pts) {
+void CPolyline::ExtractOffsetLoops(CPointArray& pts, bool* crossed) {
     const double d = m_dOffset;
     CIstPtArray istPts;
     FindSelfIntersections(pts, istPts);
     const int sz = static_cast<int>(pts.GetSize());
+    if (crossed != nullptr) {
+        *crossed = istPts.GetSize() > 0;
+    }
 
     if (istPts.GetSize() == 0) {
         CPolyline* result = new CPolyline();

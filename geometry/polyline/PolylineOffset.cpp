@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "geometry/polyline/PolylineRecords.h"
@@ -307,7 +308,10 @@ bool CPolyline::FindEdgeCollapse(const CPoint3D& a, const CPoint3D& b, const CPo
 
 // ---- the raw offset contour
 
-bool CPolyline::BuildRawOffset(CPointArray& pts) const {
+bool CPolyline::BuildRawOffset(CPointArray& pts, bool* rebuilt) const {
+    if (rebuilt != nullptr) {
+        *rebuilt = false;
+    }
     const int n = GetCount();
     if (n <= 3) {
         return false;
@@ -353,6 +357,9 @@ bool CPolyline::BuildRawOffset(CPointArray& pts) const {
         if (!at(k).CrossesBisector(at(k + 1))) {
             ++k;
             continue;
+        }
+        if (rebuilt != nullptr) {
+            *rebuilt = true;
         }
         const CPoint3D ptMem = at(k + 1);
         if (FindEdgeCollapse(at(k - 1), at(k), at(k + 1), at(k + 2), bis)) {
@@ -411,6 +418,72 @@ bool CPolyline::BuildRawOffset(CPointArray& pts) const {
     return ok;
 }
 
+namespace {
+
+double SignedAreaOf(const CPolyline& p) {
+    double a = 0.0;
+    for (INT_PTR i = 0; i + 1 < p.m_pts.GetSize(); ++i) {
+        a += p.m_pts[i]->m_dX * p.m_pts[i + 1]->m_dY - p.m_pts[i + 1]->m_dX * p.m_pts[i]->m_dY;
+    }
+    return a / 2.0;
+}
+
+double PerimeterOf(const ClipperLib::Path& path) {
+    double length = 0.0;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const ClipperLib::IntPoint& a = path[i];
+        const ClipperLib::IntPoint& b = path[(i + 1) % path.size()];
+        length += std::hypot(static_cast<double>(b.X - a.X), static_cast<double>(b.Y - a.Y));
+    }
+    return length / kPolylineClipperScale;
+}
+
+// A miter limit above the sharpest corner of the closed vertex list, so that every corner of
+// the reference keeps its miter point as the bisector offset does.
+double MiterLimitFor(const CPolyline::CPointArray& pts) {
+    const INT_PTR n = pts.GetSize() - 1;  // the last vertex repeats the first
+    double sharpest = std::numbers::pi;
+    for (INT_PTR i = 0; i < n; ++i) {
+        const CVector3D u = pts[(i + n - 1) % n]->VectorFrom(*pts[i]);
+        const CVector3D v = pts[(i + 1) % n]->VectorFrom(*pts[i]);
+        const double lengths = std::sqrt(u.GetMod2() * v.GetMod2());
+        if (lengths > 0.0) {
+            sharpest = std::min(sharpest, std::acos(Clamp1(u.Dot(v) / lengths)));
+        }
+    }
+    constexpr double kLargest = 1e6;
+    const double s = std::sin(sharpest / 2.0);
+    return s > 1.0 / kLargest ? std::min(1.0 / s + 1.0, kLargest) : kLargest;
+}
+
+// Clipper's miter offset of the closed vertex list by the signed distance (to the left of its
+// direction when negative for a counter-clockwise list), or nothing when the vertices or the
+// miter points lie beyond Clipper's integer range.
+std::optional<PolylineClipperPaths> ReferenceOffset(const CPolyline::CPointArray& pts, double signedOffset) {
+    const INT_PTR n = pts.GetSize();
+    ClipperLib::Path source;
+    source.reserve(static_cast<std::size_t>(std::max<INT_PTR>(n, 0)));
+    for (INT_PTR i = 0; i + 1 < n; ++i) {
+        if (!(std::fabs(pts[i]->m_dX) < 1e9 && std::fabs(pts[i]->m_dY) < 1e9)) {
+            return std::nullopt;
+        }
+        source.emplace_back(
+            static_cast<ClipperLib::cInt>(std::llround(pts[i]->m_dX * kPolylineClipperScale)),
+            static_cast<ClipperLib::cInt>(std::llround(pts[i]->m_dY * kPolylineClipperScale)));
+    }
+    ClipperLib::Paths solution;
+    try {
+        ClipperLib::ClipperOffset offset(MiterLimitFor(pts));
+        offset.AddPath(source, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+        offset.Execute(solution, signedOffset * kPolylineClipperScale);
+    } catch (const ClipperLib::clipperException&) {
+        return std::nullopt;
+    }
+    return solution;
+}
+
+}  // namespace
+
 // ---- offset
 
 void CPolyline::Offset(double distance, int chamfer) {
@@ -434,14 +507,28 @@ void CPolyline::Offset(double distance, int chamfer) {
     }
     CPointArray pts;
     const INT_PTR first = m_children.GetSize();
-    const bool raw = BuildRawOffset(pts) && pts.GetSize() > 3;
+    bool rebuilt = false;
+    const bool raw = BuildRawOffset(pts, &rebuilt) && pts.GetSize() > 3;
+    // The check against Clipper's offset can change the result only where the bisector offset can
+    // go astray: where edges vanished and the contour was rebuilt, where the raw contour crosses
+    // itself and is cut into loops, or where the corners are chamfered. A contour of miter points
+    // that keeps every edge and does not cross itself is the true offset's outline.
+    const bool counterClockwise = IsCounterClockwise();
+    const double signedOffset = counterClockwise ? -m_dOffset : m_dOffset;
+    bool crossed = false;
     if (raw) {
         if (chamfer) {
             ChamferSharpCorners(pts);
         }
-        ExtractOffsetLoops(pts);
+        ExtractOffsetLoops(pts, &crossed);
     }
-    CheckOffsetLoops(first, chamfer != 0);
+    const bool sure = raw && !rebuilt && !crossed && !chamfer && m_children.GetSize() == first + 1 &&
+                      SignedAreaOf(*m_children[first]) * (counterClockwise ? 1.0 : -1.0) > 0.0;
+    if (!sure) {
+        if (const std::optional<PolylineClipperPaths> reference = ReferenceOffset(m_pts, signedOffset)) {
+            CheckOffsetLoops(first, chamfer != 0, *reference);
+        }
+    }
     if (distance > 0.0 && (raw || m_children.GetSize() > first)) {
         MakeClockwise();
         for (INT_PTR i = 0; i < m_children.GetSize(); ++i) {
@@ -571,74 +658,13 @@ void CPolyline::BuildInsetTree(double d) {
     }
 }
 
-namespace {
-
-double SignedAreaOf(const CPolyline& p) {
-    double a = 0.0;
-    for (INT_PTR i = 0; i + 1 < p.m_pts.GetSize(); ++i) {
-        a += p.m_pts[i]->m_dX * p.m_pts[i + 1]->m_dY - p.m_pts[i + 1]->m_dX * p.m_pts[i]->m_dY;
-    }
-    return a / 2.0;
-}
-
-double PerimeterOf(const ClipperLib::Path& path) {
-    double length = 0.0;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        const ClipperLib::IntPoint& a = path[i];
-        const ClipperLib::IntPoint& b = path[(i + 1) % path.size()];
-        length += std::hypot(static_cast<double>(b.X - a.X), static_cast<double>(b.Y - a.Y));
-    }
-    return length / kPolylineClipperScale;
-}
-
-// A miter limit above the sharpest corner of the closed vertex list, so that every corner of
-// the reference keeps its miter point as the bisector offset does.
-double MiterLimitFor(const CPolyline::CPointArray& pts) {
-    const INT_PTR n = pts.GetSize() - 1;  // the last vertex repeats the first
-    double sharpest = std::numbers::pi;
-    for (INT_PTR i = 0; i < n; ++i) {
-        const CVector3D u = pts[(i + n - 1) % n]->VectorFrom(*pts[i]);
-        const CVector3D v = pts[(i + 1) % n]->VectorFrom(*pts[i]);
-        const double lengths = std::sqrt(u.GetMod2() * v.GetMod2());
-        if (lengths > 0.0) {
-            sharpest = std::min(sharpest, std::acos(Clamp1(u.Dot(v) / lengths)));
-        }
-    }
-    constexpr double kLargest = 1e6;
-    const double s = std::sin(sharpest / 2.0);
-    return s > 1.0 / kLargest ? std::min(1.0 / s + 1.0, kLargest) : kLargest;
-}
-
-}  // namespace
-
-void CPolyline::CheckOffsetLoops(INT_PTR first, bool chamfer) {
+void CPolyline::CheckOffsetLoops(INT_PTR first, bool chamfer, const PolylineClipperPaths& solution) {
     // The bisector offset rebuilds the contour around short edges that vanish and cuts loops by
     // the nesting of its crossings; on jagged outlines offset deeply either can go astray (a
     // wrong raw contour, an inverted piece kept, a loop lost). Clipper's miter offset of the
     // source outline is the reference: when the loops disagree with it in count, orientation
     // or area, its loops are the result.
     const bool counterClockwise = IsCounterClockwise();
-    const INT_PTR n = m_pts.GetSize();
-    ClipperLib::Path source;
-    source.reserve(static_cast<std::size_t>(n));
-    for (INT_PTR i = 0; i + 1 < n; ++i) {
-        // Beyond the integer range of the reference the cut loops stay.
-        if (!(std::fabs(m_pts[i]->m_dX) < 1e9 && std::fabs(m_pts[i]->m_dY) < 1e9)) {
-            return;
-        }
-        source.emplace_back(
-            static_cast<ClipperLib::cInt>(std::llround(m_pts[i]->m_dX * kPolylineClipperScale)),
-            static_cast<ClipperLib::cInt>(std::llround(m_pts[i]->m_dY * kPolylineClipperScale)));
-    }
-    ClipperLib::Paths solution;
-    try {
-        ClipperLib::ClipperOffset offset(MiterLimitFor(m_pts));
-        offset.AddPath(source, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
-        // The bisector offset runs to the left of the direction: inwards when counter-clockwise.
-        offset.Execute(solution, (counterClockwise ? -m_dOffset : m_dOffset) * kPolylineClipperScale);
-    } catch (const ClipperLib::clipperException&) {
-        return;  // miter points beyond the integer range: the cut loops stay
-    }
 
     // The reference loops in the source's direction, chamfered like the raw contour when asked.
     struct Reference {

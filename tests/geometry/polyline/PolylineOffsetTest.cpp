@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <numbers>
 #include <random>
@@ -285,6 +286,86 @@ TEST(PolylineOffsetTest, RandomStarsChamferedLieBetweenRoundAndMiter) {
         }
     }
     EXPECT_EQ(failures, 0);
+}
+
+// A ring of the given radius with 40 waves of amplitude 5, counter-clockwise: where the waves bend
+// tighter than the offset distance, runs of short edges vanish.
+std::vector<XY> WavyRing(int n, double radius) {
+    std::vector<XY> pts;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * std::numbers::pi * i / n;
+        const double r = radius + 5 * std::sin(40 * a);
+        pts.emplace_back(r * std::cos(a), r * std::sin(a));
+    }
+    return pts;
+}
+
+// A digest of every result loop's vertices (to 1e-7 mm) in order, with the loop count.
+std::uint64_t OffsetDigest(const std::vector<XY>& outline, bool counterClockwise, double distance,
+                           int chamfer, std::uint64_t hash) {
+    std::vector<XY> pts = outline;
+    if (!counterClockwise) {
+        std::reverse(pts.begin(), pts.end());
+    }
+    auto polyline = Make(pts, true);
+    polyline->Offset(distance, chamfer);
+    auto mix = [&hash](long long value) {
+        for (int b = 0; b < 8; ++b) {
+            hash = (hash ^ static_cast<std::uint64_t>((value >> (8 * b)) & 0xff)) * 1099511628211ull;
+        }
+    };
+    mix(polyline->m_children.GetSize());
+    for (INT_PTR i = 0; i < polyline->m_children.GetSize(); ++i) {
+        for (const auto& [x, y] : Points(*polyline->m_children[i])) {
+            mix(std::llround(x * 1e7));
+            mix(std::llround(y * 1e7));
+        }
+    }
+    return hash;
+}
+
+// The offset's results, vertex for vertex, as the full check against Clipper after every offset
+// gave them: outlines with and without vanishing edges and crossings, both orientations, with and
+// without chamfer, small and large (the large ones take the other paths of the check).
+TEST(PolylineOffsetTest, ResultsStayAsTheFullCheckGaveThem) {
+    struct Group {
+        const char* name;
+        std::vector<std::vector<XY>> outlines;
+        std::vector<double> distances;
+        std::uint64_t digest;
+    };
+    const std::vector<Group> groups = {
+        {"named outlines",
+         {kSquare, Dumbbell(4), kUShape, polyline_test::Star(5, 20, 8), kSkewNeck, kComb, Circle(200, 30),
+          RoundedRectangle(8), polyline_test::RegularPolygon(6, 10)},
+         {-4.5, -3.0, -2.5, -1.0, 1.0, 2.0, 5.0},
+         12574372582322717446ull},
+        {"large outlines",
+         {WavyRing(4000, 100), WavyRing(2500, 60), Circle(3000, 50)},
+         {-2.0, -0.5, 0.5, 2.0},
+         6143970367069833959ull},
+    };
+    for (const Group& group : groups) {
+        std::uint64_t hash = 1469598103934665603ull;
+        for (const std::vector<XY>& outline : group.outlines) {
+            for (double distance : group.distances) {
+                for (bool counterClockwise : {true, false}) {
+                    for (int chamfer : {0, 1}) {
+                        hash = OffsetDigest(outline, counterClockwise, distance, chamfer, hash);
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(hash, group.digest) << group.name;
+    }
+    std::mt19937 random(4242);
+    std::uint64_t stars = 1469598103934665603ull;
+    for (int round = 0; round < 400; ++round) {
+        const std::vector<XY> outline = RandomStar(random);
+        const double distance = -8.0 + 16.0 * (static_cast<double>(random()) / 4294967296.0);
+        stars = OffsetDigest(outline, round % 2 == 0, distance, round % 3 == 0 ? 1 : 0, stars);
+    }
+    EXPECT_EQ(stars, 17781882417584036400ull) << "random stars";
 }
 
 TEST(PolylineOffsetTest, OffsetPastHalfTheSmallerSideGivesNothing) {
