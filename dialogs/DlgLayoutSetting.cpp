@@ -75,6 +75,10 @@ CDlgLayoutSetting::CDlgLayoutSetting(const std::vector<CCompoundCurve*>& curves,
     SetFieldLabel(kSpacingYEdit, kSpacingLabel);
     SetFieldLabel(kCountXEdit, kCountLabel);
     SetFieldLabel(kCountYEdit, kCountLabel);
+    // At least one column and one row; more than the array can hold is refused by name as well.
+    constexpr ruviri::FieldRange kCount = ruviri::Count(1, static_cast<int>(kMaxArrayCopies));
+    SetFieldRange(kCountXEdit, kCount, "columns");
+    SetFieldRange(kCountYEdit, kCount, "rows");
 
     // An edit's editing ends when it loses the focus (or Enter is pressed): the totals follow.
     auto onEdited = [this](int id, void (CDlgLayoutSetting::*handler)()) {

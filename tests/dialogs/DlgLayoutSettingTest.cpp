@@ -94,4 +94,55 @@ TEST_F(DlgLayoutSettingTest, OkMakesTheCopiesOfTheArrayCommand) {
     EXPECT_EQ(m_doc.m_arrSelKind.GetSize(), 0);
 }
 
+TEST_F(DlgLayoutSettingTest, AnArrayLargerThanTheJobCanHoldIsRefusedAndNothingIsCopied) {
+    std::vector<std::string> boxes;
+    ruviri::SetMessageBoxHandler([&](const char* text, UINT, UINT) {
+        boxes.emplace_back(text);
+        return IDOK;
+    });
+    // One part of 10 x 5 mm; at most 100000 copies and 1e6 mm either way.
+    const struct {
+        const char* columns;
+        const char* rows;
+        const char* spacingX;
+        const char* spacingY;
+        const char* message;  // null: accepted
+        int curves;           // in the job afterwards
+    } cases[] = {
+        {"100001", "1", "20", "20", "1 <= x <= 100000", 1}, {"400", "300", "20", "20", "100000 copies", 1},
+        {"2", "1", "1e6", "20", "1000000 mm", 1},           {"1", "2", "20", "-1e6", "1000000 mm", 1},
+        {"0", "1", "20", "20", "1 <= x <= 100000", 1},      {"3", "2", "20", "20", nullptr, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.columns) + " x " + c.rows + ", " + c.spacingX + " / " + c.spacingY);
+        m_doc.DeleteContents();
+        m_doc.m_arrSelKind.RemoveAll();
+        m_doc.m_arrSelIndex.RemoveAll();
+        boxes.clear();
+        AddSelected(app_test::MakeRectangle(0, 0, 10, 5));
+        bool openAfterOk = false;
+        dialog_test::WhenOpen([&](QDialog& open) {
+            Type(open, 1384, c.columns);
+            Type(open, 1385, c.rows);
+            Type(open, 1386, c.spacingX);
+            Type(open, 1387, c.spacingY);
+            Click(open, IDOK);
+            openAfterOk = open.isVisible();
+            if (openAfterOk)
+                Click(open, IDCANCEL);
+        });
+        m_doc.OnCmdMsg(33284);
+        EXPECT_EQ(m_doc.m_arrCurves.GetSize(), c.curves);
+        if (c.message == nullptr) {
+            EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+            EXPECT_FALSE(openAfterOk);
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+        EXPECT_NE(boxes[0].find(c.message), std::string::npos) << boxes[0];
+        EXPECT_TRUE(openAfterOk) << "the dialog closed on a refused array";
+    }
+    ruviri::SetMessageBoxHandler(nullptr);
+}
+
 }  // namespace

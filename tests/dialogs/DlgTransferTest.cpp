@@ -192,6 +192,53 @@ TEST_F(DlgTransferTest, OffsetPreviewFollowsOnlyTheChange) {
     EXPECT_NEAR(curve->GetBoundingRect(true).m_dMaxX, 18.0, 1e-6);
 }
 
+TEST_F(DlgTransferTest, AMoveOrOffsetBeyondItsRangeIsRefusedByNameAndTheJobStays) {
+    // Moves within +-1e6 mm, an offset within +-1e5 mm, a turn within +-360 degrees.
+    const struct {
+        UINT command;
+        int edit;
+        const char* typed;
+        const char* range;  // in the message; null: accepted
+        double minX;        // of the 20 mm square afterwards
+    } cases[] = {
+        {33271, 1384, "1000001", "-1e+06 <= x <= 1e+06 mm", 0.0},
+        {33271, 1385, "-1e12", "-1e+06 <= x <= 1e+06 mm", 0.0},
+        {33271, 1386, "2e6", "-1e+06 <= x <= 1e+06 mm", 0.0},
+        {33271, 1384, "999999", nullptr, 999999.0},
+        {33274, 1387, "100001", "-100000 <= x <= 100000 mm", 0.0},
+        {33274, 1387, "-1e12", "-100000 <= x <= 100000 mm", 0.0},
+        {33274, 1387, "2", nullptr, 2.0},
+        {33272, 1387, "361", "-360 <= x <= 360", 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.command) + " " + std::to_string(c.edit) + " = " + c.typed);
+        m_doc.DeleteContents();
+        m_doc.m_arrSelKind.RemoveAll();
+        m_doc.m_arrSelIndex.RemoveAll();
+        boxes.clear();
+        CCompoundCurve* curve = Add(app_test::MakeRectangle(0, 0, 20, 20));
+        bool openAfterOk = false;
+        RunWithDialog(c.command, [&](QDialog& dialog) {
+            if (c.command == 33274)
+                Press(dialog, 1054);  // the right side, inwards on the square
+            Enter(dialog, c.edit, c.typed);
+            Press(dialog, IDOK);
+            openAfterOk = dialog.isVisible();
+        });
+        EXPECT_NEAR(curve->GetBoundingRect(true).m_dMinX, c.minX, 1e-6);
+        if (c.range == nullptr) {
+            EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+            EXPECT_FALSE(openAfterOk);
+            continue;
+        }
+        ASSERT_FALSE(boxes.empty());
+        for (const std::string& box : boxes)
+            EXPECT_NE(box.find(c.range), std::string::npos) << box;
+        EXPECT_TRUE(openAfterOk) << "the dialog closed on a refused value";
+        EXPECT_FALSE(m_doc.m_UndoStack.CanUndo());
+    }
+}
+
 TEST_F(DlgTransferTest, CancelLeavesTheCurvesAndCopyAddsTheCopies) {
     CCompoundCurve* curve = Add(app_test::MakeRectangle(0, 0, 10, 10));
     RunWithDialog(33271, [&](QDialog& dialog) {

@@ -792,6 +792,40 @@ TEST_F(TransformCommandsTest, ScaleByZeroOrNegativeChangesNothing) {
     EXPECT_TRUE(m_doc.m_UndoStack.CanUndo());
 }
 
+TEST_F(TransformCommandsTest, AScaleOutsideItsRangeIsRefusedWithItsMessageAndTheJobStays) {
+    // A factor from 0.0001 to 1000 whose result is at most 1e6 mm wide.
+    const struct {
+        const char* typed;
+        double side;  // of the square scaled
+        bool refused;
+    } cases[] = {
+        {"0", 10, true},       {"0.00009", 10, true}, {"1000.5", 10, true},
+        {"1e12", 10, true},    {"abc", 10, true},     {"2x", 10, true},
+        {"-2", 10, true},      {"600", 2000, true},  // 1.2e6 mm wide
+        {"0.0001", 10, false}, {"1000", 10, false},   {"500", 2000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " on " + std::to_string(c.side));
+        m_doc.DeleteContents();
+        m_boxes.Clear();
+        CCompoundCurve* curve = Add(MakeRectangle(0, 0, c.side, c.side));
+        SelectCurve(0);
+        const auto before = VerticesOf(curve);
+        PromptScript script({Typed(c.typed)});
+        Run(33041);
+        if (c.refused) {
+            ASSERT_EQ(m_boxes.Texts().size(), 1u);
+            EXPECT_NE(m_boxes.Texts()[0].find("0.0001 <= x <= 1000"), std::string::npos)
+                << m_boxes.Texts()[0];
+            EXPECT_EQ(VerticesOf(curve), before);
+            EXPECT_FALSE(m_doc.m_UndoStack.CanUndo());
+        } else {
+            EXPECT_TRUE(m_boxes.Texts().empty());
+            EXPECT_NEAR(BoxOf(curve).GetWidth(), c.side * std::atof(c.typed), 1e-9 * c.side * 1000);
+        }
+    }
+}
+
 TEST_F(TransformCommandsTest, InfillWithFullOverlapStopsBeforeAnyPath) {
     FakeOpener opener;
     CCompoundCurve* curve = Add(MakeRectangle(0, 0, 20, 20));
