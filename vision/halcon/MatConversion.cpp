@@ -1,6 +1,6 @@
 #include "vision/halcon/MatConversion.h"
 
-#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/halcon/ImageOperators.h"
@@ -9,39 +9,42 @@ using namespace ruviri::halcon;
 
 namespace {
 
-// One plane packed into a buffer of exactly rows · columns bytes, one block copy per row.
-std::vector<std::uint8_t> PackedPlane(const cv::Mat& plane) {
-    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(plane.rows) *
-                                     static_cast<std::size_t>(plane.cols));
-    for (int row = 0; row < plane.rows; ++row)
-        std::memcpy(buffer.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(plane.cols),
-                    plane.ptr(row), static_cast<std::size_t>(plane.cols));
-    return buffer;
-}
+// The operators' largest image side.
+constexpr int kLargestSide = 1 << 20;
 
 }  // namespace
 
 HObject MatToHObject(const cv::Mat& mat) {
     HObject image;
     // Deeper elements would be read as bytes and give a wrong picture: refused like other layouts.
-    if (mat.empty() || mat.depth() != CV_8U)
+    if (mat.empty() || mat.depth() != CV_8U || (mat.channels() != 3 && mat.channels() != 1))
         return image;
+    if (mat.cols > kLargestSide || mat.rows > kLargestSide) {
+        // Refused by the image constructors as they refuse such a size, without touching a pixel.
+        if (mat.channels() == 3)
+            GenImage3(&image, "byte", mat.cols, mat.rows, mat.data, mat.data, mat.data);
+        else
+            GenImage1(&image, "byte", mat.cols, mat.rows, mat.data);
+        return image;
+    }
+    HImage one;
+    one.width = mat.cols;
+    one.height = mat.rows;
     if (mat.channels() == 3) {
+        // One pass that writes each plane once; the planes are the image's channels.
         std::vector<cv::Mat> planes;  // blue, green, red
         cv::split(mat, planes);
-        const std::vector<std::uint8_t> blue = PackedPlane(planes[0]);
-        const std::vector<std::uint8_t> green = PackedPlane(planes[1]);
-        const std::vector<std::uint8_t> red = PackedPlane(planes[2]);
-        GenImage3(&image, "byte", mat.cols, mat.rows, red.data(), green.data(), blue.data());
-    } else if (mat.channels() == 1) {
-        if (mat.isContinuous()) {
-            GenImage1(&image, "byte", mat.cols, mat.rows, mat.data);
-        } else {
-            const std::vector<std::uint8_t> grey = PackedPlane(mat);
-            GenImage1(&image, "byte", mat.cols, mat.rows, grey.data());
-        }
+        one.channels = {planes[2], planes[1], planes[0]};
+    } else {
+        // The matrix itself, a region of interest included: the operators read rows through the
+        // row step and never write a plane.
+        one.channels = {mat};
     }
-    return image;
+    one.domain.runs.reserve(static_cast<std::size_t>(mat.rows));
+    for (int row = 0; row < mat.rows; ++row)
+        one.domain.runs.push_back({row, 0, mat.cols - 1});
+    one.fullDomain = true;
+    return HObject::FromImages({std::move(one)});
 }
 
 cv::Mat HObjectToMat(HObject image) {

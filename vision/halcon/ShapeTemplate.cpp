@@ -93,7 +93,8 @@ void CShapeTemplate::SetImageFromMat(cv::Mat mat) {
     if (mat.empty())
         return;
     Lock lock(m_mutex);
-    HObject image = MatToHObject(mat);
+    // A copy of the pixels: the template keeps its image while the caller's frame is reused.
+    HObject image = MatToHObject(mat.clone());
     if (!HoldsImage(image))
         return;
     m_hoImage = image;
