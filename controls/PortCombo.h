@@ -6,11 +6,20 @@
 #include <QString>
 #include <algorithm>
 
+#include "base/LangFormat.h"
+
+// The first entry of the port lists, in the operator's language (English without a table).
+inline QString NoPortText() {
+    constexpr int kTextNone = 9777;
+    const CString text = ruviri::FormatLangText(kTextNone, {});
+    return QString::fromUtf8(text.GetString(), text.GetLength());
+}
+
 inline void FillPortCombo(QComboBox* combo) {
     if (combo == nullptr)
         return;
     combo->clear();
-    combo->addItem(QStringLiteral("none"));
+    combo->addItem(NoPortText());
     for (int port = 1; port <= 16; ++port)
         combo->addItem(QString::number(port));
 }

@@ -19,7 +19,6 @@
 #include "app/document/DocViewLink.h"
 #include "app/document/RuviRIDoc.h"
 #include "app/operator/WaitCursor.h"
-#include "app/operator/WaitCursor.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "geometry/settings/CurveSettings.h"
@@ -124,7 +123,15 @@ bool CRuviRIDoc::ImportDxfDwg(const CString& path, double x, double y,
         return false;
     }
     if (!message.empty()) {
-        Tell(Fill(kTextLeftOut, {name, message}));
+        // The reader's own words (English) go to the log; the operator reads them in the language
+        // chosen.
+        const CString leftOut = DescribeLeftOut(*data);
+        if (leftOut.IsEmpty()) {
+            Tell(Fill(kTextLeftOut, {name, message}));
+        } else {
+            WriteLog(Fill(kTextLeftOut, {name, message}).GetString());
+            AfxMessageBox(Fill(kTextLeftOut, {name, leftOut.GetString()}));
+        }
     }
     if (data->GetItemCount() == 0) {
         g_bDwgExtracting = 0;

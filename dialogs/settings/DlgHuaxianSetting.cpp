@@ -20,6 +20,7 @@
 
 #include "base/LangTable.h"
 #include "base/Log.h"
+#include "controls/PortCombo.h"
 #include "dialogs/settings/PlotLink.h"
 #include "dialogs/settings/PlotLinkProtocol.h"
 #include "machine/card/CopyDataTarget.h"
@@ -69,7 +70,7 @@ CDlgHuaxianSetting::CDlgHuaxianSetting(QWidget* parent, CNewMotionCard* card)
     fields->addWidget(AddEdit(kEditOffsetY), 3, 1);
     fields->addWidget(AddLabel(2148, QStringLiteral("切换端口")), 4, 0);
     QComboBox* output = AddCombo(kComboOutput);
-    output->addItem(QStringLiteral("none"));
+    output->addItem(NoPortText());
     for (int port = 1; port <= kPortCount; ++port)
         output->addItem(QString::number(port));
     fields->addWidget(output, 4, 1);

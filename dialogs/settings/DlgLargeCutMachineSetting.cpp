@@ -79,6 +79,11 @@ BOOL CDlgLargeCutMachineSetting::OnInitDialog() {
     SetLangText(1747, 1516);
     SetLangText(1748, 1517);
     SetLangText(1749, 1518);
+    // The labels the window shows beside the large machine's, and its go button.
+    const int texts[][2] = {{1753, 9734}, {1755, 9735}, {1756, 9736}, {1757, 9737},
+                            {1758, 9738}, {1759, 9739}, {1760, 9775}, {1489, 9776}};
+    for (const auto& [control, text] : texts)
+        SetLangText(control, text);
     SetLangText(IDOK, 228);
     SetLangText(IDCANCEL, 229);
     const MachineParameters& p = m_pCard->m_Para;

@@ -69,6 +69,7 @@ BOOL CDlgLargeMachineSetting::OnInitDialog() {
     SetLangText(1749, 1518);
     SetLangText(1750, 1519);
     SetLangText(1751, 1520);
+    SetLangText(1489, 9776);
     SetLangText(IDOK, 228);
     SetLangText(IDCANCEL, 229);
     const MachineParameters& p = m_pCard->m_Para;

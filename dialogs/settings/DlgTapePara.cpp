@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "base/LangTable.h"
+#include "controls/PortCombo.h"
 #include "machine/card/NewMotionCard.h"
 
 namespace {
@@ -73,7 +74,7 @@ CDlgTapePara::CDlgTapePara(QWidget* parent, CNewMotionCard* card)
     for (const PortRow& row : kPorts) {
         portGrid->addWidget(AddLabel(row.label, row.text), line, 0);
         QComboBox* list = AddCombo(row.list);
-        list->addItem("none");
+        list->addItem(NoPortText());
         for (int port = 1; port < kPortItems; ++port) {
             list->addItem(QString::number(port));
         }

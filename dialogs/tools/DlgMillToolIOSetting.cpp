@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/LangTable.h"
+#include "controls/PortCombo.h"
 #include "machine/card/NewMotionCard.h"
 
 namespace {
@@ -43,7 +44,7 @@ CDlgMillToolIOSetting::CDlgMillToolIOSetting(QWidget* parent, CNewMotionCard* ca
     auto addPort = [this](QGridLayout* grid, int row, int label, const QString& text, int list) {
         grid->addWidget(AddLabel(label, text), row, 0);
         QComboBox* combo = AddCombo(list);
-        combo->addItem(QStringLiteral("none"));
+        combo->addItem(NoPortText());
         for (int n = 1; n < kPortItems; ++n)
             combo->addItem(QString::number(n));
         grid->addWidget(combo, row, 1);

@@ -7,8 +7,12 @@
 
 #include <algorithm>
 #include <numbers>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
+#include "base/LangFormat.h"
+#include "base/LangTable.h"
 #include "base/SideBySide.h"
 #include "geometry/entities/Arc.h"
 #include "geometry/entities/Line.h"
@@ -249,4 +253,62 @@ DrawingCurves MakeDrawingCurves(ZavaDivedevuz::ImpData& data, const DrawingCurve
         buildChains(true);
     }
     return made;
+}
+
+CString DescribeLeftOut(const ZavaDivedevuz::ImpData& data) {
+    constexpr int kTextOneLeftOut = 9781;
+    constexpr int kTextLeftOut = 9782;
+    constexpr int kTextKind = 9783;
+    constexpr int kTextRest = 9798;
+    // The reasons the reader gives, whole or as the end after an entity kind ("ARC of zero length").
+    struct Reason {
+        const char* what;
+        int text;
+        bool afterKind;
+    };
+    static const Reason kReasons[] = {
+        {" of zero length", 9784, true},
+        {" of radius 0 or below", 9785, true},
+        {"CIRCLE of zero size", 9786, false},
+        {"ELLIPSE without a usable axis or ratio", 9787, false},
+        {"entities of zero size", 9788, false},
+        {"entities with coordinates beyond 10,000,000 mm", 9789, false},
+        {"inserts of blocks that are not defined", 9790, false},
+        {"inserts of blocks that insert themselves", 9791, false},
+        {"inserts nested deeper than 16 levels", 9792, false},
+        {"splines whose knots do not match their control points", 9793, false},
+        {"splines without control or fit points", 9794, false},
+        {"in paper space", 9795, false},
+        {"mesh polylines", 9796, false},
+        {"with coordinates that are not finite numbers", 9797, false},
+        {"rest of the drawing beyond 5,000,000 items", kTextRest, false},
+    };
+    long long total = 0;
+    std::string lines;
+    for (const auto& [what, count] : data.GetLeftOut()) {
+        total += count;
+        CString line;
+        for (const Reason& reason : kReasons) {
+            const std::string_view key = reason.what;
+            if (!reason.afterKind && what == key) {
+                // The rest beyond the item limit is one part, not a count of entities.
+                line = reason.text == kTextRest ? ruviri::FormatLangText(kTextRest, {})
+                                                : ruviri::FormatLangText(reason.text, count);
+                break;
+            }
+            if (reason.afterKind && what.size() > key.size() && what.ends_with(key)) {
+                line = ruviri::FormatLangText(reason.text, count, what.substr(0, what.size() - key.size()));
+                break;
+            }
+        }
+        // Anything else is an entity kind the reader does not take, named as the file names it.
+        if (line.IsEmpty())
+            line = ruviri::FormatLangText(kTextKind, count, what);
+        lines += "\n";
+        lines += line.GetString();
+    }
+    if (total == 0)
+        return CString();
+    const CString head = ruviri::FormatLangText(total == 1 ? kTextOneLeftOut : kTextLeftOut, total);
+    return CString((std::string(head.GetString()) + lines).c_str());
 }

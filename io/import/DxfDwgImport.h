@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "geometry/curve/CompoundCurve.h"
+#include "platform/mfc/String.h"
 #include "platform/nestkernel/ImpData.h"
 
 // One chain of the drawing. A drawing has few layers and many chains: a chain names its layer by
@@ -55,3 +56,7 @@ DrawingCurves MakeDrawingCurves(ZavaDivedevuz::ImpData& data, const DrawingCurve
 
 // Gives the heaps' free pages back to the system.
 void ReturnFreedHeapPages();
+
+// What the reading left out of the drawing, in the operator's language: a line with the count,
+// then a line for each entity kind or reason. Empty when nothing was left out.
+CString DescribeLeftOut(const ZavaDivedevuz::ImpData& data);

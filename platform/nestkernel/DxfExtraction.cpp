@@ -1164,10 +1164,11 @@ private:
     size_t m_items = 0;
 };
 
-void AddCount(std::string& text, long long& total, int count, const std::string& what) {
+void AddCount(std::string& text, long long& total, int count, const std::string& what, ImpData& data) {
     if (count <= 0) {
         return;
     }
+    data.AddLeftOut(what, count);
     if (!text.empty()) {
         text += ", ";
     }
@@ -1313,16 +1314,16 @@ ImpDataPtr NestFacade::ExtractGeomItemsInPieces(const std::string& dxfPath, size
     std::string leftOut;
     long long total = 0;
     for (const auto& [kind, count] : checked.leftOut) {
-        AddCount(leftOut, total, count, kind);
+        AddCount(leftOut, total, count, kind, *data);
     }
-    AddCount(leftOut, total, paperSpace, "in paper space");
-    AddCount(leftOut, total, meshes, "mesh polylines");
-    AddCount(leftOut, total, checked.nonFinite, "with coordinates that are not finite numbers");
+    AddCount(leftOut, total, paperSpace, "in paper space", *data);
+    AddCount(leftOut, total, meshes, "mesh polylines", *data);
+    AddCount(leftOut, total, checked.nonFinite, "with coordinates that are not finite numbers", *data);
     for (const auto& [why, count] : expander.dropped) {
-        AddCount(leftOut, total, count, why);
+        AddCount(leftOut, total, count, why, *data);
     }
     if (expander.capped) {
-        AddCount(leftOut, total, 1, "rest of the drawing beyond 5,000,000 items");
+        AddCount(leftOut, total, 1, "rest of the drawing beyond 5,000,000 items", *data);
     }
     if (!leftOut.empty() && message != nullptr) {
         *message =

@@ -14,6 +14,8 @@
 // - The cut code packs cutter + 1000 x depth in micrometres; the kernel's own code is -1 (no
 //   cutter, depth 0).
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/nestkernel/GeomItem.h"
 #include "platform/nestkernel/ImpDataList.h"
@@ -80,11 +82,18 @@ public:
     size_t GetItemCount() const;
     const std::string& GetDxfDwgFullPath() const { return m_strPath; }
     void SetDxfDwgFullPath(const std::string& path) { m_strPath = path; }
+    // What the reading left out of the drawing, in the order its message names them: an entity
+    // kind, or the kind and why ("LINE of zero length", "in paper space"), with its count. The
+    // message says the same in English; the window says it in the operator's language.
+    using LeftOutCount = std::pair<std::string, long long>;
+    const std::vector<LeftOutCount>& GetLeftOut() const { return m_leftOut; }
+    void AddLeftOut(const std::string& what, long long count) { m_leftOut.emplace_back(what, count); }
 
 private:
     ImpLineArcItemListPtr m_lineArcs;
     ImpPolyDataListPtr m_polys;
     std::string m_strPath;
+    std::vector<LeftOutCount> m_leftOut;
 };
 
 }  // namespace ZavaDivedevuz

@@ -19,6 +19,10 @@ namespace {
 constexpr int kTextModbusWriteFailed = 9401;
 constexpr int kTextModbusConnectFailed = 9402;
 constexpr int kTextModbusConnected = 9721;
+constexpr int kTextSave = 326;
+constexpr int kTextExit = 1442;
+constexpr int kTextConnect = 9780;
+constexpr int kTextOnOff = 89;
 constexpr int kTextNoPortListed = 9722;
 constexpr int kTextModbusOutputOn = 9723;
 constexpr int kTextModbusOutputOff = 9724;
@@ -39,16 +43,16 @@ CDlgModbusIO::CDlgModbusIO(QWidget* parent, CNewMotionCard* card) : QDialog(pare
     m_pPort->setObjectName("1005");
     m_pPort->setMinimumWidth(160);
     m_pOutput = MakePortCombo(this, 1591);
-    auto button = [this](int id, const char* text) {
-        auto* b = new QPushButton(QString::fromUtf8(text), this);
+    auto button = [this](int id, const QString& text) {
+        auto* b = new QPushButton(text, this);
         b->setObjectName(QString::number(id));
         b->setAutoDefault(false);
         return b;
     };
-    QPushButton* save = button(1, "Save");
-    QPushButton* connectButton = button(3, "Connect");
-    m_pToggle = button(1489, "on/off");
-    QPushButton* exit = button(2, "Exit");
+    QPushButton* save = button(1, Text(kTextSave));
+    QPushButton* connectButton = button(3, Text(kTextConnect));
+    m_pToggle = button(1489, Text(kTextOnOff));
+    QPushButton* exit = button(2, Text(kTextExit));
     grid->addWidget(new QLabel("COM", this), 0, 0);
     grid->addWidget(m_pPort, 0, 1);
     grid->addWidget(save, 0, 2);

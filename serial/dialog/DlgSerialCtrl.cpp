@@ -19,6 +19,7 @@
 
 #include "base/LangTable.h"
 #include "base/Log.h"
+#include "controls/PortCombo.h"
 #include "machine/card/CardHooks.h"
 #include "machine/card/NewMotionCard.h"
 #include "machine/parameters/GlobalFunctions.h"
@@ -72,7 +73,7 @@ const PortField kPortFields[] = {
 };
 
 void FillPortList(QComboBox* combo) {
-    combo->addItem("none");
+    combo->addItem(NoPortText());
     for (int i = 1; i <= 16; ++i)
         combo->addItem(QString::number(i));
 }

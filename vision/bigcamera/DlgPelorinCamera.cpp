@@ -18,6 +18,7 @@
 #include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
+#include "controls/PortCombo.h"
 #include "machine/parameters/GlobalFunctions.h"
 #include "machine/parameters/MachineParameters.h"
 #include "platform/mfc/MessageBox.h"
@@ -43,7 +44,7 @@ CString C(const QString& text) {
 }
 
 void FillPorts(QComboBox* combo) {
-    combo->addItem("none");
+    combo->addItem(NoPortText());
     for (int port = 1; port <= 16; ++port)
         combo->addItem(QString::number(port));
 }

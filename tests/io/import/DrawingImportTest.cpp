@@ -22,8 +22,6 @@
 #include "app/document/MainWindowLink.h"
 #include "app/document/RuviRIDoc.h"
 #include "app/operator/FileChooser.h"
-#include "app/operator/FileChooser.h"
-#include "app/operator/FileCommands.h"
 #include "app/operator/FileCommands.h"
 #include "base/LangFormat.h"
 #include "base/LangTable.h"
@@ -31,6 +29,7 @@
 #include "geometry/entities/Arc.h"
 #include "geometry/settings/CurveSettings.h"
 #include "io/import/DrawingImport.h"
+#include "io/import/DxfDwgImport.h"
 #include "machine/GeometrySettingsLink.h"
 #include "machine/card/NewMotionCard.h"
 #include "machine/parameters/GlobalFunctions.h"
@@ -39,6 +38,7 @@
 #include "tests/io/BadInputHarness.h"
 #include "tests/platform/nestkernel/DxfTestFiles.h"
 #include "tests/platform/pdfconv/PdfTestFiles.h"
+#include "tests/support/CraftedLangText.h"
 
 using namespace ZavaDivedevuz;
 using app_test::MessageBoxRecorder;
@@ -1203,6 +1203,40 @@ TEST_F(DrawingImport, BadDrawingsThroughTheOpen) {
     seed = Seed();
     EXPECT_FALSE(m_doc.OpenDrawingFile(pdf.c_str(), "broken.pdf"));
     EXPECT_TRUE(HoldsOnly(seed));
+}
+
+// What the reader left out is told in the operator's language: one line with the count, then one
+// for each kind or reason, whether it is a whole reason, a reason after an entity kind or a kind
+// the reader does not take.
+TEST(DrawingLeftOut, EachKindAndReasonIsALineOfTheLanguageTable) {
+    g_LangTable.Clear();
+    struct Case {
+        std::vector<std::pair<std::string, long long>> leftOut;
+        std::string said;
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{{"TEXT", 1}}, "1 entity was left out:\n1 TEXT"},
+        {{{"TEXT", 1}, {"in paper space", 2}},
+         "3 entities were left out:\n1 TEXT\n2 entities in paper space"},
+        {{{"LINE of zero length", 2}, {"ARC of radius 0 or below", 1}},
+         "3 entities were left out:\n2 LINE of zero length\n1 ARC of radius 0 or below"},
+        {{{"rest of the drawing beyond 5,000,000 items", 1}},
+         "1 entity was left out:\nthe rest of the drawing beyond 5,000,000 items"},
+    };
+    for (const Case& c : cases) {
+        ImpData data;
+        for (const auto& [what, count] : c.leftOut)
+            data.AddLeftOut(what, count);
+        EXPECT_EQ(std::string(DescribeLeftOut(data).GetString()), c.said);
+    }
+    // The words around the kind are the language's own.
+    ruviri::test::ReplaceLangText(9782, "%d 个图元被略去：");
+    ruviri::test::ReplaceLangText(9784, "%d 个长度为零的 %s");
+    ImpData data;
+    data.AddLeftOut("SPLINE of zero length", 4);
+    EXPECT_EQ(std::string(DescribeLeftOut(data).GetString()), "4 个图元被略去：\n4 个长度为零的 SPLINE");
+    g_LangTable.Clear();
 }
 
 }  // namespace

@@ -227,6 +227,8 @@ TEST(DxfExtraction, PaperSpaceAndUnreadKindsAreLeftOutAndCounted) {
     ASSERT_EQ(items.size(), 1u);
     EXPECT_NEAR(Length(items), 5.0, 1e-12);
     EXPECT_EQ(message, "3 entities were left out: 1 TEXT, 2 in paper space");
+    // The same counts, for the window to say in the operator's language.
+    EXPECT_EQ(data->GetLeftOut(), (std::vector<ImpData::LeftOutCount>{{"TEXT", 1}, {"in paper space", 2}}));
 }
 
 TEST(DxfExtraction, RationalQuarterCircleAndFitPointSpline) {
