@@ -7,7 +7,8 @@
 //   final_MB        its resident memory with the job loaded and drawn
 //   select_all_ms   Ctrl+A to the frame that shows it
 //   f1_ms           F1 (the selection to head 1) to the frame that shows it
-//   wheel_ms        one wheel step (after F1) to its frame
+//   wheel_ms        the median of five wheel steps (after F1, in and out by turns) to their frames,
+//   wheel_max_ms    and the slowest of them
 //                   (each from a settled view, to the first frame in which the view's batch does
 //                   not build its records)
 //   draw_vertices   the vertices of the job's curves' own chains
@@ -25,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +35,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/document/DocDisplayState.h"
 #include "app/document/RuviRIDoc.h"
@@ -93,7 +96,8 @@ bool WaitFor(const std::function<bool()>& done, double seconds) {
 }
 
 // The milliseconds from the action to the first frame after it that shows it: a frame in which
-// the view's batch still builds shows the job as it was, or nothing of it.
+// the view's batch still builds shows the job as it was, or nothing of it. The action asks for its
+// frame itself, as the operator's key or wheel does: a change that does not would wait here.
 double ToNextFrame(Watch& watch, const std::function<void()>& action) {
     CRuviRIView& view = *g_shell->Frame().View();
     // The action starts from a settled view, as an operator's does: no band still being built.
@@ -102,7 +106,6 @@ double ToNextFrame(Watch& watch, const std::function<void()>& action) {
     QElapsedTimer clock;
     clock.start();
     action();
-    view.update();
     WaitFor([&] { return watch.frames > before && !view.PlainCurves().Building(); }, 60.0);
     return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
@@ -181,11 +184,18 @@ void BM_OpenLargeJob(benchmark::State& state) {
         const double f1 =
             ToNextFrame(watch, [&] { QTest::keyClick(shell.Frame().windowHandle(), Qt::Key_F1); });
         const QPointF centre(view.width() / 2.0, view.height() / 2.0);
-        const double wheel = ToNextFrame(watch, [&] {
-            QWheelEvent event(centre, view.mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(&view, &event);
-        });
+        std::vector<double> wheels;
+        for (int step = 0; step < 5; ++step) {
+            const int delta = step % 2 == 0 ? 120 : -120;
+            wheels.push_back(ToNextFrame(watch, [&] {
+                QWheelEvent event(centre, view.mapToGlobal(centre), QPoint(), QPoint(0, delta), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(&view, &event);
+            }));
+        }
+        std::vector<double> sorted = wheels;
+        std::sort(sorted.begin(), sorted.end());
+        const double wheel = sorted[sorted.size() / 2];
         int curves = 0;
         int onHead1 = 0;
         double vertices = 0.0;
@@ -201,6 +211,7 @@ void BM_OpenLargeJob(benchmark::State& state) {
         state.counters["select_all_ms"] = selectAll;
         state.counters["f1_ms"] = f1;
         state.counters["wheel_ms"] = wheel;
+        state.counters["wheel_max_ms"] = sorted.back();
         state.counters["curves"] = curves;
         state.counters["on_head1"] = onHead1;
         state.counters["draw_vertices"] = vertices;

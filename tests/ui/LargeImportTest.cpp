@@ -10,9 +10,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -305,6 +307,68 @@ TEST_F(LargeImport, CancelInEachStepLeavesTheJobAsItWas) {
         while (g_bDwgExtracting != 0 && clock.elapsed() < 20000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
+}
+
+// The window's pixels as the screen holds them: no frame is drawn for the reading.
+QImage ShownPixels(QWidget& widget) {
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(widget.window()->winId(), widget.mapTo(widget.window(), QPoint(0, 0)).x(),
+                     widget.mapTo(widget.window(), QPoint(0, 0)).y(), widget.width(), widget.height())
+        .toImage();
+}
+
+// The pixels of the head's colour.
+int PixelsOf(const QImage& image, QRgb colour) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF) ? 1 : 0;
+    return count;
+}
+
+// Ctrl+A on a job of a million vertices (the size whose batch builds over frames) is drawn with no
+// further input: the selected curves show stippled within a second of the key, read from the screen
+// without a frame asked for.
+TEST_F(LargeImport, SelectAllOnAMillionVerticesIsDrawnWithNoFurtherInput) {
+    Start(1);
+    for (int k = 0; k < 4000; ++k) {
+        auto* curve = new CCompoundCurve;
+        const double x = 150.0 + (k % 80) * 22.0, y = 150.0 + (k / 80) * 22.0;
+        for (int i = 0; i <= 260; ++i) {
+            const double a = 2.0 * M_PI * (i % 260) / 260;
+            curve->m_aVertices.Add(new CDot(x + 8.0 * std::cos(a), y + 8.0 * std::sin(a), 0));
+        }
+        curve->TestClosed();
+        curve->GetBoundingRect(true);
+        curve->BuildDrawBuffers();
+        curve->m_nLayer = 0;
+        curve->m_bOuter = 1;
+        curve->m_bReady = 1;
+        Document().AppendCurve(curve);
+    }
+    Document().RebuildPages();
+    View().OnFitTable();
+    View().update();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !View().PlainCurves().Building() && View().PlainCurves().DrawnVertexCount() > 0; },
+        20000));
+    QTest::qWait(300);
+    // The head's colour keeps red in its low byte.
+    const auto head = static_cast<unsigned>(View().m_aCutterColor[0]);
+    const QRgb colour = qRgb(head & 0xFF, head >> 8 & 0xFF, head >> 16 & 0xFF);
+    const int solid = PixelsOf(ShownPixels(View()), colour);
+    ASSERT_GT(solid, 10000) << "the job is drawn";
+    QTest::keyClick(Frame().windowHandle(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_NE(Document().m_arrCurves[0]->m_bSelected, 0);
+    int stippled = solid;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1000 && stippled * 4 > solid * 3) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        stippled = PixelsOf(ShownPixels(View()), colour);
+    }
+    ScreenShot("large_job_select_all_no_input");
+    EXPECT_LT(stippled * 4, solid * 3) << "after " << clock.elapsed() << " ms the selection is not shown";
 }
 
 }  // namespace
