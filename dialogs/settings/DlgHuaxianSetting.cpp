@@ -9,12 +9,14 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 
@@ -301,26 +303,74 @@ void CDlgHuaxianSetting::OnAttachTimer() {
         return;
     m_pAttachTimer->stop();
     m_bShowOnAttach = false;
+    const QPointer<CDlgHuaxianSetting> alive(this);
     AttachPlotProgram();
-    if (HasPlotWindow()) {
-        QThread::msleep(kHideAfterAttachMs);
-        ShowPlotWindow(false);
+    // The window is hidden once more a moment later (the window manager may map it after the
+    // embed), unless it was shown meanwhile.
+    if (alive != nullptr && HasPlotWindow()) {
+        m_bHidePending = true;
+        QTimer::singleShot(kHideAfterAttachMs, this, [this] {
+            if (m_bHidePending && HasPlotWindow())
+                ShowPlotWindow(false);
+            m_bHidePending = false;
+        });
     }
 }
 
 quint32 CDlgHuaxianSetting::WaitForWindow(int processId, int waitMs) const {
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        if (const HWND window = FindWindowOfProcess(processId))
-            return static_cast<quint32>(reinterpret_cast<std::uintptr_t>(window));
-        if (!plotlink::ProcessExists(processId) || clock.elapsed() >= waitMs)
-            return 0;
-        QThread::msleep(kWindowPollMs);
+    if (waitMs <= 0) {
+        const HWND window = FindWindowOfProcess(processId);
+        return static_cast<quint32>(reinterpret_cast<std::uintptr_t>(window));
     }
+    // The program takes a while to show its window: the lookups run beside the window, which
+    // answers meanwhile and offers a cancel.
+    std::atomic<quint32> found{0};
+    plotlink::WaitBesideTheWindow(
+        [&found, processId, waitMs](const std::atomic<bool>& cancelled) {
+            QElapsedTimer clock;
+            clock.start();
+            for (;;) {
+                if (const HWND window = FindWindowOfProcess(processId)) {
+                    found = static_cast<quint32>(reinterpret_cast<std::uintptr_t>(window));
+                    return true;
+                }
+                if (cancelled || !plotlink::ProcessExists(processId) || clock.elapsed() >= waitMs)
+                    return false;
+                QThread::msleep(kWindowPollMs);
+            }
+        },
+        QString::fromUtf8(GetLangText(plotlink::kTextWaitingForProgram).GetString()), WaitParent());
+    return found;
+}
+
+QWidget* CDlgHuaxianSetting::WaitParent() const {
+    QWidget* mainWindow = m_host.mainWindow ? m_host.mainWindow() : nullptr;
+    return mainWindow != nullptr ? mainWindow : window();
+}
+
+bool CDlgHuaxianSetting::EndPlotProcessBesideTheWindow(int processId) {
+    const QString program = m_strPlotProgram;
+    return plotlink::WaitBesideTheWindow(
+        [processId, program](const std::atomic<bool>&) {
+            return plotlink::EndPlotProcess(processId, program);
+        },
+        QString::fromUtf8(GetLangText(plotlink::kTextWaitingForProgram).GetString()), WaitParent());
 }
 
 bool CDlgHuaxianSetting::AttachPlotProgram() {
+    // One attach at a time: the window answers while an attach waits, and a second press of Open
+    // meanwhile leaves the first to end.
+    if (m_bAttaching)
+        return false;
+    m_bAttaching = true;
+    const QPointer<CDlgHuaxianSetting> alive(this);
+    const bool attached = AttachPlotProgramOnce(alive);
+    if (alive != nullptr)
+        m_bAttaching = false;
+    return attached;
+}
+
+bool CDlgHuaxianSetting::AttachPlotProgramOnce(const QPointer<CDlgHuaxianSetting>& alive) {
     if (!CanFindOtherWindows())
         return AttachWithoutWindow();
     const QString fileName = QFileInfo(m_strPlotProgram).fileName();
@@ -331,7 +381,9 @@ bool CDlgHuaxianSetting::AttachPlotProgram() {
         if (window == 0) {
             // A copy without a window cannot be embedded: it makes way for a new one, when it is
             // this user's copy of the program file.
-            plotlink::EndPlotProcess(processId, m_strPlotProgram);
+            EndPlotProcessBesideTheWindow(processId);
+            if (alive == nullptr)
+                return false;
         }
     }
     if (window == 0 && QFileInfo(m_strPlotProgram).isFile()) {
@@ -342,15 +394,23 @@ bool CDlgHuaxianSetting::AttachPlotProgram() {
         }
         processId = static_cast<int>(started);
         window = WaitForWindow(processId, kWindowWaitMs);
+        // The dialog may have gone while the window answered.
+        if (alive == nullptr)
+            return false;
         if (window == 0) {
-            LogLine(QStringLiteral("The plot program (process %1) showed no window").arg(processId));
+            LogLine(QStringLiteral("The plot program (process %1) showed no window, or the wait for it was "
+                                   "cancelled")
+                        .arg(processId));
             return false;
         }
     }
     if (window == 0)
         return false;
     Embed(window, processId);
-    if (!m_pChannel->Connect(processId))
+    const bool connected = m_pChannel->Connect(processId, 3000, WaitParent());
+    if (alive == nullptr)
+        return false;
+    if (!connected)
         LogLine(QStringLiteral("The plot program (process %1) takes no commands").arg(processId));
     m_pChannel->Send(plotlink::kMessageAttach);
     return true;
@@ -383,7 +443,11 @@ bool CDlgHuaxianSetting::AttachWithoutWindow() {
             }
             processId = static_cast<int>(started);
         }
-        if (!m_pChannel->Connect(processId)) {
+        const QPointer<CDlgHuaxianSetting> alive(this);
+        const bool connected = m_pChannel->Connect(processId, 3000, WaitParent());
+        if (alive == nullptr)
+            return false;
+        if (!connected) {
             LogLine(QStringLiteral("The plot program (process %1) takes no commands").arg(processId));
             return false;
         }
@@ -440,6 +504,8 @@ void CDlgHuaxianSetting::PlacePlotWindow() {
 }
 
 void CDlgHuaxianSetting::ShowPlotWindow(bool show) {
+    if (show)
+        m_bHidePending = false;
     if (m_pContainer != nullptr) {
         m_pContainer->setVisible(show);
         if (show)
@@ -470,13 +536,14 @@ void CDlgHuaxianSetting::OnOpen() {
         ForgetPlotWindow();
     if (processId != 0 && !IsLinked()) {
         // Where windows can be found, a copy whose window is not known makes way for a new one.
+        const QPointer<CDlgHuaxianSetting> alive(this);
         if (CanFindOtherWindows())
-            plotlink::EndPlotProcess(processId, m_strPlotProgram);
-        if (hasFile) {
+            EndPlotProcessBesideTheWindow(processId);
+        if (alive != nullptr && hasFile) {
             m_bShowOnAttach = true;
             AttachPlotProgram();
         }
-        if (HasPlotWindow())
+        if (alive != nullptr && HasPlotWindow())
             ShowPlotWindow(true);
         return;
     }
@@ -484,7 +551,10 @@ void CDlgHuaxianSetting::OnOpen() {
         UpdateData(TRUE);
         if (hasFile) {
             m_bShowOnAttach = true;
+            const QPointer<CDlgHuaxianSetting> alive(this);
             AttachPlotProgram();
+            if (alive == nullptr)
+                return;
         }
         if (!IsLinked())
             return;

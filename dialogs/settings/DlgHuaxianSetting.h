@@ -128,8 +128,17 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // Finds the window of the process, waiting up to waitMs for it while the process runs.
+    // Finds the window of the process, waiting up to waitMs for it while the process runs; the
+    // wait runs beside the window, which answers meanwhile, shows its progress and offers a cancel
+    // (0 then). The dialog may have gone when it returns: the caller looks first.
     quint32 WaitForWindow(int processId, int waitMs) const;
+    // The window over which a wait's progress shows: the main window, or the dialog's own.
+    QWidget* WaitParent() const;
+    // plotlink::EndPlotProcess beside the window.
+    bool EndPlotProcessBesideTheWindow(int processId);
+    // The attach of AttachPlotProgram, which keeps a second one from starting while it waits;
+    // every wait is followed by a look whether the dialog is still alive.
+    bool AttachPlotProgramOnce(const QPointer<CDlgHuaxianSetting>& alive);
     // The attach where windows of other programs cannot be found: this user's running copy, or a
     // new one, is linked without a window.
     bool AttachWithoutWindow();
@@ -161,6 +170,9 @@ private:
     std::condition_variable m_stopSignal;
     bool m_bStop = false;
     bool m_bToldNoEmbedding = false;
+    bool m_bAttaching = false;
+    // The first attach's second hide is due; a show meanwhile cancels it.
+    bool m_bHidePending = false;
 };
 
 namespace ruviri {

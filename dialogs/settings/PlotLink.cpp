@@ -4,14 +4,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLocalSocket>
+#include <QProgressDialog>
 #include <QThread>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <system_error>
+#include <thread>
 
+#include "base/LangTable.h"
 #include "base/Log.h"
 #include "dialogs/settings/PlotLinkProtocol.h"
 
@@ -24,6 +31,10 @@ namespace {
 void LogLine(const QString& text) {
     WriteLog((" " + text).toUtf8().constData());
 }
+
+constexpr int kTextCancel = 229;
+// How often the user-interface thread looks whether the wait has ended.
+constexpr int kWaitLookMs = 10;
 
 // The process's state letter in /proc/<pid>/stat ("Z" once it has ended), or 0 when it is gone.
 char ProcessState(int processId) {
@@ -45,6 +56,65 @@ bool ProcessExists(int processId) {
         return false;
     const char state = ProcessState(processId);
     return state != 0 && state != 'Z' && state != 'X';
+}
+
+bool WaitInTheWindow(const std::function<bool()>& over, const QString& text, QWidget* parent) {
+    if (over())
+        return true;
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application == nullptr || QThread::currentThread() != application->thread()) {
+        while (!over())
+            QThread::msleep(kWaitLookMs);
+        return true;
+    }
+    QProgressDialog progress(text, QString::fromUtf8(GetLangText(kTextCancel).GetString()), 0, 0, parent);
+    progress.setObjectName(QStringLiteral("PlotLinkWait"));
+    progress.setWindowTitle(text);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setMinimumDuration(0);
+    progress.hide();
+    bool cancelled = false;
+    QEventLoop loop;
+    QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&] {
+        cancelled = true;
+        loop.quit();
+    });
+    QTimer look;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (cancelled || progress.wasCanceled()) {
+            cancelled = true;
+            loop.quit();
+        } else if (over()) {
+            loop.quit();
+        } else if (!progress.isVisible() && clock.elapsed() >= kWaitWindowDelayMs) {
+            progress.show();
+        }
+    });
+    look.start(kWaitLookMs);
+    loop.exec();
+    return !cancelled;
+}
+
+bool WaitBesideTheWindow(const std::function<bool(const std::atomic<bool>& cancelled)>& wait,
+                         const QString& text, QWidget* parent) {
+    // Shared with the thread, which a cancel leaves to end on its own look at the flag.
+    struct State {
+        std::atomic<bool> cancelled{false};
+        std::atomic<bool> done{false};
+        bool result = false;
+    };
+    const auto state = std::make_shared<State>();
+    std::thread worker([state, wait] {
+        state->result = wait(state->cancelled);
+        state->done = true;
+    });
+    const bool waited = WaitInTheWindow([&state] { return state->done.load(); }, text, parent);
+    state->cancelled = !waited;
+    worker.join();
+    return waited && state->result;
 }
 
 bool IsOwnPlotProcess(int processId, const QString& programPath) {
@@ -96,24 +166,45 @@ CPlotLinkChannel::~CPlotLinkChannel() {
     Disconnect();
 }
 
-bool CPlotLinkChannel::Connect(qint64 processId, int waitMs) {
+bool CPlotLinkChannel::Connect(qint64 processId, int waitMs, QWidget* parent) {
     Disconnect();
     m_processId = processId;
     const QString name = plotlink::SocketName(processId);
+    // Each try connects without blocking; the window's events go on between the looks at it.
     QElapsedTimer clock;
     clock.start();
-    for (;;) {
-        auto* socket = new QLocalSocket(this);
+    std::unique_ptr<QLocalSocket> socket;
+    bool connected = false;
+    auto attempt = [&] {
+        socket = std::make_unique<QLocalSocket>(this);
         socket->connectToServer(name);
-        if (socket->waitForConnected(200)) {
-            m_pSocket = socket;
-            break;
+    };
+    attempt();
+    QElapsedTimer sinceTry;
+    sinceTry.start();
+    auto over = [&] {
+        if (socket->state() == QLocalSocket::ConnectingState)
+            socket->waitForConnected(0);
+        if (socket->state() == QLocalSocket::ConnectedState) {
+            connected = true;
+            return true;
         }
-        delete socket;
-        if (clock.elapsed() >= waitMs || !plotlink::ProcessExists(static_cast<int>(processId)))
+        // A try still connecting is given its 200 ms.
+        if (socket->state() == QLocalSocket::ConnectingState && sinceTry.elapsed() < 200)
             return false;
-        QThread::msleep(20);
-    }
+        if (clock.elapsed() >= waitMs || !plotlink::ProcessExists(static_cast<int>(processId)))
+            return true;
+        if (sinceTry.elapsed() >= 20) {
+            attempt();
+            sinceTry.restart();
+        }
+        return false;
+    };
+    const bool waited = plotlink::WaitInTheWindow(
+        over, QString::fromUtf8(GetLangText(plotlink::kTextWaitingForProgram).GetString()), parent);
+    if (!waited || !connected)
+        return false;
+    m_pSocket = socket.release();
     connect(m_pSocket, &QLocalSocket::readyRead, this, [this] { OnReadyRead(); });
     connect(m_pSocket, &QLocalSocket::disconnected, this, [this] { m_buffer.clear(); });
     return true;

@@ -5,10 +5,12 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
 class QLocalSocket;
+class QWidget;
 
 namespace plotlink {
 
@@ -21,6 +23,21 @@ bool IsOwnPlotProcess(int processId, const QString& programPath);
 bool EndPlotProcess(int processId, const QString& programPath, int waitMs = 3000);
 // True while the process exists (a process that has ended but is not reaped yet counts as gone).
 bool ProcessExists(int processId);
+
+// Runs wait on a thread of its own while the user-interface thread goes on with its events, so
+// that the window paints and answers meanwhile (WaitInTheWindow). Returns what wait returned;
+// false when cancelled is set. Off the user-interface thread, or without an application, wait
+// simply runs. wait must not touch the widgets.
+bool WaitBesideTheWindow(const std::function<bool(const std::atomic<bool>& cancelled)>& wait,
+                         const QString& text, QWidget* parent);
+// Calls over() on the user-interface thread every few milliseconds, with the window's events
+// going between the calls, until it returns true; a wait that lasts shows a progress window over
+// parent with the text and a Cancel button. False when the Cancel ended the wait.
+bool WaitInTheWindow(const std::function<bool()>& over, const QString& text, QWidget* parent);
+// The progress window's text: the plot program is waited for.
+inline constexpr int kTextWaitingForProgram = 2980;
+// The progress window's delay before it shows.
+inline constexpr int kWaitWindowDelayMs = 300;
 
 }  // namespace plotlink
 
@@ -35,8 +52,9 @@ public:
 
     void SetStatusHandler(StatusHandler handler) { m_status = std::move(handler); }
     // Connects to the plot program with that process id, trying until waitMs have passed (the
-    // program may open its socket only after its window); true when connected.
-    bool Connect(qint64 processId, int waitMs = 3000);
+    // program may open its socket only after its window); true when connected. The tries run
+    // beside the window (WaitBesideTheWindow, its progress window over parent), and a cancel ends them.
+    bool Connect(qint64 processId, int waitMs = 3000, QWidget* parent = nullptr);
     void Disconnect();
     bool IsConnected() const;
     qint64 ProcessId() const { return m_processId; }

@@ -6,13 +6,18 @@
 #include <xcb/xcb.h>
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -149,6 +154,7 @@ protected:
             m_process->waitForFinished(5000);
         }
         qunsetenv("RUVIRI_TEST_PLOT_SHORT_STATUS");
+        qunsetenv("RUVIRI_TEST_PLOT_WINDOW_DELAY_MS");
         g_nCopyDataState = -1;
     }
 
@@ -236,6 +242,81 @@ TEST_F(PlotLink, OpenStartsTheProgramAndEmbedsItsWindowOverTheView) {
     EXPECT_EQ(IsProcessRunning(kPlotName), pid) << "close only hides the window";
 }
 
+// The progress window of an attach that waits, while it shows.
+QProgressDialog* AttachProgress() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* progress = qobject_cast<QProgressDialog*>(widget);
+            progress != nullptr && progress->objectName() == "PlotLinkWait" && progress->isVisible())
+            return progress;
+    return nullptr;
+}
+
+// An attach whose program shows its window late (1.5 s, or not in the minute the test waits)
+// waits beside the window: a 5 ms timer of the event loop is never held for 100 ms, the wait's
+// progress window shows its text, and its Cancel ends the wait with no window embedded.
+TEST_F(PlotLink, AnAttachThatWaitsLeavesTheEventLoopAnsweringAndCanBeCancelled) {
+    struct Case {
+        const char* name;
+        const char* delayMs;
+        bool cancel;
+    };
+    for (const Case& c : {Case{"a late window", "1500", false}, Case{"a cancelled wait", "60000", true}}) {
+        SCOPED_TRACE(c.name);
+        EndPlotPrograms();
+        qputenv("RUVIRI_TEST_PLOT_WINDOW_DELAY_MS", c.delayMs);
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        qint64 longest = 0;
+        QString shownText;
+        qint64 seenAt = -1;
+        bool shot = false;
+        bool pressed = false;
+        QTimer tick;
+        tick.setInterval(5);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = clock.elapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+            if (QProgressDialog* progress = AttachProgress()) {
+                if (seenAt < 0)
+                    seenAt = now;
+                // Once it has drawn itself.
+                if (!shot && now - seenAt > 200) {
+                    shot = true;
+                    const fs::path shot = fs::path(RUVIRI_SCREENSHOT_DIR) /
+                                          ("plot_link_waiting_" + std::string(c.delayMs) + ".png");
+                    fs::create_directories(shot.parent_path());
+                    QGuiApplication::primaryScreen()->grabWindow(0).save(
+                        QString::fromStdString(shot.string()));
+                    // The grab is the test's own work, not the attach's.
+                    last = clock.elapsed();
+                }
+                shownText = progress->labelText();
+                if (c.cancel && !pressed && now > 1000) {
+                    pressed = true;
+                    if (auto* button = progress->findChild<QPushButton*>())
+                        button->click();
+                }
+            }
+        });
+        tick.start();
+        CDlgHuaxianSetting& dialog = MakeDialog(false);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.IsAttachTimerActive(); }, 20000));
+        tick.stop();
+        EXPECT_LT(longest, 100) << "the event loop was held that long";
+        EXPECT_EQ(shownText, LangQ(2980));
+        EXPECT_EQ(AttachProgress(), nullptr) << "the progress window goes with the wait";
+        EXPECT_EQ(pressed, c.cancel);
+        EXPECT_EQ(dialog.HasPlotWindow(), !c.cancel);
+        if (!c.cancel)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return JournalHas("2028 "); }, 3000)) << "the attach notice";
+        else
+            EXPECT_LT(clock.elapsed(), 5000) << "the cancel ended the wait";
+        m_dialog.reset();
+    }
+}
+
 TEST_F(PlotLink, EachButtonSendsItsTwelveByteCommandAndTheStatusFollows) {
     CDlgHuaxianSetting& dialog = MakeDialog();
     ASSERT_TRUE(dialog.HasPlotWindow());
@@ -298,7 +379,9 @@ TEST_F(PlotLink, ARunningProgramWithAWindowIsAttachedWithoutANewStartAndStaysHid
 TEST_F(PlotLink, ARunningProgramWithoutAWindowIsEndedAndStartedAnew) {
     const int old = StartOwnCopy(false);
     CDlgHuaxianSetting& dialog = MakeDialog();
-    EXPECT_TRUE(m_process->waitForFinished(5000)) << "the window-less copy was ended";
+    // The window answers while the attach waits, so the test's process may have seen its copy end.
+    EXPECT_TRUE(m_process->state() == QProcess::NotRunning || m_process->waitForFinished(5000))
+        << "the window-less copy was ended";
     ASSERT_TRUE(dialog.HasPlotWindow());
     const int now = IsProcessRunning(kPlotName);
     EXPECT_NE(now, 0);

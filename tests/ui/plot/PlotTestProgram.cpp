@@ -1,14 +1,15 @@
 // A small plot program for the tests of the plot link, never installed: the tests copy it to
 // "Plot/Zerna.exe" of their program folder. It listens on the link's socket, opens a window
-// (not with "--no-window"), writes every frame it receives to "journal.txt" beside itself and
-// answers the attach notice and each command with a status block: X 12.5, Y 34.25 (0 and 0 after
-// a reset) and link state 1 after a start, 0 otherwise. With RUVIRI_TEST_PLOT_SHORT_STATUS set it
-// sends an 8-byte block before the first status block.
+// (not with "--no-window"; RUVIRI_TEST_PLOT_WINDOW_DELAY_MS shows it that late), writes every frame it
+// receives to "journal.txt" beside itself and answers the attach notice and each command with a status block:
+// X 12.5, Y 34.25 (0 and 0 after a reset) and link state 1 after a start, 0 otherwise. With
+// RUVIRI_TEST_PLOT_SHORT_STATUS set it sends an 8-byte block before the first status block.
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QtEndian>
@@ -89,7 +90,12 @@ int main(int argc, char** argv) {
         state.label = new QLabel(QStringLiteral("Plot test program: waiting"), window.get());
         layout->addWidget(state.label);
         window->resize(400, 300);
-        window->show();
+        // RUVIRI_TEST_PLOT_WINDOW_DELAY_MS: the window shows that late, as a slow start's does.
+        const int delay = qEnvironmentVariableIntValue("RUVIRI_TEST_PLOT_WINDOW_DELAY_MS");
+        if (delay > 0)
+            QTimer::singleShot(delay, window.get(), [&window] { window->show(); });
+        else
+            window->show();
     }
     return application.exec();
 }
