@@ -107,6 +107,10 @@ BOOL CFileOptMsgbox::OnInitDialog() {
     }
     m_pPrompt->setText(QString::fromUtf8(m_strPrompt.GetString()));
     setWindowTitle(CaptionOf(m_pPrompt->text()));
+    // The buttons in the operator's language, whatever translation Qt has.
+    m_pButtons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8(GetLangText(kTextOk).GetString()));
+    m_pButtons->button(QDialogButtonBox::Cancel)
+        ->setText(QString::fromUtf8(GetLangText(kTextCancel).GetString()));
     LayOut();
     DoDataExchange(false);
     m_pEdit->setFocus();

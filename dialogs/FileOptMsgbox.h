@@ -29,6 +29,8 @@ public:
 
     // Password prompt of the language table.
     static constexpr int kPasswordPromptText = 420;
+    static constexpr int kTextOk = 753;
+    static constexpr int kTextCancel = 754;
 
 protected:
     virtual BOOL OnInitDialog();

@@ -12,6 +12,7 @@
 
 #include "app/document/DocDisplayState.h"
 #include "app/document/RuviRIDoc.h"
+#include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "geometry/entities/Entity.h"
 #include "geometry/records/MachinePosition.h"
@@ -548,9 +549,10 @@ bool CRuviRIView::RefreshSelectionPanes(bool onMove, CBox3D* selectedBox) {
         width = height = 0.0;
     CString count;
     count.Format("%d/", static_cast<int>(curves.size()));
-    CString size;
-    size.Format("：X:%.2f,Y:%.2f", MmToUnit(width), MmToUnit(height));
-    pane2 = count + GetLangText(690) + size;
+    // The colon is the language's own: full width in Chinese only.
+    constexpr int kTextSizeValues = 9799;
+    pane2 =
+        count + GetLangText(690) + ruviri::FormatLangText(kTextSizeValues, MmToUnit(width), MmToUnit(height));
     SetStatusPaneText(1, pane1);
     SetStatusPaneText(2, pane2);
     if (selectedBox != nullptr)

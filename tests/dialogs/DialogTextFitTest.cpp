@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -295,6 +296,8 @@ std::vector<DialogCase> Dialogs() {
 }  // namespace
 
 TEST(DialogTextFit, EveryLabelAndButtonShowsItsWholeTextInBothLanguages) {
+    const std::set<QString> englishOnly = text_fit::EnglishOnlyTexts(kLanguages[0].file, kLanguages[1].file);
+    ASSERT_FALSE(englishOnly.empty());
     for (const auto& language : kLanguages) {
         SCOPED_TRACE(language.name);
         dialog_test::LoadLanguage(language);
@@ -312,6 +315,10 @@ TEST(DialogTextFit, EveryLabelAndButtonShowsItsWholeTextInBothLanguages) {
                         if (std::find(dialog.templateTexts.begin(), dialog.templateTexts.end(), text) ==
                             dialog.templateTexts.end())
                             ADD_FAILURE() << control << " shows Chinese in English: " << text.toStdString();
+                if (language.setting == 2)
+                    for (const auto& [control, text] :
+                         text_fit::UntranslatedTexts(open, englishOnly, text_fit::kKeptInEveryLanguage))
+                        ADD_FAILURE() << control << " shows English in Chinese: " << text.toStdString();
                 dialog_test::SaveScreenshot(open, std::string(dialog.name) + "_" + language.name);
                 open.reject();
             });

@@ -24,8 +24,11 @@
 #include <QTextDocument>
 #include <QTreeWidget>
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "base/LangTable.h"
 
 namespace text_fit {
 
@@ -190,7 +193,8 @@ inline bool HasChinese(const QString& text) {
     for (const QChar c : text)
         if ((c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF) ||
             (c.unicode() >= 0x3400 && c.unicode() <= 0x4DBF) ||
-            (c.unicode() >= 0x3000 && c.unicode() <= 0x303F))
+            (c.unicode() >= 0x3000 && c.unicode() <= 0x303F) ||
+            (c.unicode() >= 0xFF00 && c.unicode() <= 0xFFEF))
             return true;
     return false;
 }
@@ -256,6 +260,55 @@ inline std::vector<std::pair<std::string, QString>> ChineseTexts(QWidget& root) 
         if (HasChinese(entry.second))
             chinese.push_back(entry);
     return chinese;
+}
+
+// The English texts of the language files whose other-language text differs: a window in the
+// other language that shows one of them shows it untranslated. Texts that are the same in both
+// (numbers, names, units the table keeps alike) are not among them.
+inline std::set<QString> EnglishOnlyTexts(const char* englishFile, const char* otherFile) {
+    CLangTable english;
+    CLangTable other;
+    std::set<QString> texts;
+    if (!LoadLangFile(english, englishFile) || !LoadLangFile(other, otherFile))
+        return texts;
+    for (int id = 0; id < english.GetCount(); ++id) {
+        const QString shown = QString::fromUtf8(english.GetLangText(id).GetString()).trimmed();
+        if (shown.isEmpty() || shown == "-")
+            continue;
+        if (QString::fromUtf8(other.GetLangText(id).GetString()).trimmed() != shown)
+            texts.insert(shown);
+    }
+    return texts;
+}
+
+// Texts a window shows alike in every language although the language table translates the same
+// words elsewhere: units, axis and port letters, names of devices and file formats.
+inline const std::set<QString> kKeptInEveryLanguage = {
+    "mm", "inch", "ms", "mm/s", "m/min", "X", "Y", "Z", "A", "COM", "IO", "Modbus", "DXF", "PLT", "G-code"};
+
+// The shown texts that are the English of a table text (EnglishOnlyTexts), but for the allowed
+// ones: units, axis letters, names and the like that a window keeps in every language.
+inline std::vector<std::pair<std::string, QString>> UntranslatedTexts(QWidget& root,
+                                                                      const std::set<QString>& englishOnly,
+                                                                      const std::set<QString>& allowed) {
+    std::vector<std::pair<std::string, QString>> untranslated;
+    for (const auto& entry : ShownTexts(root)) {
+        const QString text = WithoutMnemonic(entry.second).trimmed();
+        if (englishOnly.count(text) != 0 && allowed.count(text) == 0)
+            untranslated.push_back(entry);
+    }
+    return untranslated;
+}
+
+// The shown texts of the other language: Chinese in English (language 1), the English of table
+// texts in Chinese; each with a failure line naming where it stands.
+inline std::vector<std::pair<std::string, QString>> OtherLanguageTexts(QWidget& root, int language,
+                                                                       const std::set<QString>& englishOnly) {
+    std::vector<std::pair<std::string, QString>> found =
+        language == 1 ? ChineseTexts(root) : UntranslatedTexts(root, englishOnly, kKeptInEveryLanguage);
+    for (auto& entry : found)
+        entry.first += language == 1 ? " shows Chinese in English: " : " shows English in Chinese: ";
+    return found;
 }
 
 }  // namespace text_fit

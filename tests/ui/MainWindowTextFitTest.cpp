@@ -1,14 +1,16 @@
 // At the default size, 1280 x 800, the main window shows every text of its panels, panes and
 // status bar whole and every control inside the pane that holds it, in both languages; the English
-// window shows no Chinese.
+// window shows no Chinese and the Chinese window no English text of the language table.
 #include <gtest/gtest.h>
 
 #include <QMenu>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
+#include <set>
 #include <string>
 
+#include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "tests/support/TextFitCheck.h"
 #include "tests/ui/MainWindowFixture.h"
@@ -31,6 +33,9 @@ void ExpectReadable(QWidget& window, const std::string& where) {
 class MainWindowTextFit : public MainWindow {};
 
 TEST_F(MainWindowTextFit, EveryPanelShowsItsTextsWholeInBothLanguagesAt1280x800) {
+    const std::set<QString> englishOnly =
+        text_fit::EnglishOnlyTexts(RUVIRI_LANG_DIR "/ENGLISH.txt", RUVIRI_LANG_DIR "/OTHER.txt");
+    ASSERT_FALSE(englishOnly.empty());
     for (const auto& [language, name] : {std::pair{1, "english"}, std::pair{2, "chinese"}}) {
         SCOPED_TRACE(name);
         ruviri::InitMachineCard().m_Para.m_iLanguage = language;
@@ -43,7 +48,8 @@ TEST_F(MainWindowTextFit, EveryPanelShowsItsTextsWholeInBothLanguagesAt1280x800)
         };
         SetStatusPaneText(frame.statusBar(), 0, text(683, " X:-2500.00 Y:-1500.00 Z:-100.00"));
         SetStatusPaneText(frame.statusBar(), 1, text(692, "4-1000.00-1000.00"));
-        SetStatusPaneText(frame.statusBar(), 2, "120/" + text(690, "：X:2500.00,Y:1500.00"));
+        SetStatusPaneText(frame.statusBar(), 2,
+                          "120/" + text(690, ruviri::FormatLangText(9799, 2500.0, 1500.0).GetString()));
         SetStatusPaneText(frame.statusBar(), 3, "X:2500.00-Y:1500.00");
         CDlgLeftInfoPannel* host = frame.LeftInfoPanel();
         for (int tab = 0; tab < host->TabBar()->count(); ++tab) {
@@ -62,21 +68,22 @@ TEST_F(MainWindowTextFit, EveryPanelShowsItsTextsWholeInBothLanguagesAt1280x800)
                 ExpectReadable(frame, where);
                 SaveScreenshot(frame.grab().toImage(), "main_window_fit_" + where);
             }
-            if (language == 1)
-                for (const auto& [control, text] : text_fit::ChineseTexts(frame))
-                    ADD_FAILURE() << where << ": " << control
-                                  << " shows Chinese in English: " << text.toStdString();
+            for (const auto& [control, text] : text_fit::OtherLanguageTexts(frame, language, englishOnly))
+                ADD_FAILURE() << where << ": " << control << text.toStdString();
         }
-        if (language == 1) {
-            // The right-click menus as well.
-            std::vector<std::pair<std::string, QString>> texts;
-            CRuviRIView& view = View();
-            for (QMenu* menu : {&view.m_menuPopup, &view.m_menuOrigin, &view.m_menu432, &view.m_menu433,
-                                &view.m_menu443, &view.m_menu490, &view.m_menu584})
-                text_fit::AddMenuTexts(*menu, "right-click", texts);
-            for (const auto& [where, text] : texts)
-                if (text_fit::HasChinese(text))
-                    ADD_FAILURE() << where << " shows Chinese in English: " << text.toStdString();
+        // The right-click menus as well.
+        std::vector<std::pair<std::string, QString>> texts;
+        CRuviRIView& view = View();
+        for (QMenu* menu : {&view.m_menuPopup, &view.m_menuOrigin, &view.m_menu432, &view.m_menu433,
+                            &view.m_menu443, &view.m_menu490, &view.m_menu584})
+            text_fit::AddMenuTexts(*menu, "right-click", texts);
+        for (const auto& [where, text] : texts) {
+            if (language == 1 && text_fit::HasChinese(text))
+                ADD_FAILURE() << where << " shows Chinese in English: " << text.toStdString();
+            const QString shown = text_fit::WithoutMnemonic(text).trimmed();
+            if (language == 2 && englishOnly.count(shown) != 0 &&
+                text_fit::kKeptInEveryLanguage.count(shown) == 0)
+                ADD_FAILURE() << where << " shows English in Chinese: " << text.toStdString();
         }
         m_frame.reset();
         m_document.reset();

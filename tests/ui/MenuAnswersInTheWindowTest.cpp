@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -21,9 +22,11 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "app/document/RuviRIDoc.h"
@@ -39,6 +42,7 @@
 #include "dialogs/settings/DlgPulseStepCal.h"
 #include "serial/dialog/DlgIOSetting.h"
 #include "serial/dialog/DlgModbusIO.h"
+#include "tests/support/TextFitCheck.h"
 #include "tests/ui/OperatorRoadSupport.h"
 #include "ui/MainFrame.h"
 #include "view/RuviRIView.h"
@@ -75,11 +79,11 @@ protected:
 
     QString Pane(int pane) { return StatusPaneText(Frame().statusBar(), pane); }
 
-    // Once a modal window of type W is up, act on it (which may open the next one and wait for it
-    // in turn); the action closes it.
+    // Once a modal window of type W is up, check that it speaks the test's language only, then act
+    // on it (which may open the next one and wait for it in turn); the action closes it.
     template <typename W>
-    static void WhenUp(std::function<void(W&)> act) {
-        QTimer::singleShot(0, [act] {
+    void WhenUp(std::function<void(W&)> act) {
+        QTimer::singleShot(0, [this, act] {
             W* window = nullptr;
             if (!QTest::qWaitFor(
                     [&] { return (window = qobject_cast<W*>(QApplication::activeModalWidget())) != nullptr; },
@@ -88,8 +92,18 @@ protected:
                 return;
             }
             QTest::qWait(50);
+            ExpectOneLanguage(*window);
             act(*window);
         });
+    }
+
+    // In English no Chinese character; in Chinese no English text of the language table.
+    void ExpectOneLanguage(QWidget& window) {
+        static const std::set<QString> englishOnly =
+            text_fit::EnglishOnlyTexts(RUVIRI_LANG_DIR "/ENGLISH.txt", RUVIRI_LANG_DIR "/OTHER.txt");
+        const std::string name = window.metaObject()->className();
+        for (const auto& [control, text] : text_fit::OtherLanguageTexts(window, GetParam(), englishOnly))
+            ADD_FAILURE() << name << " " << control << text.toStdString();
     }
 
     static void Click(QWidget& window, int id) {
@@ -413,6 +427,76 @@ TEST_P(MenuAnswersInTheWindow, GoAndApplySayWhatTheyDid) {
     TriggerItem(33017);
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 10000));
     EXPECT_EQ(applied, Text(9730));
+}
+
+// Every window the main menu opens, and the windows those open as they come up, speak the language
+// chosen only: each modal window is checked and closed as it comes up, each other new window once
+// the item has run. The language and unit switches are left out (they change the language).
+TEST_P(MenuAnswersInTheWindow, EveryWindowTheMainMenuOpensSpeaksTheLanguageChosen) {
+    InstallProgramWindows();
+    Start(GetParam());
+    Document().m_bPasswordGiven = true;
+    Answer([](const std::string&) { return IDCANCEL; });
+    const std::set<unsigned> leftOut = {33207, 33208, 33291, 33293, 33296, 33297};
+    // The inkjet coder window shows its own Chinese captions in every language: its texts are not
+    // in the language table yet.
+    const std::set<QString> notYetInTheTable = {"CDlgSerialCtrl"};
+    std::set<QString> checked;
+    std::set<QWidget*> seen;
+    QTimer closer;
+    closer.setInterval(30);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr)
+            return;
+        if (seen.insert(modal).second) {
+            checked.insert(modal->metaObject()->className());
+            if (notYetInTheTable.count(modal->metaObject()->className()) == 0)
+                ExpectOneLanguage(*modal);
+        }
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    });
+    closer.start();
+    std::vector<QAction*> items;
+    for (QAction* action : Frame().MainMenu()->findChildren<QAction*>())
+        if (action->menu() == nullptr && !action->isSeparator() &&
+            leftOut.count(action->data().toUInt()) == 0)
+            items.push_back(action);
+    ASSERT_GT(items.size(), 30u);
+    for (QAction* action : items) {
+        const unsigned command = action->data().toUInt();
+        QMetaObject::invokeMethod(action->parent(), "aboutToShow");
+        if (!action->isEnabled())
+            continue;
+        SCOPED_TRACE(command);
+        std::set<QWidget*> before;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->isVisible())
+                before.insert(widget);
+        action->trigger();
+        QTest::qWait(100);
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 5000));
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->isVisible() && before.count(widget) == 0 && qobject_cast<QMenu*>(widget) == nullptr) {
+                checked.insert(widget->metaObject()->className());
+                if (notYetInTheTable.count(widget->metaObject()->className()) == 0)
+                    ExpectOneLanguage(*widget);
+                widget->close();
+            }
+        ClearMessages();
+    }
+    closer.stop();
+    // The windows of the parameters, the system parameters and the help were among them.
+    for (const char* window : {"CDlgCutterParameter", "CDlgNewSystemParameter", "CAboutDlg"})
+        EXPECT_EQ(checked.count(window), 1u) << window;
+    std::string names;
+    for (const QString& name : checked)
+        names += name.toStdString() + " ";
+    RecordProperty("windows", names);
+    std::printf("windows checked: %s\n", names.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, MenuAnswersInTheWindow, ::testing::Values(1, 2),
