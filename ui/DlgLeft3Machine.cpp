@@ -272,6 +272,8 @@ bool CDlgLeft3::SetUpTracer() {
             static_cast<int>(para.m_dCrop_Left + para.m_dCrop_width), static_cast<int>(para.m_dCrop_top));
     }
     m_pImageTrace->m_pDocument = m_pDocument;
+    // The traced curves are committed to this document (without it the trace added nothing).
+    m_pImageTrace->m_pTraceDocument = m_pDocument != nullptr ? m_pDocument->GetTraceLink() : nullptr;
     return true;
 }
 

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <filesystem>
 #include <memory>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include "app/document/RuviRIDoc.h"
 #include "controls/ButtonST.h"
@@ -272,6 +274,36 @@ TEST_F(LayerPanelInFrame, APictureThatCannotBeReadIsNotReportedAsTraced) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find(missing), std::string::npos) << boxes[0];
     EXPECT_NE(boxes[0], "done");
+}
+
+TEST_F(LayerPanelInFrame, APictureIsTracedIntoTheJobAsTheOutlinesOfItsDarkShapes) {
+    // A dark disc and a dark square, the square cut by the picture's right border.
+    cv::Mat picture(300, 400, CV_8UC3, cv::Scalar(255, 255, 255));
+    cv::circle(picture, {120, 150}, 60, cv::Scalar(20, 20, 20), cv::FILLED);
+    cv::rectangle(picture, cv::Rect(330, 110, 70, 80), cv::Scalar(0, 0, 0), cv::FILLED);
+    const std::string path = (ruviri::test::ProgramFolder() / "traced-shapes.png").string();
+    ASSERT_TRUE(cv::imwrite(path, picture));
+    auto document = std::make_unique<CRuviRIDoc>();
+    document->AddView(frame->View());
+    panel->SetDocument(document.get());
+    CRuviRIDoc* doc = document.get();
+    const INT_PTR before = doc->m_arrCurves.GetSize();
+    panel->TraceImageFile(path.c_str());
+    boxes.clear();
+    panel->TraceImageInView();
+    ASSERT_EQ(boxes, (std::vector<std::string>{"done"}));
+    ASSERT_EQ(doc->m_arrCurves.GetSize(), before + 2);
+    for (INT_PTR i = before; i < doc->m_arrCurves.GetSize(); ++i) {
+        EXPECT_TRUE(doc->m_arrCurves[i]->m_bClosed) << i;
+        EXPECT_GT(doc->m_arrCurves[i]->m_aVertices.GetSize(), 4) << i;
+    }
+    frame->View()->FitCurves();
+    frame->View()->update();
+    QTest::qWait(100);
+    panel_test::SaveScreenshot(*frame, "traced_picture_in_main_window");
+    fs::remove(path);
+    panel->SetDocument(nullptr);
+    frame.reset();
 }
 
 TEST_F(LayerPanelInFrame, TheLayerListFollowsTheDocumentsLayers) {

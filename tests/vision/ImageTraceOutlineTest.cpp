@@ -2,8 +2,11 @@
 // trace, and bad pictures.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <opencv2/imgproc.hpp>
 #include <random>
 #include <string>
 
@@ -287,6 +290,76 @@ TEST(ImageTraceOutlineTest, EdgeCasesOfTheTrace) {
             // A positive distance grows the dark shape's outline, a negative one shrinks it.
             EXPECT_LE(Hausdorff(outlines[0], CircleOutline(320.5, 240.5, 120 + d)), 1.0) << d;
         }
+    }
+}
+
+// A digest of the traced polylines, vertex for vertex (to 1e-9 pixel), with their count.
+std::uint64_t TraceDigest(const cv::Mat& picture, const PictureRecognitionParameters& para) {
+    CImageTrace tracer;
+    tracer.TraceImage(&para, &picture);
+    std::uint64_t hash = 1469598103934665603ull;
+    auto mix = [&hash](long long value) {
+        for (int b = 0; b < 8; ++b) {
+            hash = (hash ^ static_cast<std::uint64_t>((value >> (8 * b)) & 0xff)) * 1099511628211ull;
+        }
+    };
+    mix(static_cast<long long>(tracer.m_vecPolylines.size()));
+    for (const CPolyline* polyline : tracer.m_vecPolylines) {
+        mix(polyline->GetCount());
+        for (INT_PTR i = 0; i < polyline->GetCount(); ++i) {
+            mix(std::llround(polyline->m_pts[i]->m_dX * 1e9));
+            mix(std::llround(polyline->m_pts[i]->m_dY * 1e9));
+        }
+    }
+    return hash;
+}
+
+// The trace gives the outlines it gave when the picture was first framed, converted to grey and
+// thresholded in copies of its own: colour, grey and four-channel pictures, regions of interest,
+// shapes cut by the picture's border, thresholds at both ends, an offset of the outlines. A region
+// of interest is framed in white like a whole picture (the copy once framed a colour one with the
+// pixels around it in the larger picture, tracing what lay outside it): it traces as the same
+// region in grey does.
+TEST(ImageTraceOutlineTest, OutlinesStayAsTheFramedCopyGaveThem) {
+    cv::Mat sheet = DiscSheet(RandomDiscs(700, 500, 30, 11), 700, 500);
+    cv::circle(sheet, {0, 0}, 60, cv::Scalar(10, 200, 40), cv::FILLED);      // cut by two sides
+    cv::circle(sheet, {699, 250}, 45, cv::Scalar(90, 20, 160), cv::FILLED);  // cut by the right side
+    cv::rectangle(sheet, cv::Rect(300, 470, 120, 30), cv::Scalar::all(0), cv::FILLED);  // on the bottom
+    cv::Mat grey;
+    cv::cvtColor(sheet, grey, cv::COLOR_BGR2GRAY);
+    cv::Mat bgra;
+    cv::cvtColor(sheet, bgra, cv::COLOR_BGR2BGRA);
+    const cv::Rect window(37, 21, 611, 433);
+    PictureRecognitionParameters offset = AccuracyParameters();
+    offset.m_dOffsetDis = 1.5;
+    PictureRecognitionParameters dark = AccuracyParameters();
+    dark.m_thread_value = 40;
+    PictureRecognitionParameters bright = AccuracyParameters();
+    bright.m_thread_value = 254;
+    PictureRecognitionParameters outermost = AccuracyParameters();
+    outermost.m_bExtractOutMost = 1;
+    struct Case {
+        const char* name;
+        cv::Mat picture;
+        PictureRecognitionParameters para;
+        std::uint64_t digest;
+    };
+    const std::vector<Case> cases = {
+        {"colour", sheet, AccuracyParameters(), 3169187426374225374ull},
+        {"colour window", sheet(window), AccuracyParameters(), 13136066660592646194ull},
+        {"grey", grey, AccuracyParameters(), 3169187426374225374ull},
+        {"grey window", grey(window), AccuracyParameters(), 13136066660592646194ull},
+        {"four channels", bgra, AccuracyParameters(), 3169187426374225374ull},
+        {"four channels window", bgra(window), AccuracyParameters(), 13136066660592646194ull},
+        {"offset", sheet, offset, 15032360065979770623ull},
+        {"dark threshold", sheet, dark, 14132544490868093860ull},
+        {"bright threshold", sheet, bright, 4781343162971035726ull},
+        {"outermost only", sheet, outermost, 3169187426374225374ull},
+        {"narrow", sheet(cv::Rect(0, 0, 7, 500)), AccuracyParameters(), 9722446964416647961ull},
+        {"narrow grey", grey(cv::Rect(0, 0, 7, 500)), AccuracyParameters(), 9722446964416647961ull},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TraceDigest(c.picture, c.para), c.digest) << c.name;
     }
 }
 

@@ -20,27 +20,19 @@ void Log(const std::string& text) {
     WriteLog(text.c_str());
 }
 
-// The picture as 8-bit BGR, or empty (logged) when it cannot be traced.
-cv::Mat AsBgr(const cv::Mat& picture) {
-    cv::Mat bgr;
+// Whether the picture can be traced: 8-bit grey, BGR or BGRA (logged when not).
+bool Traceable(const cv::Mat& picture) {
     if (picture.depth() != CV_8U) {
         Log("Tracing: the picture is not 8-bit (OpenCV depth " + std::to_string(picture.depth()) +
             "); nothing is traced.");
-        return bgr;
+        return false;
     }
-    switch (picture.channels()) {
-        case 3:
-            return picture;
-        case 1:
-            cv::cvtColor(picture, bgr, cv::COLOR_GRAY2BGR);
-            return bgr;
-        case 4:
-            cv::cvtColor(picture, bgr, cv::COLOR_BGRA2BGR);
-            return bgr;
-        default:
-            Log("Tracing: a picture of " + std::to_string(picture.channels()) + " channels is not traced.");
-            return bgr;
+    const int channels = picture.channels();
+    if (channels != 1 && channels != 3 && channels != 4) {
+        Log("Tracing: a picture of " + std::to_string(channels) + " channels is not traced.");
+        return false;
     }
+    return true;
 }
 
 }  // namespace
@@ -57,13 +49,9 @@ void CImageTrace::TraceImage(const PictureRecognitionParameters* para, const cv:
             " pixels is too large to trace.");
         return;
     }
-    const cv::Mat bgr = AsBgr(*source);
-    if (bgr.empty()) {
+    if (!Traceable(*source)) {
         return;
     }
-    cv::Mat working;
-    cv::copyMakeBorder(bgr, working, kFrame, kFrame, kFrame, kFrame, cv::BORDER_CONSTANT,
-                       cv::Scalar(255, 255, 255));
 
     KRVImageTrace tracer;
     tracer.SetThreshold(para->m_thread_value);
@@ -75,14 +63,13 @@ void CImageTrace::TraceImage(const PictureRecognitionParameters* para, const cv:
     tracer.SetMinArea(para->m_bSizeLimit_x != 0 ? para->m_dSizeLimit_x : 0.0);
     tracer.SetMaxArea(para->m_bSizeLimit_y != 0 ? para->m_dSizeLimit_y : 9999999999.0);
     tracer.SetOutermostOnly(para->m_bExtractOutMost != 0 ? 1 : -1);
-    if (!tracer.Trace(working)) {
+    if (!tracer.Trace(*source, kFrame)) {
         return;
     }
     std::vector<TraceOutlineGroup> groups = tracer.GetGroups();
     if (groups.empty()) {
         return;
     }
-    working.release();
     DeletePolylines(m_vecPolylines);
 
     for (TraceOutlineGroup& group : groups) {

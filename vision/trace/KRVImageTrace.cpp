@@ -131,26 +131,48 @@ void BuildTraceBitmap(const cv::Mat& grey, int threshold, TraceBitmap& out) {
     }
 }
 
-bool KRVImageTrace::Trace(const cv::Mat& image) {
-    if (image.empty() || image.type() != CV_8UC3) {
-        WriteLog("Tracing: the picture is not an 8-bit picture with 3 channels; nothing is traced.");
+bool KRVImageTrace::Trace(const cv::Mat& image, int frame) {
+    const int channels = image.channels();
+    if (image.empty() || image.depth() != CV_8U || (channels != 1 && channels != 3 && channels != 4)) {
+        WriteLog("Tracing: the picture is not an 8-bit picture with 1, 3 or 4 channels; nothing is traced.");
         return false;
     }
-    // Converted in bands of at most 2^16 pixels: OpenCV runs such a band on the calling thread,
-    // whereas waking its worker threads for a whole small picture costs more than the work.
+    if (frame < 0) {
+        frame = 0;
+    }
+    // The bitmap is made straight from the picture: its rows are converted to grey in bands into
+    // the middle of rows whose frame columns stay white, and the frame's own rows are white.
+    const int w = image.cols + 2 * frame;
+    const int h = image.rows + 2 * frame;
     TraceBitmap bitmap;
-    PrepareBitmap(image.cols, image.rows, bitmap);
+    PrepareBitmap(w, h, bitmap);
+    auto words = [&bitmap](int y) {
+        return bitmap.m_words.data() + static_cast<std::size_t>(y) * bitmap.m_bitmap.dy;
+    };
     {
+        // Bands of at most 2^16 pixels: OpenCV converts such a band on the calling thread,
+        // whereas waking its worker threads for a whole small picture costs more than the work.
         const int bandRows = std::max(1, (1 << 16) / image.cols);
+        cv::Mat band(std::min(bandRows, image.rows), w, CV_8UC1, cv::Scalar(255));
+        for (int y = 0; y < frame; ++y) {
+            PackRow(band.ptr<unsigned char>(0), w, m_nThreshold, words(y));
+            PackRow(band.ptr<unsigned char>(0), w, m_nThreshold, words(h - 1 - y));
+        }
         // The binarisation (255 where grey > threshold, then a bit where the value is above 0)
         // is one comparison, made while the bits are packed.
-        cv::Mat grey;
         for (int y = 0; y < image.rows; y += bandRows) {
             const int end = std::min(image.rows, y + bandRows);
-            cv::cvtColor(image.rowRange(y, end), grey, cv::COLOR_BGR2GRAY);
-            for (int r = 0; r < grey.rows; ++r) {
-                PackRow(grey.ptr<unsigned char>(r), grey.cols, m_nThreshold,
-                        bitmap.m_words.data() + static_cast<std::size_t>(y + r) * bitmap.m_bitmap.dy);
+            const cv::Mat source = image.rowRange(y, end);
+            cv::Mat inner = band(cv::Rect(frame, 0, image.cols, end - y));
+            if (channels == 3) {
+                cv::cvtColor(source, inner, cv::COLOR_BGR2GRAY);
+            } else if (channels == 4) {
+                cv::cvtColor(source, inner, cv::COLOR_BGRA2GRAY);
+            } else {
+                source.copyTo(inner);
+            }
+            for (int r = 0; r < end - y; ++r) {
+                PackRow(band.ptr<unsigned char>(r), w, m_nThreshold, words(frame + y + r));
             }
         }
     }

@@ -38,10 +38,12 @@ public:
     void SetOutermostOnly(int value) { m_nOutermostOnly = value; }
     double GetSampleStep() const { return m_dSampleStep; }
 
-    // Traces an 8-bit, 3-channel (BGR) picture: pixels brighter than the threshold are the
-    // regions. On success the group list is replaced (the previous polylines are not deleted:
-    // they belong to whoever took them) and the answer is true.
-    bool Trace(const cv::Mat& image);
+    // Traces an 8-bit picture of 1 (grey), 3 (BGR) or 4 (BGRA) channels inside a white frame of
+    // the given width (the bitmap is the framed picture; the picture itself is not copied):
+    // pixels brighter than the threshold are the regions. On success the group list is replaced
+    // (the previous polylines are not deleted: they belong to whoever took them) and the answer
+    // is true.
+    bool Trace(const cv::Mat& image, int frame = 0);
     std::vector<TraceOutlineGroup> GetGroups() const { return m_vecGroups; }
 
 private:
