@@ -339,7 +339,7 @@ quint32 CDlgHuaxianSetting::WaitForWindow(int processId, int waitMs) const {
                 QThread::msleep(kWindowPollMs);
             }
         },
-        QString::fromUtf8(GetLangText(plotlink::kTextWaitingForProgram).GetString()), WaitParent());
+        QString::fromUtf8(GetLangText(plotlink::kTextWaitingForProgram).GetString()), WaitParent(), this);
     return found;
 }
 
@@ -354,7 +354,7 @@ bool CDlgHuaxianSetting::EndPlotProcessBesideTheWindow(int processId) {
         [processId, program](const std::atomic<bool>&) {
             return plotlink::EndPlotProcess(processId, program);
         },
-        QString::fromUtf8(GetLangText(plotlink::kTextWaitingForProgram).GetString()), WaitParent());
+        QString::fromUtf8(GetLangText(plotlink::kTextWaitingForProgram).GetString()), WaitParent(), this);
 }
 
 bool CDlgHuaxianSetting::AttachPlotProgram() {

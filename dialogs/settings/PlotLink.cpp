@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QThread>
 #include <QTimer>
@@ -58,7 +59,8 @@ bool ProcessExists(int processId) {
     return state != 0 && state != 'Z' && state != 'X';
 }
 
-bool WaitInTheWindow(const std::function<bool()>& over, const QString& text, QWidget* parent) {
+bool WaitInTheWindow(const std::function<bool()>& over, const QString& text, QWidget* parent,
+                     const QObject* owner) {
     if (over())
         return true;
     QCoreApplication* application = QCoreApplication::instance();
@@ -67,39 +69,52 @@ bool WaitInTheWindow(const std::function<bool()>& over, const QString& text, QWi
             QThread::msleep(kWaitLookMs);
         return true;
     }
-    QProgressDialog progress(text, QString::fromUtf8(GetLangText(kTextCancel).GetString()), 0, 0, parent);
-    progress.setObjectName(QStringLiteral("PlotLinkWait"));
-    progress.setWindowTitle(text);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
-    progress.setMinimumDuration(0);
-    progress.hide();
+    // On the heap and watched: a parent that goes while the window answers takes the progress
+    // window with it.
+    const QPointer<QProgressDialog> progress =
+        new QProgressDialog(text, QString::fromUtf8(GetLangText(kTextCancel).GetString()), 0, 0, parent);
+    progress->setObjectName(QStringLiteral("PlotLinkWait"));
+    progress->setWindowTitle(text);
+    progress->setAutoClose(false);
+    progress->setAutoReset(false);
+    progress->setMinimumDuration(0);
+    progress->hide();
     bool cancelled = false;
+    bool ended = false;
     QEventLoop loop;
-    QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&] {
+    QObject::connect(progress, &QProgressDialog::canceled, &loop, [&] {
         cancelled = true;
         loop.quit();
     });
+    // The one who waits has gone: nobody is left to take what the wait finds.
+    if (owner != nullptr)
+        QObject::connect(owner, &QObject::destroyed, &loop, [&] {
+            cancelled = true;
+            loop.quit();
+        });
     QTimer look;
     QElapsedTimer clock;
     clock.start();
     QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-        if (cancelled || progress.wasCanceled()) {
+        if (cancelled || (progress != nullptr && progress->wasCanceled())) {
             cancelled = true;
             loop.quit();
         } else if (over()) {
+            ended = true;
             loop.quit();
-        } else if (!progress.isVisible() && clock.elapsed() >= kWaitWindowDelayMs) {
-            progress.show();
+        } else if (progress != nullptr && !progress->isVisible() && clock.elapsed() >= kWaitWindowDelayMs) {
+            progress->show();
         }
     });
     look.start(kWaitLookMs);
+    // The loop also ends when the program quits: the wait then counts as cancelled.
     loop.exec();
-    return !cancelled;
+    delete progress.data();
+    return ended && !cancelled;
 }
 
 bool WaitBesideTheWindow(const std::function<bool(const std::atomic<bool>& cancelled)>& wait,
-                         const QString& text, QWidget* parent) {
+                         const QString& text, QWidget* parent, const QObject* owner) {
     // Shared with the thread, which a cancel leaves to end on its own look at the flag.
     struct State {
         std::atomic<bool> cancelled{false};
@@ -111,7 +126,7 @@ bool WaitBesideTheWindow(const std::function<bool(const std::atomic<bool>& cance
         state->result = wait(state->cancelled);
         state->done = true;
     });
-    const bool waited = WaitInTheWindow([&state] { return state->done.load(); }, text, parent);
+    const bool waited = WaitInTheWindow([&state] { return state->done.load(); }, text, parent, owner);
     state->cancelled = !waited;
     worker.join();
     return waited && state->result;
@@ -175,8 +190,9 @@ bool CPlotLinkChannel::Connect(qint64 processId, int waitMs, QWidget* parent) {
     clock.start();
     std::unique_ptr<QLocalSocket> socket;
     bool connected = false;
+    // The tries' sockets belong to this call until one connects: the channel may go meanwhile.
     auto attempt = [&] {
-        socket = std::make_unique<QLocalSocket>(this);
+        socket = std::make_unique<QLocalSocket>();
         socket->connectToServer(name);
     };
     attempt();
@@ -200,10 +216,12 @@ bool CPlotLinkChannel::Connect(qint64 processId, int waitMs, QWidget* parent) {
         }
         return false;
     };
+    const QPointer<CPlotLinkChannel> alive(this);
     const bool waited = plotlink::WaitInTheWindow(
-        over, QString::fromUtf8(GetLangText(plotlink::kTextWaitingForProgram).GetString()), parent);
-    if (!waited || !connected)
+        over, QString::fromUtf8(GetLangText(plotlink::kTextWaitingForProgram).GetString()), parent, this);
+    if (alive == nullptr || !waited || !connected)
         return false;
+    socket->setParent(this);
     m_pSocket = socket.release();
     connect(m_pSocket, &QLocalSocket::readyRead, this, [this] { OnReadyRead(); });
     connect(m_pSocket, &QLocalSocket::disconnected, this, [this] { m_buffer.clear(); });

@@ -29,11 +29,13 @@ bool ProcessExists(int processId);
 // false when cancelled is set. Off the user-interface thread, or without an application, wait
 // simply runs. wait must not touch the widgets.
 bool WaitBesideTheWindow(const std::function<bool(const std::atomic<bool>& cancelled)>& wait,
-                         const QString& text, QWidget* parent);
+                         const QString& text, QWidget* parent, const QObject* owner = nullptr);
 // Calls over() on the user-interface thread every few milliseconds, with the window's events
 // going between the calls, until it returns true; a wait that lasts shows a progress window over
-// parent with the text and a Cancel button. False when the Cancel ended the wait.
-bool WaitInTheWindow(const std::function<bool()>& over, const QString& text, QWidget* parent);
+// parent with the text and a Cancel button. False when the Cancel ended the wait, or owner (when
+// given) went meanwhile, or the program quits.
+bool WaitInTheWindow(const std::function<bool()>& over, const QString& text, QWidget* parent,
+                     const QObject* owner = nullptr);
 // The progress window's text: the plot program is waited for.
 inline constexpr int kTextWaitingForProgram = 2980;
 // The progress window's delay before it shows.

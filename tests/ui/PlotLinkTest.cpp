@@ -253,14 +253,18 @@ QProgressDialog* AttachProgress() {
 
 // An attach whose program shows its window late (1.5 s, or not in the minute the test waits)
 // waits beside the window: a 5 ms timer of the event loop is never held for 100 ms, the wait's
-// progress window shows its text, and its Cancel ends the wait with no window embedded.
+// progress window shows its text, and its Cancel ends the wait with no window embedded; a dialog
+// that goes while its attach waits ends the wait and takes its progress window along.
 TEST_F(PlotLink, AnAttachThatWaitsLeavesTheEventLoopAnsweringAndCanBeCancelled) {
+    enum class End { kWindow, kCancel, kDialogGoes };
     struct Case {
         const char* name;
         const char* delayMs;
-        bool cancel;
+        End end;
     };
-    for (const Case& c : {Case{"a late window", "1500", false}, Case{"a cancelled wait", "60000", true}}) {
+    for (const Case& c :
+         {Case{"a late window", "1500", End::kWindow}, Case{"a cancelled wait", "60000", End::kCancel},
+          Case{"the dialog goes", "60000", End::kDialogGoes}}) {
         SCOPED_TRACE(c.name);
         EndPlotPrograms();
         qputenv("RUVIRI_TEST_PLOT_WINDOW_DELAY_MS", c.delayMs);
@@ -293,26 +297,40 @@ TEST_F(PlotLink, AnAttachThatWaitsLeavesTheEventLoopAnsweringAndCanBeCancelled) 
                     last = clock.elapsed();
                 }
                 shownText = progress->labelText();
-                if (c.cancel && !pressed && now > 1000) {
+                if (c.end != End::kWindow && !pressed && now > 1000) {
                     pressed = true;
-                    if (auto* button = progress->findChild<QPushButton*>())
+                    if (c.end == End::kDialogGoes)
+                        m_dialog.reset();
+                    else if (auto* button = progress->findChild<QPushButton*>())
                         button->click();
                 }
             }
         });
         tick.start();
-        CDlgHuaxianSetting& dialog = MakeDialog(false);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.IsAttachTimerActive(); }, 20000));
+        MakeDialog(false);
+        // The attach has ended once its timer stopped and no progress window shows.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return (m_dialog == nullptr || !m_dialog->IsAttachTimerActive()) &&
+                       AttachProgress() == nullptr &&
+                       (c.end == End::kWindow ? m_dialog->HasPlotWindow() : pressed);
+            },
+            20000));
+        QTest::qWait(100);
         tick.stop();
         EXPECT_LT(longest, 100) << "the event loop was held that long";
         EXPECT_EQ(shownText, LangQ(2980));
         EXPECT_EQ(AttachProgress(), nullptr) << "the progress window goes with the wait";
-        EXPECT_EQ(pressed, c.cancel);
-        EXPECT_EQ(dialog.HasPlotWindow(), !c.cancel);
-        if (!c.cancel)
+        EXPECT_EQ(pressed, c.end != End::kWindow);
+        if (c.end == End::kWindow) {
+            EXPECT_TRUE(m_dialog->HasPlotWindow());
             EXPECT_TRUE(QTest::qWaitFor([&] { return JournalHas("2028 "); }, 3000)) << "the attach notice";
-        else
-            EXPECT_LT(clock.elapsed(), 5000) << "the cancel ended the wait";
+        } else {
+            EXPECT_LT(clock.elapsed(), 5000) << "the wait ended at once";
+        }
+        if (c.end == End::kCancel) {
+            EXPECT_FALSE(m_dialog->HasPlotWindow());
+        }
         m_dialog.reset();
     }
 }
