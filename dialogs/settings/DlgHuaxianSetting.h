@@ -110,6 +110,8 @@ public:
     bool IsConnected() const { return m_bConnected; }
     bool IsWorking() const { return m_bWorking; }
     bool IsAttachTimerActive() const;
+    // An attach is waiting (the window answers meanwhile).
+    bool IsAttaching() const { return m_bAttaching; }
 
     // The settings as the controls hold them (lengths in mm, no unit conversion).
     double m_dYMin = 0.0;

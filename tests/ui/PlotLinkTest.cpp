@@ -504,6 +504,7 @@ protected:
         MainWindowShellFixture::TearDown();
         EndPlotPrograms();
         qunsetenv("RUVIRI_TEST_PLOT_SHORT_STATUS");
+        qunsetenv("RUVIRI_TEST_PLOT_WINDOW_DELAY_MS");
         g_nCopyDataState = -1;
     }
     // The program ends as the operator ends it; the fixture's card and folder stay.
@@ -562,6 +563,61 @@ TEST_F(PlotLinkInTheWindow, ThePlotCommandShowsTheLinkAndItsProgramLiesOverTheVi
         EXPECT_NE(IsProcessRunning(kPlotName), 0) << "the plot program keeps running";
         EndPlotPrograms();
         g_nCopyDataState = -1;
+    }
+}
+
+// In the program's main window, in both languages, the first attach to a plot program whose
+// window comes late leaves the window answering (its event loop never held for 100 ms) and
+// shows the wait in the window's language over the main window until the window came.
+TEST_F(PlotLinkInTheWindow, TheFirstAttachWaitsBesideTheWindowInItsLanguage) {
+    qputenv("RUVIRI_TEST_PLOT_WINDOW_DELAY_MS", "1500");
+    for (const auto& language : {std::pair{1, "english"}, std::pair{2, "chinese"}}) {
+        SCOPED_TRACE(language.second);
+        EndPlotPrograms();
+        // The attach starts as soon as the window is up: the watch runs from before, and counts
+        // the waits of the event loop while an attach waits.
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        bool attachingBefore = false;
+        bool attached = false;
+        qint64 longest = 0;
+        qint64 seenAt = -1;
+        QString shownText;
+        QTimer tick;
+        tick.setInterval(5);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = clock.elapsed();
+            CDlgHuaxianSetting* link = ruviri::GetPlotLinkDialog();
+            const bool attaching = link != nullptr && link->IsAttaching();
+            if (attaching && attachingBefore)
+                longest = std::max(longest, now - last);
+            attached = attached || attaching;
+            attachingBefore = attaching;
+            last = now;
+            if (QProgressDialog* progress = AttachProgress()) {
+                shownText = progress->labelText();
+                if (seenAt < 0)
+                    seenAt = now;
+                if (seenAt >= 0 && now - seenAt > 200 && now - seenAt < 300) {
+                    seenAt = -2000000;
+                    ScreenShot(QStringLiteral("plot_link_waiting_in_the_window_%1").arg(language.second));
+                    // The grab is the test's own work.
+                    last = clock.elapsed();
+                }
+            }
+        });
+        tick.start();
+        CMainFrame& frame = Start(language.first);
+        CDlgHuaxianSetting* dialog = frame.LeftInfoPanel()->PlotLinkDialog();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return attached && !dialog->IsAttaching() && AttachProgress() == nullptr; }, 15000));
+        tick.stop();
+        EXPECT_TRUE(dialog->HasPlotWindow());
+        EXPECT_LT(longest, 100) << "the event loop was held that long";
+        EXPECT_EQ(shownText, LangQ(2980));
+        EndShell();
     }
 }
 
