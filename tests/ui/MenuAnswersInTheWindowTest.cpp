@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -29,6 +31,7 @@
 #include <set>
 #include <string>
 
+#include "app/document/DocDisplayState.h"
 #include "app/document/RuviRIDoc.h"
 #include "app/operator/Prompt.h"
 #include "base/LangFormat.h"
@@ -497,6 +500,138 @@ TEST_P(MenuAnswersInTheWindow, EveryWindowTheMainMenuOpensSpeaksTheLanguageChose
         names += name.toStdString() + " ";
     RecordProperty("windows", names);
     std::printf("windows checked: %s\n", names.c_str());
+}
+
+// What an item of a menu can visibly change: the texts of the window (status bar, strip, panels,
+// title), the job's curves, where they lie and which are selected, the view's mode and zoom.
+struct Visible {
+    QStringList texts;
+    std::vector<std::array<double, 5>> curves;
+    int editMode = 0;
+    double scale = 0.0, offsetX = 0.0;
+    // The view as drawn: a mark, a point or a path shown.
+    QImage view;
+    // The windows shown beside the main window.
+    std::set<QWidget*> windows;
+
+    bool operator==(const Visible&) const = default;
+};
+
+// Every enabled item of the view's right-click menus, on a selected curve and on the empty table,
+// gives an answer the operator sees: a window, a message, a text of the window, a change of the
+// job, of the selection, of the view's mode or of its zoom. Each item starts from the same job.
+TEST_P(MenuAnswersInTheWindow, EveryEnabledRightClickItemAnswers) {
+    InstallProgramWindows();
+    Start(GetParam());
+    Document().m_bPasswordGiven = true;
+    Answer([](const std::string&) { return IDCANCEL; });
+    // Windows and message boxes count as answers; a modal window is closed as it comes up.
+    int windows = 0;
+    QTimer closer;
+    closer.setInterval(30);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            ++windows;
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        }
+    });
+    closer.start();
+    auto look = [&] {
+        Visible visible;
+        for (QLabel* label : Frame().findChildren<QLabel*>())
+            if (label->isVisible())
+                visible.texts << label->text();
+        visible.texts << Frame().windowTitle();
+        for (int pane = 0; pane < 4; ++pane)
+            visible.texts << Pane(pane);
+        for (INT_PTR i = 0; i < Document().m_arrCurves.GetSize(); ++i) {
+            CCompoundCurve* curve = Document().m_arrCurves[i];
+            curve->GetBoundingRect(true);
+            visible.curves.push_back(
+                std::array<double, 5>{curve->m_dMinX, curve->m_dMinY, curve->m_dMaxX, curve->m_dMaxY,
+                                      static_cast<double>(curve->m_bSelected + 10 * curve->m_nLayer +
+                                                          1000 * curve->m_aVertices.GetSize())});
+        }
+        visible.editMode = g_iEditMode;
+        visible.scale = View().m_dScale;
+        visible.offsetX = View().m_dOffsetX;
+        View().update();
+        visible.view = View().grabFramebuffer();
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->isVisible() && widget != &Frame() && qobject_cast<QMenu*>(widget) == nullptr)
+                visible.windows.insert(widget);
+        return visible;
+    };
+    auto freshJob = [&](bool selected) {
+        g_iEditMode = 0;
+        Document().SetModifiedFlag(FALSE);
+        Document().OnNewDocument();
+        Document().AddRectangleShape(300, 300, 100, 100);
+        Document().AddRectangleShape(600, 300, 50, 80);
+        Document().OnFitAll();
+        if (selected)
+            Press(Qt::Key_A, Qt::ControlModifier);
+        // A third one not selected, so that a choice that takes more (by name, by colour) shows.
+        Document().AddRectangleShape(800, 300, 40, 40);
+        Frame().ShowStatusLine(QString());
+        QTest::qWait(50);
+        ClearMessages();
+        windows = 0;
+    };
+    // Nothing changes by itself: a silent item would show.
+    for (const bool selected : {true, false}) {
+        freshJob(selected);
+        EXPECT_EQ(Document().GetSelectedCurves().size(), selected ? 2u : 0u);
+        const Visible still = look();
+        QTest::qWait(150);
+        EXPECT_TRUE(still == look());
+    }
+    // Items that still answer nothing: copy (the clipboard), check (the seal parts), station "#1",
+    // copy to all stations, add origin, clear back and delete stations. Each needs a message of its
+    // own, for which the language table has no text yet; any other silent item fails.
+    const std::set<unsigned> knownSilent = {33158, 33186, 50000, 33334, 33178, 33266, 33333};
+    std::vector<std::string> silent;
+    for (const auto& [menu, selected] :
+         {std::pair{&View().m_menuPopup, true}, std::pair{&View().m_menuOrigin, false}}) {
+        std::vector<QAction*> items;
+        for (QAction* action : menu->findChildren<QAction*>())
+            if (action->menu() == nullptr && !action->isSeparator() && action->data().isValid())
+                items.push_back(action);
+        for (QAction* action : items) {
+            freshJob(selected);
+            // The empty table's menu as a right press between the rectangles opens it: its
+            // items act at that point.
+            if (!selected) {
+                QTest::mouseClick(&View(), Qt::RightButton, {}, View().rect().center());
+                QTest::qWait(20);
+                if (QWidget* popup = QApplication::activePopupWidget())
+                    popup->close();
+            }
+            QMetaObject::invokeMethod(action->parent(), "aboutToShow");
+            if (!action->isEnabled())
+                continue;
+            const Visible before = look();
+            action->trigger();
+            QTest::qWait(150);
+            (void)QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 5000);
+            const Visible after = look();
+            const bool answered = windows > 0 || !Messages().empty() || !(after == before);
+            for (QWidget* window : after.windows)
+                if (before.windows.count(window) == 0)
+                    window->close();
+            if (!answered && knownSilent.count(action->data().toUInt()) == 0)
+                silent.push_back(std::to_string(action->data().toUInt()) + " \"" +
+                                 action->text().toStdString() + "\"");
+        }
+    }
+    closer.stop();
+    std::string list;
+    for (const std::string& item : silent)
+        list += item + "\n";
+    EXPECT_TRUE(silent.empty()) << "items that say nothing and change nothing:\n" << list;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, MenuAnswersInTheWindow, ::testing::Values(1, 2),
