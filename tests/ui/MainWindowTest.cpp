@@ -9,14 +9,18 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -32,6 +36,7 @@
 #include "app/document/DocDisplayState.h"
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
+#include "controls/DlgProgressBar.h"
 #include "controls/DlgShowStatus.h"
 #include "controls/NumEdit.h"
 #include "controls/listCtrl/GridListCtrlEx.h"
@@ -344,6 +349,107 @@ TEST_F(MainWindow, NestTaskWindowAddsASheetAndExecuteWritesTheSheetFiles) {
     for (const char* name : {"KRVNest_0-1-5.dxf", "KRVNest_1-1-5.dxf", "KRVNest_2-1-5.dxf", "a.io"})
         EXPECT_TRUE(std::filesystem::exists(results / name)) << name;
     EXPECT_EQ(para.m_dBinSize_len, 800.0) << "the last sheet's size stays in the record";
+}
+
+// Execute with every count at 0 is refused with its message and writes nothing; a run of many
+// parts, each filling its sheet, works on a worker while its progress window names the part and
+// the sheets so far, the main window repaints, and Cancel ends it within a second with the
+// drawing as it was.
+TEST_F(MainWindow, NestExecuteRefusesACountOfZeroAndCancelStopsALargeRunWithinASecond) {
+    CMainFrame& frame = ShowFrame();
+    ruviri::InitApplicationProcess(*qApp);
+    SetImportGroupChooser({});
+    SetImportFilterChooser({});
+    frame.SetDocumentCommandHandler([this](unsigned id) { return m_document->OnCmdMsg(id) != FALSE; });
+    MachineParameters& para = ruviri::InitMachineCard().m_Para;
+    para.m_dBinSize_len = 1000;
+    para.m_dBinSize_width = 600;
+    para.m_iPartTotalSz = 0;
+    para.m_iMatTotalSz = 1;
+    para.m_iNestLayers = 1;
+    para.m_dNestGap = 5;
+    para.m_bAllowRotation = 0;
+    para.m_bEnableCross = 0;
+    para.m_bTotalSz_Max = 0;
+    // 120 parts of 5 mm: each fills its sheet with some 6000 copies.
+    for (int k = 0; k < 120; ++k)
+        m_document->m_arrCurves.Add(SquareCurve(10.0 * (k % 12), 10.0 * (k / 12), 5, 0));
+    const CBox3D drawingBefore = CRuviRIDoc::GetCurvesExtents(
+        std::vector<CCompoundCurve*>{m_document->m_arrCurves[0], m_document->m_arrCurves[119]});
+    const std::filesystem::path results(CRuviRIDoc::GetNestedResultsFolder().GetString());
+    std::filesystem::remove_all(results);  // the marker of an earlier run in this program
+
+    ASSERT_TRUE(frame.OnCommand(33270));
+    auto* dialog = qobject_cast<NestDemoDlg*>(m_document->m_pNestDemoDlg);
+    ASSERT_NE(dialog, nullptr);
+    const size_t parts = dialog->m_pNestPartList->size();
+    ASSERT_GT(parts, 50u);
+    // The application shows its message boxes: the refusal's box is looked at and closed.
+    QString refusal;
+    QTimer::singleShot(200, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            refusal = box->text();
+            SaveScreenshot(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
+                           "nest_count_zero_refused");
+            box->accept();
+        }
+    });
+    dialog->findChild<QPushButton*>("1000")->click();
+    EXPECT_EQ(refusal.toStdString(), GetLangText(NestDemoDlg::kTextNoCount).GetString());
+    EXPECT_FALSE(std::filesystem::exists(results / "a.io"));
+    EXPECT_TRUE(dialog->isVisible());
+
+    // The same parts at 100000 each.
+    para.m_iPartTotalSz = 100000;
+    ASSERT_TRUE(frame.OnCommand(33270));
+    ASSERT_EQ(dialog->m_pNestPartList->size(), parts);
+    m_messages.clear();
+    QString shown;
+    int framePaints = 0;
+    std::chrono::steady_clock::time_point pressedAt;
+    bool pressed = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        frame.repaint();
+        ++framePaints;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<CDlgProgressBar*>(window);
+            if (progress == nullptr || !progress->isVisible() || pressed)
+                continue;
+            const QString text = progress->findChild<QLabel*>("phase")->text();
+            // Once a few parts are done, the operator looks and cancels.
+            if (!text.contains(" 4 of "))
+                continue;
+            shown = text;
+            SaveScreenshot(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
+                           "nest_large_run_progress");
+            progress->findChild<QPushButton*>("1489")->click();
+            pressedAt = std::chrono::steady_clock::now();
+            pressed = true;
+        }
+    });
+    watch.start(20);
+    dialog->findChild<QPushButton*>("1000")->click();
+    const auto stoppedAfter = std::chrono::steady_clock::now() - pressedAt;
+    watch.stop();
+    QApplication::processEvents();
+    SaveScreenshot(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "nest_large_run_cancelled");
+    ASSERT_TRUE(pressed) << "no progress window named the fourth part";
+    EXPECT_LT(stoppedAfter, std::chrono::seconds(1));
+    EXPECT_GT(framePaints, 3) << "the main window's thread was held";
+    // Three parts done, each on its full sheets and its last one.
+    EXPECT_TRUE(QRegularExpression(QString("^Nesting part 4 of %1: [1-9][0-9]* sheets so far$").arg(parts))
+                    .match(shown)
+                    .hasMatch())
+        << shown.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(results / "a.io")) << "a cancelled run leaves no marker";
+    EXPECT_TRUE(dialog->isVisible()) << "the task window stays open";
+    EXPECT_TRUE(dialog->isEnabled());
+    const CBox3D drawingAfter = CRuviRIDoc::GetCurvesExtents(
+        std::vector<CCompoundCurve*>{m_document->m_arrCurves[0], m_document->m_arrCurves[119]});
+    EXPECT_EQ(drawingAfter.m_dMinX, drawingBefore.m_dMinX);
+    EXPECT_EQ(drawingAfter.m_dMaxY, drawingBefore.m_dMaxY);
+    dialog->hide();
 }
 
 TEST_F(MainWindow, CardOpenFailureShowsItsMessageAndEndsWithCodeZero) {

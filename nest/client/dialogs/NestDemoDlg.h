@@ -7,6 +7,7 @@
 // hidden. Controls keep their numbers as object names.
 #include <QDialog>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -126,8 +127,11 @@ public:
     // Execute (1000): no part gives language text 1105, no sheet 1106; otherwise the run.
     void OnExecute();
     // Lays every part out over the sheets of its grade and writes the sheets as DXF files into the
-    // results folder, then the marker "a.io", and closes the dialog. A progress window shows the
-    // run; its Cancel stops before the next part, writes no marker and leaves the dialog open.
+    // results folder, then the marker "a.io", and closes the dialog. The layout runs on a worker,
+    // on copies of the parts, while a progress window names the part and the sheets written so
+    // far; the window's thread stays free. Its Cancel stops the worker within the part's layout,
+    // writes no marker, leaves the drawing and the record as they were and the dialog open. A run
+    // that completes moves the drawing's parts as the layout moved them, on the window's thread.
     void RunArrayNesting();
     // Lays out one part (its curve group, which ends empty) and writes its full and last sheet
     // files; false when nothing was written.
@@ -135,8 +139,8 @@ public:
     // The grid of cells of the group on the sheet (see the counts); the group ends holding the
     // full-sheet copies and lastSheet the last-sheet copies, the group's own curves leave it.
     // 1 when laid out, 0 when a pitch, a sheet side or (pair) a spare width is 0, -1 when not one
-    // cell fits, -2 when the sheet would hold more than kMaxPartsPerSheet parts; in the failures
-    // nothing changes.
+    // cell fits, -2 when the sheet would hold more than kMaxPartsPerSheet parts, -3 when the run
+    // was cancelled while it copied; in the failures nothing changes.
     int LayoutPartArray(std::vector<CCompoundCurve*>& group, std::vector<CCompoundCurve*>& lastSheet,
                         double minX, double maxX, double minY, double maxY, bool pairFlag, int copies,
                         double sheetLength, double sheetWidth, double pitchX, double pitchY, double spareX,
@@ -202,6 +206,10 @@ public:
     // "The part %s fits %d times on the sheet, more than the %d parts a sheet file holds: it is
     // not laid out."
     static constexpr int kTextTooManyOnSheet = 2916;
+    // "Nesting part %d of %d: %d sheets so far", the progress of a run.
+    static constexpr int kTextRunProgress = 2918;
+    // The title of the run's progress window: "Nesting".
+    static constexpr int kTextRunTitle = 2919;
     // The most parts one sheet file holds: a part so small that more fit is no real part, and
     // its sheet would take gigabytes.
     static constexpr int kMaxPartsPerSheet = 10000;
@@ -216,6 +224,8 @@ private:
     // The sheet named "KRV_mat" of the quick-nest size, or a message and no sheet.
     void BuildSheet(const MachineParameters& para);
     NestTaskOptions Options() const;
+    // Without a finder set, the document's: that of the card's document, or of one of our own.
+    void UseDefaultPitchFinder();
     void SetOptions(const NestTaskOptions& options);
 
     QCheckBox* m_pCheckAutoQuit = nullptr;       // 2026
@@ -234,6 +244,9 @@ private:
     CString m_strResultsFolder;
     // The record's values during a run: the run writes the sheet size and the part count into it.
     MachineParameters m_runParams;
+    // Set while a run's worker lays out: its Cancel. The layout looks at it between cells.
+    const std::atomic<bool>* m_pRunCancel = nullptr;
+    bool RunCancelled() const { return m_pRunCancel != nullptr && m_pRunCancel->load(); }
     // The document of the default pitch finder when the card has none.
     std::unique_ptr<CRuviRIDoc> m_pOwnDocument;
 };

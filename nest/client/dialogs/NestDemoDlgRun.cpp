@@ -2,9 +2,11 @@
 // sheets of its grade, with the pitch the document measures for its outline, and each full sheet
 // and the last sheet are written as DXF files into the nested-results folder.
 #include <QApplication>
+#include <QMetaObject>
 #include <QWidget>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -14,13 +16,14 @@
 #include "app/document/RuviRIDoc.h"
 #include "base/LangFormat.h"
 #include "base/LangTable.h"
-#include "controls/ProgressDlg.h"
+#include "controls/DlgProgressBar.h"
 #include "geometry/curve/CompoundCurve.h"
 #include "machine/card/NewMotionCard.h"
 #include "nest/client/dialogs/NestDemoDlg.h"
 #include "platform/mfc/AtomicFile.h"
 #include "platform/mfc/File.h"
 #include "platform/mfc/MessageBox.h"
+#include "platform/win/Thread.h"
 
 using namespace ZavaDivedevuz;
 
@@ -30,6 +33,23 @@ namespace {
 constexpr double kMaxCellsPerAxis = 1e6;
 // What LayoutPartArray gives for a sheet that would hold more than kMaxPartsPerSheet parts.
 constexpr int kTooManyOnSheet = -2;
+// What LayoutPartArray gives when the run was cancelled while it copied.
+constexpr int kLayoutCancelled = -3;
+
+// Copies of a part's curves for the worker, which moves and lays them out while the drawing's
+// curves stay where they are.
+std::vector<CCompoundCurve*> CopyOfGroup(const std::vector<CCompoundCurve*>& group) {
+    std::vector<CCompoundCurve*> copies;
+    copies.reserve(group.size());
+    for (CCompoundCurve* curve : group) {
+        auto* copy = new CCompoundCurve(*curve);
+        curve->CopyMoved(copy, 0.0, 0.0, 0.0);
+        // The part's name, which the run's messages give.
+        copy->m_strLayer = curve->m_strLayer;
+        copies.push_back(copy);
+    }
+    return copies;
+}
 
 // The whole cells of size `cell` at `pitch` along `room`: the integer part of
 // (room - cell) / pitch + 1, and 0 when not even one fits.
@@ -89,62 +109,149 @@ void NestDemoDlg::OnExecute() {
     RunArrayNesting();
 }
 
+void NestDemoDlg::UseDefaultPitchFinder() {
+    if (m_findPitch)
+        return;
+    CRuviRIDoc* document = CardDocument();
+    if (document == nullptr) {
+        if (!m_pOwnDocument)
+            m_pOwnDocument = std::make_unique<CRuviRIDoc>();
+        document = m_pOwnDocument.get();
+    }
+    m_findPitch = [document](std::vector<CCompoundCurve*>& g, CBox3D& b, int m, double& sx, double& sy,
+                             unsigned char& pf, double& ex,
+                             double& ey) { return document->FindArrayPitch(g, b, m, sx, sy, pf, ex, ey); };
+}
+
 void NestDemoDlg::RunArrayNesting() {
     if (g_bNestIdle == 0 || m_pNestPartList->size() != m_vecPartCurveGroups.size())
         return;
-    std::vector<int> counts;
-    for (const NestPartPtr& nestPart : *m_pNestPartList)
-        counts.push_back(nestPart ? nestPart->GetNestCount() : 0);
+    const int parts = static_cast<int>(m_pNestPartList->size());
+    const int sheets = static_cast<int>(m_pMatList->size());
+    // What the worker reads is taken here: the counts and grades of the parts, the sheet sizes.
+    struct PartJob {
+        bool used = false;
+        int grade = 0;
+        int count = 0;
+    };
+    std::vector<PartJob> partJobs(parts);
+    for (int j = 0; j < parts; ++j) {
+        if (const NestPartPtr& nestPart = (*m_pNestPartList)[j])
+            partJobs[j] = {true, nestPart->m_iGrade, nestPart->GetNestCount()};
+    }
+    struct SheetJob {
+        bool used = false;
+        int grade = 0;
+        double length = 0.0;
+        double width = 0.0;
+    };
+    std::vector<SheetJob> sheetJobs(sheets);
+    for (int s = 0; s < sheets; ++s) {
+        const MatPtr mat = (*m_pMatList)[s];
+        const GeomItemListPtr outline = SheetOutlineItems(mat);
+        if (!mat || !outline)
+            continue;
+        const Rect2D box = outline->GetRectBox();
+        sheetJobs[s] = {true, mat->m_iGrade, box.GetWidth(), box.GetHeight()};
+    }
     g_bNestIdle = 0;
     m_runParams = m_readMachineParameters();
+    const MachineParameters paramsBefore = m_runParams;
 
     const CString folder = ResultsFolder();
     std::error_code error;
     std::filesystem::create_directories(folder.GetString(), error);
     CRuviRIDoc::DeleteFolderFiles(folder);
 
-    const int parts = static_cast<int>(m_pNestPartList->size());
-    const int sheets = static_cast<int>(m_pMatList->size());
-    CProgressDlg progress;
-    progress.Create(this);
-    progress.SetWindowText("...");
-    progress.SetRange(0, sheets * parts);
-    bool cancelled = false;
-    for (int s = 0; s < sheets && !cancelled; ++s) {
-        progress.SetPos(s * parts);
-        const MatPtr mat = (*m_pMatList)[s];
-        const GeomItemListPtr outline = SheetOutlineItems(mat);
-        if (!mat || !outline)
-            continue;
-        const Rect2D box = outline->GetRectBox();
-        m_runParams.m_dBinSize_len = box.GetWidth();
-        m_runParams.m_dBinSize_width = box.GetHeight();
-        for (int j = 0; j < parts; ++j) {
-            progress.SetPos(s * parts + j);
-            // Cancel is looked at between parts: a part's files are written whole or not at all.
-            if (progress.CheckCancelButton()) {
-                cancelled = true;
-                break;
-            }
-            const NestPartPtr nestPart = (*m_pNestPartList)[j];
-            if (!nestPart || nestPart->m_iGrade != mat->m_iGrade || counts[j] <= 0)
+    // The default finder is made here, not by the worker.
+    UseDefaultPitchFinder();
+    CurveGroups copies;
+    for (const std::vector<CCompoundCurve*>& group : m_vecPartCurveGroups)
+        copies.push_back(CopyOfGroup(group));
+    const CurveGroups ownCopies = copies;
+
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> finished{false};
+    std::atomic<int> step{0};
+    std::atomic<int> part{0};
+    std::atomic<int> sheetsWritten{0};
+    m_pRunCancel = &cancel;
+    ruviri::win::Thread worker([&] {
+        for (int s = 0; s < sheets && !cancel; ++s) {
+            const SheetJob& sheet = sheetJobs[s];
+            if (!sheet.used)
                 continue;
-            m_runParams.m_iPartTotalSz = counts[j];
-            CString base;
-            base.Format("%s/KRVNest_%d", folder.GetString(), j);
-            NestPartGroupToFiles(m_vecPartCurveGroups[j], base);
+            m_runParams.m_dBinSize_len = sheet.length;
+            m_runParams.m_dBinSize_width = sheet.width;
+            for (int j = 0; j < parts && !cancel; ++j) {
+                step = s * parts + j;
+                part = j + 1;
+                const PartJob& job = partJobs[j];
+                if (!job.used || job.grade != sheet.grade || job.count <= 0)
+                    continue;
+                m_runParams.m_iPartTotalSz = job.count;
+                CString base;
+                base.Format("%s/KRVNest_%d", folder.GetString(), j);
+                // A part's files are written whole or not at all.
+                if (NestPartGroupToFiles(copies[j], base))
+                    sheetsWritten +=
+                        (m_iSheetPartCount > 0 ? m_iFullSheetCount : 0) + (m_iLastSheetPartCount > 0 ? 1 : 0);
+            }
         }
-    }
-    m_writeMachineParameters(m_runParams);
-    // The run moved the drawing's own part curves: the pages and the views show them where they are.
-    if (CRuviRIDoc* document = CardDocument()) {
-        document->RebuildPages();
-        document->SetModifiedFlag();
-        document->RefreshViews();
-    }
-    if (!cancelled)
+        finished = true;
+    });
+
+    CDlgProgressBar progress(this);
+    progress.setWindowTitle(QString::fromUtf8(GetLangText(kTextRunTitle).GetString()));
+    const int steps = std::max(1, sheets * parts);
+    progress.SetProgressSource([&] { return step * 100 / steps; });
+    progress.SetTextSource([&] {
+        return QString::fromUtf8(
+            ruviri::FormatLangText(kTextRunProgress, part.load(), parts, sheetsWritten.load()).GetString());
+    });
+    progress.SetCancelableSource([&] { return !cancel; });
+    progress.SetCancelFunction([&] { cancel = true; });
+    bool closing = false;
+    progress.SetTickFunction([&] {
+        // Closed from the dialog's own loop, once it runs.
+        if (finished && !closing) {
+            closing = true;
+            QMetaObject::invokeMethod(
+                &progress, [&progress] { progress.done(0); }, Qt::QueuedConnection);
+        }
+    });
+    progress.exec();
+    worker.Join();
+    m_pRunCancel = nullptr;
+    const bool cancelled = cancel;
+    if (cancelled) {
+        // The drawing and the record stay as they were.
+        m_runParams = paramsBefore;
+    } else {
+        // The drawing's parts take the place the layout moved their copies to.
+        for (int j = 0; j < parts; ++j) {
+            const std::vector<CCompoundCurve*>& own = m_vecPartCurveGroups[j];
+            if (own.empty() || ownCopies[j].size() != own.size())
+                continue;
+            const CBox3D from = CRuviRIDoc::GetCurvesExtents(own);
+            const CBox3D to = CRuviRIDoc::GetCurvesExtents(ownCopies[j]);
+            const double dx = to.m_dMinX - from.m_dMinX;
+            const double dy = to.m_dMinY - from.m_dMinY;
+            if (dx != 0.0 || dy != 0.0)
+                for (CCompoundCurve* curve : own)
+                    curve->Move(dx, dy, 0.0);
+        }
+        m_writeMachineParameters(m_runParams);
+        if (CRuviRIDoc* document = CardDocument()) {
+            document->RebuildPages();
+            document->SetModifiedFlag();
+            document->RefreshViews();
+        }
         CRuviRIDoc::WriteNestMarkerFile(folder, false);
-    progress.DestroyWindow();
+    }
+    for (const std::vector<CCompoundCurve*>& group : ownCopies)
+        for (CCompoundCurve* curve : group)
+            delete curve;
     g_bNestIdle = 1;
     if (!cancelled)
         OnQuit();
@@ -155,7 +262,8 @@ bool NestDemoDlg::NestPartGroupToFiles(std::vector<CCompoundCurve*>& group, cons
         return false;
     const MachineParameters& para = m_runParams;
     CBox3D box = CRuviRIDoc::GetCurvesExtents(group);
-    // The group is centred on the origin; these are the drawing's own curves, and they stay moved.
+    // The group is centred on the origin, and stays moved (the run hands in copies of the drawing's
+    // curves and moves the drawing's by as much once it completes).
     const double cx = (box.m_dMinX + box.m_dMaxX) / 2.0;
     const double cy = (box.m_dMinY + box.m_dMaxY) / 2.0;
     for (CCompoundCurve* curve : group)
@@ -174,18 +282,7 @@ bool NestDemoDlg::NestPartGroupToFiles(std::vector<CCompoundCurve*>& group, cons
     double extraX = 0.0;
     double extraY = 0.0;
     unsigned char pairFlag = 0;
-    if (!m_findPitch) {
-        CRuviRIDoc* document = CardDocument();
-        if (document == nullptr) {
-            if (!m_pOwnDocument)
-                m_pOwnDocument = std::make_unique<CRuviRIDoc>();
-            document = m_pOwnDocument.get();
-        }
-        m_findPitch = [document](std::vector<CCompoundCurve*>& g, CBox3D& b, int m, double& sx, double& sy,
-                                 unsigned char& pf, double& ex, double& ey) {
-            return document->FindArrayPitch(g, b, m, sx, sy, pf, ex, ey);
-        };
-    }
+    UseDefaultPitchFinder();
     const int found = m_findPitch(group, box, mode, stepX, stepY, pairFlag, extraX, extraY);
     const std::unordered_set<CCompoundCurve*> drawing(own.begin(), own.end());
     std::vector<CCompoundCurve*> partners;
@@ -220,6 +317,10 @@ bool NestDemoDlg::NestPartGroupToFiles(std::vector<CCompoundCurve*>& group, cons
                                      pairFlag != 0, copies, para.m_dBinSize_len, para.m_dBinSize_width, stepX,
                                      stepY, extraX, extraY, 0.0, 0.0);
     freePartners();
+    if (laid == kLayoutCancelled) {
+        group.clear();
+        return false;
+    }
     if (laid == kTooManyOnSheet) {
         group.clear();
         const double cells =
@@ -244,6 +345,15 @@ bool NestDemoDlg::NestPartGroupToFiles(std::vector<CCompoundCurve*>& group, cons
                 para.m_dBinSize_len, para.m_dBinSize_width);
             AfxMessageBox(message.GetString(), MB_OK | MB_ICONWARNING);
         }
+        return false;
+    }
+    if (RunCancelled()) {
+        // Cancelled after the layout: neither file is written.
+        for (CCompoundCurve* curve : group)
+            delete curve;
+        for (CCompoundCurve* curve : lastSheet)
+            delete curve;
+        group.clear();
         return false;
     }
     if (!group.empty()) {
@@ -307,7 +417,7 @@ int NestDemoDlg::LayoutPartArray(std::vector<CCompoundCurve*>& group, std::vecto
         int placed = 0;
         const int outer = columnsFirst ? columns : rows;
         const int inner = columnsFirst ? rows : columns;
-        for (int i = 0; i < outer && placed < count; ++i)
+        for (int i = 0; i < outer && placed < count && !RunCancelled(); ++i)
             for (int k = 0; k < inner && placed < count; ++k)
                 placed += columnsFirst ? cell(i, k, into, count - placed) : cell(k, i, into, count - placed);
         return placed;
@@ -330,6 +440,14 @@ int NestDemoDlg::LayoutPartArray(std::vector<CCompoundCurve*>& group, std::vecto
         m_iSheetPartCount = place(copies, full, columnsFirst);
         m_iFullSheetCount = 1;
         m_iLastSheetPartCount = 0;
+    }
+    if (RunCancelled()) {
+        for (CCompoundCurve* curve : full)
+            delete curve;
+        for (CCompoundCurve* curve : lastSheet)
+            delete curve;
+        lastSheet.clear();
+        return kLayoutCancelled;
     }
     // The drawing keeps its curves; the group takes the full-sheet copies.
     group = std::move(full);

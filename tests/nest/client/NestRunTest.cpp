@@ -4,16 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
+#include <thread>
 
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
-#include "controls/ProgressDlg.h"
+#include "controls/DlgProgressBar.h"
 #include "geometry/curve/CompoundCurve.h"
 #include "nest/client/dialogs/NestDemoDlg.h"
 #include "platform/mfc/MessageBox.h"
@@ -330,26 +336,54 @@ TEST_F(NestRunTest, APartLargerThanTheSheetOrAZeroPitchWritesNothingAndKeepsTheD
     }
 }
 
-TEST_F(NestRunTest, CancelInTheProgressWindowStopsBeforeTheNextPart) {
-    // The operator cancels while the first part is laid out.
-    dialog->SetPitchFinder([this](std::vector<CCompoundCurve*>&, CBox3D&, int mode, double& sx, double& sy,
-                                  unsigned char&, double&, double&) {
+TEST_F(NestRunTest, CancelInTheProgressWindowStopsTheRunWithinASecondAndLeavesTheDrawing) {
+    // The first part's layout runs on until the operator has pressed Cancel in the progress
+    // window, which the window's thread shows and answers meanwhile.
+    std::atomic<bool> pressed{false};
+    dialog->SetPitchFinder([this, &pressed](std::vector<CCompoundCurve*>&, CBox3D&, int mode, double& sx,
+                                            double& sy, unsigned char&, double&, double&) {
         modes.push_back(mode);
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* progress = qobject_cast<CProgressDlg*>(window); progress && progress->IsCreated())
-                progress->close();  // the window's close box, as its Cancel button does
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!pressed && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         sx = kPitch;
         sy = kPitch;
         return 1;
     });
     Build({"P", "Q"}, 330, 220, 6);
+    const CBox3D before = curves[0]->GetBoundingRect(true);
     dialog->show();
+    QString shown;
+    std::chrono::steady_clock::time_point pressedAt;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<CDlgProgressBar*>(window);
+            if (progress == nullptr || !progress->isVisible() || pressed)
+                continue;
+            progress->Tick();
+            shown = progress->findChild<QLabel*>("phase")->text();
+            progress->findChild<QPushButton*>("1489")->click();
+            pressedAt = std::chrono::steady_clock::now();
+            pressed = true;
+        }
+    });
+    watch.start(10);
     dialog->OnExecute();
-    EXPECT_EQ(Files(), (std::set<std::string>{"KRVNest_0-1-6.dxf"})) << "no marker: the run is not complete";
-    EXPECT_EQ(modes.size(), 1u);
+    const auto stoppedAfter = std::chrono::steady_clock::now() - pressedAt;
+    ASSERT_TRUE(pressed) << "the window's thread was not free while the part was laid out";
+    EXPECT_LT(stoppedAfter, std::chrono::seconds(1));
+    EXPECT_NE(shown.toStdString().find("1 of 2"), std::string::npos) << shown.toStdString();
+    EXPECT_EQ(Files(), std::set<std::string>{}) << "no sheet of the part cut short, no marker";
+    EXPECT_EQ(modes.size(), 1u) << "the second part is not laid out";
     EXPECT_TRUE(dialog->isVisible()) << "the window stays open";
     EXPECT_TRUE(dialog->isEnabled());
     EXPECT_EQ(g_bNestIdle, 1) << "a new run may start";
+    // The drawing and the record are as they were.
+    const CBox3D after = curves[0]->GetBoundingRect(true);
+    EXPECT_EQ(after.m_dMinX, before.m_dMinX);
+    EXPECT_EQ(after.m_dMinY, before.m_dMinY);
+    EXPECT_EQ(written.m_dBinSize_len, MachineParameters().m_dBinSize_len) << "the record was written";
 }
 
 TEST_F(NestRunTest, TheDocumentsPitchLaysTheSquaresOut) {
