@@ -449,6 +449,8 @@ void CDialogUserParameter::UpdateMaximalDepths() {
 }
 
 void CDialogUserParameter::OnOK() {
+    if (!NoJobRunning())
+        return;
     if (!StoreValues())
         return;
     panel::LoadFromParameters();

@@ -105,6 +105,8 @@ void CDiglogToolClrSetting::OnColorButton(int index) {
 }
 
 void CDiglogToolClrSetting::OnOK() {
+    if (!NoJobRunning())
+        return;
     if (!UpdateData(TRUE)) {
         return;
     }

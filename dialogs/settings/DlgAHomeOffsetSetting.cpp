@@ -147,6 +147,8 @@ void CDlgAHomeOffsetSetting::changeEvent(QEvent* event) {
 
 void CDlgAHomeOffsetSetting::OnOK() {
     StopKeyJog();
+    if (!NoJobRunning())
+        return;
     const int moved = MovedAxis();
     const double position = m_pCard->GetAxisPos(moved);
     double angle = position + m_dOldOffset;

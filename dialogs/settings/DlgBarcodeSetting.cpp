@@ -71,6 +71,8 @@ void CDlgBarcodeSetting::DoDataExchange(CDataExchange& dx) {
 }
 
 void CDlgBarcodeSetting::OnOK() {
+    if (!NoJobRunning())
+        return;
     if (!UpdateData(TRUE))
         return;
     if (m_pCard != nullptr) {

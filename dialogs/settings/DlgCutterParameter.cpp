@@ -726,6 +726,8 @@ bool CDlgCutterParameter::StoreValues() {
 }
 
 void CDlgCutterParameter::OnSave() {
+    if (!NoJobRunning())
+        return;
     MachineParameters& p = m_pCard->m_Para;
     const int before[3] = {p.m_iCurrentTool[0], p.m_iCurrentTool[1], p.m_iCurrentTool[2]};
     if (!StoreValues()) {
@@ -757,6 +759,8 @@ void CDlgCutterParameter::OnSave() {
 }
 
 void CDlgCutterParameter::OnApply() {
+    if (!NoJobRunning())
+        return;
     const MachineParameters& p = m_pCard->m_Para;
     const int before[3] = {p.m_iCurrentTool[0], p.m_iCurrentTool[1], p.m_iCurrentTool[2]};
     if (!StoreValues()) {

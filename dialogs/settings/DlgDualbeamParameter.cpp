@@ -69,6 +69,8 @@ void CDlgDualbeamParameter::DoDataExchange(CDataExchange& dx) {
 }
 
 void CDlgDualbeamParameter::OnOK() {
+    if (!NoJobRunning())
+        return;
     if (!UpdateData(TRUE)) {
         return;
     }

@@ -191,6 +191,8 @@ void CDlgEngravingSetting::OnLargeMachineSettings() {
 }
 
 void CDlgEngravingSetting::OnOK() {
+    if (!NoJobRunning())
+        return;
     if (!UpdateData(TRUE))
         return;
     MachineParameters& p = m_pCard->m_Para;

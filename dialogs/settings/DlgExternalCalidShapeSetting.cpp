@@ -110,6 +110,8 @@ void CDlgExternalCalidShapeSetting::OnUpperRight() {
 }
 
 void CDlgExternalCalidShapeSetting::OnOK() {
+    if (!NoJobRunning())
+        return;
     if (!UpdateData(TRUE))
         return;
     // The size is cut down to whole multiples of the spacing, which must therefore be positive.

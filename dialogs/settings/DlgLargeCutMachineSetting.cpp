@@ -105,6 +105,8 @@ void CDlgLargeCutMachineSetting::DoDataExchange(CDataExchange& dx) {
 }
 
 void CDlgLargeCutMachineSetting::OnOK() {
+    if (!NoJobRunning())
+        return;
     if (!UpdateData(TRUE))
         return;
     MachineParameters& p = m_pCard->m_Para;

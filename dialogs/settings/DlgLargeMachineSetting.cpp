@@ -85,6 +85,8 @@ void CDlgLargeMachineSetting::DoDataExchange(CDataExchange& dx) {
 }
 
 void CDlgLargeMachineSetting::OnOK() {
+    if (!NoJobRunning())
+        return;
     if (!UpdateData(TRUE))
         return;
     MachineParameters& p = m_pCard->m_Para;

@@ -98,6 +98,8 @@ void CDlgMachineMechanicsSetting::DoDataExchange(CDataExchange& dx) {
 }
 
 void CDlgMachineMechanicsSetting::OnOK() {
+    if (!NoJobRunning())
+        return;
     if (!UpdateData(TRUE))
         return;
     MachineParameters& p = m_pCard->m_Para;

@@ -754,6 +754,8 @@ bool CDlgNewSystemParameter::CheckTableInsideTravel() {
 }
 
 void CDlgNewSystemParameter::OnOK() {
+    if (!NoJobRunning())
+        return;
     if (!StoreCurrentAxis() || !CheckTableInsideTravel() || !CheckPulseSteps())
         return;
     WriteToParameters();

@@ -57,6 +57,8 @@ void CDlgRouterRPMSetting::DoDataExchange(CDataExchange& dx) {
 }
 
 void CDlgRouterRPMSetting::OnOK() {
+    if (!NoJobRunning())
+        return;
     if (!UpdateData(TRUE)) {
         return;
     }

@@ -365,6 +365,8 @@ bool CDlgSmallMachineSetting::StoreValues() {
 }
 
 void CDlgSmallMachineSetting::OnOK() {
+    if (!NoJobRunning())
+        return;
     if (!StoreValues())
         return;
     CSettingsDialog::OnOK();
@@ -620,6 +622,8 @@ void CDlgSmallMachineSpecialSetting::DoDataExchange(CDataExchange& dx) {
 }
 
 void CDlgSmallMachineSpecialSetting::OnOK() {
+    if (!NoJobRunning())
+        return;
     m_iport4paperUp = SelectedPort(Combo(*this, 1588));
     m_iport4paperDown = SelectedPort(Combo(*this, 1591));
     m_iport4paperlimit_up = SelectedPort(Combo(*this, 1589));

@@ -131,6 +131,8 @@ void CDlgTapePara::DoDataExchange(CDataExchange& dx) {
 }
 
 void CDlgTapePara::OnOK() {
+    if (!NoJobRunning())
+        return;
     if (!UpdateData(TRUE)) {
         return;
     }

@@ -22,6 +22,7 @@
 #include "base/LangTable.h"
 #include "controls/Resources.h"
 #include "controls/UnitLabels.h"
+#include "machine/card/NewMotionCard.h"
 #include "machine/parameters/GlobalFunctions.h"
 #include "machine/parameters/MachineParameterFields.h"
 #include "platform/mfc/MessageBox.h"
@@ -161,6 +162,14 @@ bool CSettingsDialog::ParseInt(const QString& text, int& value) {
     }
     value = parsed;
     return true;
+}
+
+bool CSettingsDialog::NoJobRunning() {
+    const CNewMotionCard* card = g_pMotionCard;
+    if (card == nullptr || !card->HasCuttingThread(1))
+        return true;
+    AfxMessageBox(GetLangText(kTextJobRunning), MB_OK | MB_ICONEXCLAMATION);
+    return false;
 }
 
 void CSettingsDialog::ReportBadValue(int id, const QString& message) {

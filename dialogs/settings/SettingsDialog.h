@@ -44,6 +44,8 @@ public:
     static constexpr int kTextOutOfRange = 1891;
     // "%s: the value must be within %s.", the field and its range.
     static constexpr int kTextFieldOutOfRange = 2912;
+    // "A job is running: ...", the OK of a dialog that writes the machine parameters during a job.
+    static constexpr int kTextJobRunning = 2940;
     // The application icon resource.
     static constexpr unsigned kApplicationIcon = 128;
 
@@ -138,6 +140,11 @@ protected:
 
     // Shows the number message for the control and gives it the focus.
     void ReportBadValue(int id, const QString& message);
+
+    // True while no job runs on the card. The cutting thread reads the machine parameters while a
+    // job runs, so a dialog that writes them calls this first on OK: during a job it tells the
+    // operator to stop the job or let it end, and the dialog stays open with what was typed.
+    bool NoJobRunning();
 
 private:
     void InstallKeyFilter();
