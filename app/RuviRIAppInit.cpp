@@ -53,10 +53,10 @@ BOOL CRuviRIApp::InitInstance(const DocumentTemplate& documentTemplate) {
         SetCardCommandHandler([commands](UINT id) { return commands->OnCommand(id); });
         commands->SetMainWindowCommandSender([this](UINT id) { SendCommand(CommandTarget::MainFrame, id); });
         // The job start leaves the view's manual cutting order.
-        ruviri::CardOperatorHooks hooks = ruviri::SetCardOperatorHooks({});
-        hooks.getEditMode = [] { return g_iEditMode.load(); };
-        hooks.setEditMode = [](int mode) { g_iEditMode = mode; };
-        ruviri::SetCardOperatorHooks(std::move(hooks));
+        ruviri::ChangeCardOperatorHooks([](ruviri::CardOperatorHooks& hooks) {
+            hooks.getEditMode = [] { return g_iEditMode.load(); };
+            hooks.setEditMode = [](int mode) { g_iEditMode = mode; };
+        });
     }
     if (!document->OnNewDocument()) {
         return FALSE;

@@ -85,9 +85,8 @@ CDlgLeftInfoPannel::CDlgLeftInfoPannel(CMainFrame* frame, QWidget* parent, CNewM
 CDlgLeftInfoPannel::~CDlgLeftInfoPannel() {
     if (GetPanelServices() == this)
         SetPanelServices(m_pPreviousServices);
-    ruviri::CardOperatorHooks hooks = ruviri::SetCardOperatorHooks({});
-    hooks.sendMainWindowCommand = nullptr;
-    ruviri::SetCardOperatorHooks(std::move(hooks));
+    ruviri::ChangeCardOperatorHooks(
+        [](ruviri::CardOperatorHooks& hooks) { hooks.sendMainWindowCommand = nullptr; });
     // The plot program keeps its window, which goes back to the desktop before the frame goes.
     delete m_pPlotLink;
 }
@@ -105,16 +104,17 @@ void CDlgLeftInfoPannel::InstallPlotLink() {
     m_pPlotLink->OnInitDialog();
     ruviri::SetPlotLinkDialog(m_pPlotLink);
     // The machine's pause pauses the plotter too; the card says so from its run's thread.
-    ruviri::CardOperatorHooks hooks = ruviri::SetCardOperatorHooks({});
+    // The run may send a command meanwhile: the hook is replaced in one step.
     QPointer<CDlgHuaxianSetting> dialog = m_pPlotLink;
-    hooks.sendMainWindowCommand = [dialog](int command) {
-        if (command != CDlgHuaxianSetting::kPauseButton || dialog == nullptr)
-            return;
-        QMetaObject::invokeMethod(
-            dialog, [dialog] { dialog->OnCommandButton(CDlgHuaxianSetting::kPauseButton); },
-            Qt::QueuedConnection);
-    };
-    ruviri::SetCardOperatorHooks(std::move(hooks));
+    ruviri::ChangeCardOperatorHooks([dialog](ruviri::CardOperatorHooks& hooks) {
+        hooks.sendMainWindowCommand = [dialog](int command) {
+            if (command != CDlgHuaxianSetting::kPauseButton || dialog == nullptr)
+                return;
+            QMetaObject::invokeMethod(
+                dialog, [dialog] { dialog->OnCommandButton(CDlgHuaxianSetting::kPauseButton); },
+                Qt::QueuedConnection);
+        };
+    });
 }
 
 CDlgLeftInfoPannel::MachinePanelKind CDlgLeftInfoPannel::ChooseMachinePanel(const MachineParameters& para) {

@@ -185,7 +185,8 @@ void CMainFrame::InstallCardPanelHooks() {
     };
     m_previousPanelHooks = ruviri::SetCardPanelHooks(std::move(hooks));
     // The machine's status line goes to the control strip and to the status bar's message pane.
-    ruviri::CardOperatorHooks operatorHooks = ruviri::SetCardOperatorHooks({});
+    // Put in place in one step below: a run may call the hooks meanwhile.
+    ruviri::CardOperatorHooks operatorHooks;
     operatorHooks.showStatusLine = [this](const std::string& text) {
         const QString shown = QString::fromUtf8(text.c_str());
         ShowStatusLine(shown);
@@ -230,7 +231,7 @@ void CMainFrame::InstallCardPanelHooks() {
         return g_pMotionCard != nullptr ? static_cast<int>(g_pMotionCard->m_Para.m_bStartTopCameraLocation)
                                         : 0;
     };
-    ruviri::SetCardOperatorHooks(std::move(operatorHooks));
+    ruviri::MergeCardOperatorHooks(std::move(operatorHooks));
 }
 
 CMainFrame::~CMainFrame() {
@@ -240,16 +241,16 @@ CMainFrame::~CMainFrame() {
     if (QCoreApplication* application = QCoreApplication::instance())
         application->removeEventFilter(this);
     ruviri::SetCardPanelHooks(std::move(m_previousPanelHooks));
-    ruviri::CardOperatorHooks operatorHooks = ruviri::SetCardOperatorHooks({});
-    operatorHooks.showStatusLine = nullptr;
-    operatorHooks.setBottomPanelIdle = nullptr;
-    operatorHooks.getRepeatCount = nullptr;
-    operatorHooks.isGCodeJobLoaded = nullptr;
-    operatorHooks.showTopCameraDialog = nullptr;
-    operatorHooks.getGCodeBlocks = nullptr;
-    operatorHooks.getGCodeSizeX = nullptr;
-    operatorHooks.getGCodeSizeY = nullptr;
-    ruviri::SetCardOperatorHooks(std::move(operatorHooks));
+    ruviri::ChangeCardOperatorHooks([](ruviri::CardOperatorHooks& operatorHooks) {
+        operatorHooks.showStatusLine = nullptr;
+        operatorHooks.setBottomPanelIdle = nullptr;
+        operatorHooks.getRepeatCount = nullptr;
+        operatorHooks.isGCodeJobLoaded = nullptr;
+        operatorHooks.showTopCameraDialog = nullptr;
+        operatorHooks.getGCodeBlocks = nullptr;
+        operatorHooks.getGCodeSizeX = nullptr;
+        operatorHooks.getGCodeSizeY = nullptr;
+    });
     InstallGCodePanelLoader(std::move(m_previousGCodeLoader));
     CDlgBottomCtrlPannel::GetHooks().raiseSmallTableLift = nullptr;
     if (GetMainWindowLink() == this)

@@ -47,90 +47,146 @@ const CardLibraryLoaders& GetCardLibraryLoaders() {
     return g_libraryLoaders;
 }
 
+namespace {
+
+// The operator hooks are installed by the windows and called from the run's threads: each call
+// copies its hook under this lock and calls the copy outside it, so a hook may change the hooks
+// and a change never waits for a call to end.
+std::mutex g_operatorHookMutex;
+
+template <class Hook>
+Hook OperatorHook(Hook CardOperatorHooks::*member) {
+    std::lock_guard<std::mutex> lock(g_operatorHookMutex);
+    return g_operatorHooks.*member;
+}
+
+}  // namespace
+
 CardOperatorHooks SetCardOperatorHooks(CardOperatorHooks hooks) {
+    std::lock_guard<std::mutex> lock(g_operatorHookMutex);
     return std::exchange(g_operatorHooks, std::move(hooks));
 }
 
+void ChangeCardOperatorHooks(const std::function<void(CardOperatorHooks& hooks)>& change) {
+    std::lock_guard<std::mutex> lock(g_operatorHookMutex);
+    change(g_operatorHooks);
+}
+
+// Every member is taken below: a new member joins the list.
+static_assert(sizeof(CardOperatorHooks) == 17 * sizeof(std::function<void()>));
+
+void MergeCardOperatorHooks(CardOperatorHooks hooks) {
+    const auto take = [](auto& installed, auto& given) {
+        if (given)
+            installed = std::move(given);
+    };
+    std::lock_guard<std::mutex> lock(g_operatorHookMutex);
+    take(g_operatorHooks.sendMainWindowCommand, hooks.sendMainWindowCommand);
+    take(g_operatorHooks.setViewRunState, hooks.setViewRunState);
+    take(g_operatorHooks.showStatusLine, hooks.showStatusLine);
+    take(g_operatorHooks.setCutCount, hooks.setCutCount);
+    take(g_operatorHooks.addCutCountToTotal, hooks.addCutCountToTotal);
+    take(g_operatorHooks.getRepeatCount, hooks.getRepeatCount);
+    take(g_operatorHooks.notifyJobFinished, hooks.notifyJobFinished);
+    take(g_operatorHooks.getEditMode, hooks.getEditMode);
+    take(g_operatorHooks.setEditMode, hooks.setEditMode);
+    take(g_operatorHooks.isGCodeJobLoaded, hooks.isGCodeJobLoaded);
+    take(g_operatorHooks.showTopCameraDialog, hooks.showTopCameraDialog);
+    take(g_operatorHooks.getSelectedPage, hooks.getSelectedPage);
+    take(g_operatorHooks.resetPageSelection, hooks.resetPageSelection);
+    take(g_operatorHooks.getGCodeBlocks, hooks.getGCodeBlocks);
+    take(g_operatorHooks.getGCodeSizeX, hooks.getGCodeSizeX);
+    take(g_operatorHooks.getGCodeSizeY, hooks.getGCodeSizeY);
+    take(g_operatorHooks.setBottomPanelIdle, hooks.setBottomPanelIdle);
+}
+
 void SendMainWindowCommand(int command) {
-    if (g_operatorHooks.sendMainWindowCommand)
-        g_operatorHooks.sendMainWindowCommand(command);
+    if (const auto hook = OperatorHook(&CardOperatorHooks::sendMainWindowCommand))
+        hook(command);
 }
 
 void SetViewRunState(int state) {
-    if (g_operatorHooks.setViewRunState)
-        g_operatorHooks.setViewRunState(state);
+    if (const auto hook = OperatorHook(&CardOperatorHooks::setViewRunState))
+        hook(state);
 }
 
 void ShowStatusLine(const std::string& text) {
-    if (g_operatorHooks.showStatusLine)
-        g_operatorHooks.showStatusLine(text);
+    if (const auto hook = OperatorHook(&CardOperatorHooks::showStatusLine))
+        hook(text);
 }
 
 void SetCutCount(int count) {
-    if (g_operatorHooks.setCutCount)
-        g_operatorHooks.setCutCount(count);
+    if (const auto hook = OperatorHook(&CardOperatorHooks::setCutCount))
+        hook(count);
 }
 
 void AddCutCountToTotal() {
-    if (g_operatorHooks.addCutCountToTotal)
-        g_operatorHooks.addCutCountToTotal();
+    if (const auto hook = OperatorHook(&CardOperatorHooks::addCutCountToTotal))
+        hook();
 }
 
 int GetRepeatCount() {
-    return g_operatorHooks.getRepeatCount ? g_operatorHooks.getRepeatCount() : 1;
+    const auto hook = OperatorHook(&CardOperatorHooks::getRepeatCount);
+    return hook ? hook() : 1;
 }
 
 void NotifyJobFinished() {
-    if (g_operatorHooks.notifyJobFinished)
-        g_operatorHooks.notifyJobFinished();
+    if (const auto hook = OperatorHook(&CardOperatorHooks::notifyJobFinished))
+        hook();
 }
 
 int GetEditMode() {
-    return g_operatorHooks.getEditMode ? g_operatorHooks.getEditMode() : 0;
+    const auto hook = OperatorHook(&CardOperatorHooks::getEditMode);
+    return hook ? hook() : 0;
 }
 
 void SetEditMode(int mode) {
-    if (g_operatorHooks.setEditMode)
-        g_operatorHooks.setEditMode(mode);
+    if (const auto hook = OperatorHook(&CardOperatorHooks::setEditMode))
+        hook(mode);
 }
 
 bool IsGCodeJobLoaded() {
-    return g_operatorHooks.isGCodeJobLoaded && g_operatorHooks.isGCodeJobLoaded();
+    const auto hook = OperatorHook(&CardOperatorHooks::isGCodeJobLoaded);
+    return hook && hook();
 }
 
 bool HasTopCameraDialog() {
-    return static_cast<bool>(g_operatorHooks.showTopCameraDialog);
+    return static_cast<bool>(OperatorHook(&CardOperatorHooks::showTopCameraDialog));
 }
 
 void ShowTopCameraDialog() {
-    if (g_operatorHooks.showTopCameraDialog)
-        g_operatorHooks.showTopCameraDialog();
+    if (const auto hook = OperatorHook(&CardOperatorHooks::showTopCameraDialog))
+        hook();
 }
 
 int GetSelectedPage() {
-    return g_operatorHooks.getSelectedPage ? g_operatorHooks.getSelectedPage() : -1;
+    const auto hook = OperatorHook(&CardOperatorHooks::getSelectedPage);
+    return hook ? hook() : -1;
 }
 
 void ResetPageSelection() {
-    if (g_operatorHooks.resetPageSelection)
-        g_operatorHooks.resetPageSelection();
+    if (const auto hook = OperatorHook(&CardOperatorHooks::resetPageSelection))
+        hook();
 }
 
 std::vector<PointSegment*> GetGCodeBlocks() {
-    return g_operatorHooks.getGCodeBlocks ? g_operatorHooks.getGCodeBlocks() : std::vector<PointSegment*>{};
+    const auto hook = OperatorHook(&CardOperatorHooks::getGCodeBlocks);
+    return hook ? hook() : std::vector<PointSegment*>{};
 }
 
 double GetGCodeSizeX() {
-    return g_operatorHooks.getGCodeSizeX ? g_operatorHooks.getGCodeSizeX() : 0.0;
+    const auto hook = OperatorHook(&CardOperatorHooks::getGCodeSizeX);
+    return hook ? hook() : 0.0;
 }
 
 double GetGCodeSizeY() {
-    return g_operatorHooks.getGCodeSizeY ? g_operatorHooks.getGCodeSizeY() : 0.0;
+    const auto hook = OperatorHook(&CardOperatorHooks::getGCodeSizeY);
+    return hook ? hook() : 0.0;
 }
 
 void SetBottomPanelIdle() {
-    if (g_operatorHooks.setBottomPanelIdle)
-        g_operatorHooks.setBottomPanelIdle();
+    if (const auto hook = OperatorHook(&CardOperatorHooks::setBottomPanelIdle))
+        hook();
 }
 
 CardCameraHooks SetCardCameraHooks(CardCameraHooks hooks) {

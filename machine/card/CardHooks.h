@@ -63,8 +63,14 @@ struct CardOperatorHooks {
     std::function<double()> getGCodeSizeY;
     std::function<void()> setBottomPanelIdle;
 };
-// Installs the hooks and returns the previous ones; call while no motion runs.
+// Installs the hooks and returns the previous ones.
 CardOperatorHooks SetCardOperatorHooks(CardOperatorHooks hooks);
+// Changes some of the hooks in one step: a run calling them meanwhile finds either the old or the
+// new ones, never a hook cleared in between. The change runs under the hooks' lock: it sets hooks
+// and calls none.
+void ChangeCardOperatorHooks(const std::function<void(CardOperatorHooks& hooks)>& change);
+// Puts the set members of hooks in place of the installed ones in one step; the others stay.
+void MergeCardOperatorHooks(CardOperatorHooks hooks);
 void SendMainWindowCommand(int command);
 void SetViewRunState(int state);
 void ShowStatusLine(const std::string& text);

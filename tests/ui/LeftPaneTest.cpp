@@ -8,14 +8,17 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTest>
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <thread>
 
 #include "app/document/RuviRIDoc.h"
 #include "controls/ButtonST.h"
 #include "controls/listCtrl/ImpDataColorListCtrl.h"
+#include "machine/card/CardHooks.h"
 #include "tests/ui/LeftPanelsTestSupport.h"
 #include "toolpath/dialogs/DlgLayerPathParameter.h"
 #include "toolpath/dialogs/PathParameterWindows.h"
@@ -147,6 +150,37 @@ TEST_F(TabHost, TheSettingsDialogsReachTheLayerPanel) {
     EXPECT_EQ(refreshes, 1);
     host.reset();
     EXPECT_EQ(GetPanelServices(), nullptr);
+}
+
+// The pane puts its plot-link hook in place when it is made and takes it out when it goes, while
+// a run may call the card's hooks from its own thread: each swap is one step, so the run finds the
+// other hooks every time, never a moment without them.
+TEST_F(TabHost, ItsHookSwapsNeverLeaveARunWithoutTheHooks) {
+    const ruviri::CardOperatorHooks before = ruviri::SetCardOperatorHooks({});
+    ruviri::CardOperatorHooks installed;
+    installed.getRepeatCount = [] { return 7; };
+    ruviri::SetCardOperatorHooks(std::move(installed));
+    std::atomic<bool> stop{false};
+    std::atomic<int> calls{0};
+    std::atomic<int> missed{0};
+    std::thread run([&] {
+        while (!stop) {
+            ruviri::SendMainWindowCommand(0);  // not the pause: the pane's hook ignores it
+            if (ruviri::GetRepeatCount() != 7)
+                ++missed;
+            ++calls;
+        }
+    });
+    for (int i = 0; i < 5; ++i) {
+        Make();
+        host.reset();
+    }
+    stop = true;
+    run.join();
+    EXPECT_GT(calls.load(), 0);
+    EXPECT_EQ(missed.load(), 0);
+    EXPECT_EQ(ruviri::GetRepeatCount(), 7);
+    ruviri::SetCardOperatorHooks(before);
 }
 
 // The layer panel in the main frame of the program's card.
