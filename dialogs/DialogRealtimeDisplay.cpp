@@ -383,13 +383,13 @@ void AddWorkRect(const DisplaySettings& s, int drawingState, const TableRect& fi
 }
 
 ViewDrag ReadViewDrag(const CRuviRIView& view) {
-    // Plain values of the user-interface thread, read without a lock: a picture may show the
-    // rectangle one mouse move behind.
+    // The view's copy, renewed under its lock as each mouse message ends: a picture may show the
+    // rectangle one mouse move behind, never half of one move.
+    const CRuviRIView::DragCopy copy = view.ReadDragCopy();
     ViewDrag drag;
-    drag.m_bDragging = view.m_bRubberBand != 0;
-    drag.m_bSelectionMode = view.m_iViewMode == 0 && view.m_bZoomWindow == 0;
-    drag.m_rect = {view.m_dotBandStart.m_dX, view.m_dotBandStart.m_dY, view.m_dotBandEnd.m_dX,
-                   view.m_dotBandEnd.m_dY};
+    drag.m_bDragging = copy.dragging;
+    drag.m_bSelectionMode = copy.selectionMode;
+    drag.m_rect = {copy.x0, copy.y0, copy.x1, copy.y1};
     return drag;
 }
 
@@ -613,6 +613,7 @@ projection::PrimitiveList CDialogRealtimeDisplay::Compose() {
     const double X = para.m_dTableSizeX;
     const double Y = para.m_dTableSizeY;
     CRuviRIDoc* doc = projection::CardDocument();
+    projection::TableRect workRects[2];
     if (doc != nullptr) {
         // The projector dialog fills the marker list under the curve-list lock, and its curves
         // belong to the document, which deletes them under the same lock.
@@ -631,6 +632,9 @@ projection::PrimitiveList CDialogRealtimeDisplay::Compose() {
         projection::AddCurves(s, context, doc->m_arrCurves, list);
         if (g_bShowNestResult)
             projection::AddCurves(s, context, doc->m_arrNestResultCurves, list);
+        // The document changes its work rectangles under the same lock.
+        workRects[0] = projection::ToTableRect(doc->m_rcWorkRect[0]);
+        workRects[1] = projection::ToTableRect(doc->m_rcWorkRect[1]);
     }
     projection::AddGrid(s, X, Y, list);
     if (doc != nullptr) {
@@ -638,8 +642,7 @@ projection::PrimitiveList CDialogRealtimeDisplay::Compose() {
             const projection::ViewDrag drag = projection::ReadViewDrag(*view);
             projection::AddViewDragRect(s, drag.m_bDragging, drag.m_bSelectionMode, drag.m_rect, list);
         }
-        projection::AddWorkRect(s, g_iDrawState, projection::ToTableRect(doc->m_rcWorkRect[0]),
-                                projection::ToTableRect(doc->m_rcWorkRect[1]), list);
+        projection::AddWorkRect(s, g_iDrawState, workRects[0], workRects[1], list);
     }
     if (s.m_bShowRuler)
         projection::AddFrameAndRulers(s, X, Y, list);

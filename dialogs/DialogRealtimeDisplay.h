@@ -8,9 +8,10 @@
 // mutex, at the start of every picture; the run flags are atomics. The drawing thread reads the
 // document's curve lists only under g_csPageData. Each picture is painted into a QImage on the
 // drawing thread and handed to the window by a queued call, which shows it in one step.
-// The layer colours (when curves go by type) and the nesting result are read under the same
-// lock, under which the document changes them; the main view's drag, the work rectangles, the
-// drawing state, markers and machine state are plain values read without a lock. The drawing
+// The layer colours (when curves go by type), the nesting result and the work rectangles are read
+// under the same lock, under which the document changes them; the main view's drag is the view's
+// copy, made under its own lock; the drawing state is an atomic; markers and machine state are
+// plain values read without a lock. The drawing
 // thread runs below normal priority (kBelowNormalNice nice levels down).
 #include <QColor>
 #include <QFont>

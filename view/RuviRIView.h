@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -404,6 +405,15 @@ public:
     int m_bRubberBand = 0;
     CDot m_dotBandStart;
     CDot m_dotBandEnd;
+    // The drag as other threads see it (the projection display's drawing thread): a copy that the
+    // mouse handlers renew under its lock as they end.
+    struct DragCopy {
+        bool dragging = false;
+        bool selectionMode = false;  // no zoom, pan or rotate mode and no zoom window
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
+    DragCopy ReadDragCopy() const;
+    void PublishDrag();
     QObject* m_pTextDlg = nullptr;                 // the text input dialog, owned; null until its subsystem
     IViewOverlayWindow* m_pTextPreview = nullptr;  // that dialog's preview, when it has one
     double m_dDragDX = 0.0;
@@ -543,4 +553,6 @@ private:
     bool m_bBusyRepaintAsked = false;
     std::vector<const char*> m_vecFrameSteps;
     int m_anEditModes[4] = {1, 0, 0, 6};
+    mutable std::mutex m_dragCopyLock;
+    DragCopy m_dragCopy;
 };

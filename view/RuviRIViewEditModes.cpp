@@ -177,6 +177,7 @@ void CRuviRIView::StartRubberBand(const CDot& point) {
     if (!HasCapture())
         grabMouse();
     m_bRubberBand = 1;
+    PublishDrag();
 }
 
 void CRuviRIView::EndRubberBand(CPoint point, bool pick) {
@@ -185,7 +186,25 @@ void CRuviRIView::EndRubberBand(CPoint point, bool pick) {
     if (HasCapture())
         releaseMouse();
     m_bRubberBand = 0;
+    PublishDrag();
     update();
+}
+
+CRuviRIView::DragCopy CRuviRIView::ReadDragCopy() const {
+    std::lock_guard<std::mutex> lock(m_dragCopyLock);
+    return m_dragCopy;
+}
+
+void CRuviRIView::PublishDrag() {
+    DragCopy copy;
+    copy.dragging = m_bRubberBand != 0;
+    copy.selectionMode = m_iViewMode == 0 && m_bZoomWindow == 0;
+    copy.x0 = m_dotBandStart.m_dX;
+    copy.y0 = m_dotBandStart.m_dY;
+    copy.x1 = m_dotBandEnd.m_dX;
+    copy.y1 = m_dotBandEnd.m_dY;
+    std::lock_guard<std::mutex> lock(m_dragCopyLock);
+    m_dragCopy = copy;
 }
 
 void CRuviRIView::RotateSelectionByWheel(short delta) {

@@ -77,6 +77,18 @@ QCursor RotateCursor() {
 }
 
 // Marks the state of one mouse message for the pick's Shift test, for its duration.
+// Renews the drag copy that other threads read, as a mouse handler ends.
+class DragCopyScope {
+public:
+    explicit DragCopyScope(CRuviRIView& view) : m_view(view) {}
+    ~DragCopyScope() { m_view.PublishDrag(); }
+    DragCopyScope(const DragCopyScope&) = delete;
+    DragCopyScope& operator=(const DragCopyScope&) = delete;
+
+private:
+    CRuviRIView& m_view;
+};
+
 class MouseMessageScope {
 public:
     MouseMessageScope(bool& inMessage, unsigned& flagsOut, unsigned flags)
@@ -161,6 +173,7 @@ void CRuviRIView::wheelEvent(QWheelEvent* event) {
 
 void CRuviRIView::OnLButtonDown(unsigned flags, CPoint point) {
     MouseMessageScope scope(m_bInMouseMessage, m_uMouseFlags, flags);
+    const DragCopyScope dragCopy(*this);
     m_ptDown = point;
     m_ptMove = point;
     const CDot world = WorldPoint(point);
@@ -211,6 +224,7 @@ void CRuviRIView::OnLButtonDown(unsigned flags, CPoint point) {
 
 void CRuviRIView::OnLButtonUp(unsigned flags, CPoint point) {
     MouseMessageScope scope(m_bInMouseMessage, m_uMouseFlags, flags);
+    const DragCopyScope dragCopy(*this);
     const CDot world = WorldPoint(point);
     if (g_iEditMode != 0) {
         EditModeRelease(point, world);
@@ -257,6 +271,7 @@ void CRuviRIView::OnLButtonUp(unsigned flags, CPoint point) {
 
 void CRuviRIView::OnMouseMove(unsigned flags, CPoint point) {
     MouseMessageScope scope(m_bInMouseMessage, m_uMouseFlags, flags);
+    const DragCopyScope dragCopy(*this);
     const CDot world = WorldPoint(point);
     CRuviRIDoc* document = GetDocument();
     if (document != nullptr && document->m_DynamicDraw.m_nDrawType != -1 &&

@@ -965,6 +965,7 @@ public:
     CCompoundCurveArray m_arrNestResultCurves;
     // The two work rectangles (min and max x and y, mm): the first is shown in drawing state 2,
     // the second in drawing state 4 (g_iDrawState). A box without area (as at start) shows nothing.
+    // Changed under g_csPageData: the projection reads them on its drawing thread.
     CBox3D m_rcWorkRect[2];
 
 private:

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 #include "app/document/DocDisplayState.h"
 #include "app/document/RuviRIDoc.h"
@@ -115,6 +117,56 @@ TEST(ProjectionInMainView, DraggedSelectionRectangleIsProjected) {
     view->OnLButtonUp(0, CPoint(300, 250));
     view->m_iViewMode = 0;
 
+    g_pMotionCard->m_pDoc = nullptr;
+    document->RemoveView(view.get());
+    view.reset();
+    document.reset();
+}
+
+// The drawing thread composes pictures while the operator drags rectangles in the view and the
+// document's work rectangle changes: it reads the drag as the view's copy and the work rectangles
+// under the curve-list lock, so each picture holds at most one whole drag rectangle.
+TEST(ProjectionInMainView, TheDrawingThreadReadsTheDragAndWorkRectanglesAsCopies) {
+    ruviri::test::CopyDefaultData();
+    g_bDocReady = 1;
+    auto document = std::make_unique<CRuviRIDoc>();
+    auto view = std::make_unique<CRuviRIView>();
+    document->AddView(view.get());
+    view->resize(800, 560);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    ASSERT_NE(g_pMotionCard, nullptr);
+    g_pMotionCard->m_pDoc = document.get();
+    g_iDrawState = 2;
+    CDialogRealtimeDisplay display;
+    display.SetRenderEnabled(1);
+    std::atomic<bool> stop{false};
+    std::atomic<int> pictures{0};
+    std::atomic<int> torn{0};
+    std::thread drawing([&] {
+        while (!stop) {
+            if (WhiteOutlines(display.Compose()).size() > 1)
+                ++torn;
+            ++pictures;
+        }
+    });
+    for (int i = 0; i < 20; ++i) {
+        {
+            CSemaphoreLock lock(&g_csPageData);
+            document->m_rcWorkRect[0].Set(10 + i, 200 + i, 10, 100, 0, 0);
+        }
+        view->OnLButtonDown(kMouseLeft, CPoint(100 + i, 100));
+        for (int step = 1; step <= 5; ++step)
+            view->OnMouseMove(kMouseLeft, CPoint(100 + i + 40 * step, 100 + 30 * step));
+        view->OnLButtonUp(0, CPoint(300 + i, 250));
+    }
+    while (pictures < 20)
+        std::this_thread::yield();
+    stop = true;
+    drawing.join();
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_TRUE(WhiteOutlines(display.Compose()).empty());
+    g_iDrawState = 0;
     g_pMotionCard->m_pDoc = nullptr;
     document->RemoveView(view.get());
     view.reset();
