@@ -1,6 +1,13 @@
 #include "toolpath/PathGroup.h"
 
+#include <atomic>
+
 CSemaphore g_csPathGroups;
+
+std::uint64_t PathGroup::NextIdentity() {
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
+}
 
 void PathGroup::ClearResults() {
     for (PointSegment* block : m_vecResults) {

@@ -7,6 +7,7 @@
 // Ownership: the group owns its result blocks, but copies of a group share them (copying copies
 // the pointers), so the destructor deletes none of them. Blocks are freed only by ClearResults
 // and by a regeneration, which first frees the old results. The input curves are the document's.
+#include <cstdint>
 #include <vector>
 
 #include "base/SemaphoreLock.h"
@@ -66,4 +67,10 @@ public:
     int m_bGenerated = 0;                     // results were generated; the path list shows it as "enabled"
     std::vector<PointSegment*> m_vecResults;  // owned (shared by copies), in cutting order
     std::vector<PointSegment*> m_vecSecondResults;  // owned likewise; emptied with the results
+    // Which group this is: a copy (the edit dialog's) names the group it was taken from, so the
+    // edit finds that group again however the list changed meanwhile. Not kept in path files.
+    std::uint64_t m_uIdentity = NextIdentity();
+
+private:
+    static std::uint64_t NextIdentity();
 };

@@ -17,8 +17,8 @@
 #include <fstream>
 #include <functional>
 #include <future>
-#include <memory>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -364,6 +364,65 @@ TEST_F(PathWindows, TheEditDialogLeavesTheLockFreeAndACutStartedMeanwhileRefuses
     EXPECT_EQ(m_messages.Texts()[0], "IN USE");
     EXPECT_EQ(m_doc.m_dequePathGroups[0].m_vecResults, before);
     EXPECT_DOUBLE_EQ(m_doc.m_dequePathGroups[0].m_dTotalDepth, 5.0);
+}
+
+// While the edit dialog is open the list may change (a group added in front, the edited group
+// moved or deleted) while a reader walks it under the lock: OK edits the group the dialog was
+// opened on, wherever it stands, and none once it is gone.
+TEST_F(PathWindows, TheEditFindsItsGroupWhereverItStandsAfterTheDialog) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;  // under the lock, while the dialog is open
+        const char* depths;            // the groups' total depths after OK, in list order
+    };
+    const Case cases[] = {
+        {"a group added in front",
+         [&] {
+             AddGroup(0, {Rectangle(500.0, 300.0, 50.0, 40.0)}, 9);
+             std::rotate(m_doc.m_dequePathGroups.begin(), m_doc.m_dequePathGroups.end() - 1,
+                         m_doc.m_dequePathGroups.end());
+         },
+         "5,5,8"},
+        {"the edited group moved to the front",
+         [&] { std::swap(m_doc.m_dequePathGroups[0], m_doc.m_dequePathGroups[1]); }, "8,5"},
+        {"the edited group deleted",
+         [&] {
+             m_doc.m_dequePathGroups[1].ClearResults();
+             m_doc.m_dequePathGroups.erase(m_doc.m_dequePathGroups.begin() + 1);
+         },
+         "5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc.ClearPathGroups();
+        AddGroups(2);
+        SelectRows({1});
+        m_script.whileOpen = [&] {
+            CSemaphoreLock lock(&g_csPathGroups);
+            c.change();
+        };
+        m_script.total = 8.0;
+        // A cut's reader walks the groups under the lock all the while.
+        std::atomic<bool> stop{false};
+        std::thread reader([&] {
+            while (!stop) {
+                CSemaphoreLock lock(&g_csPathGroups);
+                double depth = 0;
+                for (const PathGroup& g : m_doc.m_dequePathGroups)
+                    depth += g.m_dTotalDepth;
+                (void)depth;
+            }
+        });
+        Press(*m_list, CDlgPathList::kEditId);
+        stop = true;
+        reader.join();
+        std::string depths;
+        for (const PathGroup& g : m_doc.m_dequePathGroups)
+            depths += (depths.empty() ? "" : ",") + std::to_string(static_cast<int>(g.m_dTotalDepth));
+        EXPECT_EQ(depths, c.depths);
+        m_list->Refresh();
+    }
+    m_script.whileOpen = nullptr;
 }
 
 // While a cut runs, the buttons that would free the groups' results are refused with a message.

@@ -347,14 +347,15 @@ void CDlgPathList::OnEditPath() {
     // The dialog works on a copy: the lock is not held while it is open, so a cut that starts
     // meanwhile does not wait for the operator.
     CDlgInfillPathParameter dialog(this);
-    int index = -1;
+    std::uint64_t identity = 0;
     {
         CSemaphoreLock lock(&g_csPathGroups);
-        index = GroupOfRow(row);
+        const int index = GroupOfRow(row);
         if (index < 0) {
             return;
         }
         const PathGroup& group = doc->m_dequePathGroups[index];
+        identity = group.m_uIdentity;
         dialog.m_bPathGroup = true;
         dialog.m_bEdit = true;
         dialog.m_bContour = group.m_iPathType == kPathTypeContour;
@@ -368,13 +369,17 @@ void CDlgPathList::OnEditPath() {
         return;
     }
     {
+        // The list may have changed while the dialog was open: the edit goes to the group it was
+        // opened on, wherever that stands now, and to none when that group is gone.
         CSemaphoreLock lock(&g_csPathGroups);
-        if (index >= static_cast<int>(doc->m_dequePathGroups.size())) {
+        const auto found =
+            std::find_if(doc->m_dequePathGroups.begin(), doc->m_dequePathGroups.end(),
+                         [identity](const PathGroup& group) { return group.m_uIdentity == identity; });
+        if (found == doc->m_dequePathGroups.end()) {
             return;
         }
-        PathGroup& group = doc->m_dequePathGroups[index];
-        dialog.GetGroupValues(group);
-        group.GeneratePaths(*doc);
+        dialog.GetGroupValues(*found);
+        found->GeneratePaths(*doc);
     }
     Refresh();
     doc->RefreshViews();
