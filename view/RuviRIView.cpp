@@ -897,6 +897,9 @@ int CRuviRIView::OnProgressBegin() {
 
 int CRuviRIView::OnProgressEnd() {
     m_dlgProgress.done(QDialog::Accepted);
+    // A cancel given in the window was its operation's, which has ended: left set, it would end
+    // the next operation that looks at it (a contour analysis) at once.
+    g_bCancelOperation = 0;
     EndImportProgress();
     m_bBusy = 0;
     if (IViewFrameLink* frame = GetViewFrameLink())

@@ -32,7 +32,8 @@ CString CRuviRIDoc::GetCurveTypeName(int index) {
 }
 
 void CRuviRIDoc::RecognizeInnerOuter(const std::vector<CCompoundCurve*>& curves, bool quick) {
-    BuildContourTree(curves, false, quick, false);
+    // The run's cut order: no cancel of the operator's (one left from another operation) stops it.
+    BuildContourTree(curves, false, quick, false, false);
 }
 
 bool CRuviRIDoc::IsOuterContour(CCompoundCurve* curve) {

@@ -83,7 +83,8 @@ void PathGroup::GeneratePaths(CRuviRIDoc& doc) {
     // The analysis sees only the group's own curves: a hole whose outer curve is not in the group
     // counts as an outer boundary here.
     std::vector<CCompoundCurve*> work = m_vecInputCurves;
-    doc.BuildContourTree(work, false, quickContainment, false);
+    // Not cancellable: a cut-short tree would mill a hole as an outer boundary.
+    doc.BuildContourTree(work, false, quickContainment, false, false);
 
     if (m_iPathType == kPathTypeContour) {
         std::vector<CPolyline*> outlines;

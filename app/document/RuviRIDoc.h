@@ -213,7 +213,10 @@ public:
     void BuildGroupedContourTree(const std::vector<CCompoundCurve*>& curves, bool quick, bool tolerant);
     void BuildLooseContourTree(const std::vector<CCompoundCurve*>& curves, bool quick, bool tolerant);
     // Stops between pairs when g_bCancelOperation is set; the later passes run on what was found.
-    void BuildContourTree(const std::vector<CCompoundCurve*>& curves, bool group, bool quick, bool tolerant);
+    // An analysis that offers no cancel of its own (a job's cut order, a path group's paths) passes
+    // cancellable false: a cut-short tree would cut or mill the curves in a wrong order or side.
+    void BuildContourTree(const std::vector<CCompoundCurve*>& curves, bool group, bool quick, bool tolerant,
+                          bool cancellable = true);
     // Groups of one outer contour each: the outer curve, then every curve whose innermost outer
     // container it is (holes and the islands in them).
     void BuildPartGroups(const std::vector<CCompoundCurve*>& curves,

@@ -391,13 +391,13 @@ void CRuviRIDoc::BuildLooseContourTree(const std::vector<CCompoundCurve*>& curve
 }
 
 void CRuviRIDoc::BuildContourTree(const std::vector<CCompoundCurve*>& curves, bool group, bool quick,
-                                  bool tolerant) {
+                                  bool tolerant, bool cancellable) {
     TreeOptions options;
     options.kind = TreeKind::Plain;
     options.group = group;
     options.quick = quick;
     options.tolerant = tolerant;
-    options.cancellable = true;
+    options.cancellable = cancellable;
     RunContourTree(*this, curves, options, nullptr);
 }
 

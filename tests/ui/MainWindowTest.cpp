@@ -787,6 +787,30 @@ TEST_F(MainWindow, LongWorkShowsTheProgressDialogAndThePane) {
     g_dProgress[0].m_dValue = 0.0;
 }
 
+// A cancel given in the progress window of an operation that does not look at it (a page split,
+// a hand-over) ends with that window: the next contour analysis runs whole.
+TEST_F(MainWindow, ACancelInTheProgressWindowEndsWithItsOperation) {
+    ShowFrame();
+    // The window runs modally: the operator's cancel and the operation's end come from inside.
+    int cancelled = -1;
+    QTimer::singleShot(50, [&] {
+        auto* cancel = View().m_dlgProgress.findChild<QPushButton*>();
+        if (cancel != nullptr && cancel->isEnabled())
+            cancel->click();
+        cancelled = g_bCancelOperation;
+        View().OnProgressEnd();
+    });
+    View().OnProgressBegin();
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_EQ(g_bCancelOperation, 0);
+    CCompoundCurve* outer = SquareCurve(100, 100, 100, 0);
+    CCompoundCurve* inner = SquareCurve(130, 130, 40, 1);
+    m_document->m_arrCurves.Add(outer);
+    m_document->m_arrCurves.Add(inner);
+    m_document->BuildContourTree({outer, inner}, false, true, false);
+    EXPECT_EQ(inner->m_pParent, outer);
+}
+
 TEST_F(MainWindow, PagesChangedWithoutPagesLeavesTheSelectorEmpty) {
     CMainFrame& frame = ShowFrame();
     frame.PageSelector()->addItem("old");

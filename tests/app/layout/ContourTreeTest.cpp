@@ -1,10 +1,13 @@
 // The contour hierarchy: depths, outer flags, parents, inner lists and part groups.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "app/document/RuviRIDoc.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/PathTestSupport.h"
+#include "toolpath/PathGroup.h"
 
 using namespace app_test;
 
@@ -142,6 +145,45 @@ TEST_F(ContourTree, CancelFlagStopsBetweenPairs) {
     // The other entry points do not read the flag.
     m_doc.BuildGroupedContourTree({outer, inner}, true, false);
     EXPECT_EQ(inner->m_pParent, outer);
+}
+
+// A cancel left set by another operation never cuts short the analyses that offer no cancel of
+// their own: the run's inner and outer recognition, and a path group's generation (whose milling
+// side depends on it).
+TEST_F(ContourTree, AnalysesWithoutACancelOfTheirOwnIgnoreALeftCancel) {
+    struct Case {
+        const char* name;
+        std::function<void(CRuviRIDoc&, const std::vector<CCompoundCurve*>&)> analyse;
+    };
+    const Case cases[] = {
+        {"the run's recognition",
+         [](CRuviRIDoc& doc, const std::vector<CCompoundCurve*>& curves) {
+             doc.RecognizeInnerOuter(curves, true);
+         }},
+        {"a path group's generation",
+         [](CRuviRIDoc& doc, const std::vector<CCompoundCurve*>& curves) {
+             const path_test::PathMachine machine;
+             PathGroup group;
+             group.m_iPathType = kPathTypePocket;
+             group.m_tool.m_dPara1 = 1.0;
+             group.m_dTotalDepth = 1.0;
+             group.m_dStepDepth = 1.0;
+             group.m_vecInputCurves = curves;
+             group.GeneratePaths(doc);
+             group.ClearResults();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // On the table, where a path group's curves must lie.
+        CCompoundCurve* outer = Own(MakeRectangle(10, 10, 30, 30, 0));
+        CCompoundCurve* inner = Own(MakeRectangle(15, 15, 25, 25, 1));
+        g_bCancelOperation = 1;
+        c.analyse(m_doc, {outer, inner});
+        EXPECT_EQ(inner->m_pParent, outer);
+        EXPECT_EQ(inner->m_bOuter, 0);
+        EXPECT_EQ(g_bCancelOperation, 1);  // not theirs to clear either
+    }
 }
 
 TEST_F(ContourTree, GroupingGivesEachMemberTheOthersIndexes) {
