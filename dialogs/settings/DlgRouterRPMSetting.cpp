@@ -5,10 +5,12 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "dialogs/settings/PanelServices.h"
 #include "machine/card/NewMotionCard.h"
 #include "machine/parameters/ParameterFileIo.h"
+#include "platform/mfc/MessageBox.h"
 
 CDlgRouterRPMSetting::CDlgRouterRPMSetting(QWidget* parent, CNewMotionCard* card)
     : CSettingsDialog(kTemplate, parent), m_pCard(card != nullptr ? card : g_pMotionCard) {
@@ -62,8 +64,26 @@ void CDlgRouterRPMSetting::OnOK() {
     if (!UpdateData(TRUE)) {
         return;
     }
+    // A minimum above its maximum would turn the speed scale round: refused, naming the row.
+    const struct {
+        int edit;
+        int label;
+        double minimum;
+        double maximum;
+    } rows[] = {{1383, 1748, m_dMinimalVol, m_dMaximalVol},
+                {1384, 1749, static_cast<double>(m_iMinimalRpm), static_cast<double>(m_iMaximalRpm)}};
+    for (const auto& row : rows) {
+        if (row.minimum <= row.maximum)
+            continue;
+        AfxMessageBox(ruviri::FormatLangText(kTextMinimumAboveMaximum, GetDlgItemText(row.label),
+                                             FormatDouble(row.minimum).toStdString(),
+                                             FormatDouble(row.maximum).toStdString()),
+                      MB_OK | MB_ICONEXCLAMATION);
+        if (QWidget* edit = GetDlgItem(row.edit))
+            edit->setFocus();
+        return;
+    }
     MachineParameters& p = m_pCard->m_Para;
-    // A minimal speed above the maximal one is stored as typed.
     p.m_dMinimalVol4Router = m_dMinimalVol;
     p.m_dMaximalVol4Router = m_dMaximalVol;
     p.m_iMinimalrpm4Router = m_iMinimalRpm;

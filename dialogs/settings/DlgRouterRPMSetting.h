@@ -11,6 +11,8 @@ public:
     static constexpr int kTemplate = 622;
     // The analog output of the spindle speed.
     static constexpr int kSpindleChannel = 11;
+    // "%s: the minimum %s lies above the maximum %s.", the row and the two values.
+    static constexpr int kTextMinimumAboveMaximum = 2913;
 
     explicit CDlgRouterRPMSetting(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
 

@@ -194,7 +194,7 @@ const Row kRows[] = {
     {6, 1385, "m_dAngle4RationOneLarge"},
     {6, 1386, "m_dMinimalVel4Large"},
     {7, 1383, "m_dGap4XAxis"},
-    {8, 1383, "m_dMinimalVol4Router"},
+    {8, 1385, "m_dMaximalVol4Router"},
     {8, 1386, "m_iMaximalrpm4Router"},
     {9, 1383, "m_iDelayTime"},
     {9, 1384, "m_dFoucusHeight"},
@@ -341,5 +341,42 @@ TEST_F(FieldRangeDialog, ATableLargerThanTheTravelOfItsAxisIsRefused) {
             EXPECT_NE(boxes[0].find(value), std::string::npos) << value << " in " << boxes[0];
         EXPECT_TRUE(FileBytes() == before) << "the parameter file changed";
         EXPECT_NE(dialog.result(), QDialog::Accepted);
+    }
+}
+
+TEST_F(FieldRangeDialog, TheRouterSpeedWindowRefusesAMinimumAboveItsMaximum) {
+    const struct {
+        const char* typed[4];  // voltage min and max, speed min and max
+        const char* named[2];  // the two values in the message; null: accepted
+    } cases[] = {
+        {{"8", "5", "1000", "20000"}, {"8", "5"}},
+        {{"0", "10", "24000", "18000"}, {"24000", "18000"}},
+        {{"5", "5", "18000", "18000"}, {nullptr, nullptr}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed[0]) + " " + c.typed[1] + " " + c.typed[2] + " " + c.typed[3]);
+        card.m_Para = DefaultMachineParameters();
+        ASSERT_TRUE(card.SaveParameters());
+        const std::string before = FileBytes();
+        boxes.clear();
+        CDlgRouterRPMSetting dialog(nullptr, &card);
+        dialog.OnInitDialog();
+        const int edits[4] = {1383, 1385, 1384, 1386};
+        for (int i = 0; i < 4; ++i)
+            Type(dialog, edits[i], c.typed[i]);
+        dialog.OnOK();
+        if (c.named[0] == nullptr) {
+            EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(card.m_Para.m_iMaximalrpm4Router, 18000);
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+        EXPECT_NE(boxes[0].find("lies above the maximum"), std::string::npos) << boxes[0];
+        for (const char* value : c.named)
+            EXPECT_NE(boxes[0].find(value), std::string::npos) << value << " in " << boxes[0];
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        ASSERT_TRUE(card.SaveParameters());
+        EXPECT_TRUE(FileBytes() == before) << "the parameter set changed";
     }
 }

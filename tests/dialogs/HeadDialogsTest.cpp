@@ -43,16 +43,17 @@ TEST_F(HeadDialogs, RouterRangeIsStoredAsTypedAndReachesTheFile) {
     dialog.OnInitDialog();
     EXPECT_EQ(Shown(dialog, 1383), "1.5");
     EXPECT_EQ(Shown(dialog, 1386), "3000");
-    Type(dialog, 1384, "5000");  // above the maximal speed
+    // A minimum above its maximum is refused (the window's range test); one below is stored.
+    Type(dialog, 1384, "2500");
     Type(dialog, 1385, "9.5");
     dialog.OnOK();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(card.m_Para.m_iMinimalrpm4Router, 5000);
+    EXPECT_EQ(card.m_Para.m_iMinimalrpm4Router, 2500);
     EXPECT_EQ(card.m_Para.m_iMaximalrpm4Router, 3000);
     EXPECT_FALSE(std::filesystem::exists(ParameterFile()));
     card.SaveParameters();
     const MachineParameters fresh = LoadedFromDisk();
-    EXPECT_EQ(fresh.m_iMinimalrpm4Router, 5000);
+    EXPECT_EQ(fresh.m_iMinimalrpm4Router, 2500);
     EXPECT_EQ(fresh.m_dMaximalVol4Router, 9.5);
 }
 
