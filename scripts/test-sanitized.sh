@@ -14,6 +14,10 @@ cd "$(dirname "$0")/.."
 programs=(test_io test_platform_mfc test_platform_clipperx test_platform_nestkernel test_platform_halcon test_base
           test_machine test_partition test_slic3r test_toolpath test_app test_vision
           test_platform_excel test_fuzz_regressions test_collide_aabb test_nest_client test_platform_pdfconv)
+# Programs of which only some suites run here, as gtest filters: the windows that show a language
+# text through the checked formatter, each given a crafted text full of printf directives.
+declare -A suite_filter=([test_dialogs]="ProjectorDialog.ACrafted*:SystemParameterDialog.ACrafted*"
+                         [test_serial_dialog]="ModbusDialog.ACrafted*")
 # Every test program made with "MAIN gl" belongs here.
 gl_programs=(test_geometry test_view test_ui)
 # The suites of the OpenGL programs that need no context, as gtest filters, for the leak check:
@@ -23,7 +27,7 @@ declare -A leak_checked_filter=([test_geometry]="-Draw.*:CurveDraw.*")
 # detection's minute for its sheet) do not hold under the sanitizers, as gtest filters.
 declare -A timed_filter=([test_ui]="-LargeImport.HundredThousandEntitiesKeepTheWindowAnswering:Languages/EdgeDetectionInTheWindow.*")
 cmake --preset asan >/dev/null
-cmake --build --preset asan --target "${programs[@]}" "${gl_programs[@]}"
+cmake --build --preset asan --target "${programs[@]}" "${!suite_filter[@]}" "${gl_programs[@]}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
 leak_options="abort_on_error=1:detect_leaks=1"
@@ -56,6 +60,10 @@ run() {
 # Each program in a program folder of its own, as the test mains arrange.
 for program in "${programs[@]}"; do
   QT_QPA_PLATFORM=offscreen run "$program" "$leak_options" ./build-asan/tests/"$program"
+done
+for program in "${!suite_filter[@]}"; do
+  QT_QPA_PLATFORM=offscreen run "$program" "$leak_options" ./build-asan/tests/"$program" \
+    --gtest_filter="${suite_filter[$program]}"
 done
 export QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1
 # The display server must not reset between two programs (see scripts/test.sh).
