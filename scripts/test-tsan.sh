@@ -7,8 +7,9 @@
 # another thread reads them under their lock and its edit finding its group while the list
 # changes, the projection display's drawing thread against curve rebuilds, setting changes,
 # repeated start and stop and the main view's drags, the settings dialogs' OK while a job's
-# thread reads the machine parameters, and the left pane swapping the card's hooks while a run
-# calls them.
+# thread reads the machine parameters, the left pane swapping the card's hooks while a run
+# calls them, and the nesting run laying out on its worker while the task window's thread shows
+# its progress and takes its Cancel.
 # Any race report fails the run. Only these few tests run here: the rest of the program is covered
 # by the normal and the address-sanitized runs, and the thread sanitizer slows every test down.
 set -euo pipefail
@@ -16,7 +17,7 @@ cd "$(dirname "$0")/.."
 filter='BackgroundOpsWorker.*:CardDocumentTask.*:SplitPagesTask.*:ImportResults.ALargeDrawing*'
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan --target test_app test_view test_toolpath_dialogs test_projection \
-    test_projection_view test_dialogs test_ui
+    test_projection_view test_dialogs test_ui test_nest_dialogs
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan-qt.supp"
 QT_QPA_PLATFORM=offscreen ./build-tsan/tests/test_app --gtest_brief=1 --gtest_filter="$filter"
 # The view's test draws with OpenGL: Mesa's software renderer on a virtual display.
@@ -35,4 +36,8 @@ QT_QPA_PLATFORM=offscreen ./build-tsan/tests/test_dialogs --gtest_brief=1 \
 TSAN_OPTIONS="$TSAN_OPTIONS:ignore_noninstrumented_modules=1" \
     xvfb-run -a -s "-screen 0 1600x1200x24" ./build-tsan/tests/test_ui --gtest_brief=1 \
     --gtest_filter='TabHost.ItsHookSwapsNeverLeaveARunWithoutTheHooks'
+# The task window's previews draw with OpenGL in Qt's own threads: as for the pane above.
+TSAN_OPTIONS="$TSAN_OPTIONS:ignore_noninstrumented_modules=1" \
+    xvfb-run -a -s "-screen 0 1600x1200x24" ./build-tsan/tests/test_nest_dialogs --gtest_brief=1 \
+    --gtest_filter='NestRunTest.*'
 echo "thread-sanitized: passed"
