@@ -584,11 +584,13 @@ PlainCurveBatch::Level& PlainCurveBatch::BuildLevel(Level& level, Clock::time_po
 
 bool PlainCurveBatch::Draw() {
     m_nDrawnVertices = 0;
+    m_nParallelParts = 0;
     QOpenGLContext* context = QOpenGLContext::currentContext();
     if (context == nullptr)
         return false;
     QOpenGLFunctions* gl = context->functions();
     if (context != m_pContext) {
+        m_bSoftware = ParallelBatchDraw::SoftwareRenderer();
         // Buffers of another context are not ours to use or free.
         m_vecLevels.clear();
         m_vecPlaces.clear();
@@ -714,6 +716,30 @@ bool PlainCurveBatch::Draw() {
                 glDrawArrays(mode, calls.firsts[i], calls.counts[i]);
         }
     };
+    // A large frame on a software renderer is drawn in parts side by side, with the same pixels.
+    if (m_nDrawnVertices >= m_nParallelVertices && m_bSoftware) {
+        std::vector<ParallelBatchDraw::Call>& parts = m_vecParallelCalls;
+        parts.clear();
+        auto add = [&](GLenum mode, unsigned buffer, const Calls& calls, float red, float green, float blue,
+                       GLushort stipple) {
+            if (!calls.counts.empty())
+                parts.push_back({mode, buffer, red, green, blue, stipple, calls.firsts.data(),
+                                 calls.counts.data(), calls.counts.size()});
+        };
+        for (const auto& [key, colour] : m_mapColours) {
+            add(GL_TRIANGLE_FAN, level->fanBuffer, colour.fans, colour.red, colour.green, colour.blue, 0);
+            add(GL_TRIANGLE_FAN, level->fanBuffer, colour.selectedFans, static_cast<float>(1.0 - colour.red),
+                static_cast<float>(1.0 - colour.green), static_cast<float>(1.0 - colour.blue), 0);
+            add(GL_LINE_STRIP, level->buffer, colour.solid, colour.red, colour.green, colour.blue, 0);
+            add(GL_LINE_STRIP, level->buffer, colour.stippled, colour.red, colour.green, colour.blue,
+                kSelectedStipple);
+        }
+        gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+        if (m_parallel.Draw(parts, m_nDrawnVertices, m_nParallelVertices / ParallelBatchDraw::kParts)) {
+            m_nParallelParts = m_parallel.LastParts();
+            return m_bBandPending;
+        }
+    }
     glLineWidth(1.0f);
     glEnableClientState(GL_VERTEX_ARRAY);
     for (const auto& [key, colour] : m_mapColours) {
@@ -770,6 +796,7 @@ void PlainCurveBatch::FreeBuffers() {
 }
 
 void PlainCurveBatch::ReleaseBuffers() {
+    m_parallel.Release();
     DropLevels();
     m_vecPlaces.clear();
     m_nPlacesMade = 0;

@@ -20,6 +20,7 @@
 
 #include "geometry/curve/CompoundCurve.h"
 #include "geometry/settings/CurveSettings.h"
+#include "view/ParallelBatchDraw.h"
 
 class QOpenGLContext;
 
@@ -60,6 +61,11 @@ public:
     }
     // The buffers go, with the context current (before it goes).
     void ReleaseBuffers();
+    // A frame of this many vertices or more is drawn in parts side by side on a software renderer
+    // (ParallelBatchDraw); how many parts drew the last frame (0: drawn in one).
+    void SetParallelVertices(std::size_t vertices) { m_nParallelVertices = vertices; }
+    int ParallelParts() const { return m_nParallelParts; }
+    static constexpr std::size_t kParallelVertices = 150000;
     std::size_t CurveCount() const { return m_nCurves; }
     // The curves taken changed and the batch has not drawn them yet (a large job's build frames; a
     // band first seen on a zoom is drawn from another band meanwhile, so that is not this).
@@ -175,6 +181,11 @@ private:
     std::chrono::milliseconds m_buildFrameTime{40};
     std::size_t m_nBuildChunkVertices = 2000000;
     std::map<unsigned, Colour> m_mapColours;
+    ParallelBatchDraw m_parallel;
+    std::vector<ParallelBatchDraw::Call> m_vecParallelCalls;
+    std::size_t m_nParallelVertices = kParallelVertices;
+    bool m_bSoftware = false;
+    int m_nParallelParts = 0;
     std::uint64_t m_nFrame = 0;
     // The records were made again and no band was drawn from them yet.
     bool m_bFreshRecords = false;

@@ -1631,6 +1631,53 @@ TEST(PlainCurveBatchThinning, LeftOutVerticesLieWithinTheTolerance) {
 // the picture stays that of every curve drawing all its vertices itself to within a pixel, for
 // curves from smaller than a pixel to large ones, with and without a head, filled, selected (stippled) and
 // the one being edited (green). Close up every vertex is drawn again.
+// A large frame drawn in parts side by side on the software renderer gives the picture of the
+// batch drawn in one go, pixel for pixel, over curves of three colours, fills and selected
+// (stippled) curves, overlapping (where the parts' order shows), whole and cut at the view's
+// border.
+TEST_F(MainWindow, ABatchDrawnInPartsLooksTheSameAsOneDrawnInOneGo) {
+    ShowFrame();
+    MachineParameters& para = ruviri::InitMachineCard().m_Para;
+    para.m_color_assign[1] = RGB(0, 200, 255);
+    int k = 0;
+    for (int row = 0; row < 20; ++row)
+        for (int column = 0; column < 30; ++column, ++k) {
+            const double x = 150.0 + column * 55.0;
+            const double y = 150.0 + row * 70.0;
+            const int cutter = k % 7 == 0 ? -1 : k % 5 == 0 ? 3 : k % 2;
+            // Neighbours overlap, so that the order of the parts shows where colours meet.
+            CCompoundCurve* curve = k % 3 == 0 ? SquareCurve(x, y, 40.0, cutter)
+                                               : CircleCurve(x, y, 20.0 + (k % 4) * 6.0, cutter);
+            if (k % 4 == 1)
+                curve->m_bSelected = 1;
+            m_document->m_arrCurves.Add(curve);
+        }
+    m_document->RebuildPages();
+    View().OnFitTable();
+    const double fitted = View().GetZoom();
+    for (const double zoom : {fitted, fitted * 5.0}) {
+        SCOPED_TRACE(zoom);
+        CentreOn(zoom == fitted ? 1000 : 600, zoom == fitted ? 800 : 500, zoom);
+        View().SetBatchPlainCurves(true);
+        View().PlainCurves().SetParallelVertices(1);
+        const QImage parts = Grab();
+        const int partsDrawn = View().PlainCurves().ParallelParts();
+        View().PlainCurves().SetParallelVertices(PlainCurveBatch::kParallelVertices * 1000);
+        const QImage whole = Grab();
+        EXPECT_EQ(View().PlainCurves().ParallelParts(), 0);
+        View().PlainCurves().SetParallelVertices(PlainCurveBatch::kParallelVertices);
+        const std::string suffix = zoom == fitted ? "" : "_close";
+        SaveScreenshot(parts, "main_view_batch_in_parts" + suffix);
+        EXPECT_GT(partsDrawn, 1) << "the software renderer draws the frame in parts";
+        ASSERT_EQ(parts.size(), whole.size());
+        int different = 0;
+        for (int y = 0; y < parts.height(); ++y)
+            for (int x = 0; x < parts.width(); ++x)
+                different += parts.pixel(x, y) != whole.pixel(x, y) ? 1 : 0;
+        EXPECT_EQ(different, 0);
+    }
+}
+
 TEST_F(MainWindow, ThinnedBatchesOfAFarViewLookTheSameToWithinAPixel) {
     ShowFrame();
     MachineParameters& para = ruviri::InitMachineCard().m_Para;
