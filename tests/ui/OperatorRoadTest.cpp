@@ -30,6 +30,7 @@
 #include "dialogs/DialogSealPart.h"
 #include "dialogs/DlgSealPartInfoOutput.h"
 #include "dialogs/WindowOpener.h"
+#include "dialogs/settings/DialogUserParameter.h"
 #include "geometry/curve/CompoundCurve.h"
 #include "machine/card/RunFlags.h"
 #include "serial/dialog/DlgSerialCtrl.h"
@@ -546,6 +547,85 @@ TEST_P(RunKeysInTheWindow, AStopInAPauseStopsTheJobEveryTime) {
         // The next run starts from the job's start: the stop left the curves as they were.
         Document().ResetRunState();
     }
+}
+
+// A settings window's OK while the job runs writes nothing the cutting thread reads: the window
+// asks for the job to be stopped first and keeps what was typed; once the job has ended the same
+// OK stores it.
+TEST_P(RunKeysInTheWindow, ASettingsWindowsOkWhileAJobRunsAsksToStopItFirst) {
+    const std::string drawing = RUVIRI_SOURCE_DIR "/tests/platform/nestkernel/data/ezdxf-r2000.dxf";
+    Start(GetParam(), {QString::fromStdString(drawing)});
+    InstallProgramWindows();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Document().m_arrCurves.GetSize() > 0 && g_bDocOpIdle != 0 && g_bDocReady != 0; },
+        15000));
+    Press(Qt::Key_A, Qt::ControlModifier);
+    Press(Qt::Key_F1);
+    HomeTheMachine();
+    CNewMotionCard& card = ruviri::InitMachineCard();
+    const double storedBefore = card.m_Para.m_dMaterialFeedVel;
+    const std::string jobRunning = GetLangText(CSettingsDialog::kTextJobRunning).GetString();
+    ClearMessages();
+    ShowAndShootBoxesOf(CSettingsDialog::kTextJobRunning, Tag() + "_settings_ok_while_running");
+
+    ClockHold hold(*this, 2'000'000);
+    Press(Qt::Key_F5);
+    ASSERT_TRUE(hold.WaitUntilHeld(10000)) << "the job did not run two seconds";
+    ASSERT_TRUE(card.HasCuttingThread(1));
+
+    // User parameters from the main menu, over the window with its job running: OK refused.
+    bool refused = false;
+    bool keptOpen = false;
+    QTimer::singleShot(0, [&] {
+        CDialogUserParameter* window = nullptr;
+        if (!QTest::qWaitFor(
+                [&] {
+                    return (window = qobject_cast<CDialogUserParameter*>(QApplication::activeModalWidget())) !=
+                           nullptr;
+                },
+                5000)) {
+            ADD_FAILURE() << "the user parameter window did not open";
+            return;
+        }
+        QTest::qWait(100);
+        window->OnOK();
+        refused = Count(jobRunning) == 1;
+        keptOpen = window->isVisible() && window->result() != QDialog::Accepted;
+        window->reject();
+    });
+    ASSERT_TRUE(Frame().OnCommand(33019));
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 10000));
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(keptOpen);
+    EXPECT_EQ(card.m_Para.m_dMaterialFeedVel, storedBefore);
+    Answer({});
+
+    hold.Release();
+    Press(Qt::Key_F12);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !card.HasCuttingThread(1); }, 15000));
+    // The job has ended: the same window's OK is taken without a word.
+    ClearMessages();
+    bool accepted = false;
+    QTimer::singleShot(0, [&] {
+        CDialogUserParameter* window = nullptr;
+        if (!QTest::qWaitFor(
+                [&] {
+                    return (window = qobject_cast<CDialogUserParameter*>(QApplication::activeModalWidget())) !=
+                           nullptr;
+                },
+                5000))
+            return;
+        QTest::qWait(100);
+        window->OnOK();
+        accepted = window->result() == QDialog::Accepted;
+        if (window->isVisible())
+            window->reject();
+    });
+    ASSERT_TRUE(Frame().OnCommand(33019));
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 10000));
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(Count(jobRunning), 0);
+    Document().ResetRunState();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, RunKeysInTheWindow, ::testing::Values(1, 2),
