@@ -321,6 +321,29 @@ void CDlgLeft2::OnBarcodeSettings() {
 void CDlgLeft2::ShowContextMenu(const QPoint& globalPoint) {
     if (m_pTree->GetSelectedItem() == nullptr && m_pTree->GetSelectedCount() == 0)
         return;
+    // An item that cannot act on the selection (a group, a file of another kind) is greyed: open
+    // and import take the selected file, delete any selected file of its kinds.
+    CString name, path;
+    bool deletable = false;
+    for (QTreeWidgetItem* item = m_pTree->GetFirstSelectedItem(); item != nullptr && !deletable;
+         item = m_pTree->GetNextSelectedItem(item))
+        deletable = item->parent() != nullptr &&
+                    HasExtension(CString(item->text(0).toUtf8().constData()), kMenuDeleteExtensions);
+    for (QAction* action : m_pMenu->actions()) {
+        switch (action->data().toInt()) {
+            case kCommandOpen:
+                action->setEnabled(SelectedFile(kOpenExtensions, name, path));
+                break;
+            case kCommandImport:
+                action->setEnabled(SelectedFile(kImportExtensions, name, path));
+                break;
+            case kCommandDelete:
+                action->setEnabled(deletable);
+                break;
+            default:
+                break;
+        }
+    }
     m_pMenu->popup(globalPoint);
 }
 

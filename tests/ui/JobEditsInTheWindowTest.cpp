@@ -132,11 +132,7 @@ TEST_P(JobEditsInTheWindow, ADoubleClickInTheFilesTabOpensTheFileAfterTheSaveQue
     CDlgLeft2* files = pane->FileTreePanel();
     files->RefreshTree();
     CTreeCtrlEx* tree = files->Tree();
-    QTreeWidgetItem* item = nullptr;
-    for (int g = 0; g < tree->topLevelItemCount() && item == nullptr; ++g)
-        for (int c = 0; c < tree->topLevelItem(g)->childCount(); ++c)
-            if (tree->topLevelItem(g)->child(c)->text(0) == "other.dxf")
-                item = tree->topLevelItem(g)->child(c);
+    QTreeWidgetItem* item = FileItem(*tree, "other.dxf");
     ASSERT_NE(item, nullptr);
     tree->scrollToItem(item);
     QTest::qWait(50);

@@ -21,6 +21,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -35,6 +36,7 @@
 #include "app/document/RuviRIDoc.h"
 #include "app/operator/Prompt.h"
 #include "base/LangFormat.h"
+#include "controls/TreeCtrlEx.h"
 #include "dialogs/DlgKrvTextInput.h"
 #include "dialogs/FileOptMsgbox.h"
 #include "dialogs/TextFileWindow.h"
@@ -47,6 +49,8 @@
 #include "serial/dialog/DlgModbusIO.h"
 #include "tests/support/TextFitCheck.h"
 #include "tests/ui/OperatorRoadSupport.h"
+#include "ui/DlgLeft2.h"
+#include "ui/DlgLeftInfoPannel.h"
 #include "ui/MainFrame.h"
 #include "view/RuviRIView.h"
 
@@ -628,6 +632,57 @@ TEST_P(MenuAnswersInTheWindow, EveryEnabledRightClickItemAnswers) {
         }
     }
     closer.stop();
+    std::string list;
+    for (const std::string& item : silent)
+        list += item + "\n";
+    EXPECT_TRUE(silent.empty()) << "items that say nothing and change nothing:\n" << list;
+}
+
+// The Files tab's right-click menu, on a file and on its group: each enabled item answers (the file
+// opens or comes into the job, the delete takes it off the tree and the folder); on a group the
+// items that need a file are greyed.
+TEST_P(MenuAnswersInTheWindow, EveryItemOfTheFilesMenuAnswers) {
+    const fs::path folder = ruviri::test::ProgramFolder() / "Machined Files";
+    const fs::path kDrawing = RUVIRI_SOURCE_DIR "/tests/platform/nestkernel/data/ezdxf-r2000.dxf";
+    fs::create_directories(folder);
+    Start(GetParam());
+    Answer([](const std::string&) { return IDCANCEL; });
+    CDlgLeftInfoPannel* pane = Frame().LeftInfoPanel();
+    pane->TabBar()->setCurrentIndex(CDlgLeftInfoPannel::kFileTreeTab);
+    CDlgLeft2* files = pane->FileTreePanel();
+    std::vector<std::string> silent;
+    for (const bool onFile : {true, false}) {
+        for (QAction* action : files->ContextMenu()->actions()) {
+            Document().SetModifiedFlag(FALSE);
+            Document().OnNewDocument();
+            fs::copy_file(kDrawing, folder / "other.dxf", fs::copy_options::overwrite_existing);
+            files->RefreshTree();
+            CTreeCtrlEx* tree = files->Tree();
+            QTreeWidgetItem* item = FileItem(*tree, "other.dxf");
+            ASSERT_NE(item, nullptr);
+            if (!onFile)
+                item = item->parent();
+            tree->SelectItem(item);
+            // The menu as a right click on the item opens it: what cannot act is greyed.
+            emit tree->rClick(tree->viewport()->mapToGlobal(tree->visualItemRect(item).center()));
+            (void)QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 1000);
+            if (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+            (void)QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 1000);
+            if (!action->isEnabled())
+                continue;
+            ClearMessages();
+            const INT_PTR curves = Document().m_arrCurves.GetSize();
+            const QString title = Frame().windowTitle();
+            action->trigger();
+            (void)QTest::qWaitFor([&] { return Document().m_arrCurves.GetSize() != curves; }, 3000);
+            // A delete takes the file off the tree and the folder.
+            const bool answered = !Messages().empty() || Document().m_arrCurves.GetSize() != curves ||
+                                  Frame().windowTitle() != title || !fs::exists(folder / "other.dxf");
+            if (!answered)
+                silent.push_back(std::string(onFile ? "file: " : "group: ") + action->text().toStdString());
+        }
+    }
     std::string list;
     for (const std::string& item : silent)
         list += item + "\n";

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
+#include <QTreeWidget>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -250,6 +251,15 @@ protected:
                 return true;
         }
         return false;
+    }
+
+    // The item of the file named in the tree of the Files tab, or null.
+    static QTreeWidgetItem* FileItem(QTreeWidget& tree, const QString& name) {
+        for (int g = 0; g < tree.topLevelItemCount(); ++g)
+            for (int c = 0; c < tree.topLevelItem(g)->childCount(); ++c)
+                if (tree.topLevelItem(g)->child(c)->text(0) == name)
+                    return tree.topLevelItem(g)->child(c);
+        return nullptr;
     }
 
     QString StatusText() { return StatusPaneText(Frame().statusBar(), 1); }
