@@ -865,6 +865,8 @@ void CDlgNewSystemParameter::OnMachineType() {
     ShowMachineTypeOptions();
     if (m_iMachineType != 4) {
         UpdateData(FALSE);
+        if (JobRunning())
+            return;
         m_pCard->m_Para.m_bisS3 = 0;
         m_pCard->m_Para.m_bisS3_T = 0;
     }
@@ -895,7 +897,7 @@ void CDlgNewSystemParameter::OnToolPointEdited(int id) {
     // Each keystroke writes the point at once; a text that is not a number yet (a lone "-")
     // writes nothing and waits for the save to name it.
     double value = 0.0;
-    if (!ParseDouble(static_cast<QLineEdit*>(GetDlgItem(id))->text(), value))
+    if (!ParseDouble(static_cast<QLineEdit*>(GetDlgItem(id))->text(), value) || JobRunning())
         return;
     P& p = m_pCard->m_Para;
     const bool second = static_cast<QAbstractButton*>(GetDlgItem(kToolPoint2Check))->isChecked();

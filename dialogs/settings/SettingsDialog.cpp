@@ -164,9 +164,13 @@ bool CSettingsDialog::ParseInt(const QString& text, int& value) {
     return true;
 }
 
-bool CSettingsDialog::NoJobRunning() {
+bool CSettingsDialog::JobRunning() {
     const CNewMotionCard* card = g_pMotionCard;
-    if (card == nullptr || !card->HasCuttingThread(1))
+    return card != nullptr && card->HasCuttingThread(1);
+}
+
+bool CSettingsDialog::NoJobRunning() {
+    if (!JobRunning())
         return true;
     AfxMessageBox(GetLangText(kTextJobRunning), MB_OK | MB_ICONEXCLAMATION);
     return false;

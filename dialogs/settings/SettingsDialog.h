@@ -145,6 +145,9 @@ protected:
     // job runs, so a dialog that writes them calls this first on OK: during a job it tells the
     // operator to stop the job or let it end, and the dialog stays open with what was typed.
     bool NoJobRunning();
+    // Whether the cutting thread runs now; a window that writes the record as the operator types
+    // holds those writes back meanwhile (its OK, refused until the job has ended, stores them).
+    static bool JobRunning();
 
 private:
     void InstallKeyFilter();

@@ -9,8 +9,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/document/DocViewLink.h"
@@ -153,6 +155,35 @@ TEST_F(SystemParameterDialog, TheWindowFitsA1280By800ScreenWithSaveAndCancelInSi
         EXPECT_TRUE(dialog.rect().contains(place)) << id;
     }
     dialog.grab().save(RUVIRI_SCREENSHOT_DIR "/system_parameters_fit.png");
+    dialog.OnCancel();
+}
+
+// The machine type and the tool-setting point are written to the record as the operator changes
+// them; while a job runs (its cutting thread reads the record) those writes wait for the OK,
+// which is refused until the job has ended.
+TEST_F(SystemParameterDialog, WhileAJobRunsWhatIsTypedReachesTheRecordOnlyThroughTheOk) {
+    D dialog(nullptr, nullptr, &card);
+    dialog.OnInitDialog();
+    auto* pointX = Item<QLineEdit>(dialog, D::kToolPointXEdit);
+    std::atomic<bool> stop{false};
+    g_hCutThread[0] = ruviri::win::Thread([&stop] {
+        while (!stop)
+            std::this_thread::yield();
+    });
+    Press(dialog, D::kTypeRadio0);
+    pointX->setText("123");
+    emit pointX->textEdited("123");
+    EXPECT_EQ(card.m_Para.m_bisS3, 1);
+    EXPECT_EQ(card.m_Para.m_bisS3_T, 1);
+    EXPECT_EQ(card.m_Para.m_dAutoDuidaoPtX, 100.0);
+    stop = true;
+    g_hCutThread[0] = ruviri::win::Thread();
+    // With no job the same changes are written at once, as the window does.
+    Press(dialog, D::kTypeRadio4);
+    Press(dialog, D::kTypeRadio0);
+    emit pointX->textEdited("123");
+    EXPECT_EQ(card.m_Para.m_bisS3, 0);
+    EXPECT_EQ(card.m_Para.m_dAutoDuidaoPtX, 123.0);
     dialog.OnCancel();
 }
 
