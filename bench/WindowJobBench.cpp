@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -226,12 +227,96 @@ void BM_OpenLargeJob(benchmark::State& state) {
     QTest::qWait(100);
 }
 
+// Opens the drawing through File > Open and waits until the job is drawn; false on a time-out.
+bool OpenAndDraw(const std::string& path) {
+    CRuviRIView& view = *g_shell->Frame().View();
+    SetFileChooser(
+        [path](const FileChooserRequest&) -> std::optional<CString> { return CString(path.c_str()); });
+    g_bLoadFinished = 0;
+    QTimer::singleShot(0, [] { g_shell->Document()->OnFileOpen(); });
+    if (!WaitFor([] { return g_bLoadFinished != 0; }, 600.0)) {
+        return false;
+    }
+    view.update();
+    return WaitFor([&] { return view.m_bBusy == 0 && !view.PlainCurves().Building(); }, 120.0);
+}
+
+// One program's step of the memory after a job (see BM_SmallJobAfterLarge): "fresh" opens the
+// small job only, "after" opens the large one, closes it and then opens the small one. Prints
+// the resident size with the small job drawn.
+int RunMemoryStep(const std::string& step, long large) {
+    QTest::qWait(300);
+    if (step == "after") {
+        if (!OpenAndDraw(DrawingPath(large))) {
+            return 1;
+        }
+        g_shell->Document()->SetModifiedFlag(FALSE);
+        QTest::qWait(300);
+        g_shell->Document()->OnNewDocument();
+        QTest::qWait(300);
+    }
+    if (!OpenAndDraw(DrawingPath(10000))) {
+        return 1;
+    }
+    QTest::qWait(300);
+    std::printf("rss_MB=%.1f\n", StatusMiB("VmRSS:"));
+    std::fflush(stdout);
+    return 0;
+}
+
+std::string g_program;
+
+// The resident size a step reports in a program of its own; 0 when it failed.
+double MemoryStepMiB(const char* step) {
+    QProcess child;
+    QStringList arguments{QString("--memory_step=") + step};
+    if (g_with1m) {
+        arguments << "--with_1m";
+    }
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QString::fromStdString(g_program), arguments);
+    if (!child.waitForFinished(1200 * 1000) || child.exitCode() != 0) {
+        return 0.0;
+    }
+    const QString output = QString::fromUtf8(child.readAllStandardOutput());
+    const qsizetype at = output.indexOf("rss_MB=");
+    return at < 0 ? 0.0 : output.mid(at + 7).section('\n', 0, 0).toDouble();
+}
+
+// The memory a closed job leaves behind: the resident size of a program that opened the large job
+// (100,000 entities, 1,000,000 with --with_1m), closed it and opened a small one (10,000), beside
+// that of a program that opened only the small one. Each in a program of its own:
+//   fresh_MB  after_MB  after_over_fresh (at most 1.10 is the goal)
+void BM_SmallJobAfterLarge(benchmark::State& state) {
+    for (auto _ : state) {
+        const double fresh = MemoryStepMiB("fresh");
+        const double after = MemoryStepMiB("after");
+        if (fresh <= 0.0 || after <= 0.0) {
+            state.SkipWithError("a step's program failed");
+            return;
+        }
+        state.counters["large_entities"] = g_with1m ? 1000000 : 100000;
+        state.counters["fresh_MB"] = fresh;
+        state.counters["after_MB"] = after;
+        state.counters["after_over_fresh"] = after / fresh;
+    }
+}
+
 }  // namespace
+
+BENCHMARK(BM_SmallJobAfterLarge)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The 1,000,000-entity job is offered only with --with_1m (under ulimit -v 8000000): see main.
 BENCHMARK(BM_OpenLargeJob)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
+    g_program = fs::canonical("/proc/self/exe").string();
+    std::string memoryStep;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--memory_step=", 14) == 0) {
+            memoryStep = argv[i] + 14;
+        }
+    }
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--with_1m") == 0) {
             g_with1m = true;
@@ -258,6 +343,7 @@ int main(int argc, char** argv) {
         return IDOK;
     });
     CNewMotionCard& card = ruviri::InitMachineCard();
+    int result = 0;
     {
         auto shell = std::make_unique<CMainWindowShell>();
         g_shell = shell.get();
@@ -274,14 +360,18 @@ int main(int argc, char** argv) {
         shell->Frame().activateWindow();
         (void)QTest::qWaitForWindowActive(&shell->Frame());
         QTest::qWait(200);
-        if (g_with1m)
-            benchmark::RegisterBenchmark("BM_OpenLargeJob", BM_OpenLargeJob)
-                ->Arg(1000000)
-                ->Iterations(1)
-                ->Unit(benchmark::kSecond);
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
+        if (!memoryStep.empty()) {
+            result = RunMemoryStep(memoryStep, g_with1m ? 1000000 : 100000);
+        } else {
+            if (g_with1m)
+                benchmark::RegisterBenchmark("BM_OpenLargeJob", BM_OpenLargeJob)
+                    ->Arg(1000000)
+                    ->Iterations(1)
+                    ->Unit(benchmark::kSecond);
+            benchmark::Initialize(&argc, argv);
+            benchmark::RunSpecifiedBenchmarks();
+            benchmark::Shutdown();
+        }
         shell->Document()->SetModifiedFlag(FALSE);
         shell->Frame().close();
         card.Close();
@@ -294,5 +384,5 @@ int main(int argc, char** argv) {
                    error);
     }
     fs::remove_all(home);
-    return 0;
+    return result;
 }

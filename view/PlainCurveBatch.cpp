@@ -263,6 +263,11 @@ void PlainCurveBatch::Rebuild() {
     // Every band's buffers were built from the curves before.
     DropLevels();
     m_nFullUpToBand = kFullBand;
+    // A job far smaller than the one before gives back the room that one's records took.
+    if (m_vecEntries.capacity() > 2 * m_vecEntries.size())
+        m_vecEntries.shrink_to_fit();
+    if (m_vecPlaces.capacity() > 2 * m_vecEntries.size())
+        std::vector<Place>().swap(m_vecPlaces);
     m_vecPlaces.assign(m_vecEntries.size(), Place());
     m_nPlacesMade = 0;
     m_nFullVertices = 0;
@@ -601,7 +606,9 @@ bool PlainCurveBatch::Draw() {
     m_bBandPending = false;
     if (m_nCurves == 0) {
         DropLevels();
-        m_vecPlaces.clear();
+        // No job on show: the records' room goes too.
+        std::vector<Place>().swap(m_vecPlaces);
+        std::vector<Entry>().swap(m_vecEntries);
         m_nPlacesMade = 0;
         FreeBuffers();
         return false;

@@ -19,6 +19,8 @@
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "base/ProgramFolder.h"
+#include "geometry/math/Dot.h"
+#include "io/import/DxfDwgImport.h"
 #include "io/import/ImportProgress.h"
 #include "machine/card/NewMotionCard.h"
 #include "machine/parameters/GlobalFunctions.h"
@@ -240,6 +242,9 @@ void CRuviRIDoc::DeleteContents() {
             view->SetInteractionState(0);
         }
     }
+    // The job's memory goes back to the system, so a small job after a large one is small again.
+    ReleaseFreeDotBlocks();
+    ReturnFreedHeapPages();
     CDocument::DeleteContents();
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <numbers>
@@ -31,8 +32,8 @@ constexpr bool kPooledDots = false;
 constexpr bool kPooledDots = true;
 #endif
 
-// Blocks of dots, handed out one dot at a time; a freed dot waits for the next one made. The
-// blocks stay for the program's life, for the dots of the next drawing.
+// Blocks of dots, handed out one dot at a time; a freed dot waits for the next one made. A block
+// whose dots are all free is given back when a job is closed (ReleaseFreeDotBlocks).
 class DotPool {
 public:
     struct FreeDot {
@@ -56,13 +57,15 @@ public:
             batch.freed = m_freed.back().first;
             batch.count = m_freed.back().count;
             m_freed.pop_back();
+            m_freedDots -= batch.count;
             return batch;
         }
         if (m_pNext == m_pEnd) {
             // The first block is small, so that a program with few dots keeps little.
             const std::size_t dots = m_blocks.empty() ? kFirstBlockDots : kBlockDots;
             auto* block = static_cast<char*>(::operator new(dots* kDotSize));
-            m_blocks.push_back(block);
+            const Block made{block, dots};
+            m_blocks.insert(std::upper_bound(m_blocks.begin(), m_blocks.end(), made), made);
             m_pNext = block;
             m_pEnd = block + dots * kDotSize;
         }
@@ -77,6 +80,79 @@ public:
     void Give(FreeDot* first, std::size_t count) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_freed.push_back({first, count});
+        m_freedDots += count;
+    }
+
+    // Frees every block whose dots are all back in the pool (freed, or never handed out); dots
+    // that threads keep in their own lists keep their blocks. Returns the bytes freed.
+    std::size_t ReleaseWholeBlocks() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // Nothing worth a walk over the free dots came back since the last time.
+        if (m_blocks.empty() || m_freedDots < m_freedAtRelease + kBlockDots) {
+            return 0;
+        }
+        std::vector<std::size_t> free(m_blocks.size(), 0);
+        std::size_t last = 0;
+        const auto blockOf = [&](const char* dot) {
+            if (!m_blocks[last].Holds(dot)) {
+                const auto it = std::upper_bound(m_blocks.begin(), m_blocks.end(), Block{dot, 0});
+                last = static_cast<std::size_t>(it - m_blocks.begin()) - 1;
+            }
+            return last;
+        };
+        if (m_pNext != m_pEnd) {
+            free[blockOf(m_pNext)] += static_cast<std::size_t>(m_pEnd - m_pNext) / kDotSize;
+        }
+        for (const Chain& chain : m_freed) {
+            for (const FreeDot* dot = chain.first; dot != nullptr; dot = dot->next) {
+                ++free[blockOf(reinterpret_cast<const char*>(dot))];
+            }
+        }
+        std::vector<bool> whole(m_blocks.size(), false);
+        bool any = false;
+        for (std::size_t i = 0; i < m_blocks.size(); ++i) {
+            whole[i] = free[i] == m_blocks[i].dots;
+            any = any || whole[i];
+        }
+        if (!any) {
+            m_freedAtRelease = m_freedDots;
+            return 0;
+        }
+        // The dots of the blocks that stay go back as one chain, made before any block is freed.
+        FreeDot* kept = nullptr;
+        std::size_t keptCount = 0;
+        for (const Chain& chain : m_freed) {
+            for (FreeDot* dot = chain.first; dot != nullptr;) {
+                FreeDot* next = dot->next;
+                if (!whole[blockOf(reinterpret_cast<const char*>(dot))]) {
+                    dot->next = kept;
+                    kept = dot;
+                    ++keptCount;
+                }
+                dot = next;
+            }
+        }
+        m_freed.clear();
+        if (kept != nullptr) {
+            m_freed.push_back({kept, keptCount});
+        }
+        if (m_pNext != m_pEnd && whole[blockOf(m_pNext)]) {
+            m_pNext = m_pEnd = nullptr;
+        }
+        std::size_t out = 0;
+        std::size_t bytes = 0;
+        for (std::size_t i = 0; i < m_blocks.size(); ++i) {
+            if (whole[i]) {
+                ::operator delete(const_cast<char*>(m_blocks[i].begin));
+                bytes += m_blocks[i].dots * kDotSize;
+            } else {
+                m_blocks[out++] = m_blocks[i];
+            }
+        }
+        m_blocks.resize(out);
+        m_freedDots = keptCount;
+        m_freedAtRelease = keptCount;
+        return bytes;
     }
 
     static constexpr std::size_t kDotSize = sizeof(CDot);
@@ -90,11 +166,19 @@ private:
         FreeDot* first;
         std::size_t count;
     };
+    struct Block {
+        const char* begin;
+        std::size_t dots;
+        bool Holds(const char* dot) const { return dot >= begin && dot < begin + dots * kDotSize; }
+        bool operator<(const Block& other) const { return std::less<const char*>()(begin, other.begin); }
+    };
     std::mutex m_mutex;
     std::vector<Chain> m_freed;
+    std::size_t m_freedDots = 0;       // dots in m_freed
+    std::size_t m_freedAtRelease = 0;  // m_freedDots after the last release
     char* m_pNext = nullptr;
     char* m_pEnd = nullptr;
-    std::vector<char*> m_blocks;
+    std::vector<Block> m_blocks;  // by address
 };
 
 // Never destroyed: dots of static objects may still be freed while the program ends.
@@ -219,6 +303,18 @@ bool Pooled() {
 }
 
 }  // namespace
+
+std::size_t ReleaseFreeDotBlocks() {
+    if (!Pooled()) {
+        return 0;
+    }
+    // The calling thread's own free dots (those of the job it just freed) go back first.
+    ThreadDots& local = t_dots;
+    if (!local.ended) {
+        GiveBackAll(local);
+    }
+    return Pool().ReleaseWholeBlocks();
+}
 
 void* CDot::operator new(std::size_t size) {
     // A class derived from the dot has a size of its own and goes to the allocator.

@@ -349,3 +349,50 @@ TEST(Dot, DotsMadeAndFreedOnManyThreadsAreNeverHandedOutTwice) {
         }
     }
 }
+
+// A closed job's dots go back to the system a whole block at a time: a block that still holds a
+// live dot stays, with that dot as it was, and the dots made afterwards never land on a live one.
+TEST(Dot, WholeFreeBlocksAreGivenBackAndLiveDotsKeepTheirs) {
+    ReleaseFreeDotBlocks();
+    std::vector<CDot*> made;
+    for (int i = 0; i < 200000; ++i) {
+        made.push_back(new CDot(i, -i, 0.5));
+    }
+    // One dot in every 50,000 lives on; the rest is the closed job.
+    std::vector<CDot*> live;
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        if (i % 50000 == 7) {
+            live.push_back(made[i]);
+        } else {
+            delete made[i];
+        }
+    }
+    const std::size_t given = ReleaseFreeDotBlocks();
+    if (given == 0) {
+        GTEST_SKIP() << "dots come from the allocator in this build";
+    }
+    // The dots were made in a row: the blocks between the live ones were wholly free.
+    EXPECT_GE(given, 100000 * sizeof(CDot));
+    EXPECT_LE(given, 200000 * sizeof(CDot));
+    // Nothing more came back: a second call frees nothing.
+    EXPECT_EQ(ReleaseFreeDotBlocks(), 0u);
+    std::set<const CDot*> taken(live.begin(), live.end());
+    std::vector<CDot*> again;
+    for (int i = 0; i < 200000; ++i) {
+        CDot* dot = new CDot(1, 2, 3);
+        EXPECT_TRUE(taken.insert(dot).second) << i;
+        again.push_back(dot);
+    }
+    for (std::size_t k = 0; k < live.size(); ++k) {
+        const double i = static_cast<double>(k * 50000 + 7);
+        EXPECT_EQ(live[k]->m_dX, i);
+        EXPECT_EQ(live[k]->m_dY, -i);
+        EXPECT_EQ(live[k]->m_dZ, 0.5);
+        delete live[k];
+    }
+    for (CDot* dot : again) {
+        delete dot;
+    }
+    // Everything is free again: the blocks go, those of the live dots too.
+    EXPECT_GT(ReleaseFreeDotBlocks(), 0u);
+}
