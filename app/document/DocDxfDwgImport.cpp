@@ -531,6 +531,9 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
     SetModifiedFlag();
     viewLock.Unlock();
     pageLock.Unlock();
+    // The duplicates, joins and contours are done with their working memory: its pages go back
+    // now instead of staying resident beside the job.
+    ReturnFreedHeapPages();
     SetImportFraction(1.0);
     return finish(1);
 }
