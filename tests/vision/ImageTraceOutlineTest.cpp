@@ -409,6 +409,106 @@ TEST(ImageTraceOutlineTest, BitmapHasTheLeftmostPixelInTheMostSignificantBit) {
     }
 }
 
+// The bitmap potrace would get from OpenCV's own steps: the picture alone framed in white, made grey by
+// cvtColor, then thresholded.
+TraceBitmap ReferenceBitmap(const cv::Mat& picture, int threshold, int frame) {
+    cv::Mat framed;
+    cv::copyMakeBorder(picture, framed, frame, frame, frame, frame, cv::BORDER_CONSTANT | cv::BORDER_ISOLATED,
+                       cv::Scalar::all(255));
+    cv::Mat grey = framed;
+    if (picture.channels() == 3) {
+        cv::cvtColor(framed, grey, cv::COLOR_BGR2GRAY);
+    } else if (picture.channels() == 4) {
+        cv::cvtColor(framed, grey, cv::COLOR_BGRA2GRAY);
+    }
+    TraceBitmap bitmap;
+    BuildTraceBitmap(grey, threshold, bitmap);
+    return bitmap;
+}
+
+TEST(ImageTraceOutlineTest, ColourBitmapHasOpenCVsGreyForEveryColour) {
+    // Every one of the 16.7M colours once, in BGR and in BGRA with a varying alpha.
+    cv::Mat bgr(4096, 4096, CV_8UC3);
+    cv::Mat bgra(4096, 4096, CV_8UC4);
+    for (int i = 0; i < 4096 * 4096; ++i) {
+        unsigned char* p = bgr.data + 3 * static_cast<std::size_t>(i);
+        unsigned char* q = bgra.data + 4 * static_cast<std::size_t>(i);
+        p[0] = q[0] = static_cast<unsigned char>(i & 255);
+        p[1] = q[1] = static_cast<unsigned char>((i >> 8) & 255);
+        p[2] = q[2] = static_cast<unsigned char>(i >> 16);
+        q[3] = static_cast<unsigned char>(i * 7);
+    }
+    for (const cv::Mat* picture : {&bgr, &bgra}) {
+        for (const int threshold : {-1, 0, 1, 127, 128, 200, 254, 255}) {
+            TraceBitmap bitmap;
+            BuildTraceBitmap(*picture, threshold, 0, bitmap);
+            const TraceBitmap expected = ReferenceBitmap(*picture, threshold, 0);
+            ASSERT_EQ(bitmap.m_words, expected.m_words)
+                << picture->channels() << " channels, threshold " << threshold;
+        }
+    }
+}
+
+TEST(ImageTraceOutlineTest, FramedBitmapIsTheBitmapOfTheFramedPicture) {
+    std::mt19937 random(5);
+    struct Case {
+        int w;
+        int h;
+        int frame;
+    };
+    const Case cases[] = {{1, 1, 0},   {5, 3, 1},    {63, 4, 10}, {64, 3, 0},  {65, 5, 63},
+                          {67, 2, 64}, {130, 3, 70}, {200, 7, 3}, {333, 6, 10}};
+    for (const Case& c : cases) {
+        for (const int channels : {1, 3, 4}) {
+            // A region of a larger picture: its rows are not contiguous.
+            cv::Mat whole(c.h + 2, c.w + 3, CV_8UC(channels));
+            for (std::size_t i = 0; i < whole.total() * whole.elemSize(); ++i) {
+                whole.data[i] = static_cast<unsigned char>(random());
+            }
+            const cv::Mat picture = whole(cv::Rect(2, 1, c.w, c.h));
+            for (const int threshold : {-1, 0, 100, 128, 254, 255}) {
+                TraceBitmap bitmap;
+                BuildTraceBitmap(picture, threshold, c.frame, bitmap);
+                const TraceBitmap expected = ReferenceBitmap(picture, threshold, c.frame);
+                ASSERT_EQ(bitmap.m_bitmap.w, expected.m_bitmap.w);
+                ASSERT_EQ(bitmap.m_bitmap.h, expected.m_bitmap.h);
+                ASSERT_EQ(bitmap.m_words, expected.m_words)
+                    << "width " << c.w << " frame " << c.frame << ", " << channels << " channels, threshold "
+                    << threshold;
+            }
+        }
+    }
+}
+
+TEST(ImageTraceOutlineTest, ColourPictureTracesAsItsGreyPicture) {
+    cv::Mat noise(120, 170, CV_8UC3);
+    cv::randu(noise, cv::Scalar::all(0), cv::Scalar::all(256));
+    cv::Mat blurred;
+    cv::GaussianBlur(noise, blurred, cv::Size(9, 9), 3.0);
+    const cv::Mat sheet = DiscSheet(RandomDiscs(700, 500, 30, 3), 700, 500);
+    cv::Mat tinted = Render(300, 200, {ShapeOf(Star(150, 100, 80, 35))}, {});
+    tinted.setTo(cv::Scalar(40, 200, 90), tinted < 128);
+    const cv::Mat pictures[] = {blurred, sheet, tinted};
+    PictureRecognitionParameters para = AccuracyParameters();
+    for (const cv::Mat& picture : pictures) {
+        for (const int threshold : {60, 128, 190}) {
+            para.m_thread_value = threshold;
+            cv::Mat grey;
+            cv::cvtColor(picture, grey, cv::COLOR_BGR2GRAY);
+            const std::vector<Outline> fromColour = TraceOutlines(picture, para);
+            const std::vector<Outline> fromGrey = TraceOutlines(grey, para);
+            ASSERT_EQ(fromColour.size(), fromGrey.size()) << "threshold " << threshold;
+            for (std::size_t i = 0; i < fromColour.size(); ++i) {
+                ASSERT_EQ(fromColour[i].size(), fromGrey[i].size());
+                for (std::size_t k = 0; k < fromColour[i].size(); ++k) {
+                    ASSERT_EQ(fromColour[i][k].x, fromGrey[i][k].x);
+                    ASSERT_EQ(fromColour[i][k].y, fromGrey[i][k].y);
+                }
+            }
+        }
+    }
+}
+
 TEST(ImageTraceOutlineTest, SampleStepNotAboveZeroKeepsThePreviousStep) {
     KRVImageTrace tracer;
     tracer.SetSampleStep(2.5);

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <opencv2/imgproc.hpp>
 #include <string>
 
 #include "base/Log.h"
@@ -13,6 +12,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -55,6 +59,23 @@ void KRVImageTrace::SetSampleStep(double step) {
 
 namespace {
 
+// Each byte with its bits in the opposite order (a comparison mask has its first pixel lowest,
+// a bitmap word its first pixel highest).
+const std::array<unsigned char, 256>& ReversedBytes() {
+    static const auto table = [] {
+        std::array<unsigned char, 256> t{};
+        for (int v = 0; v < 256; ++v) {
+            int r = 0;
+            for (int b = 0; b < 8; ++b) {
+                r |= ((v >> b) & 1) << (7 - b);
+            }
+            t[static_cast<std::size_t>(v)] = static_cast<unsigned char>(r);
+        }
+        return t;
+    }();
+    return table;
+}
+
 void PrepareBitmap(int w, int h, TraceBitmap& out) {
     const int dy = (w + kWordBits - 1) / kWordBits;
     out.m_words.assign(static_cast<std::size_t>(dy) * static_cast<std::size_t>(h), 0);
@@ -83,17 +104,7 @@ void PackRow(const unsigned char* row, int w, int threshold, potrace_word* words
     if constexpr (kWordBits == 64) {
         // Sixteen pixels at a time: an unsigned comparison as a signed one of the values with
         // their top bit flipped; the mask has the first pixel lowest, so each byte is reversed.
-        static const auto reversed = [] {
-            std::array<unsigned char, 256> table{};
-            for (int v = 0; v < 256; ++v) {
-                int r = 0;
-                for (int b = 0; b < 8; ++b) {
-                    r |= ((v >> b) & 1) << (7 - b);
-                }
-                table[static_cast<std::size_t>(v)] = static_cast<unsigned char>(r);
-            }
-            return table;
-        }();
+        const auto& reversed = ReversedBytes();
         const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
         const __m128i limit = _mm_set1_epi8(static_cast<char>(threshold ^ 0x80));
         for (int k = 0; (k + 1) * kWordBits <= w; ++k, x += kWordBits) {
@@ -131,51 +142,168 @@ void BuildTraceBitmap(const cv::Mat& grey, int threshold, TraceBitmap& out) {
     }
 }
 
+namespace {
+
+// The grey of a colour pixel is OpenCV's cvtColor's for 8-bit pictures, so that a picture traces
+// the same whether it comes in colour or already grey: (3735 B + 19235 G + 9798 R + 2^14) >> 15.
+constexpr int kBlueWeight = 3735;
+constexpr int kGreenWeight = 19235;
+constexpr int kRedWeight = 9798;
+constexpr int kGreyShift = 15;
+
+// The smallest weighted sum whose grey is above the threshold: grey > t is sum >= this.
+std::int32_t SumLimit(int threshold) {
+    const int t = std::clamp(threshold, -1, 255);
+    return ((t + 1) << kGreyShift) - (1 << (kGreyShift - 1));
+}
+
+std::int32_t WeightedSum(const unsigned char* pixel) {
+    return kBlueWeight * pixel[0] + kGreenWeight * pixel[1] + kRedWeight * pixel[2];
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define RUVIRI_TRACE_AVX2 1
+// The whole words of a BGR or BGRA row, eight pixels at a time: the pixels are spread to four
+// bytes, widened, weighted and summed in pairs, and the sums compared with the limit. Answers how
+// many words it packed. Eight BGR pixels are read as their first and last 16 bytes, so that no
+// load reaches past them.
+__attribute__((target("avx2"))) int PackColourWordsAvx2(const unsigned char* row, int w, int channels,
+                                                        std::int32_t limit, potrace_word* words) {
+    static_assert(kWordBits == 64);
+    const auto& reversed = ReversedBytes();
+    const __m256i weights =
+        _mm256_setr_epi16(kBlueWeight, kGreenWeight, kRedWeight, 0, kBlueWeight, kGreenWeight, kRedWeight, 0,
+                          kBlueWeight, kGreenWeight, kRedWeight, 0, kBlueWeight, kGreenWeight, kRedWeight, 0);
+    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 4, 5, 6, -1,
+                                            7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
+    const __m256i bound = _mm256_set1_epi32(limit - 1);
+    const __m256i zero = _mm256_setzero_si256();
+    int k = 0;
+    for (; (k + 1) * kWordBits <= w; ++k) {
+        const unsigned char* p =
+            row + static_cast<std::size_t>(k) * kWordBits * static_cast<std::size_t>(channels);
+        std::uint64_t word = 0;
+        for (int j = 0; j < 8; ++j) {
+            __m256i px;
+            if (channels == 3) {
+                const unsigned char* q = p + 24 * j;
+                const __m256i both = _mm256_inserti128_si256(
+                    _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q))),
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 8)), 1);
+                px = _mm256_shuffle_epi8(both, spread);
+            } else {
+                px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * j));
+            }
+            // Per lane: pixels 0-1 (4-5) from the low bytes, 2-3 (6-7) from the high ones; the
+            // pairwise sums come out in pixel order.
+            const __m256i lo = _mm256_madd_epi16(_mm256_unpacklo_epi8(px, zero), weights);
+            const __m256i hi = _mm256_madd_epi16(_mm256_unpackhi_epi8(px, zero), weights);
+            const __m256i sums = _mm256_hadd_epi32(lo, hi);
+            const unsigned set = static_cast<unsigned>(
+                _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(sums, bound))));
+            word |= static_cast<std::uint64_t>(reversed[set]) << (56 - 8 * j);
+        }
+        words[k] = static_cast<potrace_word>(word);
+    }
+    return k;
+}
+#endif
+
+// Packs one BGR or BGRA row as PackRow packs a grey one, its grey computed on the way.
+void PackColourRow(const unsigned char* row, int w, int channels, int threshold, potrace_word* words) {
+    const std::int32_t limit = SumLimit(threshold);
+    int k = 0;
+#if defined(RUVIRI_TRACE_AVX2)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        k = PackColourWordsAvx2(row, w, channels, limit, words);
+    }
+#endif
+    const int wordCount = (w + kWordBits - 1) / kWordBits;
+    for (int x = k * kWordBits; k < wordCount; ++k) {
+        const int end = std::min(w, x + kWordBits);
+        const int used = end - x;
+        potrace_word word = 0;
+        for (; x < end; ++x) {
+            word =
+                (word << 1) | (WeightedSum(row + static_cast<std::size_t>(x) * channels) >= limit ? 1u : 0u);
+        }
+        words[k] = used == kWordBits ? word : word << (kWordBits - used);
+    }
+}
+
+// ORs n packed bits (zero after the n-th) into a row starting at the given bit.
+void OrBitsAt(const potrace_word* bits, int n, int offset, potrace_word* row, int rowWords) {
+    const int count = (n + kWordBits - 1) / kWordBits;
+    const int first = offset / kWordBits;
+    const int shift = offset % kWordBits;
+    for (int i = 0; i < count; ++i) {
+        row[first + i] |= bits[i] >> shift;
+        if (shift != 0 && first + i + 1 < rowWords) {
+            row[first + i + 1] |= bits[i] << (kWordBits - shift);
+        }
+    }
+}
+
+}  // namespace
+
+void BuildTraceBitmap(const cv::Mat& picture, int threshold, int frame, TraceBitmap& out) {
+    frame = std::max(frame, 0);
+    const int channels = picture.channels();
+    const int w = picture.cols + 2 * frame;
+    const int h = picture.rows + 2 * frame;
+    PrepareBitmap(w, h, out);
+    const int dy = out.m_bitmap.dy;
+    auto words = [&out, dy](int y) { return out.m_words.data() + static_cast<std::size_t>(y) * dy; };
+    // White is above every threshold below 255.
+    const bool white = threshold < 255;
+    // A row of the frame alone: its columns white, the picture's columns clear.
+    std::vector<potrace_word> edges(static_cast<std::size_t>(dy), 0);
+    if (white) {
+        for (int x = 0; x < w; ++x) {
+            if (x < frame || x >= frame + picture.cols) {
+                edges[static_cast<std::size_t>(x / kWordBits)] |= potrace_word{1}
+                                                                  << (kWordBits - 1 - x % kWordBits);
+            }
+        }
+        if (frame > 0) {
+            // The frame's own rows are white across.
+            const std::vector<unsigned char> whiteRow(static_cast<std::size_t>(w), 255);
+            PackRow(whiteRow.data(), w, threshold, words(0));
+            for (int y = 0; y < frame; ++y) {
+                std::copy(words(0), words(0) + dy, words(y));
+                std::copy(words(0), words(0) + dy, words(h - 1 - y));
+            }
+        }
+    }
+    std::vector<potrace_word> packed(static_cast<std::size_t>((picture.cols + kWordBits - 1) / kWordBits));
+    for (int y = 0; y < picture.rows; ++y) {
+        // Without a frame the row is packed in place; with one it is packed aligned and moved in.
+        potrace_word* target = frame == 0 ? words(y) : packed.data();
+        const unsigned char* row = picture.ptr<unsigned char>(y);
+        if (channels == 1) {
+            PackRow(row, picture.cols, threshold, target);
+        } else {
+            PackColourRow(row, picture.cols, channels, threshold, target);
+        }
+        if (frame != 0) {
+            potrace_word* dest = words(frame + y);
+            std::copy(edges.begin(), edges.end(), dest);
+            OrBitsAt(packed.data(), picture.cols, frame, dest, dy);
+        }
+    }
+}
+
 bool KRVImageTrace::Trace(const cv::Mat& image, int frame) {
     const int channels = image.channels();
     if (image.empty() || image.depth() != CV_8U || (channels != 1 && channels != 3 && channels != 4)) {
         WriteLog("Tracing: the picture is not an 8-bit picture with 1, 3 or 4 channels; nothing is traced.");
         return false;
     }
-    if (frame < 0) {
-        frame = 0;
-    }
-    // The bitmap is made straight from the picture: its rows are converted to grey in bands into
-    // the middle of rows whose frame columns stay white, and the frame's own rows are white.
-    const int w = image.cols + 2 * frame;
-    const int h = image.rows + 2 * frame;
+    // The bitmap is made straight from the picture in one pass: grey and threshold are computed
+    // while the bits are packed, and the frame's columns and rows are set white around them.
     TraceBitmap bitmap;
-    PrepareBitmap(w, h, bitmap);
-    auto words = [&bitmap](int y) {
-        return bitmap.m_words.data() + static_cast<std::size_t>(y) * bitmap.m_bitmap.dy;
-    };
-    {
-        // Bands of at most 2^16 pixels: OpenCV converts such a band on the calling thread,
-        // whereas waking its worker threads for a whole small picture costs more than the work.
-        const int bandRows = std::max(1, (1 << 16) / image.cols);
-        cv::Mat band(std::min(bandRows, image.rows), w, CV_8UC1, cv::Scalar(255));
-        for (int y = 0; y < frame; ++y) {
-            PackRow(band.ptr<unsigned char>(0), w, m_nThreshold, words(y));
-            PackRow(band.ptr<unsigned char>(0), w, m_nThreshold, words(h - 1 - y));
-        }
-        // The binarisation (255 where grey > threshold, then a bit where the value is above 0)
-        // is one comparison, made while the bits are packed.
-        for (int y = 0; y < image.rows; y += bandRows) {
-            const int end = std::min(image.rows, y + bandRows);
-            const cv::Mat source = image.rowRange(y, end);
-            cv::Mat inner = band(cv::Rect(frame, 0, image.cols, end - y));
-            if (channels == 3) {
-                cv::cvtColor(source, inner, cv::COLOR_BGR2GRAY);
-            } else if (channels == 4) {
-                cv::cvtColor(source, inner, cv::COLOR_BGRA2GRAY);
-            } else {
-                source.copyTo(inner);
-            }
-            for (int r = 0; r < end - y; ++r) {
-                PackRow(band.ptr<unsigned char>(r), w, m_nThreshold, words(frame + y + r));
-            }
-        }
-    }
+    BuildTraceBitmap(image, m_nThreshold, frame, bitmap);
     const std::unique_ptr<potrace_param_t, ParamDeleter> param(potrace_param_default());
     if (!param) {
         return false;

@@ -66,6 +66,9 @@ struct TraceBitmap {
     potrace_bitmap_t m_bitmap{};
 };
 void BuildTraceBitmap(const cv::Mat& grey, int threshold, TraceBitmap& out);
+// The same bitmap made straight from an 8-bit picture of 1 (grey), 3 (BGR) or 4 (BGRA) channels
+// inside a white frame of the given width: a colour pixel's grey is OpenCV's cvtColor's, exactly.
+void BuildTraceBitmap(const cv::Mat& picture, int threshold, int frame, TraceBitmap& out);
 
 // The steps of the trace, on potrace's path list.
 std::vector<TraceOutlineGroup> CollectOutlineGroups(const potrace_path_t* list, double step, double minArea,
