@@ -728,7 +728,7 @@ bool CRuviRIView::OnCommand(unsigned id) {
             OnAddOrigin();
             return true;
         case 33266:
-            m_bShowBackImage = 0;
+            OnClearBackImage();
             return true;
         case 33173:
             return true;

@@ -278,6 +278,7 @@ public:
     void OnMoveHere();
     void OnOriginCurrent();
     void OnAddOrigin();
+    void OnClearBackImage();
     void OnLanguage(int language);
     void OnUpdateLanguageFiles();
     void OnOpenLanguageWorkbook();

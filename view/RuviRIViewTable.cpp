@@ -27,6 +27,11 @@ constexpr unsigned kDeleteOrigin = 51000;
 constexpr unsigned kMoveOrigin = 52000;
 constexpr unsigned kRangeSize = 30;
 constexpr int kTextNoProgramOpens = 8610;
+constexpr int kTextCurvesOfOrigin = 3003;
+constexpr int kTextOriginAdded = 3007;
+constexpr int kTextBackImageHidden = 3008;
+constexpr int kTextNoBackImage = 3009;
+constexpr int kStatusPaneMessage = 1;
 
 DocumentOpener& Opener() {
     static DocumentOpener opener = [](const CString& path) {
@@ -105,12 +110,17 @@ bool CRuviRIView::OnOriginRangeCommand(unsigned id) {
         if (document == nullptr || document->m_arrSelKind.GetSize() == 0)
             return true;
         const int origin = static_cast<int>(id - kAssignOrigin) + 1;
+        int assigned = 0;
         for (int k = 0; k < document->m_arrSelKind.GetSize(); ++k) {
             const int index = document->m_arrSelIndex[k];
             if (document->m_arrSelKind[k] == 6 && index >= 0 && index < document->m_arrCurves.GetSize() &&
-                document->m_arrCurves[index] != nullptr)
+                document->m_arrCurves[index] != nullptr) {
                 document->m_arrCurves[index]->m_iOriginNo = origin;
+                ++assigned;
+            }
         }
+        // The origin a curve belongs to does not show in the drawing.
+        SetStatusPaneText(kStatusPaneMessage, ruviri::FormatLangText(kTextCurvesOfOrigin, assigned, origin));
         return true;
     }
     if (g_pMotionCard == nullptr)
@@ -193,6 +203,16 @@ void CRuviRIView::OnAddOrigin() {
     const int count = static_cast<int>(para.m_OriginCoords.GetSize());
     para.m_iExtralOriginSize = count;
     AddOriginItems(count + 1, static_cast<unsigned>(count));
+    SetStatusPaneText(kStatusPaneMessage, ruviri::FormatLangText(kTextOriginAdded, count + 1,
+                                                                 g_ptMachinePos.m_dX, g_ptMachinePos.m_dY));
+}
+
+void CRuviRIView::OnClearBackImage() {
+    const bool shown = m_bShowBackImage != 0;
+    m_bShowBackImage = 0;
+    SetStatusPaneText(kStatusPaneMessage, GetLangText(shown ? kTextBackImageHidden : kTextNoBackImage));
+    // Without a repaint the image would stay on screen until the next one.
+    update();
 }
 
 void CRuviRIView::OnLanguage(int language) {

@@ -45,6 +45,7 @@
 #include "dialogs/settings/DlgLargeMachineSetting.h"
 #include "dialogs/settings/DlgNewSystemParameter.h"
 #include "dialogs/settings/DlgPulseStepCal.h"
+#include "geometry/records/MachinePosition.h"
 #include "serial/dialog/DlgIOSetting.h"
 #include "serial/dialog/DlgModbusIO.h"
 #include "tests/support/TextFitCheck.h"
@@ -593,10 +594,6 @@ TEST_P(MenuAnswersInTheWindow, EveryEnabledRightClickItemAnswers) {
         QTest::qWait(150);
         EXPECT_TRUE(still == look());
     }
-    // Items that still answer nothing: copy (the clipboard), check (the seal parts), station "#1",
-    // copy to all stations, add origin, clear back and delete stations. Each needs a message of its
-    // own, for which the language table has no text yet; any other silent item fails.
-    const std::set<unsigned> knownSilent = {33158, 33186, 50000, 33334, 33178, 33266, 33333};
     std::vector<std::string> silent;
     for (const auto& [menu, selected] :
          {std::pair{&View().m_menuPopup, true}, std::pair{&View().m_menuOrigin, false}}) {
@@ -626,7 +623,7 @@ TEST_P(MenuAnswersInTheWindow, EveryEnabledRightClickItemAnswers) {
             for (QWidget* window : after.windows)
                 if (before.windows.count(window) == 0)
                     window->close();
-            if (!answered && knownSilent.count(action->data().toUInt()) == 0)
+            if (!answered)
                 silent.push_back(std::to_string(action->data().toUInt()) + " \"" +
                                  action->text().toStdString() + "\"");
         }
@@ -636,6 +633,65 @@ TEST_P(MenuAnswersInTheWindow, EveryEnabledRightClickItemAnswers) {
     for (const std::string& item : silent)
         list += item + "\n";
     EXPECT_TRUE(silent.empty()) << "items that say nothing and change nothing:\n" << list;
+}
+
+// The right-click items whose work does not show in the drawing (the clipboard, the origins and
+// stations a curve belongs to, a hidden background) say on the status line what they did, or why
+// they did nothing, in the language chosen. One job goes through them in turn.
+TEST_P(MenuAnswersInTheWindow, TheItemsOfTheOriginsAndStationsSayWhatTheyDid) {
+    InstallProgramWindows();
+    Start(GetParam());
+    Answer([](const std::string&) { return IDCANCEL; });
+    Document().m_bPasswordGiven = true;
+    Document().AddRectangleShape(300, 300, 100, 100);
+    Document().AddRectangleShape(600, 300, 50, 80);
+    Document().OnFitAll();
+    Press(Qt::Key_A, Qt::ControlModifier);
+    Document().AddRectangleShape(800, 300, 40, 40);
+    ASSERT_EQ(Document().GetSelectedCurves().size(), 2u);
+    auto item = [&](QMenu& menu, unsigned command) -> QAction* {
+        for (QAction* action : menu.findChildren<QAction*>())
+            if (action->menu() == nullptr && action->data().toUInt() == command)
+                return action;
+        return nullptr;
+    };
+    g_pMotionCard->UpdatePositions();
+    const double x = g_ptMachinePos.m_dX;
+    const double y = g_ptMachinePos.m_dY;
+    struct Case {
+        const char* shot;
+        QMenu* menu;
+        unsigned command;
+        CString said;
+        INT_PTR curves;  // in the job afterwards
+    };
+    const Case cases[] = {
+        {"copy", &View().m_menuPopup, 33158, ruviri::FormatLangText(3000, 2), 3},
+        {"check", &View().m_menuPopup, 33186, GetLangText(3002), 3},
+        {"origin_1", &View().m_menuPopup, 50000, ruviri::FormatLangText(3003, 2, 1), 3},
+        {"copy_to_stations_none", &View().m_menuPopup, 33334, GetLangText(3004), 3},
+        {"add_origin", &View().m_menuOrigin, 33178, ruviri::FormatLangText(3007, 2, x, y), 3},
+        {"copy_to_stations", &View().m_menuPopup, 33334, ruviri::FormatLangText(3006, 2, 1), 5},
+        {"delete_stations", &View().m_menuOrigin, 33333, ruviri::FormatLangText(3010, 1), 5},
+        {"clear_back", &View().m_menuOrigin, 33266, GetLangText(3009), 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shot);
+        Frame().ShowStatusLine(QString());
+        QAction* action = item(*c.menu, c.command);
+        ASSERT_NE(action, nullptr);
+        QMetaObject::invokeMethod(action->parent(), "aboutToShow");
+        ASSERT_TRUE(action->isEnabled());
+        action->trigger();
+        QTest::qWait(50);
+        EXPECT_EQ(Pane(1).toStdString(), std::string(c.said.GetString()));
+        EXPECT_EQ(Document().m_arrCurves.GetSize(), c.curves);
+        ScreenShot(Tag(c.shot));
+    }
+    // The copies went to the added station and belong to station 1 again once the stations are gone.
+    for (INT_PTR i = 0; i < Document().m_arrCurves.GetSize(); ++i)
+        EXPECT_EQ(Document().m_arrCurves[i]->m_iOriginNo, 1) << i;
+    EXPECT_EQ(g_pMotionCard->m_Para.m_OriginCoords.GetSize(), 0);
 }
 
 // The Files tab's right-click menu, on a file and on its group: each enabled item answers (the file

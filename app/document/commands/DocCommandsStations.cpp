@@ -17,6 +17,7 @@
 #include "app/document/MainWindowLink.h"
 #include "app/document/RuviRIDoc.h"
 #include "app/operator/Prompt.h"
+#include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "base/Progress.h"
 #include "machine/card/NewMotionCard.h"
@@ -32,6 +33,11 @@ constexpr int kTextDeleteStations = 1040;
 constexpr int kTextCopyToStations = 1041;
 constexpr int kTextColumnSpacing = 1607;
 constexpr int kTextRowSpacing = 1608;
+constexpr int kTextNoFurtherStation = 3004;
+constexpr int kTextNoStationOneCurve = 3005;
+constexpr int kTextCopiedToStations = 3006;
+constexpr int kTextStationsDeleted = 3010;
+constexpr int kStatusPaneMessage = 1;
 
 // One prompt of the station commands; false when cancelled or left empty.
 bool AskValue(int prompt, const CString& initial, CString& text) {
@@ -179,11 +185,16 @@ void CRuviRIDoc::OnAddStations() {
 
 void CRuviRIDoc::OnDeleteStations() {
     LogCommandText(kTextDeleteStations);
+    int deleted = 0;
     if (g_pMotionCard != nullptr) {
+        deleted = static_cast<int>(g_pMotionCard->m_Para.m_OriginCoords.GetSize());
         RemoveStations(*this, g_pMotionCard->m_Para);
     }
     for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
         m_arrCurves[i]->m_iOriginNo = 1;
+    }
+    if (CDocViewLink* view = FindMainView()) {
+        view->SetStatusPaneText(kStatusPaneMessage, ruviri::FormatLangText(kTextStationsDeleted, deleted));
     }
     RefreshViews();
 }
@@ -193,7 +204,14 @@ void CRuviRIDoc::OnCopyToAllStations() {
     const MachineParameters& para = MachineParams();
     const int stations =
         std::min<int>(para.m_iExtralOriginSize, static_cast<int>(para.m_OriginCoords.GetSize()));
+    CDocViewLink* view = FindMainView();
+    auto tell = [view](const CString& text) {
+        if (view != nullptr) {
+            view->SetStatusPaneText(kStatusPaneMessage, text);
+        }
+    };
     if (stations <= 0) {
+        tell(GetLangText(kTextNoFurtherStation));
         return;
     }
     std::vector<CCompoundCurve*> sources;
@@ -203,6 +221,7 @@ void CRuviRIDoc::OnCopyToAllStations() {
         }
     }
     if (sources.empty()) {
+        tell(GetLangText(kTextNoStationOneCurve));
         return;
     }
     auto positionOf = [&sources](const CCompoundCurve* curve) {
@@ -263,6 +282,7 @@ void CRuviRIDoc::OnCopyToAllStations() {
     }
     progress.reset();
     SetModifiedFlag();
+    tell(ruviri::FormatLangText(kTextCopiedToStations, static_cast<int>(sources.size()), stations));
     RefreshViews();
 }
 

@@ -10,6 +10,7 @@
 #include "app/document/DocViewLink.h"
 #include "app/document/RuviRIDoc.h"
 #include "app/document/TransformDialogs.h"
+#include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "machine/card/NewMotionCard.h"
 #include "machine/parameters/GlobalFunctions.h"
@@ -24,6 +25,9 @@ constexpr int kTextOffsetLog = 47;
 constexpr int kTextCopyManyQuestion = 1402;
 // Above this many selection entries the copy asks first and runs on a worker.
 constexpr INT_PTR kCopyAtOnceLimit = 200;
+constexpr int kTextCopied = 3000;
+constexpr int kTextNothingCopied = 3001;
+constexpr int kStatusPaneMessage = 1;
 
 TransformDialogRunner& Runner() {
     static TransformDialogRunner runner;
@@ -322,6 +326,12 @@ void CRuviRIDoc::OnCopyCurves() {
         return;
     }
     CopySelectionToClipboard();
+    // The copies wait unseen until a paste: the status line tells what was taken.
+    if (CDocViewLink* view = FindMainView()) {
+        const int copied = static_cast<int>(m_arrClipboard.GetSize());
+        view->SetStatusPaneText(kStatusPaneMessage, copied > 0 ? ruviri::FormatLangText(kTextCopied, copied)
+                                                               : GetLangText(kTextNothingCopied));
+    }
 }
 
 void CRuviRIDoc::OnCopyMirrored() {

@@ -8,6 +8,7 @@
 #include "app/document/MainWindowLink.h"
 #include "app/document/RuviRIDoc.h"
 #include "base/LangFormat.h"
+#include "base/LangTable.h"
 #include "base/Log.h"
 #include "machine/card/NewMotionCard.h"
 
@@ -16,6 +17,8 @@ namespace {
 constexpr int kTextCodeTeethLog = 989;
 constexpr int kTextWindowMissing = 9140;
 constexpr UINT kCommandCheckSealPart = 33186;
+constexpr int kTextNoSealPartSelected = 3002;
+constexpr int kStatusPaneMessage = 1;
 constexpr UINT kCommandCodeTeeth = 33307;
 constexpr int kPaperCuttingMachine = 4;
 
@@ -103,6 +106,9 @@ void CRuviRIDoc::OnCheckSealPart() {
         }
     }
     if (found == nullptr) {
+        if (CDocViewLink* view = FindMainView()) {
+            view->SetStatusPaneText(kStatusPaneMessage, GetLangText(kTextNoSealPartSelected));
+        }
         return;
     }
     m_nCurrentSealPart = found->m_iSealPartNo;
