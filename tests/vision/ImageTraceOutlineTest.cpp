@@ -480,6 +480,30 @@ TEST(ImageTraceOutlineTest, FramedBitmapIsTheBitmapOfTheFramedPicture) {
     }
 }
 
+TEST(ImageTraceOutlineTest, RunsOfOneGreyHaveTheBitsOfThatGrey) {
+    // Rows of one grey over whole words and a short tail, in BGR and in BGRA with another alpha;
+    // one row has a single pixel of a colour whose bytes hold the same value in another order.
+    for (const int channels : {3, 4}) {
+        for (const int value : {0, 1, 127, 128, 254, 255}) {
+            cv::Mat picture(3, 150, CV_8UC(channels), cv::Scalar::all(value));
+            if (channels == 4) {
+                picture.setTo(cv::Scalar(value, value, value, 255 - value));
+            }
+            picture.at<unsigned char>(1, 70 * channels + 1) = static_cast<unsigned char>(255 - value);
+            for (const int threshold : {-1, value - 1, value, 255}) {
+                for (const int frame : {0, 5}) {
+                    TraceBitmap bitmap;
+                    BuildTraceBitmap(picture, threshold, frame, bitmap);
+                    const TraceBitmap expected = ReferenceBitmap(picture, threshold, frame);
+                    ASSERT_EQ(bitmap.m_words, expected.m_words)
+                        << channels << " channels, grey " << value << ", threshold " << threshold
+                        << ", frame " << frame;
+                }
+            }
+        }
+    }
+}
+
 TEST(ImageTraceOutlineTest, ColourPictureTracesAsItsGreyPicture) {
     cv::Mat noise(120, 170, CV_8UC3);
     cv::randu(noise, cv::Scalar::all(0), cv::Scalar::all(256));

@@ -178,10 +178,23 @@ __attribute__((target("avx2"))) int PackColourWordsAvx2(const unsigned char* row
                                             7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
     const __m256i bound = _mm256_set1_epi32(limit - 1);
     const __m256i zero = _mm256_setzero_si256();
+    const __m256i alpha = channels == 4 ? _mm256_set1_epi32(static_cast<int>(0xFF000000u)) : zero;
     int k = 0;
     for (; (k + 1) * kWordBits <= w; ++k) {
         const unsigned char* p =
             row + static_cast<std::size_t>(k) * kWordBits * static_cast<std::size_t>(channels);
+        // A run of one grey (white paper, black ink: most of a drawing) is one comparison: the
+        // grey of (v, v, v) is v. Alpha takes no part.
+        const __m256i first = _mm256_set1_epi8(static_cast<char>(p[0]));
+        __m256i same = _mm256_set1_epi8(-1);
+        for (int b = 0; b < kWordBits * channels; b += 32) {
+            const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + b));
+            same = _mm256_and_si256(same, _mm256_or_si256(_mm256_cmpeq_epi8(bytes, first), alpha));
+        }
+        if (_mm256_movemask_epi8(same) == -1) {
+            words[k] = (p[0] << kGreyShift) >= limit ? ~potrace_word{0} : potrace_word{0};
+            continue;
+        }
         std::uint64_t word = 0;
         for (int j = 0; j < 8; ++j) {
             __m256i px;
