@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "app/document/DocViewLink.h"
@@ -548,8 +549,31 @@ void CRuviRIDoc::RebuildLayers() {
         record->m_strName = name;
         m_arrLayers.push_back(record);
     }
+    // Each curve to its record as RegisterCurveLayer does, but through the names' index instead of
+    // a walk over the records and a lock per curve: a large drawing has a hundred thousand curves.
+    std::unordered_map<std::string, int> recordOf;
+    for (size_t k = 0; k < m_arrLayers.size(); ++k) {
+        recordOf.emplace(m_arrLayers[k]->m_strName.str(), static_cast<int>(k));
+    }
     for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
-        RegisterCurveLayer(m_arrCurves[i]);
+        CCompoundCurve* curve = m_arrCurves[i];
+        if (curve == nullptr) {
+            continue;
+        }
+        const auto found = recordOf.find(curve->m_strLayer.str());
+        if (found != recordOf.end()) {
+            LayerRecord* record = m_arrLayers[static_cast<size_t>(found->second)];
+            curve->m_iLayer = found->second;
+            if (curve->m_nLayer >= 0 && curve->m_nLayer < kCutterCount) {
+                record->TakeValuesOf(*curve);
+                record->m_crColor = LayerColorFor(record->m_dDepth1, record->m_nHead, para, record->m_crColor);
+            }
+        } else {
+            m_arrLayers.push_back(new LayerRecord(*curve, para));
+            curve->m_iLayer = static_cast<int>(m_arrLayers.size()) - 1;
+            recordOf.emplace(curve->m_strLayer.str(), curve->m_iLayer);
+        }
+        g_bCurveTypesChanged = 1;
     }
 }
 

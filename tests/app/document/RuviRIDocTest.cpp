@@ -163,6 +163,28 @@ TEST_F(RuviRIDocTest, CurvesOfOneLayerNameShareOneRecord) {
     EXPECT_EQ(m_doc.m_arrSelKind[0], ENTITY_COMPOUND_CURVE);
 }
 
+// A deleted curve still gets a record: the live names come first in their order, then each further
+// name once, in the curves' order.
+TEST_F(RuviRIDocTest, DeletedCurvesOfOtherNamesShareARecordAfterTheLiveOnes) {
+    CCompoundCurve* live = Add(MakeRectangle(0, 0, 10, 10));
+    CCompoundCurve* gone = Add(MakeRectangle(20, 0, 30, 10));
+    CCompoundCurve* goneToo = Add(MakeRectangle(40, 0, 50, 10));
+    CCompoundCurve* goneLive = Add(MakeRectangle(60, 0, 70, 10));
+    live->m_strLayer = "b";
+    gone->m_strLayer = "a";
+    goneToo->m_strLayer = "a";
+    goneLive->m_strLayer = "b";
+    gone->m_bUsed = goneToo->m_bUsed = goneLive->m_bUsed = 1;
+    m_doc.RebuildLayers();
+    ASSERT_EQ(m_doc.m_arrLayers.size(), 2u);
+    EXPECT_STREQ(m_doc.m_arrLayers[0]->m_strName, "b");
+    EXPECT_STREQ(m_doc.m_arrLayers[1]->m_strName, "a");
+    EXPECT_EQ(live->m_iLayer, 0);
+    EXPECT_EQ(goneLive->m_iLayer, 0);
+    EXPECT_EQ(gone->m_iLayer, 1);
+    EXPECT_EQ(goneToo->m_iLayer, 1);
+}
+
 TEST_F(RuviRIDocTest, DeleteContentsFreesEveryCurveOnce) {
     std::vector<int> deletions(6, 0);
     for (int id = 0; id < 4; ++id) {
