@@ -512,9 +512,19 @@ double CDot::GetAngle(double x, double y, int inRadians) const {
 
 int CDot::GetTurn(const CDot* b, const CDot* c) const {
     ASSERT(b != nullptr && c != nullptr);
-    const double l1 = DistanceTo(b);
-    const double l2 = b->DistanceTo(c);
-    // Short legs are scaled up so that their cross product still clears the threshold.
+    // Short legs are scaled up so that their cross product still clears the threshold. Legs well
+    // beyond the longest threshold need no root: the square alone tells, with a margin far above
+    // rounding (the chains' dots pass here several times each).
+    auto squared = [](const CDot* p, const CDot* q) {
+        const double dx = q->m_dX - p->m_dX;
+        const double dy = q->m_dY - p->m_dY;
+        const double dz = q->m_dZ - p->m_dZ;
+        return dx * dx + dy * dy + dz * dz;
+    };
+    constexpr double kClearlyLong = 0.0100001;
+    const bool bothLong = squared(this, b) >= kClearlyLong && squared(b, c) >= kClearlyLong;
+    const double l1 = bothLong ? 1.0 : DistanceTo(b);
+    const double l2 = bothLong ? 1.0 : b->DistanceTo(c);
     double k = 1.0;
     if (l1 < 0.001 || l2 < 0.001) {
         k = 1000.0;

@@ -183,6 +183,17 @@ TEST(Dot, TurnDirection) {
     // Legs of 0.0005: the cross product 2.5e-8 is scaled by 1e6 before the 1e-6 test.
     const CDot s(0.0005, 0, 0), t(0.0005, 0.00005, 0);
     EXPECT_EQ(a.GetTurn(&s, &t), 0);
+    // A cross product of 5e-7 counts as a turn only where a leg is under 0.1 long (scaled by 100);
+    // a leg's length takes its height in too.
+    struct Leg {
+        double x, z;
+        int expected;
+    };
+    const Leg legs[] = {{0.0999, 0.0, 0}, {0.1000001, 0.0, -1}, {0.2, 0.0, -1}, {0.05, 1.0, -1}};
+    for (const Leg& leg : legs) {
+        const CDot end(leg.x, 0, leg.z), next(2 * leg.x, 5e-7 / leg.x, 2 * leg.z);
+        EXPECT_EQ(a.GetTurn(&end, &next), leg.expected) << leg.x << ", " << leg.z;
+    }
 }
 
 TEST(Dot, Transformations) {
