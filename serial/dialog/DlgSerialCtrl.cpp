@@ -19,6 +19,7 @@
 
 #include "base/LangTable.h"
 #include "base/Log.h"
+#include "controls/LangQ.h"
 #include "controls/PortCombo.h"
 #include "machine/card/CardHooks.h"
 #include "machine/card/NewMotionCard.h"
@@ -42,34 +43,39 @@ QString Utf8(const CString& text) {
 // the display unit).
 struct DoubleField {
     int id;
-    const char* label;
+    int label;  // language text
     double MachineParameters::*field;
     bool length;
 };
 const DoubleField kDoubleFields[] = {
-    {1383, "喷印高度", &MachineParameters::m_dPrinterHeight, true},
-    {1384, "喷印速度", &MachineParameters::m_dPrinterSpeed, false},
-    {1385, "A轴偏移", &MachineParameters::m_dAOffsetPrinter, false},
-    {1386, "X偏置", &MachineParameters::m_dPrinter_OffsetX, true},
-    {1387, "Y偏置", &MachineParameters::m_dPrinter_OffsetY, true},
-    {1388, "X偏心", &MachineParameters::m_dPrinter_PianxinX, true},
-    {1389, "Y偏心", &MachineParameters::m_dPrinter_PianxinY, true},
-    {1391, "字符宽度", &MachineParameters::m_dPrinterCharWidth, true},
-    {1392, "内偏距离", &MachineParameters::m_dPrinterInnderDis, true},
+    {1383, 3020, &MachineParameters::m_dPrinterHeight, true},
+    {1384, 3021, &MachineParameters::m_dPrinterSpeed, false},
+    {1385, 3022, &MachineParameters::m_dAOffsetPrinter, false},
+    {1386, 3023, &MachineParameters::m_dPrinter_OffsetX, true},
+    {1387, 3024, &MachineParameters::m_dPrinter_OffsetY, true},
+    {1388, 3025, &MachineParameters::m_dPrinter_PianxinX, true},
+    {1389, 3026, &MachineParameters::m_dPrinter_PianxinY, true},
+    {1391, 3028, &MachineParameters::m_dPrinterCharWidth, true},
+    {1392, 3029, &MachineParameters::m_dPrinterInnderDis, true},
 };
 constexpr int kCharCountId = 1390;
+constexpr int kTextCharCount = 3027;
+constexpr int kTextTitle = 3011;
+constexpr int kTextNetworkTab = 3012;
+constexpr int kTextSerialTab = 3013;
+constexpr int kTextParameters = 3019;
 
 struct PortField {
     int id;
-    const char* label;
+    int label;  // language text
     int MachineParameters::*field;
 };
 const PortField kPortFields[] = {
-    {1593, "A轴切换端口", &MachineParameters::m_iswitchPort},
-    {1594, "机头升降端口", &MachineParameters::m_iPrinterHeadPort},
-    {1595, "回零端口", &MachineParameters::m_iA3HomePort},
-    {1596, "机头检测端口", &MachineParameters::m_iPinterHeadCheckPort},
-    {1597, "触发端口", &MachineParameters::m_iPrinterIntrigerPort},
+    {1593, 3030, &MachineParameters::m_iswitchPort},
+    {1594, 3031, &MachineParameters::m_iPrinterHeadPort},
+    {1595, 3032, &MachineParameters::m_iA3HomePort},
+    {1596, 3033, &MachineParameters::m_iPinterHeadCheckPort},
+    {1597, 3034, &MachineParameters::m_iPrinterIntrigerPort},
 };
 
 void FillPortList(QComboBox* combo) {
@@ -99,7 +105,7 @@ CDlgSerialCtrl*& CoderWindowSlot() {
 CDlgSerialCtrl::CDlgSerialCtrl(QWidget* parent, CNewMotionCard* card)
     : QDialog(parent), m_pCard(card), m_protocol(this) {
     setObjectName(QString::number(IDD));
-    setWindowTitle(QString::fromUtf8("KRV-喷码功能"));
+    setWindowTitle(LangQ(kTextTitle));
     setWindowIcon(QApplication::windowIcon());
     auto* layout = new QHBoxLayout(this);
 
@@ -111,8 +117,8 @@ CDlgSerialCtrl::CDlgSerialCtrl(QWidget* parent, CNewMotionCard* card)
     m_uartPanel = new CUartDlg(m_pTab);
     // The coder speaks with one host: its server takes one connection at a time.
     m_netPanel->SetSinglePeer(true);
-    m_pTab->addTab(m_netPanel, QString::fromUtf8("网络"));
-    m_pTab->addTab(m_uartPanel, QString::fromUtf8("串口"));
+    m_pTab->addTab(m_netPanel, LangQ(kTextNetworkTab));
+    m_pTab->addTab(m_uartPanel, LangQ(kTextSerialTab));
     left->addWidget(m_pTab);
     m_pReceived = new QTextEdit(this);
     m_pReceived->setObjectName("1070");
@@ -125,17 +131,18 @@ CDlgSerialCtrl::CDlgSerialCtrl(QWidget* parent, CNewMotionCard* card)
     m_pSendText->setMaximumHeight(70);
     left->addWidget(m_pSendText);
     auto* commands = new QGridLayout;
-    auto button = [this](int id, const char* text) {
-        auto* b = new QPushButton(QString::fromUtf8(text), this);
+    auto button = [this](int id, int text) {
+        auto* b = new QPushButton(this);
+        SetLangText(b, text);
         b->setObjectName(QString::number(id));
         b->setAutoDefault(false);
         return b;
     };
-    QPushButton* send = button(1003, "发送");
-    QPushButton* start = button(1489, "启动");
-    QPushButton* stop = button(1490, "停止");
-    QPushButton* clear = button(1491, "清空");
-    QPushButton* query = button(1492, "查询");
+    QPushButton* send = button(1003, 3014);
+    QPushButton* start = button(1489, 3015);
+    QPushButton* stop = button(1490, 3016);
+    QPushButton* clear = button(1491, 3017);
+    QPushButton* query = button(1492, 3018);
     commands->addWidget(send, 0, 0);
     commands->addWidget(start, 0, 1);
     commands->addWidget(stop, 0, 2);
@@ -145,34 +152,39 @@ CDlgSerialCtrl::CDlgSerialCtrl(QWidget* parent, CNewMotionCard* card)
     layout->addLayout(left, 3);
 
     // Right: the coder's machine parameters.
-    auto* parameters = new QGroupBox(QString::fromUtf8("参数"), this);
+    auto* parameters = new QGroupBox(this);
+    SetLangText(parameters, kTextParameters);
     auto* grid = new QGridLayout(parameters);
     int row = 0;
-    auto addEdit = [&](int id, const char* label, QValidator* validator) {
+    auto addEdit = [&](int id, int label, QValidator* validator) {
         auto* edit = new QLineEdit(parameters);
         edit->setObjectName(QString::number(id));
         edit->setValidator(validator);
-        grid->addWidget(new QLabel(QString::fromUtf8(label), parameters), row, 0);
+        auto* caption = new QLabel(parameters);
+        SetLangText(caption, label);
+        grid->addWidget(caption, row, 0);
         grid->addWidget(edit, row++, 1);
         m_edits.push_back(edit);
     };
     for (const DoubleField& f : kDoubleFields) {
         addEdit(f.id, f.label, new QDoubleValidator(this));
         if (f.id == 1389)
-            addEdit(kCharCountId, "字符数量", new QIntValidator(0, 100000, this));
+            addEdit(kCharCountId, kTextCharCount, new QIntValidator(0, 100000, this));
     }
     for (const PortField& f : kPortFields) {
         auto* combo = new QComboBox(parameters);
         combo->setObjectName(QString::number(f.id));
         FillPortList(combo);
-        grid->addWidget(new QLabel(QString::fromUtf8(f.label), parameters), row, 0);
+        auto* caption = new QLabel(parameters);
+        SetLangText(caption, f.label);
+        grid->addWidget(caption, row, 0);
         grid->addWidget(combo, row++, 1);
         m_ports.push_back(combo);
     }
-    QPushButton* save = button(1493, "保存");
-    QPushButton* exit = button(1494, "退出");
-    QPushButton* homing = button(1495, "机头回零");
-    m_pHeadHeight = button(1496, "机头高度");
+    QPushButton* save = button(1493, 3035);
+    QPushButton* exit = button(1494, 3036);
+    QPushButton* homing = button(1495, 3037);
+    m_pHeadHeight = button(1496, 3038);
     grid->addWidget(homing, row, 0);
     grid->addWidget(m_pHeadHeight, row++, 1);
     grid->addWidget(save, row, 0);
@@ -207,6 +219,17 @@ CDlgSerialCtrl::CDlgSerialCtrl(QWidget* parent, CNewMotionCard* card)
 }
 
 CDlgSerialCtrl::~CDlgSerialCtrl() = default;
+
+void CDlgSerialCtrl::showEvent(QShowEvent* event) {
+    // The window lives on from its first opening: it speaks the language chosen since.
+    setWindowTitle(LangQ(kTextTitle));
+    m_pTab->setTabText(0, LangQ(kTextNetworkTab));
+    m_pTab->setTabText(1, LangQ(kTextSerialTab));
+    RelabelLangTexts(*this);
+    for (QComboBox* combo : m_ports)
+        combo->setItemText(0, NoPortText());
+    QDialog::showEvent(event);
+}
 
 BOOL CDlgSerialCtrl::OnInitDialog() {
     LoadParameters();
@@ -248,7 +271,7 @@ void CDlgSerialCtrl::OpenConfiguredLink() {
 }
 
 QString CDlgSerialCtrl::ConnectedText() const {
-    return QString::fromUtf8(IsCoderReady() ? "喷码机已连接" : "喷码机未连接");
+    return LangQ(IsCoderReady() ? 3039 : 3040);
 }
 
 void CDlgSerialCtrl::LoadParameters() {

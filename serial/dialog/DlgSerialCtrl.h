@@ -66,6 +66,9 @@ signals:
     // The coder-ready flag changed; text is what the bottom panel shows for it.
     void ConnectedStateChanged(bool ready, const QString& text);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void LoadParameters();
     void OnSend();

@@ -12,10 +12,20 @@
 #include <QSettings>
 
 #include "app/AppProfile.h"
+#include "controls/LangQ.h"
 #include "platform/mfc/MessageBox.h"
 #include "serial/dialog/LinkLamp.h"
 
 namespace {
+
+constexpr int kTextConnect = 3041;
+constexpr int kTextDisconnect = 3042;
+constexpr int kTextProtocol = 3043;
+constexpr int kTextDestinationPort = 3044;
+constexpr int kTextLocalPort = 3045;
+constexpr int kTextAllConnections = 3046;
+constexpr int kTextNoNetworkPort = 3047;
+constexpr int kTextCannotListen = 3048;
 
 QString Utf8(const CString& text) {
     return QString::fromUtf8(text.GetString(), text.GetLength());
@@ -68,19 +78,25 @@ CNetDlg::CNetDlg(QWidget* parent) : QDialog(parent, Qt::Widget) {
     m_pClients->setObjectName("1120");
     m_pLamp = new CLinkLamp(this);
     m_pLamp->setObjectName("1117");
-    m_pLink = new QPushButton(QString::fromUtf8("连接"), this);
+    m_pLink = new QPushButton(this);
+    SetLangText(m_pLink, kTextConnect);
     m_pLink->setObjectName("1118");
     m_pLink->setAutoDefault(false);
     m_pInfo = new QLabel("Info", this);
     m_pInfo->setObjectName("1119");
 
-    grid->addWidget(new QLabel(QString::fromUtf8("协议"), this), 0, 0);
+    auto* protocol = new QLabel(this);
+    SetLangText(protocol, kTextProtocol);
+    grid->addWidget(protocol, 0, 0);
     grid->addWidget(m_pProtocol, 0, 1, 1, 2);
     grid->addWidget(new QLabel(QString::fromUtf8("IP"), this), 1, 0);
     grid->addWidget(m_pAddress, 1, 1, 1, 2);
-    grid->addWidget(new QLabel(QString::fromUtf8("目的端口"), this), 2, 0);
+    auto* destination = new QLabel(this);
+    SetLangText(destination, kTextDestinationPort);
+    grid->addWidget(destination, 2, 0);
     grid->addWidget(m_pDestPort, 2, 1, 1, 2);
-    m_pLocalPortLabel = new QLabel(QString::fromUtf8("本地端口"), this);
+    m_pLocalPortLabel = new QLabel(this);
+    SetLangText(m_pLocalPortLabel, kTextLocalPort);
     grid->addWidget(m_pLocalPortLabel, 3, 0);
     grid->addWidget(m_pLocalPort, 3, 1, 1, 2);
     grid->addWidget(m_pClients, 4, 0, 1, 3);
@@ -111,7 +127,7 @@ BOOL CNetDlg::OnInitDialog() {
     InitProtocolList();
     LoadSettings();
     m_socket.SetWindows(this, m_hNotify);
-    m_pClients->insertItem(0, QString::fromUtf8("所有连接"));
+    m_pClients->insertItem(0, LangQ(kTextAllConnections));
     m_pClients->setCurrentIndex(0);
     return TRUE;
 }
@@ -165,7 +181,7 @@ void CNetDlg::ToggleLink() {
     if (m_nProtocol == kTcpClient) {
         if (!m_socket.Create(0, kSockStream)) {
             m_socket.Close();
-            AfxMessageBox("创建端口失败");
+            AfxMessageBox(GetLangText(kTextNoNetworkPort));
             return;
         }
         m_socket.Connect(address, static_cast<UINT>(destinationPort));
@@ -175,7 +191,7 @@ void CNetDlg::ToggleLink() {
         if (!m_socket.Create(static_cast<UINT>(localPort), kSockStream) || !m_socket.Listen(5, listenOn)) {
             TRACE("Server Err:%d\n", m_socket.GetLastError());
             m_socket.Close();
-            AfxMessageBox("监听失败");
+            AfxMessageBox(GetLangText(kTextCannotListen));
             return;
         }
         m_nClient = 0;
@@ -185,7 +201,7 @@ void CNetDlg::ToggleLink() {
         // than reported linked while it can receive nothing.
         if (!m_socket.Create(static_cast<UINT>(localPort), kSockDgram)) {
             m_socket.Close();
-            AfxMessageBox("创建端口失败");
+            AfxMessageBox(GetLangText(kTextNoNetworkPort));
             return;
         }
         m_strPeerAddress = address;
@@ -214,7 +230,7 @@ QHostAddress CNetDlg::ListenAddress() const {
 }
 
 void CNetDlg::UpdateLinkControls(bool online) {
-    m_pLink->setText(QString::fromUtf8(online ? "断开" : "连接"));
+    SetLangText(m_pLink, online ? kTextDisconnect : kTextConnect);
     m_pLamp->SetBitmap(online ? CLinkLamp::kLit : CLinkLamp::kDark);
     const int protocol = std::max(0, m_pProtocol->currentIndex());
     m_pDestPort->setEnabled(!online && protocol == kTcpClient);

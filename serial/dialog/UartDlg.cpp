@@ -11,6 +11,7 @@
 #include "app/AppProfile.h"
 #include "base/LangFormat.h"
 #include "base/Log.h"
+#include "controls/LangQ.h"
 #include "platform/mfc/MessageBox.h"
 #include "serial/core/LinkSettings.h"
 #include "serial/dialog/LinkLamp.h"
@@ -33,6 +34,10 @@ namespace {
 
 // "The serial port %s was closed: the device is no longer there." (the port)
 constexpr int kTextPortLost = 9404;
+constexpr int kTextOpenPort = 3054;
+constexpr int kTextClosePort = 3055;
+constexpr int kTextPortNotValid = 3056;
+constexpr int kTextPortNotOpened = 3057;
 
 const char* const kBaudRates[] = {"1200",  "2400",  "4800",  "9600",  "14400",
                                   "19200", "38400", "56000", "57600", "115200"};
@@ -59,10 +64,12 @@ CUartDlg::CUartDlg(QWidget* parent) : QDialog(parent, Qt::Widget) {
     setObjectName(QString::number(IDD));
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(6, 6, 6, 6);
-    auto addRow = [&](int row, const char* label, QComboBox* list, int id) {
+    auto addRow = [&](int row, int label, QComboBox* list, int id) {
         list->setObjectName(QString::number(id));
         list->setMinimumWidth(110);
-        grid->addWidget(new QLabel(QString::fromUtf8(label), this), row, 0);
+        auto* caption = new QLabel(this);
+        SetLangText(caption, label);
+        grid->addWidget(caption, row, 0);
         grid->addWidget(list, row, 1, 1, 2);
     };
     m_pPort = new CPortComboBox(this);
@@ -71,14 +78,15 @@ CUartDlg::CUartDlg(QWidget* parent) : QDialog(parent, Qt::Widget) {
     m_pDataBits = new QComboBox(this);
     m_pStopBits = new QComboBox(this);
     m_pParity = new QComboBox(this);
-    addRow(0, "串口号", m_pPort, 1005);
-    addRow(1, "波特率", m_pBaud, 1007);
-    addRow(2, "数据位", m_pDataBits, 1012);
-    addRow(3, "停止位", m_pStopBits, 1010);
-    addRow(4, "校   验", m_pParity, 1011);
+    addRow(0, 3049, m_pPort, 1005);
+    addRow(1, 3050, m_pBaud, 1007);
+    addRow(2, 3051, m_pDataBits, 1012);
+    addRow(3, 3052, m_pStopBits, 1010);
+    addRow(4, 3053, m_pParity, 1011);
     m_pLamp = new CLinkLamp(this);
     m_pLamp->setObjectName("1027");
-    m_pOpen = new QPushButton(QString::fromUtf8("打开串口"), this);
+    m_pOpen = new QPushButton(this);
+    SetLangText(m_pOpen, kTextOpenPort);
     m_pOpen->setObjectName("1002");
     m_pOpen->setAutoDefault(false);
     grid->addWidget(m_pLamp, 5, 0, Qt::AlignCenter);
@@ -172,12 +180,12 @@ void CUartDlg::ToggleOpen() {
     // Only a port of the list opens: the refresh entry, an empty list or a typed name does not.
     const CString port(m_pPort->currentText().toStdString());
     if (m_pPort->currentIndex() < 0 || !IsListedPort(port)) {
-        AfxMessageBox("串口无效,请刷新");
+        AfxMessageBox(GetLangText(kTextPortNotValid));
         return;
     }
     m_uart.SetConfig(port, GetDcbFromControls());
     if (!m_uart.Open(true)) {
-        AfxMessageBox("打开串口失败");
+        AfxMessageBox(GetLangText(kTextPortNotOpened));
         return;
     }
     if (!m_uart.StartListener(m_uart.GetListenerParam())) {
@@ -206,7 +214,7 @@ void CUartDlg::OnPortLost() {
 
 void CUartDlg::UpdatePortControls(bool open) {
     m_pLamp->SetBitmap(open ? CLinkLamp::kLit : CLinkLamp::kDark);
-    m_pOpen->setText(QString::fromUtf8(open ? "关闭串口" : "打开串口"));
+    SetLangText(m_pOpen, open ? kTextClosePort : kTextOpenPort);
     for (QComboBox* list : {static_cast<QComboBox*>(m_pPort), m_pBaud, m_pDataBits, m_pStopBits, m_pParity})
         list->setEnabled(!open);
 }

@@ -48,6 +48,7 @@
 #include "geometry/records/MachinePosition.h"
 #include "serial/dialog/DlgIOSetting.h"
 #include "serial/dialog/DlgModbusIO.h"
+#include "serial/dialog/DlgSerialCtrl.h"
 #include "tests/support/TextFitCheck.h"
 #include "tests/ui/OperatorRoadSupport.h"
 #include "ui/DlgLeft2.h"
@@ -446,9 +447,6 @@ TEST_P(MenuAnswersInTheWindow, EveryWindowTheMainMenuOpensSpeaksTheLanguageChose
     Document().m_bPasswordGiven = true;
     Answer([](const std::string&) { return IDCANCEL; });
     const std::set<unsigned> leftOut = {33207, 33208, 33291, 33293, 33296, 33297};
-    // The inkjet coder window shows its own Chinese captions in every language: its texts are not
-    // in the language table yet.
-    const std::set<QString> notYetInTheTable = {"CDlgSerialCtrl"};
     std::set<QString> checked;
     std::set<QWidget*> seen;
     QTimer closer;
@@ -459,8 +457,7 @@ TEST_P(MenuAnswersInTheWindow, EveryWindowTheMainMenuOpensSpeaksTheLanguageChose
             return;
         if (seen.insert(modal).second) {
             checked.insert(modal->metaObject()->className());
-            if (notYetInTheTable.count(modal->metaObject()->className()) == 0)
-                ExpectOneLanguage(*modal);
+            ExpectOneLanguage(*modal);
         }
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->reject();
@@ -490,15 +487,17 @@ TEST_P(MenuAnswersInTheWindow, EveryWindowTheMainMenuOpensSpeaksTheLanguageChose
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (widget->isVisible() && before.count(widget) == 0 && qobject_cast<QMenu*>(widget) == nullptr) {
                 checked.insert(widget->metaObject()->className());
-                if (notYetInTheTable.count(widget->metaObject()->className()) == 0)
-                    ExpectOneLanguage(*widget);
+                ExpectOneLanguage(*widget);
+                if (qobject_cast<CDlgSerialCtrl*>(widget) != nullptr)
+                    ScreenShot(Tag("coder_window"));
                 widget->close();
             }
         ClearMessages();
     }
     closer.stop();
     // The windows of the parameters, the system parameters and the help were among them.
-    for (const char* window : {"CDlgCutterParameter", "CDlgNewSystemParameter", "CAboutDlg"})
+    for (const char* window :
+         {"CDlgCutterParameter", "CDlgNewSystemParameter", "CAboutDlg", "CDlgSerialCtrl"})
         EXPECT_EQ(checked.count(window), 1u) << window;
     std::string names;
     for (const QString& name : checked)

@@ -27,6 +27,7 @@
 #include "app/document/DocDisplayState.h"
 #include "app/document/RuviRIDoc.h"
 #include "base/Log.h"
+#include "controls/LangQ.h"
 #include "dialogs/DialogSealPart.h"
 #include "dialogs/DlgSealPartInfoOutput.h"
 #include "dialogs/WindowOpener.h"
@@ -312,7 +313,7 @@ TEST_F(CoderInTheWindow, ThePrinterItemShowsTheOneCoderWindow) {
     ASSERT_TRUE(QTest::qWaitFor(
         [] { return ruviri::CoderWindow() != nullptr && ruviri::CoderWindow()->isVisible(); }, 5000));
     CDlgSerialCtrl* window = ruviri::CoderWindow();
-    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("KRV-喷码功能"));
+    EXPECT_EQ(window->windowTitle(), LangQ(3011));
     QTest::qWait(200);
     ScreenShot("coder_window_zh");
     window->hide();

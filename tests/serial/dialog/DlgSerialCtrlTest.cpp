@@ -25,6 +25,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include "controls/LangQ.h"
 #include "machine/parameters/GlobalFunctions.h"
 #include "serial/core/LinkSettings.h"
 #include "serial/dialog/DlgSerialCtrl.h"
@@ -110,7 +111,7 @@ TEST_F(CoderWindow, TheParameterTableReachesTheRecordOnlyBySave) {
         EXPECT_EQ(Item<QComboBox>(*window, id)->count(), 17) << id;
     }
     EXPECT_EQ(Item<QTabWidget>(*window, 1109)->currentIndex(), 0);
-    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("KRV-喷码功能"));
+    EXPECT_EQ(window->windowTitle(), LangQ(3011));
     panel_test::SaveScreenshot(*window, "coder-window-network");
 
     for (const int id : {1383, 1384, 1385, 1386, 1387, 1388, 1389, 1391, 1392})
@@ -311,8 +312,8 @@ protected:
         coder.Write(QByteArray(1, '\x06'));
         ASSERT_TRUE(WaitFor([&] { return window->IsCoderReady(); }));
         ASSERT_FALSE(states.empty());
-        EXPECT_EQ(states.back(), QString::fromUtf8("喷码机已连接"));
-        EXPECT_EQ(window->ConnectedText(), QString::fromUtf8("喷码机已连接"));
+        EXPECT_EQ(states.back(), LangQ(3039));
+        EXPECT_EQ(window->ConnectedText(), LangQ(3039));
     }
     // A handshake print: the clear frame, then after the next acknowledgement one print frame,
     // and nothing more on further acknowledgements.
@@ -365,7 +366,7 @@ TEST_F(CoderLinks, TcpClientLink) {
     coder.Drop();
     ASSERT_TRUE(WaitFor([&] { return !window->Protocol().IsLinkUp(); }));
     EXPECT_FALSE(window->IsCoderReady());
-    EXPECT_EQ(states.back(), QString::fromUtf8("喷码机未连接"));
+    EXPECT_EQ(states.back(), LangQ(3040));
     EXPECT_EQ(window->Protocol().PendingLines(), std::vector<CString>{"XY"});
     EXPECT_FALSE(window->SendPrintLines({"XY"}, 4, false));
 
@@ -553,7 +554,7 @@ TEST_F(CoderLinks, SerialLinkWithASilentCoder) {
     pair.Kill();
     ASSERT_TRUE(WaitFor([&] { return !window->Protocol().IsLinkUp(); }));
     EXPECT_FALSE(window->IsCoderReady());
-    EXPECT_EQ(states.back(), QString::fromUtf8("喷码机未连接"));
+    EXPECT_EQ(states.back(), LangQ(3040));
     EXPECT_EQ(window->Protocol().PendingLines(), std::vector<CString>{"CD"});
     EXPECT_FALSE(window->SendPrintLines({"CD"}, 4, false));
     SetSerialLinkFolder("");

@@ -13,6 +13,7 @@
 #include <QTcpSocket>
 #include <QUdpSocket>
 
+#include "controls/LangQ.h"
 #include "serial/dialog/LinkLamp.h"
 #include "serial/dialog/NetDlg.h"
 #include "tests/serial/core/SocatPair.h"
@@ -78,9 +79,9 @@ TEST_F(NetPanel, WithoutStoredSettingsShowsTheDefaults) {
     EXPECT_EQ(protocol->itemText(2), "UDP");
     EXPECT_FALSE(protocol->isEnabled());
     EXPECT_FALSE(Item<QLineEdit>(*panel, 1116)->isVisible());
-    EXPECT_EQ(Clients(*panel), QStringList{QString::fromUtf8("所有连接")});
+    EXPECT_EQ(Clients(*panel), QStringList{LangQ(3046)});
     EXPECT_EQ(Item<CLinkLamp>(*panel, 1117)->Bitmap(), CLinkLamp::kDark);
-    EXPECT_EQ(Item<QPushButton>(*panel, 1118)->text(), QString::fromUtf8("连接"));
+    EXPECT_EQ(Item<QPushButton>(*panel, 1118)->text(), LangQ(3041));
     EXPECT_EQ(panel->IsOpen(), 0);
     EXPECT_EQ(panel->Send("x"), -1);
     panel_test::SaveScreenshot(*panel, "net-panel-defaults");
@@ -131,7 +132,7 @@ TEST_F(NetPanel, ClientLinksToItsServer) {
     auto panel = MakePanel();
     panel->findChild<QPushButton*>("1118")->click();
     EXPECT_EQ(panel->IsOnline(), 1);
-    EXPECT_EQ(Item<QPushButton>(*panel, 1118)->text(), QString::fromUtf8("断开"));
+    EXPECT_EQ(Item<QPushButton>(*panel, 1118)->text(), LangQ(3042));
     ASSERT_TRUE(WaitFor([&] { return owner.Count(kNoticeNetOpened) == 1 && !peers.empty(); }));
     EXPECT_EQ(panel->IsOpen(), 1);
     EXPECT_EQ(Item<QLabel>(*panel, 1119)->text(), QString("Local:127.0.0.1:%1\n").arg(peers[0]->peerPort()));
@@ -176,7 +177,7 @@ TEST_F(NetPanel, RefusedConnectBringsItOffline) {
     EXPECT_EQ(owner.boxes, std::vector<std::string>{"连接失败:连接被拒绝"});
     EXPECT_EQ(panel->IsOnline(), 0);
     EXPECT_EQ(Item<CLinkLamp>(*panel, 1117)->Bitmap(), CLinkLamp::kDark);
-    EXPECT_EQ(Item<QPushButton>(*panel, 1118)->text(), QString::fromUtf8("连接"));
+    EXPECT_EQ(Item<QPushButton>(*panel, 1118)->text(), LangQ(3041));
 }
 
 TEST_F(NetPanel, ServerServesItsClientsByTheListSelection) {
@@ -298,7 +299,7 @@ TEST_F(NetPanel, DisconnectingTheServerClosesEveryClient) {
     }
     ASSERT_TRUE(WaitFor([&] { return Clients(*panel).size() == 4; }));
     panel->ToggleLink();
-    EXPECT_EQ(Clients(*panel), QStringList{QString::fromUtf8("所有连接")});
+    EXPECT_EQ(Clients(*panel), QStringList{LangQ(3046)});
     EXPECT_EQ(panel->IsOpen(), 0);
     for (auto& client : clients)
         ASSERT_TRUE(WaitFor([&] { return client->state() == QAbstractSocket::UnconnectedState; }));
@@ -315,19 +316,18 @@ TEST_F(NetPanel, TakenPortsLeaveItOffline) {
     struct Case {
         int protocol;
         quint16 port;
-        const char* message;
+        int message;  // language text
     };
-    for (const Case& c :
-         {Case{1, taken.serverPort(), "监听失败"}, Case{2, takenUdp.localPort(), "创建端口失败"}}) {
+    for (const Case& c : {Case{1, taken.serverPort(), 3048}, Case{2, takenUdp.localPort(), 3047}}) {
         owner.boxes.clear();
         WriteProfile({{"netConfig", StoredNetConfig(kLoopback, c.protocol, 8899, c.port)}});
         auto panel = MakePanel();
         panel->ToggleLink();
-        EXPECT_EQ(owner.boxes, std::vector<std::string>{c.message});
+        EXPECT_EQ(owner.boxes, std::vector<std::string>{GetLangText(c.message).GetString()});
         EXPECT_EQ(panel->IsOnline(), 0);
         EXPECT_EQ(panel->IsOpen(), 0);
         EXPECT_EQ(Item<CLinkLamp>(*panel, 1117)->Bitmap(), CLinkLamp::kDark);
-        EXPECT_EQ(Item<QPushButton>(*panel, 1118)->text(), QString::fromUtf8("连接"));
+        EXPECT_EQ(Item<QPushButton>(*panel, 1118)->text(), LangQ(3041));
     }
     EXPECT_EQ(owner.Count(kNoticeNetOpened), 0);
 }

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include "controls/LangQ.h"
 #include "serial/dialog/LinkLamp.h"
 #include "serial/dialog/UartDlg.h"
 #include "tests/serial/core/SocatPair.h"
@@ -70,7 +71,7 @@ TEST_F(UartPanel, WithoutStoredSettingsShowsTheDefaults) {
     EXPECT_EQ(List(*panel, 1011)->currentText(), "none");
     EXPECT_EQ(List(*panel, 1011)->itemText(1), "odd ");
     EXPECT_EQ(Lamp(*panel), CLinkLamp::kDark);
-    EXPECT_EQ(Caption(*panel), QString::fromUtf8("打开串口"));
+    EXPECT_EQ(Caption(*panel), LangQ(3054));
     EXPECT_EQ(panel->Send("x"), -1);
     panel_test::SaveScreenshot(*panel, "uart-panel-defaults");
 }
@@ -105,7 +106,7 @@ TEST_F(UartPanel, OpensLocksTheListsAndCloses) {
     panel->findChild<QPushButton*>("1002")->click();
     ASSERT_EQ(panel->IsOpen(), 1) << (owner.boxes.empty() ? "" : owner.boxes.front());
     EXPECT_EQ(Lamp(*panel), CLinkLamp::kLit);
-    EXPECT_EQ(Caption(*panel), QString::fromUtf8("关闭串口"));
+    EXPECT_EQ(Caption(*panel), LangQ(3055));
     for (const int id : {1005, 1007, 1012, 1010, 1011})
         EXPECT_FALSE(List(*panel, id)->isEnabled()) << id;
     ASSERT_TRUE(WaitFor([&] { return owner.Count(kNoticeUartOpened) == 1; }));
@@ -133,7 +134,7 @@ TEST_F(UartPanel, OpensLocksTheListsAndCloses) {
     QCoreApplication::sendEvent(panel->findChild<CLinkLamp*>("1027"), &press);
     EXPECT_EQ(panel->IsOpen(), 0);
     EXPECT_EQ(Lamp(*panel), CLinkLamp::kDark);
-    EXPECT_EQ(Caption(*panel), QString::fromUtf8("打开串口"));
+    EXPECT_EQ(Caption(*panel), LangQ(3054));
     EXPECT_TRUE(List(*panel, 1007)->isEnabled());
     ASSERT_TRUE(WaitFor([&] { return owner.Count(kNoticeUartClosed) == 1; }));
     EXPECT_FALSE(panel->Driver().IsOpen());
@@ -164,7 +165,8 @@ TEST_F(UartPanel, RefusesWhatIsNotAListedPort) {
     panel->ToggleOpen();
     ports->clear();
     panel->ToggleOpen();
-    EXPECT_EQ(owner.boxes, (std::vector<std::string>{"串口无效,请刷新", "串口无效,请刷新"}));
+    EXPECT_EQ(owner.boxes,
+              (std::vector<std::string>{GetLangText(3056).GetString(), GetLangText(3056).GetString()}));
     EXPECT_EQ(panel->IsOpen(), 0);
     EXPECT_EQ(owner.Count(kNoticeUartOpened), 0);
 }
@@ -179,7 +181,7 @@ TEST_F(UartPanel, APortGoneBeforeOpeningFailsToOpen) {
     testing::internal::CaptureStderr();
     panel->ToggleOpen();
     const std::string trace = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(owner.boxes, std::vector<std::string>{"打开串口失败"});
+    EXPECT_EQ(owner.boxes, std::vector<std::string>{GetLangText(3057).GetString()});
     EXPECT_EQ(panel->IsOpen(), 0);
     EXPECT_EQ(Lamp(*panel), CLinkLamp::kDark);
     EXPECT_NE(trace.find("Open " + link.string() + " Fail\n"), std::string::npos) << trace;
