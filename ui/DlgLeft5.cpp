@@ -9,6 +9,7 @@
 
 #include "app/FolderFiles.h"
 #include "app/document/RuviRIDoc.h"
+#include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "base/ProgramFolder.h"
@@ -26,6 +27,8 @@ constexpr int kTextBusy = 986;
 constexpr int kTextFolderTitle = 1081;
 constexpr int kTextRefusedName = 2424;
 constexpr int kTextCopyFailed = 2425;
+constexpr int kTextResultsCopied = 3058;
+constexpr int kTextResultsNotCopied = 3059;
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -228,6 +231,8 @@ void DlgLeft5::OnMenuCopyTo() {
     if (chosen.isEmpty())
         return;
     const fs::path target = chosen.toStdString();
+    int copied = 0;
+    int failed = 0;
     for (int row = m_pList->GetItemCount() - 1; row >= 0; --row) {
         if (!(m_pList->GetItemState(row, CGridListCtrlEx::LVIS_SELECTED) & CGridListCtrlEx::LVIS_SELECTED))
             continue;
@@ -237,9 +242,20 @@ void DlgLeft5::OnMenuCopyTo() {
         if (!ResultPath(name, path) || !fs::is_regular_file(path, error))
             continue;
         const fs::path to = target / name.GetString();
-        if (!fs::copy_file(path, to, fs::copy_options::overwrite_existing, error))
+        if (fs::copy_file(path, to, fs::copy_options::overwrite_existing, error)) {
+            ++copied;
+        } else {
             LogCopyFailure(path, to, error);
+            ++failed;
+        }
     }
+    // The copies land outside the window: the operator is told how many went, and of a failure.
+    const CString folder(chosen.toUtf8().constData());
+    if (failed > 0)
+        AfxMessageBox(ruviri::FormatLangText(kTextResultsNotCopied, failed, copied + failed, folder),
+                      MB_ICONWARNING);
+    else
+        AfxMessageBox(ruviri::FormatLangText(kTextResultsCopied, copied, folder), MB_OK);
 }
 
 void DlgLeft5::OnBnClickedSaveAs() {

@@ -37,6 +37,7 @@
 #include "app/operator/Prompt.h"
 #include "base/LangFormat.h"
 #include "controls/TreeCtrlEx.h"
+#include "controls/listCtrl/GridListCtrlEx.h"
 #include "dialogs/DlgKrvTextInput.h"
 #include "dialogs/FileOptMsgbox.h"
 #include "dialogs/TextFileWindow.h"
@@ -52,7 +53,9 @@
 #include "tests/support/TextFitCheck.h"
 #include "tests/ui/OperatorRoadSupport.h"
 #include "ui/DlgLeft2.h"
+#include "ui/DlgLeft5.h"
 #include "ui/DlgLeftInfoPannel.h"
+#include "ui/LeftPanel.h"
 #include "ui/MainFrame.h"
 #include "view/RuviRIView.h"
 
@@ -738,6 +741,57 @@ TEST_P(MenuAnswersInTheWindow, EveryItemOfTheFilesMenuAnswers) {
                 silent.push_back(std::string(onFile ? "file: " : "group: ") + action->text().toStdString());
         }
     }
+    std::string list;
+    for (const std::string& item : silent)
+        list += item + "\n";
+    EXPECT_TRUE(silent.empty()) << "items that say nothing and change nothing:\n" << list;
+}
+
+// The nested results panel's right-click menu on a listed result: Open brings it in as the job,
+// Copy to says how many results went to the chosen folder, Delete takes the row and the file.
+TEST_P(MenuAnswersInTheWindow, EveryItemOfTheNestedResultsMenuAnswers) {
+    const fs::path kDrawing = RUVIRI_SOURCE_DIR "/tests/platform/nestkernel/data/ezdxf-r2000.dxf";
+    Start(GetParam());
+    Answer([](const std::string&) { return IDCANCEL; });
+    CDlgLeftInfoPannel* pane = Frame().LeftInfoPanel();
+    pane->TabBar()->setCurrentIndex(CDlgLeftInfoPannel::kNestedResultsTab);
+    DlgLeft5* results = pane->NestedResultsPanel();
+    const fs::path folder = results->ResultsFolder();
+    const fs::path copies = ruviri::test::ProgramFolder() / "copies";
+    // Only this test's result in the folder (an earlier window's test may have left some).
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::create_directories(copies);
+    const FolderChooser previous = SetFolderChooser(
+        [&](QWidget*, const QString&, const QString&) { return QString::fromStdString(copies.string()); });
+    std::vector<std::string> silent;
+    for (QAction* action : results->ContextMenu()->actions()) {
+        Document().SetModifiedFlag(FALSE);
+        Document().OnNewDocument();
+        fs::remove(copies / "sheet-1-2.dxf");
+        fs::copy_file(kDrawing, folder / "sheet-1-2.dxf", fs::copy_options::overwrite_existing);
+        results->LoadResultList(folder.string());
+        // The folder's watcher may list it again meanwhile.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return results->List()->GetItemCount() == 1; }, 3000))
+            << results->List()->GetItemCount();
+        results->List()->SetItemState(0, CGridListCtrlEx::LVIS_SELECTED, CGridListCtrlEx::LVIS_SELECTED);
+        ClearMessages();
+        const INT_PTR curves = Document().m_arrCurves.GetSize();
+        action->trigger();
+        (void)QTest::qWaitFor([&] { return Document().m_arrCurves.GetSize() != curves; }, 3000);
+        const bool answered = !Messages().empty() || Document().m_arrCurves.GetSize() != curves ||
+                              !fs::exists(folder / "sheet-1-2.dxf");
+        if (!answered)
+            silent.push_back(action->text().toStdString());
+        if (action->data().toInt() == DlgLeft5::kCommandCopyTo) {
+            EXPECT_TRUE(fs::exists(copies / "sheet-1-2.dxf"));
+            ASSERT_EQ(Messages().size(), 1u);
+            EXPECT_EQ(Messages()[0],
+                      std::string(ruviri::FormatLangText(3058, 1, copies.string()).GetString()));
+            ScreenShot(Tag("nested_copy_to"));
+        }
+    }
+    SetFolderChooser(previous);
     std::string list;
     for (const std::string& item : silent)
         list += item + "\n";
