@@ -17,8 +17,10 @@
 
 #include "app/document/DocDisplayState.h"
 #include "app/document/DocViewLink.h"
+#include "app/document/MainWindowLink.h"
 #include "app/document/RuviRIDoc.h"
 #include "app/operator/WaitCursor.h"
+#include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "geometry/settings/CurveSettings.h"
@@ -36,6 +38,8 @@ constexpr int kTextEmptyDrawing = 2291;
 constexpr int kTextNothingLeft = 2292;
 constexpr int kTextLeftOut = 2293;
 constexpr int kTextUnnumberedRows = 2294;
+constexpr int kTextImportCancelled = 3060;
+constexpr int kTextOpenCancelled = 3061;
 
 constexpr double kInch = 25.400000000102;
 constexpr double kPi = std::numbers::pi;
@@ -352,14 +356,17 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
     if (beforeHandOver) {
         // Emptying the job waits for the document's worker, which waits here for it: meanwhile the
         // worker touches nothing of the job. A document that is going replaces nothing.
+        // A cancel that came before the job was emptied keeps the old job.
+        bool cancelledFirst = false;
         g_bDocOpIdle = 1;
-        RunOnWindowThread([this, &beforeHandOver] {
-            if (!m_bClosing) {
+        RunOnWindowThread([this, &beforeHandOver, &cancelledFirst] {
+            cancelledFirst = g_bCancelOperation != 0 || ImportCancelRequested();
+            if (!m_bClosing && !cancelledFirst) {
                 beforeHandOver();
             }
         });
         g_bDocOpIdle = 0;
-        if (m_bClosing) {
+        if (m_bClosing || cancelledFirst) {
             return dropPending();
         }
         // Emptying the job freed the curves that were there.
@@ -368,8 +375,135 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
             before.insert(m_arrCurves[i]);
         }
     }
+    // What a cancel from here on gives back: the job beside which the drawing comes in, as it stood
+    // (for an open, the emptied job, which the cancel then leaves as a new job).
+    struct KeptCurve {
+        CCompoundCurve* curve;
+        int selected;
+        int ready;
+        int index;
+        int auxB;
+        int layer;
+    };
+    std::vector<KeptCurve> keptCurves;
+    keptCurves.reserve(static_cast<size_t>(m_arrCurves.GetSize()));
+    for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
+        CCompoundCurve* curve = m_arrCurves[i];
+        keptCurves.push_back(
+            {curve, curve->m_bSelected, curve->m_bReady, curve->m_iIndex, curve->m_iAuxB, curve->m_iLayer});
+    }
+    std::vector<int> keptSelKind;
+    std::vector<int> keptSelIndex;
+    for (INT_PTR i = 0; i < m_arrSelKind.GetSize(); ++i) {
+        keptSelKind.push_back(m_arrSelKind[i]);
+    }
+    for (INT_PTR i = 0; i < m_arrSelIndex.GetSize(); ++i) {
+        keptSelIndex.push_back(m_arrSelIndex[i]);
+    }
+    const bool hadPages = !m_arrPages.empty();
+    std::vector<std::pair<CCurveGroup*, std::vector<CCompoundCurve*>>> keptPages;
+    for (CCurveGroup* page : m_arrPages) {
+        std::vector<CCompoundCurve*> list;
+        for (int i = 0; i < page->GetCount(); ++i) {
+            list.push_back(page->GetAt(i));
+        }
+        keptPages.emplace_back(page, std::move(list));
+    }
+    CCurveGroup* const keptCurPage = m_pCurPage;
+    const int keptCurPageNumber = m_nCurPage;
+    std::vector<LayerRecord> keptLayers;
+    for (const LayerRecord* record : m_arrLayers) {
+        keptLayers.push_back(*record);
+    }
+    const BOOL keptModified = IsModified();
+    // The undo history waits aside: no curve it names is freed by the hand-over, which frees only
+    // curves it made (the rebuild from segments aside, which works on the whole job).
+    CUndoStack keptHistory{1};
+    keptHistory.Swap(m_UndoStack);
+    bool historyValid = true;
+    const bool replacing = static_cast<bool>(beforeHandOver);
+
     CSemaphoreLock viewLock(&g_csViewDraw);
     CSemaphoreLock pageLock(&g_csPageData);
+    auto cancelRequested = [] { return g_bCancelOperation != 0 || ImportCancelRequested(); };
+    // The job goes back as it stood: the curves the import made are freed, the job's own curves,
+    // their order, selection, pages, layers, undo history and modified flag come back.
+    auto rollBack = [&] {
+        const bool byOperator = ImportCancelRequested();
+        for (DrawingCurve& p : pending) {
+            delete p.curve;
+            p.curve = nullptr;
+            for (CEntity* segment : p.segments) {
+                delete segment;
+            }
+            p.segments.clear();
+        }
+        std::vector<CCompoundCurve*> made;
+        for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
+            if (before.count(m_arrCurves[i]) == 0) {
+                made.push_back(m_arrCurves[i]);
+            }
+        }
+        DiscardCurves(made);
+        m_arrCurves.RemoveAll();
+        for (const KeptCurve& kept : keptCurves) {
+            kept.curve->m_bSelected = kept.selected;
+            kept.curve->m_bReady = kept.ready;
+            kept.curve->m_iIndex = kept.index;
+            kept.curve->m_iAuxB = kept.auxB;
+            kept.curve->m_iLayer = kept.layer;
+            m_arrCurves.Add(kept.curve);
+        }
+        m_arrSelKind.RemoveAll();
+        m_arrSelIndex.RemoveAll();
+        for (int kind : keptSelKind) {
+            m_arrSelKind.Add(kind);
+        }
+        for (int index : keptSelIndex) {
+            m_arrSelIndex.Add(index);
+        }
+        if (!hadPages) {
+            DeletePages();
+        } else {
+            for (auto& [page, list] : keptPages) {
+                page->m_curves.RemoveAll();
+                for (CCompoundCurve* curve : list) {
+                    page->m_curves.Add(curve);
+                }
+            }
+            m_pCurPage = keptCurPage;
+            m_nCurPage = keptCurPageNumber;
+        }
+        DeleteLayers();
+        for (const LayerRecord& record : keptLayers) {
+            m_arrLayers.push_back(new LayerRecord(record));
+        }
+        g_bCurveTypesChanged = 1;
+        m_UndoStack.Swap(keptHistory);
+        SetModifiedFlag(keptModified);
+        viewLock.Unlock();
+        pageLock.Unlock();
+        // A new job or a closing window asks the conversion to stop too: the job is then theirs.
+        if (replacing && byOperator) {
+            // The open was cancelled: the emptied job stays a new job, named after no file.
+            g_bDocOpIdle = 1;
+            RunOnWindowThread([this] {
+                if (!m_bClosing) {
+                    const int importing = g_bImporting;
+                    OnNewDocument();
+                    g_bImporting = importing;
+                    if (IMainWindowLink* frame = GetMainWindowLink()) {
+                        frame->JobReplaced();
+                    }
+                }
+            });
+            g_bDocOpIdle = 0;
+            WriteLog(ruviri::FormatLangText(kTextOpenCancelled, name).GetString());
+        } else if (!replacing) {
+            WriteLog(ruviri::FormatLangText(kTextImportCancelled, name).GetString());
+        }
+        return finish(1);
+    };
     // The drawing's items are curves now: they go before the curves enter the job, instead of
     // staying beside it until the next drawing.
     data.reset();
@@ -396,6 +530,9 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
     double handedOver = 0.0;
     for (DrawingCurve& p : pending) {
         handedOver += 1.0;
+        if ((static_cast<long>(handedOver) & 1023) == 0 && cancelRequested()) {
+            return rollBack();
+        }
         // Entering the curves is the first tenth of the step, the duplicates and joins the rest.
         SetImportFraction(0.1 * handedOver / handOverTotal);
         CCompoundCurve* curve = nullptr;
@@ -423,9 +560,15 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
     // Every curve is in the job: the list goes before the duplicates and the contours take their
     // memory.
     pending = std::vector<DrawingCurve>();
+    if (cancelRequested()) {
+        return rollBack();
+    }
 
-    RemoveDuplicateCurves();
+    RemoveImportedDuplicates(before);
     SetImportFraction(0.5);
+    if (cancelRequested()) {
+        return rollBack();
+    }
     auto newCurves = [&]() {
         std::vector<CCompoundCurve*> list;
         for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
@@ -442,9 +585,12 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
                 open.push_back(curve);
             }
         }
-        StitchCurves(open, para.m_dStitchLen);
+        StitchCurves(open, para.m_dStitchLen, true);
         // Only the stitching can make curves the same again: the first pass left none.
-        RemoveDuplicateCurves();
+        RemoveImportedDuplicates(before);
+    }
+    if (cancelRequested()) {
+        return rollBack();
     }
     SetImportPhase(ImportPhase::kContours);
     std::vector<CCompoundCurve*> fresh = newCurves();
@@ -467,7 +613,17 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
         BuildContourTree(fresh, false, quick, false);
     }
     SetImportFraction(0.8);
+    if (cancelRequested()) {
+        return rollBack();
+    }
     if (para.m_bProcessSegments != 0 && !fresh.empty()) {
+        // The rebuild from segments works on the whole job (its duplicates and contours): the
+        // cancel's last look is before it, and the history goes with the curves it may free.
+        CloseImportCancel();
+        if (cancelRequested()) {
+            return rollBack();
+        }
+        historyValid = false;
         std::unordered_set<CCompoundCurve*> others;
         const std::unordered_set<CCompoundCurve*> freshSet(fresh.begin(), fresh.end());
         for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
@@ -510,6 +666,14 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
         curve->ApplyDirectionRule();
     }
     SetImportFraction(0.85);
+    // The last look at the cancel: the pages and layers below are rebuilt in a moment.
+    CloseImportCancel();
+    if (historyValid && cancelRequested()) {
+        return rollBack();
+    }
+    if (historyValid) {
+        m_UndoStack.Swap(keptHistory);
+    }
     // Every curve of the job in a page: the save writes the pages.
     bool paged = !m_arrPages.empty();
     if (paged) {

@@ -122,6 +122,32 @@ void CRuviRIDoc::RemoveDuplicateCurves() {
     RebuildLayersAndNotify();
 }
 
+void CRuviRIDoc::RemoveImportedDuplicates(const std::unordered_set<CCompoundCurve*>& kept) {
+    CSemaphoreLock viewLock(&g_csViewDraw);
+    const INT_PTR count = m_arrCurves.GetSize();
+    std::vector<CCompoundCurve*> curves(static_cast<size_t>(count));
+    for (INT_PTR i = 0; i < count; ++i) {
+        curves[static_cast<size_t>(i)] = m_arrCurves[i];
+    }
+    const std::vector<char> same = ImportCleanup::FindDuplicates(curves);
+    std::vector<CCompoundCurve*> gone;
+    for (INT_PTR i = 0; i < count; ++i) {
+        CCompoundCurve* curve = m_arrCurves[i];
+        if (kept.count(curve) == 0 && (same[static_cast<size_t>(i)] != 0 || curve->m_bUsed != 0)) {
+            curve->m_bUsed = 1;
+            gone.push_back(curve);
+        }
+    }
+    DiscardCurves(gone);
+    for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
+        m_arrCurves[i]->m_iIndex = static_cast<int>(i);
+        if (kept.count(m_arrCurves[i]) == 0) {
+            m_arrCurves[i]->m_bReady = 1;
+        }
+    }
+    RebuildLayersAndNotify();
+}
+
 CBox3D CRuviRIDoc::GetCurvesExtents(const std::vector<CCompoundCurve*>& curves) {
     return ImportCleanup::Extents(curves);
 }
@@ -160,8 +186,8 @@ void CRuviRIDoc::NameSelectedCircles() {
     NameCircles(curves, true);
 }
 
-std::vector<CCompoundCurve*> CRuviRIDoc::StitchCurves(const std::vector<CCompoundCurve*>& curves,
-                                                      double tol) {
+std::vector<CCompoundCurve*> CRuviRIDoc::StitchCurves(const std::vector<CCompoundCurve*>& curves, double tol,
+                                                      bool onlyThese) {
     std::vector<CCompoundCurve*> result;
     if (curves.size() <= 1) {
         return result;
@@ -171,7 +197,7 @@ std::vector<CCompoundCurve*> CRuviRIDoc::StitchCurves(const std::vector<CCompoun
         result = ImportCleanup::Stitch(curves, tol);
     }
     std::vector<CCompoundCurve*> gone;
-    for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
+    for (INT_PTR i = 0; i < m_arrCurves.GetSize() && !onlyThese; ++i) {
         if (m_arrCurves[i]->m_bUsed != 0) {
             gone.push_back(m_arrCurves[i]);
         }

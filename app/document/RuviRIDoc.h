@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "app/document/ArrayLayout.h"
@@ -293,6 +294,10 @@ public:
     // Drops every later repetition of a curve and every curve marked deleted, renumbers the list
     // and rebuilds the layer list. Safe on a worker thread: it holds the view-drawing lock.
     void RemoveDuplicateCurves();
+    // The import's form: only curves outside kept go (the repetitions of a curve of kept or of an
+    // earlier new one, and new curves marked deleted), so the curves that were in the job, the
+    // undo steps naming them and their selection stay as they were.
+    void RemoveImportedDuplicates(const std::unordered_set<CCompoundCurve*>& kept);
     // The union of the curves' boxes in x and y (z 0); the zero box for an empty list.
     static CBox3D GetCurvesExtents(const std::vector<CCompoundCurve*>& curves);
     // Places the groups (m_nLayer 100 + group) side by side along x from 0, 10 mm apart, with
@@ -305,7 +310,10 @@ public:
     void NameSelectedCircles();
     // Joins open curves of one cutter whose ends lie closer than tol (mm), closes curves whose
     // own ends do, and removes the consumed curves; the survivors of the list, selected.
-    std::vector<CCompoundCurve*> StitchCurves(const std::vector<CCompoundCurve*>& curves, double tol);
+    // With onlyThese, only the consumed curves of the list are freed (the import's new curves):
+    // other curves marked deleted stay for the undo steps that name them.
+    std::vector<CCompoundCurve*> StitchCurves(const std::vector<CCompoundCurve*>& curves, double tol,
+                                              bool onlyThese = false);
     // Command 33132 "stitch": asks the tolerance (text 701, display unit) and stitches the
     // selected open curves.
     void OnStitch();

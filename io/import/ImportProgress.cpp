@@ -34,6 +34,7 @@ constexpr int kTextNotCancellable = 9500;
 
 std::atomic<int> g_phase{0};
 std::atomic<bool> g_running{false};
+std::atomic<bool> g_cancelClosed{false};
 ImportProgressLinks g_links;
 
 // The progress dialog's cancel, cleared when an import starts.
@@ -60,6 +61,9 @@ void SetImportPhase(ImportPhase phase) {
     if (phase != ImportPhase::kNone && g_links.fraction != nullptr) {
         *g_links.fraction = 0.0;
     }
+    if (phase == ImportPhase::kReading || phase == ImportPhase::kNone) {
+        g_cancelClosed = false;
+    }
     g_phase = static_cast<int>(phase);
 }
 
@@ -68,8 +72,11 @@ ImportPhase CurrentImportPhase() {
 }
 
 bool ImportCanBeCancelled() {
-    const ImportPhase phase = CurrentImportPhase();
-    return phase != ImportPhase::kHandOver && phase != ImportPhase::kContours;
+    return !g_cancelClosed.load();
+}
+
+void CloseImportCancel() {
+    g_cancelClosed = true;
 }
 
 void SetImportFraction(double fraction) {

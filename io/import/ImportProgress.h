@@ -34,9 +34,13 @@ inline constexpr int kImportPhaseCount = 4;
 // Starts the phase with its fraction at 0; kNone when the import ended (the fraction stays).
 void SetImportPhase(ImportPhase phase);
 ImportPhase CurrentImportPhase();
-// Until the curves go into the job: a cancel then leaves the job as it was. In the later steps the
-// job is being changed, and the import runs to its end.
+// In every step until the hand-over took its last look at the cancel: a cancel then leaves the job
+// as it was (the steps that change the job give it back). Past that look the import runs to its
+// end, which is a matter of moments.
 bool ImportCanBeCancelled();
+// The hand-over's last look at the cancel is next: from now on the cancel is greyed. Each import
+// starts cancellable again.
+void CloseImportCancel();
 // The fraction of the current phase (0..1); it never goes back within a phase.
 void SetImportFraction(double fraction);
 // "Reading the drawing (step 1 of 4)" in the program's language, with "cannot be cancelled" in the

@@ -1,7 +1,7 @@
 // A large drawing's import in the program's main window: the window answers while it runs (the
 // event loop is never held for more than 100 ms, a menu opens, the job's commands are greyed), the
-// progress window names each step and its percentage moves, and a cancel in each step that offers
-// it leaves the job as it was.
+// progress window names each step and its percentage moves, and a cancel in each step leaves the
+// job as it was.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,13 +16,16 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "app/document/DocDisplayState.h"
 #include "app/document/RuviRIDoc.h"
+#include "base/Log.h"
 #include "io/import/DrawingImport.h"
 #include "io/import/ImportProgress.h"
 #include "tests/support/LargeDrawing.h"
@@ -219,12 +222,23 @@ TEST_F(LargeImport, HundredThousandEntitiesKeepTheWindowAnswering) {
     EXPECT_EQ(View().PlainCurves().UploadCount() - uploads, 1u);
 }
 
-// A cancel in each step that offers it leaves the job as it was: its curves and its title. The
-// steps that put the curves into the job offer none, and say so beside their names; an import that
-// is not cancelled brings its curves in.
+// The whole file as text; empty when there is none.
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A cancel in each step leaves the job as it was: beside the job, its curves, selection, pages,
+// layers, undo history, modified flag and title; for File > Open, the old job until the hand-over
+// emptied it, and after that the empty job of a new one, named after no file. The progress window
+// closes, a cancel in the steps that change the job is logged, and an import that is not cancelled
+// brings its curves in.
 TEST_F(LargeImport, CancelInEachStepLeavesTheJobAsItWas) {
     Start(1);
     const std::string path = Drawing(20000);
+    Document().SetModifiedFlag(FALSE);
+    Document().OnNewDocument();
+    const QString newJobTitle = Frame().windowTitle();
     struct Case {
         const char* name;
         bool open;          // File > Open, else the import beside the job
@@ -232,8 +246,12 @@ TEST_F(LargeImport, CancelInEachStepLeavesTheJobAsItWas) {
     };
     for (const Case& c : {Case{"open, reading", true, ImportPhase::kReading},
                           Case{"open, converting", true, ImportPhase::kConverting},
+                          Case{"open, hand-over", true, ImportPhase::kHandOver},
+                          Case{"open, contours", true, ImportPhase::kContours},
                           Case{"import, reading", false, ImportPhase::kReading},
                           Case{"import, converting", false, ImportPhase::kConverting},
+                          Case{"import, hand-over", false, ImportPhase::kHandOver},
+                          Case{"import, contours", false, ImportPhase::kContours},
                           Case{"open, to its end", true, ImportPhase::kNone}}) {
         SCOPED_TRACE(c.name);
         Document().SetModifiedFlag(FALSE);
@@ -241,14 +259,25 @@ TEST_F(LargeImport, CancelInEachStepLeavesTheJobAsItWas) {
         CCompoundCurve* kept = SquareJobCurve();
         Document().AppendCurve(kept);
         Document().RebuildPages();
-        Document().SetModifiedFlag(FALSE);
+        Document().RebuildLayers();
+        // A selected curve, an undo step and, beside the job, a changed job.
+        EntityInfo info;
+        info.offset = CVector2D(1, 1);
+        Document().m_UndoStack.ExecuteCommand(new CMyObjCommand(&Document(), OBJ_MOVE, {kept}, {info}));
+        kept->m_bSelected = 1;
+        Document().m_arrSelKind.Add(ENTITY_COMPOUND_CURVE);
+        Document().m_arrSelIndex.Add(0);
+        Document().SetModifiedFlag(!c.open);
+        const bool modified = Document().IsModified() != 0;
+        const int undoSteps = Document().m_UndoStack.GetUndoCount();
+        const std::size_t layers = Document().m_arrLayers.size();
+        CCurveGroup* page = Document().m_arrPages.front();
         const QString title = Frame().windowTitle();
+        const std::size_t logSize = FileText(ruviri::LogFilePath()).size();
         if (c.open)
             m_chosen.push_back(path);
         bool pressed = false;
-        bool offeredLater = false;
-        bool greyedUnnamed = false;
-        int greyedSteps = 0;
+        std::vector<int> offeredIn;
         ImportWatch watch;
         ASSERT_TRUE(RunImport(
             [&] {
@@ -262,41 +291,57 @@ TEST_F(LargeImport, CancelInEachStepLeavesTheJobAsItWas) {
                 CDlgProgressBar& dialog = View().m_dlgProgress;
                 if (!dialog.isVisible())
                     return;
-                // The dialog's own tick, so that its button and text follow the step at once; the
-                // step may change under it.
+                // The dialog's own tick, so that its button follows the step at once.
                 const ImportPhase step = CurrentImportPhase();
                 dialog.Tick();
-                const bool steady = CurrentImportPhase() == step;
                 QPushButton* cancel = CancelButton();
+                if (cancel->isEnabled() && CurrentImportPhase() == step &&
+                    std::find(offeredIn.begin(), offeredIn.end(), static_cast<int>(step)) == offeredIn.end())
+                    offeredIn.push_back(static_cast<int>(step));
                 if (!pressed && c.phase != ImportPhase::kNone && CurrentImportPhase() == c.phase &&
                     cancel->isEnabled()) {
                     QTest::mouseClick(cancel, Qt::LeftButton);
                     pressed = true;
                 }
-                if (steady && (step == ImportPhase::kHandOver || step == ImportPhase::kContours)) {
-                    offeredLater = offeredLater || cancel->isEnabled();
-                    const QString text = dialog.findChild<QLabel*>("phase")->text();
-                    greyedUnnamed =
-                        greyedUnnamed || !text.endsWith(", cannot be cancelled") || !text.contains("of 4)");
-                    ++greyedSteps;
-                }
             }));
         QTest::qWait(100);
         EXPECT_EQ(pressed, c.phase != ImportPhase::kNone);
-        EXPECT_FALSE(offeredLater);
-        EXPECT_FALSE(greyedUnnamed);
+        EXPECT_FALSE(View().m_dlgProgress.isVisible());
         if (c.phase == ImportPhase::kNone) {
-            EXPECT_GT(greyedSteps, 0);
+            // Each step offered the cancel.
+            EXPECT_EQ(offeredIn, (std::vector<int>{1, 2, 3, 4}));
             EXPECT_EQ(Document().m_arrCurves.GetSize(), 20000);
             EXPECT_NE(Frame().windowTitle(), title);
-            EXPECT_FALSE(View().m_dlgProgress.isVisible());
             continue;
         }
-        ASSERT_EQ(Document().m_arrCurves.GetSize(), 1);
-        EXPECT_EQ(Document().m_arrCurves[0], kept);
-        EXPECT_EQ(Frame().windowTitle(), title);
+        const std::string logged = FileText(ruviri::LogFilePath()).substr(logSize);
+        const bool changing = c.phase == ImportPhase::kHandOver || c.phase == ImportPhase::kContours;
+        if (c.open && changing && logged.find("Opening of drawing-20000 cancelled") != std::string::npos) {
+            EXPECT_EQ(Document().m_arrCurves.GetSize(), 0);
+            EXPECT_EQ(Frame().windowTitle(), newJobTitle);
+            EXPECT_FALSE(Document().IsModified());
+            EXPECT_EQ(Document().m_UndoStack.GetUndoCount(), 0);
+        } else {
+            // Beside the job, or an open cancelled before its hand-over emptied the job.
+            EXPECT_FALSE(c.open && c.phase == ImportPhase::kContours) << "the job was emptied by then";
+            ASSERT_EQ(Document().m_arrCurves.GetSize(), 1);
+            EXPECT_EQ(Document().m_arrCurves[0], kept);
+            EXPECT_EQ(Frame().windowTitle(), title);
+            EXPECT_EQ(Document().IsModified() != 0, modified);
+            EXPECT_EQ(Document().m_UndoStack.GetUndoCount(), undoSteps);
+            EXPECT_EQ(kept->m_bSelected, 1);
+            ASSERT_EQ(Document().m_arrSelIndex.GetSize(), 1);
+            EXPECT_EQ(Document().m_arrSelIndex[0], 0);
+            ASSERT_EQ(Document().m_arrPages.size(), 1u);
+            EXPECT_EQ(Document().m_arrPages.front(), page);
+            ASSERT_EQ(page->GetCount(), 1);
+            EXPECT_EQ(page->GetAt(0), kept);
+            EXPECT_EQ(Document().m_arrLayers.size(), layers);
+            if (changing && !c.open) {
+                EXPECT_NE(logged.find("Import of drawing-20000 cancelled"), std::string::npos) << logged;
+            }
+        }
         EXPECT_EQ(g_bCancelOperation, 0);
-        EXPECT_FALSE(View().m_dlgProgress.isVisible());
         // A cancel while the drawing is read stops the reader, which gives back what it read.
         if (c.phase == ImportPhase::kReading) {
             EXPECT_EQ(g_bDwgExtracting, 0) << "the reader still runs after the cancel";

@@ -65,6 +65,12 @@ void CUndoStack::ClearRedo() {
     DeleteAll(m_listRedo);
 }
 
+void CUndoStack::Swap(CUndoStack& other) {
+    m_listUndo.swap(other.m_listUndo);
+    m_listRedo.swap(other.m_listRedo);
+    std::swap(m_nMaxCount, other.m_nMaxCount);
+}
+
 void CUndoStack::Clear() {
     ClearUndo();
     ClearRedo();

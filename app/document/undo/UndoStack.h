@@ -4,6 +4,7 @@
 // command ends the redo history, when one of its operations fails, or with the stack.
 // Used on the user-interface thread only.
 #include <list>
+#include <utility>
 
 #include "app/document/undo/Command.h"
 
@@ -36,6 +37,9 @@ public:
     void ClearUndo();
     void ClearRedo();
     void Clear();
+    // Trades both histories with other's: an operation that may end either way keeps the history
+    // aside meanwhile and gives it back.
+    void Swap(CUndoStack& other);
 
 private:
     static void DeleteAll(std::list<CCommand*>& commands);
