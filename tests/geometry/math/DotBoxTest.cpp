@@ -380,6 +380,9 @@ TEST(Dot, WholeFreeBlocksAreGivenBackAndLiveDotsKeepTheirs) {
     }
     const std::size_t given = ReleaseFreeDotBlocks();
     if (given == 0) {
+        for (CDot* dot : live) {
+            delete dot;
+        }
         GTEST_SKIP() << "dots come from the allocator in this build";
     }
     // The dots were made in a row: the blocks between the live ones were wholly free.
