@@ -228,6 +228,9 @@ void CDlgFanAreas::OnAreaClicked(int n) {
 }
 
 void CDlgFanAreas::OnApply() {
+    // The cutting thread switches the areas' ports from these counts and lists while a job runs.
+    if (!NoJobRunning())
+        return;
     const int before = m_iFront + m_iBack;
     if (!UpdateData(TRUE))
         return;
