@@ -671,8 +671,11 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
     if (historyValid && cancelRequested()) {
         return rollBack();
     }
-    if (historyValid) {
-        m_UndoStack.Swap(keptHistory);
+    // The history comes back with its room for steps; after the rebuild from segments, which may
+    // have freed curves that its steps name, it comes back empty.
+    m_UndoStack.Swap(keptHistory);
+    if (!historyValid) {
+        m_UndoStack.Clear();
     }
     // Every curve of the job in a page: the save writes the pages.
     bool paged = !m_arrPages.empty();

@@ -282,6 +282,37 @@ TEST_F(DrawingImport, CancelLeavesTheJobAsItWas) {
     EXPECT_EQ(g_bDocOpIdle, 1);
 }
 
+// An undo step that changes nothing, to fill the history.
+class NoChange : public CCommand {
+public:
+    bool Execute() override { return true; }
+    bool Undo() override { return true; }
+};
+
+// The job's undo history outlasts a drawing imported beside it, and so does its room for steps;
+// the rebuild from segments empties the history (its steps may name curves the rebuild freed) but
+// leaves the room.
+TEST_F(DrawingImport, TheUndoHistoryAndItsRoomOutlastTheImport) {
+    for (const bool rebuild : {false, true}) {
+        SCOPED_TRACE(rebuild ? "rebuilt from segments" : "as drawn");
+        m_doc.DeleteContents();
+        m_card.m_Para.m_bProcessSegments = rebuild ? 1 : 0;
+        Seed();
+        m_doc.m_UndoStack.ExecuteCommand(new NoChange);
+        ImpDataPtr data(new ImpData);
+        data->GetImpLineArcItemList()->push_back(LooseItem(Line(0, 0, 10, 0)));
+        data->GetImpLineArcItemList()->push_back(LooseItem(Line(10, 0, 10, 10)));
+        EXPECT_EQ(Convert(data), 1);
+        EXPECT_EQ(Live().size(), 2u);
+        const int kept = rebuild ? 0 : 1;
+        EXPECT_EQ(m_doc.m_UndoStack.GetUndoCount(), kept);
+        for (int k = 0; k < 5; ++k) {
+            m_doc.m_UndoStack.ExecuteCommand(new NoChange);
+        }
+        EXPECT_EQ(m_doc.m_UndoStack.GetUndoCount(), kept + 5);
+    }
+}
+
 TEST_F(DrawingImport, ClockwiseArcKeepsTheDrawingsSide) {
     ImpDataPtr data(new ImpData);
     // From (10, 0) a quarter turn clockwise about the origin to (0, -10).
