@@ -41,36 +41,45 @@ bool WriteAll(int fd, const std::string& bytes) {
     return true;
 }
 
-// The child's address space bound: what it has now plus the limit.
-void LimitChildMemory(unsigned long long memoryLimit) {
+// The child's address space bound: what the program has at the fork plus the limit, worked out
+// before the fork, because the child of a threaded program may make only async-signal-safe calls
+// before its work (a stream's locale or a lock another thread held stays locked in it).
+struct MemoryBound {
+    bool set = false;
+    rlimit limit{};
+};
+
+MemoryBound ChildMemoryBound(unsigned long long memoryLimit) {
+    MemoryBound bound;
 #if defined(RUVIRI_ADDRESS_SANITIZER)
     (void)memoryLimit;
 #else
     if (memoryLimit == 0)
-        return;
+        return bound;
     std::ifstream statm("/proc/self/statm");
     unsigned long long pages = 0;
     if (!(statm >> pages))
-        return;
+        return bound;
     const unsigned long long now = pages * static_cast<unsigned long long>(::sysconf(_SC_PAGESIZE));
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_AS, &limit) != 0)
-        return;
+    if (::getrlimit(RLIMIT_AS, &bound.limit) != 0)
+        return bound;
     const rlim_t wanted = static_cast<rlim_t>(now + memoryLimit);
-    if (limit.rlim_max == RLIM_INFINITY || wanted < limit.rlim_max) {
-        limit.rlim_cur = wanted;
-        ::setrlimit(RLIMIT_AS, &limit);
+    if (bound.limit.rlim_max == RLIM_INFINITY || wanted < bound.limit.rlim_max) {
+        bound.limit.rlim_cur = wanted;
+        bound.set = true;
     }
 #endif
+    return bound;
 }
 
-[[noreturn]] void RunChild(int fd, const std::function<std::string()>& work, unsigned long long memoryLimit) {
+[[noreturn]] void RunChild(int fd, const std::function<std::string()>& work, const MemoryBound& memory) {
     if (__sanitizer_set_death_callback != nullptr)
         __sanitizer_set_death_callback(nullptr);
     const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (devNull >= 0)
         ::dup2(devNull, STDERR_FILENO);
-    LimitChildMemory(memoryLimit);
+    if (memory.set)
+        ::setrlimit(RLIMIT_AS, &memory.limit);
     int status = 0;
     try {
         if (!WriteAll(fd, work()))
@@ -91,6 +100,7 @@ ChildRun RunIsolated(const std::function<std::string()>& work, std::chrono::mill
                      std::size_t replyLimit, unsigned long long memoryLimit) {
     using Clock = std::chrono::steady_clock;
     ChildRun run;
+    const MemoryBound memory = ChildMemoryBound(memoryLimit);
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         run.error = std::string("no pipe: ") + std::strerror(errno);
@@ -105,7 +115,7 @@ ChildRun RunIsolated(const std::function<std::string()>& work, std::chrono::mill
     }
     if (child == 0) {
         ::close(fds[0]);
-        RunChild(fds[1], work, memoryLimit);
+        RunChild(fds[1], work, memory);
     }
     ::close(fds[1]);
 
