@@ -68,17 +68,25 @@ CardOperatorHooks SetCardOperatorHooks(CardOperatorHooks hooks) {
 }
 
 void ChangeCardOperatorHooks(const std::function<void(CardOperatorHooks& hooks)>& change) {
-    std::lock_guard<std::mutex> lock(g_operatorHookMutex);
-    change(g_operatorHooks);
+    // The change works on a copy, and the hooks it replaces go after the lock is given up: a
+    // hook's own state may reach the hooks when it goes.
+    CardOperatorHooks replaced;
+    {
+        std::lock_guard<std::mutex> lock(g_operatorHookMutex);
+        CardOperatorHooks changed = g_operatorHooks;
+        change(changed);
+        replaced = std::exchange(g_operatorHooks, std::move(changed));
+    }
 }
 
 // Every member is taken below: a new member joins the list.
 static_assert(sizeof(CardOperatorHooks) == 17 * sizeof(std::function<void()>));
 
 void MergeCardOperatorHooks(CardOperatorHooks hooks) {
+    // A hook that is replaced stays in hooks, which goes after the lock is given up (see above).
     const auto take = [](auto& installed, auto& given) {
         if (given)
-            installed = std::move(given);
+            std::swap(installed, given);
     };
     std::lock_guard<std::mutex> lock(g_operatorHookMutex);
     take(g_operatorHooks.sendMainWindowCommand, hooks.sendMainWindowCommand);

@@ -67,7 +67,8 @@ struct CardOperatorHooks {
 CardOperatorHooks SetCardOperatorHooks(CardOperatorHooks hooks);
 // Changes some of the hooks in one step: a run calling them meanwhile finds either the old or the
 // new ones, never a hook cleared in between. The change runs under the hooks' lock: it sets hooks
-// and calls none.
+// and calls none. The hooks it replaces are let go once the lock is given up, so that their own
+// state may reach the hooks when it goes (as for MergeCardOperatorHooks).
 void ChangeCardOperatorHooks(const std::function<void(CardOperatorHooks& hooks)>& change);
 // Puts the set members of hooks in place of the installed ones in one step; the others stay.
 void MergeCardOperatorHooks(CardOperatorHooks hooks);
