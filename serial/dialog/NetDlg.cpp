@@ -176,7 +176,7 @@ void CNetDlg::ToggleLink() {
     }
     const int destinationPort = m_pDestPort->text().toInt();
     const int localPort = m_pLocalPort->text().toInt();
-    m_nProtocol = std::max(0, m_pProtocol->currentIndex());
+    m_nProtocol = SelectedProtocol();
     const CString address(AddressText(GetAddress()));
     if (m_nProtocol == kTcpClient) {
         if (!m_socket.Create(0, kSockStream)) {
@@ -232,7 +232,7 @@ QHostAddress CNetDlg::ListenAddress() const {
 void CNetDlg::UpdateLinkControls(bool online) {
     SetLangText(m_pLink, online ? kTextDisconnect : kTextConnect);
     m_pLamp->SetBitmap(online ? CLinkLamp::kLit : CLinkLamp::kDark);
-    const int protocol = std::max(0, m_pProtocol->currentIndex());
+    const int protocol = SelectedProtocol();
     m_pDestPort->setEnabled(!online && protocol == kTcpClient);
     m_pAddress->setEnabled(!online && (protocol == kTcpClient || protocol == kTcpServer));
     m_pLocalPort->setEnabled(!online && (protocol == kTcpServer || protocol == kUdp));
@@ -349,7 +349,7 @@ int CNetDlg::Receive(CString& data, CString& from, WPARAM code, LPARAM tag) {
 void CNetDlg::SaveSettings() {
     NetConfig config;
     config.address = GetAddress();
-    config.protocol = std::max(0, m_pProtocol->currentIndex());
+    config.protocol = SelectedProtocol();
     config.destinationPort = m_pDestPort->text().toInt();
     config.localPort = m_pLocalPort->text().toInt();
     const std::unique_ptr<QSettings> profile = OpenPanelProfile();
