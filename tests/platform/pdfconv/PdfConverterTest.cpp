@@ -119,6 +119,39 @@ struct Result {
     bool outputWritten = false;
 };
 
+// TMPDIR names a test's folder while this lives, and what it named before once it is restored or
+// goes (also when an assertion ends the test early).
+class ScopedTmpdir {
+public:
+    explicit ScopedTmpdir(const fs::path& folder) {
+        const char* before = std::getenv("TMPDIR");
+        m_had = before != nullptr;
+        if (m_had)
+            m_previous = before;
+        setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~ScopedTmpdir() { Restore(); }
+    ScopedTmpdir(const ScopedTmpdir&) = delete;
+    ScopedTmpdir& operator=(const ScopedTmpdir&) = delete;
+
+    void Restore() {
+        if (m_restored)
+            return;
+        m_restored = true;
+        if (m_had)
+            setenv("TMPDIR", m_previous.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+    }
+    // What TMPDIR named before, empty when it was not set.
+    const std::string& Previous() const { return m_previous; }
+
+private:
+    bool m_had = false;
+    bool m_restored = false;
+    std::string m_previous;
+};
+
 class PdfConversion : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -343,9 +376,7 @@ TEST_F(PdfConversion, PostScriptAndEps) {
 TEST_F(PdfConversion, PostScriptReachesNoFileOfTheTemporaryFolder) {
     const fs::path tmp = m_folder / "tmp";
     fs::create_directories(tmp);
-    const char* before = std::getenv("TMPDIR");
-    const std::string previous = before != nullptr ? before : "";
-    setenv("TMPDIR", tmp.c_str(), 1);
+    ScopedTmpdir tmpdir(tmp);
     const fs::path secret = tmp / "secret.txt";
     const fs::path copy = tmp / "copy.txt";
     const fs::path kept = tmp / "Parameters.ini";
@@ -363,10 +394,7 @@ TEST_F(PdfConversion, PostScriptReachesNoFileOfTheTemporaryFolder) {
     program += "newpath 72 72 moveto 144 72 lineto stroke showpage\n";
     ruviri::test::WriteFileBytes(ps, program);
     const Result result = Convert(ps);
-    if (before != nullptr)
-        setenv("TMPDIR", previous.c_str(), 1);
-    else
-        unsetenv("TMPDIR");
+    tmpdir.Restore();
     ASSERT_EQ(result.status, 0) << result.message;
     ASSERT_TRUE(result.data);
     EXPECT_EQ(result.data->GetImpLineArcItemList()->size(), 1u);
@@ -379,7 +407,7 @@ TEST_F(PdfConversion, PostScriptReachesNoFileOfTheTemporaryFolder) {
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"Parameters.ini", "secret.txt"}));
     // The process's temporary folder is its own again.
-    EXPECT_EQ(fs::temp_directory_path(), fs::path(previous.empty() ? "/tmp" : previous));
+    EXPECT_EQ(fs::temp_directory_path(), fs::path(tmpdir.Previous().empty() ? "/tmp" : tmpdir.Previous()));
 }
 
 TEST_F(PdfConversion, BadInputs) {
@@ -420,9 +448,7 @@ bool NoChildLeft() {
 TEST_F(PdfConversion, PostScriptRunsApartAndAnEndlessOneLeavesNothingBehind) {
     const fs::path tmp = m_folder / "tmp";
     fs::create_directories(tmp);
-    const char* before = std::getenv("TMPDIR");
-    const std::string previous = before != nullptr ? before : "";
-    setenv("TMPDIR", tmp.c_str(), 1);
+    const ScopedTmpdir tmpdir(tmp);
     const std::vector<std::string> environment = Environment();
     ruviri::pdfconv::SetPostScriptTimeLimit(std::chrono::milliseconds(1000));
     const std::string loop = PathOf("loop.ps");
@@ -461,10 +487,6 @@ TEST_F(PdfConversion, PostScriptRunsApartAndAnEndlessOneLeavesNothingBehind) {
         }
     }
     ruviri::pdfconv::SetPostScriptTimeLimit(std::chrono::seconds(60));
-    if (before != nullptr)
-        setenv("TMPDIR", previous.c_str(), 1);
-    else
-        unsetenv("TMPDIR");
 }
 
 }  // namespace
