@@ -10,6 +10,7 @@
 #include <QTcpSocket>
 #include <QUdpSocket>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/mfc/MessageBox.h"
@@ -213,38 +214,52 @@ TEST(TcpClient, APeerResetEndsTheLinkOnce) {
     EXPECT_EQ(socket.ReceiveText(data), -1);
 }
 
-TEST(Udp, TalksToItsNamedPeerOnly) {
+// A UDP socket on the loopback address whose named peer is device; the owner takes each datagram
+// as it is told of it.
+class Udp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(device.bind(QHostAddress::LocalHost, 0));
+        socket.SetWindows(&owner, &owner.target);
+        ASSERT_TRUE(socket.Create(0, kSockDgram));
+        socket.SetPeer("127.0.0.1", device.localPort());
+        CString address;
+        ASSERT_TRUE(socket.GetSockName(address, port));
+        QObject::connect(&owner.target, &LinkNoticeTarget::OnReceive, [this](quintptr code, qintptr) {
+            if (code != kNoticeNetData)
+                return;
+            CString data;
+            CString from;
+            if (socket.ReceiveTextFrom(data, from) > 0) {
+                got.push_back(data.str());
+                senders.push_back(from.str());
+            }
+        });
+    }
+
+    // Sends text from the socket from to the tested one.
+    void SendFrom(QUdpSocket& from, const std::string& text) {
+        from.writeDatagram(text.c_str(), QHostAddress::LocalHost, static_cast<quint16>(port));
+    }
+
     QUdpSocket device;
-    QUdpSocket stranger;
-    ASSERT_TRUE(device.bind(QHostAddress::LocalHost, 0));
-    ASSERT_TRUE(stranger.bind(QHostAddress::LocalHost, 0));
     LinkRecorder owner;
     iSocket socket;
-    socket.SetWindows(&owner, &owner.target);
-    ASSERT_TRUE(socket.Create(0, kSockDgram));
-    socket.SetPeer("127.0.0.1", device.localPort());
-    CString address;
     UINT port = 0;
-    ASSERT_TRUE(socket.GetSockName(address, port));
+    std::vector<std::string> got;      // the datagrams the owner took, in order
+    std::vector<std::string> senders;  // the "from" text of each
+};
+
+TEST_F(Udp, TalksToItsNamedPeerOnly) {
+    QUdpSocket stranger;
+    ASSERT_TRUE(stranger.bind(QHostAddress::LocalHost, 0));
 
     EXPECT_EQ(socket.SendTo(CString(std::string("a\0b", 3)), device.localPort(), "127.0.0.1"), 3);
     ASSERT_TRUE(WaitFor([&] { return device.hasPendingDatagrams(); }));
     EXPECT_EQ(device.receiveDatagram().data(), QByteArray("a\0b", 3));
 
-    std::vector<std::string> got;
-    std::vector<std::string> senders;
-    QObject::connect(&owner.target, &LinkNoticeTarget::OnReceive, [&](quintptr code, qintptr) {
-        if (code != kNoticeNetData)
-            return;
-        CString data;
-        CString from;
-        if (socket.ReceiveTextFrom(data, from) > 0) {
-            got.push_back(data.str());
-            senders.push_back(from.str());
-        }
-    });
-    stranger.writeDatagram("forged", QHostAddress::LocalHost, static_cast<quint16>(port));
-    device.writeDatagram("real", QHostAddress::LocalHost, static_cast<quint16>(port));
+    SendFrom(stranger, "forged");
+    SendFrom(device, "real");
     ASSERT_TRUE(WaitFor([&] { return !got.empty(); }));
     WaitFor([] { return false; }, 200ms);
     EXPECT_EQ(got, std::vector<std::string>{"real"});
@@ -253,35 +268,16 @@ TEST(Udp, TalksToItsNamedPeerOnly) {
 
 // The link keeps hearing its peer: datagrams one by one, with the owner taking each as it is told,
 // and a burst sent at once, all arrive in order.
-TEST(Udp, EveryDatagramOfThePeerArrives) {
-    QUdpSocket device;
-    ASSERT_TRUE(device.bind(QHostAddress::LocalHost, 0));
-    LinkRecorder owner;
-    iSocket socket;
-    socket.SetWindows(&owner, &owner.target);
-    ASSERT_TRUE(socket.Create(0, kSockDgram));
-    socket.SetPeer("127.0.0.1", device.localPort());
-    CString address;
-    UINT port = 0;
-    ASSERT_TRUE(socket.GetSockName(address, port));
-    std::vector<std::string> got;
-    QObject::connect(&owner.target, &LinkNoticeTarget::OnReceive, [&](quintptr code, qintptr) {
-        if (code != kNoticeNetData)
-            return;
-        CString data;
-        CString from;
-        if (socket.ReceiveTextFrom(data, from) > 0)
-            got.push_back(data.str());
-    });
+TEST_F(Udp, EveryDatagramOfThePeerArrives) {
     std::vector<std::string> sent;
     for (int i = 0; i < 10; ++i) {
         sent.push_back("job " + std::to_string(i));
-        device.writeDatagram(sent.back().c_str(), QHostAddress::LocalHost, static_cast<quint16>(port));
+        SendFrom(device, sent.back());
         ASSERT_TRUE(WaitFor([&] { return got.size() == sent.size(); })) << "datagram " << i;
     }
     for (int i = 10; i < 20; ++i) {
         sent.push_back("burst " + std::to_string(i));
-        device.writeDatagram(sent.back().c_str(), QHostAddress::LocalHost, static_cast<quint16>(port));
+        SendFrom(device, sent.back());
     }
     ASSERT_TRUE(WaitFor([&] { return got.size() == sent.size(); }));
     EXPECT_EQ(got, sent);
