@@ -441,6 +441,13 @@ protected:
         EXPECT_EQ(dialog.m_iTestState, state);
         EXPECT_EQ(Item<QPushButton>(dialog, 1489)->text(), caption);
     }
+    // Chooses a port that cannot be opened and presses Connect: boxes then holds what the press showed.
+    void ConnectToAMissingPort(CDlgModbusIO& dialog) {
+        Item<QComboBox>(dialog, 1005)->addItem("/nonexistent/ttyX");
+        Item<QComboBox>(dialog, 1005)->setCurrentIndex(Item<QComboBox>(dialog, 1005)->count() - 1);
+        boxes.clear();
+        Item<QPushButton>(dialog, 3)->click();
+    }
 };
 
 TEST_F(ModbusDialog, APortThatVanishedSelectsTheFirstAndSaveWritesIt) {
@@ -521,10 +528,7 @@ TEST_F(ModbusDialog, ConnectOpensAnRtuLinkAndFailuresLeaveTheStateAlone) {
     ExpectToggleFails(dialog);
 
     // A port that cannot be opened: the message with the library's reason, no context.
-    Item<QComboBox>(dialog, 1005)->addItem("/nonexistent/ttyX");
-    Item<QComboBox>(dialog, 1005)->setCurrentIndex(Item<QComboBox>(dialog, 1005)->count() - 1);
-    boxes.clear();
-    Item<QPushButton>(dialog, 3)->click();
+    ConnectToAMissingPort(dialog);
     ASSERT_EQ(boxes.size(), 1u);
     // The numbered text holds no "%s" for the reason: the built-in text stands in.
     EXPECT_EQ(boxes[0].text.rfind("Modbus connection failed: ", 0), 0u) << boxes[0].text;
@@ -539,10 +543,7 @@ TEST_F(ModbusDialog, ACraftedConnectFailedTextIsNoFormat) {
     ruviri::test::ReplaceLangText(9402, ruviri::test::CraftedLangText());
     CDlgModbusIO dialog(nullptr, &card);
     dialog.OnInitDialog();
-    Item<QComboBox>(dialog, 1005)->addItem("/nonexistent/ttyX");
-    Item<QComboBox>(dialog, 1005)->setCurrentIndex(Item<QComboBox>(dialog, 1005)->count() - 1);
-    boxes.clear();
-    Item<QPushButton>(dialog, 3)->click();
+    ConnectToAMissingPort(dialog);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text.rfind("Modbus connection failed: ", 0), 0u) << boxes[0].text;
     EXPECT_GT(boxes[0].text.size(), std::string("Modbus connection failed: ").size()) << "the reason";
