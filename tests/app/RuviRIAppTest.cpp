@@ -84,6 +84,22 @@ public:
     CNewMotionCard card;
 };
 
+// The commands that F1 to F4, pressed in that order, send through a router with the jog hook.
+std::vector<UINT> HeadKeyCommands(RecordingJog& jog) {
+    CRuviRIApp app;
+    RecordingSink sink;
+    app.SetCommandSink(&sink);
+    app.SetJogHook(&jog);
+    for (UINT key = VK_F1; key <= VK_F4; ++key) {
+        app.PreTranslateMessage(Key(key));
+    }
+    std::vector<UINT> ids;
+    for (const SentCommand& sent : sink.commands) {
+        ids.push_back(sent.id);
+    }
+    return ids;
+}
+
 }  // namespace
 
 TEST(RuviRIApp, F5F7F8AndF12AreConsumed) {
@@ -168,18 +184,7 @@ TEST(RuviRIApp, HeadKeysDependOnTheMachineTypeAndTheRun) {
         SCOPED_TRACE(c.machineType);
         scope.card.m_Para.m_iMachineType = c.machineType;
         jog.runActive = c.run;
-        CRuviRIApp app;
-        RecordingSink sink;
-        app.SetCommandSink(&sink);
-        app.SetJogHook(&jog);
-        for (UINT key = VK_F1; key <= VK_F4; ++key) {
-            app.PreTranslateMessage(Key(key));
-        }
-        std::vector<UINT> ids;
-        for (const SentCommand& sent : sink.commands) {
-            ids.push_back(sent.id);
-        }
-        EXPECT_EQ(ids, c.commands);
+        EXPECT_EQ(HeadKeyCommands(jog), c.commands);
     }
 }
 
@@ -209,19 +214,8 @@ TEST(RuviRIApp, HeadKeysOfAHeadNotEnabledSaySo) {
         SCOPED_TRACE(c.machineType);
         scope.card.m_Para.m_iMachineType = c.machineType;
         jog.runActive = c.run;
-        CRuviRIApp app;
-        RecordingSink sink;
-        app.SetCommandSink(&sink);
-        app.SetJogHook(&jog);
         app_test::MessageBoxRecorder boxes;
-        for (UINT key = VK_F1; key <= VK_F4; ++key) {
-            app.PreTranslateMessage(Key(key));
-        }
-        std::vector<UINT> ids;
-        for (const SentCommand& sent : sink.commands) {
-            ids.push_back(sent.id);
-        }
-        EXPECT_EQ(ids, c.commands);
+        EXPECT_EQ(HeadKeyCommands(jog), c.commands);
         EXPECT_EQ(boxes.Texts(),
                   std::vector<std::string>(static_cast<std::size_t>(c.boxes), "This head is not enabled."));
     }
