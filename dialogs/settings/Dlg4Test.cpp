@@ -11,6 +11,7 @@
 #include <QRadioButton>
 
 #include "base/LangTable.h"
+#include "dialogs/CardCommandStart.h"
 #include "machine/card/NewMotionCard.h"
 #include "machine/parameters/GlobalFunctions.h"
 #include "platform/mfc/MessageBox.h"
@@ -233,6 +234,8 @@ void CDlg4Test::OnHeadChanged(int entry) {
 }
 
 void CDlg4Test::OnOK() {
+    if (!NoJobRunning())
+        return;
     // A refused field keeps the window open on it.
     if (!StoreValues())
         return;
@@ -245,6 +248,9 @@ void CDlg4Test::ShowPicture(bool yTest) {
 }
 
 void CDlg4Test::OnYTest() {
+    // During a job or a move the card runs no test cut: the window says so and keeps the head.
+    if (!ruviri::CanMoveFromWindow(*m_pCard))
+        return;
     if (AfxMessageBox(GetLangText(kTextAreYouSure).GetString(), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     if (!UpdateData(TRUE))
@@ -262,6 +268,9 @@ void CDlg4Test::OnYTest() {
 }
 
 void CDlg4Test::OnXTest() {
+    // During a job or a move the card runs no test cut: the window says so and keeps the head.
+    if (!ruviri::CanMoveFromWindow(*m_pCard))
+        return;
     if (AfxMessageBox(GetLangText(kTextAreYouSure).GetString(), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     if (!UpdateData(TRUE))
@@ -279,6 +288,9 @@ void CDlg4Test::OnXTest() {
 }
 
 void CDlg4Test::OnCorrection() {
+    // The running job cuts with the eccentric distances.
+    if (!NoJobRunning())
+        return;
     if (!UpdateData(TRUE))
         return;
     const double length = UnitToMm(m_dMeasured);
@@ -303,6 +315,8 @@ void CDlg4Test::OnHeadOffsetTest() {
         return AfxMessageBox(GetLangText(text).GetString(), MB_YESNO | MB_ICONQUESTION | MB_SYSTEMMODAL) ==
                IDYES;
     };
+    if (!ruviri::CanMoveFromWindow(*m_pCard))
+        return;
     const int entry = HeadEntry();
     CNewMotionCard* card = m_pCard;
     if (entry == 4) {

@@ -904,6 +904,52 @@ TEST_F(TestCuts, HeadOffsetTests) {
     EXPECT_EQ(card.GetCurrentHead(), 4);
 }
 
+// While a job runs, the window starts no test cut, keeps the head and writes no length, distance
+// or correction into the parameters the job cuts with.
+TEST_F(TestCuts, DuringAJobNoTestCutStartsAndTheParametersStay) {
+    g_LangTable.SetTexts(card_test::NumberedTexts(9800));
+    CDlg4Test dialog(nullptr, &card);
+    dialog.OnInitDialog();
+    answers = {IDYES};
+    dialog.OnYTest();
+    card.JoinWorkers();
+    ASSERT_EQ(dialog.GetLastTest(), CDlg4Test::LastTest::Y);
+    Item<QRadioButton>(dialog, 1995)->setChecked(true);
+    card.SetCurrentHead(0);
+    sim.ClearJournal();
+    card.m_bJobRunning = 1;
+    card.m_hCuttingThread = 1;
+    boxes.clear();
+    Choose(dialog, 1551, 3);
+    Type(dialog, 1383, "80");
+    Type(dialog, 1384, "60");
+    Type(dialog, 1999, "0.4");
+    answers = {IDYES, IDYES, IDYES};
+    dialog.OnYTest();
+    dialog.OnXTest();
+    dialog.OnHeadOffsetTest();
+    card.JoinWorkers();
+    EXPECT_EQ(std::count_if(boxes.begin(), boxes.end(), [](const card_test::Box& b) { return b.text == Text(9733); }),
+              3);
+    EXPECT_TRUE(Fifo0Segments().empty());
+    EXPECT_EQ(card.GetCurrentHead(), 0);
+    EXPECT_EQ(dialog.GetLastTest(), CDlg4Test::LastTest::Y);
+    dialog.OnCorrection();
+    dialog.OnOK();
+    EXPECT_TRUE(Shows(Text(CSettingsDialog::kTextJobRunning)));
+    EXPECT_DOUBLE_EQ(card.m_Para.m_deccentricDis_YX[3], 0.0);
+    EXPECT_DOUBLE_EQ(card.m_Para.m_test_line_length, 100.0);
+    EXPECT_DOUBLE_EQ(card.m_Para.m_test_square_length, 50.0);
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    // Once the job has ended the correction and the lengths are taken.
+    card.m_bJobRunning = 0;
+    card.m_hCuttingThread = 0;
+    dialog.OnCorrection();
+    EXPECT_NEAR(card.m_Para.m_deccentricDis_YX[3], 0.2, 1e-12);
+    dialog.OnOK();
+    EXPECT_DOUBLE_EQ(card.m_Para.m_test_line_length, 80.0);
+}
+
 TEST_F(TestCuts, EmergencyStopEndsARunningTestCut) {
     card.m_Para.m_test_square_length = 400.0;
     CDlg4Test dialog(nullptr, &card);
