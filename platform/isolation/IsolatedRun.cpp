@@ -72,12 +72,29 @@ MemoryBound ChildMemoryBound(unsigned long long memoryLimit) {
     return bound;
 }
 
+// Closes every descriptor above standard error but keep. Another thread may make a run of its own
+// meanwhile: a child that kept the write end of that run's pipe would keep that run from seeing
+// its child end until this child ends.
+void CloseDescriptorsBut(int keep) {
+    if (keep > STDERR_FILENO + 1)
+        ::close_range(STDERR_FILENO + 1, static_cast<unsigned>(keep - 1), 0);
+    if (::close_range(static_cast<unsigned>(keep + 1), ~0u, 0) == 0)
+        return;
+    rlimit open{};
+    const rlim_t last =
+        ::getrlimit(RLIMIT_NOFILE, &open) == 0 && open.rlim_cur != RLIM_INFINITY ? open.rlim_cur : 1024;
+    for (rlim_t other = STDERR_FILENO + 1; other < last; ++other)
+        if (static_cast<int>(other) != keep)
+            ::close(static_cast<int>(other));
+}
+
 [[noreturn]] void RunChild(int fd, const std::function<std::string()>& work, const MemoryBound& memory) {
     if (__sanitizer_set_death_callback != nullptr)
         __sanitizer_set_death_callback(nullptr);
     const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (devNull >= 0)
         ::dup2(devNull, STDERR_FILENO);
+    CloseDescriptorsBut(fd);
     if (memory.set)
         ::setrlimit(RLIMIT_AS, &memory.limit);
     int status = 0;

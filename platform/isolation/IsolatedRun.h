@@ -27,11 +27,13 @@ struct ChildRun {
 };
 
 // Runs work in a child and returns what it sent. In the child, standard error goes to /dev/null (a
-// dying library's report does not reach the operator's terminal), the address space may grow by
-// memoryLimit at most (0: no bound; builds with AddressSanitizer, whose shadow memory makes such a
-// bound meaningless, set none), and the child exits with status 0 once the bytes work returned are
-// written, or with a failure status when work throws or the write fails. A child that has not
-// ended within timeLimit is killed; no child is ever left behind.
+// dying library's report does not reach the operator's terminal), no descriptor of the program
+// but the standard ones stays open (runs on several threads at once do not hold each other's
+// pipes), the address space may grow by memoryLimit at most (0: no bound; builds with
+// AddressSanitizer, whose shadow memory makes such a bound meaningless, set none), and the child
+// exits with status 0 once the bytes work returned are written, or with a failure status when work
+// throws or the write fails. A child that has not ended within timeLimit is killed; no child is
+// ever left behind.
 ChildRun RunIsolated(const std::function<std::string()>& work, std::chrono::milliseconds timeLimit,
                      std::size_t replyLimit, unsigned long long memoryLimit);
 
