@@ -282,6 +282,13 @@ TEST_F(DrawingImport, CancelLeavesTheJobAsItWas) {
     EXPECT_EQ(g_bDocOpIdle, 1);
 }
 
+// A drawing that asks for the cancel as it goes, which is as the curves made from it enter the
+// job: the cancel the operator gives in the middle of that step.
+class CancelledAsItGoes : public ImpData {
+public:
+    ~CancelledAsItGoes() { g_bCancelOperation = 1; }
+};
+
 // An undo step that changes nothing, to fill the history.
 class NoChange : public CCommand {
 public:
@@ -311,6 +318,96 @@ TEST_F(DrawingImport, TheUndoHistoryAndItsRoomOutlastTheImport) {
         }
         EXPECT_EQ(m_doc.m_UndoStack.GetUndoCount(), kept + 5);
     }
+}
+
+// A cancel while the curves enter the job gives the job back as it stood: its curves in their
+// order (one the drawing repeats too), their selection, pages, layers, undo history and modified
+// flag; none of the drawing's curves stays.
+TEST_F(DrawingImport, CancelWhileTheCurvesEnterTheJobGivesItBack) {
+    CCompoundCurve* first = app_test::MakeRectangle(0, 0, 10, 10);
+    CCompoundCurve* second = Seed();
+    m_doc.m_arrCurves.InsertAt(0, first);
+    first->m_iIndex = 0;
+    second->m_iIndex = 1;
+    first->m_strLayer = "kept";
+    m_doc.RebuildPages();
+    m_doc.RebuildLayers();
+    second->m_bSelected = 1;
+    m_doc.m_arrSelKind.Add(ENTITY_COMPOUND_CURVE);
+    m_doc.m_arrSelIndex.Add(1);
+    m_doc.m_UndoStack.ExecuteCommand(new NoChange);
+    m_doc.SetModifiedFlag(FALSE);
+    const auto firstVertices = app_test::VerticesOf(first);
+    std::vector<std::string> layers;
+    for (const LayerRecord* record : m_doc.m_arrLayers) {
+        layers.push_back(record->m_strName.GetString());
+    }
+    std::vector<std::vector<const CCompoundCurve*>> pages;
+    for (const CCurveGroup* page : m_doc.m_arrPages) {
+        pages.emplace_back();
+        for (int i = 0; i < page->GetCount(); ++i) {
+            pages.back().push_back(page->GetAt(i));
+        }
+    }
+    ASSERT_FALSE(pages.empty());
+
+    ImpDataPtr data(new CancelledAsItGoes);
+    // The first curve of the job again, on a layer of its own, and two lines that join.
+    ImpPolyDataPtr square(new ImpPolyData);
+    square->push_back(GeomItemPtr(Line(0, 0, 10, 0)));
+    square->push_back(GeomItemPtr(Line(10, 0, 10, 10)));
+    square->push_back(GeomItemPtr(Line(10, 10, 0, 10)));
+    square->push_back(GeomItemPtr(Line(0, 10, 0, 0)));
+    data->GetImpPolyDataList()->push_back(square);
+    data->GetImpLineArcItemList()->push_back(LooseItem(Line(100, 0, 110, 0), -1, "new"));
+    data->GetImpLineArcItemList()->push_back(LooseItem(Line(110, 0, 110, 10), -1, "new"));
+    // The job holds the only reference, so the items go inside the conversion.
+    m_doc.m_arrImportData->clear();
+    m_doc.m_arrImportData->push_back(std::move(data));
+    const char* name = "cancelled-midway.dxf";
+    const std::string told = ruviri::FormatLangText(3060, name).GetString();
+    ASSERT_FALSE(told.empty());
+    const auto toldTimes = [&told] {
+        const std::string log = ruviri::test::ReadFileBytes(ruviri::LogFilePath());
+        size_t count = 0;
+        for (size_t at = log.find(told); at != std::string::npos; at = log.find(told, at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    const size_t toldBefore = toldTimes();
+    EXPECT_EQ(m_doc.ConvertKernelDrawing(0, name, 0), 1);
+    // The curves had entered the job, and the log says it went back.
+    EXPECT_EQ(toldTimes(), toldBefore + 1);
+
+    ASSERT_EQ(m_doc.m_arrCurves.GetSize(), 2);
+    EXPECT_EQ(m_doc.m_arrCurves[0], first);
+    EXPECT_EQ(m_doc.m_arrCurves[1], second);
+    EXPECT_EQ(app_test::VerticesOf(first), firstVertices);
+    EXPECT_EQ(first->m_bUsed, 0);
+    EXPECT_EQ(first->m_iIndex, 0);
+    EXPECT_EQ(second->m_iIndex, 1);
+    EXPECT_EQ(first->m_bSelected, 0);
+    EXPECT_EQ(second->m_bSelected, 1);
+    ASSERT_EQ(m_doc.m_arrSelIndex.GetSize(), 1);
+    EXPECT_EQ(m_doc.m_arrSelIndex[0], 1);
+    std::vector<std::string> layersAfter;
+    for (const LayerRecord* record : m_doc.m_arrLayers) {
+        layersAfter.push_back(record->m_strName.GetString());
+    }
+    EXPECT_EQ(layersAfter, layers);
+    std::vector<std::vector<const CCompoundCurve*>> pagesAfter;
+    for (const CCurveGroup* page : m_doc.m_arrPages) {
+        pagesAfter.emplace_back();
+        for (int i = 0; i < page->GetCount(); ++i) {
+            pagesAfter.back().push_back(page->GetAt(i));
+        }
+    }
+    EXPECT_EQ(pagesAfter, pages);
+    EXPECT_EQ(m_doc.m_UndoStack.GetUndoCount(), 1);
+    EXPECT_FALSE(m_doc.IsModified());
+    EXPECT_EQ(g_bCancelOperation, 0);
+    EXPECT_EQ(g_bDocOpIdle, 1);
 }
 
 TEST_F(DrawingImport, ClockwiseArcKeepsTheDrawingsSide) {
