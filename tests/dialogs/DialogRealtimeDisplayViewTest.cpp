@@ -29,20 +29,41 @@ int WhitePixels(const QImage& image) {
     return count;
 }
 
-TEST(ProjectionInMainView, RunningDisplayDrawsItsGrid) {
-    ruviri::test::CopyDefaultData();
-    g_bDocReady = 1;
-    auto document = std::make_unique<CRuviRIDoc>();
-    auto view = std::make_unique<CRuviRIView>();
-    document->AddView(view.get());
+// A document with the main view shown on it, and the card's document set to it (the display reads
+// the document through the card).
+class ProjectionInMainView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ruviri::test::CopyDefaultData();
+        g_bDocReady = 1;
+        document = std::make_unique<CRuviRIDoc>();
+        view = std::make_unique<CRuviRIView>();
+        document->AddView(view.get());
+        ASSERT_NE(g_pMotionCard, nullptr);
+    }
+    void ShowView() {
+        view->resize(800, 560);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        g_pMotionCard->m_pDoc = document.get();
+    }
+    void TearDown() override {
+        if (g_pMotionCard != nullptr)
+            g_pMotionCard->m_pDoc = nullptr;
+        if (view != nullptr)
+            document->RemoveView(view.get());
+        view.reset();
+        document.reset();
+    }
+
+    std::unique_ptr<CRuviRIDoc> document;
+    std::unique_ptr<CRuviRIView> view;
+};
+
+TEST_F(ProjectionInMainView, RunningDisplayDrawsItsGrid) {
     // A black background (set before the view makes its context), so that the white grid shows.
-    ASSERT_NE(g_pMotionCard, nullptr);
     g_pMotionCard->m_Para.m_color_bg = 0;
-    view->resize(800, 560);
-    view->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-    ASSERT_NE(g_pMotionCard, nullptr);
-    g_pMotionCard->m_pDoc = document.get();
+    ASSERT_NO_FATAL_FAILURE(ShowView());
 
     const QImage before = view->grabFramebuffer();
     auto* display = new CDialogRealtimeDisplay;
@@ -62,7 +83,6 @@ TEST(ProjectionInMainView, RunningDisplayDrawsItsGrid) {
     // The view's destructor deletes the display and empties the entry.
     view.reset();
     EXPECT_EQ(g_pRealtimeDisplay[0], nullptr);
-    document.reset();
 }
 
 // The white outlines of a composed picture (the drag rectangle's colour; nothing else in this
@@ -77,17 +97,8 @@ std::vector<std::vector<QPoint>> WhiteOutlines(const projection::PrimitiveList& 
 
 // A rectangle dragged with the left button in the real main view is projected while it is
 // dragged, at the view's two corners, and only in the view's selection mode.
-TEST(ProjectionInMainView, DraggedSelectionRectangleIsProjected) {
-    ruviri::test::CopyDefaultData();
-    g_bDocReady = 1;
-    auto document = std::make_unique<CRuviRIDoc>();
-    auto view = std::make_unique<CRuviRIView>();
-    document->AddView(view.get());
-    view->resize(800, 560);
-    view->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-    ASSERT_NE(g_pMotionCard, nullptr);
-    g_pMotionCard->m_pDoc = document.get();
+TEST_F(ProjectionInMainView, DraggedSelectionRectangleIsProjected) {
+    ASSERT_NO_FATAL_FAILURE(ShowView());
     CDialogRealtimeDisplay display;
     display.SetRenderEnabled(1);
 
@@ -116,27 +127,13 @@ TEST(ProjectionInMainView, DraggedSelectionRectangleIsProjected) {
     EXPECT_TRUE(WhiteOutlines(display.Compose()).empty());
     view->OnLButtonUp(0, CPoint(300, 250));
     view->m_iViewMode = 0;
-
-    g_pMotionCard->m_pDoc = nullptr;
-    document->RemoveView(view.get());
-    view.reset();
-    document.reset();
 }
 
 // The drawing thread composes pictures while the operator drags rectangles in the view and the
 // document's work rectangle changes: it reads the drag as the view's copy and the work rectangles
 // under the curve-list lock, so each picture holds at most one whole drag rectangle.
-TEST(ProjectionInMainView, TheDrawingThreadReadsTheDragAndWorkRectanglesAsCopies) {
-    ruviri::test::CopyDefaultData();
-    g_bDocReady = 1;
-    auto document = std::make_unique<CRuviRIDoc>();
-    auto view = std::make_unique<CRuviRIView>();
-    document->AddView(view.get());
-    view->resize(800, 560);
-    view->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-    ASSERT_NE(g_pMotionCard, nullptr);
-    g_pMotionCard->m_pDoc = document.get();
+TEST_F(ProjectionInMainView, TheDrawingThreadReadsTheDragAndWorkRectanglesAsCopies) {
+    ASSERT_NO_FATAL_FAILURE(ShowView());
     g_iDrawState = 2;
     CDialogRealtimeDisplay display;
     display.SetRenderEnabled(1);
@@ -167,10 +164,6 @@ TEST(ProjectionInMainView, TheDrawingThreadReadsTheDragAndWorkRectanglesAsCopies
     EXPECT_EQ(torn.load(), 0);
     EXPECT_TRUE(WhiteOutlines(display.Compose()).empty());
     g_iDrawState = 0;
-    g_pMotionCard->m_pDoc = nullptr;
-    document->RemoveView(view.get());
-    view.reset();
-    document.reset();
 }
 
 }  // namespace
