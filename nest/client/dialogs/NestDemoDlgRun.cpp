@@ -36,6 +36,13 @@ constexpr int kTooManyOnSheet = -2;
 // What LayoutPartArray gives when the run was cancelled while it copied.
 constexpr int kLayoutCancelled = -3;
 
+// Deletes curves the run made (copies, never the drawing's own) and empties the list.
+void DeleteCurves(std::vector<CCompoundCurve*>& curves) {
+    for (CCompoundCurve* curve : curves)
+        delete curve;
+    curves.clear();
+}
+
 // Copies of a part's curves for the worker, which moves and lays them out while the drawing's
 // curves stay where they are.
 std::vector<CCompoundCurve*> CopyOfGroup(const std::vector<CCompoundCurve*>& group) {
@@ -249,9 +256,8 @@ void NestDemoDlg::RunArrayNesting() {
         }
         CRuviRIDoc::WriteNestMarkerFile(folder, false);
     }
-    for (const std::vector<CCompoundCurve*>& group : ownCopies)
-        for (CCompoundCurve* curve : group)
-            delete curve;
+    for (std::vector<CCompoundCurve*> group : ownCopies)
+        DeleteCurves(group);
     g_bNestIdle = 1;
     if (!cancelled)
         OnQuit();
@@ -289,11 +295,7 @@ bool NestDemoDlg::NestPartGroupToFiles(std::vector<CCompoundCurve*>& group, cons
     for (CCompoundCurve* curve : group)
         if (drawing.count(curve) == 0)
             partners.push_back(curve);
-    auto freePartners = [&] {
-        for (CCompoundCurve* curve : partners)
-            delete curve;
-        partners.clear();
-    };
+    auto freePartners = [&] { DeleteCurves(partners); };
     if (found == 0) {
         // No pitch: no file, and the drawing keeps its curves.
         freePartners();
@@ -349,11 +351,8 @@ bool NestDemoDlg::NestPartGroupToFiles(std::vector<CCompoundCurve*>& group, cons
     }
     if (RunCancelled()) {
         // Cancelled after the layout: neither file is written.
-        for (CCompoundCurve* curve : group)
-            delete curve;
-        for (CCompoundCurve* curve : lastSheet)
-            delete curve;
-        group.clear();
+        DeleteCurves(group);
+        DeleteCurves(lastSheet);
         return false;
     }
     if (!group.empty()) {
@@ -442,11 +441,8 @@ int NestDemoDlg::LayoutPartArray(std::vector<CCompoundCurve*>& group, std::vecto
         m_iLastSheetPartCount = 0;
     }
     if (RunCancelled()) {
-        for (CCompoundCurve* curve : full)
-            delete curve;
-        for (CCompoundCurve* curve : lastSheet)
-            delete curve;
-        lastSheet.clear();
+        DeleteCurves(full);
+        DeleteCurves(lastSheet);
         return kLayoutCancelled;
     }
     // The drawing keeps its curves; the group takes the full-sheet copies.
