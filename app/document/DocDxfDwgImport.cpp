@@ -335,8 +335,8 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
     // cancel that came after the last item still leaves the job as it was.
     SetImportPhase(ImportPhase::kHandOver);
     cancelled = cancelled || g_bCancelOperation != 0;
-    // The curves made so far never enter the job, and the drawing's items go.
-    auto dropPending = [&] {
+    // The curves made and not yet in the job are freed, with their segments.
+    auto freePending = [&pending] {
         for (DrawingCurve& p : pending) {
             delete p.curve;
             p.curve = nullptr;
@@ -345,6 +345,10 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
             }
             p.segments.clear();
         }
+    };
+    // The curves made so far never enter the job, and the drawing's items go.
+    auto dropPending = [&] {
+        freePending();
         data.reset();
         m_arrImportData->clear();
         return finish(1);
@@ -430,14 +434,7 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
     // their order, selection, pages, layers, undo history and modified flag come back.
     auto rollBack = [&] {
         const bool byOperator = ImportCancelRequested();
-        for (DrawingCurve& p : pending) {
-            delete p.curve;
-            p.curve = nullptr;
-            for (CEntity* segment : p.segments) {
-                delete segment;
-            }
-            p.segments.clear();
-        }
+        freePending();
         std::vector<CCompoundCurve*> made;
         for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
             if (before.count(m_arrCurves[i]) == 0) {
