@@ -96,30 +96,8 @@ void CRuviRIDoc::DetachCurves(const std::vector<CCompoundCurve*>& curves) {
 }
 
 void CRuviRIDoc::RemoveDuplicateCurves() {
-    CSemaphoreLock viewLock(&g_csViewDraw);
-    const INT_PTR count = m_arrCurves.GetSize();
-    std::vector<CCompoundCurve*> curves(static_cast<size_t>(count));
-    for (INT_PTR i = 0; i < count; ++i) {
-        curves[static_cast<size_t>(i)] = m_arrCurves[i];
-    }
-    const std::vector<char> same = ImportCleanup::FindDuplicates(curves);
-    for (INT_PTR i = 0; i < count; ++i) {
-        if (same[static_cast<size_t>(i)] != 0) {
-            m_arrCurves[i]->m_bUsed = 1;
-        }
-    }
-    std::vector<CCompoundCurve*> gone;
-    for (INT_PTR i = 0; i < count; ++i) {
-        if (m_arrCurves[i]->m_bUsed != 0) {
-            gone.push_back(m_arrCurves[i]);
-        }
-    }
-    DiscardCurves(gone);
-    for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
-        m_arrCurves[i]->m_iIndex = static_cast<int>(i);
-        m_arrCurves[i]->m_bReady = 1;
-    }
-    RebuildLayersAndNotify();
+    // No curve is kept aside: every repetition and every curve marked deleted goes.
+    RemoveImportedDuplicates({});
 }
 
 void CRuviRIDoc::RemoveImportedDuplicates(const std::unordered_set<CCompoundCurve*>& kept) {
