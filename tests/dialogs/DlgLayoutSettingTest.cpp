@@ -29,8 +29,14 @@ protected:
         g_pMotionCard = &m_card;
         m_card.m_pDoc = &m_doc;
         ruviri::InstallLayoutSettingDialog();
+        // The boxes shown are recorded and answered as a plain box would be.
+        ruviri::SetMessageBoxHandler([this](const char* text, UINT flags, UINT) {
+            m_boxes.emplace_back(text);
+            return ruviri::DefaultMessageBoxAnswer(flags);
+        });
     }
     void TearDown() override {
+        ruviri::SetMessageBoxHandler(nullptr);
         g_pfnRunLayoutSetting = nullptr;
         m_card.m_pDoc = nullptr;
         g_pMotionCard = nullptr;
@@ -47,6 +53,7 @@ protected:
 
     CNewMotionCard m_card;
     CRuviRIDoc m_doc;
+    std::vector<std::string> m_boxes;
 };
 
 TEST_F(DlgLayoutSettingTest, TextsAndTotalsFollowTheEntries) {
@@ -95,11 +102,6 @@ TEST_F(DlgLayoutSettingTest, OkMakesTheCopiesOfTheArrayCommand) {
 }
 
 TEST_F(DlgLayoutSettingTest, AnArrayLargerThanTheJobCanHoldIsRefusedAndNothingIsCopied) {
-    std::vector<std::string> boxes;
-    ruviri::SetMessageBoxHandler([&](const char* text, UINT, UINT) {
-        boxes.emplace_back(text);
-        return IDOK;
-    });
     // One part of 10 x 5 mm; at most 100000 copies and 1e6 mm either way.
     const struct {
         const char* columns;
@@ -118,7 +120,7 @@ TEST_F(DlgLayoutSettingTest, AnArrayLargerThanTheJobCanHoldIsRefusedAndNothingIs
         m_doc.DeleteContents();
         m_doc.m_arrSelKind.RemoveAll();
         m_doc.m_arrSelIndex.RemoveAll();
-        boxes.clear();
+        m_boxes.clear();
         AddSelected(app_test::MakeRectangle(0, 0, 10, 5));
         bool openAfterOk = false;
         dialog_test::WhenOpen([&](QDialog& open) {
@@ -134,15 +136,14 @@ TEST_F(DlgLayoutSettingTest, AnArrayLargerThanTheJobCanHoldIsRefusedAndNothingIs
         m_doc.OnCmdMsg(33284);
         EXPECT_EQ(m_doc.m_arrCurves.GetSize(), c.curves);
         if (c.message == nullptr) {
-            EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+            EXPECT_TRUE(m_boxes.empty()) << ::testing::PrintToString(m_boxes);
             EXPECT_FALSE(openAfterOk);
             continue;
         }
-        ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
-        EXPECT_NE(boxes[0].find(c.message), std::string::npos) << boxes[0];
+        ASSERT_EQ(m_boxes.size(), 1u) << ::testing::PrintToString(m_boxes);
+        EXPECT_NE(m_boxes[0].find(c.message), std::string::npos) << m_boxes[0];
         EXPECT_TRUE(openAfterOk) << "the dialog closed on a refused array";
     }
-    ruviri::SetMessageBoxHandler(nullptr);
 }
 
 }  // namespace
