@@ -34,7 +34,6 @@ QLineEdit* NumberEdit(QWidget* parent, const char* id) {
     return edit;
 }
 
-// An up-down pair without a buddy: the upper arrow is the change +1, as the control reports it.
 // The tracer commits its curves as a new job: the text's outlines join the job that is open
 // instead, so every curve the operator had stays.
 class AppendingTraceLink final : public CTraceDocument {
@@ -58,6 +57,7 @@ private:
     CTraceDocument& m_document;
 };
 
+// An up-down pair without a buddy: the upper arrow is the change +1, as the control reports it.
 QWidget* UpDown(QWidget* parent, const char* id, CDlgKrvTextInput* dialog) {
     auto* box = new QWidget(parent);
     box->setObjectName(id);
