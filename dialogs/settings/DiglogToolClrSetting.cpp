@@ -14,6 +14,9 @@
 namespace {
 constexpr int kDepthEdits[4] = {1383, 1384, 1385, 1386};
 constexpr int kThicknessEdit = 1387;
+// The depth each edit holds; the first, fixed at 1, takes the depths' range as well.
+constexpr const char* kDepthMembers[4] = {"m_color_depth1", "m_color_depth1", "m_color_depth2",
+                                          "m_color_depth3"};
 }  // namespace
 
 CDiglogToolClrSetting::CDiglogToolClrSetting(QWidget* parent, CNewMotionCard* card)
@@ -30,7 +33,7 @@ CDiglogToolClrSetting::CDiglogToolClrSetting(QWidget* parent, CNewMotionCard* ca
         QLineEdit* depth = AddEdit(kDepthEdits[i]);
         layout->addWidget(depth, i + 1, 1);
         SetFieldLabel(kDepthEdits[i], 1747);
-        SetFieldRange(kDepthEdits[i], "m_color_depth1");
+        SetFieldRange(kDepthEdits[i], kDepthMembers[i]);
     }
     EnableItem(kDepthEdits[0], false);
     layout->addWidget(AddLabel(1749, "当前材料厚度"), 5, 0);
