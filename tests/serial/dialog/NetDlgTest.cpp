@@ -17,6 +17,7 @@
 #include "serial/dialog/LinkLamp.h"
 #include "serial/dialog/NetDlg.h"
 #include "tests/serial/core/SocatPair.h"
+#include "tests/machine/CardTestSupport.h"
 #include "tests/serial/dialog/PanelTestSupport.h"
 
 namespace {
@@ -46,6 +47,9 @@ quint16 FreePort() {
 
 class NetPanel : public ::testing::Test {
 protected:
+    // Each caption its own text, so that a caption of the wrong state shows (an empty table would
+    // give every caption the same empty text).
+    void SetUp() override { g_LangTable.SetTexts(card_test::NumberedTexts(9500)); }
     std::unique_ptr<CNetDlg> MakePanel() {
         auto panel = std::make_unique<CNetDlg>();
         panel->SetNotifyWindow(&owner.target);

@@ -11,6 +11,7 @@
 #include "serial/dialog/LinkLamp.h"
 #include "serial/dialog/UartDlg.h"
 #include "tests/serial/core/SocatPair.h"
+#include "tests/machine/CardTestSupport.h"
 #include "tests/serial/dialog/PanelTestSupport.h"
 
 namespace {
@@ -31,6 +32,8 @@ protected:
         ASSERT_TRUE(pair.Running()) << "socat did not make its pseudo-terminals; is socat installed "
                                        "(scripts/install-deps.sh)?";
         SetSerialLinkFolder(pair.Folder().string());
+        // Each caption its own text, so that a caption of the wrong state shows.
+        g_LangTable.SetTexts(card_test::NumberedTexts(9500));
     }
     void TearDown() override { SetSerialLinkFolder(""); }
 
