@@ -115,21 +115,19 @@ bool WaitInTheWindow(const std::function<bool()>& over, const QString& text, QWi
 
 bool WaitBesideTheWindow(const std::function<bool(const std::atomic<bool>& cancelled)>& wait,
                          const QString& text, QWidget* parent, const QObject* owner) {
-    // Shared with the thread, which a cancel leaves to end on its own look at the flag.
-    struct State {
-        std::atomic<bool> cancelled{false};
-        std::atomic<bool> done{false};
-        bool result = false;
-    };
-    const auto state = std::make_shared<State>();
-    std::thread worker([state, wait] {
-        state->result = wait(state->cancelled);
-        state->done = true;
+    // The thread has ended when this returns: a cancel sets the flag, and the join waits for wait
+    // to look at it.
+    std::atomic<bool> cancelled{false};
+    std::atomic<bool> done{false};
+    bool result = false;
+    std::thread worker([&] {
+        result = wait(cancelled);
+        done = true;
     });
-    const bool waited = WaitInTheWindow([&state] { return state->done.load(); }, text, parent, owner);
-    state->cancelled = !waited;
+    const bool waited = WaitInTheWindow([&done] { return done.load(); }, text, parent, owner);
+    cancelled = !waited;
     worker.join();
-    return waited && state->result;
+    return waited && result;
 }
 
 bool IsOwnPlotProcess(int processId, const QString& programPath) {

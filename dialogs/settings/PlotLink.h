@@ -27,7 +27,8 @@ bool ProcessExists(int processId);
 // Runs wait on a thread of its own while the user-interface thread goes on with its events, so
 // that the window paints and answers meanwhile (WaitInTheWindow). Returns what wait returned;
 // false when cancelled is set. Off the user-interface thread, or without an application, wait
-// simply runs. wait must not touch the widgets.
+// simply runs. wait must not touch the widgets. A cancel returns once wait has looked at
+// cancelled and returned: a wait that does not look at it holds the window until it ends.
 bool WaitBesideTheWindow(const std::function<bool(const std::atomic<bool>& cancelled)>& wait,
                          const QString& text, QWidget* parent, const QObject* owner = nullptr);
 // Calls over() on the user-interface thread every few milliseconds, with the window's events
