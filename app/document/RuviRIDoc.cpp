@@ -561,19 +561,10 @@ void CRuviRIDoc::RebuildLayers() {
             continue;
         }
         const auto found = recordOf.find(curve->m_strLayer.str());
-        if (found != recordOf.end()) {
-            LayerRecord* record = m_arrLayers[static_cast<size_t>(found->second)];
-            curve->m_iLayer = found->second;
-            if (curve->m_nLayer >= 0 && curve->m_nLayer < kCutterCount) {
-                record->TakeValuesOf(*curve);
-                record->m_crColor = LayerColorFor(record->m_dDepth1, record->m_nHead, para, record->m_crColor);
-            }
-        } else {
-            m_arrLayers.push_back(new LayerRecord(*curve, para));
-            curve->m_iLayer = static_cast<int>(m_arrLayers.size()) - 1;
-            recordOf.emplace(curve->m_strLayer.str(), curve->m_iLayer);
+        const int record = JoinLayerRecord(*curve, found != recordOf.end() ? found->second : -1, para);
+        if (found == recordOf.end()) {
+            recordOf.emplace(curve->m_strLayer.str(), record);
         }
-        g_bCurveTypesChanged = 1;
     }
 }
 
@@ -582,21 +573,26 @@ void CRuviRIDoc::RegisterCurveLayer(CCompoundCurve* curve) {
         return;
     }
     CSemaphoreLock pageLock(&g_csPageData);
-    const MachineParameters& para = MachineParams();
-    auto found = std::find_if(m_arrLayers.begin(), m_arrLayers.end(),
-                              [curve](const LayerRecord* record) { return record->IsLayerOf(*curve); });
-    if (found != m_arrLayers.end()) {
-        LayerRecord* record = *found;
-        curve->m_iLayer = static_cast<int>(found - m_arrLayers.begin());
-        if (curve->m_nLayer >= 0 && curve->m_nLayer < kCutterCount) {
-            record->TakeValuesOf(*curve);
-            record->m_crColor = LayerColorFor(record->m_dDepth1, record->m_nHead, para, record->m_crColor);
+    const auto found = std::find_if(m_arrLayers.begin(), m_arrLayers.end(),
+                                    [curve](const LayerRecord* record) { return record->IsLayerOf(*curve); });
+    JoinLayerRecord(*curve, found != m_arrLayers.end() ? static_cast<int>(found - m_arrLayers.begin()) : -1,
+                    MachineParams());
+}
+
+int CRuviRIDoc::JoinLayerRecord(CCompoundCurve& curve, int record, const MachineParameters& para) {
+    if (record >= 0) {
+        LayerRecord* joined = m_arrLayers[static_cast<size_t>(record)];
+        curve.m_iLayer = record;
+        if (curve.m_nLayer >= 0 && curve.m_nLayer < kCutterCount) {
+            joined->TakeValuesOf(curve);
+            joined->m_crColor = LayerColorFor(joined->m_dDepth1, joined->m_nHead, para, joined->m_crColor);
         }
     } else {
-        m_arrLayers.push_back(new LayerRecord(*curve, para));
-        curve->m_iLayer = static_cast<int>(m_arrLayers.size()) - 1;
+        m_arrLayers.push_back(new LayerRecord(curve, para));
+        curve.m_iLayer = static_cast<int>(m_arrLayers.size()) - 1;
     }
     g_bCurveTypesChanged = 1;
+    return curve.m_iLayer;
 }
 
 void CRuviRIDoc::RegisterCurveLayers(const std::vector<CCompoundCurve*>& curves) {

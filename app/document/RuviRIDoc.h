@@ -980,6 +980,9 @@ public:
     CBox3D m_rcWorkRect[2];
 
 private:
+    // The curve joins the layer record at that index, its cutting values and colour going into the
+    // record, or a new record of its own when the index is -1; answers the curve's record index.
+    int JoinLayerRecord(CCompoundCurve& curve, int record, const MachineParameters& para);
     // The pair group: the part's curves followed by copies turned by 180 degrees about the origin
     // when asked and moved by (dx, dy); the box becomes the pair's. Dropping frees the copies.
     void BuildPairGroup(std::vector<CCompoundCurve*>& group, CBox3D& box, double dx, double dy, bool turned);
