@@ -134,14 +134,6 @@ void PackRow(const unsigned char* row, int w, int threshold, potrace_word* words
 
 }  // namespace
 
-void BuildTraceBitmap(const cv::Mat& grey, int threshold, TraceBitmap& out) {
-    PrepareBitmap(grey.cols, grey.rows, out);
-    for (int y = 0; y < grey.rows; ++y) {
-        PackRow(grey.ptr<unsigned char>(y), grey.cols, threshold,
-                out.m_words.data() + static_cast<std::size_t>(y) * out.m_bitmap.dy);
-    }
-}
-
 namespace {
 
 // The grey of a colour pixel is OpenCV's cvtColor's for 8-bit pictures, so that a picture traces
@@ -305,6 +297,10 @@ void BuildTraceBitmap(const cv::Mat& picture, int threshold, int frame, TraceBit
             OrBitsAt(packed.data(), picture.cols, frame, dest, dy);
         }
     }
+}
+
+void BuildTraceBitmap(const cv::Mat& grey, int threshold, TraceBitmap& out) {
+    BuildTraceBitmap(grey, threshold, 0, out);
 }
 
 bool KRVImageTrace::Trace(const cv::Mat& image, int frame) {
