@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <thread>
@@ -52,6 +53,19 @@ public:
         curve->m_pDoc = &m_doc;
         m_doc.m_arrCurves.Add(curve);
         return curve;
+    }
+
+    // Squares 10 wide side by side along x, one on each layer named, in that order.
+    std::vector<CCompoundCurve*> AddOnLayers(std::initializer_list<const char*> layers) {
+        std::vector<CCompoundCurve*> curves;
+        double x = 0.0;
+        for (const char* layer : layers) {
+            CCompoundCurve* curve = Add(MakeRectangle(x, 0, x + 10, 10));
+            curve->m_strLayer = layer;
+            curves.push_back(curve);
+            x += 20.0;
+        }
+        return curves;
     }
 
     // Three pages of extents 100, 200 and 400.
@@ -134,12 +148,10 @@ TEST_F(RuviRIDocTest, PagesTakeLiveCurves) {
 }
 
 TEST_F(RuviRIDocTest, CurvesOfOneLayerNameShareOneRecord) {
-    CCompoundCurve* a = Add(MakeRectangle(0, 0, 10, 10));
-    CCompoundCurve* b = Add(MakeRectangle(20, 0, 30, 10));
-    CCompoundCurve* c = Add(MakeRectangle(40, 0, 50, 10));
-    a->m_strLayer = "inner";
-    b->m_strLayer = "outline";
-    c->m_strLayer = "inner";
+    const std::vector<CCompoundCurve*> curves = AddOnLayers({"inner", "outline", "inner"});
+    CCompoundCurve* a = curves[0];
+    CCompoundCurve* b = curves[1];
+    CCompoundCurve* c = curves[2];
     c->m_nLayer = 0;
     c->m_dSpeed1 = 1.25;
     g_bCurveTypesChanged = 0;
@@ -166,14 +178,11 @@ TEST_F(RuviRIDocTest, CurvesOfOneLayerNameShareOneRecord) {
 // A deleted curve still gets a record: the live names come first in their order, then each further
 // name once, in the curves' order.
 TEST_F(RuviRIDocTest, DeletedCurvesOfOtherNamesShareARecordAfterTheLiveOnes) {
-    CCompoundCurve* live = Add(MakeRectangle(0, 0, 10, 10));
-    CCompoundCurve* gone = Add(MakeRectangle(20, 0, 30, 10));
-    CCompoundCurve* goneToo = Add(MakeRectangle(40, 0, 50, 10));
-    CCompoundCurve* goneLive = Add(MakeRectangle(60, 0, 70, 10));
-    live->m_strLayer = "b";
-    gone->m_strLayer = "a";
-    goneToo->m_strLayer = "a";
-    goneLive->m_strLayer = "b";
+    const std::vector<CCompoundCurve*> curves = AddOnLayers({"b", "a", "a", "b"});
+    CCompoundCurve* live = curves[0];
+    CCompoundCurve* gone = curves[1];
+    CCompoundCurve* goneToo = curves[2];
+    CCompoundCurve* goneLive = curves[3];
     gone->m_bUsed = goneToo->m_bUsed = goneLive->m_bUsed = 1;
     m_doc.RebuildLayers();
     ASSERT_EQ(m_doc.m_arrLayers.size(), 2u);
