@@ -238,6 +238,12 @@ void CNetDlg::UpdateLinkControls(bool online) {
     m_pLocalPort->setEnabled(!online && (protocol == kTcpServer || protocol == kUdp));
 }
 
+void CNetDlg::showEvent(QShowEvent* event) {
+    if (m_pClients->count() > 0)
+        m_pClients->setItemText(0, LangQ(kTextAllConnections));
+    QDialog::showEvent(event);
+}
+
 void CNetDlg::ClearClients() {
     while (m_pClients->count() > 1)
         m_pClients->removeItem(1);

@@ -50,6 +50,8 @@ public:
     iSocket& Socket() { return m_socket; }
 
 protected:
+    // The panel lives on across a change of language: its list's first entry takes the new text.
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

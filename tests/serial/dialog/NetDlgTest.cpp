@@ -99,6 +99,19 @@ TEST_F(NetPanel, WithoutStoredSettingsShowsTheDefaults) {
     }
 }
 
+// The panel is kept across a change of language: shown again, its list of connections names
+// "all connections" in the new language.
+TEST_F(NetPanel, ShownAgainItSpeaksTheLanguageChosenMeanwhile) {
+    WriteProfile({});
+    auto panel = MakePanel();
+    panel->hide();
+    std::vector<CString> texts = card_test::NumberedTexts(9500);
+    texts[3046] = "every connection";
+    g_LangTable.SetTexts(texts);
+    panel->show();
+    EXPECT_EQ(Clients(*panel), QStringList{"every connection"});
+}
+
 TEST_F(NetPanel, APortAbove65535BecomesItOnLosingTheFocus) {
     WriteProfile({});
     auto panel = MakePanel();
