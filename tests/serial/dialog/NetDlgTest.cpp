@@ -16,8 +16,8 @@
 #include "controls/LangQ.h"
 #include "serial/dialog/LinkLamp.h"
 #include "serial/dialog/NetDlg.h"
-#include "tests/serial/core/SocatPair.h"
 #include "tests/machine/CardTestSupport.h"
+#include "tests/serial/core/SocatPair.h"
 #include "tests/serial/dialog/PanelTestSupport.h"
 
 namespace {
