@@ -200,15 +200,16 @@ TEST_F(ProjectorDialog, ACraftedFailedSaveTextIsNoFormat) {
     boxes.clear();
     dialog->SaveSettings();
     dialog->SaveSettingsBackup();
+    // The folders come back before the checks, so that a failed check leaves none blocked.
+    for (const char* folder : {"KRVParameters", "Backup"}) {
+        fs::remove(ruviri::test::ProgramFolder() / folder);
+        fs::create_directories(ruviri::test::ProgramFolder() / folder);
+    }
     ASSERT_EQ(boxes.size(), 2u);
     for (const card_test::Box& box : boxes) {
         EXPECT_EQ(box.text.rfind("The projector settings were not saved: ", 0), 0u) << box.text;
         EXPECT_GT(box.text.size(), std::string("The projector settings were not saved: ").size())
             << "the reason";
-    }
-    for (const char* folder : {"KRVParameters", "Backup"}) {
-        fs::remove(ruviri::test::ProgramFolder() / folder);
-        fs::create_directories(ruviri::test::ProgramFolder() / folder);
     }
 }
 
