@@ -90,7 +90,6 @@ TEST(SingleInstance, ACancelledCloseEndsTheNewInstance) {
     running.waitForFinished();
 }
 
-// The lock and the socket lie in the user's private runtime folder, not in the shared /tmp.
 // A running instance that takes the request to close but never answers (hung: here it is this
 // very thread, which does not run its event loop meanwhile) holds the new one only for the bounded
 // wait; the new one then ends, and the running one keeps the instance.
@@ -108,6 +107,7 @@ TEST(SingleInstance, AHungRunningInstanceHoldsTheNewOneOnlyForTheBoundedWait) {
     running.Release();
 }
 
+// The lock and the socket lie in the user's private runtime folder, not in the shared /tmp.
 TEST(SingleInstance, LockAndSocketAreInThePrivateRuntimeFolder) {
     CSingleInstance instance([] { return true; });
     ASSERT_EQ(instance.Acquire(0), CSingleInstance::Outcome::Alone) << instance.GuardProblem().toStdString();
