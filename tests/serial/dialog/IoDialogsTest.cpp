@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "app/AppProfile.h"
+#include "base/LangFormat.h"
 #include "controls/ButtonST.h"
 #include "machine/card/RunFlags.h"
 #include "serial/core/iUart.h"
@@ -282,6 +283,27 @@ TEST_F(IoDialogs, TheTestToggleSwitchesTheCardOrTheExtendedModule) {
     toggle->click();
     EXPECT_EQ(sim.OutputWord(), word);
     EXPECT_EQ(toggle->text(), T(364));
+}
+
+// An output the card refuses: the window says so, and neither the output nor the toggle's caption
+// changes, so that the next press switches it on again.
+TEST_F(IoDialogs, AnOutputTheCardRefusesIsNotShownAsSwitched) {
+    CDlgIOSetting dialog(nullptr, &card);
+    dialog.OnInitDialog();
+    QPushButton* toggle = Item<QPushButton>(dialog, 1626);
+    auto status = [&] { return dialog.findChild<QLabel*>("status")->text().toStdString(); };
+    Select(dialog, 1591, 5);
+    const QString caption = toggle->text();
+    sim.ScriptResult(ruviri::gts::GtsCall::SetDo, 1, 7);
+    toggle->click();
+    EXPECT_FALSE(card.IsOutputOn(1, 5));
+    EXPECT_EQ(toggle->text(), caption);
+    EXPECT_EQ(status(), ruviri::FormatLangText(9728, 5).GetString());
+    toggle->click();
+    EXPECT_TRUE(card.IsOutputOn(1, 5));
+    EXPECT_EQ(toggle->text(), T(364));
+    EXPECT_EQ(status(), ruviri::FormatLangText(9726, 5).GetString());
+    EXPECT_NE(ruviri::FormatLangText(9726, 5), ruviri::FormatLangText(9728, 5));
 }
 
 TEST_F(IoDialogs, ArrowKeysAreSwallowed) {
