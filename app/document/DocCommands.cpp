@@ -8,6 +8,7 @@
 
 #include "app/document/DocViewLink.h"
 #include "app/document/RuviRIDoc.h"
+#include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "machine/parameters/GlobalFunctions.h"
@@ -19,6 +20,7 @@ int g_bKeepSelCopy = 0;
 namespace {
 
 constexpr int kTextSelectionSize = 690;
+constexpr int kTextSelectionSizeValues = 9799;
 constexpr int kTextDeleteVertices = 1311;
 constexpr int kTextDelete = 1312;
 constexpr int kTextStartPoint = 36;
@@ -505,10 +507,8 @@ void CRuviRIDoc::SelectAll() {
     CString status;
     status.Format("%d/", outerCount);
     status += GetLangText(kTextSelectionSize);
-    status.AppendFormat(
-        "\xEF\xBC\x9A"
-        "X:%.2f,Y:%.2f",
-        MmToUnit(width), MmToUnit(height));
+    // The size in the language's words, as a pick in the view writes it.
+    status += ruviri::FormatLangText(kTextSelectionSizeValues, MmToUnit(width), MmToUnit(height));
     if (view != nullptr) {
         view->SetStatusPaneText(kStatusPaneSelection, status);
     }

@@ -700,6 +700,13 @@ TEST_F(MainViewInteraction, StatusTextsFollowTheMouseInTheDisplayUnit) {
     EXPECT_EQ(Pane(2),
               "1/" + Text(690) + QString::fromUtf8(ruviri::FormatLangText(9799, 50.8, 50.8).GetString()));
     EXPECT_NEAR(m_document->m_rcSelection.m_dMaxX, 70.8, 1e-9) << "the release keeps the box";
+    // Select all writes the size in the same words.
+    m_document->SelectAll();
+    EXPECT_TRUE(Pane(2).endsWith(Text(690) +
+                                 QString::fromUtf8(ruviri::FormatLangText(9799, 50.8, 50.8).GetString())))
+        << Pane(2).toStdString();
+    view.OnLButtonDown(kMouseLeft, pixel(15, 75));
+    view.OnLButtonUp(0, pixel(75, 15));
 
     // In inch.
     m_messages.clear();
