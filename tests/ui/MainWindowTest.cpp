@@ -171,13 +171,35 @@ TEST_F(MainWindow, BigCameraItemOfTheParameterMenuOpensTheBigCameraWindow) {
     EXPECT_EQ(opened, 1);
 }
 
-TEST_F(MainWindow, NestCommandOpensOneNestingDialogThatTheLanguageSwitchRelabels) {
-    CMainFrame& frame = ShowFrame();
+// The program's windows as its start-up installs them, with the main window's commands going to
+// the document. The plotter imports of later tests in this program run without the pen-group
+// and filter dialogs.
+void WithTheProgramsWindows(CMainFrame& frame, CRuviRIDoc& document) {
     ruviri::InitApplicationProcess(*qApp);
-    // The plotter imports of later tests in this program run without the pen-group dialog.
     SetImportGroupChooser({});
     SetImportFilterChooser({});
-    frame.SetDocumentCommandHandler([this](unsigned id) { return m_document->OnCmdMsg(id) != FALSE; });
+    frame.SetDocumentCommandHandler([&document](unsigned id) { return document.OnCmdMsg(id) != FALSE; });
+}
+
+// The nesting's parameters: one layer of sheets of the size, parts 5 mm apart, neither rotated nor
+// crossed, each part the count, one sheet kind.
+MachineParameters& NestParameters(double length, double width, int count) {
+    MachineParameters& para = ruviri::InitMachineCard().m_Para;
+    para.m_dBinSize_len = length;
+    para.m_dBinSize_width = width;
+    para.m_iPartTotalSz = count;
+    para.m_iMatTotalSz = 1;
+    para.m_iNestLayers = 1;
+    para.m_dNestGap = 5;
+    para.m_bAllowRotation = 0;
+    para.m_bEnableCross = 0;
+    para.m_bTotalSz_Max = 0;
+    return para;
+}
+
+TEST_F(MainWindow, NestCommandOpensOneNestingDialogThatTheLanguageSwitchRelabels) {
+    CMainFrame& frame = ShowFrame();
+    WithTheProgramsWindows(frame, *m_document);
     m_document->m_arrCurves.Add(SquareCurve(0, 0, 50, 0));
     m_document->m_arrCurves.Add(SquareCurve(100, 0, 30, 0));
     ASSERT_TRUE(frame.OnCommand(33270));
@@ -206,10 +228,7 @@ TEST_F(MainWindow, NestCommandOpensOneNestingDialogThatTheLanguageSwitchRelabels
 
 TEST_F(MainWindow, ShiftNShowsThePartTilesAndEachPlacementInTheViewCountsDown) {
     CMainFrame& frame = ShowFrame();
-    ruviri::InitApplicationProcess(*qApp);
-    SetImportGroupChooser({});
-    SetImportFilterChooser({});
-    frame.SetDocumentCommandHandler([this](unsigned id) { return m_document->OnCmdMsg(id) != FALSE; });
+    WithTheProgramsWindows(frame, *m_document);
     m_document->m_arrCurves.Add(SquareCurve(0, 0, 50, 0));
     m_document->m_arrCurves.Add(SquareCurve(100, 0, 30, 0));
     ASSERT_TRUE(frame.OnCommand(33310));
@@ -244,10 +263,7 @@ TEST_F(MainWindow, ShiftNShowsThePartTilesAndEachPlacementInTheViewCountsDown) {
 
 TEST_F(MainWindow, PlacingNestedPartsSelectsEachPlacedCopyAndCtrlMiddleClickEndsEarly) {
     CMainFrame& frame = ShowFrame();
-    ruviri::InitApplicationProcess(*qApp);
-    SetImportGroupChooser({});
-    SetImportFilterChooser({});
-    frame.SetDocumentCommandHandler([this](unsigned id) { return m_document->OnCmdMsg(id) != FALSE; });
+    WithTheProgramsWindows(frame, *m_document);
     m_document->m_arrCurves.Add(SquareCurve(0, 0, 30, 0));
     ASSERT_TRUE(frame.OnCommand(33310));
     auto* nest = qobject_cast<CDlgNestClientView*>(m_document->m_pNestClientView);
@@ -294,20 +310,8 @@ TEST_F(MainWindow, PlacingNestedPartsSelectsEachPlacedCopyAndCtrlMiddleClickEnds
 
 TEST_F(MainWindow, NestTaskWindowAddsASheetAndExecuteWritesTheSheetFiles) {
     CMainFrame& frame = ShowFrame();
-    ruviri::InitApplicationProcess(*qApp);
-    SetImportGroupChooser({});
-    SetImportFilterChooser({});
-    frame.SetDocumentCommandHandler([this](unsigned id) { return m_document->OnCmdMsg(id) != FALSE; });
-    MachineParameters& para = ruviri::InitMachineCard().m_Para;
-    para.m_dBinSize_len = 600;
-    para.m_dBinSize_width = 400;
-    para.m_iPartTotalSz = 5;
-    para.m_iMatTotalSz = 1;
-    para.m_iNestLayers = 1;
-    para.m_dNestGap = 5;
-    para.m_bAllowRotation = 0;
-    para.m_bEnableCross = 0;
-    para.m_bTotalSz_Max = 0;
+    WithTheProgramsWindows(frame, *m_document);
+    MachineParameters& para = NestParameters(600, 400, 5);
     m_document->m_arrCurves.Add(SquareCurve(0, 0, 100, 0));
     m_document->m_arrCurves.Add(SquareCurve(150, 0, 60, 0));
     m_document->m_arrCurves.Add(SquareCurve(250, 0, 80, 0));
@@ -357,20 +361,8 @@ TEST_F(MainWindow, NestTaskWindowAddsASheetAndExecuteWritesTheSheetFiles) {
 // drawing as it was.
 TEST_F(MainWindow, NestExecuteRefusesACountOfZeroAndCancelStopsALargeRunWithinASecond) {
     CMainFrame& frame = ShowFrame();
-    ruviri::InitApplicationProcess(*qApp);
-    SetImportGroupChooser({});
-    SetImportFilterChooser({});
-    frame.SetDocumentCommandHandler([this](unsigned id) { return m_document->OnCmdMsg(id) != FALSE; });
-    MachineParameters& para = ruviri::InitMachineCard().m_Para;
-    para.m_dBinSize_len = 1000;
-    para.m_dBinSize_width = 600;
-    para.m_iPartTotalSz = 0;
-    para.m_iMatTotalSz = 1;
-    para.m_iNestLayers = 1;
-    para.m_dNestGap = 5;
-    para.m_bAllowRotation = 0;
-    para.m_bEnableCross = 0;
-    para.m_bTotalSz_Max = 0;
+    WithTheProgramsWindows(frame, *m_document);
+    MachineParameters& para = NestParameters(1000, 600, 0);
     // 120 parts of 5 mm: each fills its sheet with some 6000 copies.
     for (int k = 0; k < 120; ++k)
         m_document->m_arrCurves.Add(SquareCurve(10.0 * (k % 12), 10.0 * (k / 12), 5, 0));
