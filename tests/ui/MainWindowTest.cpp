@@ -1619,10 +1619,6 @@ TEST(PlainCurveBatchThinning, LeftOutVerticesLieWithinTheTolerance) {
     }
 }
 
-// Seen from far, the batch draws each small curve from the few vertices that its pixels can show;
-// the picture stays that of every curve drawing all its vertices itself to within a pixel, for
-// curves from smaller than a pixel to large ones, with and without a head, filled, selected (stippled) and
-// the one being edited (green). Close up every vertex is drawn again.
 // A large frame drawn in parts side by side on the software renderer gives the picture of the
 // batch drawn in one go, pixel for pixel, over curves of three colours, fills and selected
 // (stippled) curves, overlapping (where the parts' order shows), whole and cut at the view's
@@ -1670,6 +1666,10 @@ TEST_F(MainWindow, ABatchDrawnInPartsLooksTheSameAsOneDrawnInOneGo) {
     }
 }
 
+// Seen from far, the batch draws each small curve from the few vertices that its pixels can show;
+// the picture stays that of every curve drawing all its vertices itself to within a pixel, for
+// curves from smaller than a pixel to large ones, with and without a head, filled, selected (stippled) and
+// the one being edited (green). Close up every vertex is drawn again.
 TEST_F(MainWindow, ThinnedBatchesOfAFarViewLookTheSameToWithinAPixel) {
     ShowFrame();
     MachineParameters& para = ruviri::InitMachineCard().m_Para;
