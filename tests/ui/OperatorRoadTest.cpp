@@ -460,6 +460,23 @@ protected:
         Press(Qt::Key_F7);
         ASSERT_TRUE(WaitForStatus(1206)) << StatusText().toStdString();
     }
+
+    // The program started on a drawing given on its command line.
+    void StartOnADrawing() {
+        Start(GetParam(),
+              {QString::fromStdString(RUVIRI_SOURCE_DIR "/tests/platform/nestkernel/data/ezdxf-r2000.dxf")});
+    }
+
+    // Once the drawing is in, all of it is selected and set to head 1 (Ctrl+A, F1) and the machine
+    // homed: F5 runs the job.
+    void ReadyToRun() {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return Document().m_arrCurves.GetSize() > 0 && g_bDocOpIdle != 0 && g_bDocReady != 0; },
+            15000));
+        Press(Qt::Key_A, Qt::ControlModifier);
+        Press(Qt::Key_F1);
+        HomeTheMachine();
+    }
 };
 
 // F2, F3 and F4 on heads that are not enabled say so, as the heads' items of the curve menu do;
@@ -500,14 +517,8 @@ TEST_P(RunKeysInTheWindow, HeadKeysOfHeadsNotEnabledAndOriginKeysOfAHomedMachine
 // box, "The job was stopped." and no "The job is finished.", no "Job finished." in the log, and
 // the job's time stands.
 TEST_P(RunKeysInTheWindow, AStopInAPauseStopsTheJobEveryTime) {
-    const std::string drawing = RUVIRI_SOURCE_DIR "/tests/platform/nestkernel/data/ezdxf-r2000.dxf";
-    Start(GetParam(), {QString::fromStdString(drawing)});
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return Document().m_arrCurves.GetSize() > 0 && g_bDocOpIdle != 0 && g_bDocReady != 0; },
-        15000));
-    Press(Qt::Key_A, Qt::ControlModifier);
-    Press(Qt::Key_F1);
-    HomeTheMachine();
+    StartOnADrawing();
+    ASSERT_NO_FATAL_FAILURE(ReadyToRun());
     CNewMotionCard& card = ruviri::InitMachineCard();
     const std::string question = GetLangText(677).GetString();
     const std::string blockNotSent = GetLangText(kTextBlockNotSent).GetString();
@@ -554,15 +565,9 @@ TEST_P(RunKeysInTheWindow, AStopInAPauseStopsTheJobEveryTime) {
 // asks for the job to be stopped first and keeps what was typed; once the job has ended the same
 // OK stores it.
 TEST_P(RunKeysInTheWindow, ASettingsWindowsOkWhileAJobRunsAsksToStopItFirst) {
-    const std::string drawing = RUVIRI_SOURCE_DIR "/tests/platform/nestkernel/data/ezdxf-r2000.dxf";
-    Start(GetParam(), {QString::fromStdString(drawing)});
+    StartOnADrawing();
     InstallProgramWindows();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return Document().m_arrCurves.GetSize() > 0 && g_bDocOpIdle != 0 && g_bDocReady != 0; },
-        15000));
-    Press(Qt::Key_A, Qt::ControlModifier);
-    Press(Qt::Key_F1);
-    HomeTheMachine();
+    ASSERT_NO_FATAL_FAILURE(ReadyToRun());
     CNewMotionCard& card = ruviri::InitMachineCard();
     const double storedBefore = card.m_Para.m_dMaterialFeedVel;
     const std::string jobRunning = GetLangText(CSettingsDialog::kTextJobRunning).GetString();
