@@ -38,12 +38,8 @@ namespace fs = std::filesystem;
 
 constexpr unsigned kSelectAllCommand = 32889;
 
-// A closed square on head 1, ready to draw: the job before the import.
-CCompoundCurve* SquareJobCurve() {
-    auto* curve = new CCompoundCurve;
-    const double points[5][2] = {{3000, 3000}, {3100, 3000}, {3100, 3100}, {3000, 3100}, {3000, 3000}};
-    for (const auto& p : points)
-        curve->m_aVertices.Add(new CDot(p[0], p[1], 0));
+// The curve of the vertices added, closed, on head 1 as an outer contour, ready to draw.
+CCompoundCurve* ReadyOnHeadOne(CCompoundCurve* curve) {
     curve->TestClosed();
     curve->GetBoundingRect(true);
     curve->BuildDrawBuffers();
@@ -51,6 +47,15 @@ CCompoundCurve* SquareJobCurve() {
     curve->m_bOuter = 1;
     curve->m_bReady = 1;
     return curve;
+}
+
+// A closed square on head 1, ready to draw: the job before the import.
+CCompoundCurve* SquareJobCurve() {
+    auto* curve = new CCompoundCurve;
+    const double points[5][2] = {{3000, 3000}, {3100, 3000}, {3100, 3100}, {3000, 3100}, {3000, 3000}};
+    for (const auto& p : points)
+        curve->m_aVertices.Add(new CDot(p[0], p[1], 0));
+    return ReadyOnHeadOne(curve);
 }
 
 // What a 5 ms timer of the event loop and a sampler of the progress saw during an import.
@@ -383,13 +388,7 @@ TEST_F(LargeImport, SelectAllOnAMillionVerticesIsDrawnWithNoFurtherInput) {
             const double a = 2.0 * M_PI * (i % 260) / 260;
             curve->m_aVertices.Add(new CDot(x + 8.0 * std::cos(a), y + 8.0 * std::sin(a), 0));
         }
-        curve->TestClosed();
-        curve->GetBoundingRect(true);
-        curve->BuildDrawBuffers();
-        curve->m_nLayer = 0;
-        curve->m_bOuter = 1;
-        curve->m_bReady = 1;
-        Document().AppendCurve(curve);
+        Document().AppendCurve(ReadyOnHeadOne(curve));
     }
     Document().RebuildPages();
     View().OnFitTable();
