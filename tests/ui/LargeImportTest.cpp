@@ -283,6 +283,8 @@ TEST_F(LargeImport, CancelInEachStepLeavesTheJobAsItWas) {
             m_chosen.push_back(path);
         bool pressed = false;
         std::vector<int> offeredIn;
+        const std::string shotTag = std::string("import_cancel_") + (c.open ? "open" : "import") + "_step" +
+                                    std::to_string(static_cast<int>(c.phase));
         ImportWatch watch;
         ASSERT_TRUE(RunImport(
             [&] {
@@ -305,6 +307,10 @@ TEST_F(LargeImport, CancelInEachStepLeavesTheJobAsItWas) {
                     offeredIn.push_back(static_cast<int>(step));
                 if (!pressed && c.phase != ImportPhase::kNone && CurrentImportPhase() == c.phase &&
                     cancel->isEnabled()) {
+                    // The progress window as the operator sees it before the press, Cancel enabled
+                    // while the curves go into the job.
+                    if (c.phase == ImportPhase::kHandOver)
+                        Shot(dialog, QString::fromStdString(shotTag + "_progress"));
                     QTest::mouseClick(cancel, Qt::LeftButton);
                     pressed = true;
                 }
@@ -347,6 +353,12 @@ TEST_F(LargeImport, CancelInEachStepLeavesTheJobAsItWas) {
             }
         }
         EXPECT_EQ(g_bCancelOperation, 0);
+        // The job as it stands after a cancel in the steps that change it, fitted into the view.
+        if (changing) {
+            Document().OnFitAll();
+            QTest::qWait(100);
+            Shot(QString::fromStdString(shotTag + "_job"));
+        }
         // A cancel while the drawing is read stops the reader, which gives back what it read.
         if (c.phase == ImportPhase::kReading) {
             EXPECT_EQ(g_bDwgExtracting, 0) << "the reader still runs after the cancel";

@@ -283,9 +283,7 @@ protected:
     }
 
     std::string Shot(const QString& name) {
-        const fs::path folder = fs::path(RUVIRI_SCREENSHOT_DIR);
-        fs::create_directories(folder);
-        const fs::path path = folder / (name.toStdString() + ".png");
+        const std::string path = ShotPath(name);
         QImage image = Frame().grab().toImage();
         // The view's own frame, which a widget grab leaves out.
         View().update();
@@ -293,17 +291,30 @@ protected:
         QPainter painter(&image);
         painter.drawImage(View().mapTo(&Frame(), QPoint(0, 0)), view);
         painter.end();
-        image.save(QString::fromStdString(path.string()));
-        return path.string();
+        image.save(QString::fromStdString(path));
+        return path;
     }
 
     // The whole screen, for a step with a dialog over the window.
     std::string ScreenShot(const QString& name) {
+        const std::string path = ShotPath(name);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(path));
+        return path;
+    }
+
+    // One window as it draws itself, where the screen's grab would come too late (a step that
+    // moves on under it).
+    std::string Shot(QWidget& window, const QString& name) {
+        const std::string path = ShotPath(name);
+        window.grab().save(QString::fromStdString(path));
+        return path;
+    }
+
+    // The file of the screenshot's name in the screenshots' folder, which is made if need be.
+    static std::string ShotPath(const QString& name) {
         const fs::path folder = fs::path(RUVIRI_SCREENSHOT_DIR);
         fs::create_directories(folder);
-        const fs::path path = folder / (name.toStdString() + ".png");
-        QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(path.string()));
-        return path.string();
+        return (folder / (name.toStdString() + ".png")).string();
     }
 
     std::unique_ptr<ruviri::gts::SimCard> m_sim;
