@@ -603,6 +603,8 @@ TEST_P(MenuAnswersInTheWindow, EveryEnabledRightClickItemAnswers) {
         for (QAction* action : menu->findChildren<QAction*>())
             if (action->menu() == nullptr && !action->isSeparator() && action->data().isValid())
                 items.push_back(action);
+        // A walk over no enabled item would pass whatever the items do.
+        int walked = 0;
         for (QAction* action : items) {
             freshJob(selected);
             // The empty table's menu as a right press between the rectangles opens it: its
@@ -616,6 +618,7 @@ TEST_P(MenuAnswersInTheWindow, EveryEnabledRightClickItemAnswers) {
             QMetaObject::invokeMethod(action->parent(), "aboutToShow");
             if (!action->isEnabled())
                 continue;
+            ++walked;
             const Visible before = look();
             action->trigger();
             QTest::qWait(150);
@@ -629,6 +632,7 @@ TEST_P(MenuAnswersInTheWindow, EveryEnabledRightClickItemAnswers) {
                 silent.push_back(std::to_string(action->data().toUInt()) + " \"" +
                                  action->text().toStdString() + "\"");
         }
+        EXPECT_GT(walked, 0) << (selected ? "the selected curve's menu" : "the empty table's menu");
     }
     closer.stop();
     std::string list;
@@ -709,7 +713,10 @@ TEST_P(MenuAnswersInTheWindow, EveryItemOfTheFilesMenuAnswers) {
     pane->TabBar()->setCurrentIndex(CDlgLeftInfoPannel::kFileTreeTab);
     CDlgLeft2* files = pane->FileTreePanel();
     std::vector<std::string> silent;
+    ASSERT_FALSE(files->ContextMenu()->actions().isEmpty());
     for (const bool onFile : {true, false}) {
+        // Every item acts on a drawing file, none on a group.
+        std::vector<std::string> enabledWrongly;
         for (QAction* action : files->ContextMenu()->actions()) {
             Document().SetModifiedFlag(FALSE);
             Document().OnNewDocument();
@@ -727,6 +734,8 @@ TEST_P(MenuAnswersInTheWindow, EveryItemOfTheFilesMenuAnswers) {
             if (QWidget* popup = QApplication::activePopupWidget())
                 popup->close();
             (void)QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 1000);
+            if (action->isEnabled() != onFile)
+                enabledWrongly.push_back(action->text().toStdString());
             if (!action->isEnabled())
                 continue;
             ClearMessages();
@@ -737,9 +746,16 @@ TEST_P(MenuAnswersInTheWindow, EveryItemOfTheFilesMenuAnswers) {
             // A delete takes the file off the tree and the folder.
             const bool answered = !Messages().empty() || Document().m_arrCurves.GetSize() != curves ||
                                   Frame().windowTitle() != title || !fs::exists(folder / "other.dxf");
+            if (!fs::exists(folder / "other.dxf"))
+                EXPECT_EQ(FileItem(*tree, "other.dxf"), nullptr) << "gone from the folder, still on the tree";
             if (!answered)
                 silent.push_back(std::string(onFile ? "file: " : "group: ") + action->text().toStdString());
         }
+        std::string wrongly;
+        for (const std::string& item : enabledWrongly)
+            wrongly += item + "\n";
+        EXPECT_TRUE(enabledWrongly.empty())
+            << (onFile ? "greyed on a file:\n" : "enabled on a group:\n") << wrongly;
     }
     std::string list;
     for (const std::string& item : silent)
@@ -765,6 +781,7 @@ TEST_P(MenuAnswersInTheWindow, EveryItemOfTheNestedResultsMenuAnswers) {
     const FolderChooser previous = SetFolderChooser(
         [&](QWidget*, const QString&, const QString&) { return QString::fromStdString(copies.string()); });
     std::vector<std::string> silent;
+    ASSERT_FALSE(results->ContextMenu()->actions().isEmpty());
     for (QAction* action : results->ContextMenu()->actions()) {
         Document().SetModifiedFlag(FALSE);
         Document().OnNewDocument();
