@@ -172,7 +172,7 @@ void ParallelBatchDraw::Release() {
     m_pShared = nullptr;
 }
 
-bool ParallelBatchDraw::Draw(const std::vector<Call>& calls, std::size_t vertices, std::size_t partVertices) {
+bool ParallelBatchDraw::Draw(const std::vector<Call>& calls, std::size_t partVertices) {
     m_nLastParts = 0;
     QOpenGLContext* current = QOpenGLContext::currentContext();
     if (current == nullptr || m_bFailed)
@@ -193,7 +193,12 @@ bool ParallelBatchDraw::Draw(const std::vector<Call>& calls, std::size_t vertice
     glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
     // The buffers this frame uploaded reach the other contexts.
     glFinish();
-    // The calls in their order, cut at strips into parts of about the same vertices.
+    // The calls in their order, cut at strips into parts of about the same vertices, lines and
+    // fills alike.
+    std::size_t vertices = 0;
+    for (const Call& call : calls)
+        for (std::size_t i = 0; i < call.strips; ++i)
+            vertices += static_cast<std::size_t>(call.counts[i]);
     const std::size_t parts =
         std::clamp<std::size_t>(vertices / std::max<std::size_t>(1, partVertices), 1, m_parts.size());
     const std::size_t share = (vertices + parts - 1) / parts;

@@ -37,11 +37,11 @@ public:
 
     // Whether the current context draws with a software renderer, where the parts pay off.
     static bool SoftwareRenderer();
-    // Draws the calls (vertices in all) with the current context's matrices and viewport, split
-    // over the parts (each of partVertices or more), and lays the parts' pictures over the current
-    // frame; false (nothing drawn) when the contexts cannot be made, and the caller draws the calls
-    // itself.
-    bool Draw(const std::vector<Call>& calls, std::size_t vertices, std::size_t partVertices);
+    // Draws the calls with the current context's matrices and viewport, split over the parts (each
+    // of partVertices or more of the calls' vertices), and lays the parts' pictures over the
+    // current frame; false (nothing drawn) when the contexts cannot be made, and the caller draws
+    // the calls itself.
+    bool Draw(const std::vector<Call>& calls, std::size_t partVertices);
     // The threads and their contexts end; with the view's context current (before it goes).
     void Release();
     // How many parts drew the last Draw.

@@ -742,7 +742,7 @@ bool PlainCurveBatch::Draw() {
                 kSelectedStipple);
         }
         gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
-        if (m_parallel.Draw(parts, m_nDrawnVertices, m_nParallelVertices / ParallelBatchDraw::kParts)) {
+        if (m_parallel.Draw(parts, m_nParallelVertices / ParallelBatchDraw::kParts)) {
             m_nParallelParts = m_parallel.LastParts();
             return m_bBandPending;
         }
