@@ -95,17 +95,10 @@ protected:
     // on it (which may open the next one and wait for it in turn); the action closes it.
     template <typename W>
     void WhenUp(std::function<void(W&)> act) {
-        QTimer::singleShot(0, [this, act] {
-            W* window = nullptr;
-            if (!QTest::qWaitFor(
-                    [&] { return (window = qobject_cast<W*>(QApplication::activeModalWidget())) != nullptr; },
-                    5000)) {
-                ADD_FAILURE() << "the window did not open";
-                return;
-            }
+        WhenModalUp<W>([this, act](W& window) {
             QTest::qWait(50);
-            ExpectOneLanguage(*window);
-            act(*window);
+            ExpectOneLanguage(window);
+            act(window);
         });
     }
 

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 #include <chrono>
@@ -222,6 +223,22 @@ protected:
         MainWindowShellFixture& m_fixture;
         std::shared_ptr<State> m_state = std::make_shared<State>();
     };
+
+    // Once a modal window of type W is up (at most 5 s after the event loop runs next), act on it;
+    // the action closes it. A window that does not come up fails the test.
+    template <typename W>
+    static void WhenModalUp(std::function<void(W&)> act) {
+        QTimer::singleShot(0, [act] {
+            W* window = nullptr;
+            if (!QTest::qWaitFor(
+                    [&] { return (window = qobject_cast<W*>(QApplication::activeModalWidget())) != nullptr; },
+                    5000)) {
+                ADD_FAILURE() << W::staticMetaObject.className() << " did not open";
+                return;
+            }
+            act(*window);
+        });
+    }
 
     CMainFrame& Frame() { return m_shell->Frame(); }
     CRuviRIDoc& Document() { return *m_shell->Document(); }

@@ -582,22 +582,12 @@ TEST_P(RunKeysInTheWindow, ASettingsWindowsOkWhileAJobRunsAsksToStopItFirst) {
     // User parameters from the main menu, over the window with its job running: OK refused.
     bool refused = false;
     bool keptOpen = false;
-    QTimer::singleShot(0, [&] {
-        CDialogUserParameter* window = nullptr;
-        if (!QTest::qWaitFor(
-                [&] {
-                    return (window = qobject_cast<CDialogUserParameter*>(QApplication::activeModalWidget())) !=
-                           nullptr;
-                },
-                5000)) {
-            ADD_FAILURE() << "the user parameter window did not open";
-            return;
-        }
+    WhenModalUp<CDialogUserParameter>([&](CDialogUserParameter& window) {
         QTest::qWait(100);
-        window->OnOK();
+        window.OnOK();
         refused = Count(jobRunning) == 1;
-        keptOpen = window->isVisible() && window->result() != QDialog::Accepted;
-        window->reject();
+        keptOpen = window.isVisible() && window.result() != QDialog::Accepted;
+        window.reject();
     });
     ASSERT_TRUE(Frame().OnCommand(33019));
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 10000));
@@ -612,20 +602,12 @@ TEST_P(RunKeysInTheWindow, ASettingsWindowsOkWhileAJobRunsAsksToStopItFirst) {
     // The job has ended: the same window's OK is taken without a word.
     ClearMessages();
     bool accepted = false;
-    QTimer::singleShot(0, [&] {
-        CDialogUserParameter* window = nullptr;
-        if (!QTest::qWaitFor(
-                [&] {
-                    return (window = qobject_cast<CDialogUserParameter*>(QApplication::activeModalWidget())) !=
-                           nullptr;
-                },
-                5000))
-            return;
+    WhenModalUp<CDialogUserParameter>([&](CDialogUserParameter& window) {
         QTest::qWait(100);
-        window->OnOK();
-        accepted = window->result() == QDialog::Accepted;
-        if (window->isVisible())
-            window->reject();
+        window.OnOK();
+        accepted = window.result() == QDialog::Accepted;
+        if (window.isVisible())
+            window.reject();
     });
     ASSERT_TRUE(Frame().OnCommand(33019));
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 10000));
