@@ -138,10 +138,8 @@ TEST_P(OperatorRoad, FromTheCommandLineThroughTheRunToTheReopenedJob) {
     // Two seconds into the job the card's clock waits until the operator has pressed F5 again.
     ClockHold hold(*this, 2'000'000);
     Press(Qt::Key_F5);
-    const bool holding = hold.WaitUntilHeld(10000);
-    if (!holding)
-        hold.Release();
-    ASSERT_TRUE(holding) << "the job did not run two seconds";
+    // A failed wait ends the test; the hold's end lets the card's clock go on.
+    ASSERT_TRUE(hold.WaitUntilHeld(10000)) << "the job did not run two seconds";
     EXPECT_TRUE(WaitForStatus(kTextRunning, 5000)) << StatusText().toStdString();
     Shot(Tag() + "_4_running");
     Press(Qt::Key_F5);
