@@ -47,6 +47,15 @@ int ModuleIndex(int module, int bit) {
     return 16 + module * 16 + (bit - 1);
 }
 
+// Writes the card's output word; kept takes it only once the card took it, so that a refused
+// output stays as it was also for the next output's write, which sends the whole word.
+int WriteOutputWord(int card, std::uint16_t& kept, std::uint16_t word) {
+    if (CardSetGpo(static_cast<short>(card), word) != 0)
+        return 0;
+    kept = word;
+    return 1;
+}
+
 void Wait(int ms) {
     if (ms > 0)
         Sleep(static_cast<std::uint32_t>(ms));
@@ -58,18 +67,16 @@ int CNewMotionCard::SetOutputOn(int card, int bit) {
     if (!IsCard(card) || !IsBit(bit))
         return 0;
     const auto lock = LockOutputs(m_hOutputMutex);
-    std::uint16_t& word = m_wOutputs[card - 1];
-    word = static_cast<std::uint16_t>(word & ~m_wBitMask[bit - 1]);
-    return CardSetGpo(static_cast<short>(card), word) == 0 ? 1 : 0;
+    std::uint16_t& kept = m_wOutputs[card - 1];
+    return WriteOutputWord(card, kept, static_cast<std::uint16_t>(kept & ~m_wBitMask[bit - 1]));
 }
 
 int CNewMotionCard::SetOutputOff(int card, int bit) {
     if (!IsCard(card) || !IsBit(bit))
         return 0;
     const auto lock = LockOutputs(m_hOutputMutex);
-    std::uint16_t& word = m_wOutputs[card - 1];
-    word = static_cast<std::uint16_t>(word | m_wBitMask[bit - 1]);
-    return CardSetGpo(static_cast<short>(card), word) == 0 ? 1 : 0;
+    std::uint16_t& kept = m_wOutputs[card - 1];
+    return WriteOutputWord(card, kept, static_cast<std::uint16_t>(kept | m_wBitMask[bit - 1]));
 }
 
 bool CNewMotionCard::IsOutputOn(int card, int bit) {

@@ -63,6 +63,19 @@ TEST_F(CardIo, IsOutputOnReadsTheCardWord) {
     // A failed write answers 0.
     sim.ScriptResult(GtsCall::SetDo, 1, -1);
     EXPECT_EQ(card.SetOutputOn(1, 2), 0);
+    // and leaves the word the card has: the next output's write, which sends the whole word, does
+    // not switch the refused output after all, on or off.
+    card.m_wOutputs[0] = 0xFFFF;
+    GT_SetDo(kGtsDoGeneral, 0xFFFF);
+    sim.ScriptResult(GtsCall::SetDo, 1, -1);
+    EXPECT_EQ(card.SetOutputOn(1, 2), 0);
+    EXPECT_EQ(card.m_wOutputs[0], 0xFFFF);
+    EXPECT_EQ(card.SetOutputOn(1, 3), 1);
+    EXPECT_EQ(sim.OutputWord(), 0xFFFB);
+    sim.ScriptResult(GtsCall::SetDo, 1, -1);
+    EXPECT_EQ(card.SetOutputOff(1, 3), 0);
+    EXPECT_EQ(card.SetOutputOn(1, 4), 1);
+    EXPECT_EQ(sim.OutputWord(), 0xFFF3);
 }
 
 TEST_F(CardIo, WaitFormsSwitchAndSleepOnlyOnAChange) {
