@@ -1260,14 +1260,15 @@ ImpDataPtr NestFacade::ExtractGeomItemsInPieces(const std::string& dxfPath, size
                 DL_Dxf dxf;
                 std::istringstream nothing;
                 dxf.in(nothing, collector);
-                FILE* file = ::fmemopen(text.data(), text.size(), "r");
-                if (file == nullptr) {
+                // Closed however the reading ends, a stop in the middle of the piece included.
+                const std::unique_ptr<FILE, int (*)(FILE*)> file(::fmemopen(text.data(), text.size(), "r"),
+                                                                 &std::fclose);
+                if (!file) {
                     *missed = 1;
                     return;
                 }
-                while (dxf.readDxfGroups(file, collector)) {
+                while (dxf.readDxfGroups(file.get(), collector)) {
                 }
-                std::fclose(file);
                 collector->Finish();
             } catch (...) {
                 *failure = std::current_exception();

@@ -54,18 +54,33 @@ TEST(DxfExtraction, OpenPolylineWithClockwiseBulge) {
     EXPECT_NEAR(items[1]->GetEndPoint().X(), 20.0, 1e-9);
 }
 
-// An extraction told to stop (the import's cancel) gives nothing and says why; the next one reads
-// the drawing again.
+// An extraction told to stop (the import's cancel) gives nothing and says why, whether its
+// readers end their pieces first or stop in the middle of one; the next one reads the drawing
+// again.
 TEST(DxfExtraction, AStoppedReadingGivesNothingAndTheNextReads) {
-    const std::string file = File(LwPolyline({{{0, 0, 0}}, {{10, 0, 0}}, {{20, 0, 0}}}, false));
-    NestFacade::StopReading(true);
-    std::string message;
-    EXPECT_FALSE(Extract(file, &message));
-    EXPECT_EQ(message, "the reading was cancelled");
-    NestFacade::StopReading(false);
-    const auto data = Extract(file, &message);
-    ASSERT_TRUE(data);
-    EXPECT_EQ(Loose(*data).size(), 2u);
+    std::vector<std::array<double, 3>> many;
+    for (int i = 0; i <= 10000; ++i) {
+        many.push_back({{static_cast<double>(i), 0, 0}});
+    }
+    const struct {
+        const char* name;
+        std::string file;
+        size_t items;
+    } cases[] = {
+        {"small", File(LwPolyline({{{0, 0, 0}}, {{10, 0, 0}}, {{20, 0, 0}}}, false)), 2},
+        {"beyond a reader's first look", File(LwPolyline(many, false)), 10000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NestFacade::StopReading(true);
+        std::string message;
+        EXPECT_FALSE(Extract(c.file, &message));
+        EXPECT_EQ(message, "the reading was cancelled");
+        NestFacade::StopReading(false);
+        const auto data = Extract(c.file, &message);
+        ASSERT_TRUE(data);
+        EXPECT_EQ(Loose(*data).size(), c.items);
+    }
 }
 
 TEST(DxfExtraction, SlotBothWaysRoundHasTheSameArea) {
