@@ -286,17 +286,23 @@ inline std::set<QString> EnglishOnlyTexts(const char* englishFile, const char* o
 inline const std::set<QString> kKeptInEveryLanguage = {
     "mm", "inch", "ms", "mm/s", "m/min", "X", "Y", "Z", "A", "COM", "IO", "Modbus", "DXF", "PLT", "G-code"};
 
+// Whether a shown text (its mnemonic and outer blanks aside) is the English of a table text
+// (EnglishOnlyTexts) and not one of the allowed ones.
+inline bool IsUntranslated(const QString& shown, const std::set<QString>& englishOnly,
+                           const std::set<QString>& allowed = kKeptInEveryLanguage) {
+    const QString text = WithoutMnemonic(shown).trimmed();
+    return englishOnly.count(text) != 0 && allowed.count(text) == 0;
+}
+
 // The shown texts that are the English of a table text (EnglishOnlyTexts), but for the allowed
 // ones: units, axis letters, names and the like that a window keeps in every language.
 inline std::vector<std::pair<std::string, QString>> UntranslatedTexts(QWidget& root,
                                                                       const std::set<QString>& englishOnly,
                                                                       const std::set<QString>& allowed) {
     std::vector<std::pair<std::string, QString>> untranslated;
-    for (const auto& entry : ShownTexts(root)) {
-        const QString text = WithoutMnemonic(entry.second).trimmed();
-        if (englishOnly.count(text) != 0 && allowed.count(text) == 0)
+    for (const auto& entry : ShownTexts(root))
+        if (IsUntranslated(entry.second, englishOnly, allowed))
             untranslated.push_back(entry);
-    }
     return untranslated;
 }
 

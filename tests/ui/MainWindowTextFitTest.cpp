@@ -80,9 +80,7 @@ TEST_F(MainWindowTextFit, EveryPanelShowsItsTextsWholeInBothLanguagesAt1280x800)
         for (const auto& [where, text] : texts) {
             if (language == 1 && text_fit::HasChinese(text))
                 ADD_FAILURE() << where << " shows Chinese in English: " << text.toStdString();
-            const QString shown = text_fit::WithoutMnemonic(text).trimmed();
-            if (language == 2 && englishOnly.count(shown) != 0 &&
-                text_fit::kKeptInEveryLanguage.count(shown) == 0)
+            if (language == 2 && text_fit::IsUntranslated(text, englishOnly))
                 ADD_FAILURE() << where << " shows English in Chinese: " << text.toStdString();
         }
         m_frame.reset();
