@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/RuviRIApp.h"
+#include "base/LangFormat.h"
 #include "tests/app/DocCommandTestSupport.h"
 
 using app_test::DocCommandTest;
@@ -308,14 +309,16 @@ TEST_F(DocSelectionTest, SelectAllTakesShownCuttersOnly) {
 TEST_F(DocSelectionTest, SelectAllReportsCountAndSize) {
     Run(32889);
     EXPECT_NE(m_view.GetStatusPaneText(2).Find("0/"), -1);
-    EXPECT_NE(m_view.GetStatusPaneText(2).Find("X:0.00,Y:0.00"), -1);
+    // The size in the language's words, as a pick in the view writes it.
+    EXPECT_NE(m_view.GetStatusPaneText(2).Find(ruviri::FormatLangText(9799, 0.0, 0.0)), -1)
+        << m_view.GetStatusPaneText(2).GetString();
     Add(MakeRectangle(0, 0, 10, 20));
     Add(MakeRectangle(20, 0, 50, 10))->m_bOuter = 0;
     g_bKeepSelCopy = 1;
     Run(32889);
     const CString status = m_view.GetStatusPaneText(2);
     EXPECT_EQ(status.Find("1/"), 0) << status.GetString();
-    EXPECT_NE(status.Find("X:50.00,Y:20.00"), -1) << status.GetString();
+    EXPECT_NE(status.Find(ruviri::FormatLangText(9799, 50.0, 20.0)), -1) << status.GetString();
     EXPECT_DOUBLE_EQ(m_doc.m_rcSelBox.m_dMaxX, 50.0);
     EXPECT_EQ(m_doc.m_arrSelCurvesCopy.GetSize(), 2);
 }
