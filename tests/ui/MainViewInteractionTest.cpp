@@ -697,8 +697,7 @@ TEST_F(MainViewInteraction, StatusTextsFollowTheMouseInTheDisplayUnit) {
     view.OnLButtonUp(0, pixel(75, 15));
     EXPECT_EQ(Kinds(*m_document), std::vector<int>{6});
     EXPECT_EQ(Pane(1), Text(692) + "1-3.00-1.50");
-    EXPECT_EQ(Pane(2),
-              "1/" + Text(690) + QString::fromUtf8(ruviri::FormatLangText(9799, 50.8, 50.8).GetString()));
+    EXPECT_EQ(Pane(2), "1/" + Text(690) + ": X:50.80, Y:50.80");
     EXPECT_NEAR(m_document->m_rcSelection.m_dMaxX, 70.8, 1e-9) << "the release keeps the box";
     // Select all writes the size in the same words.
     m_document->SelectAll();
@@ -717,8 +716,7 @@ TEST_F(MainViewInteraction, StatusTextsFollowTheMouseInTheDisplayUnit) {
     EXPECT_EQ(Pane(0), Text(688) + QString::asprintf("X%5.4f Y%5.4f", MmToUnit(127), MmToUnit(63.5)));
     EXPECT_NEAR(MmToUnit(63.5), 2.5, 2e-4);
     EXPECT_EQ(Pane(1), Text(692) + "1-0.12-0.06");
-    EXPECT_EQ(Pane(2),
-              "1/" + Text(690) + QString::fromUtf8(ruviri::FormatLangText(9799, 2.0, 2.0).GetString()));
+    EXPECT_EQ(Pane(2), "1/" + Text(690) + ": X:2.00, Y:2.00");
     ASSERT_TRUE(view.OnCommand(33297));
     EXPECT_EQ(m_messages.size(), 1u) << "the unit already set changes nothing";
     view.OnCommand(33296);
@@ -739,8 +737,7 @@ TEST_F(MainViewInteraction, StatusTextsFollowTheMouseInTheDisplayUnit) {
     Click(QPointF(5, 5));
     view.OnMouseMove(0, pixel(0, 0));
     EXPECT_EQ(Pane(1), Text(685));
-    EXPECT_EQ(Pane(2),
-              "0/" + Text(690) + QString::fromUtf8(ruviri::FormatLangText(9799, 0.0, 0.0).GetString()));
+    EXPECT_EQ(Pane(2), "0/" + Text(690) + ": X:0.00, Y:0.00");
 }
 
 // --- Context menus -------------------------------------------------------------------------------
