@@ -114,6 +114,7 @@ bool CRuviRIDoc::ImportDxfDwg(const CString& path, double x, double y,
     bool readCancelled = false;
     ZavaDivedevuz::ImpDataPtr data = ReadDrawingWhileWindowAnswers(path.GetString(), message, readCancelled);
     if (readCancelled) {
+        ClearImportFraction();
         wait.End();
         m_bBatchLoad = false;
         return false;
@@ -351,6 +352,7 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
         freePending();
         data.reset();
         m_arrImportData->clear();
+        ClearImportFraction();
         return finish(1);
     };
     if (cancelled) {
@@ -499,6 +501,7 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
         } else if (!replacing) {
             WriteLog(ruviri::FormatLangText(kTextImportCancelled, name).GetString());
         }
+        ClearImportFraction();
         return finish(1);
     };
     // The drawing's items are curves now: they go before the curves enter the job, instead of

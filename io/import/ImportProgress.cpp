@@ -287,6 +287,12 @@ ImportWindowScope::~ImportWindowScope() {
     }
 }
 
+void ClearImportFraction() {
+    if (g_links.fraction != nullptr) {
+        *g_links.fraction = 0.0;
+    }
+}
+
 void EndImport() {
     SetImportPhase(ImportPhase::kNone);
     SetImportRunning(false);

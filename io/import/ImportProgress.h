@@ -96,6 +96,9 @@ private:
 
 // Ends the import: no phase, no greying.
 void EndImport();
+// A cancelled import's progress goes back to none: its bar does not stand at the step it was
+// cancelled in once the job is back as it was.
+void ClearImportFraction();
 
 // How far the process has read the drawing: the checking pass over the file, from the operating
 // system's position of its open descriptor, then (with two passes) the kernel's parse of the

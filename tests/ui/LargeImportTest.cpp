@@ -30,6 +30,7 @@
 #include "io/import/ImportProgress.h"
 #include "tests/support/LargeDrawing.h"
 #include "tests/ui/OperatorRoadSupport.h"
+#include "view/StatusPanes.h"
 
 namespace {
 
@@ -353,6 +354,9 @@ TEST_F(LargeImport, CancelInEachStepLeavesTheJobAsItWas) {
             }
         }
         EXPECT_EQ(g_bCancelOperation, 0);
+        // The status bar's progress does not stand at the step the import was cancelled in.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return StatusProgress(Frame().statusBar()) == 0; }, 3000))
+            << StatusProgress(Frame().statusBar());
         // The job as it stands after a cancel in the steps that change it, fitted into the view.
         if (changing) {
             Document().OnFitAll();
