@@ -10,11 +10,20 @@
 # each (scripts/fuzz.sh); a filtered run leaves these steps out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# With RUVIRI_PRUNE_BUILDS set (a machine that only checks, as CI) each build folder goes once
+# its step passed: the four builds side by side take more disk than such a machine may have.
+prune() {
+  if [[ -n "${RUVIRI_PRUNE_BUILDS:-}" ]]; then rm -rf "$1"; fi
+}
 ./scripts/build.sh
 jobs=$(nproc 2>/dev/null || echo 4)
 (cd build && xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" ctest --output-on-failure -j "$jobs" "$@")
 if [[ $# -eq 0 ]]; then
+  prune build
   ./scripts/test-sanitized.sh
+  prune build-asan
   ./scripts/test-tsan.sh
+  prune build-tsan
   ./scripts/fuzz.sh all 20
+  prune build-fuzz
 fi
