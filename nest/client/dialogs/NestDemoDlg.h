@@ -206,6 +206,8 @@ public:
     // "The part %s fits %d times on the sheet, more than the %d parts a sheet file holds: it is
     // not laid out."
     static constexpr int kTextTooManyOnSheet = 2916;
+    // "The part %s is larger than the sheet (%.3f x %.3f mm): it is not laid out."
+    static constexpr int kTextPartLargerThanSheet = 2920;
     // "Nesting part %d of %d: %d sheets so far", the progress of a run.
     static constexpr int kTextRunProgress = 2918;
     // The title of the run's progress window: "Nesting".

@@ -337,16 +337,10 @@ bool NestDemoDlg::NestPartGroupToFiles(std::vector<CCompoundCurve*>& group, cons
         // Nothing was copied: the group still holds the drawing's curves (and held our partners),
         // which must never be written out and deleted as copies.
         group.clear();
-        if (laid < 0) {
-            CString message;
-            const CString name = own.front()->m_strLayer;
-            message.Format(
-                "The part %s is larger than the sheet (%.3f x %.3f mm): it is not laid out.//零件 %s 大于板材"
-                " (%.3f x %.3f mm),未排版。",
-                name.GetString(), para.m_dBinSize_len, para.m_dBinSize_width, name.GetString(),
-                para.m_dBinSize_len, para.m_dBinSize_width);
-            AfxMessageBox(message.GetString(), MB_OK | MB_ICONWARNING);
-        }
+        if (laid < 0)
+            AfxMessageBox(ruviri::FormatLangText(kTextPartLargerThanSheet, own.front()->m_strLayer,
+                                                 para.m_dBinSize_len, para.m_dBinSize_width),
+                          MB_OK | MB_ICONWARNING);
         return false;
     }
     if (RunCancelled()) {

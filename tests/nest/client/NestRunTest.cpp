@@ -304,9 +304,7 @@ TEST_F(NestRunTest, APartLargerThanTheSheetOrAZeroPitchWritesNothingAndKeepsTheD
     dialog->OnExecute();
     EXPECT_EQ(Files(), (std::set<std::string>{"a.io"}));
     ASSERT_EQ(messages.size(), 2u) << "one message a part";
-    EXPECT_NE(messages[0].find("P"), std::string::npos);
-    EXPECT_NE(messages[0].find("90.000 x 220.000"), std::string::npos);
-    EXPECT_NE(messages[0].find("//"), std::string::npos) << "both languages";
+    EXPECT_EQ(messages[0], "The part P is larger than the sheet (90.000 x 220.000 mm): it is not laid out.");
     // The drawing keeps its curves (moved to the origin as the run moves them).
     EXPECT_EQ(first->m_aVertices.GetSize(), 5);
     EXPECT_NEAR(first->GetBoundingRect(true).m_dMinX, 0.0, 1e-9);
