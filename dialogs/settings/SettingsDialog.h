@@ -140,6 +140,9 @@ protected:
 
     // Shows the number message for the control and gives it the focus.
     void ReportBadValue(int id, const QString& message);
+    // Whether the typed number lies inside the edit's range; when not, the message names the field
+    // and the range and the edit gets the focus.
+    bool InsideFieldRange(int id, double typed);
 
     // True while no job runs on the card. The cutting thread reads the machine parameters while a
     // job runs, so a dialog that writes them calls this first on OK: during a job it tells the
@@ -171,9 +174,6 @@ private:
     std::map<int, RangedField> m_fieldRanges;
     // The text each number edit was last given by the exchange.
     std::map<int, QString> m_shownTexts;
-    // Whether the typed number lies inside the edit's range; when not, the message names the field
-    // and the range and the edit gets the focus.
-    bool InsideFieldRange(int id, double typed);
 };
 
 // The object name of a control identifier.

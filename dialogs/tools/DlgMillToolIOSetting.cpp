@@ -104,6 +104,10 @@ BOOL CDlgMillToolIOSetting::OnInitDialog() {
     SetWindowText(GetLangText(1452));
     for (const auto& t : kTexts)
         SetLangText(t.id, t.text);
+    SetFieldLabel(kSpindleOnDelay, 1751);
+    SetFieldLabel(kSpindleOffDelay, 1753);
+    SetFieldRange(kSpindleOnDelay, ruviri::kDelay, "m_iDelay4Spindle");
+    SetFieldRange(kSpindleOffDelay, ruviri::kDelay, "m_iDelay4SpindleOff");
     if (m_pCard == nullptr)
         return TRUE;
     MillToolLibParameters set = m_pCard->CopyMillToolLib();
@@ -123,8 +127,18 @@ void CDlgMillToolIOSetting::OnSave() {
     int ports[kPortCount];
     for (int i = 0; i < kPortCount; ++i)
         ports[i] = qobject_cast<QComboBox*>(GetDlgItem(kPortLists[i]))->currentIndex();
-    const int onDelay = std::atoi(GetDlgItemText(kSpindleOnDelay).GetString());
-    const int offDelay = std::atoi(GetDlgItemText(kSpindleOffDelay).GetString());
+    // The leading number, as the delays were always read ("250ms" is 250, an empty field 0), held
+    // to a delay's range: a negative delay or one of years is refused, naming the field.
+    int delays[2] = {};
+    const int delayEdits[2] = {kSpindleOnDelay, kSpindleOffDelay};
+    for (int i = 0; i < 2; ++i) {
+        const long long typed = std::strtoll(GetDlgItemText(delayEdits[i]).GetString(), nullptr, 10);
+        if (!InsideFieldRange(delayEdits[i], static_cast<double>(typed)))
+            return;
+        delays[i] = static_cast<int>(typed);
+    }
+    const int onDelay = delays[0];
+    const int offDelay = delays[1];
     m_pCard->ChangeMillToolLib([&](MillToolLibParameters& set) {
         for (int i = 0; i < kPortCount; ++i) {
             // A list left without a selection (a stored port it cannot show) keeps the stored

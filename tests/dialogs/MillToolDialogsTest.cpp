@@ -442,6 +442,31 @@ TEST_F(MillToolDialogs, PortSettingsSaveWhatWasChosen) {
     for (int id : {1490, 1491, 1492})
         Click(ports, id);
     EXPECT_TRUE(boxes.empty());
+
+    // A delay outside 0 to an hour is refused, naming its field, and nothing is stored.
+    const struct {
+        int edit;
+        const char* typed;
+    } refused[] = {{1413, "-5"}, {1420, "-1ms"}, {1413, "3600001"}, {1420, "99999999999"}};
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.typed);
+        const std::string before = ruviri::test::ReadFileBytes(MillToolLibParaPath());
+        Type(ports, 1413, "250");
+        Type(ports, 1420, "0");
+        Type(ports, r.edit, r.typed);
+        boxes.clear();
+        Click(ports, CDlgMillToolIOSetting::kSave);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].text.find(Text(r.edit == 1413 ? 1467 : 1468)), std::string::npos) << boxes[0].text;
+        EXPECT_NE(boxes[0].text.find("3600000"), std::string::npos) << boxes[0].text;
+        EXPECT_EQ(ruviri::test::ReadFileBytes(MillToolLibParaPath()), before);
+        EXPECT_EQ(card.CopyMillToolLib().m_iDelay4Spindle, 250);
+    }
+    Type(ports, 1420, "3600000");
+    boxes.clear();
+    Click(ports, CDlgMillToolIOSetting::kSave);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(LoadedMagazine().m_iDelay4SpindleOff, 3600000);
 }
 
 // --- Tool magazine ---------------------------------------------------------------------------------------
