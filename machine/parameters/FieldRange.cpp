@@ -5,9 +5,10 @@
 namespace ruviri {
 
 namespace {
+// Whole up to fifteen digits, so that an operator reads "3600000", not "3.6e+06".
 std::string Number(double value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
+    std::snprintf(text, sizeof text, "%.15g", value);
     return text;
 }
 }  // namespace

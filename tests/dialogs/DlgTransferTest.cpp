@@ -201,9 +201,9 @@ TEST_F(DlgTransferTest, AMoveOrOffsetBeyondItsRangeIsRefusedByNameAndTheJobStays
         const char* range;  // in the message; null: accepted
         double minX;        // of the 20 mm square afterwards
     } cases[] = {
-        {33271, 1384, "1000001", "-1e+06 <= x <= 1e+06 mm", 0.0},
-        {33271, 1385, "-1e12", "-1e+06 <= x <= 1e+06 mm", 0.0},
-        {33271, 1386, "2e6", "-1e+06 <= x <= 1e+06 mm", 0.0},
+        {33271, 1384, "1000001", "-1000000 <= x <= 1000000 mm", 0.0},
+        {33271, 1385, "-1e12", "-1000000 <= x <= 1000000 mm", 0.0},
+        {33271, 1386, "2e6", "-1000000 <= x <= 1000000 mm", 0.0},
         {33271, 1384, "999999", nullptr, 999999.0},
         {33274, 1387, "100001", "-100000 <= x <= 100000 mm", 0.0},
         {33274, 1387, "-1e12", "-100000 <= x <= 100000 mm", 0.0},
