@@ -739,8 +739,9 @@ TEST_P(MenuAnswersInTheWindow, EveryItemOfTheFilesMenuAnswers) {
             // A delete takes the file off the tree and the folder.
             const bool answered = !Messages().empty() || Document().m_arrCurves.GetSize() != curves ||
                                   Frame().windowTitle() != title || !fs::exists(folder / "other.dxf");
-            if (!fs::exists(folder / "other.dxf"))
+            if (!fs::exists(folder / "other.dxf")) {
                 EXPECT_EQ(FileItem(*tree, "other.dxf"), nullptr) << "gone from the folder, still on the tree";
+            }
             if (!answered)
                 silent.push_back(std::string(onFile ? "file: " : "group: ") + action->text().toStdString());
         }
