@@ -431,7 +431,10 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
 
     CSemaphoreLock viewLock(&g_csViewDraw);
     CSemaphoreLock pageLock(&g_csPageData);
-    auto cancelRequested = [] { return g_bCancelOperation != 0 || ImportCancelRequested(); };
+    auto cancelRequested = [] {
+        RunImportCancelCheckHook();
+        return g_bCancelOperation != 0 || ImportCancelRequested();
+    };
     // The job goes back as it stood: the curves the import made are freed, the job's own curves,
     // their order, selection, pages, layers, undo history and modified flag come back.
     auto rollBack = [&] {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "base/LangFormat.h"
 #include "base/LangTable.h"
@@ -36,6 +37,7 @@ std::atomic<int> g_phase{0};
 std::atomic<bool> g_running{false};
 std::atomic<bool> g_cancelClosed{false};
 ImportProgressLinks g_links;
+std::function<void()> g_cancelCheckHook;
 
 // The progress dialog's cancel, cleared when an import starts.
 void ClearCancel() {
@@ -65,6 +67,16 @@ void SetImportPhase(ImportPhase phase) {
         g_cancelClosed = false;
     }
     g_phase = static_cast<int>(phase);
+}
+
+void SetImportCancelCheckHook(std::function<void()> hook) {
+    g_cancelCheckHook = std::move(hook);
+}
+
+void RunImportCancelCheckHook() {
+    if (g_cancelCheckHook) {
+        g_cancelCheckHook();
+    }
 }
 
 ImportPhase CurrentImportPhase() {

@@ -34,6 +34,12 @@ inline constexpr int kImportPhaseCount = 4;
 // Starts the phase with its fraction at 0; kNone when the import ended (the fraction stays).
 void SetImportPhase(ImportPhase phase);
 ImportPhase CurrentImportPhase();
+// Called each time the steps that change the job look at the cancel, on the import's thread;
+// none by default. A test holds a step that takes moments there until it has pressed Cancel, as
+// a larger drawing's step would last until the operator's press. Set and cleared only while no
+// import runs.
+void SetImportCancelCheckHook(std::function<void()> hook);
+void RunImportCancelCheckHook();
 // In every step until the hand-over took its last look at the cancel: a cancel then leaves the job
 // as it was (the steps that change the job give it back). Past that look the import runs to its
 // end, which is a matter of moments.

@@ -12,8 +12,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -287,6 +289,31 @@ TEST_F(LargeImport, CancelInEachStepLeavesTheJobAsItWas) {
         const std::string shotTag = std::string("import_cancel_") + (c.open ? "open" : "import") + "_step" +
                                     std::to_string(static_cast<int>(c.phase));
         ImportWatch watch;
+        // The hand-over and the contours take moments at 20,000 curves, less than a tick of a
+        // loaded machine: their looks at the cancel wait until the window has seen the step offer
+        // its Cancel (and, in the step to cancel, until the press), as a larger drawing's steps
+        // last until the operator sees them.
+        std::atomic<bool> pressedSeen{false};
+        std::atomic<int> offeredSteps{0};  // a bit for each step seen with Cancel enabled
+        struct HookReset {
+            ~HookReset() { SetImportCancelCheckHook({}); }
+        } hookReset;
+        if (c.phase != ImportPhase::kReading && c.phase != ImportPhase::kConverting) {
+            SetImportCancelCheckHook([&pressedSeen, &offeredSteps, phase = c.phase] {
+                if (QThread::currentThread() == QCoreApplication::instance()->thread())
+                    return;
+                const ImportPhase now = CurrentImportPhase();
+                auto seen = [&] {
+                    if (phase == ImportPhase::kNone)
+                        return (offeredSteps.load() & (1 << static_cast<int>(now))) != 0;
+                    return now != phase || pressedSeen.load();
+                };
+                QElapsedTimer waiting;
+                waiting.start();
+                while (!seen() && waiting.elapsed() < 10000)
+                    QThread::msleep(1);
+            });
+        }
         ASSERT_TRUE(RunImport(
             [&] {
                 if (c.open)
@@ -304,8 +331,10 @@ TEST_F(LargeImport, CancelInEachStepLeavesTheJobAsItWas) {
                 dialog.Tick();
                 QPushButton* cancel = CancelButton();
                 if (cancel->isEnabled() && CurrentImportPhase() == step &&
-                    std::find(offeredIn.begin(), offeredIn.end(), static_cast<int>(step)) == offeredIn.end())
+                    std::find(offeredIn.begin(), offeredIn.end(), static_cast<int>(step)) == offeredIn.end()) {
                     offeredIn.push_back(static_cast<int>(step));
+                    offeredSteps |= 1 << static_cast<int>(step);
+                }
                 if (!pressed && c.phase != ImportPhase::kNone && CurrentImportPhase() == c.phase &&
                     cancel->isEnabled()) {
                     // The progress window as the operator sees it before the press, Cancel enabled
@@ -314,8 +343,10 @@ TEST_F(LargeImport, CancelInEachStepLeavesTheJobAsItWas) {
                         Shot(dialog, QString::fromStdString(shotTag + "_progress"));
                     QTest::mouseClick(cancel, Qt::LeftButton);
                     pressed = true;
+                    pressedSeen = true;
                 }
             }));
+        SetImportCancelCheckHook({});
         QTest::qWait(100);
         EXPECT_EQ(pressed, c.phase != ImportPhase::kNone);
         EXPECT_FALSE(View().m_dlgProgress.isVisible());
