@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "geometry/polyline/PolylineOffsetReference.h"
 #include "geometry/polyline/PolylineRecords.h"
 
 namespace {
@@ -438,48 +439,59 @@ double PerimeterOf(const ClipperLib::Path& path) {
     return length / kPolylineClipperScale;
 }
 
-// A miter limit above the sharpest corner of the closed vertex list, so that every corner of
-// the reference keeps its miter point as the bisector offset does.
-double MiterLimitFor(const CPolyline::CPointArray& pts) {
-    const INT_PTR n = pts.GetSize() - 1;  // the last vertex repeats the first
-    double sharpest = std::numbers::pi;
-    for (INT_PTR i = 0; i < n; ++i) {
-        const CVector3D u = pts[(i + n - 1) % n]->VectorFrom(*pts[i]);
-        const CVector3D v = pts[(i + 1) % n]->VectorFrom(*pts[i]);
-        const double lengths = std::sqrt(u.GetMod2() * v.GetMod2());
-        if (lengths > 0.0) {
-            sharpest = std::min(sharpest, std::acos(Clamp1(u.Dot(v) / lengths)));
-        }
-    }
-    constexpr double kLargest = 1e6;
-    const double s = std::sin(sharpest / 2.0);
-    return s > 1.0 / kLargest ? std::min(1.0 / s + 1.0, kLargest) : kLargest;
-}
-
-// Clipper's miter offset of the closed vertex list by the signed distance (to the left of its
-// direction when negative for a counter-clockwise list), or nothing when the vertices or the
-// miter points lie beyond Clipper's integer range.
-std::optional<PolylineClipperPaths> ReferenceOffset(const CPolyline::CPointArray& pts, double signedOffset) {
-    const INT_PTR n = pts.GetSize();
-    ClipperLib::Path source;
-    source.reserve(static_cast<std::size_t>(std::max<INT_PTR>(n, 0)));
-    for (INT_PTR i = 0; i + 1 < n; ++i) {
-        if (!(std::fabs(pts[i]->m_dX) < 1e9 && std::fabs(pts[i]->m_dY) < 1e9)) {
+// The areas (mm2, in the source's direction) of the loops appended from index first on, or
+// nothing when one of them runs the other way.
+std::optional<std::vector<double>> LoopAreas(const CPolyline& polyline, INT_PTR first, double sign) {
+    std::vector<double> areas;
+    for (INT_PTR i = first; i < polyline.m_children.GetSize(); ++i) {
+        const double area = SignedAreaOf(*polyline.m_children[i]) * sign;
+        if (!(area > 0.0)) {
             return std::nullopt;
         }
-        source.emplace_back(
-            static_cast<ClipperLib::cInt>(std::llround(pts[i]->m_dX * kPolylineClipperScale)),
-            static_cast<ClipperLib::cInt>(std::llround(pts[i]->m_dY * kPolylineClipperScale)));
+        areas.push_back(area);
     }
-    ClipperLib::Paths solution;
-    try {
-        ClipperLib::ClipperOffset offset(MiterLimitFor(pts));
-        offset.AddPath(source, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
-        offset.Execute(solution, signedOffset * kPolylineClipperScale);
-    } catch (const ClipperLib::clipperException&) {
-        return std::nullopt;
+    return areas;
+}
+
+// Whether loops of these areas pass the check against the full reference offset (CheckOffsetLoops)
+// however the rounding that the trimmed reference's margin bounds went: each reference loop may have
+// up to that margin more or less area, and each of its points may lie a grid unit and a half
+// elsewhere, which moves its perimeter by up to three units a point. Loops too small or too alike in
+// area for that to be sure are left to the full check.
+bool SurelyAgree(std::vector<double> actual, const TrimmedMiterOffset& reference) {
+    struct Expected {
+        double area;
+        double perimeter;
+        double points;
+    };
+    std::vector<Expected> expected;
+    for (const ClipperLib::Path& path : reference.loops) {
+        const double area = ClipperLib::Area(path) / (kPolylineClipperScale * kPolylineClipperScale);
+        if (area > 0.0) {
+            expected.push_back({area, PerimeterOf(path), static_cast<double>(path.size())});
+        }
     }
-    return solution;
+    if (actual.size() != expected.size()) {
+        return false;
+    }
+    std::sort(actual.begin(), actual.end());
+    std::sort(expected.begin(), expected.end(),
+              [](const Expected& a, const Expected& b) { return a.area < b.area; });
+    const double margin = reference.areaMargin;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const Expected& e = expected[i];
+        if (e.area <= 2.0 * margin ||
+            (i + 1 < expected.size() && expected[i + 1].area - e.area <= 2.0 * margin)) {
+            return false;
+        }
+        const double tolerance =
+            std::max(kOffsetAreaTolerance * (e.area - margin),
+                     (e.perimeter - 3.0 * e.points / kPolylineClipperScale) / kPolylineClipperScale);
+        if (!(std::fabs(actual[i] - e.area) + margin <= tolerance)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -525,8 +537,23 @@ void CPolyline::Offset(double distance, int chamfer) {
     const bool sure = raw && !rebuilt && !crossed && !chamfer && m_children.GetSize() == first + 1 &&
                       SignedAreaOf(*m_children[first]) * (counterClockwise ? 1.0 : -1.0) > 0.0;
     if (!sure) {
-        if (const std::optional<PolylineClipperPaths> reference = ReferenceOffset(m_pts, signedOffset)) {
-            CheckOffsetLoops(first, chamfer != 0, *reference);
+        // Without chamfered corners the own loops are as a rule right, and the trimmed reference
+        // confirms them at a fraction of the full offset's cost; only a doubt asks for the full one.
+        bool confirmed = false;
+        if (!chamfer) {
+            if (std::optional<std::vector<double>> areas =
+                    LoopAreas(*this, first, counterClockwise ? 1.0 : -1.0);
+                areas && !areas->empty()) {
+                const std::optional<TrimmedMiterOffset> trimmed =
+                    TrimmedReferenceMiterOffset(m_pts, signedOffset);
+                confirmed = trimmed && SurelyAgree(std::move(*areas), *trimmed);
+            }
+        }
+        if (!confirmed) {
+            if (const std::optional<PolylineClipperPaths> reference =
+                    ReferenceMiterOffset(m_pts, signedOffset)) {
+                CheckOffsetLoops(first, chamfer != 0, *reference);
+            }
         }
     }
     if (distance > 0.0 && (raw || m_children.GetSize() > first)) {

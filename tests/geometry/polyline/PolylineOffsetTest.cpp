@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <string>
 
+#include "geometry/polyline/PolylineOffsetReference.h"
 #include "geometry/polyline/PolylineRecords.h"
 #include "tests/geometry/PolylineTestHelpers.h"
 
@@ -344,6 +346,12 @@ TEST(PolylineOffsetTest, ResultsStayAsTheFullCheckGaveThem) {
          {WavyRing(4000, 100), WavyRing(2500, 60), Circle(3000, 50)},
          {-2.0, -0.5, 0.5, 2.0},
          6143970367069833959ull},
+        // Bends tighter than the offset on long runs of short edges: the loops are confirmed by the
+        // trimmed reference instead of the whole offset, which must not change them.
+        {"tight bends",
+         {WavyRing(10000, 100), WavyRing(5000, 70)},
+         {-3.0, -1.5, 1.5, 3.0},
+         11849762221051463995ull},
     };
     for (const Group& group : groups) {
         std::uint64_t hash = 1469598103934665603ull;
@@ -366,6 +374,93 @@ TEST(PolylineOffsetTest, ResultsStayAsTheFullCheckGaveThem) {
         stars = OffsetDigest(outline, round % 2 == 0, distance, round % 3 == 0 ? 1 : 0, stars);
     }
     EXPECT_EQ(stars, 17781882417584036400ull) << "random stars";
+}
+
+// Clipper's offset loops (outer ones: positive area, mm2) of the outline, sorted, whole and from the
+// trimmed raw contour; false when the trimmed form gives nothing.
+struct ReferencePair {
+    std::vector<double> full;
+    std::vector<double> trimmed;
+    double margin = 0.0;
+};
+
+std::vector<double> OuterAreas(const PolylineClipperPaths& paths) {
+    std::vector<double> areas;
+    for (const ClipperLib::Path& path : paths) {
+        const double area = ClipperLib::Area(path) / (kPolylineClipperScale * kPolylineClipperScale);
+        if (area > 0.0) {
+            areas.push_back(area);
+        }
+    }
+    std::sort(areas.begin(), areas.end());
+    return areas;
+}
+
+bool References(const std::vector<XY>& outline, double signedOffset, ReferencePair& out) {
+    auto polyline = Make(outline, true);
+    const std::optional<PolylineClipperPaths> full = ReferenceMiterOffset(polyline->m_pts, signedOffset);
+    const std::optional<TrimmedMiterOffset> trimmed =
+        TrimmedReferenceMiterOffset(polyline->m_pts, signedOffset);
+    if (!full || !trimmed) {
+        return false;
+    }
+    out = {OuterAreas(*full), OuterAreas(trimmed->loops), trimmed->areaMargin};
+    return true;
+}
+
+// The trimmed raw contour's union has the loops of Clipper's whole offset, each within the margin in
+// area: on outlines whose bends are tighter than the offset (runs of detours that must stay), on
+// smooth ones (where nearly every detour is cut), on jagged random stars, both ways round.
+TEST(PolylineOffsetTest, TrimmedReferenceHasTheWholeOffsetsLoops) {
+    std::vector<std::pair<std::vector<XY>, double>> cases;
+    for (const std::vector<XY>& outline :
+         {kSquare, Dumbbell(4), kUShape, polyline_test::Star(5, 20, 8), kSkewNeck, kComb, Circle(200, 30),
+          RoundedRectangle(8), WavyRing(10000, 100), WavyRing(2500, 60), Circle(3000, 50)}) {
+        for (double distance : {-4.5, -3.0, -2.0, -1.0, -0.5, 0.5, 1.0, 2.0, 5.0}) {
+            cases.emplace_back(outline, distance);
+        }
+    }
+    std::mt19937 random(515);
+    for (int round = 0; round < 1500; ++round) {
+        const std::vector<XY> outline = RandomStar(random);
+        cases.emplace_back(outline, -8.0 + 16.0 * (static_cast<double>(random()) / 4294967296.0));
+    }
+    int compared = 0;
+    int failures = 0;
+    for (const auto& [outline, distance] : cases) {
+        for (bool counterClockwise : {true, false}) {
+            std::vector<XY> pts = outline;
+            if (!counterClockwise) {
+                std::reverse(pts.begin(), pts.end());
+            }
+            ReferencePair r;
+            if (!References(pts, distance, r)) {
+                continue;
+            }
+            ++compared;
+            bool same = r.full.size() == r.trimmed.size();
+            for (std::size_t i = 0; same && i < r.full.size(); ++i) {
+                same = std::fabs(r.full[i] - r.trimmed[i]) <= r.margin;
+            }
+            if (!same && ++failures <= 5) {
+                ADD_FAILURE() << outline.size() << " vertices, distance " << distance << ", "
+                              << (counterClockwise ? "counter-clockwise" : "clockwise") << ": "
+                              << r.trimmed.size() << " loops, whole offset " << r.full.size()
+                              << "; largest areas " << (r.trimmed.empty() ? 0.0 : r.trimmed.back()) << " and "
+                              << (r.full.empty() ? 0.0 : r.full.back()) << ", margin " << r.margin;
+            }
+        }
+    }
+    EXPECT_EQ(failures, 0) << "of " << compared;
+    EXPECT_GT(compared, 3000);
+}
+
+TEST(PolylineOffsetTest, TrimmedReferenceRefusesAnOutlineThatCrossesItself) {
+    auto bowTie = Make({{0, 0}, {10, 10}, {10, 0}, {0, 10}}, true);
+    EXPECT_FALSE(TrimmedReferenceMiterOffset(bowTie->m_pts, -1.0).has_value());
+    EXPECT_TRUE(ReferenceMiterOffset(bowTie->m_pts, -1.0).has_value());
+    auto square = Make(kSquare, true);
+    EXPECT_TRUE(TrimmedReferenceMiterOffset(square->m_pts, -1.0).has_value());
 }
 
 TEST(PolylineOffsetTest, OffsetPastHalfTheSmallerSideGivesNothing) {
