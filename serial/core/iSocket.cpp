@@ -6,7 +6,9 @@
 #include <QTcpSocket>
 #include <QUdpSocket>
 #include <cerrno>
+#include <iterator>
 
+#include "base/LangFormat.h"
 #include "base/Log.h"
 #include "platform/mfc/MessageBox.h"
 #include "serial/core/UcomBase.h"
@@ -19,6 +21,10 @@ constexpr std::size_t kDatagramQueueLimit = 256;
 // What Qt may read ahead of the owner on a connection: beyond it the peer waits (the kernel's flow
 // control), so a peer that streams faster than the owner reads cannot fill the memory.
 constexpr qint64 kSocketReadAhead = 256 * 1024;
+
+constexpr int kTextReadError = 3063;
+constexpr int kTextConnectFailed = 3064;
+constexpr int kTextUnknownCode = 3076;
 
 // The Windows socket code of a Qt socket error; errors without one keep the system's code.
 int WinsockCodeOf(QAbstractSocket::SocketError error, int systemCode) {
@@ -45,13 +51,14 @@ bool IsPeerClose(QAbstractSocket::SocketError error) {
     return error == QAbstractSocket::RemoteHostClosedError || error == QAbstractSocket::UnknownSocketError;
 }
 
-// A connected socket that fails: "Socket读取错误!" once for the link, however many notices were
+// A connected socket that fails: the read error's box once for the link, however many notices were
 // queued, shown after the socket's own handler has returned.
 void ReportReadError(QAbstractSocket::SocketError error, bool& shown) {
     if (IsPeerClose(error) || shown)
         return;
     shown = true;
-    QTimer::singleShot(0, QCoreApplication::instance(), [] { AfxMessageBox("Socket读取错误!"); });
+    QTimer::singleShot(0, QCoreApplication::instance(),
+                       [] { AfxMessageBox(ruviri::FormatLangText(kTextReadError)); });
 }
 
 // A read on a closed socket: 0 when the peer closed it, -1 when it failed.
@@ -66,35 +73,21 @@ int ReadOnClosed(QAbstractSocket* socket, bool& shown) {
 }  // namespace
 
 CString ConnectFailReason(int code) {
-    switch (code) {
-        case 10014:
-            return "无效地址";
-        case 10022:
-            return "无效参数";
-        case 10039:
-            return "未输入地址";
-        case 10048:
-            return "地址被占用";
-        case 10049:
-            return "地址本机不可用";
-        case 10051:
-            return "地址不可及";
-        case 10055:
-            return "套接字内存不足";
-        case 10056:
-            return "连接被占用";
-        case 10057:
-            return "未建立连接\n";
-        case 10060:
-            return "建立连接超时";
-        case 10061:
-            return "连接被拒绝";
-        default: {
-            CString text;
-            text.Format("错误码-%d", code);
-            return text;
-        }
+    // The reasons in the order of their texts.
+    static constexpr int kCodes[] = {10014, 10022, 10039, 10048, 10049, 10051,
+                                     10055, 10056, 10057, 10060, 10061};
+    constexpr int kFirstReasonText = 3065;
+    constexpr int kNotConnected = 10057;
+    for (int i = 0; i < static_cast<int>(std::size(kCodes)); ++i) {
+        if (kCodes[i] != code)
+            continue;
+        CString text = ruviri::FormatLangText(kFirstReasonText + i);
+        // This reason has always ended its box with a line break.
+        if (code == kNotConnected)
+            text += "\n";
+        return text;
     }
+    return ruviri::FormatLangText(kTextUnknownCode, code);
 }
 
 // ---- nSocket ----
@@ -438,7 +431,7 @@ void iSocket::OnConnect(int code) {
     m_nLastError = code;
     SetLinkState(FALSE);
     Close();
-    const CString text = CString("连接失败:") + ConnectFailReason(code);
+    const CString text = ruviri::FormatLangText(kTextConnectFailed, ConnectFailReason(code));
     AfxMessageBox(text.GetString());
 }
 

@@ -40,7 +40,8 @@ public:
     virtual LRESULT OnLinkMessage(WPARAM code, LPARAM tag) = 0;
 };
 
-// The reason text of a failed connect by its Windows socket code ("错误码-%d" for an unknown one).
+// The reason text of a failed connect by its Windows socket code, in the operator's language (the
+// code's number for a code without a text).
 CString ConnectFailReason(int code);
 
 class nSocket {

@@ -1,5 +1,6 @@
 #include "serial/core/iUart.h"
 
+#include "base/LangFormat.h"
 #include "serial/core/CustomBaud.h"
 #include "serial/core/UcomBase.h"
 
@@ -307,7 +308,12 @@ int iUart::WriteBlocking(const CString& text) {
     return written == text.GetLength() ? written : -1;
 }
 
-std::vector<CString> iUart::ListPorts() {
+CString RefreshPortsEntry() {
+    constexpr int kTextRefreshPorts = 3062;
+    return ruviri::FormatLangText(kTextRefreshPorts);
+}
+
+std::vector<CString> iUart::ListDevicePorts() {
     namespace fs = std::filesystem;
     std::set<std::string> ports;
     std::error_code error;
@@ -335,8 +341,12 @@ std::vector<CString> iUart::ListPorts() {
                 ports.insert(entry.path().string());
         }
     }
-    std::vector<CString> list(ports.begin(), ports.end());
-    list.emplace_back(kRefreshPortsEntry);
+    return std::vector<CString>(ports.begin(), ports.end());
+}
+
+std::vector<CString> iUart::ListPorts() {
+    std::vector<CString> list = ListDevicePorts();
+    list.push_back(RefreshPortsEntry());
     return list;
 }
 

@@ -39,8 +39,10 @@ struct UartListenerParam {
     LinkNoticeTarget* hNotify = nullptr;
 };
 
-// The port list's last entry; choosing it rebuilds the list.
-inline constexpr const char* kRefreshPortsEntry = "刷新串口";
+// The port list's last entry, in the operator's language; choosing it rebuilds the list. A list
+// tells the entry by its place or by a mark of its own, never by its text, which changes with the
+// language (and a port is a device path, so no port reads as the entry).
+CString RefreshPortsEntry();
 
 // A folder whose device links join the port list (empty: none). Set at start-up, before the
 // first list; tests point it at the folder of their pseudo-terminal links.
@@ -72,8 +74,9 @@ public:
     CString ReadBlocking();
     int WriteBlocking(const CString& text);
 
-    // The system's serial devices and the links of the serial link folder, sorted, then the
-    // refresh entry.
+    // The system's serial devices and the links of the serial link folder, sorted.
+    static std::vector<CString> ListDevicePorts();
+    // The device ports, then the refresh entry.
     static std::vector<CString> ListPorts();
 
     void SetWindows(QObject* panel, LinkNoticeTarget* notify);

@@ -74,11 +74,8 @@ CDlgModbusIO::CDlgModbusIO(QWidget* parent, CNewMotionCard* card) : QDialog(pare
 BOOL CDlgModbusIO::OnInitDialog() {
     const QString stored = OpenPanelProfile()->value("Config/ComName", "NULL").toString();
     m_pPort->clear();
-    for (const CString& port : iUart::ListPorts()) {
-        if (port == kRefreshPortsEntry)
-            continue;
+    for (const CString& port : iUart::ListDevicePorts())
         m_pPort->addItem(QString::fromUtf8(port.GetString(), port.GetLength()));
-    }
     const int index = m_pPort->findText(stored, Qt::MatchExactly | Qt::MatchCaseSensitive);
     m_pPort->setCurrentIndex(index >= 0 ? index : (m_pPort->count() > 0 ? 0 : -1));
     return TRUE;

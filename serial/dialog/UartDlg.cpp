@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
+#include <QShowEvent>
 
 #include "app/AppProfile.h"
 #include "base/LangFormat.h"
@@ -110,11 +111,17 @@ BOOL CUartDlg::OnInitDialog() {
 }
 
 void CUartDlg::FillPortList() {
-    m_ports = iUart::ListPorts();
+    m_ports = iUart::ListDevicePorts();
     m_pPort->clear();
     for (const CString& port : m_ports)
         m_pPort->addItem(Utf8(port));
+    m_pPort->addItem(Utf8(RefreshPortsEntry()));
+    m_pPort->setItemData(m_pPort->count() - 1, true, kRefreshEntryRole);
     m_pPort->setCurrentIndex(0);
+}
+
+bool CUartDlg::IsRefreshEntry(int index) const {
+    return index >= 0 && m_pPort->itemData(index, kRefreshEntryRole).toBool();
 }
 
 void CUartDlg::InitPortControls() {
@@ -148,7 +155,7 @@ void CUartDlg::LoadSettings() {
 }
 
 bool CUartDlg::IsListedPort(const CString& text) const {
-    if (text.IsEmpty() || text == CString(kRefreshPortsEntry))
+    if (text.IsEmpty())
         return false;
     for (const CString& port : m_ports) {
         if (port == text)
@@ -179,7 +186,7 @@ void CUartDlg::ToggleOpen() {
         m_uart.Close();
     // Only a port of the list opens: the refresh entry, an empty list or a typed name does not.
     const CString port(m_pPort->currentText().toStdString());
-    if (m_pPort->currentIndex() < 0 || !IsListedPort(port)) {
+    if (m_pPort->currentIndex() < 0 || IsRefreshEntry(m_pPort->currentIndex()) || !IsListedPort(port)) {
         AfxMessageBox(GetLangText(kTextPortNotValid));
         return;
     }
@@ -220,7 +227,7 @@ void CUartDlg::UpdatePortControls(bool open) {
 }
 
 void CUartDlg::OnSelEndOkPort(int index) {
-    if (index != m_pPort->count() - 1)
+    if (!IsRefreshEntry(index))
         return;
     FillPortList();
 }
@@ -251,6 +258,14 @@ int CUartDlg::Receive(CString& data, CString& from, WPARAM code, LPARAM tag) {
     if (!m_bOpen)
         return -1;
     return m_uart.ReadOverlapped(data);
+}
+
+void CUartDlg::showEvent(QShowEvent* event) {
+    // A panel kept across a change of language names its refresh entry in the new one.
+    for (int i = 0; i < m_pPort->count(); ++i)
+        if (IsRefreshEntry(i))
+            m_pPort->setItemText(i, Utf8(RefreshPortsEntry()));
+    QDialog::showEvent(event);
 }
 
 void CUartDlg::keyPressEvent(QKeyEvent* event) {

@@ -18,6 +18,8 @@ class CUartDlg : public QDialog, public UcomBase {
     Q_OBJECT
 public:
     enum { IDD = 143 };
+    // The item data role that marks the port list's refresh entry (true), whatever its text.
+    static constexpr int kRefreshEntryRole = Qt::UserRole + 1;
 
     explicit CUartDlg(QWidget* parent = nullptr);
     ~CUartDlg() override;
@@ -44,6 +46,7 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void InitPortControls();
@@ -54,6 +57,7 @@ private:
     void OnDropDownPort();
     DCB GetDcbFromControls() const;
     bool IsListedPort(const CString& text) const;
+    bool IsRefreshEntry(int index) const;
 
     iUart m_uart;
     BYTE m_bOpen = 0;

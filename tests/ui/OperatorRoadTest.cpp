@@ -4,7 +4,9 @@
 // job, whose typing never reaches it. A screenshot of every step goes to build/tests/screenshots.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +14,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -26,6 +30,7 @@
 #include "app/card/CardCommands.h"
 #include "app/document/DocDisplayState.h"
 #include "app/document/RuviRIDoc.h"
+#include "base/LangFormat.h"
 #include "base/Log.h"
 #include "controls/LangQ.h"
 #include "dialogs/DialogSealPart.h"
@@ -34,7 +39,10 @@
 #include "dialogs/settings/DialogUserParameter.h"
 #include "geometry/curve/CompoundCurve.h"
 #include "machine/card/RunFlags.h"
+#include "serial/core/iUart.h"
 #include "serial/dialog/DlgSerialCtrl.h"
+#include "serial/dialog/NetDlg.h"
+#include "serial/dialog/UartDlg.h"
 #include "tests/ui/OperatorRoadSupport.h"
 #include "ui/DlgLeftControl.h"
 #include "ui/FileDialogsQt.h"
@@ -320,6 +328,115 @@ TEST_F(CoderInTheWindow, ThePrinterItemShowsTheOneCoderWindow) {
     EXPECT_EQ(ruviri::CoderWindow(), window);
     ruviri::DestroyCoderWindow();
 }
+
+class CoderLinksInTheWindow : public road_test::MainWindowShellFixture,
+                              public ::testing::WithParamInterface<int> {
+protected:
+    QString Tag(const char* name) const { return QString(name) + (GetParam() == 1 ? "_en" : "_zh"); }
+
+    static bool HasCjk(const QString& text) {
+        return std::any_of(text.begin(), text.end(), [](QChar c) {
+            const char16_t u = c.unicode();
+            return (u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xFF00 && u <= 0xFFEF);
+        });
+    }
+};
+
+// The coder window's serial port list names its refresh entry in the language chosen and
+// choosing it brings a port that appeared meanwhile; a connect that the peer refuses tells why,
+// in the same language, in the program's own message box.
+TEST_P(CoderLinksInTheWindow, TheRefreshEntryAndAFailedConnectSpeakTheLanguageChosen) {
+    const fs::path links = ruviri::test::ProgramFolder() / "links";
+    fs::remove_all(links);
+    fs::create_directories(links);
+    // Character devices under names of the link folder: the list takes them as ports.
+    fs::create_symlink("/dev/null", links / "ttyCoder0");
+    SetSerialLinkFolder(links.string());
+    ruviri::InitMachineCard().m_Para.m_bUsePrinterFun = 1;
+    ruviri::InstallWindowOpener();
+    Start(GetParam());
+    QAction* printer = nullptr;
+    for (QAction* action : Frame().MainMenu()->findChildren<QAction*>())
+        if (action->data().toUInt() == 33342 && action->menu() == nullptr)
+            printer = action;
+    ASSERT_NE(printer, nullptr);
+    printer->trigger();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return ruviri::CoderWindow() != nullptr && ruviri::CoderWindow()->isVisible(); }, 5000));
+    CDlgSerialCtrl* window = ruviri::CoderWindow();
+    const QString refresh = GetParam() == 1 ? "Refresh ports" : QString::fromUtf8("刷新串口");
+
+    auto* tabs = window->findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentWidget(&window->UartPanel());
+    auto* ports = window->UartPanel().findChild<QComboBox*>("1005");
+    ASSERT_NE(ports, nullptr);
+    const int before = ports->count();
+    ASSERT_GE(before, 2);
+    EXPECT_EQ(ports->itemText(before - 1), refresh);
+    EXPECT_GE(ports->findText(QString::fromStdString((links / "ttyCoder0").string())), 0);
+    fs::create_symlink("/dev/null", links / "ttyCoder1");
+    // The operator drops the list down and picks its last entry.
+    ports->showPopup();
+    QAbstractItemView* view = ports->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 2000));
+    // The list takes a click only once it has been open for a double-click's time.
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    ScreenShot(Tag("coder_port_list"));
+    const QRect last = view->visualRect(view->model()->index(before - 1, 0));
+    QTest::mouseMove(view->viewport(), last.center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, last.center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ports->count() == before + 1; }, 2000)) << ports->count();
+    EXPECT_GE(ports->findText(QString::fromStdString((links / "ttyCoder1").string())), 0);
+    EXPECT_EQ(ports->itemText(before), refresh);
+    EXPECT_EQ(ports->currentIndex(), 0);
+    ports->showPopup();
+    QTest::qWait(200);
+    ScreenShot(Tag("coder_port_list_refreshed"));
+    ports->hidePopup();
+
+    // A client connect to a port nobody listens on.
+    quint16 freePort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        freePort = probe.serverPort();
+    }
+    tabs->setCurrentWidget(&window->NetPanel());
+    window->NetPanel().findChild<QLineEdit*>("1110")->setText("127.0.0.1");
+    window->NetPanel().findChild<QLineEdit*>("1115")->setText(QString::number(freePort));
+    const std::string refused = ruviri::FormatLangText(3064, ruviri::FormatLangText(3075)).GetString();
+    Answer([this, refused](const std::string& said) {
+        if (said != refused)
+            return IDOK;
+        QTimer::singleShot(300, [this] {
+            ScreenShot(Tag("coder_connect_refused"));
+            if (QWidget* box = QApplication::activeModalWidget())
+                box->close();
+        });
+        return ruviri::ShowQtMessageBox(said.c_str(), MB_OK);
+    });
+    QTest::mouseClick(window->NetPanel().findChild<QPushButton*>("1118"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Messages().empty(); }, 15000));
+    QTest::qWait(200);
+    EXPECT_EQ(Messages(), std::vector<std::string>{refused});
+    if (GetParam() == 1) {
+        EXPECT_EQ(refused, "Connection failed: connection refused");
+        EXPECT_FALSE(HasCjk(QString::fromStdString(refused)));
+    } else {
+        EXPECT_EQ(refused, "连接失败:连接被拒绝");
+    }
+    EXPECT_EQ(window->NetPanel().findChild<QPushButton*>("1118")->text(), LangQ(3041));
+    Answer({});
+    SetSerialLinkFolder("");
+    fs::remove_all(links);
+    ruviri::DestroyCoderWindow();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, CoderLinksInTheWindow, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 1 ? "English" : "Chinese";
+                         });
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 
 #include <random>
 
+#include "base/LangTable.h"
 #include "serial/core/LinkSettings.h"
 #include "serial/core/TextBank.h"
 #include "serial/core/iSocket.h"
@@ -122,15 +123,38 @@ TEST(BdseValue, FieldsOutsideTheirListsReadAsTheFirstEntry) {
     EXPECT_EQ(FormatBdse({9, 3, 0, 2}), "9-3-0-2");
 }
 
-TEST(ConnectFailText, ReasonByWindowsCode) {
-    const std::pair<int, const char*> cases[] = {
-        {10014, "无效地址"},       {10022, "无效参数"},       {10039, "未输入地址"},
-        {10048, "地址被占用"},     {10049, "地址本机不可用"}, {10051, "地址不可及"},
-        {10055, "套接字内存不足"}, {10056, "连接被占用"},     {10057, "未建立连接\n"},
-        {10060, "建立连接超时"},   {10061, "连接被拒绝"},     {10065, "错误码-10065"},
-        {111, "错误码-111"}};
-    for (const auto& [code, text] : cases)
-        EXPECT_EQ(ConnectFailReason(code).str(), text) << code;
+// The reason of a failed connect in the language loaded: the shipped Chinese texts, the shipped
+// English ones, and the built-in English ones when no table is loaded.
+TEST(ConnectFailText, ReasonByWindowsCodeInEachLanguage) {
+    struct Case {
+        int code;
+        const char* chinese;
+        const char* english;
+    };
+    const Case cases[] = {{10014, "无效地址", "invalid address"},
+                          {10022, "无效参数", "invalid argument"},
+                          {10039, "未输入地址", "no address entered"},
+                          {10048, "地址被占用", "address in use"},
+                          {10049, "地址本机不可用", "address not available on this computer"},
+                          {10051, "地址不可及", "address unreachable"},
+                          {10055, "套接字内存不足", "socket out of memory"},
+                          {10056, "连接被占用", "connection in use"},
+                          {10057, "未建立连接\n", "no connection established\n"},
+                          {10060, "建立连接超时", "connect timed out"},
+                          {10061, "连接被拒绝", "connection refused"},
+                          {10065, "错误码-10065", "error code-10065"},
+                          {111, "错误码-111", "error code-111"},
+                          {-1, "错误码--1", "error code--1"}};
+    for (const char* file : {"OTHER.txt", "ENGLISH.txt", ""}) {
+        SCOPED_TRACE(file);
+        const bool chinese = std::string(file) == "OTHER.txt";
+        if (*file != 0)
+            LoadLangFile(g_LangTable, (std::string(RUVIRI_LANG_DIR "/") + file).c_str());
+        else
+            g_LangTable.Clear();
+        for (const Case& c : cases)
+            EXPECT_EQ(ConnectFailReason(c.code).str(), chinese ? c.chinese : c.english) << c.code;
+    }
 }
 
 }  // namespace

@@ -287,9 +287,11 @@ TEST(SerialDriver, PortListHoldsTheLinksAndEndsWithTheRefreshEntry) {
     REQUIRE_SOCAT(pair);
     SetSerialLinkFolder(pair.Folder().string());
     const std::vector<CString> ports = iUart::ListPorts();
+    const std::vector<CString> devices = iUart::ListDevicePorts();
     SetSerialLinkFolder("");
     ASSERT_GE(ports.size(), 3u);
-    EXPECT_EQ(ports.back().str(), kRefreshPortsEntry);
+    EXPECT_EQ(ports.back(), RefreshPortsEntry());
+    EXPECT_TRUE(std::equal(ports.begin(), ports.end() - 1, devices.begin(), devices.end()));
     const auto has = [&](const std::string& path) {
         return std::find_if(ports.begin(), ports.end(), [&](const CString& p) { return p.str() == path; }) !=
                ports.end();
@@ -300,7 +302,7 @@ TEST(SerialDriver, PortListHoldsTheLinksAndEndsWithTheRefreshEntry) {
                                [](const CString& a, const CString& b) { return a.str() < b.str(); }));
     // Without the folder the links are gone; the refresh entry stays.
     const std::vector<CString> plain = iUart::ListPorts();
-    EXPECT_EQ(plain.back().str(), kRefreshPortsEntry);
+    EXPECT_EQ(plain.back(), RefreshPortsEntry());
     EXPECT_EQ(std::count_if(plain.begin(), plain.end(),
                             [&](const CString& p) { return p.str().find(pair.Folder().string()) == 0; }),
               0);

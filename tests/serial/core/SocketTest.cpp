@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/LangTable.h"
 #include "platform/mfc/MessageBox.h"
 #include "serial/core/UcomBase.h"
 #include "serial/core/iSocket.h"
@@ -123,37 +124,49 @@ TEST(TcpClient, ConnectsAndCarriesTenMegabytesInBoundedPieces) {
     EXPECT_TRUE(owner.boxes.empty());
 }
 
-TEST(TcpClient, RefusedConnectShowsOneMessageAndCloses) {
-    quint16 freePort = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        freePort = probe.serverPort();
+// A refused connect and an address that cannot be one: one box each, in the language loaded.
+TEST(TcpClient, AFailedConnectShowsOneMessageInTheLanguageAndCloses) {
+    struct Case {
+        const char* file;
+        const char* refused;
+        const char* invalid;
+    };
+    for (const Case& c : {Case{"OTHER.txt", "连接失败:连接被拒绝", "连接失败:无效地址"},
+                          Case{"ENGLISH.txt", "Connection failed: connection refused",
+                               "Connection failed: invalid address"}}) {
+        SCOPED_TRACE(c.file);
+        LoadLangFile(g_LangTable, (std::string(RUVIRI_LANG_DIR "/") + c.file).c_str());
+        quint16 freePort = 0;
+        {
+            QTcpServer probe;
+            ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+            freePort = probe.serverPort();
+        }
+        {
+            LinkRecorder owner;
+            iSocket socket;
+            socket.SetWindows(&owner, &owner.target);
+            ASSERT_TRUE(socket.Create(0, kSockStream));
+            socket.Connect("127.0.0.1", freePort);
+            ASSERT_TRUE(WaitFor([&] { return owner.Count(kNoticeNetClosed) == 1; }));
+            // A little more time for a second message or notice to show up, if one were coming.
+            WaitFor([] { return false; }, 200ms);
+            EXPECT_EQ(owner.boxes, std::vector<std::string>{c.refused});
+            EXPECT_EQ(owner.Count(kNoticeNetClosed), 1);
+            EXPECT_EQ(owner.Count(kNoticeNetOpened), 0);
+            EXPECT_EQ(owner.panel, std::vector<WPARAM>{kPanelLinkDown});
+            EXPECT_FALSE(socket.IsConnected());
+            EXPECT_EQ(socket.Send("x"), -1);
+        }
+        LinkRecorder owner;
+        iSocket socket;
+        socket.SetWindows(&owner, &owner.target);
+        ASSERT_TRUE(socket.Create(0, kSockStream));
+        socket.Connect("300.1.2.3", 80);
+        ASSERT_TRUE(WaitFor([&] { return owner.Count(kNoticeNetClosed) == 1; }));
+        EXPECT_EQ(owner.boxes, std::vector<std::string>{c.invalid});
     }
-    LinkRecorder owner;
-    iSocket socket;
-    socket.SetWindows(&owner, &owner.target);
-    ASSERT_TRUE(socket.Create(0, kSockStream));
-    socket.Connect("127.0.0.1", freePort);
-    ASSERT_TRUE(WaitFor([&] { return owner.Count(kNoticeNetClosed) == 1; }));
-    // A little more time for a second message or notice to show up, if one were coming.
-    WaitFor([] { return false; }, 200ms);
-    EXPECT_EQ(owner.boxes, std::vector<std::string>{"连接失败:连接被拒绝"});
-    EXPECT_EQ(owner.Count(kNoticeNetClosed), 1);
-    EXPECT_EQ(owner.Count(kNoticeNetOpened), 0);
-    EXPECT_EQ(owner.panel, std::vector<WPARAM>{kPanelLinkDown});
-    EXPECT_FALSE(socket.IsConnected());
-    EXPECT_EQ(socket.Send("x"), -1);
-}
-
-TEST(TcpClient, InvalidAddressFailsAsAConnect) {
-    LinkRecorder owner;
-    iSocket socket;
-    socket.SetWindows(&owner, &owner.target);
-    ASSERT_TRUE(socket.Create(0, kSockStream));
-    socket.Connect("300.1.2.3", 80);
-    ASSERT_TRUE(WaitFor([&] { return owner.Count(kNoticeNetClosed) == 1; }));
-    EXPECT_EQ(owner.boxes, std::vector<std::string>{"连接失败:无效地址"});
+    g_LangTable.Clear();
 }
 
 // A peer that accepts and then closes without a byte, and one that closes in the middle of
@@ -209,6 +222,8 @@ TEST(TcpClient, APeerResetEndsTheLinkOnce) {
     WaitFor([] { return false; }, 200ms);
     EXPECT_EQ(owner.Count(kNoticeNetClosed), 1);
     EXPECT_LE(owner.boxes.size(), 1u);
+    for (const std::string& box : owner.boxes)
+        EXPECT_EQ(box, "Socket read error!");
     EXPECT_FALSE(socket.IsConnected());
     CString data;
     EXPECT_EQ(socket.ReceiveText(data), -1);

@@ -482,7 +482,8 @@ TEST_F(ModbusDialog, APortThatVanishedSelectsTheFirstAndSaveWritesIt) {
     QComboBox* ports = Item<QComboBox>(dialog, 1005);
     ASSERT_GE(ports->count(), 2);
     EXPECT_EQ(ports->currentIndex(), 0);
-    EXPECT_EQ(ports->findText(QString::fromUtf8(kRefreshPortsEntry)), -1);
+    EXPECT_EQ(ports->findText(QString::fromUtf8(RefreshPortsEntry().GetString())), -1);
+    EXPECT_EQ(ports->count(), static_cast<int>(iUart::ListDevicePorts().size()));
     const int end1 = ports->findText(QString::fromStdString(pair.End1()));
     ASSERT_GE(end1, 0);
     ports->setCurrentIndex(end1);

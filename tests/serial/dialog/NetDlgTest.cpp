@@ -13,6 +13,7 @@
 #include <QTcpSocket>
 #include <QUdpSocket>
 
+#include "base/LangFormat.h"
 #include "controls/LangQ.h"
 #include "serial/dialog/LinkLamp.h"
 #include "serial/dialog/NetDlg.h"
@@ -191,7 +192,8 @@ TEST_F(NetPanel, RefusedConnectBringsItOffline) {
     auto panel = MakePanel();
     panel->ToggleLink();
     ASSERT_TRUE(WaitFor([&] { return owner.Count(kNoticeNetClosed) == 1; }));
-    EXPECT_EQ(owner.boxes, std::vector<std::string>{"连接失败:连接被拒绝"});
+    EXPECT_EQ(owner.boxes, std::vector<std::string>{
+                               ruviri::FormatLangText(3064, ruviri::FormatLangText(3075)).GetString()});
     EXPECT_EQ(panel->IsOnline(), 0);
     EXPECT_EQ(Item<CLinkLamp>(*panel, 1117)->Bitmap(), CLinkLamp::kDark);
     EXPECT_EQ(Item<QPushButton>(*panel, 1118)->text(), LangQ(3041));

@@ -66,7 +66,8 @@ TEST_F(UartPanel, WithoutStoredSettingsShowsTheDefaults) {
     auto panel = MakePanel();
     QComboBox* ports = List(*panel, 1005);
     EXPECT_EQ(ports->currentIndex(), 0);
-    EXPECT_EQ(ports->itemText(ports->count() - 1), QString::fromUtf8("刷新串口"));
+    EXPECT_EQ(ports->itemText(ports->count() - 1), LangQ(3062));
+    EXPECT_TRUE(ports->itemData(ports->count() - 1, CUartDlg::kRefreshEntryRole).toBool());
     EXPECT_GE(ports->findText(QString::fromStdString(pair.End0())), 0);
     EXPECT_EQ(List(*panel, 1007)->currentText(), "115200");
     EXPECT_EQ(List(*panel, 1012)->currentText(), "8");
@@ -145,18 +146,53 @@ TEST_F(UartPanel, OpensLocksTheListsAndCloses) {
     EXPECT_TRUE(owner.boxes.empty());
 }
 
-TEST_F(UartPanel, RefreshRebuildsTheList) {
-    WriteProfile({});
-    auto panel = MakePanel();
-    QComboBox* ports = List(*panel, 1005);
-    const int before = ports->count();
-    std::filesystem::create_symlink(std::filesystem::read_symlink(pair.End0()), pair.Folder() / "ttyV2");
-    ports->setCurrentIndex(ports->count() - 1);
-    emit ports->activated(ports->count() - 1);
-    EXPECT_EQ(ports->count(), before + 1);
-    EXPECT_GE(ports->findText(QString::fromStdString((pair.Folder() / "ttyV2").string())), 0);
-    EXPECT_EQ(ports->currentIndex(), 0);
-    std::filesystem::remove(pair.Folder() / "ttyV2");
+// The refresh entry is named in the language of the moment and still rebuilds the list after the
+// language changed under the open panel; a port never counts as the entry.
+TEST_F(UartPanel, RefreshRebuildsTheListInEitherLanguage) {
+    struct Case {
+        const char* first;
+        const char* then;
+        const char* refreshFirst;
+        const char* refreshThen;
+    };
+    for (const Case& c : {Case{"ENGLISH.txt", "OTHER.txt", "Refresh ports", "刷新串口"},
+                          Case{"OTHER.txt", "ENGLISH.txt", "刷新串口", "Refresh ports"}}) {
+        SCOPED_TRACE(c.first);
+        LoadLangFile(g_LangTable, (std::string(RUVIRI_LANG_DIR "/") + c.first).c_str());
+        WriteProfile({});
+        auto panel = MakePanel();
+        QComboBox* ports = List(*panel, 1005);
+        const int before = ports->count();
+        ASSERT_GE(before, 3);
+        EXPECT_EQ(ports->itemText(before - 1), QString::fromUtf8(c.refreshFirst));
+        for (int i = 0; i < before - 1; ++i)
+            EXPECT_FALSE(ports->itemData(i, CUartDlg::kRefreshEntryRole).toBool()) << i;
+        // Choosing a port rebuilds nothing.
+        const std::filesystem::path added = pair.Folder() / "ttyV2";
+        std::filesystem::create_symlink(std::filesystem::read_symlink(pair.End0()), added);
+        ports->setCurrentIndex(1);
+        emit ports->activated(1);
+        EXPECT_EQ(ports->count(), before);
+        EXPECT_EQ(ports->currentIndex(), 1);
+        // The language changes while the panel is kept: shown again, its entry speaks the new one.
+        panel->hide();
+        LoadLangFile(g_LangTable, (std::string(RUVIRI_LANG_DIR "/") + c.then).c_str());
+        panel->show();
+        EXPECT_EQ(ports->itemText(before - 1), QString::fromUtf8(c.refreshThen));
+        ports->setCurrentIndex(before - 1);
+        emit ports->activated(before - 1);
+        EXPECT_EQ(ports->count(), before + 1);
+        EXPECT_GE(ports->findText(QString::fromStdString(added.string())), 0);
+        EXPECT_EQ(ports->currentIndex(), 0);
+        EXPECT_EQ(ports->itemText(ports->count() - 1), QString::fromUtf8(c.refreshThen));
+        std::filesystem::remove(added);
+        // The rebuilt entry opens nothing either.
+        ports->setCurrentIndex(ports->count() - 1);
+        owner.boxes.clear();
+        panel->ToggleOpen();
+        EXPECT_EQ(panel->IsOpen(), 0);
+        EXPECT_EQ(owner.boxes, std::vector<std::string>{GetLangText(3056).GetString()});
+    }
 }
 
 TEST_F(UartPanel, RefusesWhatIsNotAListedPort) {
