@@ -1,7 +1,7 @@
 // A large drawing's import in the program's main window: the window answers while it runs (the
 // event loop is never held for more than 100 ms, a menu opens, the job's commands are greyed), the
-// progress window names each step and its percentage moves, and a cancel in each step leaves the
-// job as it was.
+// progress window names each step and its percentage moves, a cancel in each step leaves the job
+// as it was, and an import run to its end keeps the job's undo steps.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -23,6 +23,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/document/DocDisplayState.h"
@@ -249,19 +250,24 @@ TEST_F(LargeImport, CancelInEachStepLeavesTheJobAsItWas) {
     const QString newJobTitle = Frame().windowTitle();
     struct Case {
         const char* name;
-        bool open;          // File > Open, else the import beside the job
-        ImportPhase phase;  // kNone: no cancel
+        bool open;              // File > Open, else the import beside the job
+        ImportPhase phase;      // kNone: no cancel
+        bool segments = false;  // the drawing to be rebuilt from its segments
     };
-    for (const Case& c : {Case{"open, reading", true, ImportPhase::kReading},
-                          Case{"open, converting", true, ImportPhase::kConverting},
-                          Case{"open, hand-over", true, ImportPhase::kHandOver},
-                          Case{"open, contours", true, ImportPhase::kContours},
-                          Case{"import, reading", false, ImportPhase::kReading},
-                          Case{"import, converting", false, ImportPhase::kConverting},
-                          Case{"import, hand-over", false, ImportPhase::kHandOver},
-                          Case{"import, contours", false, ImportPhase::kContours},
-                          Case{"open, to its end", true, ImportPhase::kNone}}) {
+    for (const Case& c :
+         {Case{"open, reading", true, ImportPhase::kReading},
+          Case{"open, converting", true, ImportPhase::kConverting},
+          Case{"open, hand-over", true, ImportPhase::kHandOver},
+          Case{"open, contours", true, ImportPhase::kContours},
+          Case{"import, reading", false, ImportPhase::kReading},
+          Case{"import, converting", false, ImportPhase::kConverting},
+          Case{"import, hand-over", false, ImportPhase::kHandOver},
+          Case{"import, contours", false, ImportPhase::kContours},
+          // The rebuild works on the whole job: a cancel before it still gives the job back.
+          Case{"import, contours, rebuilt from segments", false, ImportPhase::kContours, true},
+          Case{"open, to its end", true, ImportPhase::kNone}}) {
         SCOPED_TRACE(c.name);
+        ruviri::InitMachineCard().m_Para.m_bProcessSegments = c.segments ? 1 : 0;
         Document().SetModifiedFlag(FALSE);
         Document().OnNewDocument();
         CCompoundCurve* kept = SquareJobCurve();
@@ -287,7 +293,8 @@ TEST_F(LargeImport, CancelInEachStepLeavesTheJobAsItWas) {
         bool pressed = false;
         std::vector<int> offeredIn;
         const std::string shotTag = std::string("import_cancel_") + (c.open ? "open" : "import") + "_step" +
-                                    std::to_string(static_cast<int>(c.phase));
+                                    std::to_string(static_cast<int>(c.phase)) +
+                                    (c.segments ? "_segments" : "");
         ImportWatch watch;
         // The hand-over and the contours take moments at 20,000 curves, less than a tick of a
         // loaded machine: their looks at the cancel wait until the window has seen the step offer
@@ -331,7 +338,8 @@ TEST_F(LargeImport, CancelInEachStepLeavesTheJobAsItWas) {
                 dialog.Tick();
                 QPushButton* cancel = CancelButton();
                 if (cancel->isEnabled() && CurrentImportPhase() == step &&
-                    std::find(offeredIn.begin(), offeredIn.end(), static_cast<int>(step)) == offeredIn.end()) {
+                    std::find(offeredIn.begin(), offeredIn.end(), static_cast<int>(step)) ==
+                        offeredIn.end()) {
                     offeredIn.push_back(static_cast<int>(step));
                     offeredSteps |= 1 << static_cast<int>(step);
                 }
@@ -403,6 +411,141 @@ TEST_F(LargeImport, CancelInEachStepLeavesTheJobAsItWas) {
         clock.start();
         while (g_bDwgExtracting != 0 && clock.elapsed() < 20000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+
+// The points of a curve, in order.
+std::vector<std::pair<double, double>> PointsOf(const CCompoundCurve* curve) {
+    std::vector<std::pair<double, double>> points;
+    for (INT_PTR i = 0; i < curve->m_aVertices.GetSize(); ++i)
+        points.emplace_back(curve->m_aVertices[i]->m_dX, curve->m_aVertices[i]->m_dY);
+    return points;
+}
+
+// What an imported shape is to the operator, whatever its vertices: where it lies, how long it
+// is, whether it is closed.
+struct Shape {
+    double minX, minY, maxX, maxY, length;
+    int closed;
+};
+
+std::vector<Shape> ShapesOf(const std::vector<CCompoundCurve*>& curves) {
+    std::vector<Shape> shapes;
+    for (CCompoundCurve* curve : curves) {
+        const CBox3D box = curve->GetBoundingRect(true);
+        shapes.push_back(
+            {box.m_dMinX, box.m_dMinY, box.m_dMaxX, box.m_dMaxY, curve->GetLength(), curve->m_bClosed});
+    }
+    std::sort(shapes.begin(), shapes.end(), [](const Shape& a, const Shape& b) {
+        return std::tie(a.minX, a.minY, a.maxX, a.maxY) < std::tie(b.minX, b.minY, b.maxX, b.maxY);
+    });
+    return shapes;
+}
+
+// An import beside a job with undo steps, run to its end. As the drawing comes: the job's steps
+// stay, and Ctrl+Z undoes them as before, one by one, leaving the drawing's curves where they came
+// (the import is no step of its own). Rebuilt from its segments: the drawing's curves become
+// curves of its straight segments, one per shape as drawn, after the job's curves, and the card's
+// line-only chaining setting is given back; the rebuild works on the whole job, so the history
+// goes and Ctrl+Z then changes nothing; the job's curves stay where the steps left them.
+TEST_F(LargeImport, AnImportRunToItsEndKeepsTheJobAndItsUndoSteps) {
+    Start(1);
+    const std::string path = Drawing(8);
+    MachineParameters& para = ruviri::InitMachineCard().m_Para;
+    std::vector<Shape> asDrawn;
+    for (const bool rebuilt : {false, true}) {
+        SCOPED_TRACE(rebuilt ? "rebuilt from segments" : "as drawn");
+        para.m_bProcessSegments = rebuilt ? 1 : 0;
+        para.m_bCombineOnlyLine = 0;
+        Document().SetModifiedFlag(FALSE);
+        Document().OnNewDocument();
+        CCompoundCurve* moved = SquareJobCurve();
+        CCompoundCurve* deleted = SquareJobCurve();
+        deleted->Move(200, 0, 0);
+        Document().AppendCurve(moved);
+        Document().AppendCurve(deleted);
+        Document().RebuildPages();
+        Document().RebuildLayers();
+        // Three steps: two moves of one square, the other square deleted.
+        const auto atFirst = PointsOf(moved);
+        for (const CVector2D& offset : {CVector2D(1, 1), CVector2D(2, 0)}) {
+            EntityInfo info;
+            info.offset = offset;
+            Document().m_UndoStack.ExecuteCommand(new CMyObjCommand(&Document(), OBJ_MOVE, {moved}, {info}));
+        }
+        const auto afterMoves = PointsOf(moved);
+        ASSERT_NE(afterMoves, atFirst);
+        deleted->m_bSelected = 1;
+        Document().m_arrSelKind.Add(ENTITY_COMPOUND_CURVE);
+        Document().m_arrSelIndex.Add(1);
+        Document().OnDeleteSelection();
+        ASSERT_NE(deleted->m_bUsed, 0);
+        ASSERT_EQ(Document().m_UndoStack.GetUndoCount(), 3);
+
+        ImportWatch watch;
+        ASSERT_TRUE(RunImport(
+            [&] { Document().ImportDrawingFile(CString(path.c_str()), CString("drawing.dxf")); }, watch));
+        QTest::qWait(100);
+        ASSERT_GE(Document().m_arrCurves.GetSize(), 2);
+        EXPECT_EQ(Document().m_arrCurves[0], moved);
+        EXPECT_EQ(PointsOf(moved), afterMoves);
+        std::vector<CCompoundCurve*> imported;
+        for (INT_PTR i = 0; i < Document().m_arrCurves.GetSize(); ++i) {
+            CCompoundCurve* curve = Document().m_arrCurves[i];
+            EXPECT_EQ(curve->m_iIndex, i);
+            if (curve != moved && curve != deleted)
+                imported.push_back(curve);
+        }
+        const std::vector<Shape> shapes = ShapesOf(imported);
+        ASSERT_EQ(shapes.size(), 8u) << "four rectangles, two circles and two lines";
+        std::vector<std::vector<std::pair<double, double>>> importedPoints;
+        for (CCompoundCurve* curve : imported)
+            importedPoints.push_back(PointsOf(curve));
+        if (!rebuilt) {
+            asDrawn = shapes;
+            EXPECT_EQ(Document().m_arrCurves.GetSize(), 10);
+            EXPECT_EQ(Document().m_arrCurves[1], deleted);
+            EXPECT_EQ(Document().m_UndoStack.GetUndoCount(), 3);
+            Shot("import_end_undo_kept_before");
+            // The delete, then the moves, undone by Ctrl+Z in the window.
+            QTest::keyClick(Frame().windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(deleted->m_bUsed, 0);
+            EXPECT_EQ(PointsOf(moved), afterMoves);
+            QTest::keyClick(Frame().windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+            QTest::keyClick(Frame().windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(PointsOf(moved), atFirst);
+            EXPECT_EQ(Document().m_UndoStack.GetUndoCount(), 0);
+        } else {
+            EXPECT_EQ(Document().m_UndoStack.GetUndoCount(), 0);
+            EXPECT_EQ(para.m_bCombineOnlyLine, 0);
+            // Every shape as drawn: the same place, length and closure.
+            ASSERT_EQ(shapes.size(), asDrawn.size());
+            for (std::size_t i = 0; i < shapes.size(); ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_NEAR(shapes[i].minX, asDrawn[i].minX, 1e-6);
+                EXPECT_NEAR(shapes[i].minY, asDrawn[i].minY, 1e-6);
+                EXPECT_NEAR(shapes[i].maxX, asDrawn[i].maxX, 1e-6);
+                EXPECT_NEAR(shapes[i].maxY, asDrawn[i].maxY, 1e-6);
+                EXPECT_NEAR(shapes[i].length, asDrawn[i].length, 1e-6);
+                EXPECT_EQ(shapes[i].closed, asDrawn[i].closed);
+            }
+            // The rebuilt curves come after the job's curves.
+            // (The deleted square is looked for by its place only: the rebuild may have freed it.)
+            int lastOfJob = 0;
+            for (INT_PTR i = 0; i < Document().m_arrCurves.GetSize(); ++i)
+                if (Document().m_arrCurves[i] == deleted)
+                    lastOfJob = static_cast<int>(i);
+            for (CCompoundCurve* curve : imported)
+                EXPECT_GT(curve->m_iIndex, lastOfJob);
+            QTest::keyClick(Frame().windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(PointsOf(moved), afterMoves);
+        }
+        // The drawing's curves stay as they came.
+        for (std::size_t i = 0; i < imported.size(); ++i)
+            EXPECT_EQ(PointsOf(imported[i]), importedPoints[i]) << i;
+        Document().OnFitAll();
+        QTest::qWait(100);
+        Shot(rebuilt ? "import_end_rebuilt_from_segments" : "import_end_undo_kept_after_undo");
     }
 }
 
