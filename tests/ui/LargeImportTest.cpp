@@ -28,6 +28,7 @@
 
 #include "app/document/DocDisplayState.h"
 #include "app/document/RuviRIDoc.h"
+#include "base/LangFormat.h"
 #include "base/Log.h"
 #include "io/import/DrawingImport.h"
 #include "io/import/ImportProgress.h"
@@ -271,7 +272,7 @@ TEST_F(LargeImport, CancelInEachStepLeavesTheJobAsItWas) {
         Document().SetModifiedFlag(FALSE);
         Document().OnNewDocument();
         CCompoundCurve* kept = SquareJobCurve();
-        Document().AppendCurve(kept);
+        kept->m_iIndex = Document().AppendCurve(kept);
         Document().RebuildPages();
         Document().RebuildLayers();
         // A selected curve, an undo step and, beside the job, a changed job.
@@ -462,8 +463,8 @@ TEST_F(LargeImport, AnImportRunToItsEndKeepsTheJobAndItsUndoSteps) {
         CCompoundCurve* moved = SquareJobCurve();
         CCompoundCurve* deleted = SquareJobCurve();
         deleted->Move(200, 0, 0);
-        Document().AppendCurve(moved);
-        Document().AppendCurve(deleted);
+        moved->m_iIndex = Document().AppendCurve(moved);
+        deleted->m_iIndex = Document().AppendCurve(deleted);
         Document().RebuildPages();
         Document().RebuildLayers();
         // Three steps: two moves of one square, the other square deleted.
@@ -578,7 +579,9 @@ TEST_F(LargeImport, SelectAllOnAMillionVerticesIsDrawnWithNoFurtherInput) {
             const double a = 2.0 * M_PI * (i % 260) / 260;
             curve->m_aVertices.Add(new CDot(x + 8.0 * std::cos(a), y + 8.0 * std::sin(a), 0));
         }
-        Document().AppendCurve(ReadyOnHeadOne(curve));
+        // Each curve knows its place in the job, as every curve the program adds does: the
+        // selection lists curves by it.
+        curve->m_iIndex = Document().AppendCurve(ReadyOnHeadOne(curve));
     }
     Document().RebuildPages();
     View().OnFitTable();
@@ -603,6 +606,12 @@ TEST_F(LargeImport, SelectAllOnAMillionVerticesIsDrawnWithNoFurtherInput) {
     }
     ScreenShot("large_job_select_all_no_input");
     EXPECT_LT(stippled * 4, solid * 3) << "after " << clock.elapsed() << " ms the selection is not shown";
+    // The size shown is the whole selection's box: 80 columns and 50 rows of 16 mm circles 22 mm
+    // apart.
+    const QString size =
+        QString::fromUtf8(ruviri::FormatLangText(9799, 79 * 22.0 + 16.0, 49 * 22.0 + 16.0).GetString());
+    EXPECT_TRUE(StatusPaneText(Frame().statusBar(), 2).endsWith(size))
+        << StatusPaneText(Frame().statusBar(), 2).toStdString() << " / " << size.toStdString();
 }
 
 }  // namespace
