@@ -263,9 +263,10 @@ public:
     // The full rebuild from the segment list at the chord step (the document uses 0.5 mm).
     void Rebuild(double step);
     // The vertex chain from the segments; the old chain stays when the segments give fewer
-    // than two points.
+    // than two points. True when the new chain is one that another backtrack removal would
+    // leave exactly as it is.
     using CEntity::Discretize;
-    void Discretize(double step);
+    bool Discretize(double step);
     void DeleteSegments();
     void TestClosed();
     CBox3D GetBoundingRect(bool refresh);
@@ -330,8 +331,10 @@ public:
     // Point-list simplification and clean-up.
 
     static bool SimplifyDots(CDotArray& list, int method, int n, double tolerance, double tolerance2);
-    // Drops near-duplicates and points that lie on the way between their neighbours.
-    static void RemoveBacktracks(CDotArray& list);
+    // Drops near-duplicates and points that lie on the way between their neighbours. True when
+    // the chain it leaves is one that another run would leave exactly as it is (false when that
+    // is not known).
+    static bool RemoveBacktracks(CDotArray& list);
     // Collapses short segments at corners (the machine's small distance and large angle).
     int CollapseShortSegments(CDotArray& list);
     int CollapseOwnShortSegments(double length);

@@ -1,6 +1,7 @@
 // The compound curve's toolbox for cleaning point lists: simplification, removal of
 // near-duplicate and backtracking points, collapse of short segments and kinks at corners,
 // spline smoothing and resampling at a fixed spacing.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -50,6 +51,18 @@ bool Parallel(const CDot* a, const CDot* b, const CDot* c, const CDot* d) {
     return std::fabs(cross) < 1e-5;
 }
 
+// From the dot at `from` on, no two neighbouring dots at one place and no three neighbouring dots
+// on one line: the backtrack removal then keeps every dot in its place.
+bool WithoutRuns(const CDotArray& list, INT_PTR from) {
+    const INT_PTR n = list.GetSize();
+    for (INT_PTR i = from; i + 1 < n; ++i) {
+        if (SameXY(list[i], list[i + 1]) || (i + 2 < n && list[i]->GetTurn(list[i + 1], list[i + 2]) == -1)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void ReplaceDots(CDotArray& list, CDotArray& replacement) {
     DeleteDots(list);
     list.Append(replacement);
@@ -70,13 +83,27 @@ bool CCompoundCurve::SimplifyDots(CDotArray& list, int method, int n, double tol
 // have). At the end of an open chain the way may end at either outermost dot.
 //
 // Kept dots are the list's own, reset as a copy of themselves would be; dropped ones are freed.
-void CCompoundCurve::RemoveBacktracks(CDotArray& list) {
+bool CCompoundCurve::RemoveBacktracks(CDotArray& list) {
     const INT_PTR n = list.GetSize();
     if (n < 2) {
-        return;
+        return true;
     }
     const CDot lastBefore = *list[n - 1];
     const bool closed = SameXY(&lastBefore, list[0]);
+    // Most chains (an arc's chords, a polygon's corners) have neither: every dot stays where it is,
+    // and the way below would only copy them into lists of its own and back.
+    if (WithoutRuns(list, 0)) {
+        for (INT_PTR i = 0; i < n; ++i) {
+            list[i]->ResetToCopy();
+        }
+        if (closed) {
+            list[n - 1]->m_dX = list[0]->m_dX;
+            list[n - 1]->m_dY = list[0]->m_dY;
+            // The moved end may have made a run with the dots before it.
+            return WithoutRuns(list, std::max<INT_PTR>(0, n - 3));
+        }
+        return true;
+    }
     std::vector<CDot*> dots;
     dots.reserve(static_cast<size_t>(n));
     dots.push_back(list[0]);
@@ -166,6 +193,7 @@ void CCompoundCurve::RemoveBacktracks(CDotArray& list) {
     for (CDot* dot : out) {
         list.Add(dot);
     }
+    return false;
 }
 
 int CCompoundCurve::CollapseShortSegments(CDotArray& list) {

@@ -2,7 +2,9 @@
 // orientation, circle test, start point, direction rule and direction arrow, and the small
 // geometric questions editing code asks of it.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "base/SemaphoreLock.h"
@@ -78,19 +80,28 @@ bool WithinRatio(double value, double reference, double ratio) {
 
 void CCompoundCurve::Rebuild(double step) {
     m_bReady = 0;
-    Discretize(step);
+    // The chain's second backtrack removal is left out only where it would change nothing: the
+    // first left a chain it keeps as it is, and nothing moved a dot since.
+    bool settled = Discretize(step);
     if (m_aVertices.GetSize() > 1) {
         const CurveSettings settings = ReadCurveSettings();
         if (g_bImporting != 0 && settings.m_bFilterSmall != 0) {
             SimplifyDots(m_aVertices, 6, 1, settings.m_dSmallDis / 10.0, 0.0);
             CollapseShortSegments(m_aVertices);
+            settled = false;
         }
         double length = 0.0;
         SumLength(length);
         m_dLength = length;
         m_bLengthValid = 1;
+        const CDot* end = m_aVertices[m_aVertices.GetSize() - 1];
+        const std::uint64_t endX = std::bit_cast<std::uint64_t>(end->m_dX);
+        const std::uint64_t endY = std::bit_cast<std::uint64_t>(end->m_dY);
         TestClosed();
-        if (g_bNoDotCleanup == 0) {
+        // The closing snap moves the last dot.
+        settled = settled && std::bit_cast<std::uint64_t>(end->m_dX) == endX &&
+                  std::bit_cast<std::uint64_t>(end->m_dY) == endY;
+        if (g_bNoDotCleanup == 0 && !settled) {
             RemoveBacktracks(m_aVertices);
         }
         GetBoundingRect(true);
@@ -106,7 +117,7 @@ void CCompoundCurve::Rebuild(double step) {
     m_bReady = 1;
 }
 
-void CCompoundCurve::Discretize(double step) {
+bool CCompoundCurve::Discretize(double step) {
     ResetStart();
     CDotArray dots;
     for (INT_PTR i = 0; i < m_aSegments.GetSize(); ++i) {
@@ -116,13 +127,12 @@ void CCompoundCurve::Discretize(double step) {
     }
     if (dots.GetSize() > 1) {
         FreeVertices();
-        if (g_bNoDotCleanup == 0) {
-            RemoveBacktracks(dots);
-        }
+        const bool settled = g_bNoDotCleanup == 0 && RemoveBacktracks(dots);
         m_aVertices.Append(dots);
-    } else {
-        DeleteDots(dots);
+        return settled;
     }
+    DeleteDots(dots);
+    return false;
 }
 
 void CCompoundCurve::DeleteSegments() {

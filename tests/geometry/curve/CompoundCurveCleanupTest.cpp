@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -9,6 +10,7 @@
 
 namespace {
 
+using curve_test::BuildCurve;
 using curve_test::CurveTest;
 using curve_test::Points;
 using curve_test::SetChain;
@@ -121,6 +123,70 @@ TEST(RemoveBacktracks, DropsNearDuplicatesAndPointsOnTheWay) {
     DotList list({{0, 0}, {5, 0}, {5, 5}});
     CCompoundCurve::RemoveBacktracks(list.dots);
     EXPECT_EQ(list.dots[1]->m_dZ, 5);
+}
+
+TEST(RemoveBacktracks, ASettledChainIsLeftAsItIsByASecondRun) {
+    Points circle;
+    for (int k = 0; k <= 240; ++k) {
+        circle.emplace_back(3 * std::cos(k * 1.5 * kPi / 180), 3 * std::sin(k * 1.5 * kPi / 180));
+    }
+    // Its last point, a rounding away from the first, is snapped onto it.
+    Points snapped = circle;
+    snapped.back() = snapped.front();
+    struct Case {
+        const char* name;
+        Points in;
+        bool settled;
+        Points afterTwo;
+    };
+    const Case cases[] = {
+        {"corners only", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}},
+        {"chords of a circle", circle, true, snapped},
+        {"on the way", {{0, 0}, {5, 0}, {10, 0}, {10, 5}}, false, {{0, 0}, {10, 0}, {10, 5}}},
+        // The closing snap puts the last point on the line of the two before it.
+        {"closing snap makes a run",
+         {{0, 0}, {10, 0}, {10, 10}, {0.5, 0.5}, {0.0008, -0.0005}},
+         false,
+         {{0, 0}, {10, 0}, {10, 10}, {0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DotList list(c.in);
+        EXPECT_EQ(CCompoundCurve::RemoveBacktracks(list.dots), c.settled);
+        std::vector<CDot*> dots;
+        std::vector<CDot> values;
+        for (INT_PTR i = 0; i < list.dots.GetSize(); ++i) {
+            dots.push_back(list.dots[i]);
+            values.push_back(*list.dots[i]);
+        }
+        const bool again = CCompoundCurve::RemoveBacktracks(list.dots);
+        if (c.settled) {
+            // The same dots with the same bits.
+            EXPECT_TRUE(again);
+            ASSERT_EQ(list.dots.GetSize(), static_cast<INT_PTR>(dots.size()));
+            for (size_t i = 0; i < dots.size(); ++i) {
+                EXPECT_EQ(list.dots[static_cast<INT_PTR>(i)], dots[i]) << i;
+                EXPECT_EQ(std::memcmp(&list.dots[static_cast<INT_PTR>(i)]->m_dX, &values[i].m_dX,
+                                      3 * sizeof(double)),
+                          0)
+                    << i;
+            }
+        }
+        EXPECT_EQ(list.Get(), c.afterTwo);
+    }
+}
+
+TEST_F(CurveTest, ADotTheClosingSnapLeavesOnTheWayGoes) {
+    // The last end is 0.15 from the first: the closing snap moves it there, which puts (0.1, 0.1) on
+    // the way from (10, 10) to the start.
+    const auto curve = BuildCurve({new CLine(0, 0, 10, 0), new CLine(10, 0, 10, 10),
+                                   new CLine(10, 10, 0.1, 0.1), new CLine(0.1, 0.1, 0.15, 0)});
+    ASSERT_EQ(curve->m_bClosed, 1);
+    const Points chain = Vertices(*curve);
+    EXPECT_EQ(chain.size(), 4u);
+    for (const auto& point : chain) {
+        EXPECT_NE(point, std::make_pair(0.1, 0.1));
+    }
 }
 
 TEST_F(CurveTest, CollapseShortSegmentsRestoresAChamferedCorner) {
