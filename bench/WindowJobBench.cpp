@@ -285,20 +285,33 @@ double MemoryStepMiB(const char* step) {
 
 // The memory a closed job leaves behind: the resident size of a program that opened the large job
 // (100,000 entities, 1,000,000 with --with_1m), closed it and opened a small one (10,000), beside
-// that of a program that opened only the small one. Each in a program of its own:
-//   fresh_MB  after_MB  after_over_fresh (at most 1.10 is the goal)
+// that of a program that opened only the small one. Each in a program of its own, five rounds of
+// the two by turns, so that a drift of the machine weighs on both alike; the medians:
+//   fresh_MB  after_MB  after_over_fresh (of each round's pair; at most 1.10 is the goal), and the
+//   rounds' lowest and highest ratio (ratio_min, ratio_max)
 void BM_SmallJobAfterLarge(benchmark::State& state) {
+    constexpr int kRounds = 5;
     for (auto _ : state) {
-        const double fresh = MemoryStepMiB("fresh");
-        const double after = MemoryStepMiB("after");
-        if (fresh <= 0.0 || after <= 0.0) {
-            state.SkipWithError("a step's program failed");
-            return;
+        std::vector<double> fresh, after, ratios;
+        for (int round = 0; round < kRounds; ++round) {
+            fresh.push_back(MemoryStepMiB("fresh"));
+            after.push_back(MemoryStepMiB("after"));
+            if (fresh.back() <= 0.0 || after.back() <= 0.0) {
+                state.SkipWithError("a step's program failed");
+                return;
+            }
+            ratios.push_back(after.back() / fresh.back());
         }
+        const auto median = [](std::vector<double> values) {
+            std::sort(values.begin(), values.end());
+            return values[values.size() / 2];
+        };
         state.counters["large_entities"] = g_with1m ? 1000000 : 100000;
-        state.counters["fresh_MB"] = fresh;
-        state.counters["after_MB"] = after;
-        state.counters["after_over_fresh"] = after / fresh;
+        state.counters["fresh_MB"] = median(fresh);
+        state.counters["after_MB"] = median(after);
+        state.counters["after_over_fresh"] = median(ratios);
+        state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+        state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
     }
 }
 

@@ -42,8 +42,12 @@ public:
     // current frame; false (nothing drawn) when the contexts cannot be made, and the caller draws
     // the calls itself.
     bool Draw(const std::vector<Call>& calls, std::size_t partVertices);
-    // The threads and their contexts end; with the view's context current (before it goes).
+    // The threads and their contexts end; with the view's context current (before it goes). The
+    // renderer keeps working memory in each context that grows with the largest frame it drew,
+    // so ending them is also how that memory goes back after a large job.
     void Release();
+    // Whether the threads and their contexts are running.
+    bool Running() const { return !m_parts.empty(); }
     // How many parts drew the last Draw.
     int LastParts() const { return m_nLastParts; }
     static constexpr std::size_t kParts = 4;

@@ -14,6 +14,8 @@
 #include <functional>
 #include <thread>
 
+#include "base/HeapPages.h"
+
 namespace {
 
 // The arrow shows once the curve spans more of the view than this; the start and lead marks of
@@ -273,7 +275,21 @@ void PlainCurveBatch::Rebuild() {
     m_nFullVertices = 0;
     for (const Entry& entry : m_vecEntries)
         m_nFullVertices += static_cast<std::size_t>(entry.curve->m_aVertices.GetSize());
+    // The parts' renderer memory grows with the largest job they drew: a job far smaller than that
+    // one gets fresh parts, made again at its first frame drawn in parts.
+    if (m_nParallelJobVertices > 2 * m_nFullVertices)
+        ReleaseParallelDraw();
     ++m_nBuilds;
+}
+
+void PlainCurveBatch::ReleaseParallelDraw() {
+    if (!m_parallel.Running())
+        return;
+    m_parallel.Release();
+    m_nParallelJobVertices = 0;
+    // What the parts' contexts held was freed on their threads, after the job's own memory went
+    // back: their pages go back too.
+    ReturnFreedHeapPages();
 }
 
 namespace {
@@ -611,6 +627,7 @@ bool PlainCurveBatch::Draw() {
         std::vector<Entry>().swap(m_vecEntries);
         m_nPlacesMade = 0;
         FreeBuffers();
+        ReleaseParallelDraw();
         return false;
     }
     const Clock::time_point start = Clock::now();
@@ -744,6 +761,7 @@ bool PlainCurveBatch::Draw() {
         gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
         if (m_parallel.Draw(parts, m_nParallelVertices / ParallelBatchDraw::kParts)) {
             m_nParallelParts = m_parallel.LastParts();
+            m_nParallelJobVertices = std::max(m_nParallelJobVertices, m_nFullVertices);
             return m_bBandPending;
         }
     }
@@ -804,6 +822,7 @@ void PlainCurveBatch::FreeBuffers() {
 
 void PlainCurveBatch::ReleaseBuffers() {
     m_parallel.Release();
+    m_nParallelJobVertices = 0;
     DropLevels();
     m_vecPlaces.clear();
     m_nPlacesMade = 0;

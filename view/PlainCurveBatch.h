@@ -65,6 +65,8 @@ public:
     // (ParallelBatchDraw); how many parts drew the last frame (0: drawn in one).
     void SetParallelVertices(std::size_t vertices) { m_nParallelVertices = vertices; }
     int ParallelParts() const { return m_nParallelParts; }
+    // The vertices of the largest job the running parts drew since they started (0: none run).
+    std::size_t ParallelPartsJobVertices() const { return m_parallel.Running() ? m_nParallelJobVertices : 0; }
     static constexpr std::size_t kParallelVertices = 150000;
     std::size_t CurveCount() const { return m_nCurves; }
     // The curves taken changed and the batch has not drawn them yet (a large job's build frames; a
@@ -157,6 +159,8 @@ private:
     void Upload(Level& level);
     void DropLevels();
     void FreeBuffers();
+    // Ends the parallel parts, if they run, and gives their memory back; with the context current.
+    void ReleaseParallelDraw();
     bool Large() const { return m_nFullVertices >= kBuildOverFramesVertices; }
 
     // A job of this many vertices builds over several frames, and each of them returns to the window
@@ -184,6 +188,7 @@ private:
     ParallelBatchDraw m_parallel;
     std::vector<ParallelBatchDraw::Call> m_vecParallelCalls;
     std::size_t m_nParallelVertices = kParallelVertices;
+    std::size_t m_nParallelJobVertices = 0;
     bool m_bSoftware = false;
     int m_nParallelParts = 0;
     std::uint64_t m_nFrame = 0;

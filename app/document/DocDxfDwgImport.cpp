@@ -6,7 +6,6 @@
 // Nothing of the job changes until the drawing was read, held items and the filter was
 // confirmed: a file that cannot be read, an empty drawing or a cancel leaves the job as it was
 // and, but for the cancel, says why.
-#include <malloc.h>
 
 #include <chrono>
 #include <cmath>
@@ -20,6 +19,7 @@
 #include "app/document/MainWindowLink.h"
 #include "app/document/RuviRIDoc.h"
 #include "app/operator/WaitCursor.h"
+#include "base/HeapPages.h"
 #include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
@@ -81,16 +81,6 @@ struct PathSettings {
     double last = 0.0;
 };
 
-// A drawing's import grows the heap by hundreds of megabytes in a burst: asking for 64 MB at a time
-// instead of the allocator's 128 kB spares thousands of remappings of the heap's end. Set once for
-// the process; only touched pages count as resident, so nothing is kept that was not used.
-void PadHeapGrowth() {
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    static const bool padded = ::mallopt(M_TOP_PAD, 64 << 20) != 0;
-    static_cast<void>(padded);
-#endif
-}
-
 }  // namespace
 
 bool CRuviRIDoc::ImportDxfDwg(const CString& path, double x, double y,
@@ -109,7 +99,8 @@ bool CRuviRIDoc::ImportDxfDwg(const CString& path, double x, double y,
         postBusy = [view](bool busy) { view->PostBusy(busy); };
     }
     ImportWindowScope importScope(std::move(postBusy), !m_bBatchLoad);
-    PadHeapGrowth();
+    // The import's burst of memory grows the heaps in large steps, until the import ends.
+    const HeapGrowthPad heapPad;
     std::string message;
     bool readCancelled = false;
     ZavaDivedevuz::ImpDataPtr data = ReadDrawingWhileWindowAnswers(path.GetString(), message, readCancelled);

@@ -3,14 +3,13 @@
 // several threads.
 #include "io/import/DxfDwgImport.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <numbers>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
+#include "base/HeapPages.h"
 #include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "base/SideBySide.h"
@@ -78,15 +77,6 @@ constexpr size_t kReturnPagesSegments = 4 * kBatchSegments;
 
 }  // namespace
 
-// Gives the heaps' free pages back to the system. The conversion frees the drawing's items as it
-// turns them into segments, on its own thread, while the curves are made on the builders' threads,
-// whose heaps cannot reuse those pages: kept, they would stay resident beside the whole job.
-void ReturnFreedHeapPages() {
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    ::malloc_trim(0);
-#endif
-}
-
 DrawingCurves MakeDrawingCurves(ZavaDivedevuz::ImpData& data, const DrawingCurveSettings& settings,
                                 const SegmentCurveBuilder& build) {
     const double s = settings.scale;
@@ -128,6 +118,9 @@ DrawingCurves MakeDrawingCurves(ZavaDivedevuz::ImpData& data, const DrawingCurve
             pending[i].segments = std::vector<CEntity*>();
         }
         built = pending.size();
+        // This thread frees the drawing's items as it turns them into segments, while the curves
+        // are made on the builders' threads, whose heaps cannot reuse those pages: kept, they
+        // would stay resident beside the whole job.
         if (builtSinceReturn >= kReturnPagesSegments) {
             builtSinceReturn = 0;
             ReturnFreedHeapPages();

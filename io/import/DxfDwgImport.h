@@ -54,9 +54,6 @@ using SegmentCurveBuilder = std::function<CCompoundCurve*(std::vector<CEntity*>&
 DrawingCurves MakeDrawingCurves(ZavaDivedevuz::ImpData& data, const DrawingCurveSettings& settings,
                                 const SegmentCurveBuilder& build);
 
-// Gives the heaps' free pages back to the system.
-void ReturnFreedHeapPages();
-
 // What the reading left out of the drawing, in the operator's language: a line with the count,
 // then a line for each entity kind or reason. Empty when nothing was left out.
 CString DescribeLeftOut(const ZavaDivedevuz::ImpData& data);

@@ -1666,6 +1666,43 @@ TEST_F(MainWindow, ABatchDrawnInPartsLooksTheSameAsOneDrawnInOneGo) {
     }
 }
 
+// The parts' renderer keeps working memory sized by the largest frame they drew: the job closed
+// ends them, and so does a far smaller job in place of a large one, whose first frame starts fresh
+// parts; a job about as large as the one before keeps them.
+TEST_F(MainWindow, TheBatchsPartsEndWithTheirJobOrForAFarSmallerOne) {
+    ShowFrame();
+    auto fill = [&](int count) {
+        for (int k = 0; k < count; ++k)
+            m_document->m_arrCurves.Add(
+                CircleCurve(150.0 + (k % 40) * 40.0, 150.0 + (k / 40) * 40.0, 15.0, k % 2));
+        m_document->RebuildPages();
+    };
+    fill(400);
+    View().OnFitTable();
+    View().SetBatchPlainCurves(true);
+    PlainCurveBatch& batch = View().PlainCurves();
+    batch.SetParallelVertices(1);
+    Grab();
+    const std::size_t large = batch.ParallelPartsJobVertices();
+    ASSERT_GT(large, 0u) << "the large job is drawn in parts";
+    // One curve more builds the records again; the parts stay.
+    fill(1);
+    Grab();
+    EXPECT_GE(batch.ParallelPartsJobVertices(), large);
+    // A tenth of the job in its place: fresh parts draw it.
+    m_document->DeleteContents();
+    fill(40);
+    Grab();
+    EXPECT_GT(batch.ParallelPartsJobVertices(), 0u);
+    EXPECT_LT(batch.ParallelPartsJobVertices(), large / 5);
+    // No job on show: no parts.
+    m_document->DeleteContents();
+    m_document->RebuildPages();
+    Grab();
+    EXPECT_EQ(batch.ParallelPartsJobVertices(), 0u);
+    batch.SetParallelVertices(PlainCurveBatch::kParallelVertices);
+}
+
 // Seen from far, the batch draws each small curve from the few vertices that its pixels can show;
 // the picture stays that of every curve drawing all its vertices itself to within a pixel, for
 // curves from smaller than a pixel to large ones, with and without a head, filled, selected (stippled) and
