@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <vector>
 
 #include "geometry/entities/Line.h"
 
@@ -23,18 +22,6 @@ double ToRadians(double degrees) {
 // The chaining test of two points: x and y each within 0.001.
 bool Meet(const CDot* a, const CDot* b) {
     return CDot::IsNear(a, b);
-}
-
-void AppendInOrder(CDotArray* chain, std::vector<CDot*>& run, size_t from, size_t to) {
-    for (size_t i = from; i < to; ++i) {
-        chain->Add(run[i]);
-    }
-}
-
-void AppendReversed(CDotArray* chain, std::vector<CDot*>& run, size_t from, size_t to) {
-    for (size_t i = to; i > from; --i) {
-        chain->Add(run[i - 1]);
-    }
 }
 
 }  // namespace
@@ -376,55 +363,64 @@ void CArc::Discretize(double step, CDotArray* chain) {
     }
     const double delta = (end - start) / n;
 
-    std::vector<CDot*> run;
-    run.reserve(static_cast<size_t>(n) + 1);
     // The ends are the stored dots as the last setter left them, not recomputed from the angles:
     // a bulge segment then ends exactly on its vertices, and a closed polyline stays closed.
-    run.push_back(new CDot(m_pStartDot != nullptr ? *m_pStartDot : *GetStartDot()));
-    for (int i = 1; i < n; ++i) {
-        CDot* dot = new CDot(0.0, 0.0, 0.0);
-        PointAtAngle(start + i * delta, dot);
-        run.push_back(dot);
-    }
-    run.push_back(new CDot(m_pEndDot != nullptr ? *m_pEndDot : *GetEndDot()));
+    const CDot& head = m_pStartDot != nullptr ? *m_pStartDot : *GetStartDot();
+    const CDot& tail = m_pEndDot != nullptr ? *m_pEndDot : *GetEndDot();
 
+    // Where the run from head to tail goes: in its order or reversed, without the end that meets
+    // the chain's last dot; the chain may be reversed first. Decided on the ends alone, so that
+    // only the dots that stay are made, straight into the chain.
     const bool forward = m_nOrientation != 0;
-    const size_t count = run.size();
+    bool inOrder = forward;
+    bool withHead = true;
+    bool withTail = true;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (chain->GetSize() == 0) {
-            forward ? AppendInOrder(chain, run, 0, count) : AppendReversed(chain, run, 0, count);
-            return;
+            break;
         }
         const CDot* last = chain->GetAt(chain->GetSize() - 1);
         const CDot* first = chain->GetAt(0);
         // The end that the preferred direction would join first, and the other one.
-        const bool leadMeetsLast = Meet(forward ? run.front() : run.back(), last);
-        const bool tailMeetsLast = Meet(forward ? run.back() : run.front(), last);
-        if (leadMeetsLast) {
-            if (forward) {
-                delete run.front();
-                AppendInOrder(chain, run, 1, count);
-            } else {
-                delete run.back();
-                AppendReversed(chain, run, 0, count - 1);
-            }
-            return;
+        const bool leadMeetsLast = Meet(forward ? &head : &tail, last);
+        const bool tailMeetsLast = Meet(forward ? &tail : &head, last);
+        if (leadMeetsLast || tailMeetsLast) {
+            // The run leaves from the end that meets.
+            const bool fromHead = leadMeetsLast == forward;
+            inOrder = fromHead;
+            (fromHead ? withHead : withTail) = false;
+            break;
         }
-        if (tailMeetsLast) {
-            if (forward) {
-                delete run.back();
-                AppendReversed(chain, run, 0, count - 1);
-            } else {
-                delete run.front();
-                AppendInOrder(chain, run, 1, count);
-            }
-            return;
-        }
-        if ((!Meet(run.front(), first) && !Meet(run.back(), first)) || attempt == 1) {
-            forward ? AppendInOrder(chain, run, 0, count) : AppendReversed(chain, run, 0, count);
-            return;
+        if ((!Meet(&head, first) && !Meet(&tail, first)) || attempt == 1) {
+            break;
         }
         ReverseDots(*chain);
+    }
+    auto between = [&](int i) {
+        CDot* dot = new CDot(0.0, 0.0, 0.0);
+        PointAtAngle(start + i * delta, dot);
+        chain->Add(dot);
+    };
+    if (inOrder) {
+        if (withHead) {
+            chain->Add(new CDot(head));
+        }
+        for (int i = 1; i < n; ++i) {
+            between(i);
+        }
+        if (withTail) {
+            chain->Add(new CDot(tail));
+        }
+    } else {
+        if (withTail) {
+            chain->Add(new CDot(tail));
+        }
+        for (int i = n - 1; i >= 1; --i) {
+            between(i);
+        }
+        if (withHead) {
+            chain->Add(new CDot(head));
+        }
     }
 }
 

@@ -335,32 +335,29 @@ CBox3D CLine::GetExtents() {
 void CLine::Discretize(double, CDotArray* chain) {
     ASSERT(chain != nullptr);
     const bool forward = m_nOrientation != 0;
-    CDot* a = new CDot(forward ? *m_pStartDot : *m_pEndDot);
-    CDot* b = new CDot(forward ? *m_pEndDot : *m_pStartDot);
+    // The ends in running order; only the ones the chain takes are copied into it.
+    const CDot* a = forward ? m_pStartDot : m_pEndDot;
+    const CDot* b = forward ? m_pEndDot : m_pStartDot;
     if (chain->GetSize() < 2) {
-        chain->Add(a);
-        chain->Add(b);
+        chain->Add(new CDot(*a));
+        chain->Add(new CDot(*b));
         return;
     }
     const CDot* last = chain->GetAt(chain->GetSize() - 1);
     const CDot* first = chain->GetAt(0);
     if (CDot::IsNear(a, last)) {
-        delete a;
-        chain->Add(b);
+        chain->Add(new CDot(*b));
     } else if (CDot::IsNear(b, last)) {
-        delete b;
-        chain->Add(a);
+        chain->Add(new CDot(*a));
     } else if (CDot::IsNear(a, first)) {
         ReverseDots(*chain);
-        delete a;
-        chain->Add(b);
+        chain->Add(new CDot(*b));
     } else if (CDot::IsNear(b, first)) {
         ReverseDots(*chain);
-        delete b;
-        chain->Add(a);
+        chain->Add(new CDot(*a));
     } else {
-        chain->Add(a);
-        chain->Add(b);
+        chain->Add(new CDot(*a));
+        chain->Add(new CDot(*b));
     }
 }
 

@@ -195,6 +195,52 @@ TEST(Arc, DiscretizeJoinsTheChain) {
     }
 }
 
+TEST(Arc, DiscretizeJoinsEitherEndInEitherOrientation) {
+    // (10, 0) -> (0, 10) in 60 chords; sample i is at 1.5 i degrees.
+    using Points = std::vector<std::pair<double, double>>;
+    struct Case {
+        const char* name;
+        int orientation;
+        Points chain;
+        Points kept;   // the chain's own points afterwards, in their order
+        int from, to;  // the samples appended, in order
+    };
+    const Case cases[] = {
+        {"empty", 1, {}, {}, 0, 60},
+        {"empty, backwards", 0, {}, {}, 60, 0},
+        {"last meets the start", 1, {{20, 20}, {10.0005, 0}}, {{20, 20}, {10.0005, 0}}, 1, 60},
+        {"last meets the end", 1, {{20, 20}, {0, 10.0005}}, {{20, 20}, {0, 10.0005}}, 59, 0},
+        {"backwards, last meets the end", 0, {{20, 20}, {0, 10.0005}}, {{20, 20}, {0, 10.0005}}, 59, 0},
+        {"backwards, last meets the start", 0, {{20, 20}, {10.0005, 0}}, {{20, 20}, {10.0005, 0}}, 1, 60},
+        {"first meets the start", 1, {{10, 0.0005}, {30, 0}}, {{30, 0}, {10, 0.0005}}, 1, 60},
+        {"backwards, first meets the end", 0, {{0, 10.0005}, {30, 30}}, {{30, 30}, {0, 10.0005}}, 59, 0},
+        {"nothing meets", 1, {{20, 20}, {30, 30}}, {{20, 20}, {30, 30}}, 0, 60},
+        {"backwards, nothing meets", 0, {{20, 20}, {30, 30}}, {{20, 20}, {30, 30}}, 60, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CArc arc = CounterClockwise(10, 0, 90);
+        arc.m_nOrientation = c.orientation;
+        Chain chain;
+        for (const auto& [x, y] : c.chain) {
+            chain.Add(x, y);
+        }
+        arc.Discretize(100, &chain.dots);
+        const int step = c.to >= c.from ? 1 : -1;
+        const size_t appended = static_cast<size_t>((c.to - c.from) * step + 1);
+        const Points points = chain.Points();
+        ASSERT_EQ(points.size(), c.kept.size() + appended);
+        for (size_t k = 0; k < c.kept.size(); ++k) {
+            EXPECT_EQ(points[k], c.kept[k]) << k;
+        }
+        for (size_t j = 0; j < appended; ++j) {
+            const double angle = (c.from + static_cast<int>(j) * step) * 1.5 * kPi / 180;
+            EXPECT_NEAR(points[c.kept.size() + j].first, 10 * std::cos(angle), 1e-9) << j;
+            EXPECT_NEAR(points[c.kept.size() + j].second, 10 * std::sin(angle), 1e-9) << j;
+        }
+    }
+}
+
 TEST(Arc, PointListOneSegmentPerDegreeAtLeastTen) {
     struct Case {
         double start, end;
