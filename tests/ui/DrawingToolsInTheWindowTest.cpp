@@ -1,8 +1,9 @@
 // The small drawing tool windows as the operator reaches them in the main window: the layer
 // panel's area division tool bar dividing a square with a hole by lines drawn in the view, its
-// curve-name list, the tool-button bar's align panel, the file tree panel's barcode settings and
-// the size-mark teeth tool of the window opener.
+// curve-name list, the tool-button bar's align panel and its offset button, the file tree panel's
+// barcode settings and the size-mark teeth tool of the window opener.
 #include <gtest/gtest.h>
+#include <polyclipping/clipper.hpp>
 
 #include <QApplication>
 #include <QDockWidget>
@@ -12,9 +13,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "app/document/MainWindowLink.h"
+#include "app/operator/Prompt.h"
 #include "controls/listCtrl/GridListCtrlEx.h"
 #include "dialogs/WindowOpener.h"
 #include "dialogs/settings/AllignPanel.h"
@@ -269,6 +272,91 @@ TEST_F(DrawingToolsInTheWindow, TheCurveNameListHidesTheCurvesOfAName) {
     EXPECT_FALSE(DrawnNear(image, hiddenEdge));
     EXPECT_TRUE(DrawnNear(image, shownEdge));
     SaveScreenshot(names->grab().toImage(), "curve_names_in_window");
+}
+
+// The tool-button bar's offset button insets a wavy ring whose bends are tighter than the distance
+// typed: one closed outline comes back, of the area of the true (miter) offset, inside the ring,
+// which a copy of the ring beside it shows in the window.
+TEST_F(DrawingToolsInTheWindow, TheOffsetButtonInsetsAWavyRingPastItsTightBends) {
+    auto wavyRing = [this](double cx, double cy) {
+        auto* curve = new CCompoundCurve;
+        constexpr int kVertices = 6000;
+        for (int i = 0; i <= kVertices; ++i) {
+            const double a = 2 * std::numbers::pi * (i % kVertices) / kVertices;
+            const double r = 80 + 5 * std::sin(40 * a);
+            curve->m_aVertices.Add(new CDot(cx + r * std::cos(a), cy + r * std::sin(a), 0));
+        }
+        curve->TestClosed();
+        curve->GetBoundingRect(true);
+        curve->m_bCCW = curve->IsCounterClockwiseOrOpen() ? 1 : 0;
+        curve->BuildAreaPath();
+        curve->UpdateDirectionMarks();
+        curve->BuildDrawBuffers();
+        curve->m_nLayer = -1;
+        curve->m_bOuter = 1;
+        curve->m_bReady = 1;
+        curve->m_pDoc = m_document.get();
+        curve->m_iIndex = static_cast<int>(m_document->m_arrCurves.Add(curve));
+        return curve;
+    };
+    CCompoundCurve* ring = wavyRing(300, 300);
+    CCompoundCurve* original = wavyRing(300, 300);
+    m_document->RebuildPages();
+    const double before = AreaOf(ring);
+    // Clipper's miter offset of the ring's outline by 2 mm inwards.
+    ClipperLib::Path path;
+    for (INT_PTR i = 0; i + 1 < ring->m_aVertices.GetSize(); ++i) {
+        path.emplace_back(std::llround(ring->m_aVertices[i]->m_dX * 1e4),
+                          std::llround(ring->m_aVertices[i]->m_dY * 1e4));
+    }
+    ClipperLib::ClipperOffset clipper(100.0);
+    clipper.AddPath(path, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+    ClipperLib::Paths inset;
+    clipper.Execute(inset, -2e4);
+    ASSERT_EQ(inset.size(), 1u);
+    const double expected = ClipperLib::Area(inset[0]) / 1e8;
+
+    SelectOnly({ring});
+    const PromptHandler previous = SetPromptHandler([](const CString&, bool) {
+        return PromptAnswer{true, "-2"};
+    });
+    CDlgLeftControl* bar = m_frame->ToolBar();
+    ASSERT_NE(bar, nullptr);
+    QToolButton* offset = bar->Button(1693);
+    ASSERT_NE(offset, nullptr);
+    ASSERT_TRUE(offset->isEnabled());
+    offset->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::fabs(AreaOf(ring) - before) > 1.0; }, 5000));
+    SetPromptHandler(previous);
+
+    const CDot& first = *ring->m_aVertices[0];
+    const CDot& last = *ring->m_aVertices[ring->m_aVertices.GetSize() - 1];
+    EXPECT_DOUBLE_EQ(first.m_dX, last.m_dX);
+    EXPECT_DOUBLE_EQ(first.m_dY, last.m_dY);
+    EXPECT_NEAR(AreaOf(ring), expected, 1e-3 * expected);
+    EXPECT_DOUBLE_EQ(AreaOf(original), before);
+    const CBox3D inner = ring->GetBoundingRect(true);
+    const CBox3D outer = original->GetBoundingRect(true);
+    EXPECT_GT(inner.m_dMinX, outer.m_dMinX + 1.9);
+    EXPECT_LT(inner.m_dMaxX, outer.m_dMaxX - 1.9);
+    CentreOn(300, 300, 3.5);
+    QTest::qWait(50);
+    const QImage image = Grab();
+    // The inset's rightmost vertex is drawn, 2 mm (7 pixels) inside the ring.
+    const CDot* right = ring->m_aVertices[0];
+    for (INT_PTR i = 1; i < ring->m_aVertices.GetSize(); ++i) {
+        if (ring->m_aVertices[i]->m_dX > right->m_dX) {
+            right = ring->m_aVertices[i];
+        }
+    }
+    EXPECT_TRUE(DrawnNear(image, Screen(right->m_dX, right->m_dY)));
+    SaveScreenshot(image, "offset_wavy_ring_in_window");
+    // Close up at a crest, where the ring bends at a radius under 1 mm: the inset turns on a
+    // sharp corner 2 mm inside it.
+    const double crest = std::numbers::pi / 80;
+    CentreOn(300 + 85 * std::cos(crest), 300 + 85 * std::sin(crest), 40.0);
+    QTest::qWait(50);
+    SaveScreenshot(Grab(), "offset_wavy_ring_crest_in_window");
 }
 
 TEST_F(DrawingToolsInTheWindow, TheBarsAndPanelsOpenTheirWindows) {
