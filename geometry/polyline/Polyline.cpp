@@ -8,6 +8,7 @@
 
 #include "geometry/math/MinAreaRectangle.h"
 #include "geometry/polyline/PolylineRecords.h"
+#include "geometry/polyline/RingOrientation.h"
 
 namespace {
 
@@ -214,37 +215,8 @@ double CPolyline::SquaredDistanceToEdges(const CPoint3D& p) const {
 }
 
 bool CPolyline::IsCounterClockwise() const {
-    const int n = GetCount();
-    if (n <= 3) {
-        return false;
-    }
-    int i = 0;
-    for (int k = 1; k < n; ++k) {
-        if (m_pts[k]->m_dY < m_pts[i]->m_dY) {
-            i = k;
-        }
-    }
-    // Each vertex is visited at most once; a polyline whose vertices all lie on one line turns
-    // neither way and counts as not counter-clockwise.
-    for (int visited = 0; visited < n; ++visited) {
-        CVector3D u;
-        CVector3D w;
-        if (i != 0 && i != n - 1) {
-            u = m_pts[i]->VectorFrom(*m_pts[i - 1]);
-            w = m_pts[i + 1]->VectorFrom(*m_pts[i]);
-        } else {
-            u = m_pts[0]->VectorFrom(*m_pts[n - 2]);
-            w = m_pts[1]->VectorFrom(*m_pts[0]);
-        }
-        const double z = CrossZ(u, w);
-        if (z != 0.0) {
-            return z > 0.0;
-        }
-        if (++i == n) {
-            i = 1;
-        }
-    }
-    return false;
+    return RingTurnsCounterClockwise(
+        GetCount(), [this](int i) { return m_pts[i]->m_dX; }, [this](int i) { return m_pts[i]->m_dY; });
 }
 
 void CPolyline::ComputeExtremes() {

@@ -1,10 +1,15 @@
 // Tracing a picture into the closed outlines of its dark shapes.
 #include <cmath>
+#include <cstddef>
+#include <memory>
 #include <opencv2/imgproc.hpp>
 #include <string>
+#include <utility>
 
 #include "base/Log.h"
 #include "geometry/polyline/AzClipper.h"
+#include "geometry/polyline/PolylineSimplification.h"
+#include "geometry/polyline/RingOrientation.h"
 #include "vision/recognition/ImageTrace.h"
 #include "vision/trace/KRVImageTrace.h"
 
@@ -15,6 +20,10 @@ namespace {
 constexpr int kFrame = 10;
 // Larger padded pictures are refused: their working copies would take gigabytes.
 constexpr double kMaxTracePixels = 200'000'000.0;
+
+// Douglas-Peucker's tolerance on the traced outlines (pixels): it drops the vertices that lie on
+// the line through their neighbours, no more.
+constexpr double kSimplifyTolerance = 0.002;
 
 void Log(const std::string& text) {
     WriteLog(text.c_str());
@@ -33,6 +42,64 @@ bool Traceable(const cv::Mat& picture) {
         return false;
     }
     return true;
+}
+
+// Vertex i of x and y pairs.
+double X(const simplify::Coords& ring, int i) {
+    return ring[2 * static_cast<std::size_t>(i)];
+}
+double Y(const simplify::Coords& ring, int i) {
+    return ring[2 * static_cast<std::size_t>(i) + 1];
+}
+
+// Closes the ring of x and y pairs as a polyline closes: its first vertex repeated at the end
+// unless the last one is already at it. Answers the closed state that a polyline's closing leaves:
+// 0 when a vertex was added, 1 when none was, -1 for an empty ring.
+int CloseRing(simplify::Coords& ring) {
+    const std::size_t n = ring.size() / 2;
+    if (n == 0) {
+        return -1;
+    }
+    if (n > 1 && (ring[0] != ring[2 * n - 2] || ring[1] != ring[2 * n - 1])) {
+        ring.push_back(ring[0]);
+        ring.push_back(ring[1]);
+        return 0;
+    }
+    return 1;
+}
+
+// Reverses a ring that turns counter-clockwise in the bitmap's coordinates (y down the rows).
+void MakeRingClockwise(simplify::Coords& ring) {
+    const int n = static_cast<int>(ring.size() / 2);
+    if (!RingTurnsCounterClockwise(
+            n, [&ring](int i) { return X(ring, i); }, [&ring](int i) { return Y(ring, i); })) {
+        return;
+    }
+    for (int i = 0, j = n - 1; i < j; ++i, --j) {
+        std::swap(ring[2 * static_cast<std::size_t>(i)], ring[2 * static_cast<std::size_t>(j)]);
+        std::swap(ring[2 * static_cast<std::size_t>(i) + 1], ring[2 * static_cast<std::size_t>(j) + 1]);
+    }
+}
+
+// From the framed bitmap's pixels (y down) to the picture's (y up from its bottom edge h).
+void FlipRing(simplify::Coords& ring, double h) {
+    const double shift = -kFrame;
+    for (std::size_t i = 0; i + 1 < ring.size(); i += 2) {
+        ring[i] += shift;
+        ring[i + 1] = h - (ring[i + 1] + shift);
+    }
+}
+
+// A new polyline of the x and y pairs (z 0) with the given closed state, made in one go.
+CPolyline* MakePolyline(const simplify::Coords& vertices, int closedState) {
+    auto polyline = std::make_unique<CPolyline>();
+    const INT_PTR count = static_cast<INT_PTR>(vertices.size() / 2);
+    polyline->m_pts.SetSize(0, count);
+    for (std::size_t i = 0; i + 1 < vertices.size(); i += 2) {
+        polyline->AddVertexXYZ(vertices[i], vertices[i + 1], 0.0);
+    }
+    polyline->m_nClosed = closedState;
+    return polyline.release();
 }
 
 }  // namespace
@@ -66,32 +133,46 @@ void CImageTrace::TraceImage(const PictureRecognitionParameters* para, const cv:
     if (!tracer.Trace(*source, kFrame)) {
         return;
     }
-    std::vector<TraceOutlineGroup> groups = tracer.GetGroups();
-    if (groups.empty()) {
+    const std::vector<TracedOutline>& outlines = tracer.GetOutlines();
+    if (outlines.empty()) {
         return;
     }
     DeletePolylines(m_vecPolylines);
 
-    for (TraceOutlineGroup& group : groups) {
+    // Each outline is closed, turned and simplified as plain coordinates, and becomes a polyline
+    // once, with its final vertices: a polyline's vertices are objects of their own.
+    const double d = para->m_dOffsetDis;
+    const bool offset = std::fabs(d) > 0.0;
+    const std::vector<double>& coordinates = tracer.GetCoordinates();
+    simplify::Coords ring;
+    simplify::Coords kept;
+    for (const TracedOutline& outline : outlines) {
         // Only the frame's own outline goes: when the area bounds reject the frame, the first
-        // group is a real bright region (an island inside a dark shape) whose outline is a cut.
-        if (group.m_bFrame) {
-            delete group.m_pOuter;
-        } else if (group.m_pOuter != nullptr) {
-            group.m_pOuter->Close();
-            group.m_pOuter->MakeClockwise();
-            m_vecPolylines.push_back(group.m_pOuter);
+        // region is a real bright region (an island inside a dark shape) whose outline is a cut.
+        if (outline.m_kind == TracedOutline::Kind::Frame) {
+            continue;
         }
-        group.m_pOuter = nullptr;
-        for (CPolyline*& hole : group.m_vecHoles) {
-            hole->Close();
-            m_vecPolylines.push_back(hole);
-            hole = nullptr;
+        const auto first = coordinates.begin() + static_cast<std::ptrdiff_t>(2 * outline.m_first);
+        ring.assign(first, first + static_cast<std::ptrdiff_t>(2 * outline.m_count));
+        const int closedState = CloseRing(ring);
+        if (outline.m_kind == TracedOutline::Kind::Region) {
+            MakeRingClockwise(ring);
         }
+        const simplify::Coords* vertices = &ring;
+        if (!offset) {
+            FlipRing(ring, h);
+            kept.clear();
+            if (ring.size() >= 4) {
+                simplify::DouglasPeucker(ring, kSimplifyTolerance, kept);
+            }
+            if (!kept.empty()) {
+                vertices = &kept;
+            }
+        }
+        m_vecPolylines.push_back(MakePolyline(*vertices, closedState));
     }
 
-    const double d = para->m_dOffsetDis;
-    if (!m_vecPolylines.empty() && std::fabs(d) > 0.0) {
+    if (!m_vecPolylines.empty() && offset) {
         std::vector<CPolyline*> input;
         for (CPolyline* polyline : m_vecPolylines) {
             if (polyline->GetCount() > 0) {
@@ -104,11 +185,6 @@ void CImageTrace::TraceImage(const PictureRecognitionParameters* para, const cv:
         for (CPolyline* polyline : output) {
             polyline->MoveAndFlipY(h, -kFrame, -kFrame);
             m_vecPolylines.push_back(polyline);
-        }
-    } else {
-        for (CPolyline* polyline : m_vecPolylines) {
-            polyline->MoveAndFlipY(h, -kFrame, -kFrame);
-            polyline->Simplify(6, 1, 0.002, 0.0);
         }
     }
 }

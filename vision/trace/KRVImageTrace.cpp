@@ -29,23 +29,7 @@ struct StateDeleter {
 
 constexpr int kWordBits = static_cast<int>(sizeof(potrace_word) * CHAR_BIT);
 
-CPoint3D ToPoint(const potrace_dpoint_t& p) {
-    return CPoint3D(p.x, p.y, 0.0);
-}
-
 }  // namespace
-
-void DeleteOutlineGroups(std::vector<TraceOutlineGroup>& groups) {
-    for (TraceOutlineGroup& group : groups) {
-        delete group.m_pOuter;
-        group.m_pOuter = nullptr;
-        for (CPolyline* hole : group.m_vecHoles) {
-            delete hole;
-        }
-        group.m_vecHoles.clear();
-    }
-    groups.clear();
-}
 
 void KRVImageTrace::SetSampleStep(double step) {
     if (!(step > 0.0)) {
@@ -324,94 +308,40 @@ bool KRVImageTrace::Trace(const cv::Mat& image, int frame) {
     if (!state || state->status != POTRACE_STATUS_OK) {
         return false;
     }
-    m_vecGroups = CollectOutlineGroups(state->plist, m_dSampleStep, m_dMinArea, m_dMaxArea, m_nOutermostOnly);
+    m_outlines.clear();
+    m_coordinates.clear();
+    CollectOutlines(state->plist, m_dSampleStep, m_dMinArea, m_dMaxArea, m_nOutermostOnly, m_outlines,
+                    m_coordinates);
     return true;
 }
 
-std::vector<TraceOutlineGroup> CollectOutlineGroups(const potrace_path_t* list, double step, double minArea,
-                                                    double maxArea, int outermost) {
-    std::vector<TraceOutlineGroup> result;
-    int counter = 1;
-    for (const potrace_path_t* path = list; path != nullptr; path = path->next) {
-        if (path->sign != '+') {
-            continue;  // holes are reached through their region
-        }
-        if (outermost > 0 && counter > 1) {
-            break;
-        }
-        if (MakeOutlineGroup(path, step, minArea, maxArea, false, true)) {
-            std::optional<TraceOutlineGroup> group =
-                MakeOutlineGroup(path, step, minArea, maxArea, false, false);
-            group->m_bFrame = counter == 1;
-            result.push_back(*group);
-        }
-        ++counter;
-    }
-    return result;
+namespace {
+
+// The points of the flattening: plain coordinates, so that a curve's many points make no objects.
+struct PlanePoint {
+    double x;
+    double y;
+};
+
+PlanePoint Lerp(const PlanePoint& a, const PlanePoint& b, double t) {
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
 }
 
-std::optional<TraceOutlineGroup> MakeOutlineGroup(const potrace_path_t* path, double step, double minArea,
-                                                  double maxArea, bool skipHoles, bool checkOnly) {
-    // The area is an int; the default upper bound does not fit one.
-    const double area = static_cast<double>(path->area);
-    if (!(minArea < area && area < maxArea)) {
-        return std::nullopt;
-    }
-    TraceOutlineGroup group;
-    if (checkOnly) {
-        return group;
-    }
-    group.m_pOuter = PathToPolyline(path, step, minArea);
-    if (!skipHoles) {
-        group.m_vecHoles = CollectHoles(path, step, minArea);
-    }
-    return group;
+// The cubic's point at t by de Casteljau's construction.
+PlanePoint Bezier(const PlanePoint& p0, const PlanePoint& p1, const PlanePoint& p2, const PlanePoint& p3,
+                  double t) {
+    const PlanePoint q0 = Lerp(p0, p1, t);
+    const PlanePoint q1 = Lerp(p1, p2, t);
+    const PlanePoint q2 = Lerp(p2, p3, t);
+    const PlanePoint r0 = Lerp(q0, q1, t);
+    const PlanePoint r1 = Lerp(q1, q2, t);
+    return Lerp(r0, r1, t);
 }
 
-std::vector<CPolyline*> CollectHoles(const potrace_path_t* path, double step, double minArea) {
-    std::vector<CPolyline*> holes;
-    for (const potrace_path_t* child = path->childlist; child != nullptr; child = child->sibling) {
-        if (child->sign == '-' && static_cast<double>(child->area) > minArea) {
-            if (CPolyline* hole = PathToPolyline(child, step, minArea)) {
-                holes.push_back(hole);
-            }
-        }
-    }
-    return holes;
-}
-
-CPolyline* PathToPolyline(const potrace_path_t* path, double step, double minArea) {
-    if (static_cast<double>(path->area) < minArea) {
-        return nullptr;
-    }
-    auto polyline = std::make_unique<CPolyline>();
-    const potrace_curve_t& curve = path->curve;
-    for (int i = 0; i < curve.n; ++i) {
-        const potrace_dpoint_t* c = curve.c[i];
-        if (curve.tag[i] == POTRACE_CURVETO) {
-            const CPoint3D start =
-                polyline->GetCount() > 0 ? polyline->GetEndPoint() : ToPoint(curve.c[curve.n - 1][2]);
-            const CPoint3D c0 = ToPoint(c[0]);
-            const CPoint3D c1 = ToPoint(c[1]);
-            const CPoint3D c2 = ToPoint(c[2]);
-            const int n = BezierStepCount(start, c0, c1, c2, step);
-            for (int k = 1; k <= n; ++k) {
-                const CPoint3D p = BezierPoint(start, c0, c1, c2, static_cast<double>(k) / n);
-                polyline->AddVertexXYZ(p.m_dX, p.m_dY, 0.0);
-            }
-        } else if (curve.tag[i] == POTRACE_CORNER) {
-            polyline->AddVertexXYZ(c[1].x, c[1].y, 0.0);
-            polyline->AddVertexXYZ(c[2].x, c[2].y, 0.0);
-        }
-    }
-    return polyline.release();
-}
-
-int BezierStepCount(const CPoint3D& p0, const CPoint3D& p1, const CPoint3D& p2, const CPoint3D& p3,
-                    double step) {
-    const double length = std::hypot(p1.m_dX - p0.m_dX, p1.m_dY - p0.m_dY) +
-                          std::hypot(p2.m_dX - p1.m_dX, p2.m_dY - p1.m_dY) +
-                          std::hypot(p3.m_dX - p2.m_dX, p3.m_dY - p2.m_dY);
+int StepCount(const PlanePoint& p0, const PlanePoint& p1, const PlanePoint& p2, const PlanePoint& p3,
+              double step) {
+    const double length = std::hypot(p1.x - p0.x, p1.y - p0.y) + std::hypot(p2.x - p1.x, p2.y - p1.y) +
+                          std::hypot(p3.x - p2.x, p3.y - p2.y);
     const double count = length / step;
     // A count beyond an int (or not a number) cannot come from a picture; it gets the minimum.
     int n = count >= 0.0 && count < static_cast<double>(INT_MAX) ? static_cast<int>(count) : 0;
@@ -421,16 +351,90 @@ int BezierStepCount(const CPoint3D& p0, const CPoint3D& p1, const CPoint3D& p2, 
     return n;
 }
 
+PlanePoint Plane(const CPoint3D& p) {
+    return {p.m_dX, p.m_dY};
+}
+
+PlanePoint Plane(const potrace_dpoint_t& p) {
+    return {p.x, p.y};
+}
+
+void AppendOutline(const potrace_path_t* path, TracedOutline::Kind kind, double step,
+                   std::vector<TracedOutline>& outlines, std::vector<double>& coordinates) {
+    TracedOutline outline;
+    outline.m_kind = kind;
+    outline.m_first = coordinates.size() / 2;
+    if (kind != TracedOutline::Kind::Frame) {
+        outline.m_count = FlattenPath(path, step, coordinates);
+    }
+    outlines.push_back(outline);
+}
+
+}  // namespace
+
+void CollectOutlines(const potrace_path_t* list, double step, double minArea, double maxArea, int outermost,
+                     std::vector<TracedOutline>& outlines, std::vector<double>& coordinates) {
+    int counter = 1;
+    for (const potrace_path_t* path = list; path != nullptr; path = path->next) {
+        if (path->sign != '+') {
+            continue;  // holes are reached through their region
+        }
+        if (outermost > 0 && counter > 1) {
+            break;
+        }
+        // The area is an int; the default upper bound does not fit one.
+        const double area = static_cast<double>(path->area);
+        if (minArea < area && area < maxArea) {
+            AppendOutline(path, counter == 1 ? TracedOutline::Kind::Frame : TracedOutline::Kind::Region, step,
+                          outlines, coordinates);
+            for (const potrace_path_t* child = path->childlist; child != nullptr; child = child->sibling) {
+                if (child->sign == '-' && static_cast<double>(child->area) > minArea) {
+                    AppendOutline(child, TracedOutline::Kind::Hole, step, outlines, coordinates);
+                }
+            }
+        }
+        ++counter;
+    }
+}
+
+std::size_t FlattenPath(const potrace_path_t* path, double step, std::vector<double>& coordinates) {
+    const std::size_t before = coordinates.size();
+    const potrace_curve_t& curve = path->curve;
+    for (int i = 0; i < curve.n; ++i) {
+        const potrace_dpoint_t* c = curve.c[i];
+        if (curve.tag[i] == POTRACE_CURVETO) {
+            // A segment starts where the one before ended, the first where the last ends.
+            const PlanePoint start = coordinates.size() > before
+                                         ? PlanePoint{coordinates[coordinates.size() - 2], coordinates.back()}
+                                         : Plane(curve.c[curve.n - 1][2]);
+            const PlanePoint c0 = Plane(c[0]);
+            const PlanePoint c1 = Plane(c[1]);
+            const PlanePoint c2 = Plane(c[2]);
+            const int n = StepCount(start, c0, c1, c2, step);
+            for (int k = 1; k <= n; ++k) {
+                const PlanePoint p = Bezier(start, c0, c1, c2, static_cast<double>(k) / n);
+                coordinates.push_back(p.x);
+                coordinates.push_back(p.y);
+            }
+        } else if (curve.tag[i] == POTRACE_CORNER) {
+            coordinates.insert(coordinates.end(), {c[1].x, c[1].y, c[2].x, c[2].y});
+        }
+    }
+    return (coordinates.size() - before) / 2;
+}
+
+int BezierStepCount(const CPoint3D& p0, const CPoint3D& p1, const CPoint3D& p2, const CPoint3D& p3,
+                    double step) {
+    return StepCount(Plane(p0), Plane(p1), Plane(p2), Plane(p3), step);
+}
+
 CPoint3D LerpPoint(const CPoint3D& a, const CPoint3D& b, double t) {
-    return CPoint3D(a.m_dX + (b.m_dX - a.m_dX) * t, a.m_dY + (b.m_dY - a.m_dY) * t, 0.0);
+    const PlanePoint p = Lerp(Plane(a), Plane(b), t);
+    return CPoint3D(p.x, p.y, 0.0);
 }
 
 CPoint3D BezierPoint(const CPoint3D& p0, const CPoint3D& p1, const CPoint3D& p2, const CPoint3D& p3,
                      double t) {
-    const CPoint3D q0 = LerpPoint(p0, p1, t);
-    const CPoint3D q1 = LerpPoint(p1, p2, t);
-    const CPoint3D q2 = LerpPoint(p2, p3, t);
-    const CPoint3D r0 = LerpPoint(q0, q1, t);
-    const CPoint3D r1 = LerpPoint(q1, q2, t);
-    return LerpPoint(r0, r1, t);
+    const PlanePoint p = Bezier(Plane(p0), Plane(p1), Plane(p2), Plane(p3), t);
+    return CPoint3D(p.x, p.y, 0.0);
 }
