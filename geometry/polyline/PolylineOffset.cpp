@@ -439,6 +439,11 @@ double PerimeterOf(const ClipperLib::Path& path) {
     return length / kPolylineClipperScale;
 }
 
+// The fewest vertices of an outline whose loops are confirmed by the trimmed reference offset: on
+// shorter ones the whole offset costs as little (on wavy rings bending tighter than the offset the
+// two break even at about 200 vertices).
+constexpr int kTrimmedReferenceVertices = 250;
+
 // The areas (mm2, in the source's direction) of the loops appended from index first on, or
 // nothing when one of them runs the other way.
 std::optional<std::vector<double>> LoopAreas(const CPolyline& polyline, INT_PTR first, double sign) {
@@ -537,10 +542,11 @@ void CPolyline::Offset(double distance, int chamfer) {
     const bool sure = raw && !rebuilt && !crossed && !chamfer && m_children.GetSize() == first + 1 &&
                       SignedAreaOf(*m_children[first]) * (counterClockwise ? 1.0 : -1.0) > 0.0;
     if (!sure) {
-        // Without chamfered corners the own loops are as a rule right, and the trimmed reference
-        // confirms them at a fraction of the full offset's cost; only a doubt asks for the full one.
+        // Without chamfered corners the own loops are as a rule right, and on long outlines the
+        // trimmed reference confirms them at a fraction of the full offset's cost; only a doubt asks
+        // for the full one.
         bool confirmed = false;
-        if (!chamfer) {
+        if (!chamfer && GetCount() >= kTrimmedReferenceVertices) {
             if (std::optional<std::vector<double>> areas =
                     LoopAreas(*this, first, counterClockwise ? 1.0 : -1.0);
                 areas && !areas->empty()) {

@@ -302,6 +302,18 @@ std::vector<XY> WavyRing(int n, double radius) {
     return pts;
 }
 
+// A peanut of 2000 vertices, counter-clockwise: r = 30 + 12 cos 2a, whose waist pinches an inset
+// deeper than 18 into two loops of equal area.
+std::vector<XY> Peanut() {
+    std::vector<XY> pts;
+    for (int i = 0; i < 2000; ++i) {
+        const double a = 2 * std::numbers::pi * i / 2000;
+        const double r = 30 + 12 * std::cos(2 * a);
+        pts.emplace_back(r * std::cos(a), r * std::sin(a));
+    }
+    return pts;
+}
+
 // A digest of every result loop's vertices (to 1e-7 mm) in order, with the loop count.
 std::uint64_t OffsetDigest(const std::vector<XY>& outline, bool counterClockwise, double distance,
                            int chamfer, std::uint64_t hash) {
@@ -352,6 +364,9 @@ TEST(PolylineOffsetTest, ResultsStayAsTheFullCheckGaveThem) {
          {WavyRing(10000, 100), WavyRing(5000, 70)},
          {-3.0, -1.5, 1.5, 3.0},
          11849762221051463995ull},
+        // Two loops of the same area, which the trimmed reference cannot tell apart for sure: the
+        // whole offset decides.
+        {"equal lobes", {Peanut()}, {-19.0, -10.0, 5.0}, 13586925014620399299ull},
     };
     for (const Group& group : groups) {
         std::uint64_t hash = 1469598103934665603ull;
