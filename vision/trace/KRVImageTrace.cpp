@@ -139,55 +139,76 @@ std::int32_t WeightedSum(const unsigned char* pixel) {
 
 #if defined(__GNUC__) && defined(__x86_64__)
 #define RUVIRI_TRACE_AVX2 1
-// The whole words of a BGR or BGRA row, eight pixels at a time: the pixels are spread to four
-// bytes, widened, weighted and summed in pairs, and the sums compared with the limit. Answers how
-// many words it packed. Eight BGR pixels are read as their first and last 16 bytes, so that no
-// load reaches past them.
-__attribute__((target("avx2"))) int PackColourWordsAvx2(const unsigned char* row, int w, int channels,
-                                                        std::int32_t limit, potrace_word* words) {
+// Whether the 64 pixels at p are one grey: every colour byte equal to the first. Alpha takes no
+// part. The comparisons are independent and joined in a tree, so the check costs about one load
+// per 32 bytes.
+// Non-zero in the bytes of the chunk-th 32 bytes at p that differ from first.
+__attribute__((target("avx2"))) inline __m256i DiffersFrom(const unsigned char* p, int chunk, __m256i first) {
+    return _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * chunk)), first);
+}
+
+template <int Channels>
+__attribute__((target("avx2"))) bool OneGreyAvx2(const unsigned char* p) {
+    static_assert(Channels == 3 || Channels == 4);
+    const __m256i first = _mm256_set1_epi8(static_cast<char>(p[0]));
+    __m256i any =
+        _mm256_or_si256(_mm256_or_si256(_mm256_or_si256(DiffersFrom(p, 0, first), DiffersFrom(p, 1, first)),
+                                        _mm256_or_si256(DiffersFrom(p, 2, first), DiffersFrom(p, 3, first))),
+                        _mm256_or_si256(DiffersFrom(p, 4, first), DiffersFrom(p, 5, first)));
+    if constexpr (Channels == 4) {
+        any = _mm256_and_si256(
+            _mm256_or_si256(any, _mm256_or_si256(DiffersFrom(p, 6, first), DiffersFrom(p, 7, first))),
+            _mm256_set1_epi32(0x00FFFFFF));
+    }
+    return _mm256_testz_si256(any, any) != 0;
+}
+
+// The whole words of a BGR or BGRA row, eight pixels at a time: each pixel's weighted sum is
+// compared with the limit. Answers how many words it packed. No load reaches past the pixels.
+template <int Channels>
+__attribute__((target("avx2"))) int PackColourWordsAvx2(const unsigned char* row, int w, std::int32_t limit,
+                                                        potrace_word* words) {
     static_assert(kWordBits == 64);
     const auto& reversed = ReversedBytes();
-    const __m256i weights =
-        _mm256_setr_epi16(kBlueWeight, kGreenWeight, kRedWeight, 0, kBlueWeight, kGreenWeight, kRedWeight, 0,
-                          kBlueWeight, kGreenWeight, kRedWeight, 0, kBlueWeight, kGreenWeight, kRedWeight, 0);
-    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 4, 5, 6, -1,
-                                            7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
+    // Each pixel in a 32-bit lane of its own: blue and green as a pair of 16-bit values, red alone,
+    // so that two multiply-adds and an addition give its weighted sum. Eight BGR pixels are read as
+    // their first and last 16 bytes: pixels 4 to 7 start at byte 4 of the upper half.
+    const __m256i blueGreen =
+        Channels == 3 ? _mm256_setr_epi8(0, -1, 1, -1, 3, -1, 4, -1, 6, -1, 7, -1, 9, -1, 10, -1, 4, -1, 5,
+                                         -1, 7, -1, 8, -1, 10, -1, 11, -1, 13, -1, 14, -1)
+                      : _mm256_setr_epi8(0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1, 0, -1, 1,
+                                         -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1);
+    const __m256i red = Channels == 3
+                            ? _mm256_setr_epi8(2, -1, -1, -1, 5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1, 6,
+                                               -1, -1, -1, 9, -1, -1, -1, 12, -1, -1, -1, 15, -1, -1, -1)
+                            : _mm256_setr_epi8(2, -1, -1, -1, 6, -1, -1, -1, 10, -1, -1, -1, 14, -1, -1, -1,
+                                               2, -1, -1, -1, 6, -1, -1, -1, 10, -1, -1, -1, 14, -1, -1, -1);
+    const __m256i blueGreenWeights = _mm256_set1_epi32((kGreenWeight << 16) | kBlueWeight);
+    const __m256i redWeight = _mm256_set1_epi32(kRedWeight);
     const __m256i bound = _mm256_set1_epi32(limit - 1);
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i alpha = channels == 4 ? _mm256_set1_epi32(static_cast<int>(0xFF000000u)) : zero;
     int k = 0;
     for (; (k + 1) * kWordBits <= w; ++k) {
-        const unsigned char* p =
-            row + static_cast<std::size_t>(k) * kWordBits * static_cast<std::size_t>(channels);
+        const unsigned char* p = row + static_cast<std::size_t>(k) * kWordBits * Channels;
         // A run of one grey (white paper, black ink: most of a drawing) is one comparison: the
-        // grey of (v, v, v) is v. Alpha takes no part.
-        const __m256i first = _mm256_set1_epi8(static_cast<char>(p[0]));
-        __m256i same = _mm256_set1_epi8(-1);
-        for (int b = 0; b < kWordBits * channels; b += 32) {
-            const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + b));
-            same = _mm256_and_si256(same, _mm256_or_si256(_mm256_cmpeq_epi8(bytes, first), alpha));
-        }
-        if (_mm256_movemask_epi8(same) == -1) {
+        // grey of (v, v, v) is v.
+        if (OneGreyAvx2<Channels>(p)) {
             words[k] = (p[0] << kGreyShift) >= limit ? ~potrace_word{0} : potrace_word{0};
             continue;
         }
         std::uint64_t word = 0;
         for (int j = 0; j < 8; ++j) {
             __m256i px;
-            if (channels == 3) {
+            if constexpr (Channels == 3) {
                 const unsigned char* q = p + 24 * j;
-                const __m256i both = _mm256_inserti128_si256(
+                px = _mm256_inserti128_si256(
                     _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q))),
                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 8)), 1);
-                px = _mm256_shuffle_epi8(both, spread);
             } else {
                 px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * j));
             }
-            // Per lane: pixels 0-1 (4-5) from the low bytes, 2-3 (6-7) from the high ones; the
-            // pairwise sums come out in pixel order.
-            const __m256i lo = _mm256_madd_epi16(_mm256_unpacklo_epi8(px, zero), weights);
-            const __m256i hi = _mm256_madd_epi16(_mm256_unpackhi_epi8(px, zero), weights);
-            const __m256i sums = _mm256_hadd_epi32(lo, hi);
+            const __m256i sums =
+                _mm256_add_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(px, blueGreen), blueGreenWeights),
+                                 _mm256_madd_epi16(_mm256_shuffle_epi8(px, red), redWeight));
             const unsigned set = static_cast<unsigned>(
                 _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(sums, bound))));
             word |= static_cast<std::uint64_t>(reversed[set]) << (56 - 8 * j);
@@ -205,7 +226,8 @@ void PackColourRow(const unsigned char* row, int w, int channels, int threshold,
 #if defined(RUVIRI_TRACE_AVX2)
     static const bool avx2 = __builtin_cpu_supports("avx2");
     if (avx2) {
-        k = PackColourWordsAvx2(row, w, channels, limit, words);
+        k = channels == 3 ? PackColourWordsAvx2<3>(row, w, limit, words)
+                          : PackColourWordsAvx2<4>(row, w, limit, words);
     }
 #endif
     const int wordCount = (w + kWordBits - 1) / kWordBits;
@@ -221,16 +243,27 @@ void PackColourRow(const unsigned char* row, int w, int channels, int threshold,
     }
 }
 
-// ORs n packed bits (zero after the n-th) into a row starting at the given bit.
+// ORs n packed bits (zero after the n-th) into a row starting at the given bit. Each word of the
+// row is written once: the bits that spill over into the next word are carried in a register.
 void OrBitsAt(const potrace_word* bits, int n, int offset, potrace_word* row, int rowWords) {
     const int count = (n + kWordBits - 1) / kWordBits;
-    const int first = offset / kWordBits;
+    potrace_word* out = row + offset / kWordBits;
     const int shift = offset % kWordBits;
-    for (int i = 0; i < count; ++i) {
-        row[first + i] |= bits[i] >> shift;
-        if (shift != 0 && first + i + 1 < rowWords) {
-            row[first + i + 1] |= bits[i] << (kWordBits - shift);
+    if (shift == 0) {
+        for (int i = 0; i < count; ++i) {
+            out[i] |= bits[i];
         }
+        return;
+    }
+    const int room = rowWords - offset / kWordBits;
+    potrace_word carry = 0;
+    int i = 0;
+    for (; i < count; ++i) {
+        out[i] |= carry | (bits[i] >> shift);
+        carry = bits[i] << (kWordBits - shift);
+    }
+    if (i < room) {
+        out[i] |= carry;
     }
 }
 
