@@ -338,7 +338,8 @@ TEST_F(LargeImport, CancelInEachStepLeavesTheJobAsItWas) {
                 const ImportPhase step = CurrentImportPhase();
                 dialog.Tick();
                 QPushButton* cancel = CancelButton();
-                if (cancel->isEnabled() && CurrentImportPhase() == step &&
+                // (The window may still show for a moment once the import has ended.)
+                if (step != ImportPhase::kNone && cancel->isEnabled() && CurrentImportPhase() == step &&
                     std::find(offeredIn.begin(), offeredIn.end(), static_cast<int>(step)) ==
                         offeredIn.end()) {
                     offeredIn.push_back(static_cast<int>(step));

@@ -4,7 +4,6 @@
 // job, whose typing never reaches it. A screenshot of every step goes to build/tests/screenshots.
 #include <gtest/gtest.h>
 
-#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QFileDialog>
@@ -376,16 +375,15 @@ TEST_P(CoderLinksInTheWindow, TheRefreshEntryAndAFailedConnectSpeakTheLanguageCh
     EXPECT_EQ(ports->itemText(before - 1), refresh);
     EXPECT_GE(ports->findText(QString::fromStdString((links / "ttyCoder0").string())), 0);
     fs::create_symlink("/dev/null", links / "ttyCoder1");
-    // The operator drops the list down and picks its last entry.
+    // The list as the operator drops it down; then the last entry is picked from the keyboard
+    // (a dropped-down list on a display shared with other windows closes when they take the
+    // focus, so the pick does not depend on it).
     ports->showPopup();
-    QAbstractItemView* view = ports->view();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 2000));
-    // The list takes a click only once it has been open for a double-click's time.
-    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    QTest::qWait(300);
     ScreenShot(Tag("coder_port_list"));
-    const QRect last = view->visualRect(view->model()->index(before - 1, 0));
-    QTest::mouseMove(view->viewport(), last.center());
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, last.center());
+    ports->hidePopup();
+    ports->setFocus();
+    QTest::keyClick(ports, Qt::Key_End);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ports->count() == before + 1; }, 2000)) << ports->count();
     EXPECT_GE(ports->findText(QString::fromStdString((links / "ttyCoder1").string())), 0);
     EXPECT_EQ(ports->itemText(before), refresh);
