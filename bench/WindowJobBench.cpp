@@ -5,6 +5,7 @@
 //   ui_blocked_ms   the longest gap of a 5 ms watchdog timer of the event loop during the import
 //   peak_MB         the process's peak resident memory during the import
 //   final_MB        its resident memory with the job loaded and drawn
+//   idle_MB         and after the wheel steps, with the job left alone past the view's idle time
 //   select_all_ms   Ctrl+A to the frame that shows it
 //   f1_ms           F1 (the selection to head 1) to the frame that shows it
 //   wheel_ms        the median of five wheel steps (after F1, in and out by turns) to their frames,
@@ -197,6 +198,9 @@ void BM_OpenLargeJob(benchmark::State& state) {
         std::vector<double> sorted = wheels;
         std::sort(sorted.begin(), sorted.end());
         const double wheel = sorted[sorted.size() / 2];
+        // The job left alone past the view's idle time, as it waits for the operator.
+        QTest::qWait(static_cast<int>(CRuviRIView::kParallelDrawIdle.count()) + 1000);
+        const double idle = StatusMiB("VmRSS:");
         int curves = 0;
         int onHead1 = 0;
         double vertices = 0.0;
@@ -209,6 +213,7 @@ void BM_OpenLargeJob(benchmark::State& state) {
         state.counters["ui_blocked_ms"] = blocked;
         state.counters["peak_MB"] = peak;
         state.counters["final_MB"] = final;
+        state.counters["idle_MB"] = idle;
         state.counters["select_all_ms"] = selectAll;
         state.counters["f1_ms"] = f1;
         state.counters["wheel_ms"] = wheel;

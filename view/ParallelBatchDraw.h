@@ -42,9 +42,9 @@ public:
     // current frame; false (nothing drawn) when the contexts cannot be made, and the caller draws
     // the calls itself.
     bool Draw(const std::vector<Call>& calls, std::size_t partVertices);
-    // The threads and their contexts end; with the view's context current (before it goes). The
-    // renderer keeps working memory in each context that grows with the largest frame it drew,
-    // so ending them is also how that memory goes back after a large job.
+    // The threads and their contexts end; with the view's context current (before it goes). A
+    // software renderer keeps tens of megabytes in each context (its compiled shaders and its
+    // working memory), which only ending the context gives back.
     void Release();
     // Whether the threads and their contexts are running.
     bool Running() const { return !m_parts.empty(); }

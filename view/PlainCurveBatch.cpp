@@ -275,8 +275,8 @@ void PlainCurveBatch::Rebuild() {
     m_nFullVertices = 0;
     for (const Entry& entry : m_vecEntries)
         m_nFullVertices += static_cast<std::size_t>(entry.curve->m_aVertices.GetSize());
-    // The parts' renderer memory grows with the largest job they drew: a job far smaller than that
-    // one gets fresh parts, made again at its first frame drawn in parts.
+    // The parts hold the renderer's memory of a large job's frames: a job far smaller than the
+    // largest they drew gets fresh parts, made again at its first frame drawn in parts.
     if (m_nParallelJobVertices > 2 * m_nFullVertices)
         ReleaseParallelDraw();
     ++m_nBuilds;

@@ -65,6 +65,9 @@ public:
     // (ParallelBatchDraw); how many parts drew the last frame (0: drawn in one).
     void SetParallelVertices(std::size_t vertices) { m_nParallelVertices = vertices; }
     int ParallelParts() const { return m_nParallelParts; }
+    // Ends the parallel parts, if they run, and gives their memory back; with the context current.
+    // The next frame drawn in parts makes them again (tens of milliseconds on a software renderer).
+    void ReleaseParallelDraw();
     // The vertices of the largest job the running parts drew since they started (0: none run).
     std::size_t ParallelPartsJobVertices() const { return m_parallel.Running() ? m_nParallelJobVertices : 0; }
     static constexpr std::size_t kParallelVertices = 150000;
@@ -159,8 +162,6 @@ private:
     void Upload(Level& level);
     void DropLevels();
     void FreeBuffers();
-    // Ends the parallel parts, if they run, and gives their memory back; with the context current.
-    void ReleaseParallelDraw();
     bool Large() const { return m_nFullVertices >= kBuildOverFramesVertices; }
 
     // A job of this many vertices builds over several frames, and each of them returns to the window

@@ -215,6 +215,15 @@ CRuviRIView::CRuviRIView(QWidget* parent) : CGLEnabledView(parent), m_dlgProgres
     connect(&m_timer2, &QTimer::timeout, this, [this] { OnTimer(2); });
     m_timer100.setInterval(100);
     connect(&m_timer100, &QTimer::timeout, this, [this] { OnTimer(100); });
+    m_parallelIdle.setSingleShot(true);
+    m_parallelIdle.setInterval(kParallelDrawIdle);
+    connect(&m_parallelIdle, &QTimer::timeout, this, [this] {
+        if (m_hGLContext == nullptr)
+            return;
+        makeCurrent();
+        m_plainCurves.ReleaseParallelDraw();
+        doneCurrent();
+    });
     RegisterAccelerators();
     setMouseTracking(true);
 }

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -346,6 +347,10 @@ public:
     std::size_t BatchedCurveCount() const { return m_plainCurves.CurveCount(); }
     const PlainCurveBatch& PlainCurves() const { return m_plainCurves; }
     PlainCurveBatch& PlainCurves() { return m_plainCurves; }
+    // A view that drew no frame in parts for this long ends the parts, whose contexts hold tens of
+    // megabytes of the renderer's, while the job waits for the operator.
+    static constexpr std::chrono::milliseconds kParallelDrawIdle{5000};
+    void SetParallelDrawIdle(std::chrono::milliseconds idle) { m_parallelIdle.setInterval(idle); }
     bool DrawsOutsideView(const CCompoundCurve& curve, const CurveSettings& settings) const;
     void UpdateCullBox();
     CBox3D m_rcCull;
@@ -545,6 +550,8 @@ private:
     QTimer m_timer1;
     QTimer m_timer2;
     QTimer m_timer100;
+    // Started again by each frame drawn in parts (SetParallelDrawIdle).
+    QTimer m_parallelIdle;
     // The flags of the mouse message being handled, while one is.
     bool m_bInMouseMessage = false;
     unsigned m_uMouseFlags = 0;

@@ -133,6 +133,7 @@ void CRuviRIView::InitGLState() {
 }
 
 void CRuviRIView::OnDestroy() {
+    m_parallelIdle.stop();
     if (m_hGLContext != nullptr) {
         makeCurrent();
         if (m_uFontListBase != 0)
@@ -529,6 +530,8 @@ void CRuviRIView::DrawDocumentEntities(GLenum mode) {
         // A large job's batch builds over a few frames; the window's other events come between.
         if (batching && m_plainCurves.Draw())
             QTimer::singleShot(PlainCurveBatch::kBuildPause, this, [this] { update(); });
+        if (batching && m_plainCurves.ParallelParts() > 0)
+            m_parallelIdle.start();
         // A head's queue waiting for its cutting order has left its page: the list draws it, with
         // the order's numbers.
         if (mode == GL_RENDER && g_iEditMode == kManualOrderViewState)

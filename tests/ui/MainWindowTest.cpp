@@ -1666,10 +1666,11 @@ TEST_F(MainWindow, ABatchDrawnInPartsLooksTheSameAsOneDrawnInOneGo) {
     }
 }
 
-// The parts' renderer keeps working memory sized by the largest frame they drew: the job closed
-// ends them, and so does a far smaller job in place of a large one, whose first frame starts fresh
-// parts; a job about as large as the one before keeps them.
-TEST_F(MainWindow, TheBatchsPartsEndWithTheirJobOrForAFarSmallerOne) {
+// The parts' contexts hold tens of megabytes of the renderer's: a view idle for a while ends them
+// and its next frame draws the same picture with fresh ones; the job closed ends them, and so does
+// a far smaller job in place of a large one, whose first frame starts fresh parts; a job about as
+// large as the one before keeps them.
+TEST_F(MainWindow, TheBatchsPartsEndWhenIdleWithTheirJobOrForAFarSmallerOne) {
     ShowFrame();
     auto fill = [&](int count) {
         for (int k = 0; k < count; ++k)
@@ -1682,9 +1683,22 @@ TEST_F(MainWindow, TheBatchsPartsEndWithTheirJobOrForAFarSmallerOne) {
     View().SetBatchPlainCurves(true);
     PlainCurveBatch& batch = View().PlainCurves();
     batch.SetParallelVertices(1);
-    Grab();
+    View().SetParallelDrawIdle(std::chrono::milliseconds(1000));
+    const QImage drawn = Grab();
     const std::size_t large = batch.ParallelPartsJobVertices();
     ASSERT_GT(large, 0u) << "the large job is drawn in parts";
+    QTest::qWait(100);
+    EXPECT_EQ(batch.ParallelPartsJobVertices(), large) << "not idle yet";
+    QElapsedTimer clock;
+    clock.start();
+    while (batch.ParallelPartsJobVertices() != 0 && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(batch.ParallelPartsJobVertices(), 0u) << "an idle view ends its parts";
+    const QImage again = Grab();
+    SaveScreenshot(again, "main_view_batch_in_parts_after_idle");
+    EXPECT_GT(batch.ParallelParts(), 1);
+    EXPECT_TRUE(again == drawn) << "fresh parts draw the same picture";
+    View().SetParallelDrawIdle(CRuviRIView::kParallelDrawIdle);
     // One curve more builds the records again; the parts stay.
     fill(1);
     Grab();
