@@ -356,13 +356,13 @@ struct PlanePoint {
     double y;
 };
 
-PlanePoint Lerp(const PlanePoint& a, const PlanePoint& b, double t) {
+[[gnu::always_inline]] inline PlanePoint Lerp(const PlanePoint& a, const PlanePoint& b, double t) {
     return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
 }
 
 // The cubic's point at t by de Casteljau's construction.
-PlanePoint Bezier(const PlanePoint& p0, const PlanePoint& p1, const PlanePoint& p2, const PlanePoint& p3,
-                  double t) {
+[[gnu::always_inline]] inline PlanePoint Bezier(const PlanePoint& p0, const PlanePoint& p1,
+                                                const PlanePoint& p2, const PlanePoint& p3, double t) {
     const PlanePoint q0 = Lerp(p0, p1, t);
     const PlanePoint q1 = Lerp(p1, p2, t);
     const PlanePoint q2 = Lerp(p2, p3, t);
@@ -444,10 +444,13 @@ std::size_t FlattenPath(const potrace_path_t* path, double step, std::vector<dou
             const PlanePoint c1 = Plane(c[1]);
             const PlanePoint c2 = Plane(c[2]);
             const int n = StepCount(start, c0, c1, c2, step);
+            const std::size_t at = coordinates.size();
+            coordinates.resize(at + 2 * static_cast<std::size_t>(n));
+            double* out = coordinates.data() + at;
             for (int k = 1; k <= n; ++k) {
                 const PlanePoint p = Bezier(start, c0, c1, c2, static_cast<double>(k) / n);
-                coordinates.push_back(p.x);
-                coordinates.push_back(p.y);
+                *out++ = p.x;
+                *out++ = p.y;
             }
         } else if (curve.tag[i] == POTRACE_CORNER) {
             coordinates.insert(coordinates.end(), {c[1].x, c[1].y, c[2].x, c[2].y});
