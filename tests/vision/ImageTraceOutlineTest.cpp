@@ -533,6 +533,96 @@ TEST(ImageTraceOutlineTest, ColourPictureTracesAsItsGreyPicture) {
     }
 }
 
+// Vertices of a polyline as x and y by turns.
+std::vector<double> CoordinatesOf(const CPolyline* polyline) {
+    std::vector<double> out;
+    for (int i = 0; polyline != nullptr && i < polyline->GetCount(); ++i) {
+        out.push_back(polyline->GetVertex(i).m_dX);
+        out.push_back(polyline->GetVertex(i).m_dY);
+    }
+    return out;
+}
+
+TEST(ImageTraceOutlineTest, GroupsOfPolylinesHoldTheTracedOutlines) {
+    // Two dark rings, each round a bright island with a dark dot in it, and a dark square.
+    cv::Mat picture(240, 320, CV_8UC3, cv::Scalar(255, 255, 255));
+    for (const cv::Point centre : {cv::Point(80, 120), cv::Point(200, 110)}) {
+        cv::circle(picture, centre, 50, cv::Scalar(0, 0, 0), cv::FILLED);
+        cv::circle(picture, centre, 30, cv::Scalar(255, 255, 255), cv::FILLED);
+        cv::circle(picture, centre, 8, cv::Scalar(0, 0, 0), cv::FILLED);
+    }
+    cv::rectangle(picture, cv::Rect(270, 20, 30, 30), cv::Scalar(0, 0, 0), cv::FILLED);
+    const int kFrame = 10;
+    TraceBitmap bitmap;
+    BuildTraceBitmap(picture, 128, kFrame, bitmap);
+    potrace_param_t* param = potrace_param_default();
+    potrace_state_t* state = potrace_trace(param, &bitmap.m_bitmap);
+    ASSERT_NE(state, nullptr);
+    ASSERT_EQ(state->status, POTRACE_STATUS_OK);
+    const struct {
+        const char* name;
+        double minArea, maxArea;
+        int outermost;
+    } bounds[] = {{"all", 0, 9999999999.0, -1}, {"outermost", 0, 9999999999.0, 1}, {"small ones out", 900, 9999999999.0, -1},
+                  {"frame out", 0, 1e5, -1}};
+    for (const auto& b : bounds) {
+        SCOPED_TRACE(b.name);
+        std::vector<TracedOutline> outlines;
+        std::vector<double> coordinates;
+        CollectOutlines(state->plist, 1.0, b.minArea, b.maxArea, b.outermost, outlines, coordinates);
+        std::vector<TraceOutlineGroup> groups =
+            CollectOutlineGroups(state->plist, 1.0, b.minArea, b.maxArea, b.outermost);
+        // The groups walk the regions and their holes as the outlines do, vertex for vertex.
+        std::size_t at = 0;
+        for (const TraceOutlineGroup& group : groups) {
+            ASSERT_LT(at, outlines.size());
+            EXPECT_NE(outlines[at].m_kind, TracedOutline::Kind::Hole);
+            EXPECT_EQ(group.m_bFrame, outlines[at].m_kind == TracedOutline::Kind::Frame);
+            auto vertices = [&](const TracedOutline& o) {
+                return std::vector<double>(coordinates.begin() + static_cast<std::ptrdiff_t>(2 * o.m_first),
+                                           coordinates.begin() + static_cast<std::ptrdiff_t>(2 * (o.m_first + o.m_count)));
+            };
+            EXPECT_EQ(CoordinatesOf(group.m_pOuter), vertices(outlines[at]));
+            ++at;
+            for (const CPolyline* hole : group.m_vecHoles) {
+                ASSERT_LT(at, outlines.size());
+                EXPECT_EQ(outlines[at].m_kind, TracedOutline::Kind::Hole);
+                EXPECT_EQ(CoordinatesOf(hole), vertices(outlines[at]));
+                ++at;
+            }
+        }
+        EXPECT_EQ(at, outlines.size());
+        if (b.outermost > 0) {
+            EXPECT_EQ(groups.size(), 1u);
+        }
+        DeleteOutlineGroups(groups);
+        EXPECT_TRUE(groups.empty());
+    }
+    potrace_state_free(state);
+    potrace_param_free(param);
+
+    // The tracer's groups are its outlines: a frame, the two islands, each region with its holes.
+    KRVImageTrace tracer;
+    ASSERT_TRUE(tracer.Trace(picture, kFrame));
+    std::vector<TraceOutlineGroup> groups = tracer.GetGroups();
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_TRUE(groups[0].m_bFrame);
+    EXPECT_EQ(groups[0].m_vecHoles.size(), 3u) << "two rings and the square";
+    for (int island : {1, 2}) {
+        EXPECT_FALSE(groups[island].m_bFrame);
+        EXPECT_EQ(groups[island].m_vecHoles.size(), 1u) << "the dot";
+    }
+    std::size_t vertices = 0;
+    for (const TraceOutlineGroup& group : groups) {
+        vertices += static_cast<std::size_t>(group.m_pOuter->GetCount());
+        for (const CPolyline* hole : group.m_vecHoles) {
+            vertices += static_cast<std::size_t>(hole->GetCount());
+        }
+    }
+    EXPECT_EQ(2 * vertices, tracer.GetCoordinates().size());
+    DeleteOutlineGroups(groups);
+}
+
 TEST(ImageTraceOutlineTest, SampleStepNotAboveZeroKeepsThePreviousStep) {
     KRVImageTrace tracer;
     tracer.SetSampleStep(2.5);

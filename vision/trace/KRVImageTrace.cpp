@@ -397,10 +397,17 @@ void AppendOutline(const potrace_path_t* path, TracedOutline::Kind kind, double 
     TracedOutline outline;
     outline.m_kind = kind;
     outline.m_first = coordinates.size() / 2;
-    if (kind != TracedOutline::Kind::Frame) {
-        outline.m_count = FlattenPath(path, step, coordinates);
-    }
+    outline.m_count = FlattenPath(path, step, coordinates);
     outlines.push_back(outline);
+}
+
+// A polyline through count vertices of coordinates from pair first on.
+CPolyline* PolylineOf(const std::vector<double>& coordinates, std::size_t first, std::size_t count) {
+    auto polyline = std::make_unique<CPolyline>();
+    for (std::size_t i = first; i < first + count; ++i) {
+        polyline->AddVertexXYZ(coordinates[2 * i], coordinates[2 * i + 1], 0.0);
+    }
+    return polyline.release();
 }
 
 }  // namespace
@@ -428,6 +435,94 @@ void CollectOutlines(const potrace_path_t* list, double step, double minArea, do
         }
         ++counter;
     }
+}
+
+void DeleteOutlineGroups(std::vector<TraceOutlineGroup>& groups) {
+    for (TraceOutlineGroup& group : groups) {
+        delete group.m_pOuter;
+        group.m_pOuter = nullptr;
+        for (CPolyline* hole : group.m_vecHoles) {
+            delete hole;
+        }
+        group.m_vecHoles.clear();
+    }
+    groups.clear();
+}
+
+std::vector<TraceOutlineGroup> KRVImageTrace::GetGroups() const {
+    std::vector<TraceOutlineGroup> groups;
+    for (const TracedOutline& outline : m_outlines) {
+        CPolyline* polyline = PolylineOf(m_coordinates, outline.m_first, outline.m_count);
+        if (outline.m_kind == TracedOutline::Kind::Hole && !groups.empty()) {
+            groups.back().m_vecHoles.push_back(polyline);
+        } else {
+            TraceOutlineGroup group;
+            group.m_pOuter = polyline;
+            group.m_bFrame = outline.m_kind == TracedOutline::Kind::Frame;
+            groups.push_back(group);
+        }
+    }
+    return groups;
+}
+
+std::vector<TraceOutlineGroup> CollectOutlineGroups(const potrace_path_t* list, double step, double minArea,
+                                                    double maxArea, int outermost) {
+    std::vector<TraceOutlineGroup> result;
+    int counter = 1;
+    for (const potrace_path_t* path = list; path != nullptr; path = path->next) {
+        if (path->sign != '+') {
+            continue;  // holes are reached through their region
+        }
+        if (outermost > 0 && counter > 1) {
+            break;
+        }
+        if (MakeOutlineGroup(path, step, minArea, maxArea, false, true)) {
+            std::optional<TraceOutlineGroup> group = MakeOutlineGroup(path, step, minArea, maxArea, false, false);
+            group->m_bFrame = counter == 1;
+            result.push_back(*group);
+        }
+        ++counter;
+    }
+    return result;
+}
+
+std::optional<TraceOutlineGroup> MakeOutlineGroup(const potrace_path_t* path, double step, double minArea,
+                                                  double maxArea, bool skipHoles, bool checkOnly) {
+    // The area is an int; the default upper bound does not fit one.
+    const double area = static_cast<double>(path->area);
+    if (!(minArea < area && area < maxArea)) {
+        return std::nullopt;
+    }
+    TraceOutlineGroup group;
+    if (checkOnly) {
+        return group;
+    }
+    group.m_pOuter = PathToPolyline(path, step, minArea);
+    if (!skipHoles) {
+        group.m_vecHoles = CollectHoles(path, step, minArea);
+    }
+    return group;
+}
+
+std::vector<CPolyline*> CollectHoles(const potrace_path_t* path, double step, double minArea) {
+    std::vector<CPolyline*> holes;
+    for (const potrace_path_t* child = path->childlist; child != nullptr; child = child->sibling) {
+        if (child->sign == '-' && static_cast<double>(child->area) > minArea) {
+            if (CPolyline* hole = PathToPolyline(child, step, minArea)) {
+                holes.push_back(hole);
+            }
+        }
+    }
+    return holes;
+}
+
+CPolyline* PathToPolyline(const potrace_path_t* path, double step, double minArea) {
+    if (static_cast<double>(path->area) < minArea) {
+        return nullptr;
+    }
+    std::vector<double> coordinates;
+    const std::size_t count = FlattenPath(path, step, coordinates);
+    return PolylineOf(coordinates, 0, count);
 }
 
 std::size_t FlattenPath(const potrace_path_t* path, double step, std::vector<double>& coordinates) {

@@ -6,9 +6,11 @@
 
 #include <cstddef>
 #include <opencv2/core.hpp>
+#include <optional>
 #include <vector>
 
 #include "geometry/math/Point3D.h"
+#include "geometry/polyline/Polyline.h"
 
 // One outline of the trace: its vertices are m_count (x, y) pairs of the tracer's coordinates from
 // pair m_first on, along the flattened curve of its path. Not closed: its last vertex is the
@@ -16,13 +18,24 @@
 struct TracedOutline {
     enum class Kind {
         Region,  // a bright region's own outline
-        Frame,   // the first bright region of the path list: its outline is not flattened (no vertices)
+        Frame,   // the first bright region of the path list: the white frame around the picture
         Hole,    // a dark shape directly inside the bright region before it
     };
     std::size_t m_first = 0;
     std::size_t m_count = 0;
     Kind m_kind = Kind::Region;
 };
+
+// One bright region of the traced picture with the dark shapes directly inside it, as
+// polylines. Copying a group copies the pointers: the polylines belong to whoever takes them over.
+struct TraceOutlineGroup {
+    CPolyline* m_pOuter = nullptr;       // the region's own outline
+    std::vector<CPolyline*> m_vecHoles;  // the outlines of its direct child holes
+    bool m_bFrame = false;               // made from the first bright region of the path list
+};
+
+// Deletes the polylines of the groups (for callers that take none of them).
+void DeleteOutlineGroups(std::vector<TraceOutlineGroup>& groups);
 
 class KRVImageTrace {
 public:
@@ -49,6 +62,10 @@ public:
     const std::vector<TracedOutline>& GetOutlines() const { return m_outlines; }
     // The vertices of every outline, x and y by turns.
     const std::vector<double>& GetCoordinates() const { return m_coordinates; }
+    // The last trace's outlines as groups of new polylines, one group a region with its holes;
+    // the caller owns the polylines. The trace itself keeps plain vertices, which the picture
+    // tracer turns into its polylines once.
+    std::vector<TraceOutlineGroup> GetGroups() const;
 
 private:
     double m_dAlphaMax = 1.0;
@@ -80,6 +97,17 @@ void BuildTraceBitmap(const cv::Mat& picture, int threshold, int frame, TraceBit
 // of an area above minArea, appended to outlines with their vertices appended to coordinates.
 void CollectOutlines(const potrace_path_t* list, double step, double minArea, double maxArea, int outermost,
                      std::vector<TracedOutline>& outlines, std::vector<double>& coordinates);
+// The same walk as groups of polylines: the regions between the bounds, each with its holes.
+std::vector<TraceOutlineGroup> CollectOutlineGroups(const potrace_path_t* list, double step, double minArea,
+                                                    double maxArea, int outermost);
+// A region's group, or none when its area is outside the bounds; empty in check mode.
+std::optional<TraceOutlineGroup> MakeOutlineGroup(const potrace_path_t* path, double step, double minArea,
+                                                  double maxArea, bool skipHoles, bool checkOnly);
+// The polylines of the path's direct child holes of an area above minArea.
+std::vector<CPolyline*> CollectHoles(const potrace_path_t* path, double step, double minArea);
+// A new polyline along the flattened curve of the path, or null when its area is below minArea.
+// Not closed: its last vertex is the curve's start point.
+CPolyline* PathToPolyline(const potrace_path_t* path, double step, double minArea);
 // Appends the vertices of the path's flattened curve to coordinates (x and y by turns) and answers
 // how many.
 std::size_t FlattenPath(const potrace_path_t* path, double step, std::vector<double>& coordinates);
