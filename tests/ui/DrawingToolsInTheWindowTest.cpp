@@ -286,15 +286,7 @@ TEST_F(DrawingToolsInTheWindow, TheOffsetButtonInsetsAWavyRingPastItsTightBends)
             const double r = 80 + 5 * std::sin(40 * a);
             curve->m_aVertices.Add(new CDot(cx + r * std::cos(a), cy + r * std::sin(a), 0));
         }
-        curve->TestClosed();
-        curve->GetBoundingRect(true);
-        curve->m_bCCW = curve->IsCounterClockwiseOrOpen() ? 1 : 0;
-        curve->BuildAreaPath();
-        curve->UpdateDirectionMarks();
-        curve->BuildDrawBuffers();
-        curve->m_nLayer = -1;
-        curve->m_bOuter = 1;
-        curve->m_bReady = 1;
+        ReadyTestCurve(curve, -1);
         curve->m_pDoc = m_document.get();
         curve->m_iIndex = static_cast<int>(m_document->m_arrCurves.Add(curve));
         return curve;

@@ -67,12 +67,8 @@ bool Matches(const QColor& a, const QColor& b, int tolerance = 60) {
     return path.string();
 }
 
-// A closed square compound curve on a cutter, ready to draw.
-[[maybe_unused]] CCompoundCurve* SquareCurve(double x, double y, double side, int cutter) {
-    auto* curve = new CCompoundCurve;
-    const double points[5][2] = {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}, {x, y}};
-    for (const auto& p : points)
-        curve->m_aVertices.Add(new CDot(p[0], p[1], 0));
+// A closed outer curve of the vertices given, on a cutter, ready to draw, as an import makes it.
+[[maybe_unused]] CCompoundCurve* ReadyTestCurve(CCompoundCurve* curve, int cutter) {
     curve->TestClosed();
     curve->GetBoundingRect(true);
     curve->m_bCCW = curve->IsCounterClockwiseOrOpen() ? 1 : 0;
@@ -83,6 +79,15 @@ bool Matches(const QColor& a, const QColor& b, int tolerance = 60) {
     curve->m_bOuter = 1;
     curve->m_bReady = 1;
     return curve;
+}
+
+// A closed square compound curve on a cutter, ready to draw.
+[[maybe_unused]] CCompoundCurve* SquareCurve(double x, double y, double side, int cutter) {
+    auto* curve = new CCompoundCurve;
+    const double points[5][2] = {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}, {x, y}};
+    for (const auto& p : points)
+        curve->m_aVertices.Add(new CDot(p[0], p[1], 0));
+    return ReadyTestCurve(curve, cutter);
 }
 
 class MainWindow : public ::testing::Test {

@@ -1511,16 +1511,7 @@ CCompoundCurve* CircleCurve(double x, double y, double radius, int cutter, int v
         const double a = 2.0 * M_PI * (i % vertices) / vertices;
         curve->m_aVertices.Add(new CDot(x + radius * std::cos(a), y + radius * std::sin(a), 0));
     }
-    curve->TestClosed();
-    curve->GetBoundingRect(true);
-    curve->m_bCCW = curve->IsCounterClockwiseOrOpen() ? 1 : 0;
-    curve->BuildAreaPath();
-    curve->UpdateDirectionMarks();
-    curve->BuildDrawBuffers();
-    curve->m_nLayer = cutter;
-    curve->m_bOuter = 1;
-    curve->m_bReady = 1;
-    return curve;
+    return ReadyTestCurve(curve, cutter);
 }
 
 // The pixels of a that differ from b and whose colour b shows nowhere within one pixel, leaving out

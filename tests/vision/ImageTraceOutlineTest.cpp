@@ -563,8 +563,10 @@ TEST(ImageTraceOutlineTest, GroupsOfPolylinesHoldTheTracedOutlines) {
         const char* name;
         double minArea, maxArea;
         int outermost;
-    } bounds[] = {{"all", 0, 9999999999.0, -1}, {"outermost", 0, 9999999999.0, 1}, {"small ones out", 900, 9999999999.0, -1},
-                  {"frame out", 0, 1e5, -1}};
+    } bounds[] = {{"all", 0, 9999999999.0, -1},
+                  {"outermost", 0, 9999999999.0, 1},
+                  {"small ones out", 900, 9999999999.0, -1},
+                  {"frame out", 0, 5e4, -1}};
     for (const auto& b : bounds) {
         SCOPED_TRACE(b.name);
         std::vector<TracedOutline> outlines;
@@ -579,8 +581,9 @@ TEST(ImageTraceOutlineTest, GroupsOfPolylinesHoldTheTracedOutlines) {
             EXPECT_NE(outlines[at].m_kind, TracedOutline::Kind::Hole);
             EXPECT_EQ(group.m_bFrame, outlines[at].m_kind == TracedOutline::Kind::Frame);
             auto vertices = [&](const TracedOutline& o) {
-                return std::vector<double>(coordinates.begin() + static_cast<std::ptrdiff_t>(2 * o.m_first),
-                                           coordinates.begin() + static_cast<std::ptrdiff_t>(2 * (o.m_first + o.m_count)));
+                return std::vector<double>(
+                    coordinates.begin() + static_cast<std::ptrdiff_t>(2 * o.m_first),
+                    coordinates.begin() + static_cast<std::ptrdiff_t>(2 * (o.m_first + o.m_count)));
             };
             EXPECT_EQ(CoordinatesOf(group.m_pOuter), vertices(outlines[at]));
             ++at;
@@ -595,6 +598,25 @@ TEST(ImageTraceOutlineTest, GroupsOfPolylinesHoldTheTracedOutlines) {
         if (b.outermost > 0) {
             EXPECT_EQ(groups.size(), 1u);
         }
+        EXPECT_EQ(!groups.empty() && groups[0].m_bFrame, b.maxArea > 1e5)
+            << "the frame is the largest region";
+        // Each region's own group is the group of the walk.
+        std::size_t region = 0;
+        for (const potrace_path_t* path = state->plist; path != nullptr && region < groups.size();
+             path = path->next) {
+            std::optional<TraceOutlineGroup> own =
+                MakeOutlineGroup(path, 1.0, b.minArea, b.maxArea, false, false);
+            if (path->sign != '+' || !own)
+                continue;
+            EXPECT_EQ(CoordinatesOf(own->m_pOuter), CoordinatesOf(groups[region].m_pOuter));
+            ASSERT_EQ(own->m_vecHoles.size(), groups[region].m_vecHoles.size());
+            for (std::size_t k = 0; k < own->m_vecHoles.size(); ++k)
+                EXPECT_EQ(CoordinatesOf(own->m_vecHoles[k]), CoordinatesOf(groups[region].m_vecHoles[k]));
+            std::vector<TraceOutlineGroup> owned{*own};
+            DeleteOutlineGroups(owned);
+            ++region;
+        }
+        EXPECT_EQ(region, groups.size());
         DeleteOutlineGroups(groups);
         EXPECT_TRUE(groups.empty());
     }

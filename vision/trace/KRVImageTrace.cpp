@@ -449,10 +449,14 @@ void DeleteOutlineGroups(std::vector<TraceOutlineGroup>& groups) {
     groups.clear();
 }
 
-std::vector<TraceOutlineGroup> KRVImageTrace::GetGroups() const {
+namespace {
+
+// The outlines as groups of new polylines: a region's outline starts a group, its holes follow it.
+std::vector<TraceOutlineGroup> GroupsOf(const std::vector<TracedOutline>& outlines,
+                                        const std::vector<double>& coordinates) {
     std::vector<TraceOutlineGroup> groups;
-    for (const TracedOutline& outline : m_outlines) {
-        CPolyline* polyline = PolylineOf(m_coordinates, outline.m_first, outline.m_count);
+    for (const TracedOutline& outline : outlines) {
+        CPolyline* polyline = PolylineOf(coordinates, outline.m_first, outline.m_count);
         if (outline.m_kind == TracedOutline::Kind::Hole && !groups.empty()) {
             groups.back().m_vecHoles.push_back(polyline);
         } else {
@@ -465,25 +469,18 @@ std::vector<TraceOutlineGroup> KRVImageTrace::GetGroups() const {
     return groups;
 }
 
+}  // namespace
+
+std::vector<TraceOutlineGroup> KRVImageTrace::GetGroups() const {
+    return GroupsOf(m_outlines, m_coordinates);
+}
+
 std::vector<TraceOutlineGroup> CollectOutlineGroups(const potrace_path_t* list, double step, double minArea,
                                                     double maxArea, int outermost) {
-    std::vector<TraceOutlineGroup> result;
-    int counter = 1;
-    for (const potrace_path_t* path = list; path != nullptr; path = path->next) {
-        if (path->sign != '+') {
-            continue;  // holes are reached through their region
-        }
-        if (outermost > 0 && counter > 1) {
-            break;
-        }
-        if (MakeOutlineGroup(path, step, minArea, maxArea, false, true)) {
-            std::optional<TraceOutlineGroup> group = MakeOutlineGroup(path, step, minArea, maxArea, false, false);
-            group->m_bFrame = counter == 1;
-            result.push_back(*group);
-        }
-        ++counter;
-    }
-    return result;
+    std::vector<TracedOutline> outlines;
+    std::vector<double> coordinates;
+    CollectOutlines(list, step, minArea, maxArea, outermost, outlines, coordinates);
+    return GroupsOf(outlines, coordinates);
 }
 
 std::optional<TraceOutlineGroup> MakeOutlineGroup(const potrace_path_t* path, double step, double minArea,

@@ -100,7 +100,7 @@ void CollectOutlines(const potrace_path_t* list, double step, double minArea, do
 // The same walk as groups of polylines: the regions between the bounds, each with its holes.
 std::vector<TraceOutlineGroup> CollectOutlineGroups(const potrace_path_t* list, double step, double minArea,
                                                     double maxArea, int outermost);
-// A region's group, or none when its area is outside the bounds; empty in check mode.
+// One region's group, or none when its area is outside the bounds; empty in check mode.
 std::optional<TraceOutlineGroup> MakeOutlineGroup(const potrace_path_t* path, double step, double minArea,
                                                   double maxArea, bool skipHoles, bool checkOnly);
 // The polylines of the path's direct child holes of an area above minArea.
