@@ -125,7 +125,8 @@ bool LiesIn(const CCompoundCurve* candidate, const CCompoundCurve* container, co
 constexpr size_t kSharedCurves = 2048;
 
 bool NamesEachCurveOnce(const std::vector<CCompoundCurve*>& curves) {
-    std::vector<const CCompoundCurve*> sorted(curves.begin(), curves.end());
+    std::vector<const CCompoundCurve*> sorted;
+    sorted.assign(curves.begin(), curves.end());
     std::sort(sorted.begin(), sorted.end());
     return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
 }
@@ -156,8 +157,19 @@ void RunContourTree(CRuviRIDoc& doc, const std::vector<CCompoundCurve*>& input, 
         }
     };
     const bool shared = input.size() >= kSharedCurves && NamesEachCurveOnce(input);
+    // A curve that goes into the work list has its box made again (step 2) while its points are
+    // still at hand from its orientation: each curve is named once here, so nothing else sees the
+    // curve between the two.
+    auto inWork = [&](const CCompoundCurve* curve) {
+        return curve != nullptr && hasPoints(curve) && curve->m_bUsed == 0;
+    };
     if (shared) {
-        ruviri::ForEachIndexSideBySide(0, input.size(), orient);
+        ruviri::ForEachIndexSideBySide(0, input.size(), [&](size_t i) {
+            orient(i);
+            if (!parts && inWork(input[i])) {
+                input[i]->GetBoundingRect(true);
+            }
+        });
     } else {
         for (size_t i = input.size(); i-- > 0;) {
             orient(i);
@@ -167,20 +179,14 @@ void RunContourTree(CRuviRIDoc& doc, const std::vector<CCompoundCurve*>& input, 
     std::vector<CCompoundCurve*> work;
     work.reserve(input.size());
     for (auto it = input.rbegin(); it != input.rend(); ++it) {
-        CCompoundCurve* curve = *it;
-        if (curve != nullptr && hasPoints(curve) && curve->m_bUsed == 0) {
-            work.push_back(curve);
+        if (inWork(*it)) {
+            work.push_back(*it);
         }
     }
-    // 2. Reset.
-    if (!parts) {
-        auto refresh = [&work](size_t i) { work[i]->GetBoundingRect(true); };
-        if (shared) {
-            ruviri::ForEachIndexSideBySide(0, work.size(), refresh);
-        } else {
-            for (size_t i = 0; i < work.size(); ++i) {
-                refresh(i);
-            }
+    // 2. Reset (the shared pass made the boxes with the orientations).
+    if (!parts && !shared) {
+        for (size_t i = 0; i < work.size(); ++i) {
+            work[i]->GetBoundingRect(true);
         }
     }
     for (CCompoundCurve* curve : work) {

@@ -297,3 +297,37 @@ TEST_F(ContourTree, LargeGridFindsEveryContainer) {
         }
     }
 }
+
+// Curves whose points moved after their boxes were made: the tree makes every box again, in a
+// short list taken on one thread and in a long one shared out among threads, so each inner square
+// moved into its outer one is found there.
+TEST_F(ContourTree, BoxesAreMadeAgainFromWherePointsAreNow) {
+    for (int pairs : {2, 1100}) {
+        SCOPED_TRACE(pairs);
+        std::vector<CCompoundCurve*> curves;
+        std::vector<CCompoundCurve*> inners;
+        for (int k = 0; k < pairs; ++k) {
+            const double x = k * 20.0;
+            curves.push_back(Own(MakeRectangle(x, 0, x + 10, 10, 2 * k)));
+            // Made far below, its box kept there, then its points (and outline) moved into the outer
+            // square.
+            CCompoundCurve* inner = Own(MakeRectangle(x + 2, -1000, x + 8, -994, 2 * k + 1));
+            for (INT_PTR i = 0; i < inner->m_aVertices.GetSize(); ++i) {
+                inner->m_aVertices[i]->m_dY += 1002.0;
+            }
+            inner->BuildAreaPath();
+            curves.push_back(inner);
+            inners.push_back(inner);
+        }
+        m_doc.BuildContourTree(curves, false, false, false);
+        for (int k = 0; k < pairs; ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_DOUBLE_EQ(inners[k]->m_box.m_dMinY, 2.0);
+            EXPECT_EQ(inners[k]->m_nDepth, 1);
+            EXPECT_EQ(inners[k]->m_pParent, curves[2 * k]);
+            if (testing::Test::HasFailure()) {
+                break;
+            }
+        }
+    }
+}
