@@ -11,6 +11,8 @@ public:
     CSemaphore& operator=(const CSemaphore&) = delete;
 
     void Lock() { m_mutex.lock(); }
+    // Enters the section when nobody else holds it; false, without waiting, when another does.
+    bool TryLock() { return m_mutex.try_lock(); }
     void Unlock() { m_mutex.unlock(); }
 
 private:

@@ -581,10 +581,16 @@ void CDlgLeft3::OnViewModeChanged() {
 void CDlgLeft3::OnTimer() {
     if (m_pDocument == nullptr || g_bCurveTypesChanged == 0)
         return;
+    // An import rebuilds the layer records on its own thread, under the page lock, while the
+    // window answers: the list is read only when the lock is free, without waiting for it (the
+    // window keeps answering); the change stays marked and a later tick fills the list.
+    if (!g_csPageData.TryLock())
+        return;
     FillLayerList();
     if (Windows().refreshFrameLayerPathDialog)
         Windows().refreshFrameLayerPathDialog();
     g_bCurveTypesChanged = 0;
+    g_csPageData.Unlock();
 }
 
 bool CDlgLeft3::eventFilter(QObject* watched, QEvent* event) {

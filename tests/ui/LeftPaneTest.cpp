@@ -9,6 +9,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <opencv2/imgcodecs.hpp>
@@ -358,6 +359,24 @@ TEST_F(LayerPanelInFrame, TheLayerListFollowsTheDocumentsLayers) {
     panel->OnTimer();
     EXPECT_EQ(panel->LayerList()->GetItemCount(), 0);
     frame->SetPanelsDocument(&doc);
+    {
+        // While another thread holds the page lock (an import rebuilding the records), the list
+        // is left as it is and the change stays marked for a later tick.
+        std::atomic<bool> held{false}, release{false};
+        std::thread importer([&] {
+            CSemaphoreLock lock(&g_csPageData);
+            held = true;
+            while (!release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        while (!held)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        panel->OnTimer();
+        EXPECT_EQ(panel->LayerList()->GetItemCount(), 0);
+        EXPECT_EQ(g_bCurveTypesChanged, 1);
+        release = true;
+        importer.join();
+    }
     QTest::qWait(panel->Timer().interval() * 2);
     ASSERT_EQ(panel->LayerList()->GetItemCount(), static_cast<int>(doc.m_arrLayers.size()));
     EXPECT_EQ(g_bCurveTypesChanged, 0);
