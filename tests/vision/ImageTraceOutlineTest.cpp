@@ -604,9 +604,11 @@ TEST(ImageTraceOutlineTest, GroupsOfPolylinesHoldTheTracedOutlines) {
         std::size_t region = 0;
         for (const potrace_path_t* path = state->plist; path != nullptr && region < groups.size();
              path = path->next) {
+            if (path->sign != '+')
+                continue;  // holes come with their region
             std::optional<TraceOutlineGroup> own =
                 MakeOutlineGroup(path, 1.0, b.minArea, b.maxArea, false, false);
-            if (path->sign != '+' || !own)
+            if (!own)
                 continue;
             EXPECT_EQ(CoordinatesOf(own->m_pOuter), CoordinatesOf(groups[region].m_pOuter));
             ASSERT_EQ(own->m_vecHoles.size(), groups[region].m_vecHoles.size());
