@@ -555,13 +555,27 @@ void CDlgLeft3::FillLayerList() {
 void CDlgLeft3::OnLayerListCheckChanged(int, bool) {
     if (m_bFilling || m_pDocument == nullptr)
         return;
+    // As the timer: while an import rebuilds the records under the page lock the click changes
+    // nothing, and the list is filled again from the new records once the import has ended.
+    if (!g_csPageData.TryLock()) {
+        g_bCurveTypesChanged = 1;
+        return;
+    }
     std::vector<LayerRecord*>& records = m_pDocument->m_arrLayers;
     for (int row = 0; row < m_pLayerList->GetItemCount() && row < static_cast<int>(records.size()); ++row)
         records[row]->m_nInUse = m_pLayerList->GetCheck(row) ? 1 : 0;
+    g_csPageData.Unlock();
 }
 
 void CDlgLeft3::OnLayerListDoubleClick(int row) {
-    if (m_pDocument == nullptr || row < 0 || row >= static_cast<int>(m_pDocument->m_arrLayers.size()))
+    if (m_pDocument == nullptr)
+        return;
+    // A double-click during an import's rebuild of the records opens nothing.
+    if (!g_csPageData.TryLock())
+        return;
+    const bool known = row >= 0 && row < static_cast<int>(m_pDocument->m_arrLayers.size());
+    g_csPageData.Unlock();
+    if (!known)
         return;
     if (Windows().showLayerPathDialog)
         Windows().showLayerPathDialog(*this, row);

@@ -374,6 +374,9 @@ TEST_F(LayerPanelInFrame, TheLayerListFollowsTheDocumentsLayers) {
         panel->OnTimer();
         EXPECT_EQ(panel->LayerList()->GetItemCount(), 0);
         EXPECT_EQ(g_bCurveTypesChanged, 1);
+        // A double-click meanwhile selects nothing.
+        panel->OnLayerListDoubleClick(0);
+        EXPECT_EQ(doc.m_arrSelKind.GetSize(), 0);
         release = true;
         importer.join();
     }
@@ -392,6 +395,26 @@ TEST_F(LayerPanelInFrame, TheLayerListFollowsTheDocumentsLayers) {
     EXPECT_FALSE(panel->LayerList()->OnDisplayCellColor(outlineRow, 2, text, back));
     ASSERT_TRUE(panel->LayerList()->OnDisplayCellColor(outlineRow, 3, text, back));
     EXPECT_EQ(back, ColorRefToQColor(doc.m_arrLayers[outlineRow]->m_crColor));
+    {
+        // A check changed while an import holds the page lock writes no record; the list is
+        // filled again from the records afterwards.
+        std::atomic<bool> held{false}, release{false};
+        std::thread importer([&] {
+            CSemaphoreLock lock(&g_csPageData);
+            held = true;
+            while (!release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        while (!held)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const int before = doc.m_arrLayers[outlineRow]->m_nInUse;
+        panel->LayerList()->SetCheck(outlineRow, before == 0);
+        EXPECT_EQ(doc.m_arrLayers[outlineRow]->m_nInUse, before);
+        release = true;
+        importer.join();
+        QTest::qWait(panel->Timer().interval() * 2);
+        EXPECT_EQ(panel->LayerList()->GetCheck(outlineRow), before != 0) << "the list shows the records again";
+    }
     panel->LayerList()->SetCheck(outlineRow, false);
     EXPECT_EQ(doc.m_arrLayers[outlineRow]->m_nInUse, 0);
     panel->OnLayerListDoubleClick(outlineRow);
