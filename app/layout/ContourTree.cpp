@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include <boost/iterator/transform_iterator.hpp>
 
 #include "app/document/RuviRIDoc.h"
+#include "app/layout/OutlineLocator.h"
 #include "base/SideBySide.h"
 
 namespace {
@@ -84,8 +87,59 @@ int PointIn(const ClipperLib::IntPoint& point, const ClipperLib::Path& path) {
     return ClipperLib::PointInPolygon(point, path);
 }
 
-bool LiesIn(const CCompoundCurve* candidate, const CCompoundCurve* container, const TreeOptions& options) {
-    const ClipperLib::Path& outline = container->m_pathArea;
+// The banded locators of the containers asked about many points during one tree, made on first
+// need. What they hold together stays bounded: past the budget the kept ones are dropped and made
+// again when asked for.
+class LocatorCache {
+public:
+    const COutlineLocator& For(const CCompoundCurve* container) {
+        auto found = m_locators.find(container);
+        if (found != m_locators.end()) {
+            return *found->second;
+        }
+        auto locator = std::make_unique<COutlineLocator>(container->m_pathArea);
+        if (m_stored + locator->StoredEdges() > kStoredBudget) {
+            m_locators.clear();
+            m_stored = 0;
+        }
+        m_stored += locator->StoredEdges();
+        return *m_locators.emplace(container, std::move(locator)).first->second;
+    }
+
+private:
+    static constexpr size_t kStoredBudget = size_t{16} << 20;
+    std::unordered_map<const CCompoundCurve*, std::unique_ptr<COutlineLocator>> m_locators;
+    size_t m_stored = 0;
+};
+
+// Where the points of one candidate lie against one container. Most candidates are decided by
+// their first point or two, so the first few go straight to Clipper; a candidate still undecided
+// after them against a large outline goes on with the container's locator.
+class OutlineQuery {
+public:
+    OutlineQuery(const CCompoundCurve* container, LocatorCache& cache)
+        : m_container(container), m_outline(container->m_pathArea), m_cache(cache) {}
+
+    int operator()(const ClipperLib::IntPoint& point) {
+        if (m_locator == nullptr && m_outline.size() >= kLocatorPoints && ++m_asked > kDirectAsks) {
+            m_locator = &m_cache.For(m_container);
+        }
+        return m_locator != nullptr ? m_locator->Locate(point) : PointIn(point, m_outline);
+    }
+
+private:
+    static constexpr size_t kDirectAsks = 8;
+    static constexpr size_t kLocatorPoints = 64;
+    const CCompoundCurve* m_container;
+    const ClipperLib::Path& m_outline;
+    LocatorCache& m_cache;
+    const COutlineLocator* m_locator = nullptr;
+    size_t m_asked = 0;
+};
+
+bool LiesIn(const CCompoundCurve* candidate, const CCompoundCurve* container, const TreeOptions& options,
+            LocatorCache& locators) {
+    OutlineQuery where(container, locators);
     ClipperLib::Path scratch;
     const ClipperLib::Path& points = CandidatePoints(candidate, scratch);
     if (options.quick) {
@@ -93,11 +147,11 @@ bool LiesIn(const CCompoundCurve* candidate, const CCompoundCurve* container, co
                                      ? !options.tolerant && !options.neglectIntersect
                                      : !options.tolerant;
         for (const ClipperLib::IntPoint& point : points) {
-            const int where = PointIn(point, outline);
-            if (where == 1) {
+            const int at = where(point);
+            if (at == 1) {
                 return true;
             }
-            if (where == 0 && outsideEnds) {
+            if (at == 0 && outsideEnds) {
                 break;
             }
         }
@@ -106,7 +160,7 @@ bool LiesIn(const CCompoundCurve* candidate, const CCompoundCurve* container, co
             for (INT_PTR k = 1; k < v.GetSize(); ++k) {
                 const ClipperLib::IntPoint mid =
                     ToIntPoint((v[k - 1]->m_dX + v[k]->m_dX) / 2.0, (v[k - 1]->m_dY + v[k]->m_dY) / 2.0);
-                if (PointIn(mid, outline) == 1) {
+                if (where(mid) == 1) {
                     return true;
                 }
             }
@@ -114,7 +168,7 @@ bool LiesIn(const CCompoundCurve* candidate, const CCompoundCurve* container, co
         return false;
     }
     for (const ClipperLib::IntPoint& point : points) {
-        if (PointIn(point, outline) == 0) {
+        if (where(point) == 0) {
             return false;
         }
     }
@@ -244,6 +298,7 @@ void RunContourTree(CRuviRIDoc& doc, const std::vector<CCompoundCurve*>& input, 
     const BoxTree grownTree = tolerant ? tree(true) : BoxTree();
     std::vector<BoxEntry> found;
     std::vector<size_t> candidates;
+    LocatorCache locators;
     bool cancelled = false;
     for (size_t i = 0; i + 1 < count && !cancelled; ++i) {
         if (options.cancellable && g_bCancelOperation.load() != 0) {
@@ -272,11 +327,11 @@ void RunContourTree(CRuviRIDoc& doc, const std::vector<CCompoundCurve*>& input, 
             const CBox3D& boxA = grownBox(i);
             const CBox3D& boxB = grownBox(j);
             if (a->m_box.IsWithin(boxB) || (loose && a->m_bClosed == 0 && a->m_box.Overlaps(boxB))) {
-                if (LiesIn(a, b, options)) {
+                if (LiesIn(a, b, options, locators)) {
                     RecordInside(a, b, options);
                 }
             } else if (b->m_box.IsWithin(boxA) || (loose && b->m_bClosed == 0 && a->m_box.Overlaps(boxB))) {
-                if (LiesIn(b, a, options)) {
+                if (LiesIn(b, a, options, locators)) {
                     RecordInside(b, a, options);
                 }
             }

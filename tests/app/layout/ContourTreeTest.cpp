@@ -1,6 +1,7 @@
 // The contour hierarchy: depths, outer flags, parents, inner lists and part groups.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -254,6 +255,39 @@ TEST_F(ContourTree, OrientationFollowsTheOutline) {
     EXPECT_EQ(CRuviRIDoc::GetCurveOrientation(ccw), 1);
     EXPECT_EQ(CRuviRIDoc::GetCurveOrientation(cw), 0);
     EXPECT_EQ(CRuviRIDoc::GetCurveOrientation(open), 1);
+}
+
+// Two copies of a large circle: every point of one lies on the other's outline, so no point
+// decides and every point is asked about; with a point test that walks the whole outline each
+// time the tree took minutes. A smaller circle inside is found in both of them.
+TEST_F(ContourTree, CopiesOfALargeCircleAreDecidedWithoutWalkingTheOutlinePerPoint) {
+    constexpr int kPoints = 200000;
+    auto circle = [&](double radius, int index) {
+        CCompoundCurve* curve = MakeCurve({}, true, index);
+        for (int i = 0; i <= kPoints; ++i) {
+            const double angle = 2.0 * 3.141592653589793 * (i % kPoints) / kPoints;
+            curve->m_aVertices.Add(new CDot(radius * std::cos(angle), radius * std::sin(angle), 0.0));
+        }
+        curve->GetBoundingRect(true);
+        return Own(curve);
+    };
+    CCompoundCurve* first = circle(1000.0, 0);
+    CCompoundCurve* copy = circle(1000.0, 1);
+    CCompoundCurve* inner = circle(900.0, 2);
+    for (bool quick : {true, false}) {
+        SCOPED_TRACE(quick);
+        m_doc.BuildContourTree({first, copy, inner}, false, quick, false);
+        if (quick) {
+            // Only points on the outline: neither copy is inside the other.
+            EXPECT_EQ(first->m_nDepth, 0);
+            EXPECT_EQ(copy->m_nDepth, 0);
+            EXPECT_EQ(inner->m_nDepth, 2);
+        } else {
+            // Touching counts as inside: one copy holds the other.
+            EXPECT_EQ(first->m_nDepth + copy->m_nDepth, 1);
+            EXPECT_EQ(inner->m_nDepth, 2);
+        }
+    }
 }
 
 }  // namespace
