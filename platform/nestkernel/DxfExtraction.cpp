@@ -198,6 +198,21 @@ struct Vertex {
     double x = 0, y = 0, z = 0, bulge = 0;
 };
 
+struct SplineData {
+    int degree = 3;
+    std::vector<double> knots;
+    std::vector<std::array<double, 4>> control;
+    std::vector<Vec3> fit;
+    Vec3 tangentStart, tangentEnd;
+};
+
+struct InsertData {
+    std::string block;
+    double sx = 1, sy = 1, sz = 1, rotation = 0;
+    int columns = 1, rows = 1;
+    double columnSpacing = 0, rowSpacing = 0;
+};
+
 struct Entity {
     enum Kind { kLine, kArc, kCircle, kPolyline, kEllipse, kSpline, kInsert } kind = kLine;
     EntityAttr attr;
@@ -209,17 +224,10 @@ struct Entity {
     std::vector<Vertex> vertices;
     bool closed = false;
     bool threeD = false;
-    // Spline.
-    int degree = 3;
-    std::vector<double> knots;
-    std::vector<std::array<double, 4>> control;
-    std::vector<Vec3> fit;
-    Vec3 tangentStart, tangentEnd;
-    // Insert.
-    std::string block;
-    double sx = 1, sy = 1, sz = 1, rotation = 0;
-    int columns = 1, rows = 1;
-    double columnSpacing = 0, rowSpacing = 0;
+    // What only a spline or an insert has (always there for those kinds), apart: a large drawing is
+    // mostly lines and arcs, each made, moved and kept once per entity while the file is read.
+    std::unique_ptr<SplineData> spline;
+    std::unique_ptr<InsertData> insert;
 };
 
 // Entities in the file's order; a deque grows without copying what it holds, so a large drawing
@@ -383,41 +391,44 @@ public:
     void addSpline(const DL_SplineData& d) override {
         FlushPolyline();
         Entity e = Begin(Entity::kSpline);
-        e.degree = static_cast<int>(d.degree);
+        e.spline = std::make_unique<SplineData>();
+        e.spline->degree = static_cast<int>(d.degree);
         e.closed = (d.flags & 1) != 0;
-        e.tangentStart = {d.tangentStartX, d.tangentStartY, d.tangentStartZ};
-        e.tangentEnd = {d.tangentEndX, d.tangentEndY, d.tangentEndZ};
+        e.spline->tangentStart = {d.tangentStartX, d.tangentStartY, d.tangentStartZ};
+        e.spline->tangentEnd = {d.tangentEndX, d.tangentEndY, d.tangentEndZ};
         m_spline = std::make_unique<Entity>(std::move(e));
         m_splinePaper = m_endedPaper;
     }
     void addControlPoint(const DL_ControlPointData& d) override {
         if (m_spline) {
-            m_spline->control.push_back({d.x, d.y, d.z, d.w});
+            m_spline->spline->control.push_back({d.x, d.y, d.z, d.w});
         }
     }
     void addKnot(const DL_KnotData& d) override {
         if (m_spline) {
-            m_spline->knots.push_back(d.k);
+            m_spline->spline->knots.push_back(d.k);
         }
     }
     void addFitPoint(const DL_FitPointData& d) override {
         if (m_spline) {
-            m_spline->fit.push_back({d.x, d.y, d.z});
+            m_spline->spline->fit.push_back({d.x, d.y, d.z});
         }
     }
 
     void addInsert(const DL_InsertData& d) override {
         Entity e = Begin(Entity::kInsert);
-        e.block = Upper(d.name);
         e.p1 = {d.ipx, d.ipy, d.ipz};
-        e.sx = d.sx;
-        e.sy = d.sy;
-        e.sz = d.sz;
-        e.rotation = d.angle;
-        e.columns = std::max(1, d.cols);
-        e.rows = std::max(1, d.rows);
-        e.columnSpacing = d.colSp;
-        e.rowSpacing = d.rowSp;
+        e.insert = std::make_unique<InsertData>();
+        InsertData& in = *e.insert;
+        in.block = Upper(d.name);
+        in.sx = d.sx;
+        in.sy = d.sy;
+        in.sz = d.sz;
+        in.rotation = d.angle;
+        in.columns = std::max(1, d.cols);
+        in.rows = std::max(1, d.rows);
+        in.columnSpacing = d.colSp;
+        in.rowSpacing = d.rowSp;
         Add(std::move(e));
     }
 
@@ -509,14 +520,14 @@ private:
         return e;
     }
 
-    void Add(Entity e, bool paper) {
+    void Add(Entity&& e, bool paper) {
         if (paper && m_target == &modelSpace) {
             ++paperSpace;
             return;
         }
         m_target->push_back(std::move(e));
     }
-    void Add(Entity e) { Add(std::move(e), m_endedPaper); }
+    void Add(Entity&& e) { Add(std::move(e), m_endedPaper); }
 
     void FlushPolyline() {
         if (m_polyline) {
@@ -554,7 +565,7 @@ private:
 // ---- curves as point chains ---------------------------------------------------------------------
 
 // Rational B-spline point by de Boor's algorithm.
-Vec3 DeBoor(const Entity& s, int span, double u) {
+Vec3 DeBoor(const SplineData& s, int span, double u) {
     const int p = s.degree;
     std::vector<std::array<double, 4>> d(static_cast<size_t>(p + 1));
     for (int j = 0; j <= p; ++j) {
@@ -580,7 +591,7 @@ Vec3 DeBoor(const Entity& s, int span, double u) {
     return {h[0] / w, h[1] / w, h[2] / w};
 }
 
-bool ValidSpline(const Entity& s) {
+bool ValidSpline(const SplineData& s) {
     const size_t n = s.control.size();
     if (s.degree < 1 || s.degree > 25 || n < static_cast<size_t>(s.degree) + 1 ||
         s.knots.size() != n + static_cast<size_t>(s.degree) + 1) {
@@ -831,12 +842,13 @@ private:
 
     bool Insert(const Entity& e, const Context& ctx, const Attr& attr, std::vector<std::string>& stack,
                 int depth) {
-        const auto found = m_c.blocks.find(e.block);
+        const InsertData& in = *e.insert;
+        const auto found = m_c.blocks.find(in.block);
         if (found == m_c.blocks.end()) {
             ++dropped["inserts of blocks that are not defined"];
             return true;
         }
-        if (std::find(stack.begin(), stack.end(), e.block) != stack.end()) {
+        if (std::find(stack.begin(), stack.end(), in.block) != stack.end()) {
             ++dropped["inserts of blocks that insert themselves"];
             return true;
         }
@@ -846,20 +858,20 @@ private:
         }
         const Block& block = found->second;
         const Affine3 ocs = Affine3::Ocs(e.extrusion);
-        const double angle = e.rotation * kPi / 180.0;
-        const Affine3 scaled = Affine3::Scale(e.sx, e.sy, e.sz)
+        const double angle = in.rotation * kPi / 180.0;
+        const Affine3 scaled = Affine3::Scale(in.sx, in.sy, in.sz)
                                    .Then(Affine3::Translate(-block.base.x, -block.base.y, -block.base.z));
         Context inner;
         inner.top = false;
         inner.layer = attr.layer;
         inner.colour = attr.colour;
-        stack.push_back(e.block);
-        for (int row = 0; row < e.rows; ++row) {
-            for (int column = 0; column < e.columns; ++column) {
+        stack.push_back(in.block);
+        for (int row = 0; row < in.rows; ++row) {
+            for (int column = 0; column < in.columns; ++column) {
                 const Affine3 place =
                     ocs.Then(Affine3::Translate(e.p1.x, e.p1.y, e.p1.z))
                         .Then(Affine3::RotateZ(angle))
-                        .Then(Affine3::Translate(column * e.columnSpacing, row * e.rowSpacing, 0.0))
+                        .Then(Affine3::Translate(column * in.columnSpacing, row * in.rowSpacing, 0.0))
                         .Then(scaled);
                 inner.map = ctx.map.Then(place);
                 for (const Entity& child : block.entities) {
@@ -1105,30 +1117,31 @@ private:
             const Vec3 w = parent.Apply(p);
             return Point2D(w.x, w.y);
         };
+        const SplineData& s = *e.spline;
         std::vector<Point2D> points;
-        if (!e.control.empty()) {
-            if (!ValidSpline(e)) {
+        if (!s.control.empty()) {
+            if (!ValidSpline(s)) {
                 ++dropped["splines whose knots do not match their control points"];
                 return false;
             }
-            const int p = e.degree;
-            const int last = static_cast<int>(e.control.size()) - 1;
+            const int p = s.degree;
+            const int last = static_cast<int>(s.control.size()) - 1;
             for (int span = p; span <= last; ++span) {
-                const double u0 = e.knots[static_cast<size_t>(span)];
-                const double u1 = e.knots[static_cast<size_t>(span + 1)];
+                const double u0 = s.knots[static_cast<size_t>(span)];
+                const double u1 = s.knots[static_cast<size_t>(span + 1)];
                 if (!(u1 > u0)) {
                     continue;
                 }
-                auto eval = [&](double u) { return DeBoor(e, span, u); };
+                auto eval = [&](double u) { return DeBoor(s, span, u); };
                 Flatten(eval, map, u0, u1, 4, NestFacade::kChordTolerance, points);
             }
-        } else if (e.fit.size() >= 2) {
-            std::vector<Vec3> fit = e.fit;
+        } else if (s.fit.size() >= 2) {
+            std::vector<Vec3> fit = s.fit;
             if (e.closed && (fit.front().x != fit.back().x || fit.front().y != fit.back().y)) {
                 fit.push_back(fit.front());
             }
             std::vector<double> lengths;
-            const auto pieces = InterpolatingCubic(fit, e.tangentStart, e.tangentEnd, lengths);
+            const auto pieces = InterpolatingCubic(fit, s.tangentStart, s.tangentEnd, lengths);
             for (size_t i = 0; i < pieces.size(); ++i) {
                 const auto& c = pieces[i];
                 auto eval = [&](double t) {
