@@ -6,6 +6,7 @@
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
 #include <malloc.h>
+#include <stdio_ext.h>
 
 #include <algorithm>
 #include <array>
@@ -1280,6 +1281,10 @@ ImpDataPtr NestFacade::ExtractGeomItemsInPieces(const std::string& dxfPath, size
                     *missed = 1;
                     return;
                 }
+                // Only this reader ever touches its in-memory file: its line reads need not take
+                // the stream's lock, which in a program with threads costs each of the file's
+                // millions of lines a locked exchange or two.
+                ::__fsetlocking(file.get(), FSETLOCKING_BYCALLER);
                 while (dxf.readDxfGroups(file.get(), collector)) {
                 }
                 collector->Finish();
