@@ -2,6 +2,7 @@
 // and hands its entities to the creation interface below, which keeps them as they are in the
 // file. Only once the whole file was read are the entities of model space turned into items,
 // with every INSERT expanded in place, because a block may insert one that is defined later.
+#include <boost/make_shared.hpp>
 #include <dxflib/dl_codes.h>
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
@@ -823,16 +824,16 @@ private:
         }
         m_items += items.size();
         if (loop) {
-            ImpPolyDataPtr poly(new ImpPolyData);
+            const ImpPolyDataPtr poly = boost::make_shared<ImpPolyData>();
             poly->SetLayerName(attr.layer);
             poly->SetColor(attr.colour);
             for (GeomItemPtr& item : items) {
-                poly->push_back(item);
+                poly->push_back(std::move(item));
             }
             m_data.GetImpPolyDataList()->push_back(poly);
         } else {
             for (GeomItemPtr& item : items) {
-                ImpLineArcItemPtr loose(new ImpLineArcItem(item));
+                const ImpLineArcItemPtr loose = boost::make_shared<ImpLineArcItem>(std::move(item));
                 loose->SetLayerName(attr.layer);
                 loose->SetColor(attr.colour);
                 m_data.GetImpLineArcItemList()->push_back(loose);
@@ -916,7 +917,7 @@ private:
     static void Chain(const std::vector<Point2D>& points, std::vector<GeomItemPtr>& items) {
         for (size_t i = 1; i < points.size(); ++i) {
             if (points[i].X() != points[i - 1].X() || points[i].Y() != points[i - 1].Y()) {
-                items.emplace_back(new LineItem(points[i - 1], points[i]));
+                items.push_back(boost::make_shared<LineItem>(points[i - 1], points[i]));
             }
         }
     }
@@ -933,7 +934,7 @@ private:
             double mapped = std::atan2(pm.c * ux + pm.d * uy, pm.a * ux + pm.b * uy);
             const double s = pm.Det() < 0.0 ? -sweep : sweep;
             if (circle) {
-                items.emplace_back(new ArcItem(centre, r * scale, 0.0, kTwoPi));
+                items.push_back(boost::make_shared<ArcItem>(centre, r * scale, 0.0, kTwoPi));
                 return;
             }
             mapped = std::fmod(mapped, kTwoPi);
@@ -943,7 +944,7 @@ private:
             if (mapped >= kTwoPi) {
                 mapped = 0.0;
             }
-            items.emplace_back(new ArcItem(centre, r * scale, mapped, s));
+            items.push_back(boost::make_shared<ArcItem>(centre, r * scale, mapped, s));
             return;
         }
         std::vector<Point2D> points;
@@ -969,7 +970,7 @@ private:
                 const Vec3 a = parent.Apply(e.p1);
                 const Vec3 b = parent.Apply(e.p2);
                 if (a.x != b.x || a.y != b.y) {
-                    items.emplace_back(new LineItem(Point2D(a.x, a.y), Point2D(b.x, b.y)));
+                    items.push_back(boost::make_shared<LineItem>(Point2D(a.x, a.y), Point2D(b.x, b.y)));
                 }
                 return true;
             }
@@ -1043,7 +1044,7 @@ private:
                 const Point2D p = pm.Apply(a.x, a.y);
                 const Point2D q = pm.Apply(b.x, b.y);
                 if (p.X() != q.X() || p.Y() != q.Y()) {
-                    items.emplace_back(new LineItem(p, q));
+                    items.push_back(boost::make_shared<LineItem>(p, q));
                 }
                 continue;
             }
