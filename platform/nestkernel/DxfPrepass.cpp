@@ -53,6 +53,28 @@ bool IsCoordinateCode(int code) {
     return (code >= 10 && code <= 59) || (code >= 210 && code <= 239) || (code >= 1010 && code <= 1059);
 }
 
+// An optional minus and digits with at most one point, at least one digit and no more than a few
+// dozen on either side of the point: such a number is never out of a double's range, so it is
+// finite without being parsed. Nearly every coordinate of a drawing is written so.
+bool IsPlainDecimal(std::string_view text) {
+    constexpr size_t kMaxDigits = 30;
+    size_t i = text.empty() || text[0] != '-' ? 0 : 1;
+    size_t whole = 0;
+    size_t fraction = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            ++(point ? fraction : whole);
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return whole + fraction > 0 && whole <= kMaxDigits && fraction <= kMaxDigits;
+}
+
 bool IsFiniteNumber(std::string_view text) {
     // dxflib reads a comma as a decimal point; nearly no value has one, and the others are read
     // from a copy with points.
@@ -70,6 +92,9 @@ bool IsFiniteNumber(std::string_view text) {
     const char* const last = text.data() + text.size();
     if (!text.empty() && text[0] == '+') {
         ++begin;
+    }
+    if (IsPlainDecimal(std::string_view(begin, static_cast<size_t>(last - begin)))) {
+        return true;
     }
     double value = 0.0;
     const auto [end, error] = std::from_chars(begin, last, value, std::chars_format::general);

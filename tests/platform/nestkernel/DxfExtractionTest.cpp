@@ -488,6 +488,32 @@ TEST(DxfPrepass, CountsAreLoweredToThePairsPresent) {
     EXPECT_NE(copy.find("72\n2\n73\n1\n74\n0\n"), std::string::npos) << copy;
 }
 
+// The coordinates the pre-pass keeps are the finite numbers as dxflib reads them (a comma for the
+// point, a leading plus), whether or not they are written plainly; the rest take their entity out.
+TEST(DxfExtraction, CoordinatesThatAreFiniteNumbers) {
+    const std::string longWhole(400, '9');
+    const std::string tiny = "0." + std::string(400, '0') + "1";
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"5", true},          {"-5", true},        {"5.", true},         {".5", true},
+        {"-.5", true},        {"+2.5", true},      {"2,5", true},        {"007.250", true},
+        {"1e5", true},        {"-1.5E-3", true},   {"0.000", true},      {std::string(60, '1'), true},
+        {"1e999", false},     {"-1e999", false},   {longWhole, false},   {tiny, false},
+        {"nan", false},       {"inf", false},      {"-", false},         {".", false},
+        {"-.", false},        {"1.2.3", false},    {"1-2", false},       {"--1", false},
+        {"1 2", false},       {"0x10", false},     {"", false},
+    };
+    for (const auto& [value, finite] : cases) {
+        SCOPED_TRACE("coordinate \"" + value.substr(0, 20) + "\"");
+        const std::string line =
+            Text({{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, value}, {21, "1"}, {31, "0"}});
+        std::string copy;
+        const DxfPrepassResult result = PrepassDxfBytes(File(line), copy);
+        ASSERT_TRUE(result.ok);
+        EXPECT_EQ(result.nonFinite, finite ? 0 : 1);
+        EXPECT_EQ(copy.find("\nLINE\n") != std::string::npos, finite);
+    }
+}
+
 // An LWPOLYLINE without its count would take the vertices of the one before it.
 TEST(DxfExtraction, PolylineWithoutItsCount) {
     std::string second = LwPolyline({{{100, 0, 0}}, {{110, 0, 0}}}, false);
