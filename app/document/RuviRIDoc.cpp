@@ -11,8 +11,10 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "app/document/DocViewLink.h"
 #include "app/document/MainWindowLink.h"
@@ -532,39 +534,72 @@ void CRuviRIDoc::RebuildLayers() {
     // projection's drawing thread reads them.
     CSemaphoreLock pageLock(&g_csPageData);
     DeleteLayers();
-    // The distinct names first: a drawing has many curves on few layers.
-    std::vector<CString> names;
-    std::unordered_set<std::string> seen;
-    for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
-        if (m_arrCurves[i]->m_bUsed == 0 && seen.insert(m_arrCurves[i]->m_strLayer.GetString()).second) {
-            names.push_back(m_arrCurves[i]->m_strLayer);
+    // The distinct names first: a drawing has many curves on few layers. Each name is looked up
+    // once per curve, as a view of the curve's own name (which nothing below changes), and a curve
+    // on the layer of the curve before it needs no lookup at all.
+    const INT_PTR count = m_arrCurves.GetSize();
+    std::vector<std::string_view> names;
+    std::unordered_map<std::string_view, int> nameOf;
+    std::vector<int> nameOfCurve(static_cast<size_t>(count), -1);
+    std::string_view lastName;
+    int lastId = -1;
+    for (INT_PTR i = 0; i < count; ++i) {
+        const CCompoundCurve* curve = m_arrCurves[i];
+        if (curve == nullptr || curve->m_bUsed != 0) {
+            continue;
         }
+        const std::string_view name = curve->m_strLayer.str();
+        if (lastId < 0 || name != lastName) {
+            const auto [place, added] = nameOf.try_emplace(name, static_cast<int>(names.size()));
+            if (added) {
+                names.push_back(name);
+            }
+            lastName = name;
+            lastId = place->second;
+        }
+        nameOfCurve[static_cast<size_t>(i)] = lastId;
     }
-    std::sort(names.begin(), names.end(), [](const CString& a, const CString& b) {
-        return std::strcmp(a.GetString(), b.GetString()) < 0;
+    std::vector<int> byName(names.size());
+    for (size_t k = 0; k < names.size(); ++k) {
+        byName[k] = static_cast<int>(k);
+    }
+    // Each view is a whole name, ended as its string is.
+    std::sort(byName.begin(), byName.end(), [&names](int a, int b) {
+        return std::strcmp(names[static_cast<size_t>(a)].data(), names[static_cast<size_t>(b)].data()) < 0;
     });
-    names.erase(std::unique(names.begin(), names.end()), names.end());
     const MachineParameters& para = MachineParams();
-    for (const CString& name : names) {
+    // Each name's record, in the names' sorted order.
+    std::vector<int> recordOfName(names.size());
+    for (size_t k = 0; k < byName.size(); ++k) {
         auto* record = new LayerRecord(para);
-        record->m_strName = name;
+        record->m_strName = CString(names[static_cast<size_t>(byName[k])]);
         m_arrLayers.push_back(record);
+        recordOfName[static_cast<size_t>(byName[k])] = static_cast<int>(k);
     }
     // Each curve to its record as RegisterCurveLayer does, but through the names' index instead of
     // a walk over the records and a lock per curve: a large drawing has a hundred thousand curves.
-    std::unordered_map<std::string, int> recordOf;
-    for (size_t k = 0; k < m_arrLayers.size(); ++k) {
-        recordOf.emplace(m_arrLayers[k]->m_strName.str(), static_cast<int>(k));
-    }
-    for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
+    // A curve marked deleted whose layer has no record yet makes one, which the next such curve
+    // joins.
+    std::unordered_map<std::string, int> recordOfDeleted;
+    for (INT_PTR i = 0; i < count; ++i) {
         CCompoundCurve* curve = m_arrCurves[i];
         if (curve == nullptr) {
             continue;
         }
-        const auto found = recordOf.find(curve->m_strLayer.str());
-        const int record = JoinLayerRecord(*curve, found != recordOf.end() ? found->second : -1, para);
-        if (found == recordOf.end()) {
-            recordOf.emplace(curve->m_strLayer.str(), record);
+        const int name = nameOfCurve[static_cast<size_t>(i)];
+        if (name >= 0) {
+            JoinLayerRecord(*curve, recordOfName[static_cast<size_t>(name)], para);
+            continue;
+        }
+        const auto known = nameOf.find(curve->m_strLayer.str());
+        if (known != nameOf.end()) {
+            JoinLayerRecord(*curve, recordOfName[static_cast<size_t>(known->second)], para);
+            continue;
+        }
+        const auto found = recordOfDeleted.find(curve->m_strLayer.str());
+        const int record = JoinLayerRecord(*curve, found != recordOfDeleted.end() ? found->second : -1, para);
+        if (found == recordOfDeleted.end()) {
+            recordOfDeleted.emplace(curve->m_strLayer.str(), record);
         }
     }
 }
