@@ -112,6 +112,9 @@ const Setting kSettings[] = {
          p.m_dStitchLen = 1.0;
          p.m_bProcessSegments = 1;
      }},
+    // The machine's origin in the far corner: the drawing is read turned by half a turn about its
+    // box's centre, turned back after the filter and turned again to the corner.
+    {"far-corner", [](MachineParameters& p) { p.m_bOriginPosition = 2; }},
 };
 
 class ImportResults : public ::testing::Test {
