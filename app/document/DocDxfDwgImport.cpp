@@ -144,12 +144,11 @@ bool CRuviRIDoc::ImportDxfDwg(const CString& path, double x, double y,
     // A large drawing's box and turn take a while: beside the window, as the reading.
     RunWhileWindowAnswers(
         [&] {
-            ZavaDivedevuz::GeomItemListPtr items = data->GetAllGeomItems();
-            const ZavaDivedevuz::Rect2D box = items->GetRectBox();
+            const ZavaDivedevuz::Rect2D box = data->GetRectBox();
             turnX = box.GetCenterPtX();
             turnY = box.GetCenterPtY();
             if (turn > 0) {
-                RotateAll(*items, turnX, turnY, turn);
+                RotateAll(*data->GetAllGeomItems(), turnX, turnY, turn);
             }
         },
         {}, false);

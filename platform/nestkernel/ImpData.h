@@ -78,6 +78,8 @@ public:
     // A new list holding the same item objects (loose items, then loops), so a transform through
     // it moves the drawing.
     GeomItemListPtr GetAllGeomItems() const;
+    // The box of every item, as GetAllGeomItems()->GetRectBox() gives it, without the list.
+    Rect2D GetRectBox() const;
     // Loose items plus the items of every loop.
     size_t GetItemCount() const;
     const std::string& GetDxfDwgFullPath() const { return m_strPath; }
