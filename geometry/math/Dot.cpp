@@ -1,5 +1,7 @@
 #include "geometry/math/Dot.h"
 
+#include "geometry/math/Point3D.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -33,7 +35,9 @@ constexpr bool kPooledDots = true;
 #endif
 
 // Blocks of dots, handed out one dot at a time; a freed dot waits for the next one made. A block
-// whose dots are all free is given back when a job is closed (ReleaseFreeDotBlocks).
+// whose dots are all free is given back when a job is closed (ReleaseFreeDotBlocks). The vertices
+// of the polylines (CPoint3D) come from a pool of their own size the same way.
+template <std::size_t Size>
 class DotPool {
 public:
     struct FreeDot {
@@ -155,7 +159,7 @@ public:
         return bytes;
     }
 
-    static constexpr std::size_t kDotSize = sizeof(CDot);
+    static constexpr std::size_t kDotSize = Size;
 
 private:
     static_assert(kDotSize % alignof(CDot) == 0 && kDotSize >= sizeof(FreeDot));
@@ -182,8 +186,9 @@ private:
 };
 
 // Never destroyed: dots of static objects may still be freed while the program ends.
-DotPool& Pool() {
-    static DotPool* pool = new DotPool;
+template <std::size_t Size>
+DotPool<Size>& Pool() {
+    static auto* pool = new DotPool<Size>;
     return *pool;
 }
 
@@ -191,50 +196,62 @@ DotPool& Pool() {
 // threads that build curves side by side do not queue for the pool at every dot. The list has no
 // destructor, so it can be used until the thread's very end; the guard below hands it back when
 // the thread ends, after which the thread's dots go to the pool one at a time.
+template <std::size_t Size>
 struct ThreadDots {
-    DotPool::FreeDot* head = nullptr;
+    typename DotPool<Size>::FreeDot* head = nullptr;
     std::size_t count = 0;
     char* fresh = nullptr;
     char* freshEnd = nullptr;
     bool ended = false;
 };
 constexpr std::size_t kThreadBatch = 256;
-constinit thread_local ThreadDots t_dots;
+template <std::size_t Size>
+constinit thread_local ThreadDots<Size> t_dots;
 
 // Hands the whole list (and the stretch not used yet) back to the pool.
-void GiveBackAll(ThreadDots& local) {
-    for (; local.fresh != local.freshEnd; local.fresh += DotPool::kDotSize) {
-        auto* dot = reinterpret_cast<DotPool::FreeDot*>(local.fresh);
+template <std::size_t Size>
+void GiveBackAll(ThreadDots<Size>& local) {
+    using FreeDot = typename DotPool<Size>::FreeDot;
+    for (; local.fresh != local.freshEnd; local.fresh += Size) {
+        auto* dot = reinterpret_cast<FreeDot*>(local.fresh);
         dot->next = local.head;
         local.head = dot;
     }
     if (local.head != nullptr) {
         std::size_t count = 0;
-        for (const DotPool::FreeDot* dot = local.head; dot != nullptr; dot = dot->next) {
+        for (const FreeDot* dot = local.head; dot != nullptr; dot = dot->next) {
             ++count;
         }
-        Pool().Give(local.head, count);
+        Pool<Size>().Give(local.head, count);
     }
     local.head = nullptr;
     local.count = 0;
 }
 
+template <std::size_t Size>
 struct ThreadDotsGuard {
     bool armed = false;
     ThreadDotsGuard() = default;
     ThreadDotsGuard(const ThreadDotsGuard&) = delete;
     ThreadDotsGuard& operator=(const ThreadDotsGuard&) = delete;
     ~ThreadDotsGuard() {
-        t_dots.ended = true;
-        GiveBackAll(t_dots);
+        t_dots<Size>.ended = true;
+        GiveBackAll(t_dots<Size>);
     }
 };
-thread_local ThreadDotsGuard t_dotsGuard;
+// Made on a thread's first use of its list, which registers its destructor for the thread's end
+// (a function's own thread_local object is registered there for certain).
+template <std::size_t Size>
+void ArmThreadDotsGuard() {
+    thread_local ThreadDotsGuard<Size> guard;
+    guard.armed = true;
+}
 
+template <std::size_t Size>
 void* TakeDot() {
-    ThreadDots& local = t_dots;
+    ThreadDots<Size>& local = t_dots<Size>;
     if (local.head == nullptr && local.fresh == local.freshEnd) {
-        const DotPool::Batch batch = Pool().Take(local.ended ? 1 : kThreadBatch);
+        const typename DotPool<Size>::Batch batch = Pool<Size>().Take(local.ended ? 1 : kThreadBatch);
         if (local.ended) {
             // No list after the thread's end: one dot is used, the rest of a freed chain goes back
             // (a fresh stretch holds exactly one).
@@ -242,38 +259,40 @@ void* TakeDot() {
                 return batch.fresh;
             }
             if (batch.freed->next != nullptr) {
-                Pool().Give(batch.freed->next, batch.count - 1);
+                Pool<Size>().Give(batch.freed->next, batch.count - 1);
             }
             return batch.freed;
         }
         // The first use on this thread makes the guard that hands the list back at its end.
-        t_dotsGuard.armed = true;
+        ArmThreadDotsGuard<Size>();
         local.head = batch.freed;
         local.count = batch.count;
         local.fresh = batch.fresh;
         local.freshEnd = batch.freshEnd;
     }
     if (local.head != nullptr) {
-        DotPool::FreeDot* dot = local.head;
+        auto* dot = local.head;
         local.head = dot->next;
         --local.count;
         return dot;
     }
     void* dot = local.fresh;
-    local.fresh += DotPool::kDotSize;
+    local.fresh += Size;
     return dot;
 }
 
+template <std::size_t Size>
 void GiveDot(void* pointer) {
-    auto* dot = static_cast<DotPool::FreeDot*>(pointer);
-    ThreadDots& local = t_dots;
+    using FreeDot = typename DotPool<Size>::FreeDot;
+    auto* dot = static_cast<FreeDot*>(pointer);
+    ThreadDots<Size>& local = t_dots<Size>;
     if (local.ended) {
         dot->next = nullptr;
-        Pool().Give(dot, 1);
+        Pool<Size>().Give(dot, 1);
         return;
     }
     if (local.head == nullptr) {
-        t_dotsGuard.armed = true;
+        ArmThreadDotsGuard<Size>();
     }
     dot->next = local.head;
     local.head = dot;
@@ -281,13 +300,13 @@ void GiveDot(void* pointer) {
     // A thread that frees far more than it makes (the user-interface thread freeing a drawing)
     // hands the surplus back, keeping one batch.
     if (local.count >= 2 * kThreadBatch) {
-        DotPool::FreeDot* last = local.head;
+        FreeDot* last = local.head;
         for (std::size_t i = 1; i < kThreadBatch; ++i) {
             last = last->next;
         }
-        DotPool::FreeDot* surplus = last->next;
+        FreeDot* surplus = last->next;
         last->next = nullptr;
-        Pool().Give(surplus, local.count - kThreadBatch);
+        Pool<Size>().Give(surplus, local.count - kThreadBatch);
         local.count = kThreadBatch;
     }
 }
@@ -302,37 +321,65 @@ bool Pooled() {
     return pooled;
 }
 
+template <std::size_t Size>
+std::size_t ReleaseWholeBlocksOf() {
+    // The calling thread's own free dots (those of the job it just freed) go back first.
+    ThreadDots<Size>& local = t_dots<Size>;
+    if (!local.ended) {
+        GiveBackAll(local);
+    }
+    return Pool<Size>().ReleaseWholeBlocks();
+}
+
+// An object of the class itself comes from its pool; a derived class has a size of its own and
+// goes to the allocator.
+template <class T>
+void* NewPooled(std::size_t size) {
+    if (!Pooled() || size != sizeof(T)) {
+        return ::operator new(size);
+    }
+    return TakeDot<sizeof(T)>();
+}
+
+template <class T>
+void DeletePooled(void* pointer, std::size_t size) {
+    if (pointer == nullptr) {
+        return;
+    }
+    if (!Pooled() || size != sizeof(T)) {
+        ::operator delete(pointer);
+        return;
+    }
+    GiveDot<sizeof(T)>(pointer);
+}
+
 }  // namespace
 
 std::size_t ReleaseFreeDotBlocks() {
     if (!Pooled()) {
         return 0;
     }
-    // The calling thread's own free dots (those of the job it just freed) go back first.
-    ThreadDots& local = t_dots;
-    if (!local.ended) {
-        GiveBackAll(local);
+    std::size_t bytes = ReleaseWholeBlocksOf<sizeof(CDot)>();
+    if constexpr (sizeof(CPoint3D) != sizeof(CDot)) {
+        bytes += ReleaseWholeBlocksOf<sizeof(CPoint3D)>();
     }
-    return Pool().ReleaseWholeBlocks();
+    return bytes;
 }
 
 void* CDot::operator new(std::size_t size) {
-    // A class derived from the dot has a size of its own and goes to the allocator.
-    if (!Pooled() || size != sizeof(CDot)) {
-        return ::operator new(size);
-    }
-    return TakeDot();
+    return NewPooled<CDot>(size);
 }
 
 void CDot::operator delete(void* pointer, std::size_t size) {
-    if (pointer == nullptr) {
-        return;
-    }
-    if (!Pooled() || size != sizeof(CDot)) {
-        ::operator delete(pointer);
-        return;
-    }
-    GiveDot(pointer);
+    DeletePooled<CDot>(pointer, size);
+}
+
+void* CPoint3D::operator new(std::size_t size) {
+    return NewPooled<CPoint3D>(size);
+}
+
+void CPoint3D::operator delete(void* pointer, std::size_t size) {
+    DeletePooled<CPoint3D>(pointer, size);
 }
 
 CDot::CDot(double x, double y, double z) : m_dX(x), m_dY(y), m_dZ(z), m_uRare(kNoPartIndexMinusOne) {}

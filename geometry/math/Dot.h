@@ -190,9 +190,9 @@ using CDotArray = CTypedPtrArray<CObArray, CDot*>;
 
 // A dot read from an archive may be a null object: a missing one becomes a new dot at the
 // origin, so the entities that rely on their dots never see null.
-// Gives the blocks of dots whose dots are all free back to the allocator, as a job is closed, and
-// returns their bytes. Any thread; costs a walk over the free dots when many came back since the
-// last call (fewer than a block's worth: nothing is done).
+// Gives the blocks of dots (and of polyline vertices) whose objects are all free back to the
+// allocator, as a job is closed, and returns their bytes. Any thread; costs a walk over the free
+// objects when many came back since the last call (fewer than a block's worth: nothing is done).
 std::size_t ReleaseFreeDotBlocks();
 
 void EnsureDot(CDot*& dot);

@@ -1,6 +1,8 @@
 #pragma once
 // The point of polylines, tool paths and most positions (millimetres), and the free
 // routines on points and vectors.
+#include <cstddef>
+
 #include "geometry/math/Matrix3D.h"
 #include "geometry/math/Vector2D.h"
 #include "geometry/math/Vector3D.h"
@@ -27,6 +29,12 @@ public:
 
     CPoint3D() = default;
     CPoint3D(const double& x, const double& y, const double& z) : m_dX(x), m_dY(y), m_dZ(z) {}
+
+    // Vertices come from blocks of many, as dots do (Dot.cpp): a traced picture or an imported
+    // drawing makes and frees thousands of them at a time. Blocks wholly free are given back with
+    // the dots' (ReleaseFreeDotBlocks).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* pointer, std::size_t size);
     // Copies x, y, z, both reference indices and m_nUser; everything else takes its default.
     CPoint3D(const CPoint3D& p);
     // Copies x, y, z, both reference indices, m_bHidden and m_dParam; nothing else changes.

@@ -29,7 +29,13 @@ CPolyline::~CPolyline() {
 }
 
 void CPolyline::DeleteAllVertices() {
+    // The vertices of a polyline made a while ago are out of the cache: each one is asked for a
+    // few vertices ahead, so that their loads overlap instead of each waiting for its own.
+    constexpr INT_PTR kAhead = 8;
     for (INT_PTR i = m_pts.GetSize() - 1; i >= 0; --i) {
+        if (i >= kAhead) {
+            __builtin_prefetch(m_pts[i - kAhead], 1);
+        }
         delete m_pts[i];
     }
     m_pts.RemoveAll();

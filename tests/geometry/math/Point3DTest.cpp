@@ -1,14 +1,62 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
+#include <set>
+#include <thread>
+#include <vector>
 
+#include "geometry/math/Dot.h"
 #include "geometry/math/Point3D.h"
 #include "geometry/settings/ArcSlowdown.h"
 
 namespace {
 
 constexpr double kPi = std::numbers::pi;
+
+// Vertices come from blocks of many: vertices freed on another thread than the one that made them
+// are never handed out twice, a live vertex keeps its values while the blocks around it are given
+// back as a job is closed, and a vertex made afterwards never lands on a live one.
+TEST(Point3D, PooledVerticesAreGivenBackByWholeBlocksAndLiveOnesKeepTheirs) {
+    ReleaseFreeDotBlocks();
+    std::vector<CPoint3D*> made(120000);
+    std::thread maker([&made] {
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            made[i] = new CPoint3D(static_cast<double>(i), -static_cast<double>(i), 0.5);
+        }
+    });
+    maker.join();
+    std::vector<CPoint3D*> live;
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        if (i % 40000 == 3) {
+            live.push_back(made[i]);
+        } else {
+            delete made[i];
+        }
+    }
+    const std::size_t given = ReleaseFreeDotBlocks();
+    std::set<const CPoint3D*> taken(live.begin(), live.end());
+    std::vector<std::unique_ptr<CPoint3D>> again;
+    for (int i = 0; i < 120000; ++i) {
+        again.push_back(std::make_unique<CPoint3D>(1.0, 2.0, 3.0));
+        ASSERT_TRUE(taken.insert(again.back().get()).second) << i;
+    }
+    for (std::size_t k = 0; k < live.size(); ++k) {
+        const double i = static_cast<double>(k * 40000 + 3);
+        EXPECT_EQ(live[k]->m_dX, i);
+        EXPECT_EQ(live[k]->m_dY, -i);
+        EXPECT_EQ(live[k]->m_dZ, 0.5);
+        EXPECT_EQ(live[k]->m_nRef1, -1);
+        delete live[k];
+    }
+    if (given == 0) {
+        GTEST_SKIP() << "vertices come from the allocator in this build";
+    }
+    // The vertices were made in a row: most of their blocks held no live one.
+    EXPECT_GE(given, 60000 * sizeof(CPoint3D));
+    EXPECT_LE(given, 120000 * sizeof(CPoint3D));
+}
 
 TEST(Point3D, CopyAndAssignmentCarryDifferentFields) {
     CPoint3D source(1, 2, 3);
