@@ -1,7 +1,8 @@
 // The image tracer's TraceImage on a 640 x 480 disc and a 2000 x 1500 sheet of 200 discs, beside a
 // bare potrace_trace of the same bitmap and a bare cv::findContours of the same thresholded picture.
 // Each TraceImage run reports its time over the other two as the counters vs_potrace and
-// vs_findContours, measured in the same run.
+// vs_findContours, measured in the same run: each trace is followed by a bare potrace_trace of its
+// own, timed apart, so that both sides see the same load of the machine.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -42,16 +43,6 @@ potrace_param_t* Parameters(const PictureRecognitionParameters& para) {
     return param;
 }
 
-double BarePotraceSeconds(const TraceBitmap& bitmap, const potrace_param_t* param, int64_t runs) {
-    const auto start = Clock::now();
-    for (int64_t k = 0; k < runs; ++k) {
-        potrace_state_t* state = potrace_trace(param, &bitmap.m_bitmap);
-        benchmark::DoNotOptimize(state);
-        potrace_state_free(state);
-    }
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 double FindContoursSeconds(const cv::Mat& dark, int64_t runs) {
     const auto start = Clock::now();
     for (int64_t k = 0; k < runs; ++k) {
@@ -66,21 +57,31 @@ void TraceImage(benchmark::State& state) {
     const cv::Mat& picture = Picture(static_cast<int>(state.range(0)));
     const PictureRecognitionParameters para = trace_test::AccuracyParameters();
     CImageTrace tracer;
-    int64_t runs = 0;
-    const auto start = Clock::now();
-    for (auto _ : state) {
-        tracer.TraceImage(&para, &picture);
-        benchmark::DoNotOptimize(tracer.m_vecPolylines.data());
-        ++runs;
-    }
-    const double traced = std::chrono::duration<double>(Clock::now() - start).count();
-    state.counters["outlines"] = static_cast<double>(tracer.m_vecPolylines.size());
-
+    // potrace's own bitmap of the picture, framed and thresholded as the tracer does it.
     TraceBitmap bitmap;
     BuildTraceBitmap(PaddedBinary(picture, para.m_thread_value), 0, bitmap);
     potrace_param_t* param = Parameters(para);
-    const double bare = BarePotraceSeconds(bitmap, param, runs);
+    int64_t runs = 0;
+    double traced = 0.0;
+    double bare = 0.0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        tracer.TraceImage(&para, &picture);
+        benchmark::DoNotOptimize(tracer.m_vecPolylines.data());
+        const auto between = Clock::now();
+        // The bare side frees its result in its time, as the tracer frees its previous outlines.
+        potrace_state_t* result = potrace_trace(param, &bitmap.m_bitmap);
+        benchmark::DoNotOptimize(result);
+        potrace_state_free(result);
+        const auto end = Clock::now();
+        const double own = std::chrono::duration<double>(between - start).count();
+        traced += own;
+        bare += std::chrono::duration<double>(end - between).count();
+        state.SetIterationTime(own);
+        ++runs;
+    }
     potrace_param_free(param);
+    state.counters["outlines"] = static_cast<double>(tracer.m_vecPolylines.size());
     cv::Mat grey;
     cv::cvtColor(picture, grey, cv::COLOR_BGR2GRAY);
     cv::Mat dark;
@@ -89,7 +90,7 @@ void TraceImage(benchmark::State& state) {
     state.counters["vs_potrace"] = traced / bare;
     state.counters["vs_findContours"] = traced / contours;
 }
-BENCHMARK(TraceImage)->Arg(0)->Arg(1)->ArgName("sheet")->Unit(benchmark::kMillisecond);
+BENCHMARK(TraceImage)->Arg(0)->Arg(1)->ArgName("sheet")->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BarePotrace(benchmark::State& state) {
     const cv::Mat& picture = Picture(static_cast<int>(state.range(0)));
