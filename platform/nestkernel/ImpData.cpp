@@ -1,49 +1,42 @@
 #include "platform/nestkernel/ImpData.h"
 
-#include <utility>
-
 namespace ZavaDivedevuz {
 
-GeomItemListPtr ImpData::GetAllGeomItems() const {
-    GeomItemListPtr all(new GeomItemList);
-    all->reserve(GetItemCount());
-    for (const ImpLineArcItemPtr& item : *m_lineArcs) {
+namespace {
+
+// Every item of the drawing, loose items first and then the items of each loop, in order.
+template <class Visit>
+void ForEachGeomItem(const ImpLineArcItemList& loose, const ImpPolyDataList& loops, const Visit& visit) {
+    for (const ImpLineArcItemPtr& item : loose) {
         if (item) {
-            if (GeomItemPtr geom = item->GetGeomItem()) {
-                all->push_back(std::move(geom));
+            if (const GeomItemPtr geom = item->GetGeomItem()) {
+                visit(geom);
             }
         }
     }
-    for (const ImpPolyDataPtr& poly : *m_polys) {
+    for (const ImpPolyDataPtr& poly : loops) {
         if (poly) {
             for (const GeomItemPtr& item : *poly) {
                 if (item) {
-                    all->push_back(item);
+                    visit(item);
                 }
             }
         }
     }
+}
+
+}  // namespace
+
+GeomItemListPtr ImpData::GetAllGeomItems() const {
+    GeomItemListPtr all(new GeomItemList);
+    all->reserve(GetItemCount());
+    ForEachGeomItem(*m_lineArcs, *m_polys, [&all](const GeomItemPtr& item) { all->push_back(item); });
     return all;
 }
 
 Rect2D ImpData::GetRectBox() const {
     Rect2D box;
-    for (const ImpLineArcItemPtr& item : *m_lineArcs) {
-        if (item) {
-            if (const GeomItemPtr geom = item->GetGeomItem()) {
-                geom->AddToBox(box);
-            }
-        }
-    }
-    for (const ImpPolyDataPtr& poly : *m_polys) {
-        if (poly) {
-            for (const GeomItemPtr& item : *poly) {
-                if (item) {
-                    item->AddToBox(box);
-                }
-            }
-        }
-    }
+    ForEachGeomItem(*m_lineArcs, *m_polys, [&box](const GeomItemPtr& item) { item->AddToBox(box); });
     return box;
 }
 
