@@ -197,6 +197,21 @@ TEST_P(OperatorRoad, FromTheCommandLineThroughTheRunToTheReopenedJob) {
     Shot(Tag() + "_8_reopened");
 }
 
+// A job of two copies of a large circle of 754,000 points each (every point of one on the other's
+// outline, so no point tells whether one lies in the other) opens from the command line and shows
+// both within the drawing's usual wait: the contour search no longer walks the whole outline for
+// each point, which took hours here.
+TEST_P(OperatorRoad, AJobOfTwoCopiesOfALargeCircleOpensAtOnce) {
+    const std::string job = RUVIRI_SOURCE_DIR "/tests/fuzz/regressions/cutting_curves/copies-of-a-large-circle.krv";
+    Start(GetParam(), {QString::fromStdString(job)});
+    ASSERT_TRUE(WaitForTheDrawing());
+    ASSERT_EQ(Document().m_arrCurves.GetSize(), 2);
+    EXPECT_GT(Document().m_arrCurves[0]->m_aVertices.GetSize(), 700000);
+    EXPECT_EQ(Document().m_arrCurves[0]->m_nDepth + Document().m_arrCurves[1]->m_nDepth, 0);
+    EXPECT_GT(DrawingShareOfTheView(), 0.6);
+    Shot(Tag() + "_two_copies_of_a_large_circle");
+}
+
 // Typing into the open File > Open dialog, until its completer shows, changes nothing in the job
 // behind it: the letters that are commands in the main window (G groups, H ungroups) stay text.
 TEST_P(OperatorRoad, TypingInTheOpenDialogLeavesTheJobAlone) {
