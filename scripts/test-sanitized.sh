@@ -23,9 +23,6 @@ gl_programs=(test_geometry test_view test_ui)
 # The suites of the OpenGL programs that need no context, as gtest filters, for the leak check:
 # every suite on an OpenGL fixture (GLDraw of tests/geometry/GeometryTestSupport.h) is left out.
 declare -A leak_checked_filter=([test_geometry]="-Draw.*:CurveDraw.*")
-# Suites whose wall-clock bounds (the event loop never held, the progress never still, the edge
-# detection's minute for its sheet) do not hold under the sanitizers, as gtest filters.
-declare -A timed_filter=([test_ui]="-LargeImport.HundredThousandEntitiesKeepTheWindowAnswering:Languages/EdgeDetectionInTheWindow.*")
 cmake --preset asan >/dev/null
 cmake --build --preset asan --target "${programs[@]}" "${!suite_filter[@]}" "${gl_programs[@]}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -68,9 +65,38 @@ done
 export QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1
 # The display server must not reset between two programs (see scripts/test.sh).
 xvfb=(xvfb-run -a -s "-screen 0 1600x1200x24 -noreset")
+# The window program's tests share one simulated card and its homing and run threads when they
+# run in one process, so under the sanitizers' slower timing what one test leaves still ending can
+# meet the next one's start. They run as CTest runs them in the normal build: each test in its own
+# process, a few at a time. Left out, as a CTest pattern: the suites whose wall-clock bounds (the
+# event loop never held, the progress never still, the edge detection's minute for its sheet) do
+# not hold under the sanitizers.
+declare -A per_test_exclude=([test_ui]="LargeImport.HundredThousandEntitiesKeepTheWindowAnswering|EdgeDetectionInTheWindow")
+# run_per_test <label> <ASAN_OPTIONS> <folder of the program's tests> <CTest pattern left out>
+run_per_test() {
+  local label=$1 asan=$2 folder=$3 exclude=$4
+  local program_status=0
+  (cd "$folder" && ASAN_OPTIONS="$asan" "${xvfb[@]}" ctest -j "$(( ($(nproc) + 1) / 2 ))" \
+    --output-on-failure -E "$exclude|_NOT_BUILT") >"$log" 2>&1 || program_status=$?
+  local failed total
+  failed=$(sed -n 's/^[0-9]*% tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\)$/\1/p' "$log" | tail -n 1)
+  total=$(sed -n 's/^[0-9]*% tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\)$/\2/p' "$log" | tail -n 1)
+  if [[ $program_status -ne 0 || -z "$total" ]]; then
+    cat "$log"
+    [[ -z "$failed" || "$failed" -eq 0 ]] && failed=1
+    status=1
+  fi
+  local passed=$(( ${total:-0} - ${failed:-0} ))
+  echo "sanitized $label: $passed passed, ${failed:-0} failed"
+  total_passed=$((total_passed + passed))
+  total_failed=$((total_failed + ${failed:-0}))
+}
 for program in "${gl_programs[@]}"; do
-  run "$program" "$gl_options" "${xvfb[@]}" ./build-asan/tests/"$program" \
-    ${timed_filter[$program]:+--gtest_filter="${timed_filter[$program]}"}
+  if [[ -n "${per_test_exclude[$program]:-}" ]]; then
+    run_per_test "$program" "$gl_options" "./build-asan/tests/${program#test_}" "${per_test_exclude[$program]}"
+  else
+    run "$program" "$gl_options" "${xvfb[@]}" ./build-asan/tests/"$program"
+  fi
   if [[ -n "${leak_checked_filter[$program]:-}" ]]; then
     run "$program (leak check)" "$leak_options" "${xvfb[@]}" ./build-asan/tests/"$program" \
       --gtest_filter="${leak_checked_filter[$program]}"
