@@ -36,6 +36,33 @@ using panel_test::QText;
 
 namespace {
 
+// The page lock held on a thread of its own, as an import holds it while it rebuilds the layer
+// records, until Release (or the end of the scope).
+class PageLockHeldElsewhere {
+public:
+    PageLockHeldElsewhere()
+        : m_holder([this] {
+              CSemaphoreLock lock(&g_csPageData);
+              m_held = true;
+              while (!m_release)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }) {
+        while (!m_held)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~PageLockHeldElsewhere() { Release(); }
+    void Release() {
+        m_release = true;
+        if (m_holder.joinable())
+            m_holder.join();
+    }
+
+private:
+    std::atomic<bool> m_held{false};
+    std::atomic<bool> m_release{false};
+    std::thread m_holder;
+};
+
 class TabHost : public panel_test::PanelFixture {
 protected:
     void Make() {
@@ -362,23 +389,14 @@ TEST_F(LayerPanelInFrame, TheLayerListFollowsTheDocumentsLayers) {
     {
         // While another thread holds the page lock (an import rebuilding the records), the list
         // is left as it is and the change stays marked for a later tick.
-        std::atomic<bool> held{false}, release{false};
-        std::thread importer([&] {
-            CSemaphoreLock lock(&g_csPageData);
-            held = true;
-            while (!release)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        });
-        while (!held)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        PageLockHeldElsewhere importer;
         panel->OnTimer();
         EXPECT_EQ(panel->LayerList()->GetItemCount(), 0);
         EXPECT_EQ(g_bCurveTypesChanged, 1);
         // A double-click meanwhile selects nothing.
         panel->OnLayerListDoubleClick(0);
         EXPECT_EQ(doc.m_arrSelKind.GetSize(), 0);
-        release = true;
-        importer.join();
+        importer.Release();
     }
     QTest::qWait(panel->Timer().interval() * 2);
     ASSERT_EQ(panel->LayerList()->GetItemCount(), static_cast<int>(doc.m_arrLayers.size()));
@@ -398,20 +416,11 @@ TEST_F(LayerPanelInFrame, TheLayerListFollowsTheDocumentsLayers) {
     {
         // A check changed while an import holds the page lock writes no record; the list is
         // filled again from the records afterwards.
-        std::atomic<bool> held{false}, release{false};
-        std::thread importer([&] {
-            CSemaphoreLock lock(&g_csPageData);
-            held = true;
-            while (!release)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        });
-        while (!held)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        PageLockHeldElsewhere importer;
         const int before = doc.m_arrLayers[outlineRow]->m_nInUse;
         panel->LayerList()->SetCheck(outlineRow, before == 0);
         EXPECT_EQ(doc.m_arrLayers[outlineRow]->m_nInUse, before);
-        release = true;
-        importer.join();
+        importer.Release();
         QTest::qWait(panel->Timer().interval() * 2);
         EXPECT_EQ(panel->LayerList()->GetCheck(outlineRow), before != 0) << "the list shows the records again";
     }
