@@ -9,7 +9,9 @@
 #include <opencv2/imgproc.hpp>
 #include <random>
 #include <string>
+#include <typeinfo>
 
+#include "geometry/polyline/PolylineRecords.h"
 #include "tests/vision/TraceTestSupport.h"
 #include "vision/recognition/ImageTrace.h"
 #include "vision/trace/KRVImageTrace.h"
@@ -360,6 +362,88 @@ TEST(ImageTraceOutlineTest, OutlinesStayAsTheFramedCopyGaveThem) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TraceDigest(c.picture, c.para), c.digest) << c.name;
+    }
+}
+
+// Every field of the vertex as the fresh trace's vertex has it.
+void ExpectSameVertex(const CPoint3D& got, const CPoint3D& fresh) {
+    EXPECT_TRUE(typeid(got) == typeid(CPoint3D));
+    EXPECT_EQ(got.m_dX, fresh.m_dX);
+    EXPECT_EQ(got.m_dY, fresh.m_dY);
+    EXPECT_EQ(got.m_dZ, fresh.m_dZ);
+    EXPECT_EQ(got.m_nUser, fresh.m_nUser);
+    EXPECT_EQ(got.m_dTurnFactor, fresh.m_dTurnFactor);
+    EXPECT_EQ(got.m_dSpeedRatio, fresh.m_dSpeedRatio);
+    EXPECT_EQ(got.m_bFlag, fresh.m_bFlag);
+    EXPECT_EQ(got.m_dParam, fresh.m_dParam);
+    EXPECT_EQ(got.m_bHidden, fresh.m_bHidden);
+    EXPECT_EQ(got.m_bStippled, fresh.m_bStippled);
+    EXPECT_EQ(got.m_nRef1, fresh.m_nRef1);
+    EXPECT_EQ(got.m_nRef2, fresh.m_nRef2);
+    EXPECT_EQ(got.m_nVertexMark, fresh.m_nVertexMark);
+}
+
+// A tracer that traced before (more outlines or fewer, vertices marked by later steps, a polyline
+// of another kind of vertex put in its list) traces each picture exactly as a fresh tracer does:
+// every polyline, its closed state and every field of every vertex.
+TEST(ImageTraceOutlineTest, ARetraceGivesWhatAFreshTracerGives) {
+    const cv::Mat sheet = DiscSheet(RandomDiscs(700, 500, 30, 11), 700, 500);
+    const cv::Mat disc = Render(200, 160, {ShapeOf(CircleOutline(100.3, 80.6, 50))}, {});
+    const PictureRecognitionParameters plain = AccuracyParameters();
+    PictureRecognitionParameters offset = AccuracyParameters();
+    offset.m_dOffsetDis = 1.5;
+    struct Step {
+        const char* name;
+        const cv::Mat* picture;
+        const PictureRecognitionParameters* para;
+    };
+    const std::vector<Step> steps = {
+        {"sheet", &sheet, &plain},
+        {"disc after the sheet", &disc, &plain},
+        {"sheet after the disc", &sheet, &plain},
+        {"sheet again", &sheet, &plain},
+        {"offset sheet", &sheet, &offset},
+        {"disc after the offset", &disc, &plain},
+    };
+    CImageTrace tracer;
+    auto* marker = new CPolyline();
+    marker->AdoptVertex(new CPolyline::CEvt(CPoint3D(1, 2, 3), 4));
+    marker->AddVertexXYZ(5, 6, 7);
+    tracer.m_vecPolylines.push_back(marker);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        // What later steps write on the vertices they are given.
+        for (CPolyline* polyline : tracer.m_vecPolylines) {
+            for (INT_PTR i = 0; i < polyline->GetCount(); ++i) {
+                CPoint3D& v = *polyline->m_pts[i];
+                v.m_dZ = 9.0;
+                v.m_nUser = 3;
+                v.m_dTurnFactor = 2.0;
+                v.m_dSpeedRatio = 0.5;
+                v.m_bFlag = true;
+                v.m_dParam = 4.0;
+                v.m_bHidden = true;
+                v.m_bStippled = true;
+                v.m_nRef1 = 7;
+                v.m_nRef2 = 8;
+                v.m_nVertexMark = 1;
+            }
+        }
+        tracer.TraceImage(step.para, step.picture);
+        CImageTrace fresh;
+        fresh.TraceImage(step.para, step.picture);
+        ASSERT_FALSE(fresh.m_vecPolylines.empty());
+        ASSERT_EQ(tracer.m_vecPolylines.size(), fresh.m_vecPolylines.size());
+        for (std::size_t k = 0; k < fresh.m_vecPolylines.size(); ++k) {
+            const CPolyline& got = *tracer.m_vecPolylines[k];
+            const CPolyline& want = *fresh.m_vecPolylines[k];
+            EXPECT_EQ(got.m_nClosed, want.m_nClosed);
+            ASSERT_EQ(got.GetCount(), want.GetCount()) << k;
+            for (INT_PTR i = 0; i < want.GetCount(); ++i) {
+                ExpectSameVertex(*got.m_pts[i], *want.m_pts[i]);
+            }
+            ASSERT_FALSE(HasFailure()) << "polyline " << k;
+        }
     }
 }
 

@@ -4,7 +4,9 @@
 #include <memory>
 #include <opencv2/imgproc.hpp>
 #include <string>
+#include <typeinfo>
 #include <utility>
+#include <vector>
 
 #include "base/Log.h"
 #include "geometry/polyline/AzClipper.h"
@@ -90,13 +92,74 @@ void FlipRing(simplify::Coords& ring, double h) {
     }
 }
 
+// The vertices of the outlines that a trace replaces, taken out of their polylines to become the
+// new outlines' vertices: a retrace writes over thousands of vertices it already holds instead of
+// freeing them one by one and making as many again. A vertex handed out is exactly a vertex made
+// new; what is not handed out is freed with the stock.
+class VertexStock {
+public:
+    VertexStock() = default;
+    VertexStock(const VertexStock&) = delete;
+    VertexStock& operator=(const VertexStock&) = delete;
+    ~VertexStock() {
+        for (; m_next < m_vertices.size(); ++m_next) {
+            Prefetch();
+            delete m_vertices[m_next];
+        }
+    }
+
+    // Takes the polylines' vertices and deletes the polylines; the list is left empty.
+    void TakeFrom(std::vector<CPolyline*>& polylines) {
+        std::size_t count = m_vertices.size();
+        for (const CPolyline* polyline : polylines) {
+            count += static_cast<std::size_t>(polyline->m_pts.GetSize());
+        }
+        m_vertices.reserve(count);
+        for (CPolyline* polyline : polylines) {
+            for (INT_PTR i = 0; i < polyline->m_pts.GetSize(); ++i) {
+                m_vertices.push_back(polyline->m_pts[i]);
+            }
+            polyline->m_pts.RemoveAll();
+            delete polyline;
+        }
+        polylines.clear();
+    }
+
+    // A vertex at (x, y, 0) in the state of one just made.
+    CPoint3D* Make(double x, double y) {
+        while (m_next < m_vertices.size()) {
+            Prefetch();
+            CPoint3D* vertex = m_vertices[m_next++];
+            // Only a plain vertex is made again in place: a derived one has a size of its own.
+            if (typeid(*vertex) == typeid(CPoint3D)) {
+                vertex->CPoint3D::~CPoint3D();
+                return std::construct_at(vertex, x, y, 0.0);
+            }
+            delete vertex;
+        }
+        return new CPoint3D(x, y, 0.0);
+    }
+
+private:
+    // The vertices were made a trace ago and are out of the cache: each is asked for a few ahead.
+    void Prefetch() const {
+        constexpr std::size_t kAhead = 8;
+        if (m_next + kAhead < m_vertices.size()) {
+            __builtin_prefetch(m_vertices[m_next + kAhead], 1);
+        }
+    }
+
+    std::vector<CPoint3D*> m_vertices;
+    std::size_t m_next = 0;
+};
+
 // A new polyline of the x and y pairs (z 0) with the given closed state, made in one go.
-CPolyline* MakePolyline(const simplify::Coords& vertices, int closedState) {
+CPolyline* MakePolyline(const simplify::Coords& vertices, int closedState, VertexStock& stock) {
     auto polyline = std::make_unique<CPolyline>();
     const INT_PTR count = static_cast<INT_PTR>(vertices.size() / 2);
     polyline->m_pts.SetSize(0, count);
     for (std::size_t i = 0; i + 1 < vertices.size(); i += 2) {
-        polyline->AddVertexXYZ(vertices[i], vertices[i + 1], 0.0);
+        polyline->m_pts.Add(stock.Make(vertices[i], vertices[i + 1]));
     }
     polyline->m_nClosed = closedState;
     return polyline.release();
@@ -137,7 +200,8 @@ void CImageTrace::TraceImage(const PictureRecognitionParameters* para, const cv:
     if (outlines.empty()) {
         return;
     }
-    DeletePolylines(m_vecPolylines);
+    VertexStock stock;
+    stock.TakeFrom(m_vecPolylines);
 
     // Each outline is closed, turned and simplified as plain coordinates, and becomes a polyline
     // once, with its final vertices: a polyline's vertices are objects of their own.
@@ -169,7 +233,7 @@ void CImageTrace::TraceImage(const PictureRecognitionParameters* para, const cv:
                 vertices = &kept;
             }
         }
-        m_vecPolylines.push_back(MakePolyline(*vertices, closedState));
+        m_vecPolylines.push_back(MakePolyline(*vertices, closedState, stock));
     }
 
     if (!m_vecPolylines.empty() && offset) {
