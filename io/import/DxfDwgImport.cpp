@@ -99,6 +99,8 @@ DrawingCurves MakeDrawingCurves(ZavaDivedevuz::ImpData& data, const DrawingCurve
     // The segments of the chains not built yet, and of those built since the freed pages went back.
     size_t waiting = 0;
     size_t builtSinceReturn = 0;
+    // The builders start with the first batch and last until the walks end.
+    ruviri::SideBySideThreads builders;
     auto buildChains = [&](bool all) {
         if (pending.size() == built || (!all && waiting < kBatchSegments)) {
             return;
@@ -107,7 +109,7 @@ DrawingCurves MakeDrawingCurves(ZavaDivedevuz::ImpData& data, const DrawingCurve
         waiting = 0;
         // The segments come back to this thread, which made them: freed here, they go back to this
         // thread's heap instead of queueing the builders for it.
-        ruviri::ForEachIndexSideBySide(built, pending.size(), [&pending, &build](size_t i) {
+        builders.ForEachIndex(built, pending.size(), [&pending, &build](size_t i) {
             DrawingCurve& chain = pending[i];
             chain.curve = build(chain.segments, chain.circle, chain.radius, &chain.segments);
         });
