@@ -303,7 +303,11 @@ bool OrientationPathIsCounterClockwise(CCompoundCurve* curve) {
         const double term = (px + x) * (py - y);
         sum += term;
         largestTerm = std::max(largestTerm, std::fabs(term));
-        perimeter += std::hypot(x - px, y - py);
+        // The plain root of the squares: within a few units in the last place of the careful
+        // hypot, far inside the margin's second half, and several times cheaper.
+        const double dx = x - px;
+        const double dy = y - py;
+        perimeter += std::sqrt(dx * dx + dy * dy);
         px = x;
         py = y;
     }
