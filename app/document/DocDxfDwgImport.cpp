@@ -557,7 +557,8 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
         return rollBack();
     }
 
-    RemoveImportedDuplicates(before);
+    // The layer list is rebuilt once, at the end, from the curves as they are then.
+    RemoveImportedDuplicates(before, false);
     SetImportFraction(0.5);
     if (cancelRequested()) {
         return rollBack();
@@ -580,7 +581,7 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
         }
         StitchCurves(open, para.m_dStitchLen, true);
         // Only the stitching can make curves the same again: the first pass left none.
-        RemoveImportedDuplicates(before);
+        RemoveImportedDuplicates(before, false);
     }
     if (cancelRequested()) {
         return rollBack();

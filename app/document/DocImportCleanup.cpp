@@ -100,7 +100,8 @@ void CRuviRIDoc::RemoveDuplicateCurves() {
     RemoveImportedDuplicates({});
 }
 
-void CRuviRIDoc::RemoveImportedDuplicates(const std::unordered_set<CCompoundCurve*>& kept) {
+void CRuviRIDoc::RemoveImportedDuplicates(const std::unordered_set<CCompoundCurve*>& kept,
+                                          bool rebuildLayers) {
     CSemaphoreLock viewLock(&g_csViewDraw);
     const INT_PTR count = m_arrCurves.GetSize();
     std::vector<CCompoundCurve*> curves(static_cast<size_t>(count));
@@ -123,7 +124,9 @@ void CRuviRIDoc::RemoveImportedDuplicates(const std::unordered_set<CCompoundCurv
             m_arrCurves[i]->m_bReady = 1;
         }
     }
-    RebuildLayersAndNotify();
+    if (rebuildLayers) {
+        RebuildLayersAndNotify();
+    }
 }
 
 CBox3D CRuviRIDoc::GetCurvesExtents(const std::vector<CCompoundCurve*>& curves) {
@@ -273,10 +276,9 @@ void CRuviRIDoc::RenumberCurves() {
 }
 
 void CRuviRIDoc::MergeAndChainLines(std::vector<CLine*>& lines) {
-    ImportCleanup::MergeAndChainLines(lines, MachineParams().m_bCombineOnlyLine != 0,
-                                      [this](std::vector<CEntity*> chain) {
-                                          AddCompoundCurve(std::move(chain), -1, 0.0, false, 0.0);
-                                      });
+    ImportCleanup::MergeAndChainLines(
+        lines, MachineParams().m_bCombineOnlyLine != 0,
+        [this](std::vector<CEntity*> chain) { AddCompoundCurve(std::move(chain), -1, 0.0, false, 0.0); });
 }
 
 void CRuviRIDoc::RebuildCurvesFromSegments(const std::vector<CCompoundCurve*>& curves) {

@@ -296,8 +296,9 @@ public:
     void RemoveDuplicateCurves();
     // The import's form: only curves outside kept go (the repetitions of a curve of kept or of an
     // earlier new one, and new curves marked deleted), so the curves that were in the job, the
-    // undo steps naming them and their selection stay as they were.
-    void RemoveImportedDuplicates(const std::unordered_set<CCompoundCurve*>& kept);
+    // undo steps naming them and their selection stay as they were. An import that rebuilds the
+    // layer list once at its end leaves it to that (rebuildLayers false).
+    void RemoveImportedDuplicates(const std::unordered_set<CCompoundCurve*>& kept, bool rebuildLayers = true);
     // The union of the curves' boxes in x and y (z 0); the zero box for an empty list.
     static CBox3D GetCurvesExtents(const std::vector<CCompoundCurve*>& curves);
     // Places the groups (m_nLayer 100 + group) side by side along x from 0, 10 mm apart, with
