@@ -17,6 +17,7 @@
 #include <boost/iterator/transform_iterator.hpp>
 
 #include "app/document/RuviRIDoc.h"
+#include "app/layout/BoxGrid.h"
 #include "app/layout/OutlineLocator.h"
 #include "base/SideBySide.h"
 
@@ -36,6 +37,13 @@ IndexBox ToIndexBox(const CBox3D& box) {
     const double pad = 1e-9 * (1.0 + std::max(std::fabs(box.m_dMaxX), std::fabs(box.m_dMaxY)));
     return IndexBox(IndexPoint(box.m_dMinX - pad, box.m_dMinY - pad),
                     IndexPoint(box.m_dMaxX + pad, box.m_dMaxY + pad));
+}
+
+// The same padded box for the grid.
+CBoxGrid::Box ToGridBox(const CBox3D& box) {
+    const IndexBox padded = ToIndexBox(box);
+    return {padded.min_corner().get<0>(), padded.min_corner().get<1>(), padded.max_corner().get<0>(),
+            padded.max_corner().get<1>()};
 }
 
 // The index entry of work curve i: its own box, or its grown box when a list of those is given.
@@ -294,8 +302,23 @@ void RunContourTree(CRuviRIDoc& doc, const std::vector<CCompoundCurve*>& input, 
         return BoxTree(boost::make_transform_iterator(boost::counting_iterator<size_t>(0), entryOf),
                        boost::make_transform_iterator(boost::counting_iterator<size_t>(count), entryOf));
     };
-    const BoxTree rawTree = tree(false);
-    const BoxTree grownTree = tolerant ? tree(true) : BoxTree();
+    // A long list of curves finds its pairs through grids of cells, which give the same candidates
+    // in a fraction of the trees' time; where a grid would not pay, the trees are built.
+    CBoxGrid rawGrid;
+    CBoxGrid grownGrid;
+    bool gridded = false;
+    if (count >= kSharedCurves) {
+        auto gridBoxes = [&](bool ofGrown) {
+            std::vector<CBoxGrid::Box> boxes(count);
+            for (size_t i = 0; i < count; ++i) {
+                boxes[i] = ToGridBox(ofGrown ? grownBox(i) : work[i]->m_box);
+            }
+            return boxes;
+        };
+        gridded = rawGrid.Build(gridBoxes(false)) && (!tolerant || grownGrid.Build(gridBoxes(true)));
+    }
+    const BoxTree rawTree = gridded ? BoxTree() : tree(false);
+    const BoxTree grownTree = tolerant && !gridded ? tree(true) : BoxTree();
     std::vector<BoxEntry> found;
     std::vector<size_t> candidates;
     LocatorCache locators;
@@ -304,15 +327,27 @@ void RunContourTree(CRuviRIDoc& doc, const std::vector<CCompoundCurve*>& input, 
         if (options.cancellable && g_bCancelOperation.load() != 0) {
             break;
         }
-        found.clear();
-        if (tolerant) {
-            grownTree.query(bgi::intersects(ToIndexBox(work[i]->m_box)), std::back_inserter(found));
-        }
-        rawTree.query(bgi::intersects(ToIndexBox(grownBox(i))), std::back_inserter(found));
         candidates.clear();
-        for (const BoxEntry& entry : found) {
-            if (entry.second > i) {
-                candidates.push_back(entry.second);
+        if (gridded) {
+            // The grids hold the boxes the trees would be asked with, so a curve without candidates
+            // is not visited.
+            if (tolerant) {
+                grownGrid.Query(rawGrid.BoxAt(i), candidates);
+            }
+            rawGrid.Query(tolerant ? grownGrid.BoxAt(i) : rawGrid.BoxAt(i), candidates);
+            candidates.erase(
+                std::remove_if(candidates.begin(), candidates.end(), [i](size_t j) { return j <= i; }),
+                candidates.end());
+        } else {
+            found.clear();
+            if (tolerant) {
+                grownTree.query(bgi::intersects(ToIndexBox(work[i]->m_box)), std::back_inserter(found));
+            }
+            rawTree.query(bgi::intersects(ToIndexBox(grownBox(i))), std::back_inserter(found));
+            for (const BoxEntry& entry : found) {
+                if (entry.second > i) {
+                    candidates.push_back(entry.second);
+                }
             }
         }
         std::sort(candidates.begin(), candidates.end());

@@ -318,16 +318,21 @@ TEST_F(ContourTree, LargeGridFindsEveryContainer) {
         curves.push_back(parts[parts.size() - 1 - k]);
         curves.push_back(holes[k]);
     }
-    m_doc.BuildContourTree(curves, false, false, false);
-    EXPECT_EQ(sheet->m_nDepth, 0);
-    for (size_t k = 0; k < parts.size(); ++k) {
-        SCOPED_TRACE(k);
-        EXPECT_EQ(parts[k]->m_nDepth, 1);
-        EXPECT_EQ(holes[k]->m_nDepth, 2);
-        EXPECT_EQ(islands[k]->m_nDepth, 3);
-        EXPECT_NE(islands[k]->m_pParent, nullptr);
-        if (testing::Test::HasFailure()) {
-            break;
+    // With the tolerance too: its grown boxes hand over more candidates, which the all-points test
+    // turns down, so every depth stays.
+    for (const bool tolerant : {false, true}) {
+        SCOPED_TRACE(tolerant ? "tolerant" : "exact boxes");
+        m_doc.BuildContourTree(curves, false, false, tolerant);
+        EXPECT_EQ(sheet->m_nDepth, 0);
+        for (size_t k = 0; k < parts.size(); ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(parts[k]->m_nDepth, 1);
+            EXPECT_EQ(holes[k]->m_nDepth, 2);
+            EXPECT_EQ(islands[k]->m_nDepth, 3);
+            EXPECT_NE(islands[k]->m_pParent, nullptr);
+            if (testing::Test::HasFailure()) {
+                break;
+            }
         }
     }
 }
