@@ -155,6 +155,8 @@ bool CRuviRIDoc::ImportDxfDwg(const CString& path, double x, double y,
     g_bDwgExtracting = 0;
     wait.End();
     if (g_bCancelOperation != 0) {
+        // A cancel that came as the reading ended: the progress shown goes with the import.
+        ClearImportFraction();
         g_bCancelOperation = 0;
         m_bBatchLoad = false;
         return false;
@@ -215,6 +217,7 @@ bool CRuviRIDoc::ImportDxfDwg(const CString& path, double x, double y,
         },
         {}, false);
     if (g_bCancelOperation != 0) {
+        ClearImportFraction();
         g_bCancelOperation = 0;
         m_bBatchLoad = false;
         return false;

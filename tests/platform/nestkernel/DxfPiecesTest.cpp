@@ -1,10 +1,14 @@
 // The DXF extraction reads its checked copy in pieces side by side: every piece size gives the
 // drawing and the message of a reading in one piece, bit for bit, and the pieces end only where
-// nothing of an entity runs on.
+// nothing of an entity runs on. The lines, arcs, circles and light polylines that the extraction
+// reads without dxflib give what dxflib's reading of the same records gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/nestkernel/DxfPrepass.h"
@@ -201,6 +205,192 @@ TEST(DxfPieces, PiecesEndOnlyBetweenWholeEntities) {
     // The mixed drawing ends a piece before each of its 16 entities but the first, the text and
     // the line after the text.
     EXPECT_EQ(Pieces(Mixed(), 1).size(), 14u);
+}
+
+// Each drawing is read once as it stands and once with an application's extended data after each
+// line, arc, circle and light polyline: dxflib reads the extended data to nothing, and a record
+// that holds it is left to dxflib, so the two readings must agree bit for bit (also in pieces).
+TEST(DxfTakenRecords, GiveWhatDxflibsReadingOfTheSameRecordsGives) {
+    // Where a record ends, the extended data goes in the second reading.
+    const std::string end = "@END@";
+    auto record = [&end](const Pairs& pairs) { return Text(pairs) + end; };
+    const std::string lw = "LWPOLYLINE";
+    struct Case {
+        const char* what;
+        std::string entities;
+        std::string blocks;
+    };
+    const std::vector<Case> cases = {
+        {"a line with the pairs a writer puts in, numbers in every plain form",
+         record({{0, "LINE"},
+                 {5, "2F"},
+                 {330, "1F"},
+                 {100, "AcDbEntity"},
+                 {8, "L1"},
+                 {6, "DASHED"},
+                 {62, "3"},
+                 {370, "25"},
+                 {48, "2.5"},
+                 {60, "0"},
+                 {39, "1"},
+                 {100, "AcDbLine"},
+                 {10, "1.5"},
+                 {20, "-2"},
+                 {30, "0.25"},
+                 {11, "5."},
+                 {21, ".5"},
+                 {31, "-0"}}),
+         ""},
+        {"the last of a repeated pair counts, a missing one takes its default",
+         record({{0, "LINE"}, {10, "1"}, {10, "3"}, {11, "9"}, {21, "4"}, {21, "007.250"}}), ""},
+        {"layers with escapes, without a name and in the file's other code page",
+         record({{0, "LINE"}, {8, "\\U+4E2D\\U+6587"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}}) +
+             record({{0, "LINE"}, {8, ""}, {10, "0"}, {20, "1"}, {11, "1"}, {21, "1"}}) +
+             record({{0, "LINE"}, {8, "\xd6\xd0"}, {10, "0"}, {20, "2"}, {11, "1"}, {21, "2"}}),
+         ""},
+        {"colours by number, true colour, by block and by layer",
+         record(
+             {{0, "ARC"}, {8, "L1"}, {62, "0"}, {10, "5"}, {20, "5"}, {40, "3"}, {50, "30"}, {51, "230"}}) +
+             record({{0, "CIRCLE"}, {8, "L1"}, {420, "16711935"}, {10, "1"}, {20, "1"}, {40, "2"}}) +
+             record({{0, "CIRCLE"}, {8, "L1"}, {62, "-5"}, {10, "1"}, {20, "1"}, {40, "3"}}),
+         ""},
+        {"paper space",
+         record({{0, "LINE"}, {67, "1"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}}) +
+             record({{0, "ARC"}, {67, "0"}, {10, "0"}, {20, "0"}, {40, "1"}, {50, "0"}, {51, "90"}}),
+         ""},
+        {"arcs and circles under a mirroring and a tilted extrusion, at an elevation, of radius 0",
+         record({{0, "ARC"},
+                 {10, "2"},
+                 {20, "3"},
+                 {30, "4"},
+                 {40, "2"},
+                 {50, "10"},
+                 {51, "300"},
+                 {210, "0"},
+                 {220, "0"},
+                 {230, "-1"}}) +
+             record({{0, "CIRCLE"}, {10, "2"}, {20, "3"}, {30, "-1"}, {40, "5"}, {230, "-1.0"}}) +
+             record({{0, "ARC"},
+                     {10, "2"},
+                     {20, "3"},
+                     {40, "2"},
+                     {50, "10"},
+                     {51, "300"},
+                     {210, "0.6"},
+                     {220, "0"},
+                     {230, "0.8"}}) +
+             record({{0, "CIRCLE"}, {10, "2"}, {20, "3"}, {40, "0"}}),
+         ""},
+        {"light polylines: closed with bulges, at an elevation, mirrored, with widths and vertex ids",
+         record({{0, lw},    {8, "P"},   {90, "4"},   {70, "1"},  {38, "2.5"}, {43, "0.5"},
+                 {10, "0"},  {20, "0"},  {42, "0.5"}, {10, "30"}, {91, "7"},   {20, "0"},
+                 {40, "1"},  {41, "2"},  {10, "30"},  {20, "10"}, {42, "-1"},  {10, "0"},
+                 {20, "10"}, {210, "0"}, {220, "0"},  {230, "-1"}}),
+         ""},
+        {"light polylines whose count is below their vertices, with z values, flagged 3D, open",
+         record({{0, lw},
+                 {90, "2"},
+                 {70, "0"},
+                 {10, "0"},
+                 {20, "0"},
+                 {10, "5"},
+                 {20, "0"},
+                 {10, "9"},
+                 {20, "4"},
+                 {30, "1"}}) +
+             record({{0, lw},
+                     {90, "3"},
+                     {70, "8"},
+                     {10, "0"},
+                     {20, "0"},
+                     {30, "2"},
+                     {10, "5"},
+                     {20, "1"},
+                     {10, "7"},
+                     {20, "3"}}) +
+             record({{0, lw},
+                     {90, "3"},
+                     {70, "128"},
+                     {20, "1"},
+                     {10, "0"},
+                     {20, "0"},
+                     {10, "4"},
+                     {20, "4"},
+                     {42, "0.25"},
+                     {10, "8"}}),
+         ""},
+        {"in a block that is inserted, and in paper space's block",
+         record({{0, "INSERT"}, {8, "INS"}, {2, "B"}, {10, "100"}, {20, "50"}, {41, "2"}, {50, "90"}}),
+         Block(
+             "B",
+             record({{0, "LINE"}, {8, "0"}, {62, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}}) +
+                 record({{0, "ARC"}, {8, "OWN"}, {10, "0"}, {20, "0"}, {40, "1"}, {50, "0"}, {51, "180"}})) +
+             Block("*Paper_Space", record({{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "3"}, {21, "3"}}))},
+        {"after a polyline's vertices without their end, beside a record of the stand-in's name",
+         Text({{0, "POLYLINE"}, {8, "0"}, {66, "1"}, {70, "0"}}) + Vertex(0, 0, 0) + Vertex(4, 4, 0) +
+             record({{0, "LINE"}, {10, "0"}, {20, "9"}, {11, "1"}, {21, "9"}}) +
+             Text({{0, std::string(kDxfStandInKind)}, {8, "0"}, {67, "1"}}) +
+             record({{0, "CIRCLE"}, {10, "0"}, {20, "0"}, {40, "1"}}) +
+             record({{0, "LINE"}, {10, "2"}, {20, "2"}, {11, "2"}, {21, "2"}}),
+         ""},
+    };
+    auto with = [&end](std::string text, const std::string& at) {
+        for (size_t i = text.find(end); i != std::string::npos; i = text.find(end, i + at.size())) {
+            text.replace(i, end.size(), at);
+        }
+        return text;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<Layer> layers = {{"L1", 1}, {"P", 4, 0x102030}};
+        const std::filesystem::path plain = ruviri::test::ProgramFolder() / "taken.dxf";
+        const std::filesystem::path marked = ruviri::test::ProgramFolder() / "left-to-dxflib.dxf";
+        ruviri::test::WriteFileBytes(plain, File(with(c.entities, ""), with(c.blocks, ""), layers));
+        ruviri::test::WriteFileBytes(
+            marked, File(with(c.entities, "1001\nAPP\n1000\nx\n"), with(c.blocks, "1001\nAPP\n"), layers));
+        std::string message;
+        const std::string byDxflib = Describe(ReadInPieces(marked.string(), 0, message), message);
+        ASSERT_NE(byDxflib.rfind("refused", 0), 0u) << byDxflib;
+        // Something was read: the test would see nothing else.
+        EXPECT_GT(std::count(byDxflib.begin(), byDxflib.end(), '\n'), 1) << byDxflib;
+        for (const size_t pieceBytes : {size_t{0}, size_t{1}}) {
+            EXPECT_EQ(Describe(ReadInPieces(plain.string(), pieceBytes, message), message), byDxflib)
+                << pieceBytes;
+        }
+    }
+}
+
+// With a reader that takes every record offered, the copy holds a stand-in in each one's place
+// with its paper-space pairs; a record of the stand-in's name in the file is renamed, kinds that
+// are not offered and entities dropped for their numbers stay as they were.
+TEST(DxfTakenRecords, StandInsTakeTheOfferedRecordsPlaces) {
+    const std::string text = File(
+        Line(0, 0, 1, 0, "0", {{67, "1"}}) +
+        Text({{0, "TEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "2"}, {1, "t"}}) +
+        Text({{0, std::string(kDxfStandInKind)}, {8, "0"}}) + LwPolyline({{{0, 0, 0}}, {{1, 1, 0}}}, false) +
+        Text({{0, "LINE"}, {8, "0"}, {10, "nan"}, {20, "0"}, {11, "1"}, {21, "0"}}) +
+        Text({{0, "CIRCLE"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "1"}}));
+    std::vector<std::string> offered;
+    double checked = 0.0;
+    const DxfRecordTaker take = [&offered, &checked](const std::vector<DxfGroup>& record, double through) {
+        // The check goes forward through the file.
+        EXPECT_GT(through, checked);
+        EXPECT_LT(through, 1.0);
+        checked = through;
+        offered.emplace_back(record.front().value);
+        return offered.back() != "CIRCLE";
+    };
+    std::string copy;
+    const DxfPrepassResult result = PrepassDxfPieces(
+        text, 0, [&copy](std::string&& piece) { copy += piece; }, &take);
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(offered, (std::vector<std::string>{"LINE", "LWPOLYLINE", "CIRCLE"}));
+    const std::string standIn = "0\n" + std::string(kDxfStandInKind) + "\n";
+    const std::string entities = copy.substr(copy.find("ENTITIES\n") + 9);
+    EXPECT_EQ(entities, standIn + "67\n1\n" + "0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n2\n1\nt\n" + "0\n" +
+                            std::string(kDxfStandInKind) + " IN THE FILE\n8\n0\n" + standIn +
+                            "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n1\n0\nENDSEC\n0\nEOF\n");
+    EXPECT_EQ(result.nonFinite, 1);
 }
 
 }  // namespace
