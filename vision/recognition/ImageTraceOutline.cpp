@@ -117,6 +117,9 @@ public:
         m_vertices.reserve(count);
         for (CPolyline* polyline : polylines) {
             for (INT_PTR i = 0; i < polyline->m_pts.GetSize(); ++i) {
+                // Each is asked for as it is taken, so that the loads overlap with the work
+                // on the rings before the vertices are written.
+                __builtin_prefetch(polyline->m_pts[i], 1);
                 m_vertices.push_back(polyline->m_pts[i]);
             }
             polyline->m_pts.RemoveAll();
