@@ -493,6 +493,14 @@ TEST(ImageTraceOutlineTest, BitmapHasTheLeftmostPixelInTheMostSignificantBit) {
     }
 }
 
+// Each way of packing a colour bitmap, for a test to run with the packer limited to it (the
+// processor's widest again at the end).
+struct PackingPaths {
+    const std::vector<TraceBitmapInstructions> paths = {
+        TraceBitmapInstructions::Plain, TraceBitmapInstructions::Avx2, TraceBitmapInstructions::Avx512};
+    ~PackingPaths() { LimitTraceBitmapInstructions(TraceBitmapInstructions::Avx512); }
+};
+
 // The bitmap potrace would get from OpenCV's own steps: the picture alone framed in white, made grey by
 // cvtColor, then thresholded.
 TraceBitmap ReferenceBitmap(const cv::Mat& picture, int threshold, int frame) {
@@ -522,13 +530,18 @@ TEST(ImageTraceOutlineTest, ColourBitmapHasOpenCVsGreyForEveryColour) {
         p[2] = q[2] = static_cast<unsigned char>(i >> 16);
         q[3] = static_cast<unsigned char>(i * 7);
     }
+    const PackingPaths packing;
     for (const cv::Mat* picture : {&bgr, &bgra}) {
         for (const int threshold : {-1, 0, 1, 127, 128, 200, 254, 255}) {
-            TraceBitmap bitmap;
-            BuildTraceBitmap(*picture, threshold, 0, bitmap);
             const TraceBitmap expected = ReferenceBitmap(*picture, threshold, 0);
-            ASSERT_EQ(bitmap.m_words, expected.m_words)
-                << picture->channels() << " channels, threshold " << threshold;
+            for (const TraceBitmapInstructions path : packing.paths) {
+                LimitTraceBitmapInstructions(path);
+                TraceBitmap bitmap;
+                BuildTraceBitmap(*picture, threshold, 0, bitmap);
+                ASSERT_EQ(bitmap.m_words, expected.m_words)
+                    << picture->channels() << " channels, threshold " << threshold << ", path "
+                    << static_cast<int>(path);
+            }
         }
     }
 }
@@ -542,6 +555,7 @@ TEST(ImageTraceOutlineTest, FramedBitmapIsTheBitmapOfTheFramedPicture) {
     };
     const Case cases[] = {{1, 1, 0},   {5, 3, 1},    {63, 4, 10}, {64, 3, 0},  {65, 5, 63},
                           {67, 2, 64}, {130, 3, 70}, {200, 7, 3}, {333, 6, 10}};
+    const PackingPaths packing;
     for (const Case& c : cases) {
         for (const int channels : {1, 3, 4}) {
             // A region of a larger picture: its rows are not contiguous.
@@ -551,14 +565,17 @@ TEST(ImageTraceOutlineTest, FramedBitmapIsTheBitmapOfTheFramedPicture) {
             }
             const cv::Mat picture = whole(cv::Rect(2, 1, c.w, c.h));
             for (const int threshold : {-1, 0, 100, 128, 254, 255}) {
-                TraceBitmap bitmap;
-                BuildTraceBitmap(picture, threshold, c.frame, bitmap);
                 const TraceBitmap expected = ReferenceBitmap(picture, threshold, c.frame);
-                ASSERT_EQ(bitmap.m_bitmap.w, expected.m_bitmap.w);
-                ASSERT_EQ(bitmap.m_bitmap.h, expected.m_bitmap.h);
-                ASSERT_EQ(bitmap.m_words, expected.m_words)
-                    << "width " << c.w << " frame " << c.frame << ", " << channels << " channels, threshold "
-                    << threshold;
+                for (const TraceBitmapInstructions path : packing.paths) {
+                    LimitTraceBitmapInstructions(path);
+                    TraceBitmap bitmap;
+                    BuildTraceBitmap(picture, threshold, c.frame, bitmap);
+                    ASSERT_EQ(bitmap.m_bitmap.w, expected.m_bitmap.w);
+                    ASSERT_EQ(bitmap.m_bitmap.h, expected.m_bitmap.h);
+                    ASSERT_EQ(bitmap.m_words, expected.m_words)
+                        << "width " << c.w << " frame " << c.frame << ", " << channels
+                        << " channels, threshold " << threshold << ", path " << static_cast<int>(path);
+                }
             }
         }
     }
@@ -567,6 +584,7 @@ TEST(ImageTraceOutlineTest, FramedBitmapIsTheBitmapOfTheFramedPicture) {
 TEST(ImageTraceOutlineTest, RunsOfOneGreyHaveTheBitsOfThatGrey) {
     // Rows of one grey over whole words and a short tail, in BGR and in BGRA with another alpha;
     // one row has a single pixel of a colour whose bytes hold the same value in another order.
+    const PackingPaths packing;
     for (const int channels : {3, 4}) {
         for (const int value : {0, 1, 127, 128, 254, 255}) {
             cv::Mat picture(3, 150, CV_8UC(channels), cv::Scalar::all(value));
@@ -576,12 +594,15 @@ TEST(ImageTraceOutlineTest, RunsOfOneGreyHaveTheBitsOfThatGrey) {
             picture.at<unsigned char>(1, 70 * channels + 1) = static_cast<unsigned char>(255 - value);
             for (const int threshold : {-1, value - 1, value, 255}) {
                 for (const int frame : {0, 5}) {
-                    TraceBitmap bitmap;
-                    BuildTraceBitmap(picture, threshold, frame, bitmap);
                     const TraceBitmap expected = ReferenceBitmap(picture, threshold, frame);
-                    ASSERT_EQ(bitmap.m_words, expected.m_words)
-                        << channels << " channels, grey " << value << ", threshold " << threshold
-                        << ", frame " << frame;
+                    for (const TraceBitmapInstructions path : packing.paths) {
+                        LimitTraceBitmapInstructions(path);
+                        TraceBitmap bitmap;
+                        BuildTraceBitmap(picture, threshold, frame, bitmap);
+                        ASSERT_EQ(bitmap.m_words, expected.m_words)
+                            << channels << " channels, grey " << value << ", threshold " << threshold
+                            << ", frame " << frame << ", path " << static_cast<int>(path);
+                    }
                 }
             }
         }

@@ -217,15 +217,76 @@ __attribute__((target("avx2"))) int PackColourWordsAvx2(const unsigned char* row
     }
     return k;
 }
+
+// The same words sixteen pixels at a time on processors with AVX-512 (byte permutes): a pixel's
+// blue and green and its red are moved into a 32-bit lane of their own by one permute each, and
+// its weighted sum is compared exactly as above. The lanes take the pixels in reverse, so that a
+// comparison mask has its first pixel highest, as a bitmap word has.
+template <int Channels>
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) int PackColourWordsAvx512(const unsigned char* row,
+                                                                                 int w, std::int32_t limit,
+                                                                                 potrace_word* words) {
+    static_assert(kWordBits == 64);
+    alignas(64) unsigned char blueGreenAt[64] = {};
+    alignas(64) unsigned char redAt[64] = {};
+    for (int lane = 0; lane < 16; ++lane) {
+        const int pixel = (15 - lane) * Channels;
+        blueGreenAt[4 * lane] = static_cast<unsigned char>(pixel);
+        blueGreenAt[4 * lane + 2] = static_cast<unsigned char>(pixel + 1);
+        redAt[4 * lane] = static_cast<unsigned char>(pixel + 2);
+    }
+    const __m512i blueGreen = _mm512_load_si512(blueGreenAt);
+    const __m512i red = _mm512_load_si512(redAt);
+    constexpr __mmask64 kBlueGreenBytes = 0x5555555555555555ull;
+    constexpr __mmask64 kRedBytes = 0x1111111111111111ull;
+    // Sixteen pixels' bytes; alpha takes no part in a grey.
+    constexpr __mmask64 kGroupBytes = Channels == 3 ? 0x0000FFFFFFFFFFFFull : ~0ull;
+    constexpr __mmask64 kColourBytes = Channels == 3 ? ~0ull : 0x7777777777777777ull;
+    const __m512i blueGreenWeights = _mm512_set1_epi32((kGreenWeight << 16) | kBlueWeight);
+    const __m512i redWeight = _mm512_set1_epi32(kRedWeight);
+    const __m512i bound = _mm512_set1_epi32(limit - 1);
+    int k = 0;
+    for (; (k + 1) * kWordBits <= w; ++k) {
+        const unsigned char* p = row + static_cast<std::size_t>(k) * kWordBits * Channels;
+        // A run of one grey is one comparison of each 64 bytes with the first.
+        const __m512i first = _mm512_set1_epi8(static_cast<char>(p[0]));
+        __mmask64 differ = 0;
+        for (int chunk = 0; chunk < Channels; ++chunk) {
+            differ |= _mm512_mask_cmpneq_epi8_mask(kColourBytes, _mm512_loadu_si512(p + 64 * chunk), first);
+        }
+        if (differ == 0) {
+            words[k] = (p[0] << kGreyShift) >= limit ? ~potrace_word{0} : potrace_word{0};
+            continue;
+        }
+        std::uint64_t word = 0;
+        for (int group = 0; group < 4; ++group) {
+            const __m512i px = _mm512_maskz_loadu_epi8(kGroupBytes, p + 16 * Channels * group);
+            const __m512i sums = _mm512_add_epi32(
+                _mm512_madd_epi16(_mm512_maskz_permutexvar_epi8(kBlueGreenBytes, blueGreen, px),
+                                  blueGreenWeights),
+                _mm512_madd_epi16(_mm512_maskz_permutexvar_epi8(kRedBytes, red, px), redWeight));
+            word |= static_cast<std::uint64_t>(_mm512_cmpgt_epi32_mask(sums, bound)) << (48 - 16 * group);
+        }
+        words[k] = static_cast<potrace_word>(word);
+    }
+    return k;
+}
 #endif
+
+thread_local TraceBitmapInstructions t_widestInstructions = TraceBitmapInstructions::Avx512;
 
 // Packs one BGR or BGRA row as PackRow packs a grey one, its grey computed on the way.
 void PackColourRow(const unsigned char* row, int w, int channels, int threshold, potrace_word* words) {
     const std::int32_t limit = SumLimit(threshold);
     int k = 0;
 #if defined(RUVIRI_TRACE_AVX2)
+    static const bool avx512 = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) {
+    const TraceBitmapInstructions widest = t_widestInstructions;
+    if (avx512 && widest == TraceBitmapInstructions::Avx512) {
+        k = channels == 3 ? PackColourWordsAvx512<3>(row, w, limit, words)
+                          : PackColourWordsAvx512<4>(row, w, limit, words);
+    } else if (avx2 && widest != TraceBitmapInstructions::Plain) {
         k = channels == 3 ? PackColourWordsAvx2<3>(row, w, limit, words)
                           : PackColourWordsAvx2<4>(row, w, limit, words);
     }
@@ -314,6 +375,10 @@ void BuildTraceBitmap(const cv::Mat& picture, int threshold, int frame, TraceBit
             OrBitsAt(packed.data(), picture.cols, frame, dest, dy);
         }
     }
+}
+
+void LimitTraceBitmapInstructions(TraceBitmapInstructions widest) {
+    t_widestInstructions = widest;
 }
 
 void BuildTraceBitmap(const cv::Mat& grey, int threshold, TraceBitmap& out) {

@@ -91,6 +91,10 @@ void BuildTraceBitmap(const cv::Mat& grey, int threshold, TraceBitmap& out);
 // The same bitmap made straight from an 8-bit picture of 1 (grey), 3 (BGR) or 4 (BGRA) channels
 // inside a white frame of the given width: a colour pixel's grey is OpenCV's cvtColor's, exactly.
 void BuildTraceBitmap(const cv::Mat& picture, int threshold, int frame, TraceBitmap& out);
+// The widest vector instructions that the calling thread's colour bitmaps are packed with: the
+// processor's widest by default. Each gives the same bits; the tests pack with each of them.
+enum class TraceBitmapInstructions { Plain, Avx2, Avx512 };
+void LimitTraceBitmapInstructions(TraceBitmapInstructions widest);
 
 // The steps of the trace, on potrace's path list: the outlines of the regions whose area lies
 // between the bounds (only the first region's with outermost above 0), each followed by its holes
