@@ -165,6 +165,7 @@ CCompoundCurve* CRuviRIDoc::BuildPointCurve(const std::vector<std::pair<double, 
         return nullptr;
     }
     auto* curve = new CCompoundCurve;
+    curve->m_aVertices.Reserve(static_cast<INT_PTR>(points.size()));
     for (const auto& [x, y] : points) {
         auto* dot = new CDot;
         dot->m_dX = x;

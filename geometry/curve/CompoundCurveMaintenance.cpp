@@ -119,7 +119,16 @@ void CCompoundCurve::Rebuild(double step) {
 
 bool CCompoundCurve::Discretize(double step) {
     ResetStart();
+    // The chain is made once in the room its segments need when each joins the one before (as
+    // they do in a drawing's chains), and becomes the curve's own without a copy.
+    INT_PTR joined = 1;
+    for (INT_PTR i = 0; i < m_aSegments.GetSize(); ++i) {
+        if (const CEntity* segment = m_aSegments[i]) {
+            joined += segment->JoinedDotCount(step);
+        }
+    }
     CDotArray dots;
+    dots.Reserve(joined);
     for (INT_PTR i = 0; i < m_aSegments.GetSize(); ++i) {
         if (CEntity* segment = m_aSegments[i]) {
             segment->Discretize(step, &dots);
@@ -128,7 +137,7 @@ bool CCompoundCurve::Discretize(double step) {
     if (dots.GetSize() > 1) {
         FreeVertices();
         const bool settled = g_bNoDotCleanup == 0 && RemoveBacktracks(dots);
-        m_aVertices.Append(dots);
+        m_aVertices.Swap(dots);
         return settled;
     }
     DeleteDots(dots);
@@ -329,6 +338,7 @@ void CCompoundCurve::UpdateDirectionMarks() {
     const double d = dy >= 0.0 ? r - along : r + along;
     const double c = std::cos(phi);
     const double s = std::sin(phi);
+    m_aMarks.Reserve(4);
     m_aMarks.Add(new CDot(base->m_dX + d * c + side * s, base->m_dY + d * s - side * c, 0.0));
     m_aMarks.Add(new CDot(mx, my, mz));
     m_aMarks.Add(new CDot(base->m_dX + d * c - side * s, base->m_dY + d * s + side * c, 0.0));

@@ -346,10 +346,9 @@ CBox3D CArc::GetExtents() {
     return box;
 }
 
-void CArc::Discretize(double step, CDotArray* chain) {
-    ASSERT(chain != nullptr);
+int CArc::ChordCount(double step, double& end) const {
     const double start = m_dStartAngle;
-    double end = m_dEndAngle;
+    end = m_dEndAngle;
     if (m_bClockwise != 0 && end > start) {
         end -= 360.0;
     } else if (m_bClockwise == 0 && start > end) {
@@ -361,6 +360,19 @@ void CArc::Discretize(double step, CDotArray* chain) {
         const double angularStep = std::min(step / m_dRadius * 180.0 / kPi, 1.5);
         n = std::max(1, static_cast<int>(std::fabs(end - start) / angularStep));
     }
+    return n;
+}
+
+INT_PTR CArc::JoinedDotCount(double step) const {
+    double end = 0.0;
+    return ChordCount(step, end);
+}
+
+void CArc::Discretize(double step, CDotArray* chain) {
+    ASSERT(chain != nullptr);
+    const double start = m_dStartAngle;
+    double end = 0.0;
+    const int n = ChordCount(step, end);
     const double delta = (end - start) / n;
 
     // The ends are the stored dots as the last setter left them, not recomputed from the angles:

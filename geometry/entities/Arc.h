@@ -59,6 +59,7 @@ public:
     CDot* GetEndDot() override;
     CBox3D GetExtents() override;
     void Discretize(double step, CDotArray* chain) override;
+    INT_PTR JoinedDotCount(double step) const override;
     void BuildPointArray() override;
     void Draw(int renderMode) override;
     void DrawRubberBand(int renderMode) override;
@@ -76,6 +77,9 @@ public:
     int IsPrimitiveCurve(std::intptr_t a, std::intptr_t b, std::intptr_t c) override;
 
 private:
+    // The end angle of the run from the start angle in the arc's own direction, and the number of
+    // chords Discretize splits it into with this step.
+    int ChordCount(double step, double& end) const;
     // The point at an angle in degrees, with the centre's z.
     void PointAtAngle(double degrees, CDot* out) const;
     void SetFullCircleFromAngles();

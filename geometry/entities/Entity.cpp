@@ -117,6 +117,9 @@ CBox3D CEntity::GetExtents() {
 }
 
 void CEntity::Discretize(double, CDotArray*) {}
+INT_PTR CEntity::JoinedDotCount(double) const {
+    return 0;
+}
 void CEntity::BuildPointArray() {}
 
 void CEntity::Draw(int) {

@@ -127,6 +127,9 @@ public:
     // Appends the curve's points, about step apart, to the caller's chain in running order,
     // joining at a coincident end; does not touch m_Points.
     virtual void Discretize(double step, CDotArray* chain);
+    // The dots Discretize with this step adds to a chain whose last dot is its joining end (one
+    // more on an empty chain); 0 where that is not known beforehand.
+    virtual INT_PTR JoinedDotCount(double step) const;
     // Fills m_Points when it is empty, then updates the extents.
     virtual void BuildPointArray();
     // Draws the curve with OpenGL; the base only sets the colour: blue for a selected entity

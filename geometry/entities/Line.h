@@ -64,6 +64,7 @@ public:
     void Serialize(CArchive& ar) override;
     CBox3D GetExtents() override;
     void Discretize(double step, CDotArray* chain) override;
+    INT_PTR JoinedDotCount(double) const override { return 1; }
     void BuildPointArray() override;
     void Draw(int renderMode) override;
     void DrawRubberBand(int renderMode) override;

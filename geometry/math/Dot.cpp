@@ -559,9 +559,18 @@ double CDot::GetAngle(double x, double y, int inRadians) const {
 
 int CDot::GetTurn(const CDot* b, const CDot* c) const {
     ASSERT(b != nullptr && c != nullptr);
-    // Short legs are scaled up so that their cross product still clears the threshold. Legs well
-    // beyond the longest threshold need no root: the square alone tells, with a margin far above
-    // rounding (the chains' dots pass here several times each).
+    const double cross = (b->m_dX - m_dX) * (c->m_dY - m_dY) - (c->m_dX - m_dX) * (b->m_dY - m_dY);
+    // Short legs are scaled up below so that their cross product still clears the threshold; the
+    // scale is at least 1, so a product clear of it unscaled keeps its side at any scale (most
+    // turns of a chain: the chains' dots pass here several times each).
+    if (cross > 1e-6) {
+        return 0;
+    }
+    if (cross < -1e-6) {
+        return 1;
+    }
+    // Legs well beyond the longest threshold need no root: the square alone tells, with a margin
+    // far above rounding.
     auto squared = [](const CDot* p, const CDot* q) {
         const double dx = q->m_dX - p->m_dX;
         const double dy = q->m_dY - p->m_dY;
@@ -580,7 +589,7 @@ int CDot::GetTurn(const CDot* b, const CDot* c) const {
     } else if (l1 < 0.1 || l2 < 0.1) {
         k = 10.0;
     }
-    const double v = k * k * ((b->m_dX - m_dX) * (c->m_dY - m_dY) - (c->m_dX - m_dX) * (b->m_dY - m_dY));
+    const double v = k * k * cross;
     if (v > 1e-6) {
         return 0;
     }

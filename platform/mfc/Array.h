@@ -41,6 +41,11 @@ public:
         m_data.resize(static_cast<std::size_t>(newSize));
     }
     void FreeExtra() { m_data.shrink_to_fit(); }
+    // Room for count elements in all, so that adding up to that many moves none.
+    void Reserve(INT_PTR count) {
+        if (count > 0)
+            m_data.reserve(static_cast<std::size_t>(count));
+    }
     void RemoveAll() { m_data.clear(); }
 
     const TYPE& GetAt(INT_PTR index) const { return m_data[Checked(index)]; }
@@ -130,6 +135,7 @@ public:
     }
 
 protected:
+    void SwapElements(CArray& other) noexcept { m_data.swap(other.m_data); }
     void InsertArrayAt(INT_PTR startIndex, const CArray& other) {
         if (startIndex < 0)
             AfxThrowInvalidArgException();
@@ -263,6 +269,8 @@ public:
     void SetAtGrow(INT_PTR index, TYPE element) { BASE_CLASS::SetAtGrow(index, element); }
     INT_PTR Add(TYPE element) { return BASE_CLASS::Add(element); }
     INT_PTR Append(const CTypedPtrArray& other) { return BASE_CLASS::Append(other); }
+    // Exchanges the two arrays' elements (and their room) without copying them.
+    void Swap(CTypedPtrArray& other) noexcept { this->SwapElements(other); }
     void Copy(const CTypedPtrArray& other) { BASE_CLASS::Copy(other); }
     void InsertAt(INT_PTR index, TYPE element, INT_PTR count = 1) {
         BASE_CLASS::InsertAt(index, element, count);

@@ -230,6 +230,9 @@ TEST(Arc, DiscretizeJoinsEitherEndInEitherOrientation) {
         const size_t appended = static_cast<size_t>((c.to - c.from) * step + 1);
         const Points points = chain.Points();
         ASSERT_EQ(points.size(), c.kept.size() + appended);
+        // The count the curve's chain is made room for: one dot less where the chain's end joins.
+        const bool joins = c.from == 1 || c.from == 59;
+        EXPECT_EQ(static_cast<INT_PTR>(appended), arc.JoinedDotCount(100) + (joins ? 0 : 1));
         for (size_t k = 0; k < c.kept.size(); ++k) {
             EXPECT_EQ(points[k], c.kept[k]) << k;
         }

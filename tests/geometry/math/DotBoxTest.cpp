@@ -194,6 +194,17 @@ TEST(Dot, TurnDirection) {
         const CDot end(leg.x, 0, leg.z), next(2 * leg.x, 5e-7 / leg.x, 2 * leg.z);
         EXPECT_EQ(a.GetTurn(&end, &next), leg.expected) << leg.x << ", " << leg.z;
     }
+    // A short leg beside a long one: the side of a clear turn, either way, whatever the scale; no
+    // side for a point that is not a number.
+    struct Far {
+        double x, y;
+        int expected;
+    };
+    const Far far[] = {{100, 1, 0}, {100, -1, 1}, {-100, 1e-3, 0}, {-100, -1e-3, 1}, {100, std::nan(""), -1}};
+    for (const Far& f : far) {
+        const CDot next(f.x, f.y, 0);
+        EXPECT_EQ(a.GetTurn(&s, &next), f.expected) << f.x << ", " << f.y;
+    }
 }
 
 TEST(Dot, Transformations) {
