@@ -55,8 +55,11 @@ bool Parallel(const CDot* a, const CDot* b, const CDot* c, const CDot* d) {
 // on one line: the backtrack removal then keeps every dot in its place.
 bool WithoutRuns(const CDotArray& list, INT_PTR from) {
     const INT_PTR n = list.GetSize();
+    // Every dot of every chain passes here: the indices stay inside the list by the loop's bounds.
+    CObject* const* data = list.GetData();
+    auto dot = [data](INT_PTR i) { return static_cast<const CDot*>(data[i]); };
     for (INT_PTR i = from; i + 1 < n; ++i) {
-        if (SameXY(list[i], list[i + 1]) || (i + 2 < n && list[i]->GetTurn(list[i + 1], list[i + 2]) == -1)) {
+        if (SameXY(dot(i), dot(i + 1)) || (i + 2 < n && dot(i)->GetTurn(dot(i + 1), dot(i + 2)) == -1)) {
             return false;
         }
     }

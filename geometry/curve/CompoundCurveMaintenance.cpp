@@ -72,6 +72,17 @@ bool SameVertices(const CDotArray& a, const CDotArray& b) {
     return forward || backward;
 }
 
+// The chain's dots without the array's index check: the passes over a whole chain below walk
+// every dot of every curve a drawing brings.
+class ChainDots {
+public:
+    explicit ChainDots(const CDotArray& chain) : m_data(chain.GetData()) {}
+    const CDot* operator[](INT_PTR i) const { return static_cast<const CDot*>(m_data[i]); }
+
+private:
+    CObject* const* m_data;
+};
+
 bool WithinRatio(double value, double reference, double ratio) {
     return std::fabs(value - reference) <= ratio * std::fabs(reference);
 }
@@ -216,8 +227,9 @@ CBox3D CCompoundCurve::GetBoundingRect(bool refresh) {
         }
     };
     if (vertices > 0) {
+        const ChainDots chain(m_aVertices);
         for (INT_PTR i = 0; i < vertices; ++i) {
-            const CDot* dot = m_aVertices[i];
+            const CDot* dot = chain[i];
             minX = std::min(minX, dot->m_dX);
             maxX = std::max(maxX, dot->m_dX);
             maxY = std::max(maxY, dot->m_dY);
@@ -257,8 +269,15 @@ double CCompoundCurve::GetLength() {
 
 int CCompoundCurve::SumLength(double& accumulator) const {
     const INT_PTR n = m_aVertices.GetSize();
+    const ChainDots chain(m_aVertices);
     for (INT_PTR i = 1; i < n; ++i) {
-        accumulator += m_aVertices[i - 1]->DistanceTo(m_aVertices[i]);
+        // CDot::DistanceTo, in its order of operations.
+        const CDot* a = chain[i - 1];
+        const CDot* b = chain[i];
+        const double dx = b->m_dX - a->m_dX;
+        const double dy = b->m_dY - a->m_dY;
+        const double dz = b->m_dZ - a->m_dZ;
+        accumulator += std::sqrt(dx * dx + dy * dy + dz * dz);
     }
     return n > 0 ? static_cast<int>(n - 1) : 0;
 }
@@ -620,8 +639,9 @@ ClipperLib::Path CCompoundCurve::GetIntegerPath() const {
     }
     // Every vertex but the closing one, in an array of that size: the path is kept with the curve.
     path.reserve(static_cast<size_t>(n - 1));
+    const ChainDots chain(m_aVertices);
     auto add = [&](INT_PTR i) {
-        const CDot* dot = m_aVertices[i];
+        const CDot* dot = chain[i];
         path.emplace_back(static_cast<ClipperLib::cInt>(dot->m_dX * kCurvePathScale),
                           static_cast<ClipperLib::cInt>(dot->m_dY * kCurvePathScale));
     };
