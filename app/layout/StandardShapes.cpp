@@ -63,6 +63,7 @@ void GiveProcessValues(CCompoundCurve* curve, int cutter, bool infillStep) {
 CCompoundCurve* BuildCurve(std::vector<CEntity*>& segments, double offset, bool circle, double radius,
                            std::vector<CEntity*>* handBack = nullptr) {
     auto* curve = new CCompoundCurve;
+    curve->m_aSegments.Reserve(static_cast<INT_PTR>(segments.size()));
     for (CEntity* segment : segments) {
         if (segment != nullptr) {
             curve->m_aSegments.Add(segment);
