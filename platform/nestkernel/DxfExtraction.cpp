@@ -1,10 +1,7 @@
 // The kernel's DXF reading over dxflib: dxflib parses the checked copy of the file (DxfPrepass.h)
 // and hands its entities to the creation interface below, which keeps them as they are in the
-// file. The lines, arcs, circles and light polylines that make up most of a large drawing are read
-// by the pre-pass straight from their pairs when dxflib's reading of them is plain (RecordTaker);
-// the copy holds a stand-in in their place, at which the creation interface takes them in order. Only once
-// the whole file was read are the entities of model space turned into items, with every INSERT expanded in
-// place, because a block may insert one that is defined later.
+// file. Only once the whole file was read are the entities of model space turned into items,
+// with every INSERT expanded in place, because a block may insert one that is defined later.
 #include <boost/make_shared.hpp>
 #include <dxflib/dl_codes.h>
 #include <dxflib/dl_creationadapter.h>
@@ -16,7 +13,6 @@
 #include <array>
 #include <atomic>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +27,6 @@
 #include <sstream>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "platform/mfc/TextCodec.h"
@@ -55,10 +50,6 @@ constexpr unsigned long kByBlockTopColour = 7;
 // they parsed, for the progress shown on another thread.
 std::atomic<long long> g_pieceBytes{0};
 std::atomic<long long> g_parsedBytes{0};
-// How far the pre-pass has checked the file, in parts of kCheckedScale, when it took records: it
-// then does most of the reading.
-constexpr double kCheckedScale = 1 << 20;
-std::atomic<long long> g_checked{0};
 // Set by the import's cancel: the readers and the expansion end at their next look, and what they
 // made is freed.
 std::atomic<bool> g_stopReading{false};
@@ -274,298 +265,6 @@ unsigned long TrueColourToColorRef(int value) {
 
 // ---- dxflib's creation interface ----------------------------------------------------------------
 
-// Names in the file's bytes (UTF-8, else GBK), with DXF's escapes "\U+XXXX" for characters
-// outside the file's code page turned into the characters.
-std::string Decode(const std::string& bytes) {
-    const std::string text = ruviri::DecodeOutsideText(bytes);
-    if (text.find("\\U+") == std::string::npos) {
-        return text;
-    }
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        unsigned long code = 0;
-        if (text.compare(i, 3, "\\U+") == 0 && i + 7 <= text.size() &&
-            std::all_of(text.begin() + i + 3, text.begin() + i + 7,
-                        [](unsigned char ch) { return std::isxdigit(ch) != 0; })) {
-            code = std::stoul(text.substr(i + 3, 4), nullptr, 16);
-        }
-        if (code == 0 || (code >= 0xD800 && code <= 0xDFFF)) {
-            out += text[i];
-            continue;
-        }
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
-        i += 6;
-    }
-    return out;
-}
-
-// Whether text is a number that dxflib and from_chars read alike: an optional minus, digits with at
-// most one point and a few dozen digits either side (no plus, comma, exponent or blank), and that
-// number in value.
-bool ReadPlainReal(std::string_view text, double& value) {
-    constexpr size_t kMaxDigits = 30;
-    size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
-    size_t whole = 0;
-    size_t fraction = 0;
-    bool point = false;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c >= '0' && c <= '9') {
-            ++(point ? fraction : whole);
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
-    }
-    if (whole + fraction == 0 || whole > kMaxDigits || fraction > kMaxDigits) {
-        return false;
-    }
-    const char* const end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
-    return error == std::errc() && stop == end;
-}
-
-// The same for an integer of at most nine digits, as dxflib's strtol reads it.
-bool ReadPlainInt(std::string_view text, int& value) {
-    const size_t digits = text.size() - (!text.empty() && text[0] == '-' ? 1 : 0);
-    if (digits == 0 || digits > 9) {
-        return false;
-    }
-    const char* const end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    return error == std::errc() && stop == end;
-}
-
-// Reads the LINE, ARC, CIRCLE and LWPOLYLINE records of the checked copy that hold only pairs whose meaning
-// to dxflib is plain, and makes of each the entity that the creation interface below would make of dxflib's
-// report. Any other record, or one with a number written otherwise, is left to dxflib.
-class RecordTaker {
-public:
-    // The entities taken since the last call, in the file's order.
-    EntityList TakeEntities() { return std::exchange(m_taken, EntityList()); }
-
-    bool operator()(const std::vector<DxfGroup>& record, double checked) {
-        // After a cancel the rest goes to the readers, which end at their next look.
-        if (g_stopReading.load(std::memory_order_relaxed)) {
-            return false;
-        }
-        if ((++m_offered & 255) == 0) {
-            g_checked.store(static_cast<long long>(checked * kCheckedScale), std::memory_order_relaxed);
-        }
-        const std::string_view kind = record.front().value;
-        Entity e;
-        if (kind == "LINE") {
-            e.kind = Entity::kLine;
-        } else if (kind == "ARC") {
-            e.kind = Entity::kArc;
-        } else if (kind == "CIRCLE") {
-            e.kind = Entity::kCircle;
-        } else if (kind == "LWPOLYLINE") {
-            e.kind = Entity::kPolyline;
-        } else {
-            return false;
-        }
-        const bool polyline = e.kind == Entity::kPolyline;
-        // dxflib keeps the last value of each code; what it leaves out takes its defaults. A light
-        // polyline's vertex pairs go into its vertex list as dxflib fills it: the count (90) makes
-        // the list anew, each 10 starts the next vertex until the count is reached (later vertices
-        // then write over the last), 20, 30 and 42 fill the vertex begun.
-        std::string_view layer = "0";
-        double v10 = 0, v20 = 0, v30 = 0, v11 = 0, v21 = 0, v31 = 0, v38 = 0, v40 = 0, v50 = 0, v51 = 0;
-        double v210 = 0, v220 = 0, v230 = 1;
-        int flags = 0;
-        int count = 0;
-        int last = -1;
-        bool counted = false;
-        for (size_t i = 1; i < record.size(); ++i) {
-            const DxfGroup& pair = record[i];
-            bool ok = true;
-            if (polyline) {
-                double value = 0.0;
-                switch (pair.code) {
-                    case 90:
-                        ok = ReadPlainInt(pair.value, count);
-                        counted = true;
-                        e.vertices.assign(static_cast<size_t>(std::max(count, 0)), Vertex{});
-                        last = -1;
-                        break;
-                    case 10:
-                    case 20:
-                    case 30:
-                    case 42:
-                        ok = ReadPlainReal(pair.value, value);
-                        if (pair.code == 10 && last < count - 1) {
-                            ++last;
-                        }
-                        if (last < 0) {
-                            // dxflib would write a bulge before the first vertex outside its list.
-                            ok = ok && pair.code != 42;
-                        } else if (last < count) {
-                            Vertex& v = e.vertices[static_cast<size_t>(last)];
-                            (pair.code == 10   ? v.x
-                             : pair.code == 20 ? v.y
-                             : pair.code == 30 ? v.z
-                                               : v.bulge) = value;
-                        }
-                        break;
-                    case 70:
-                        ok = ReadPlainInt(pair.value, flags);
-                        break;
-                    case 38:
-                        ok = ReadPlainReal(pair.value, v38);
-                        break;
-                    // Widths, vertex ids: stored by dxflib and never read here.
-                    case 40:
-                    case 41:
-                    case 43:
-                    case 91:
-                        break;
-                    case 11:
-                    case 21:
-                    case 31:
-                    case 50:
-                    case 51:
-                        ok = false;
-                        break;
-                    default:
-                        ok = ReadCommon(pair, layer, e.attr, v210, v220, v230);
-                        break;
-                }
-            } else {
-                switch (pair.code) {
-                    case 10:
-                        ok = ReadPlainReal(pair.value, v10);
-                        break;
-                    case 20:
-                        ok = ReadPlainReal(pair.value, v20);
-                        break;
-                    case 30:
-                        ok = ReadPlainReal(pair.value, v30);
-                        break;
-                    case 11:
-                        ok = ReadPlainReal(pair.value, v11);
-                        break;
-                    case 21:
-                        ok = ReadPlainReal(pair.value, v21);
-                        break;
-                    case 31:
-                        ok = ReadPlainReal(pair.value, v31);
-                        break;
-                    case 40:
-                        ok = ReadPlainReal(pair.value, v40);
-                        break;
-                    case 50:
-                        ok = ReadPlainReal(pair.value, v50);
-                        break;
-                    case 51:
-                        ok = ReadPlainReal(pair.value, v51);
-                        break;
-                    default:
-                        ok = ReadCommon(pair, layer, e.attr, v210, v220, v230);
-                        break;
-                }
-            }
-            if (!ok) {
-                return false;
-            }
-        }
-        if (polyline) {
-            // Polygon and polyface meshes are counted where dxflib reports them; without a count
-            // dxflib would reuse the list of the polyline before (the pre-pass always puts one in).
-            if ((flags & (16 | 64)) != 0 || !counted) {
-                return false;
-            }
-            e.closed = (flags & 1) != 0;
-            e.threeD = (flags & 8) != 0;
-            // dxflib hands over the vertices begun.
-            e.vertices.resize(static_cast<size_t>(std::max(0, std::min(count, last + 1))));
-        }
-        if (layer != m_rawLayer || !m_layerKnown) {
-            m_rawLayer.assign(layer);
-            m_layer = Decode(m_rawLayer);
-            m_layerKnown = true;
-        }
-        e.attr.layer = m_layer;
-        e.extrusion = {v210, v220, v230};
-        if (polyline) {
-            e.elevation = v38;
-        } else {
-            e.elevation = v30;
-            e.p1 = {v10, v20, v30};
-        }
-        if (e.kind == Entity::kLine) {
-            e.p2 = {v11, v21, v31};
-        } else if (!polyline) {
-            e.radius = v40;
-            if (e.kind == Entity::kArc) {
-                e.angle1 = v50;
-                e.angle2 = v51;
-            }
-        }
-        m_taken.push_back(std::move(e));
-        return true;
-    }
-
-private:
-    // A pair that every kind reads alike; false for a pair left to dxflib.
-    static bool ReadCommon(const DxfGroup& pair, std::string_view& layer, EntityAttr& attr, double& v210,
-                           double& v220, double& v230) {
-        switch (pair.code) {
-            case 8:
-                // dxflib's copy of a value ends at its first zero byte.
-                layer = pair.value;
-                return layer.find('\0') == std::string_view::npos;
-            case 62:
-                return ReadPlainInt(pair.value, attr.aci);
-            case 420:
-                return ReadPlainInt(pair.value, attr.trueColour);
-            case 210:
-                return ReadPlainReal(pair.value, v210);
-            case 220:
-                return ReadPlainReal(pair.value, v220);
-            case 230:
-                return ReadPlainReal(pair.value, v230);
-            // Handle, line type, thickness, line-type scale, visibility, paper space (its pairs
-            // stay in the stand-in), subclass, reactors, owners, line weight, transparency, material:
-            // stored by dxflib and never read here.
-            case 5:
-            case 6:
-            case 39:
-            case 48:
-            case 60:
-            case 67:
-            case 100:
-            case 102:
-            case 330:
-            case 347:
-            case 360:
-            case 370:
-            case 440:
-                return true;
-            default:
-                return false;
-        }
-    }
-
-    EntityList m_taken;
-    long long m_offered = 0;
-    // The last layer name as the file has it and decoded: most records share their layer with the one
-    // before.
-    std::string m_rawLayer;
-    std::string m_layer;
-    bool m_layerKnown = false;
-};
-
 class Collector : public DL_CreationAdapter {
 public:
     std::map<std::string, LayerColour> layers;
@@ -574,9 +273,6 @@ public:
     int paperSpace = 0;
     int meshes = 0;
     int badSplines = 0;
-
-    // The entities that the pre-pass took from this reader's piece, for its stand-ins in turn.
-    void SetTaken(EntityList&& taken) { m_taken = std::move(taken); }
 
     void processCodeValuePair(unsigned int code, const std::string& value) override {
         CountParsed(code, value);
@@ -589,13 +285,6 @@ public:
             m_kind = value;
             m_vertexFlags = 0;
             m_paper = false;
-            if (m_endedKind == kDxfStandInKind && !m_taken.empty()) {
-                // Where dxflib would hand the entity over: a line, arc or circle ends a polyline
-                // being collected, as Begin does.
-                FlushPolyline();
-                Add(std::move(m_taken.front()));
-                m_taken.pop_front();
-            }
         } else if (code == 70 && m_kind == "VERTEX") {
             m_vertexFlags = std::atoi(value.c_str());
         } else if (code == 67) {
@@ -782,6 +471,40 @@ private:
         }
     }
 
+    // Names in the file's bytes (UTF-8, else GBK), with DXF's escapes "\U+XXXX" for characters
+    // outside the file's code page turned into the characters.
+    static std::string Decode(const std::string& bytes) {
+        const std::string text = ruviri::DecodeOutsideText(bytes);
+        if (text.find("\\U+") == std::string::npos) {
+            return text;
+        }
+        std::string out;
+        for (size_t i = 0; i < text.size(); ++i) {
+            unsigned long code = 0;
+            if (text.compare(i, 3, "\\U+") == 0 && i + 7 <= text.size() &&
+                std::all_of(text.begin() + i + 3, text.begin() + i + 7,
+                            [](unsigned char ch) { return std::isxdigit(ch) != 0; })) {
+                code = std::stoul(text.substr(i + 3, 4), nullptr, 16);
+            }
+            if (code == 0 || (code >= 0xD800 && code <= 0xDFFF)) {
+                out += text[i];
+                continue;
+            }
+            if (code < 0x80) {
+                out += static_cast<char>(code);
+            } else if (code < 0x800) {
+                out += static_cast<char>(0xC0 | (code >> 6));
+                out += static_cast<char>(0x80 | (code & 0x3F));
+            } else {
+                out += static_cast<char>(0xE0 | (code >> 12));
+                out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+                out += static_cast<char>(0x80 | (code & 0x3F));
+            }
+            i += 6;
+        }
+        return out;
+    }
+
     Entity Begin(Entity::Kind kind) {
         if (kind != Entity::kSpline) {
             FlushPolyline();
@@ -824,7 +547,6 @@ private:
     }
 
     EntityList* m_target = &modelSpace;
-    EntityList m_taken;
     EntityList m_discard;
     bool m_discardingPaper = false;
     std::string m_kind;
@@ -1489,16 +1211,11 @@ void NestFacade::StopReading(bool stop) {
 
 double NestFacade::ParseFraction() {
     const long long total = g_pieceBytes.load(std::memory_order_relaxed);
-    const double parsed =
-        total <= 0 ? 0.0
-                   : std::min(1.0, static_cast<double>(g_parsedBytes.load(std::memory_order_relaxed)) /
-                                       static_cast<double>(total));
-    const long long checked = g_checked.load(std::memory_order_relaxed);
-    if (checked <= 0) {
-        return parsed;
+    if (total <= 0) {
+        return 0.0;
     }
-    // The pre-pass reads the taken records, the readers the rest.
-    return (std::min(1.0, static_cast<double>(checked) / kCheckedScale) + parsed) / 2.0;
+    return std::min(
+        1.0, static_cast<double>(g_parsedBytes.load(std::memory_order_relaxed)) / static_cast<double>(total));
 }
 
 ImpDataPtr NestFacade::ExtractGeomItemsInPieces(const std::string& dxfPath, size_t pieceBytes,
@@ -1536,21 +1253,14 @@ ImpDataPtr NestFacade::ExtractGeomItemsInPieces(const std::string& dxfPath, size
             std::locale::global(previous);
             g_pieceBytes = 0;
             g_parsedBytes = 0;
-            g_checked = 0;
         }
         ~Readers() { End(); }
     } readers;
     g_parsedBytes = 0;
     g_pieceBytes = 0;
-    g_checked = 0;
-    RecordTaker taker;
-    const DxfRecordTaker take = [&taker](const std::vector<DxfGroup>& record, double checked) {
-        return taker(record, checked);
-    };
     auto readPiece = [&](std::string&& piece) {
         g_pieceBytes.fetch_add(static_cast<long long>(piece.size()), std::memory_order_relaxed);
         collectors.push_back(std::make_unique<Collector>());
-        collectors.back()->SetTaken(taker.TakeEntities());
         failures.emplace_back();
         unread.push_back(0);
         readers.threads.emplace_back([collector = collectors.back().get(), failure = &failures.back(),
@@ -1584,7 +1294,7 @@ ImpDataPtr NestFacade::ExtractGeomItemsInPieces(const std::string& dxfPath, size
             }
         });
     };
-    const DxfPrepassResult checked = PrepassDxfFilePieces(dxfPath, pieceBytes, readPiece, &take);
+    const DxfPrepassResult checked = PrepassDxfFilePieces(dxfPath, pieceBytes, readPiece);
     readers.End();
     if (g_stopReading) {
         return fail("the reading was cancelled");

@@ -22,7 +22,10 @@ constexpr size_t kMaxLineLength = 1000;
 constexpr std::string_view kBinarySentinel = "AutoCAD Binary DXF";
 
 // A group pair; the value is a view of the file's bytes, or of a replacement the pre-pass holds.
-using Pair = DxfGroup;
+struct Pair {
+    int code = 0;
+    std::string_view value;
+};
 
 // Leading blanks and trailing blanks, CR and LF go, as dxflib strips them.
 std::string_view Strip(std::string_view line) {
@@ -135,9 +138,8 @@ int CountCode(const std::vector<Pair>& pairs, int code) {
 
 class Prepass {
 public:
-    explicit Prepass(std::string& out, size_t pieceBytes = 0, const DxfPieceSink* sink = nullptr,
-                     const DxfRecordTaker* taker = nullptr)
-        : m_out(out), m_pieceBytes(sink != nullptr ? pieceBytes : 0), m_sink(sink), m_taker(taker) {}
+    explicit Prepass(std::string& out, size_t pieceBytes = 0, const DxfPieceSink* sink = nullptr)
+        : m_out(out), m_pieceBytes(sink != nullptr ? pieceBytes : 0), m_sink(sink) {}
 
     DxfPrepassResult Run(std::string_view bytes) {
         if (bytes.substr(0, kBinarySentinel.size()) == kBinarySentinel) {
@@ -145,7 +147,6 @@ public:
             return m_result;
         }
         size_t pos = 0;
-        m_size = std::max<size_t>(1, bytes.size());
         long long lineNumber = 0;
         auto nextLine = [&](std::string_view& line) {
             if (pos >= bytes.size()) {
@@ -157,7 +158,6 @@ public:
             }
             line = Strip(bytes.substr(pos, end - pos));
             pos = end + 1;
-            m_position = pos;
             ++lineNumber;
             return true;
         };
@@ -257,10 +257,6 @@ private:
 
     void Emit(std::vector<Pair>& record) {
         const std::string_view kind = record.front().code == 0 ? record.front().value : std::string_view();
-        if (m_taker != nullptr && kind == kDxfStandInKind) {
-            // Unknown to dxflib under either name; only the stand-ins keep this one.
-            record.front().value = kRenamedStandIn;
-        }
         if (kind == "SECTION") {
             m_sectionStart = m_out.size();
             for (const Pair& pair : record) {
@@ -319,40 +315,13 @@ private:
             ++m_result.leftOut[std::string(kind)];
         }
         if (m_cutting) {
-            if (m_afterWhole && StartsPiece(kind) && m_out.size() + m_takenBytes >= m_pieceBytes) {
+            if (m_afterWhole && StartsPiece(kind) && m_out.size() >= m_pieceBytes) {
                 EndPiece();
             }
             m_afterWhole = EndsWhole(kind);
         }
-        if (m_taker != nullptr && IsTakenKind(kind) &&
-            (*m_taker)(record, static_cast<double>(m_position) / static_cast<double>(m_size))) {
-            WriteStandIn(record);
-            return;
-        }
         Write(record);
     }
-
-    static bool IsTakenKind(std::string_view kind) {
-        return kind == "LINE" || kind == "ARC" || kind == "CIRCLE" || kind == "LWPOLYLINE";
-    }
-
-    // The taken record's place in the copy: the stand-in and the record's paper-space pairs.
-    void WriteStandIn(const std::vector<Pair>& record) {
-        m_out += "0\n";
-        m_out += kDxfStandInKind;
-        m_out += '\n';
-        for (const Pair& pair : record) {
-            // What the record would have taken of the copy, for the piece sizes: code, value, two line ends.
-            m_takenBytes += pair.value.size() + 5;
-            if (pair.code == 67) {
-                m_out += "67\n";
-                m_out += pair.value;
-                m_out += '\n';
-            }
-        }
-    }
-
-    static constexpr std::string_view kRenamedStandIn = "~TAKEN IN THE FILE";
 
     // The head ends where the first section other than HEADER begins; a HEADER after it would
     // not be in the later pieces' head, so nothing is cut then.
@@ -377,7 +346,6 @@ private:
     }
 
     void EndPiece() {
-        m_takenBytes = 0;
         m_out += kPieceEnd;
         (*m_sink)(std::move(m_out));
         m_out.clear();
@@ -405,11 +373,6 @@ private:
     // The pieces: their size, where they go, the file's head, and the state of the cut section.
     size_t m_pieceBytes = 0;
     const DxfPieceSink* m_sink = nullptr;
-    const DxfRecordTaker* m_taker = nullptr;
-    // The bytes of the records taken since the piece began; how far the check has gone.
-    size_t m_takenBytes = 0;
-    size_t m_position = 0;
-    size_t m_size = 1;
     std::string m_head;
     size_t m_sectionStart = 0;
     bool m_headKnown = false;
@@ -428,11 +391,10 @@ DxfPrepassResult PrepassDxfBytes(const std::string& bytes, std::string& copy) {
     return prepass.Run(bytes);
 }
 
-DxfPrepassResult PrepassDxfPieces(const std::string& bytes, size_t pieceBytes, const DxfPieceSink& piece,
-                                  const DxfRecordTaker* taker) {
+DxfPrepassResult PrepassDxfPieces(const std::string& bytes, size_t pieceBytes, const DxfPieceSink& piece) {
     std::string out;
     out.reserve((pieceBytes > 0 ? std::min(bytes.size(), pieceBytes + pieceBytes / 8) : bytes.size()) + 16);
-    Prepass prepass(out, pieceBytes, &piece, taker);
+    Prepass prepass(out, pieceBytes, &piece);
     DxfPrepassResult result = prepass.Run(bytes);
     if (result.ok) {
         prepass.Finish();
@@ -440,8 +402,7 @@ DxfPrepassResult PrepassDxfPieces(const std::string& bytes, size_t pieceBytes, c
     return result;
 }
 
-DxfPrepassResult PrepassDxfFilePieces(const std::string& path, size_t pieceBytes, const DxfPieceSink& piece,
-                                      const DxfRecordTaker* taker) {
+DxfPrepassResult PrepassDxfFilePieces(const std::string& path, size_t pieceBytes, const DxfPieceSink& piece) {
     DxfPrepassResult result;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -466,9 +427,7 @@ DxfPrepassResult PrepassDxfFilePieces(const std::string& path, size_t pieceBytes
     } else {
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    // The file is in memory: the progress shown follows the check of its bytes from here on.
-    in.close();
-    return PrepassDxfPieces(bytes, pieceBytes, piece, taker);
+    return PrepassDxfPieces(bytes, pieceBytes, piece);
 }
 
 }  // namespace ZavaDivedevuz

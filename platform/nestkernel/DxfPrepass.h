@@ -12,8 +12,6 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <string_view>
-#include <vector>
 
 namespace ZavaDivedevuz {
 
@@ -29,22 +27,6 @@ struct DxfPrepassResult {
     int clampedCounts = 0;
 };
 
-// A group pair of the file: its code and its value, without the blanks and line ends around it.
-struct DxfGroup {
-    int code = 0;
-    std::string_view value;
-};
-
-// Offered every LINE, ARC, CIRCLE and LWPOLYLINE record of a drawing section once its coordinates are known
-// to be finite numbers, just before it would be written. A taker that keeps the record (true) reads it
-// itself: the copy then holds in its place the stand-in record "0" kDxfStandInKind, followed by the
-// record's own "67" pairs (the paper-space flag), so that the reader of the copy meets the taken
-// entities where the file has them. A record of the stand-in's name in the file is written under
-// another name that dxflib does not know either. checked is the part of the file's bytes that the
-// pre-pass has gone through, 0 to 1, for a progress.
-using DxfRecordTaker = std::function<bool(const std::vector<DxfGroup>& record, double checked)>;
-inline constexpr std::string_view kDxfStandInKind = "~TAKEN";
-
 // The checked copy of bytes in memory, in copy.
 DxfPrepassResult PrepassDxfBytes(const std::string& bytes, std::string& copy);
 
@@ -57,12 +39,8 @@ using DxfPieceSink = std::function<void(std::string&& piece)>;
 // before its first section other than HEADER, so dxflib reads the same version) and reopens the
 // ENTITIES section, and each piece but the last closes it and ends the file. Read in order, the
 // pieces give dxflib's creation interface the entities of the whole copy.
-// A taker, when given, reads the records it keeps itself (see DxfRecordTaker); the piece sizes count
-// the bytes of the records it took as if they were in the piece.
-DxfPrepassResult PrepassDxfPieces(const std::string& bytes, size_t pieceBytes, const DxfPieceSink& piece,
-                                  const DxfRecordTaker* taker = nullptr);
+DxfPrepassResult PrepassDxfPieces(const std::string& bytes, size_t pieceBytes, const DxfPieceSink& piece);
 // The same on the file at path; a file that cannot be opened gives the message and no piece.
-DxfPrepassResult PrepassDxfFilePieces(const std::string& path, size_t pieceBytes, const DxfPieceSink& piece,
-                                      const DxfRecordTaker* taker = nullptr);
+DxfPrepassResult PrepassDxfFilePieces(const std::string& path, size_t pieceBytes, const DxfPieceSink& piece);
 
 }  // namespace ZavaDivedevuz

@@ -55,9 +55,8 @@ public:
     // file's size and the machine's threads.
     static ImpDataPtr ExtractGeomItemsInPieces(const std::string& dxfPath, size_t pieceBytes,
                                                std::string* message = nullptr);
-    // How much of the drawing the extraction running now has read (the records the pre-pass reads
-    // itself and the checked copy that dxflib parses), 0 to 1 (0 when none reads); for a progress
-    // shown on another thread.
+    // How much of its checked copy the extraction running now has parsed, 0 to 1 (0 when none
+    // parses); for a progress shown on another thread.
     static double ParseFraction();
     // Asks the extraction running now to end (true) at its next look, giving back what it read,
     // with an empty result and a message; false lets the next extraction run.
