@@ -66,10 +66,11 @@ void Tell(const CString& text) {
     AfxMessageBox(text);
 }
 
-void RotateAll(ZavaDivedevuz::GeomItemList& items, double cx, double cy, int quarters) {
+// The drawing's items turned in place, without a list of them beside the drawing.
+void RotateAll(ZavaDivedevuz::ImpData& data, double cx, double cy, int quarters) {
     ZavaDivedevuz::Matrix2D matrix;
     matrix.SetRotateByPt(cx, cy, quarters * 90.0 * kPi / 180.0);
-    items.Transform(matrix);
+    data.Transform(matrix);
 }
 
 // The card's five path settings, which each new curve copies.
@@ -142,13 +143,14 @@ bool CRuviRIDoc::ImportDxfDwg(const CString& path, double x, double y,
     double turnX = 0.0;
     double turnY = 0.0;
     // A large drawing's box and turn take a while: beside the window, as the reading.
+    // (Without a turn the box is not needed.)
     RunWhileWindowAnswers(
         [&] {
-            const ZavaDivedevuz::Rect2D box = data->GetRectBox();
-            turnX = box.GetCenterPtX();
-            turnY = box.GetCenterPtY();
             if (turn > 0) {
-                RotateAll(*data->GetAllGeomItems(), turnX, turnY, turn);
+                const ZavaDivedevuz::Rect2D box = data->GetRectBox();
+                turnX = box.GetCenterPtX();
+                turnY = box.GetCenterPtY();
+                RotateAll(*data, turnX, turnY, turn);
             }
         },
         {}, false);
@@ -184,35 +186,35 @@ bool CRuviRIDoc::ImportDxfDwg(const CString& path, double x, double y,
             ConvertImportedDrawing(data, choice.rule, m_nImportGroupCount, para.m_bExpandFilebyLayer != 0,
                                    &unnumbered);
             // The filter works on the items in place: they are turned back, so the turns below start
-            // from the drawing's own orientation.
-            ZavaDivedevuz::GeomItemListPtr items = data->GetAllGeomItems();
+            // from the drawing's own orientation. The turns, the scale and the move work on the
+            // drawing's items in place too, with no list of them beside it.
             if (turn > 0) {
-                RotateAll(*items, turnX, turnY, -turn);
+                RotateAll(*data, turnX, turnY, -turn);
             }
-            if (items->empty()) {
+            if (!data->HasGeomItems()) {
                 nothingLeft = true;
                 return;
             }
             if (para.m_bEnableScale != 0) {
                 ZavaDivedevuz::Matrix2D scale;
                 scale.SetScale(para.m_dScaleRatio);
-                items->Transform(scale);
+                data->Transform(scale);
             }
             const int g = corner == 1 ? -3 : corner == 2 ? -2 : corner == 3 ? -1 : 0;
             if (para.m_bEnableRotate != 0) {
                 const int k = para.m_iRotateAngle + 1;
                 const int n = k - g == 0 ? 0 : -k - g;
-                const ZavaDivedevuz::Rect2D box = items->GetRectBox();
-                RotateAll(*items, box.GetCenterPtX(), box.GetCenterPtY(), n);
+                const ZavaDivedevuz::Rect2D box = data->GetRectBox();
+                RotateAll(*data, box.GetCenterPtX(), box.GetCenterPtY(), n);
             } else if (g != 0) {
-                const ZavaDivedevuz::Rect2D box = items->GetRectBox();
-                RotateAll(*items, box.GetCenterPtX(), box.GetCenterPtY(), -g);
+                const ZavaDivedevuz::Rect2D box = data->GetRectBox();
+                RotateAll(*data, box.GetCenterPtX(), box.GetCenterPtY(), -g);
             }
             if (para.m_bDonotChangeOriginalPos == 0) {
-                const ZavaDivedevuz::Rect2D box = items->GetRectBox();
+                const ZavaDivedevuz::Rect2D box = data->GetRectBox();
                 ZavaDivedevuz::Matrix2D move;
                 move.SetTransfer(ZavaDivedevuz::DoublePair(x - box.GetXMin(), y - box.GetYMin()));
-                items->Transform(move);
+                data->Transform(move);
             }
         },
         {}, false);

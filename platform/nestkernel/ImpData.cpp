@@ -40,6 +40,28 @@ Rect2D ImpData::GetRectBox() const {
     return box;
 }
 
+void ImpData::Transform(const Matrix2D& matrix) {
+    ForEachGeomItem(*m_lineArcs, *m_polys, [&matrix](const GeomItemPtr& item) { item->Transform(matrix); });
+}
+
+bool ImpData::HasGeomItems() const {
+    for (const ImpLineArcItemPtr& item : *m_lineArcs) {
+        if (item && item->GetGeomItem()) {
+            return true;
+        }
+    }
+    for (const ImpPolyDataPtr& poly : *m_polys) {
+        if (poly) {
+            for (const GeomItemPtr& item : *poly) {
+                if (item) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
 size_t ImpData::GetItemCount() const {
     size_t count = m_lineArcs->size();
     for (const ImpPolyDataPtr& poly : *m_polys) {

@@ -80,6 +80,10 @@ public:
     GeomItemListPtr GetAllGeomItems() const;
     // The box of every item, as GetAllGeomItems()->GetRectBox() gives it, without the list.
     Rect2D GetRectBox() const;
+    // Every item moved in place, as GetAllGeomItems()->Transform(matrix) moves it, without the list.
+    void Transform(const Matrix2D& matrix);
+    // Whether the drawing has an item, as !GetAllGeomItems()->empty() tells, without the list.
+    bool HasGeomItems() const;
     // Loose items plus the items of every loop.
     size_t GetItemCount() const;
     const std::string& GetDxfDwgFullPath() const { return m_strPath; }

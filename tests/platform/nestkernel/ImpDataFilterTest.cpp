@@ -152,3 +152,63 @@ TEST(ImpDataFilter, ExtractionByFileKind) {
 }
 
 }  // namespace
+
+namespace {
+
+// The drawing with empty places: a loose entry without an item, no entry at all, an empty loop
+// place and a loop with an empty place.
+ImpDataPtr DrawingWithGaps() {
+    ImpDataPtr data = Drawing();
+    data->GetImpLineArcItemList()->push_back(ImpLineArcItemPtr(new ImpLineArcItem(GeomItemPtr())));
+    data->GetImpLineArcItemList()->push_back(ImpLineArcItemPtr());
+    data->GetImpPolyDataList()->push_back(ImpPolyDataPtr());
+    ImpPolyDataPtr loop(new ImpPolyData);
+    loop->push_back(GeomItemPtr());
+    loop->push_back(GeomItemPtr(new LineItem(Point2D(-3, 2), Point2D(4, 5))));
+    data->GetImpPolyDataList()->push_back(loop);
+    return data;
+}
+
+// The import moves and turns the drawing in place instead of through a list of its items: the
+// same items, boxes and emptiness either way, gaps and all.
+TEST(ImpDataFilter, TheDrawingMovesInPlaceAsThroughTheListOfItsItems) {
+    ImpDataPtr inPlace = DrawingWithGaps();
+    ImpDataPtr throughList = DrawingWithGaps();
+    Matrix2D turn;
+    turn.SetRotateByPt(1.5, -2.0, 0.7);
+    Matrix2D move;
+    move.SetTransfer(DoublePair(12.25, -7.5));
+    for (const Matrix2D& matrix : {turn, move}) {
+        inPlace->Transform(matrix);
+        throughList->GetAllGeomItems()->Transform(matrix);
+    }
+    const GeomItemListPtr moved = inPlace->GetAllGeomItems();
+    const GeomItemListPtr expected = throughList->GetAllGeomItems();
+    ASSERT_EQ(moved->size(), expected->size());
+    for (size_t i = 0; i < moved->size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ((*moved)[i]->GetStartPoint().X(), (*expected)[i]->GetStartPoint().X());
+        EXPECT_EQ((*moved)[i]->GetStartPoint().Y(), (*expected)[i]->GetStartPoint().Y());
+        EXPECT_EQ((*moved)[i]->GetEndPoint().X(), (*expected)[i]->GetEndPoint().X());
+        EXPECT_EQ((*moved)[i]->GetEndPoint().Y(), (*expected)[i]->GetEndPoint().Y());
+    }
+    const Rect2D box = inPlace->GetRectBox();
+    const Rect2D listBox = expected->GetRectBox();
+    EXPECT_EQ(box.GetXMin(), listBox.GetXMin());
+    EXPECT_EQ(box.GetYMin(), listBox.GetYMin());
+    EXPECT_EQ(box.GetXMax(), listBox.GetXMax());
+    EXPECT_EQ(box.GetYMax(), listBox.GetYMax());
+    EXPECT_TRUE(inPlace->HasGeomItems());
+
+    // Places without items are not items: the drawing is empty although its lists are not.
+    ImpDataPtr gapsOnly(new ImpData);
+    gapsOnly->GetImpLineArcItemList()->push_back(ImpLineArcItemPtr(new ImpLineArcItem(GeomItemPtr())));
+    ImpPolyDataPtr emptyPlace(new ImpPolyData);
+    emptyPlace->push_back(GeomItemPtr());
+    gapsOnly->GetImpPolyDataList()->push_back(emptyPlace);
+    EXPECT_GT(gapsOnly->GetItemCount(), 0u);
+    EXPECT_FALSE(gapsOnly->HasGeomItems());
+    EXPECT_TRUE(gapsOnly->GetAllGeomItems()->empty());
+}
+
+}  // namespace
