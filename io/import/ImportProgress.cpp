@@ -93,8 +93,11 @@ void CloseImportCancel() {
 
 void SetImportFraction(double fraction) {
     fraction = std::clamp(fraction, 0.0, 1.0);
-    if (g_links.fraction != nullptr && fraction > g_links.fraction->load()) {
-        *g_links.fraction = fraction;
+    // Without ordering: the window only shows the value, and a large import sets it once per item
+    // (a fenced store each time cost it several milliseconds).
+    std::atomic<double>* const shown = g_links.fraction;
+    if (shown != nullptr && fraction > shown->load(std::memory_order_relaxed)) {
+        shown->store(fraction, std::memory_order_relaxed);
     }
 }
 
