@@ -218,6 +218,22 @@ __attribute__((target("avx2"))) int PackColourWordsAvx2(const unsigned char* row
     return k;
 }
 
+// Where the permutes of the packer below take each lane's bytes from: lane j holds pixel 15 - j,
+// its blue and green as two 16-bit values, its red alone (the other bytes are cleared by masks).
+template <int Channels>
+struct PixelPermutes {
+    alignas(64) std::array<unsigned char, 64> blueGreen{};
+    alignas(64) std::array<unsigned char, 64> red{};
+    constexpr PixelPermutes() {
+        for (int lane = 0; lane < 16; ++lane) {
+            const int pixel = (15 - lane) * Channels;
+            blueGreen[static_cast<std::size_t>(4 * lane)] = static_cast<unsigned char>(pixel);
+            blueGreen[static_cast<std::size_t>(4 * lane + 2)] = static_cast<unsigned char>(pixel + 1);
+            red[static_cast<std::size_t>(4 * lane)] = static_cast<unsigned char>(pixel + 2);
+        }
+    }
+};
+
 // The same words sixteen pixels at a time on processors with AVX-512 (byte permutes): a pixel's
 // blue and green and its red are moved into a 32-bit lane of their own by one permute each, and
 // its weighted sum is compared exactly as above. The lanes take the pixels in reverse, so that a
@@ -227,19 +243,12 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) int PackColourWordsAvx512
                                                                                  int w, std::int32_t limit,
                                                                                  potrace_word* words) {
     static_assert(kWordBits == 64);
-    alignas(64) unsigned char blueGreenAt[64] = {};
-    alignas(64) unsigned char redAt[64] = {};
-    for (int lane = 0; lane < 16; ++lane) {
-        const int pixel = (15 - lane) * Channels;
-        blueGreenAt[4 * lane] = static_cast<unsigned char>(pixel);
-        blueGreenAt[4 * lane + 2] = static_cast<unsigned char>(pixel + 1);
-        redAt[4 * lane] = static_cast<unsigned char>(pixel + 2);
-    }
-    const __m512i blueGreen = _mm512_load_si512(blueGreenAt);
-    const __m512i red = _mm512_load_si512(redAt);
+    static constexpr PixelPermutes<Channels> kPermutes;
+    const __m512i blueGreen = _mm512_load_si512(kPermutes.blueGreen.data());
+    const __m512i red = _mm512_load_si512(kPermutes.red.data());
     constexpr __mmask64 kBlueGreenBytes = 0x5555555555555555ull;
     constexpr __mmask64 kRedBytes = 0x1111111111111111ull;
-    // Sixteen pixels' bytes; alpha takes no part in a grey.
+    // The bytes of sixteen pixels, and the colour bytes of 64 (alpha takes no part in a grey).
     constexpr __mmask64 kGroupBytes = Channels == 3 ? 0x0000FFFFFFFFFFFFull : ~0ull;
     constexpr __mmask64 kColourBytes = Channels == 3 ? ~0ull : 0x7777777777777777ull;
     const __m512i blueGreenWeights = _mm512_set1_epi32((kGreenWeight << 16) | kBlueWeight);
