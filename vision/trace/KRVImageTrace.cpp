@@ -139,6 +139,17 @@ std::int32_t WeightedSum(const unsigned char* pixel) {
 
 #if defined(__GNUC__) && defined(__x86_64__)
 #define RUVIRI_TRACE_AVX2 1
+// A large picture is read once, from memory: each word's bytes are asked for 8 KB ahead (about a
+// row of a large colour picture), which brings them in well before they are packed. A request past
+// the picture's end is only a hint and reads nothing.
+constexpr std::size_t kPrefetchAhead = 8192;
+template <int Channels>
+inline void PrefetchWordAhead(const unsigned char* p) {
+    for (int line = 0; line < Channels; ++line) {
+        const std::uintptr_t ahead = reinterpret_cast<std::uintptr_t>(p) + kPrefetchAhead + 64 * line;
+        _mm_prefetch(reinterpret_cast<const char*>(ahead), _MM_HINT_T0);
+    }
+}
 // Whether the 64 pixels at p are one grey: every colour byte equal to the first. Alpha takes no
 // part. The comparisons are independent and joined in a tree, so the check costs about one load
 // per 32 bytes.
@@ -189,6 +200,7 @@ __attribute__((target("avx2"))) int PackColourWordsAvx2(const unsigned char* row
     int k = 0;
     for (; (k + 1) * kWordBits <= w; ++k) {
         const unsigned char* p = row + static_cast<std::size_t>(k) * kWordBits * Channels;
+        PrefetchWordAhead<Channels>(p);
         // A run of one grey (white paper, black ink: most of a drawing) is one comparison: the
         // grey of (v, v, v) is v.
         if (OneGreyAvx2<Channels>(p)) {
@@ -257,6 +269,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) int PackColourWordsAvx512
     int k = 0;
     for (; (k + 1) * kWordBits <= w; ++k) {
         const unsigned char* p = row + static_cast<std::size_t>(k) * kWordBits * Channels;
+        PrefetchWordAhead<Channels>(p);
         // A run of one grey is one comparison of each 64 bytes with the first.
         const __m512i first = _mm512_set1_epi8(static_cast<char>(p[0]));
         __mmask64 differ = 0;
