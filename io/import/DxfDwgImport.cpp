@@ -39,16 +39,22 @@ int NormalisedCutter(int code, int& router, const std::vector<int>& headTools) {
     return code;
 }
 
-// A kernel item as a curve segment, scaled; null for another kind. A clockwise arc (negative
-// sweep) becomes a clockwise arc from the item's start through its sweep, so a chain keeps
-// running in the drawing's own direction.
-CEntity* SegmentOf(const ZavaDivedevuz::GeomItem& item, double s) {
+// The item as an arc; null for any other kind.
+const ZavaDivedevuz::ArcItem* ArcOf(const ZavaDivedevuz::GeomItem& item) {
+    return item.GetType() == ZavaDivedevuz::GeomItem::kArc
+               ? dynamic_cast<const ZavaDivedevuz::ArcItem*>(&item)
+               : nullptr;
+}
+
+// A kernel item (and the same as an arc, ArcOf) as a curve segment, scaled; null for another kind.
+// A clockwise arc (negative sweep) becomes a clockwise arc from the item's start through its
+// sweep, so a chain keeps running in the drawing's own direction.
+CEntity* SegmentOf(const ZavaDivedevuz::GeomItem& item, const ZavaDivedevuz::ArcItem* arc, double s) {
     if (item.GetType() == ZavaDivedevuz::GeomItem::kLine) {
         const auto p = item.GetStartPoint();
         const auto q = item.GetEndPoint();
         return new CLine(p.X() * s, p.Y() * s, q.X() * s, q.Y() * s);
     }
-    const auto* arc = dynamic_cast<const ZavaDivedevuz::ArcItem*>(&item);
     if (arc == nullptr) {
         return nullptr;
     }
@@ -149,6 +155,8 @@ DrawingCurves MakeDrawingCurves(ZavaDivedevuz::ImpData& data, const DrawingCurve
         double prevDepth = -1.0;
         int prevRouter = 0;
         int prevLayer = layerPlace(std::string());
+        std::string prevLayerName;
+        bool prevLayerNamed = false;
         unsigned long prevColour = 0;
         auto finishCurve = [&](bool withDepth) {
             current.cutter = prevCutter;
@@ -175,6 +183,7 @@ DrawingCurves MakeDrawingCurves(ZavaDivedevuz::ImpData& data, const DrawingCurve
                 continue;
             }
             const ZavaDivedevuz::GeomItem& item = *entry->GetGeomItem();
+            const ZavaDivedevuz::ArcItem* const arc = ArcOf(item);
             int router = 0;
             const int cutter = NormalisedCutter(entry->GetCutter(), router, settings.headTools);
             const double depth = entry->GetDepth();
@@ -188,9 +197,9 @@ DrawingCurves MakeDrawingCurves(ZavaDivedevuz::ImpData& data, const DrawingCurve
                         finishCurve(true);
                     }
                 }
-                if (CEntity* segment = SegmentOf(item, s)) {
+                if (CEntity* segment = SegmentOf(item, arc, s)) {
                     current.segments.push_back(segment);
-                    if (const auto* arc = dynamic_cast<const ZavaDivedevuz::ArcItem*>(&item)) {
+                    if (arc != nullptr) {
                         current.circle = arc->IsCircle();
                         current.radius = arc->GetRadius() * s;
                     } else {
@@ -200,7 +209,12 @@ DrawingCurves MakeDrawingCurves(ZavaDivedevuz::ImpData& data, const DrawingCurve
             }
             prevCutter = cutter;
             prevRouter = router;
-            prevLayer = layerPlace(entry->GetLayerName());
+            // Most items share their layer with the one before.
+            if (!prevLayerNamed || entry->GetLayerName() != prevLayerName) {
+                prevLayer = layerPlace(entry->GetLayerName());
+                prevLayerName = entry->GetLayerName();
+                prevLayerNamed = true;
+            }
             prevColour = entry->GetColor();
             prevDepth = depth;
             entry.reset();
@@ -229,7 +243,7 @@ DrawingCurves MakeDrawingCurves(ZavaDivedevuz::ImpData& data, const DrawingCurve
                 curve.colour = loop->GetColor();
                 for (size_t i = 0; i < loop->size(); ++i) {
                     if ((*loop)[i]) {
-                        if (CEntity* segment = SegmentOf(*(*loop)[i], s)) {
+                        if (CEntity* segment = SegmentOf(*(*loop)[i], ArcOf(*(*loop)[i]), s)) {
                             curve.segments.push_back(segment);
                         }
                     }

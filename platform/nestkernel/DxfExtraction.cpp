@@ -737,7 +737,8 @@ struct Context {
 
 class Expander {
 public:
-    Expander(const Collector& c, ImpData& data) : m_c(c), m_data(data) {}
+    Expander(const Collector& c, ImpData& data)
+        : m_c(c), m_loose(*data.GetImpLineArcItemList()), m_loops(*data.GetImpPolyDataList()) {}
 
     std::map<std::string, int> dropped;
     bool capped = false;
@@ -785,7 +786,17 @@ private:
         return a;
     }
 
+    // Most entities share their layer with the one before: its colour is looked up once.
     unsigned long LayerColourRef(const std::string& layer) const {
+        if (!m_colourLayerKnown || layer != m_colourLayer) {
+            m_colourLayer = layer;
+            m_colourLayerKnown = true;
+            m_layerColour = LookUpLayerColourRef(layer);
+        }
+        return m_layerColour;
+    }
+
+    unsigned long LookUpLayerColourRef(const std::string& layer) const {
         const auto found = m_c.layers.find(layer);
         if (found == m_c.layers.end()) {
             return AciToColorRef(7);
@@ -806,7 +817,9 @@ private:
         if (e.kind == Entity::kInsert) {
             return Insert(e, ctx, attr, stack, depth);
         }
-        std::vector<GeomItemPtr> items;
+        // One list for every entity: nothing below visits another entity while it is in use.
+        std::vector<GeomItemPtr>& items = m_entityItems;
+        items.clear();
         bool loop = false;
         if (!Build(e, ctx.map, items, loop)) {
             return true;
@@ -824,19 +837,20 @@ private:
         }
         m_items += items.size();
         if (loop) {
-            const ImpPolyDataPtr poly = boost::make_shared<ImpPolyData>();
+            ImpPolyDataPtr poly = boost::make_shared<ImpPolyData>();
             poly->SetLayerName(attr.layer);
             poly->SetColor(attr.colour);
+            poly->reserve(items.size());
             for (GeomItemPtr& item : items) {
                 poly->push_back(std::move(item));
             }
-            m_data.GetImpPolyDataList()->push_back(poly);
+            m_loops.push_back(std::move(poly));
         } else {
             for (GeomItemPtr& item : items) {
-                const ImpLineArcItemPtr loose = boost::make_shared<ImpLineArcItem>(std::move(item));
+                ImpLineArcItemPtr loose = boost::make_shared<ImpLineArcItem>(std::move(item));
                 loose->SetLayerName(attr.layer);
                 loose->SetColor(attr.colour);
-                m_data.GetImpLineArcItemList()->push_back(loose);
+                m_loose.push_back(std::move(loose));
             }
         }
         return true;
@@ -1174,9 +1188,15 @@ private:
     }
 
     const Collector& m_c;
-    ImpData& m_data;
+    // The drawing's own lists, which it holds as long as the expansion runs.
+    ImpLineArcItemList& m_loose;
+    ImpPolyDataList& m_loops;
     long long m_visits = 0;
     size_t m_items = 0;
+    std::vector<GeomItemPtr> m_entityItems;
+    mutable std::string m_colourLayer;
+    mutable bool m_colourLayerKnown = false;
+    mutable unsigned long m_layerColour = 0;
 };
 
 void AddCount(std::string& text, long long& total, int count, const std::string& what, ImpData& data) {

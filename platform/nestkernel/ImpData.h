@@ -53,7 +53,7 @@ private:
 class ImpLineArcItem : public ImpAttributes {
 public:
     explicit ImpLineArcItem(GeomItemPtr item) : m_item(std::move(item)) {}
-    GeomItemPtr GetGeomItem() const { return m_item; }
+    const GeomItemPtr& GetGeomItem() const { return m_item; }
 
 private:
     GeomItemPtr m_item;
