@@ -225,11 +225,25 @@ void RunContourTree(CRuviRIDoc& doc, const std::vector<CCompoundCurve*>& input, 
     auto inWork = [&](const CCompoundCurve* curve) {
         return curve != nullptr && hasPoints(curve) && curve->m_bUsed == 0;
     };
+    // Each work curve's place in the tree starts afresh (step 2), in the shared pass with the curve
+    // at hand.
+    auto reset = [&options, parts](CCompoundCurve* curve) {
+        curve->m_nDepth = 0;
+        curve->m_bOuter = options.kind == TreeKind::Document ? 1 : 0;
+        curve->m_pParent = nullptr;
+        curve->m_aHoles.clear();
+        if (parts && curve->RareIfMade() != nullptr) {
+            curve->Containers().clear();
+        }
+    };
     if (shared) {
         ruviri::ForEachIndexSideBySide(0, input.size(), [&](size_t i) {
             orient(i);
-            if (!parts && inWork(input[i])) {
-                input[i]->GetBoundingRect(true);
+            if (inWork(input[i])) {
+                if (!parts) {
+                    input[i]->GetBoundingRect(true);
+                }
+                reset(input[i]);
             }
         });
     } else {
@@ -245,19 +259,13 @@ void RunContourTree(CRuviRIDoc& doc, const std::vector<CCompoundCurve*>& input, 
             work.push_back(*it);
         }
     }
-    // 2. Reset (the shared pass made the boxes with the orientations).
-    if (!parts && !shared) {
-        for (size_t i = 0; i < work.size(); ++i) {
-            work[i]->GetBoundingRect(true);
-        }
-    }
-    for (CCompoundCurve* curve : work) {
-        curve->m_nDepth = 0;
-        curve->m_bOuter = options.kind == TreeKind::Document ? 1 : 0;
-        curve->m_pParent = nullptr;
-        curve->m_aHoles.clear();
-        if (parts && curve->RareIfMade() != nullptr) {
-            curve->Containers().clear();
+    // 2. Reset (the shared pass made the boxes with the orientations and reset the curves).
+    if (!shared) {
+        for (CCompoundCurve* curve : work) {
+            if (!parts) {
+                curve->GetBoundingRect(true);
+            }
+            reset(curve);
         }
     }
     // 3. The frame around the whole drawing stays out.
@@ -398,9 +406,19 @@ void RunContourTree(CRuviRIDoc& doc, const std::vector<CCompoundCurve*>& input, 
             }
         }
     }
-    // 6. Outer flags.
+    // 6. Outer flags; for all but the part groups, each inner list keeping only the curves whose
+    // parent it is (step 8) in the same walk, as nothing between reads the flags.
+    auto keepOwnInner = [](CCompoundCurve* curve) {
+        auto& inner = curve->m_aHoles;
+        inner.erase(std::remove_if(inner.begin(), inner.end(),
+                                   [curve](const CCompoundCurve* each) { return each->m_pParent != curve; }),
+                    inner.end());
+    };
     for (CCompoundCurve* curve : work) {
         curve->m_bOuter = curve->m_nDepth % 2 == 0 ? 1 : 0;
+        if (!parts) {
+            keepOwnInner(curve);
+        }
     }
     // 7. The innermost outer container is a part curve's parent: an island in a hole belongs to
     // the plate around the hole, not to the hole.
@@ -421,11 +439,10 @@ void RunContourTree(CRuviRIDoc& doc, const std::vector<CCompoundCurve*>& input, 
         }
     }
     // 8. Each inner list keeps only the curves whose parent it is.
-    for (CCompoundCurve* curve : work) {
-        auto& inner = curve->m_aHoles;
-        inner.erase(std::remove_if(inner.begin(), inner.end(),
-                                   [curve](const CCompoundCurve* each) { return each->m_pParent != curve; }),
-                    inner.end());
+    if (parts) {
+        for (CCompoundCurve* curve : work) {
+            keepOwnInner(curve);
+        }
     }
     // 9. The part groups.
     if (groupsOut != nullptr) {
