@@ -524,6 +524,9 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
             card->m_dLastDepth_general = saved.last;
         }
     };
+    // The curves enter with no layer record: the layer list is rebuilt once at the end, from the
+    // curves as they are then (their layer names are set only below).
+    m_arrCurves.Reserve(m_arrCurves.GetSize() + static_cast<INT_PTR>(pending.size()));
     const double handOverTotal = std::max<double>(1.0, static_cast<double>(pending.size()));
     double handedOver = 0.0;
     for (DrawingCurve& p : pending) {
@@ -543,10 +546,10 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
                 card->m_bEnableLastDepth_general = 0;
                 card->m_dLastDepth_general = 0.0;
             }
-            curve = EnterBuiltCurve(p.curve, p.cutter);
+            curve = EnterBuiltCurve(p.curve, p.cutter, false);
             restoreSettings(saved);
         } else {
-            curve = EnterBuiltCurve(p.curve, p.cutter);
+            curve = EnterBuiltCurve(p.curve, p.cutter, false);
         }
         p.curve = nullptr;
         if (curve != nullptr) {
@@ -571,7 +574,7 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
     auto newCurves = [&]() {
         std::vector<CCompoundCurve*> list;
         for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
-            if (before.count(m_arrCurves[i]) == 0 && m_arrCurves[i]->m_bUsed == 0) {
+            if ((before.empty() || before.count(m_arrCurves[i]) == 0) && m_arrCurves[i]->m_bUsed == 0) {
                 list.push_back(m_arrCurves[i]);
             }
         }

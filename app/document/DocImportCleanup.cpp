@@ -109,10 +109,12 @@ void CRuviRIDoc::RemoveImportedDuplicates(const std::unordered_set<CCompoundCurv
         curves[static_cast<size_t>(i)] = m_arrCurves[i];
     }
     const std::vector<char> same = ImportCleanup::FindDuplicates(curves);
+    // An import into an empty job keeps nothing: no lookup per curve then.
+    auto isKept = [&kept](CCompoundCurve* curve) { return !kept.empty() && kept.count(curve) != 0; };
     std::vector<CCompoundCurve*> gone;
     for (INT_PTR i = 0; i < count; ++i) {
         CCompoundCurve* curve = m_arrCurves[i];
-        if (kept.count(curve) == 0 && (same[static_cast<size_t>(i)] != 0 || curve->m_bUsed != 0)) {
+        if (!isKept(curve) && (same[static_cast<size_t>(i)] != 0 || curve->m_bUsed != 0)) {
             curve->m_bUsed = 1;
             gone.push_back(curve);
         }
@@ -120,7 +122,7 @@ void CRuviRIDoc::RemoveImportedDuplicates(const std::unordered_set<CCompoundCurv
     DiscardCurves(gone);
     for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
         m_arrCurves[i]->m_iIndex = static_cast<int>(i);
-        if (kept.count(m_arrCurves[i]) == 0) {
+        if (!isKept(m_arrCurves[i])) {
             m_arrCurves[i]->m_bReady = 1;
         }
     }

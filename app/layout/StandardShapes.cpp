@@ -187,7 +187,7 @@ CCompoundCurve* CRuviRIDoc::BuildPointCurve(const std::vector<std::pair<double, 
     return curve;
 }
 
-CCompoundCurve* CRuviRIDoc::EnterBuiltCurve(CCompoundCurve* curve, int cutter) {
+CCompoundCurve* CRuviRIDoc::EnterBuiltCurve(CCompoundCurve* curve, int cutter, bool registerLayer) {
     if (curve == nullptr) {
         return nullptr;
     }
@@ -201,7 +201,9 @@ CCompoundCurve* CRuviRIDoc::EnterBuiltCurve(CCompoundCurve* curve, int cutter) {
     } else {
         AddCurveToCurrentPage(curve);
     }
-    RegisterCurveLayer(curve);
+    if (registerLayer) {
+        RegisterCurveLayer(curve);
+    }
     return curve;
 }
 
