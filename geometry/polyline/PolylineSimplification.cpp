@@ -261,8 +261,13 @@ void DouglasPeucker(const Coords& in, double tol, Coords& out) {
         const auto [index, d2] = Farthest(in, first, last);
         if (d2 > tol2) {
             keep[index] = true;
-            stack.emplace_back(first, index);
-            stack.emplace_back(index, last);
+            // A part with no point between its ends has nothing to drop: it is not looked at.
+            if (index - first > 1) {
+                stack.emplace_back(first, index);
+            }
+            if (last - index > 1) {
+                stack.emplace_back(index, last);
+            }
         }
     }
     KeepMarked(in, keep, out);
