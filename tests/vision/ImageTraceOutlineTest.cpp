@@ -553,8 +553,17 @@ TEST(ImageTraceOutlineTest, FramedBitmapIsTheBitmapOfTheFramedPicture) {
         int h;
         int frame;
     };
-    const Case cases[] = {{1, 1, 0},   {5, 3, 1},    {63, 4, 10}, {64, 3, 0},  {65, 5, 63},
-                          {67, 2, 64}, {130, 3, 70}, {200, 7, 3}, {333, 6, 10}};
+    const Case cases[] = {{1, 1, 0},
+                          {5, 3, 1},
+                          {63, 4, 10},
+                          {64, 3, 0},
+                          {65, 5, 63},
+                          {67, 2, 64},
+                          {130, 3, 70},
+                          {200, 7, 3},
+                          {333, 6, 10},
+                          // large enough to be packed in bands on several threads
+                          {1000, 800, 10}};
     const PackingPaths packing;
     for (const Case& c : cases) {
         for (const int channels : {1, 3, 4}) {

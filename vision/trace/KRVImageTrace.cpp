@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <opencv2/core/utility.hpp>
 #include <string>
 
 #include "base/Log.h"
@@ -297,14 +298,19 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) int PackColourWordsAvx512
 
 thread_local TraceBitmapInstructions t_widestInstructions = TraceBitmapInstructions::Avx512;
 
+// Pictures of at least this many bytes are packed in bands of at least kMinBandRows rows on
+// several threads; smaller ones take less time than the threads take to start.
+constexpr std::size_t kBandedBytes = std::size_t{2} << 20;
+constexpr int kMinBandRows = 64;
+
 // Packs one BGR or BGRA row as PackRow packs a grey one, its grey computed on the way.
-void PackColourRow(const unsigned char* row, int w, int channels, int threshold, potrace_word* words) {
+void PackColourRow(const unsigned char* row, int w, int channels, int threshold,
+                   TraceBitmapInstructions widest, potrace_word* words) {
     const std::int32_t limit = SumLimit(threshold);
     int k = 0;
 #if defined(RUVIRI_TRACE_AVX2)
     static const bool avx512 = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    const TraceBitmapInstructions widest = t_widestInstructions;
     if (avx512 && widest == TraceBitmapInstructions::Avx512) {
         k = channels == 3 ? PackColourWordsAvx512<3>(row, w, limit, words)
                           : PackColourWordsAvx512<4>(row, w, limit, words);
@@ -381,21 +387,35 @@ void BuildTraceBitmap(const cv::Mat& picture, int threshold, int frame, TraceBit
             }
         }
     }
-    std::vector<potrace_word> packed(static_cast<std::size_t>((picture.cols + kWordBits - 1) / kWordBits));
-    for (int y = 0; y < picture.rows; ++y) {
-        // Without a frame the row is packed in place; with one it is packed aligned and moved in.
-        potrace_word* target = frame == 0 ? words(y) : packed.data();
-        const unsigned char* row = picture.ptr<unsigned char>(y);
-        if (channels == 1) {
-            PackRow(row, picture.cols, threshold, target);
-        } else {
-            PackColourRow(row, picture.cols, channels, threshold, target);
+    // The calling thread's choice holds for the rows packed on other threads too.
+    const TraceBitmapInstructions widest = t_widestInstructions;
+    const auto packRows = [&](const cv::Range& rows) {
+        std::vector<potrace_word> packed(
+            static_cast<std::size_t>((picture.cols + kWordBits - 1) / kWordBits));
+        for (int y = rows.start; y < rows.end; ++y) {
+            // Without a frame the row is packed in place; with one it is packed aligned and moved in.
+            potrace_word* target = frame == 0 ? words(y) : packed.data();
+            const unsigned char* row = picture.ptr<unsigned char>(y);
+            if (channels == 1) {
+                PackRow(row, picture.cols, threshold, target);
+            } else {
+                PackColourRow(row, picture.cols, channels, threshold, widest, target);
+            }
+            if (frame != 0) {
+                potrace_word* dest = words(frame + y);
+                std::copy(edges.begin(), edges.end(), dest);
+                OrBitsAt(packed.data(), picture.cols, frame, dest, dy);
+            }
         }
-        if (frame != 0) {
-            potrace_word* dest = words(frame + y);
-            std::copy(edges.begin(), edges.end(), dest);
-            OrBitsAt(packed.data(), picture.cols, frame, dest, dy);
-        }
+    };
+    // A large picture is read from memory faster by several cores: its rows are packed in bands on
+    // OpenCV's threads (as many as the program may use; on one core the bands are packed here).
+    const std::size_t bytes = picture.total() * picture.elemSize();
+    if (bytes >= kBandedBytes && cv::getNumThreads() > 1) {
+        const int bands = std::min(cv::getNumThreads(), std::max(1, picture.rows / kMinBandRows));
+        cv::parallel_for_(cv::Range(0, picture.rows), packRows, static_cast<double>(bands));
+    } else {
+        packRows(cv::Range(0, picture.rows));
     }
 }
 
