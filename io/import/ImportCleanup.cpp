@@ -3,7 +3,9 @@
 #include "io/import/ImportCleanup.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -66,6 +68,61 @@ bool LineCrossing(const CDot* a, const CDot* b, const CDot* c, const CDot* d, CD
     return first.IntersectLines(&out, &second) != 0;
 }
 
+// A live curve's left and lower edges, and its place in the list.
+struct Edges {
+    double left;
+    double bottom;
+    INT_PTR index;
+};
+
+// A finite number's place in the order of numbers, as an unsigned integer (0 and -0 alike).
+std::uint64_t OrderKey(double value) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value + 0.0);
+    return (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
+}
+
+// Sorts by left edge and, for one left edge, by lower edge (finite edges only), as the comparison
+// sort did but by digits of 16 bits, lowest first, and each pass stable: a large drawing's sort
+// took most of the duplicate search. A pass whose digit is the same for all is left out.
+void SortByLeftThenBottom(std::vector<Edges>& edges) {
+    constexpr int kDigitBits = 16;
+    constexpr size_t kBuckets = size_t{1} << kDigitBits;
+    const size_t count = edges.size();
+    if (count < 2) {
+        return;
+    }
+    std::vector<Edges> sorted(count);
+    std::vector<size_t> starts(kBuckets);
+    auto pass = [&](auto keyOf, int shift) {
+        auto digit = [&](const Edges& e) {
+            return static_cast<size_t>((keyOf(e) >> shift) & (kBuckets - 1));
+        };
+        std::fill(starts.begin(), starts.end(), 0);
+        for (const Edges& e : edges) {
+            ++starts[digit(e)];
+        }
+        if (starts[digit(edges.front())] == count) {
+            return;
+        }
+        size_t at = 0;
+        for (size_t& start : starts) {
+            const size_t inBucket = start;
+            start = at;
+            at += inBucket;
+        }
+        for (const Edges& e : edges) {
+            sorted[starts[digit(e)]++] = e;
+        }
+        edges.swap(sorted);
+    };
+    for (int shift = 0; shift < 64; shift += kDigitBits) {
+        pass([](const Edges& e) { return OrderKey(e.bottom); }, shift);
+    }
+    for (int shift = 0; shift < 64; shift += kDigitBits) {
+        pass([](const Edges& e) { return OrderKey(e.left); }, shift);
+    }
+}
+
 }  // namespace
 
 std::vector<char> ImportCleanup::FindDuplicates(const std::vector<CCompoundCurve*>& curves) {
@@ -78,11 +135,6 @@ std::vector<char> ImportCleanup::FindDuplicates(const std::vector<CCompoundCurve
     // The live curves by left edge, and curves of one left edge by their lower edge: many curves
     // of a drawing share a left edge (a column of parts), and within such a run the lower edges
     // are searched instead of visited one by one.
-    struct Edges {
-        double left;
-        double bottom;
-        INT_PTR index;
-    };
     std::vector<Edges> edges;
     edges.reserve(static_cast<size_t>(count));
     for (INT_PTR i = 0; i < count; ++i) {
@@ -94,9 +146,7 @@ std::vector<char> ImportCleanup::FindDuplicates(const std::vector<CCompoundCurve
             edges.push_back({box.m_dMinX, box.m_dMinY, i});
         }
     }
-    std::sort(edges.begin(), edges.end(), [](const Edges& a, const Edges& b) {
-        return a.left < b.left || (a.left == b.left && a.bottom < b.bottom);
-    });
+    SortByLeftThenBottom(edges);
     const size_t live = edges.size();
     std::vector<INT_PTR> byLeft(live);
     std::vector<double> lefts(live);

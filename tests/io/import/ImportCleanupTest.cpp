@@ -101,6 +101,10 @@ protected:
         return list;
     }
 
+    // The duplicate removal over columns of parts moved by shift, against the comparison of every
+    // pair.
+    void ExpectDuplicatesInColumnsMatchEveryPair(double shift);
+
     void ExpectIndexesWithoutGaps() const {
         for (INT_PTR i = 0; i < m_doc.m_arrCurves.GetSize(); ++i) {
             EXPECT_EQ(m_doc.m_arrCurves[i]->m_iIndex, i);
@@ -178,14 +182,30 @@ TEST_F(ImportCleanup, DuplicatesAmongManyCurvesMatchTheComparisonOfEveryPair) {
 }
 
 // Columns of parts: many curves share a left edge and differ in their lower edge, some lower
-// edges within the sameness tolerance of each other, some left edges too.
+// edges within the sameness tolerance of each other, some left edges too; once in the first
+// quadrant and once around the origin, where some edges are -0 and others 0 (one edge for the
+// search) and some are negative.
 TEST_F(ImportCleanup, DuplicatesInColumnsOfOneLeftEdgeMatchTheComparisonOfEveryPair) {
+    for (const double shift : {0.0, -30.0}) {
+        SCOPED_TRACE(shift);
+        ExpectDuplicatesInColumnsMatchEveryPair(shift);
+        m_doc.DeleteContents();
+    }
+}
+
+void ImportCleanup::ExpectDuplicatesInColumnsMatchEveryPair(double shift) {
     std::vector<CCompoundCurve*> curves;
     for (int i = 0; i < 600; ++i) {
         const int column = (i * 7) % 5;
         const int row = (i * 13) % 17;
-        const double x = (column / 2) * 0.0004 + (column % 2) * 30.0;
-        const double y = (row % 4) * 0.0003 + (row / 4) * 12.0;
+        double x = (column / 2) * 0.0004 + (column % 2) * 30.0 + shift;
+        double y = (row % 4) * 0.0003 + (row / 4) * 12.0 + shift;
+        if (x == 0.0 && i % 2 == 0) {
+            x = -0.0;
+        }
+        if (y == 0.0 && i % 3 == 0) {
+            y = -0.0;
+        }
         CCompoundCurve* curve =
             (i % 4 == 0) ? MakeCircle(x + 5, y + 5, 5) : MakeRectangle(x, y, x + 10, y + 10);
         Add(curve);
