@@ -511,7 +511,14 @@ private:
         }
         Entity e;
         e.kind = kind;
-        e.attr.layer = Decode(attributes.getLayer());
+        // Most entities are on the layer of the one before: its name is decoded once.
+        const std::string& layer = attributes.getLayer();
+        if (!m_layerKnown || layer != m_rawLayer) {
+            m_rawLayer = layer;
+            m_layer = Decode(layer);
+            m_layerKnown = true;
+        }
+        e.attr.layer = m_layer;
         e.attr.aci = attributes.getColor();
         e.attr.trueColour = attributes.getColor24();
         if (const DL_Extrusion* ex = getExtrusion()) {
@@ -562,6 +569,10 @@ private:
     std::unique_ptr<Entity> m_spline;
     bool m_splinePaper = false;
     long long m_uncounted = 0;
+    // The last entity's layer name as dxflib gave it, and decoded.
+    std::string m_rawLayer;
+    std::string m_layer;
+    bool m_layerKnown = false;
 };
 
 // ---- curves as point chains ---------------------------------------------------------------------

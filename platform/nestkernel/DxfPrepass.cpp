@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -101,11 +101,26 @@ bool IsFiniteNumber(std::string_view text) {
     return error == std::errc() && end == last && std::isfinite(value);
 }
 
-// The entity kinds that the extraction reads, and the records that carry no drawing.
-const std::set<std::string, std::less<>>& ReadKinds() {
-    static const std::set<std::string, std::less<>> kinds = {
-        "LINE", "ARC", "CIRCLE", "LWPOLYLINE", "POLYLINE", "VERTEX", "SEQEND", "ELLIPSE", "SPLINE", "INSERT"};
-    return kinds;
+// The entity kinds that the extraction reads, and the records that carry no drawing (asked once
+// per record: compared by length first).
+bool IsReadKind(std::string_view kind) {
+    switch (kind.size()) {
+        case 3:
+            return kind == "ARC";
+        case 4:
+            return kind == "LINE";
+        case 6:
+            return kind == "CIRCLE" || kind == "VERTEX" || kind == "SEQEND" || kind == "SPLINE" ||
+                   kind == "INSERT";
+        case 7:
+            return kind == "ELLIPSE";
+        case 8:
+            return kind == "POLYLINE";
+        case 10:
+            return kind == "LWPOLYLINE";
+        default:
+            return false;
+    }
 }
 
 // The records at which a piece may start, and those after which nothing of theirs follows (a
@@ -303,7 +318,7 @@ private:
                 return;
             }
         }
-        if (ReadKinds().count(kind) != 0) {
+        if (IsReadKind(kind)) {
             for (const Pair& pair : record) {
                 if (IsCoordinateCode(pair.code) && !IsFiniteNumber(pair.value)) {
                     ++m_result.nonFinite;
@@ -391,7 +406,9 @@ DxfPrepassResult PrepassDxfBytes(const std::string& bytes, std::string& copy) {
     return prepass.Run(bytes);
 }
 
-DxfPrepassResult PrepassDxfPieces(const std::string& bytes, size_t pieceBytes, const DxfPieceSink& piece) {
+namespace {
+
+DxfPrepassResult PrepassPieces(std::string_view bytes, size_t pieceBytes, const DxfPieceSink& piece) {
     std::string out;
     out.reserve((pieceBytes > 0 ? std::min(bytes.size(), pieceBytes + pieceBytes / 8) : bytes.size()) + 16);
     Prepass prepass(out, pieceBytes, &piece);
@@ -402,6 +419,12 @@ DxfPrepassResult PrepassDxfPieces(const std::string& bytes, size_t pieceBytes, c
     return result;
 }
 
+}  // namespace
+
+DxfPrepassResult PrepassDxfPieces(const std::string& bytes, size_t pieceBytes, const DxfPieceSink& piece) {
+    return PrepassPieces(bytes, pieceBytes, piece);
+}
+
 DxfPrepassResult PrepassDxfFilePieces(const std::string& path, size_t pieceBytes, const DxfPieceSink& piece) {
     DxfPrepassResult result;
     std::ifstream in(path, std::ios::binary);
@@ -409,25 +432,30 @@ DxfPrepassResult PrepassDxfFilePieces(const std::string& path, size_t pieceBytes
         result.message = "the file cannot be opened";
         return result;
     }
-    std::string bytes;
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
     if (!error) {
-        // Read at once into a string of the file's size: the drawing may be hundreds of megabytes.
-        bytes.resize(static_cast<size_t>(size));
-        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        // Read at once into a buffer of the file's size, left as it is until the read fills it: the
+        // drawing may be hundreds of megabytes.
+        const auto length = static_cast<size_t>(size);
+        const std::unique_ptr<char[]> buffer(new char[std::max<size_t>(length, 1)]);
+        in.read(buffer.get(), static_cast<std::streamsize>(length));
         // A file that gave less than its size (it failed or shrank while it was read) would give
         // a part of the drawing as the whole.
-        if (static_cast<size_t>(in.gcount()) != bytes.size()) {
+        if (static_cast<size_t>(in.gcount()) != length) {
             result.message = "the file cannot be read whole";
             return result;
         }
-        // What the file grew by since its size was taken.
+        if (in.peek() == std::char_traits<char>::eof()) {
+            return PrepassPieces(std::string_view(buffer.get(), length), pieceBytes, piece);
+        }
+        // The file grew since its size was taken: what it grew by too.
+        std::string bytes(buffer.get(), length);
         bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } else {
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return PrepassPieces(bytes, pieceBytes, piece);
     }
-    return PrepassDxfPieces(bytes, pieceBytes, piece);
+    const std::string bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
+    return PrepassPieces(bytes, pieceBytes, piece);
 }
 
 }  // namespace ZavaDivedevuz
