@@ -246,21 +246,30 @@ void KeepMarked(const Coords& in, const std::vector<bool>& keep, Coords& out) {
 
 }  // namespace
 
-void DouglasPeucker(const Coords& in, double tol, Coords& out) {
-    if (CopyWhenTrivial(in, out)) {
-        return;
-    }
+namespace {
+
+// Douglas-Peucker's working lists. A traced picture simplifies hundreds of short lines one after
+// another: each thread keeps its lists for the next line, but not those of a very long one.
+struct DouglasPeuckerLists {
+    std::vector<unsigned char> keep;
+    std::vector<std::pair<std::size_t, std::size_t>> stack;
+};
+constexpr std::size_t kKeptListPoints = 65536;
+
+void DouglasPeuckerWith(const Coords& in, double tol, DouglasPeuckerLists& lists, Coords& out) {
     const std::size_t m = PointCount(in);
     const double tol2 = tol * tol;
-    std::vector<bool> keep(m, false);
-    keep[0] = keep[m - 1] = true;
-    std::vector<std::pair<std::size_t, std::size_t>> stack{{0, m - 1}};
+    std::vector<unsigned char>& keep = lists.keep;
+    keep.assign(m, 0);
+    keep[0] = keep[m - 1] = 1;
+    auto& stack = lists.stack;
+    stack.assign(1, {0, m - 1});
     while (!stack.empty()) {
         const auto [first, last] = stack.back();
         stack.pop_back();
         const auto [index, d2] = Farthest(in, first, last);
         if (d2 > tol2) {
-            keep[index] = true;
+            keep[index] = 1;
             // A part with no point between its ends has nothing to drop: it is not looked at.
             if (index - first > 1) {
                 stack.emplace_back(first, index);
@@ -270,7 +279,26 @@ void DouglasPeucker(const Coords& in, double tol, Coords& out) {
             }
         }
     }
-    KeepMarked(in, keep, out);
+    for (std::size_t i = 0; i < m; ++i) {
+        if (keep[i] != 0) {
+            Keep(in, i, out);
+        }
+    }
+}
+
+}  // namespace
+
+void DouglasPeucker(const Coords& in, double tol, Coords& out) {
+    if (CopyWhenTrivial(in, out)) {
+        return;
+    }
+    if (PointCount(in) > kKeptListPoints) {
+        DouglasPeuckerLists lists;
+        DouglasPeuckerWith(in, tol, lists, out);
+        return;
+    }
+    thread_local DouglasPeuckerLists lists;
+    DouglasPeuckerWith(in, tol, lists, out);
 }
 
 void DouglasPeuckerN(const Coords& in, int count, Coords& out) {
