@@ -1,5 +1,7 @@
 #include "base/SideBySide.h"
 
+#include <exception>
+
 namespace ruviri {
 
 SideBySideThreads::SideBySideThreads(unsigned maxThreads, std::size_t minItems)
@@ -31,12 +33,24 @@ void SideBySideThreads::RunRound(const std::function<void()>& run) {
         m_busy = static_cast<unsigned>(m_helpers.size());
     }
     m_wake.notify_all();
-    run();
+    // The helpers work on this round's state (on this thread's stack) until they leave it: a
+    // failure here is handed on only after they have.
+    std::exception_ptr failure;
+    try {
+        run();
+    } catch (...) {
+        failure = std::current_exception();
+    }
     // The round's items were all taken; the helpers still running theirs are waited for, so
     // everything they wrote is seen here once they have left the round.
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_done.wait(lock, [this] { return m_busy == 0; });
-    m_run = nullptr;
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_done.wait(lock, [this] { return m_busy == 0; });
+        m_run = nullptr;
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
 }
 
 void SideBySideThreads::Help() {

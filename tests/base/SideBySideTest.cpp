@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -69,6 +71,29 @@ TEST(SideBySide, ARoundsResultsAreCompleteWhenItReturns) {
         workers.insert(ranOn.begin(), ranOn.begin() + static_cast<std::ptrdiff_t>(values.size()));
     }
     EXPECT_LE(workers.size(), threads.Threads());
+}
+
+// A failure on the calling thread comes out of the round only once the helpers have left it (they
+// work on the round's state), and the same threads take the next round.
+TEST(SideBySide, AFailureComesOutOnceTheHelpersLeftTheRound) {
+    ruviri::SideBySideThreads threads;
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> working{0};
+    std::atomic<bool> failed{false};
+    auto work = [&](std::size_t) {
+        working.fetch_add(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+        const bool fail = std::this_thread::get_id() == caller && !failed.exchange(true);
+        working.fetch_sub(1);
+        if (fail) {
+            throw std::runtime_error("no room");
+        }
+    };
+    EXPECT_THROW(threads.ForEachIndex(0, 2000, work), std::runtime_error);
+    EXPECT_EQ(working.load(), 0) << "a helper was still working when the failure came out";
+    std::vector<std::atomic<int>> runs(500);
+    threads.ForEachIndex(0, runs.size(), [&](std::size_t i) { runs[i].fetch_add(1); });
+    ExpectEachIndexOnce(runs, {0, runs.size()});
 }
 
 }  // namespace
