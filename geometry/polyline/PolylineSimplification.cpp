@@ -236,7 +236,9 @@ std::pair<std::size_t, double> Farthest(const Coords& in, std::size_t first, std
     return best;
 }
 
-void KeepMarked(const Coords& in, const std::vector<bool>& keep, Coords& out) {
+// The points whose mark is set, in order (marks as bool or as bytes).
+template <class Marks>
+void KeepMarked(const Coords& in, const Marks& keep, Coords& out) {
     for (std::size_t i = 0; i < keep.size(); ++i) {
         if (keep[i]) {
             Keep(in, i, out);
@@ -279,11 +281,7 @@ void DouglasPeuckerWith(const Coords& in, double tol, DouglasPeuckerLists& lists
             }
         }
     }
-    for (std::size_t i = 0; i < m; ++i) {
-        if (keep[i] != 0) {
-            Keep(in, i, out);
-        }
-    }
+    KeepMarked(in, keep, out);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ template <class Visit>
 void ForEachGeomItem(const ImpLineArcItemList& loose, const ImpPolyDataList& loops, const Visit& visit) {
     for (const ImpLineArcItemPtr& item : loose) {
         if (item) {
-            if (const GeomItemPtr geom = item->GetGeomItem()) {
+            if (const GeomItemPtr& geom = item->GetGeomItem()) {
                 visit(geom);
             }
         }

@@ -2,8 +2,7 @@
 // The kernel's file operations that the import uses: reading a DXF drawing into an ImpData,
 // converting DWG (not possible here) and writing items as DXF.
 //
-// The DXF reader runs over dxflib (plainly written lines, arcs, circles and light polylines are
-// read straight from their pairs, as dxflib reads them). What it reads and leaves out:
+// The DXF reader runs over dxflib. What it reads and leaves out:
 // - LINE, ARC, CIRCLE, LWPOLYLINE, 2D POLYLINE (bulges become arcs of sweep 4 atan(b); widths
 //   are ignored; polyface and polygon meshes and spline frame vertices are left out), ELLIPSE
 //   (flattened at a chord tolerance of kChordTolerance), SPLINE (evaluated from degree, knots,
