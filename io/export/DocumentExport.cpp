@@ -18,6 +18,7 @@
 #include "geometry/settings/ProcessNames.h"
 #include "io/export/DxfExport.h"
 #include "platform/mfc/AtomicFile.h"
+#include "platform/nestkernel/DxfWriter.h"
 
 namespace {
 
@@ -412,66 +413,31 @@ void WriteDocumentDxfBody(DL_Dxf& dxf, DL_WriterA& dw,
     dw.dxfString(9, "$HANDSEED");
     dw.dxfHex(5, static_cast<int>(seed));
     dw.sectionEnd();
-    dw.sectionTables();
-    dxf.writeVPort(dw);
-
-    const std::vector<DxfLinetype>& linetypes = DxfLinetypes();
-    dw.tableLinetypes(static_cast<int>(linetypes.size()));
-    for (const DxfLinetype& type : linetypes) {
-        std::vector<double> pattern = type.pattern;
-        double length = 0.0;
-        for (double dash : pattern) {
-            length += std::fabs(dash);
-        }
-        dxf.writeLinetype(
-            dw, DL_LinetypeData(type.name, type.description, 0, static_cast<int>(pattern.size()), length,
-                                pattern.empty() ? nullptr : pattern.data()));
+    using namespace ZavaDivedevuz;
+    DxfTables tables;
+    tables.linetypes.clear();
+    for (const DxfLinetype& type : DxfLinetypes()) {
+        tables.linetypes.push_back(DxfLinetypeEntry{type.name, type.description, type.pattern});
     }
-    dw.tableEnd();
-
-    auto writeLayer = [&](const std::string& name, int colour) {
-        // dxflib refuses a layer without a name and writes nothing for it; the export goes on.
-        dxf.writeLayer(dw, DL_LayerData(DxfSymbolName(name), 0),
-                       DL_Attributes("", colour, 100, "CONTINUOUS", 1.0));
-    };
     if (toolLayers) {
-        dw.tableLayers(kProcessNameCount);
+        tables.layerCount = kProcessNameCount;
         for (int p = 0; p < kProcessNameCount; ++p) {
-            writeLayer(g_strProcessNames[p].GetString(), p);
+            tables.layers.push_back(DxfLayer{DxfSymbolName(g_strProcessNames[p].GetString()), p});
         }
     } else {
-        dw.tableLayers(static_cast<int>(groups.size()));
+        // The table is sized by the groups; a group without curves has no layer.
+        tables.layerCount = static_cast<int>(groups.size());
         for (size_t k = 0; k < groups.size(); ++k) {
             if (!groups[k].empty()) {
-                writeLayer(groups[k].front()->m_strLayer.GetString(), static_cast<int>(k % 15));
+                tables.layers.push_back(DxfLayer{DxfSymbolName(groups[k].front()->m_strLayer.GetString()),
+                                                 static_cast<int>(k % 15)});
             }
         }
     }
-    dw.tableEnd();
-
-    dw.tableStyle(1);
-    dxf.writeStyle(dw, DL_StyleData("Standard", 0, 0.0, 1.0, 0.0, 0, 2.5, "txt", ""));
-    dw.tableEnd();
-    dxf.writeView(dw);
-    dxf.writeUcs(dw);
-    dw.tableAppid(1);
-    dw.tableAppidEntry(0x12);
-    dw.dxfString(2, "ACAD");
-    dw.dxfInt(70, 0);
-    dw.tableEnd();
-    dxf.writeDimStyle(dw, 1.0, 1.0, 1.0, 1.0, 1.0);
-    dxf.writeBlockRecord(dw);
-    dxf.writeBlockRecord(dw, "myblock1");
-    dxf.writeBlockRecord(dw, "myblock2");
-    dw.tableEnd();
-    dw.sectionEnd();
-
-    dw.sectionBlocks();
-    for (const char* block : {"*Model_Space", "*Paper_Space", "*Paper_Space0", "myblock1", "myblock2"}) {
-        dxf.writeBlock(dw, DL_BlockData(block, 0, 0.0, 0.0, 0.0));
-        dxf.writeEndBlock(dw, block);
-    }
-    dw.sectionEnd();
+    tables.styleTable = true;
+    tables.namedBlockRecords = {"myblock1", "myblock2"};
+    WriteDxfTables(dxf, dw, tables);
+    WriteDxfBlocks(dxf, dw, {"*Model_Space", "*Paper_Space", "*Paper_Space0", "myblock1", "myblock2"});
 
     dw.sectionEntities();
     if (toolLayers) {

@@ -11,6 +11,7 @@
 #include "io/export/DxfExport.h"
 #include "platform/mfc/AtomicFile.h"
 #include "platform/mfc/File.h"
+#include "platform/nestkernel/DxfWriter.h"
 
 std::atomic<int> g_bNestExportIdle{1};
 
@@ -78,35 +79,23 @@ int WriteNestedSheetDxf(const std::string& path,
             return false;
         opened = true;
         DL_WriterA& dw = *writer;
+        g_bNestExportIdle = 0;
         dxf.writeHeader(dw);
         dw.sectionEnd();
-        dw.sectionTables();
-        dw.tableLinetypes(25);
-        dxf.writeLinetype(dw, DL_LinetypeData("CONTINUOUS", "Solid line", 0, 0, 0.0));
-        dw.tableEnd();
-        g_bNestExportIdle = 0;
+        // The sheet's tables as they have always stood: no viewport, the line type table sized
+        // for every line type though only CONTINUOUS is written, a layer table (sized by the
+        // groups, empty ones too) only when there are groups, and no blocks section.
         const size_t count = groups.size();
-        if (count > 0) {
-            dw.tableLayers(static_cast<int>(count));
-            for (size_t i = 0; i < count; ++i) {
-                if (!groups[i].empty() && i < names.size())
-                    dxf.writeLayer(dw, DL_LayerData(names[i], 0),
-                                   DL_Attributes("", static_cast<int>(i % 15), 100, "CONTINUOUS", 1.0));
-            }
-            dw.tableEnd();
+        DxfTables tables;
+        tables.viewport = false;
+        tables.linetypeCount = static_cast<int>(DxfLinetypes().size());
+        tables.layerTable = count > 0;
+        tables.layerCount = static_cast<int>(count);
+        for (size_t i = 0; i < count; ++i) {
+            if (!groups[i].empty() && i < names.size())
+                tables.layers.push_back(DxfLayer{names[i], static_cast<int>(i % 15)});
         }
-        dxf.writeStyle(dw, DL_StyleData("Standard", 0, 0.0, 1.0, 0.0, 0, 2.5, "txt", ""));
-        dxf.writeView(dw);
-        dxf.writeUcs(dw);
-        dw.tableAppid(1);
-        dw.tableAppidEntry(0x12);
-        dw.dxfString(2, "ACAD");
-        dw.dxfInt(70, 0);
-        dw.tableEnd();
-        dxf.writeDimStyle(dw, 1.0, 1.0, 1.0, 1.0, 1.0);
-        dxf.writeBlockRecord(dw);
-        dw.tableEnd();
-        dw.sectionEnd();
+        WriteDxfTables(dxf, dw, tables);
 
         dw.sectionEntities();
         for (size_t i = 0; i < count; ++i) {
