@@ -25,8 +25,10 @@ constexpr int kTextNoInnerDiameter = 1986;
 constexpr int kTextBridgesDoNotFit = 1987;
 constexpr int kTextOutlineFailed = 1988;
 
+}  // namespace
+
 // The outlines of one part before any reaches the job; what is left unadded is freed.
-class PieceList {
+class SealPieceList {
 public:
     struct Piece {
         std::vector<CEntity*> entities;
@@ -34,10 +36,10 @@ public:
         double radius = 0.0;
     };
 
-    PieceList() = default;
-    PieceList(const PieceList&) = delete;
-    PieceList& operator=(const PieceList&) = delete;
-    ~PieceList() {
+    SealPieceList() = default;
+    SealPieceList(const SealPieceList&) = delete;
+    SealPieceList& operator=(const SealPieceList&) = delete;
+    ~SealPieceList() {
         for (Piece& piece : m_pieces) {
             for (CEntity* entity : piece.entities) {
                 delete entity;
@@ -118,7 +120,9 @@ private:
     bool m_bValid = true;
 };
 
-void AddHoles(PieceList& pieces, double cx, double cy, double d2, double d, int count, double angleDeg,
+namespace {
+
+void AddHoles(SealPieceList& pieces, double cx, double cy, double d2, double d, int count, double angleDeg,
               bool asCircle) {
     const double r = d / 2.0;
     if (r <= 0.1) {
@@ -134,6 +138,33 @@ void AddHoles(PieceList& pieces, double cx, double cy, double d2, double d, int 
 
 CSealPartGenerator::CSealPartGenerator(CRuviRIDoc* doc, CSealPartPara& para)
     : m_values(para), m_para(para), m_pDoc(doc) {}
+
+bool CSealPartGenerator::StartPart() {
+    m_strError.Empty();
+    m_nErrorText = 0;
+    return m_pDoc != nullptr;
+}
+
+bool CSealPartGenerator::OuterDiameter(double& d1) {
+    d1 = UnitToMm(m_values.m_circle_diameter_1);
+    if (!(d1 > 0.0)) {
+        return Refuse(kTextBadDiameter);
+    }
+    return true;
+}
+
+bool CSealPartGenerator::AddPart(SealPieceList& pieces, const PartPlacement& place) {
+    const INT_PTR first = m_pDoc->m_arrCurves.GetSize();
+    if (!pieces.AddTo(*m_pDoc)) {
+        return Refuse(kTextOutlineFailed);
+    }
+    CBox3D box;
+    box.Set(place.x0, place.x0 + place.width, place.y0, place.y0 + place.height, 0.0, 0.0);
+    FinishPart(first, box);
+    MakeArrayCopies(first, place.x0, place.y0, place.countX, place.countY, place.pitchX, place.pitchY,
+                    place.width, place.height);
+    return true;
+}
 
 bool CSealPartGenerator::Refuse(int textId) {
     m_nErrorText = textId;
@@ -203,9 +234,7 @@ void CSealPartGenerator::MakeArrayCopies(INT_PTR first, double x0, double y0, in
 }
 
 bool CSealPartGenerator::GenerateRoundSeal(double x0, double y0) {
-    m_strError.Empty();
-    m_nErrorText = 0;
-    if (m_pDoc == nullptr) {
+    if (!StartPart()) {
         return false;
     }
     if (m_para.m_circle_division) {
@@ -214,38 +243,31 @@ bool CSealPartGenerator::GenerateRoundSeal(double x0, double y0) {
     if (m_para.m_bAddBridge) {
         return GenerateBridgedRoundSeal(x0, y0);
     }
-    const double d1 = UnitToMm(m_values.m_circle_diameter_1);
-    if (!(d1 > 0.0)) {
-        return Refuse(kTextBadDiameter);
+    double d1 = 0.0;
+    if (!OuterDiameter(d1)) {
+        return false;
     }
     const double d3 = UnitToMm(m_values.m_circle_diameter_3);
     const double cx = x0 + d1 / 2.0;
     const double cy = y0 + d1 / 2.0;
-    PieceList pieces;
+    SealPieceList pieces;
     pieces.Circle(cx, cy, d1 / 2.0, true);
     if (d3 / 2.0 > 0.5) {
         pieces.Circle(cx, cy, d3 / 2.0, true);
     }
     AddHoles(pieces, cx, cy, UnitToMm(m_values.m_circle_diameter_2), UnitToMm(m_values.m_circle_diameter),
              m_values.m_circle_count, m_values.m_circle_angle, true);
-    const INT_PTR first = m_pDoc->m_arrCurves.GetSize();
-    if (!pieces.AddTo(*m_pDoc)) {
-        return Refuse(kTextOutlineFailed);
-    }
-    CBox3D box;
-    box.Set(x0, x0 + d1, y0, y0 + d1, 0.0, 0.0);
-    FinishPart(first, box);
     const double pitch = UnitToMm(m_values.m_circle_gap) + d1;
-    MakeArrayCopies(first, x0, y0, m_values.m_circle_totalNum_x, m_values.m_circle_totalNum_y, pitch, pitch,
-                    d1, d1);
+    if (!AddPart(pieces, {x0, y0, d1, d1, m_values.m_circle_totalNum_x, m_values.m_circle_totalNum_y, pitch,
+                          pitch})) {
+        return false;
+    }
     m_pDoc->UpdateAllViews(nullptr);
     return true;
 }
 
 bool CSealPartGenerator::GenerateRectSeal(double x0, double y0) {
-    m_strError.Empty();
-    m_nErrorText = 0;
-    if (m_pDoc == nullptr) {
+    if (!StartPart()) {
         return false;
     }
     const double L = UnitToMm(m_values.m_rect_length_distance_3);
@@ -253,7 +275,7 @@ bool CSealPartGenerator::GenerateRectSeal(double x0, double y0) {
     if (!(L > 0.0) || !(W > 0.0)) {
         return Refuse(kTextBadRectangle);
     }
-    PieceList pieces;
+    SealPieceList pieces;
     pieces.Begin();
     pieces.Line(x0, y0, x0 + L, y0);
     pieces.Line(x0 + L, y0, x0 + L, y0 + W);
@@ -307,16 +329,11 @@ bool CSealPartGenerator::GenerateRectSeal(double x0, double y0) {
     if (!pieces.Valid()) {
         return Refuse(kTextOutlineFailed);
     }
-    const INT_PTR first = m_pDoc->m_arrCurves.GetSize();
-    if (!pieces.AddTo(*m_pDoc)) {
-        return Refuse(kTextOutlineFailed);
-    }
-    CBox3D box;
-    box.Set(x0, x0 + L, y0, y0 + W, 0.0, 0.0);
-    FinishPart(first, box);
     const double gap = UnitToMm(m_values.m_rect_gap);
-    MakeArrayCopies(first, x0, y0, m_values.m_rect_totalNum_x, m_values.m_rect_totalNum_y, gap + L, gap + W,
-                    L, W);
+    if (!AddPart(pieces,
+                 {x0, y0, L, W, m_values.m_rect_totalNum_x, m_values.m_rect_totalNum_y, gap + L, gap + W})) {
+        return false;
+    }
     // The fit needs a view; the drawing extents are brought up to date either way.
     if (m_pDoc->FindMainView() != nullptr) {
         m_pDoc->ZoomToDrawing();
@@ -328,14 +345,12 @@ bool CSealPartGenerator::GenerateRectSeal(double x0, double y0) {
 }
 
 bool CSealPartGenerator::GenerateBridgedRoundSeal(double x0, double y0) {
-    m_strError.Empty();
-    m_nErrorText = 0;
-    if (m_pDoc == nullptr) {
+    if (!StartPart()) {
         return false;
     }
-    const double d1 = UnitToMm(m_values.m_circle_diameter_1);
-    if (!(d1 > 0.0)) {
-        return Refuse(kTextBadDiameter);
+    double d1 = 0.0;
+    if (!OuterDiameter(d1)) {
+        return false;
     }
     const double cx = x0 + d1 / 2.0;
     const double cy = y0 + d1 / 2.0;
@@ -354,7 +369,7 @@ bool CSealPartGenerator::GenerateBridgedRoundSeal(double x0, double y0) {
     if (layout < 0 || layout > 3) {
         layout = 0;
     }
-    PieceList pieces;
+    SealPieceList pieces;
     pieces.Circle(cx, cy, d1 / 2.0, true);
     if (!(bw > 0.0)) {
         if (R > 0.5) {
@@ -472,13 +487,9 @@ bool CSealPartGenerator::GenerateBridgedRoundSeal(double x0, double y0) {
     }
     AddHoles(pieces, cx, cy, UnitToMm(m_values.m_circle_diameter_2), UnitToMm(m_values.m_circle_diameter),
              m_values.m_circle_count, m_values.m_circle_angle, true);
-    const INT_PTR first = m_pDoc->m_arrCurves.GetSize();
-    if (!pieces.AddTo(*m_pDoc)) {
-        return Refuse(kTextOutlineFailed);
+    if (!AddPart(pieces, {x0, y0, d1, d1})) {
+        return false;
     }
-    CBox3D box;
-    box.Set(x0, x0 + d1, y0, y0 + d1, 0.0, 0.0);
-    FinishPart(first, box);
     m_pDoc->UpdateAllViews(nullptr);
     return true;
 }
@@ -513,14 +524,12 @@ bool CSealPartGenerator::DivisionBoundaries(double startDeg, double stepDeg, dou
 }
 
 bool CSealPartGenerator::GenerateDividedRoundSeal(double x0, double y0) {
-    m_strError.Empty();
-    m_nErrorText = 0;
-    if (m_pDoc == nullptr) {
+    if (!StartPart()) {
         return false;
     }
-    const double d1 = UnitToMm(m_values.m_circle_diameter_1);
-    if (!(d1 > 0.0)) {
-        return Refuse(kTextBadDiameter);
+    double d1 = 0.0;
+    if (!OuterDiameter(d1)) {
+        return false;
     }
     const double d3 = UnitToMm(m_values.m_circle_diameter_3);
     if (!(d3 > 0.0)) {
@@ -549,7 +558,7 @@ bool CSealPartGenerator::GenerateDividedRoundSeal(double x0, double y0) {
     auto X = [&](double r, double t) { return cx + r * std::cos(t); };
     auto Y = [&](double r, double t) { return cy + r * std::sin(t); };
     const size_t m = Q.size() - 1;
-    PieceList pieces;
+    SealPieceList pieces;
     if (dovetail) {
         const double L0 = m_para.m_circle_division_initialLen;
         const int nt = m_para.m_circle_division_ncount;

@@ -18,6 +18,7 @@
 class CRuviRIDoc;
 class CBox3D;
 class CEntity;
+class SealPieceList;
 
 class CSealPartGenerator {
 public:
@@ -54,6 +55,25 @@ public:
     CString m_strError;
 
 private:
+    // Where a part goes: its nominal box from the lower-left corner (mm) and its array of copies.
+    struct PartPlacement {
+        double x0 = 0.0;
+        double y0 = 0.0;
+        double width = 0.0;
+        double height = 0.0;
+        int countX = 1;
+        int countY = 1;
+        double pitchX = 0.0;
+        double pitchY = 0.0;
+    };
+
+    // Every generator's start: the last refusal forgotten; false without a document.
+    bool StartPart();
+    // The round parts' outer diameter D1 in mm; refused when it is not above zero.
+    bool OuterDiameter(double& d1);
+    // Every generator's end but the divided part's: the outlines into the job as one part, then
+    // its array copies; refused (nothing added) when an outline gives no curve.
+    bool AddPart(SealPieceList& pieces, const PartPlacement& place);
     bool Refuse(int textId);
     void FinishPart(INT_PTR first, const CBox3D& box);
     void MakeArrayCopies(INT_PTR first, double x0, double y0, int nx, int ny, double px, double py,
