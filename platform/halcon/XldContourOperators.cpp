@@ -306,6 +306,31 @@ double Finite(double value, const char* procName, const char* what) {
     return value;
 }
 
+struct Sweep {
+    double from;
+    double sweep;  // signed: positive counter-clockwise
+    bool full;     // StartPhi and EndPhi a whole turn or more apart: one closed turn
+};
+
+// The i-th shape's arc from StartPhi to EndPhi the way its point order goes round: an end behind the
+// start in that order is reached by going on round, not by turning back.
+Sweep ContourSweep(const HTuple& startPhi, const HTuple& endPhi, const HTuple& pointOrder, Hlong i,
+                   const char* procName) {
+    const std::string order = pointOrder.Length() > i ? pointOrder[i].S() : pointOrder.S();
+    if (order != "positive" && order != "negative")
+        throw HException(procName, "point order \"" + order + "\" not supported");
+    const double from = Finite(startPhi[i].D(), procName, "StartPhi");
+    double sweep = Finite(endPhi[i].D(), procName, "EndPhi") - from;
+    const bool full = std::fabs(sweep) >= 2 * kPi - 1e-9;
+    if (full)
+        sweep = order == "positive" ? 2 * kPi : -2 * kPi;
+    else if (order == "positive" && sweep < 0)
+        sweep += 2 * kPi;
+    else if (order == "negative" && sweep > 0)
+        sweep -= 2 * kPi;
+    return {from, sweep, full};
+}
+
 }  // namespace
 
 namespace detail {
@@ -894,18 +919,7 @@ void GenCircleContourXld(HObject* contCircle, const HTuple& row, const HTuple& c
         if (!(r > 0))
             throw HException(name, "radius not above 0");
         const cv::Point2d c(Finite(column[i].D(), name, "the column"), Finite(row[i].D(), name, "the row"));
-        const std::string order = pointOrder.Length() > i ? pointOrder[i].S() : pointOrder.S();
-        if (order != "positive" && order != "negative")
-            throw HException(name, "point order \"" + order + "\" not supported");
-        const double from = Finite(startPhi[i].D(), name, "StartPhi");
-        double sweep = Finite(endPhi[i].D(), name, "EndPhi") - from;
-        const bool full = std::fabs(sweep) >= 2 * kPi - 1e-9;
-        if (full)
-            sweep = order == "positive" ? 2 * kPi : -2 * kPi;
-        else if (order == "positive" && sweep < 0)
-            sweep += 2 * kPi;
-        else if (order == "negative" && sweep > 0)
-            sweep -= 2 * kPi;
+        const auto [from, sweep, full] = ContourSweep(startPhi, endPhi, pointOrder, i, name);
         const int n = PointCountOf(sweep, r, step);
         HXld xld;
         for (int k = 0; k <= n; ++k) {
@@ -936,18 +950,7 @@ void GenEllipseContourXld(HObject* contEllipse, const HTuple& row, const HTuple&
             throw HException(name, "radius not above 0");
         const cv::Point2d c(Finite(column[i].D(), name, "the column"), Finite(row[i].D(), name, "the row"));
         const double angle = Finite(phi[i].D(), name, "Phi");
-        const std::string order = pointOrder.Length() > i ? pointOrder[i].S() : pointOrder.S();
-        if (order != "positive" && order != "negative")
-            throw HException(name, "point order \"" + order + "\" not supported");
-        const double from = Finite(startPhi[i].D(), name, "StartPhi");
-        double sweep = Finite(endPhi[i].D(), name, "EndPhi") - from;
-        const bool full = std::fabs(sweep) >= 2 * kPi - 1e-9;
-        if (full)
-            sweep = order == "positive" ? 2 * kPi : -2 * kPi;
-        else if (order == "positive" && sweep < 0)
-            sweep += 2 * kPi;
-        else if (order == "negative" && sweep > 0)
-            sweep -= 2 * kPi;
+        const auto [from, sweep, full] = ContourSweep(startPhi, endPhi, pointOrder, i, name);
         const int n = PointCountOf(sweep, std::max(a, b), step);
         const double cs = std::cos(angle), sn = std::sin(angle);
         HXld xld;

@@ -324,6 +324,51 @@ TEST(EdgeContourOperatorTest, SelectionsByLengthClosureDirectionAndRadius) {
     EXPECT_THROW(GetContourXld(HObject(), &rows, &columns), HException);
 }
 
+// The arc the generators draw from StartPhi to EndPhi: the way round the point order goes, on
+// round past the end of a turn where the end lies behind the start, and a whole closed turn when
+// the two are a turn apart. The circle and an ellipse of two equal radii draw the same arc.
+TEST(EdgeContourOperatorTest, GeneratedArcsGoRoundTheWayOfTheirPointOrder) {
+    const struct {
+        double from, to;
+        const char* order;
+        double sweep;
+        bool closed;
+    } cases[] = {
+        {0.5, 2.0, "positive", 1.5, false},
+        {0.5, 2.0, "negative", 1.5 - 2 * kPi, false},
+        {2.0, 0.5, "positive", 2 * kPi - 1.5, false},
+        {2.0, 0.5, "negative", -1.5, false},
+        {1.0, 1.0 + 2 * kPi, "negative", -2 * kPi, true},
+        {1.0, 1.0 - 3 * kPi, "positive", 2 * kPi, true},
+    };
+    const cv::Point2d centre(60, 40);  // column, row
+    const double radius = 25;
+    for (const auto& c : cases) {
+        HObject circle, ellipse;
+        GenCircleContourXld(&circle, centre.y, centre.x, radius, c.from, c.to, c.order, 1);
+        GenEllipseContourXld(&ellipse, centre.y, centre.x, 0, radius, radius, c.from, c.to, c.order, 1);
+        for (const HObject* shape : {&circle, &ellipse}) {
+            SCOPED_TRACE(std::string(c.order) + " from " + std::to_string(c.from) + " to " +
+                         std::to_string(c.to) + (shape == &circle ? ", circle" : ", ellipse"));
+            ASSERT_EQ(shape->CountObj(), 1);
+            const HXld& xld = shape->Xlds()[0];
+            EXPECT_EQ(xld.closed, c.closed);
+            const std::size_t steps = static_cast<std::size_t>(std::ceil(std::fabs(c.sweep) * radius));
+            ASSERT_EQ(xld.points.size(), steps + 1);
+            // Angles on the screen: the row grows downwards.
+            auto angleOf = [&](const cv::Point2d& p) {
+                return std::atan2(-(p.y - centre.y), p.x - centre.x);
+            };
+            auto expectAngle = [&](const cv::Point2d& p, double t) {
+                EXPECT_NEAR(std::remainder(angleOf(p) - t, 2 * kPi), 0, 1e-9);
+            };
+            expectAngle(xld.points.front(), c.from);
+            expectAngle(xld.points[1], c.from + c.sweep / static_cast<double>(steps));
+            expectAngle(xld.points.back(), c.from + c.sweep);
+        }
+    }
+}
+
 TEST(EdgeContourOperatorTest, FitsFindTheGeneratedShapes) {
     // Circle: generated, with every fourth point pushed 5 px out (the robust fit ignores them).
     HObject circle;
