@@ -272,15 +272,11 @@ void CDlgPathList::OnRowChecked(int row, bool checked) {
 }
 
 void CDlgPathList::OnListButtonUp() {
-    CRuviRIDoc* doc = Document();
-    if (doc == nullptr) {
-        return;
-    }
-    {
-        CSemaphoreLock lock(&g_csPathGroups);
-        const int count = static_cast<int>(doc->m_dequePathGroups.size());
+    // Reordering frees no result, so it is not refused while a cut runs.
+    EditPathGroups(false, [this](CRuviRIDoc& doc) {
+        const int count = static_cast<int>(doc.m_dequePathGroups.size());
         if (m_pList->GetItemCount() != count) {
-            return;
+            return false;
         }
         std::vector<int> order;
         std::vector<bool> taken(count, false);
@@ -289,23 +285,41 @@ void CDlgPathList::OnListButtonUp() {
             const int index = m_pList->GetItemText(row, 0).toInt(&ok);
             // A number twice would make two groups share (and later free twice) one result list.
             if (!ok || index < 0 || index >= count || taken[index]) {
-                return;
+                return false;
             }
             taken[index] = true;
             order.push_back(index);
         }
         // A release without a move keeps the rows, and with them the operator's selection.
         if (std::is_sorted(order.begin(), order.end())) {
-            return;
+            return false;
         }
         std::deque<PathGroup> reordered;
         for (int index : order) {
-            reordered.push_back(doc->m_dequePathGroups[index]);
+            reordered.push_back(doc.m_dequePathGroups[index]);
         }
-        doc->m_dequePathGroups.swap(reordered);
+        doc.m_dequePathGroups.swap(reordered);
+        return true;
+    });
+}
+
+bool CDlgPathList::EditPathGroups(bool refuseWhileCutting, const std::function<bool(CRuviRIDoc&)>& edit) {
+    CRuviRIDoc* doc = Document();
+    if (doc == nullptr) {
+        return false;
+    }
+    if (refuseWhileCutting && RefusedWhileCutting()) {
+        return false;
+    }
+    {
+        CSemaphoreLock lock(&g_csPathGroups);
+        if (!edit(*doc)) {
+            return false;
+        }
     }
     Refresh();
     doc->RefreshViews();
+    return true;
 }
 
 bool CDlgPathList::RefusedWhileCutting() {
@@ -332,10 +346,7 @@ std::vector<int> CDlgPathList::GroupsOfRows(bool ticked) const {
 
 void CDlgPathList::OnEditPath() {
     CRuviRIDoc* doc = Document();
-    if (doc == nullptr) {
-        return;
-    }
-    if (RefusedWhileCutting()) {
+    if (doc == nullptr || RefusedWhileCutting()) {
         return;
     }
     int row = -1;
@@ -364,83 +375,54 @@ void CDlgPathList::OnEditPath() {
     if (RunPathParameterDialog(dialog) != IDOK) {
         return;
     }
-    // A cut started while the dialog was open reads the paths that the edit would replace.
-    if (RefusedWhileCutting()) {
-        return;
-    }
-    {
-        // The list may have changed while the dialog was open: the edit goes to the group it was
-        // opened on, wherever that stands now, and to none when that group is gone.
-        CSemaphoreLock lock(&g_csPathGroups);
+    // A cut started while the dialog was open reads the paths that the edit would replace. The list
+    // may have changed meanwhile too: the edit goes to the group it was opened on, wherever that
+    // stands now, and to none when that group is gone.
+    EditPathGroups(true, [&](CRuviRIDoc& document) {
         const auto found =
-            std::find_if(doc->m_dequePathGroups.begin(), doc->m_dequePathGroups.end(),
+            std::find_if(document.m_dequePathGroups.begin(), document.m_dequePathGroups.end(),
                          [identity](const PathGroup& group) { return group.m_uIdentity == identity; });
-        if (found == doc->m_dequePathGroups.end()) {
-            return;
+        if (found == document.m_dequePathGroups.end()) {
+            return false;
         }
         dialog.GetGroupValues(*found);
-        found->GeneratePaths(*doc);
-    }
-    Refresh();
-    doc->RefreshViews();
+        found->GeneratePaths(document);
+        return true;
+    });
 }
 
 void CDlgPathList::OnDeletePath() {
-    CRuviRIDoc* doc = Document();
-    if (doc == nullptr) {
-        return;
-    }
-    if (RefusedWhileCutting()) {
-        return;
-    }
-    {
-        CSemaphoreLock lock(&g_csPathGroups);
+    EditPathGroups(true, [this](CRuviRIDoc& doc) {
         const std::vector<int> indices = GroupsOfRows(false);
         for (auto it = indices.rbegin(); it != indices.rend(); ++it) {
-            doc->m_dequePathGroups[*it].ClearResults();
-            doc->m_dequePathGroups.erase(doc->m_dequePathGroups.begin() + *it);
+            doc.m_dequePathGroups[*it].ClearResults();
+            doc.m_dequePathGroups.erase(doc.m_dequePathGroups.begin() + *it);
         }
-    }
-    Refresh();
-    doc->RefreshViews();
+        return true;
+    });
 }
 
 void CDlgPathList::OnClearPaths() {
-    CRuviRIDoc* doc = Document();
-    if (doc == nullptr) {
-        return;
-    }
-    if (RefusedWhileCutting()) {
-        return;
-    }
-    doc->ClearPathGroups();
-    Refresh();
-    doc->RefreshViews();
+    EditPathGroups(true, [](CRuviRIDoc& doc) {
+        doc.ClearPathGroups();
+        return true;
+    });
 }
 
 void CDlgPathList::OnConfigurePath() {
-    CRuviRIDoc* doc = Document();
-    if (doc == nullptr) {
-        return;
-    }
-    if (RefusedWhileCutting()) {
-        return;
-    }
-    {
-        CSemaphoreLock lock(&g_csPathGroups);
+    EditPathGroups(true, [this](CRuviRIDoc& doc) {
         const std::vector<int> indices = GroupsOfRows(true);
-        const std::vector<CCompoundCurve*> selected = doc->GetSelectedCurves();
+        const std::vector<CCompoundCurve*> selected = doc.GetSelectedCurves();
         for (auto it = indices.rbegin(); it != indices.rend(); ++it) {
-            PathGroup& group = doc->m_dequePathGroups[*it];
+            PathGroup& group = doc.m_dequePathGroups[*it];
             std::vector<CCompoundCurve*>& curves = group.m_vecInputCurves;
             curves.insert(curves.end(), selected.begin(), selected.end());
             std::sort(curves.begin(), curves.end());
             curves.erase(std::unique(curves.begin(), curves.end()), curves.end());
-            group.GeneratePaths(*doc);
+            group.GeneratePaths(doc);
         }
-    }
-    Refresh();
-    doc->RefreshViews();
+        return true;
+    });
 }
 
 void CDlgPathList::OnSavePaths() {
@@ -460,41 +442,31 @@ void CDlgPathList::OnSavePaths() {
 }
 
 void CDlgPathList::OnImportPaths() {
-    CRuviRIDoc* doc = Document();
-    if (doc == nullptr) {
-        return;
-    }
-    // The import replaces the job, whose curves and paths a running cut reads.
-    if (RefusedWhileCutting()) {
-        return;
-    }
     int items = 0;
     int joined = 0;
-    bool read = false;
     bool empty = false;
-    {
-        CSemaphoreLock lock(&g_csPathGroups);
+    // The import replaces the job, whose curves and paths a running cut reads.
+    const bool read = EditPathGroups(true, [&](CRuviRIDoc& doc) {
         CPathGroupArray groups;
         // A refused or cancelled file answers 0 before the job is touched.
-        if (LoadPathFile(*doc, groups) == 1) {
-            read = true;
-            empty = groups.GetSize() == 0;
-            // The loader has replaced the job, and with it its groups: adopting none leaves the
-            // emptied list consistent with the new curves.
-            AdoptLoadedPathGroups(*doc, groups);
-            for (INT_PTR i = 0; i < groups.GetSize(); ++i) {
-                items += CurveItemCount(groups[i].strinputCurvesIDs);
-            }
-            for (const PathGroup& group : doc->m_dequePathGroups) {
-                joined += static_cast<int>(group.m_vecInputCurves.size());
-            }
+        if (LoadPathFile(doc, groups) != 1) {
+            return false;
         }
-    }
+        empty = groups.GetSize() == 0;
+        // The loader has replaced the job, and with it its groups: adopting none leaves the
+        // emptied list consistent with the new curves.
+        AdoptLoadedPathGroups(doc, groups);
+        for (INT_PTR i = 0; i < groups.GetSize(); ++i) {
+            items += CurveItemCount(groups[i].strinputCurvesIDs);
+        }
+        for (const PathGroup& group : doc.m_dequePathGroups) {
+            joined += static_cast<int>(group.m_vecInputCurves.size());
+        }
+        return true;
+    });
     if (!read) {
         return;
     }
-    Refresh();
-    doc->RefreshViews();
     if (empty) {
         AfxMessageBox(GetLangText(kTextNoGroupInFile).GetString(), MB_OK | MB_ICONINFORMATION);
     } else if (items > joined) {

@@ -71,6 +71,10 @@ private:
     // True (after a message) while the card's cutting thread runs: a part cut reads the groups'
     // results, which edit, delete, clear and configure free.
     bool RefusedWhileCutting();
+    // The guard of every change to the groups: nothing without a document, nothing (after the
+    // message) while a cut runs when refuseWhileCutting, the edit under g_csPathGroups, then the
+    // rows and the views again unless the edit answers that it changed nothing. True when it did.
+    bool EditPathGroups(bool refuseWhileCutting, const std::function<bool(CRuviRIDoc&)>& edit);
     void CreateControls();
     void SetTexts();
     // The group index a row shows, or -1 when it names no group.
