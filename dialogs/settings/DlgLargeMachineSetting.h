@@ -1,25 +1,12 @@
 #pragma once
 // The ports and X gap of large machines with a switchable X drive; OK stores them in memory (the
 // file follows with the next save). "go" moves the X drive by the stored gap.
-#include "dialogs/settings/SettingsDialog.h"
+#include "dialogs/settings/LargeMachinePortDialog.h"
 
-class CNewMotionCard;
-
-class CDlgLargeMachineSetting : public CSettingsDialog {
+class CDlgLargeMachineSetting : public CLargeMachinePortDialog {
     Q_OBJECT
 public:
     static constexpr int kTemplate = 778;
 
     explicit CDlgLargeMachineSetting(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
-
-    BOOL OnInitDialog() override;
-    void OnOK() override;
-    void OnGo();
-
-protected:
-    void DoDataExchange(CDataExchange& dx) override;
-
-private:
-    CNewMotionCard* m_pCard;
-    double m_dGap = 0.0;
 };

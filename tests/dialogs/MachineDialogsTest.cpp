@@ -356,6 +356,51 @@ TEST_F(MachineDialogs, LargeCutMachineAndRollerMaterialKeepTheirValues) {
     EXPECT_EQ(roller.m_iCheckPort, 16);
 }
 
+// Both large-machine windows move X by the stored gap; they differ in whether "go" takes the
+// controls first (a gap that is not a number is then reported) and in which drive of a gear
+// machine it switches on. Switching a drive on keeps its axis's position; switching drive 2 off
+// gives that position back to axis 2.
+TEST_F(MachineDialogs, LargeMachineGoSwitchesTheDrivesOfItsWindow) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<CLargeMachinePortDialog>()> open;
+        bool readsControls;
+        int switchedOnAxis;
+    };
+    const Case cases[] = {
+        {"large machine", [this] { return std::make_unique<CDlgLargeMachineSetting>(nullptr, &card); }, true,
+         2},
+        {"large cutting machine",
+         [this] { return std::make_unique<CDlgLargeCutMachineSetting>(nullptr, &card); }, false, 1},
+    };
+    MachineParameters& p = card.m_Para;
+    p.m_combox_ASwitch_port = 6;
+    p.m_dGap4XAxis = 12.5;
+    p.m_bIsGearMachine = 1;
+    card.BuildProfileMap();
+    card.EnableAxes(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CLargeMachinePortDialog> dialog = c.open();
+        dialog->OnInitDialog();
+        Type(*dialog, 1383, "abc");
+        boxes.clear();
+        sim.ClearJournal();
+        const double before = ProfileMm(1);
+        dialog->OnGo();
+        EXPECT_NEAR(ProfileMm(1) - before, 12.5, 1e-6) << "the stored gap";
+        EXPECT_EQ(!boxes.empty(), c.readsControls);
+        const std::vector<std::vector<double>> stops = Calls(GtsCall::Stop);
+        ASSERT_GE(stops.size(), 2u);
+        EXPECT_EQ(stops.front()[0], 1 << (card.m_nAxisProfile[c.switchedOnAxis] - 1))
+            << "the drive switched on";
+        const std::vector<std::vector<double>> restored = Calls(GtsCall::SetPrfPos);
+        ASSERT_FALSE(restored.empty());
+        EXPECT_EQ(restored.back()[0], card.m_nAxisProfile[2]) << "drive 2 switched off";
+        dialog->reject();
+    }
+}
+
 // --- A-axis home offset --------------------------------------------------------------------------
 
 TEST_F(MachineDialogs, AHomeOffsetFoldsTheAngleAndHomesOnlyWhenTurned) {
@@ -929,7 +974,8 @@ TEST_F(TestCuts, DuringAJobNoTestCutStartsAndTheParametersStay) {
     dialog.OnXTest();
     dialog.OnHeadOffsetTest();
     card.JoinWorkers();
-    EXPECT_EQ(std::count_if(boxes.begin(), boxes.end(), [](const card_test::Box& b) { return b.text == Text(9733); }),
+    EXPECT_EQ(std::count_if(boxes.begin(), boxes.end(),
+                            [](const card_test::Box& b) { return b.text == Text(9733); }),
               3);
     EXPECT_TRUE(Fifo0Segments().empty());
     EXPECT_EQ(card.GetCurrentHead(), 0);

@@ -43,6 +43,7 @@
 #include "dialogs/TextFileWindow.h"
 #include "dialogs/WindowOpener.h"
 #include "dialogs/settings/DlgCutterParameter.h"
+#include "dialogs/settings/DlgLargeCutMachineSetting.h"
 #include "dialogs/settings/DlgLargeMachineSetting.h"
 #include "dialogs/settings/DlgNewSystemParameter.h"
 #include "dialogs/settings/DlgPulseStepCal.h"
@@ -418,6 +419,21 @@ TEST_P(MenuAnswersInTheWindow, GoAndApplySayWhatTheyDid) {
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 10000));
     EXPECT_EQ(moved, Formatted(ruviri::FormatLangText(9731, 1, 25.0)));
     EXPECT_EQ(busy, QStringList({Text(9733)}));
+
+    // The large cutting machine's window, from the frame's command, moves by the same stored gap.
+    QString cutMoved;
+    WhenUp<CDlgLargeCutMachineSetting>([&](CDlgLargeCutMachineSetting& large) {
+        Click(large, 1489);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Pane(1).isEmpty(); }, 5000));
+        cutMoved = Pane(1);
+        QTest::qWait(100);
+        ScreenShot(Tag("large_cut_machine_go"));
+        large.reject();
+    });
+    Frame().ShowStatusLine(QString());
+    TriggerItem(CMainFrame::kLargeCutMachineCommand);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 10000));
+    EXPECT_EQ(cutMoved, Formatted(ruviri::FormatLangText(9731, 1, 25.0)));
 
     QString applied;
     WhenUp<CDlgCutterParameter>([&](CDlgCutterParameter& cutter) {
