@@ -1,6 +1,6 @@
 // The look-ahead stream of coordinate system 1: buffer room and the deferred start, two-axis
 // heads, the knife angle wrap, the look-ahead set-up, the line and arc senders, the start and the
-// end-of-run waits, and the cutting thread's procedure.
+// end-of-run waits.
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -579,14 +579,4 @@ void CNewMotionCard::WaitCrdDone(int card) {
     }
     m_bCrdStarted[c] = 0;
     UpdatePositions();
-}
-
-// --- The cutting thread ----------------------------------------------------------------------------
-
-unsigned long CuttingThreadProc(void* parameter) {
-    if (g_pMotionCard == nullptr)
-        return static_cast<unsigned long>(-1);
-    const int result = g_bBufferedIoRun ? g_pMotionCard->RunBufferedIoJob(1, parameter)
-                                        : g_pMotionCard->RunCuttingJob(1, parameter);
-    return static_cast<unsigned long>(result);
 }

@@ -1,0 +1,11 @@
+// The cutting thread's entry: the run the card object makes of the job on card 1.
+#include "machine/card/NewMotionCard.h"
+#include "machine/card/RunFlags.h"
+
+unsigned long CuttingThreadProc(void* parameter) {
+    if (g_pMotionCard == nullptr)
+        return static_cast<unsigned long>(-1);
+    const int result = g_bBufferedIoRun ? g_pMotionCard->RunBufferedIoJob(1, parameter)
+                                        : g_pMotionCard->RunCuttingJob(1, parameter);
+    return static_cast<unsigned long>(result);
+}
