@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "machine/card/NewMotionCard.h"
 
@@ -127,12 +126,6 @@ CPanelDrawParameter::CPanelDrawParameter(QWidget* parent)
     SetDrawType(0);
 }
 
-CRuviRIDoc* CPanelDrawParameter::Document() const {
-    if (m_pDocument != nullptr)
-        return m_pDocument;
-    return g_pMotionCard != nullptr ? dynamic_cast<CRuviRIDoc*>(g_pMotionCard->m_pDoc) : nullptr;
-}
-
 void CPanelDrawParameter::LoadFromMachine() {
     if (g_pMotionCard != nullptr) {
         m_dPosX = g_pMotionCard->m_Para.m_dTableOriginX;
@@ -200,27 +193,9 @@ void CPanelDrawParameter::UpdateData(bool save) {
 
 void CPanelDrawParameter::OnDraw() {
     UpdateData(true);
-    if (CRuviRIDoc* document = Document()) {
-        switch (m_nDrawType) {
-            case 0:
-                document->AddLineShape(m_dPosX, m_dPosY, m_dParam1, m_dParam2);
-                break;
-            case 1:
-                document->AddRectangleShape(m_dPosX, m_dPosY, m_dParam1, m_dParam2);
-                break;
-            case 2:
-                document->AddEllipseShape(m_dPosX, m_dPosY, m_dParam1, m_dParam2);
-                break;
-            case 3:
-                document->AddRingShape(m_dPosX, m_dPosY, m_dParam1, m_dParam2);
-                break;
-            case 4:
-                document->AddGridShape(m_dPosX, m_dPosY, m_dParam1, m_dParam2, m_nCountX, m_nCountY);
-                break;
-            default:
-                break;
-        }
-    }
+    if (m_drawShape)
+        m_drawShape(
+            DrawShapeRequest{m_nDrawType, m_dPosX, m_dPosY, m_dParam1, m_dParam2, m_nCountX, m_nCountY});
     accept();
 }
 

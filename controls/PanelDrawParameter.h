@@ -1,15 +1,28 @@
 #pragma once
 // The slim pop-out panel in which the operator adds a simple shape by numbers: a line, a
 // rectangle, an ellipse or circle, a ring or a grid at a reference point. The left tool-button bar
-// makes it once and shows it for each of its shape buttons; "Draw" (or Enter) asks the document to
-// add the shape and hides the panel, "<<" hides it.
+// makes it once and shows it for each of its shape buttons; "Draw" (or Enter) hands the shape to
+// the owner's handler, which adds it to the document, and hides the panel; "<<" hides it.
 #include <QDialog>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
 class QGroupBox;
 class QPushButton;
-class CRuviRIDoc;
+
+// The shape "Draw" asks for: type 0 line, 1 rectangle, 2 ellipse, 3 ring, 4 grid, at the point
+// (x, y) with the panel's two values and, for the grid, its counts.
+struct DrawShapeRequest {
+    int type = 0;
+    double x = 0.0;
+    double y = 0.0;
+    double param1 = 0.0;
+    double param2 = 0.0;
+    int countX = 0;
+    int countY = 0;
+};
+using DrawShapeHandler = std::function<void(const DrawShapeRequest&)>;
 
 class CPanelDrawParameter : public QDialog {
     Q_OBJECT
@@ -21,12 +34,12 @@ public:
     // Type 0 line, 1 rectangle, 2 ellipse, 3 ring, 4 grid: texts, defaults and the count edits;
     // any other type changes nothing. The position stays.
     void SetDrawType(int type);
-    // Takes the values, adds the shape of the type to the document (the document refuses sizes
+    // Takes the values, hands the shape of the type to the handler (the document refuses sizes
     // below 0.1 mm with its own message) and hides the panel.
     void OnDraw();
 
-    // The document the shapes go to; the card's document when null.
-    void SetDocument(CRuviRIDoc* document) { m_pDocument = document; }
+    // Set by the window that owns the panel and the document; without one "Draw" adds nothing.
+    void SetDrawShapeHandler(DrawShapeHandler handler) { m_drawShape = std::move(handler); }
 
     int m_nDrawType = 0;
     double m_dPosX = 0.0;
@@ -44,9 +57,8 @@ private:
     // Moves the values into the edits (false) or out of them (true).
     void UpdateData(bool save);
     void SetTexts();
-    CRuviRIDoc* Document() const;
 
-    CRuviRIDoc* m_pDocument = nullptr;
+    DrawShapeHandler m_drawShape;
     QPushButton* m_btnDraw = nullptr;
     QGroupBox* m_groupPosition = nullptr;
     QGroupBox* m_groupParameters = nullptr;

@@ -102,6 +102,29 @@ QString TooltipOf(int text) {
     return text == 0 ? QString() : QString::fromUtf8(GetLangText(text).GetString());
 }
 
+// The shape the drawing panel asks for, added to the document; a type outside the five adds none.
+void AddDrawnShape(CRuviRIDoc& document, const DrawShapeRequest& shape) {
+    switch (shape.type) {
+        case 0:
+            document.AddLineShape(shape.x, shape.y, shape.param1, shape.param2);
+            break;
+        case 1:
+            document.AddRectangleShape(shape.x, shape.y, shape.param1, shape.param2);
+            break;
+        case 2:
+            document.AddEllipseShape(shape.x, shape.y, shape.param1, shape.param2);
+            break;
+        case 3:
+            document.AddRingShape(shape.x, shape.y, shape.param1, shape.param2);
+            break;
+        case 4:
+            document.AddGridShape(shape.x, shape.y, shape.param1, shape.param2, shape.countX, shape.countY);
+            break;
+        default:
+            break;
+    }
+}
+
 }  // namespace
 
 CDlgLeftControl::Hooks& CDlgLeftControl::WindowHooks() {
@@ -206,8 +229,13 @@ void CDlgLeftControl::ClosePopouts(int kind) {
 void CDlgLeftControl::OpenDrawParameter(int page, bool closeOthers) {
     if (closeOthers)
         ClosePopouts(0);
-    if (m_pDrawParameter == nullptr)
+    if (m_pDrawParameter == nullptr) {
         m_pDrawParameter = new CPanelDrawParameter(this);
+        m_pDrawParameter->SetDrawShapeHandler([this](const DrawShapeRequest& shape) {
+            if (CRuviRIDoc* document = Document())
+                AddDrawnShape(*document, shape);
+        });
+    }
     m_pDrawParameter->LoadFromMachine();
     PlacePopout(m_pDrawParameter);
     m_pDrawParameter->SetDrawType(page);

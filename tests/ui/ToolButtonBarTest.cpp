@@ -310,6 +310,7 @@ TEST_F(ToolButtonBar, DrawingParameterPanelPagesAndTheShapesItDraws) {
         maxX = std::max(maxX, box.m_dMaxX);
     }
     EXPECT_NEAR(maxX - minX, 200, 1e-6);
+    SaveScreenshot(m_frame->grab().toImage(), "drawing-parameters-grid-drawn");
 
     // The line page: counts disabled, 100 and 0 with the degree unit.
     Click(1690);
