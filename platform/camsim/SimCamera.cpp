@@ -6,25 +6,37 @@
 #include <opencv2/imgproc.hpp>
 #include <sstream>
 
+#include "platform/camsim/CameraFeatures.h"
 #include "platform/camsim/PixelFormat.h"
 #include "platform/win/TimeSource.h"
 
 namespace ruviri::camsim {
 namespace {
 
-enum class Kind { Int, Float, Enum, Bool, String, Command, None };
+namespace feature = ruviri::camera_feature;
+
+enum class Kind { Int, Float, Enum, Bool, None };
 
 Kind FeatureKind(const std::string& name) {
-    if (name == "PayloadSize")
-        return Kind::Int;
-    if (name == "PixelFormat" || name == "ExposureMode" || name == "ExposureAuto" || name == "GainAuto")
-        return Kind::Enum;
-    if (name == "ExposureTime" || name == "Gain" || name == "AcquisitionFrameRate" ||
-        name == "ResultingFrameRate")
-        return Kind::Float;
-    if (name == "AcquisitionFrameRateEnable")
-        return Kind::Bool;
+    const feature::Feature* f = feature::Find(name);
+    if (f == nullptr)
+        return Kind::None;
+    switch (f->type) {
+        case feature::Type::Int:
+            return Kind::Int;
+        case feature::Type::Float:
+            return Kind::Float;
+        case feature::Type::Enum:
+            return Kind::Enum;
+        case feature::Type::Bool:
+            return Kind::Bool;
+    }
     return Kind::None;
+}
+
+bool IsReadOnly(const std::string& name) {
+    const feature::Feature* f = feature::Find(name);
+    return f != nullptr && f->readOnly;
 }
 
 std::string Text(double v) {
@@ -469,21 +481,62 @@ Status SimCamera::SetInt(const std::string& name, std::int64_t value) {
     return s;
 }
 
+bool SimCamera::FloatRangeLocked(const std::string& name, double& lo, double& hi) const {
+    if (name == feature::kExposureTime)
+        lo = 15, hi = 1e6;
+    else if (name == feature::kGain)
+        lo = 0, hi = 20;
+    else if (name == feature::kAcquisitionFrameRate)
+        lo = 0.1, hi = m_config.maxFrameRate;
+    else if (name == feature::kResultingFrameRate)
+        lo = 0, hi = m_config.maxFrameRate;
+    else
+        return false;
+    return true;
+}
+
+double* SimCamera::FloatSlotLocked(const std::string& name) {
+    if (name == feature::kExposureTime)
+        return &m_exposureUs;
+    if (name == feature::kGain)
+        return &m_gainDb;
+    if (name == feature::kAcquisitionFrameRate)
+        return &m_frameRate;
+    return nullptr;
+}
+
+std::uint32_t* SimCamera::EnumSlotLocked(const std::string& name) {
+    if (name == feature::kPixelFormat)
+        return &m_format;
+    if (name == feature::kExposureMode)
+        return &m_exposureMode;
+    if (name == feature::kExposureAuto)
+        return &m_exposureAuto;
+    if (name == feature::kGainAuto)
+        return &m_gainAuto;
+    return nullptr;
+}
+
+bool SimCamera::TakeWriteFaultLocked(const std::string& name) {
+    for (FaultRule& f : m_faults)
+        if (f.kind == Fault::FeatureWriteFails && f.feature == name && f.count > 0) {
+            --f.count;
+            return true;
+        }
+    return false;
+}
+
 Status SimCamera::GetFloat(const std::string& name, double& value, double* min, double* max) {
     std::lock_guard lock(m_mutex);
     Status s = CheckLocked(NowUs());
     if (s == Status::Ok) {
         double lo = 0, hi = 0;
-        if (name == "ExposureTime")
-            value = m_exposureUs, lo = 15, hi = 1e6;
-        else if (name == "Gain")
-            value = m_gainDb, lo = 0, hi = 20;
-        else if (name == "AcquisitionFrameRate")
-            value = m_frameRate, lo = 0.1, hi = m_config.maxFrameRate;
-        else if (name == "ResultingFrameRate")
-            value = ResultingRateLocked(), lo = 0, hi = m_config.maxFrameRate;
-        else
+        if (!FloatRangeLocked(name, lo, hi))
             s = FeatureKind(name) == Kind::None ? Status::NotFound : Status::WrongType;
+        else if (const double* slot = FloatSlotLocked(name))
+            value = *slot;
+        else
+            value = ResultingRateLocked();
         if (s == Status::Ok && min)
             *min = lo;
         if (s == Status::Ok && max)
@@ -496,44 +549,24 @@ Status SimCamera::GetFloat(const std::string& name, double& value, double* min, 
 Status SimCamera::SetFloat(const std::string& name, double value) {
     std::lock_guard lock(m_mutex);
     Status s = CheckLocked(NowUs());
+    double lo = 0, hi = 0;
     if (s == Status::Ok) {
         const Kind k = FeatureKind(name);
         if (k == Kind::None)
             s = Status::NotFound;
         else if (k != Kind::Float)
             s = Status::WrongType;
-        else if (name == "ResultingFrameRate")
+        else if (IsReadOnly(name))
             s = Status::ReadOnly;
         else if (!std::isfinite(value))
             s = Status::OutOfRange;
-    }
-    if (s == Status::Ok) {
-        if (name == "ExposureTime" && (value < 15 || value > 1e6))
-            s = Status::OutOfRange;
-        else if (name == "Gain" && (value < 0 || value > 20))
-            s = Status::OutOfRange;
-        else if (name == "AcquisitionFrameRate" && (value < 0.1 || value > m_config.maxFrameRate))
+        else if (FloatRangeLocked(name, lo, hi) && (value < lo || value > hi))
             s = Status::OutOfRange;
     }
-    if (s == Status::Ok) {
-        bool failed = false;
-        for (FaultRule& f : m_faults)
-            if (f.kind == Fault::FeatureWriteFails && f.feature == name && f.count > 0) {
-                --f.count;
-                failed = true;
-                break;
-            }
-        if (failed)
-            s = Status::WriteFailed;
-    }
-    if (s == Status::Ok) {
-        if (name == "ExposureTime")
-            m_exposureUs = value;
-        else if (name == "Gain")
-            m_gainDb = value;
-        else
-            m_frameRate = value;
-    }
+    if (s == Status::Ok && TakeWriteFaultLocked(name))
+        s = Status::WriteFailed;
+    if (s == Status::Ok)
+        *FloatSlotLocked(name) = value;
     RecordFeature(name, true, Text(value), s);
     return s;
 }
@@ -542,14 +575,8 @@ Status SimCamera::GetEnum(const std::string& name, std::uint32_t& value) {
     std::lock_guard lock(m_mutex);
     Status s = CheckLocked(NowUs());
     if (s == Status::Ok) {
-        if (name == "PixelFormat")
-            value = m_format;
-        else if (name == "ExposureMode")
-            value = m_exposureMode;
-        else if (name == "ExposureAuto")
-            value = m_exposureAuto;
-        else if (name == "GainAuto")
-            value = m_gainAuto;
+        if (const std::uint32_t* slot = EnumSlotLocked(name))
+            value = *slot;
         else
             s = FeatureKind(name) == Kind::None ? Status::NotFound : Status::WrongType;
     }
@@ -566,34 +593,21 @@ Status SimCamera::SetEnum(const std::string& name, std::uint32_t value) {
             s = Status::NotFound;
         else if (k != Kind::Enum)
             s = Status::WrongType;
-        else if (name == "PixelFormat") {
+        else if (name == feature::kPixelFormat) {
             if (m_grabbing)
                 s = Status::Busy;
             else if (std::find(m_config.formats.begin(), m_config.formats.end(), value) ==
                      m_config.formats.end())
                 s = Status::OutOfRange;
-        } else if (name == "ExposureMode" && value != 0)
+        } else if (name == feature::kExposureMode && value != 0)
             s = Status::OutOfRange;
         else if (value > 2)
             s = Status::OutOfRange;
     }
+    if (s == Status::Ok && TakeWriteFaultLocked(name))
+        s = Status::WriteFailed;
     if (s == Status::Ok)
-        for (FaultRule& f : m_faults)
-            if (f.kind == Fault::FeatureWriteFails && f.feature == name && f.count > 0) {
-                --f.count;
-                s = Status::WriteFailed;
-                break;
-            }
-    if (s == Status::Ok) {
-        if (name == "PixelFormat")
-            m_format = value;
-        else if (name == "ExposureMode")
-            m_exposureMode = value;
-        else if (name == "ExposureAuto")
-            m_exposureAuto = value;
-        else
-            m_gainAuto = value;
-    }
+        *EnumSlotLocked(name) = value;
     RecordFeature(name, true, std::to_string(value), s);
     return s;
 }
@@ -602,7 +616,7 @@ Status SimCamera::GetBool(const std::string& name, bool& value) {
     std::lock_guard lock(m_mutex);
     Status s = CheckLocked(NowUs());
     if (s == Status::Ok) {
-        if (name == "AcquisitionFrameRateEnable")
+        if (name == feature::kAcquisitionFrameRateEnable)
             value = m_frameRateEnable;
         else
             s = FeatureKind(name) == Kind::None ? Status::NotFound : Status::WrongType;
@@ -615,16 +629,11 @@ Status SimCamera::SetBool(const std::string& name, bool value) {
     std::lock_guard lock(m_mutex);
     Status s = CheckLocked(NowUs());
     if (s == Status::Ok) {
-        if (name != "AcquisitionFrameRateEnable")
+        if (name != feature::kAcquisitionFrameRateEnable)
             s = FeatureKind(name) == Kind::None ? Status::NotFound : Status::WrongType;
     }
-    if (s == Status::Ok)
-        for (FaultRule& f : m_faults)
-            if (f.kind == Fault::FeatureWriteFails && f.feature == name && f.count > 0) {
-                --f.count;
-                s = Status::WriteFailed;
-                break;
-            }
+    if (s == Status::Ok && TakeWriteFaultLocked(name))
+        s = Status::WriteFailed;
     if (s == Status::Ok)
         m_frameRateEnable = value;
     RecordFeature(name, true, value ? "1" : "0", s);

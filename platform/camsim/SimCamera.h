@@ -11,7 +11,8 @@
 // not wait for it; grabs wait on the installed time source (see ClockHold.h). No trigger: the
 // cameras run free.
 //
-// Features ("float" in microseconds, dB, frames per second):
+// Features (their names and types in CameraFeatures.h; "float" in microseconds, dB, frames per
+// second):
 //   PayloadSize int read-only (width x height x bytes per pixel of the pixel format)
 //   PixelFormat enum (the model's pixel types)      ExposureMode enum (0 timed)
 //   ExposureAuto enum (0 off, 1 once, 2 continuous) ExposureTime float 15 .. 1,000,000
@@ -112,6 +113,13 @@ private:
     bool FaultActiveLocked(Fault kind, std::int64_t now) const;
     Status CheckLocked(std::int64_t now);
     void RecordFeature(const std::string& name, bool write, const std::string& value, Status status);
+    // The range of a float feature; false for a name that is none.
+    bool FloatRangeLocked(const std::string& name, double& lo, double& hi) const;
+    // Where a writable float or any enumeration feature is kept; null for other names.
+    double* FloatSlotLocked(const std::string& name);
+    std::uint32_t* EnumSlotLocked(const std::string& name);
+    // Uses up one occurrence of a write fault of the feature; true when one was left.
+    bool TakeWriteFaultLocked(const std::string& name);
     // What a frame is rendered with, taken under the lock; rendering runs without it.
     struct RenderParams {
         cv::Size size;

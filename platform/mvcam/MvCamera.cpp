@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/camsim/CameraFeatures.h"
 #include "platform/camsim/SimCamera.h"
 #include "platform/camsim/Simulation.h"
 
@@ -313,7 +314,7 @@ int MV_CC_GetEnumValue(void* handle, const char* feature, MvEnumValue* value) {
         if (s == Status::Ok) {
             *value = {};
             value->current = v;
-            if (std::string(feature) == "PixelFormat")
+            if (std::string(feature) == ruviri::camera_feature::kPixelFormat)
                 for (std::uint32_t f : d.Config().formats)
                     if (value->supportedCount < 64)
                         value->supported[value->supportedCount++] = f;

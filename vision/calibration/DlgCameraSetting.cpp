@@ -7,10 +7,14 @@
 #include <cmath>
 
 #include "base/LangTable.h"
+#include "platform/camsim/CameraFeatures.h"
+#include "vision/camera/CameraFeatureWrites.h"
 #include "vision/camera/DialogCamera.h"
 #include "vision/camera/IndustrialCamera.h"
 
 namespace {
+namespace feature = ruviri::camera_feature;
+
 QString LangOr(int number, const char* fallback) {
     const CString text = GetLangText(number);
     return text.IsEmpty() ? QString::fromUtf8(fallback) : QString::fromUtf8(text.GetString());
@@ -78,7 +82,7 @@ int CDlgCameraSetting::ReadExposure() {
     if (m_hCamera == nullptr)
         return 0;
     float value = 0;
-    if (m_hCamera->GetFloatValue("ExposureTime", &value) != 0)
+    if (m_hCamera->GetFloatValue(feature::kExposureTime, &value) != 0)
         return -1;
     m_dExposure = value;
     ShowValues();
@@ -89,7 +93,7 @@ int CDlgCameraSetting::ReadGain() {
     if (m_hCamera == nullptr)
         return 0;
     float value = 0;
-    if (m_hCamera->GetFloatValue("Gain", &value) != 0)
+    if (m_hCamera->GetFloatValue(feature::kGain, &value) != 0)
         return -1;
     m_dGain = std::trunc(value);
     ShowValues();
@@ -100,7 +104,7 @@ int CDlgCameraSetting::ReadFrameRate() {
     if (m_hCamera == nullptr)
         return 0;
     float value = 0;
-    if (m_hCamera->GetFloatValue("ResultingFrameRate", &value) != 0)
+    if (m_hCamera->GetFloatValue(feature::kResultingFrameRate, &value) != 0)
         return -1;
     m_dFrameRate = value;
     ShowValues();
@@ -110,25 +114,19 @@ int CDlgCameraSetting::ReadFrameRate() {
 int CDlgCameraSetting::WriteExposure() {
     if (m_hCamera == nullptr)
         return 0;
-    if (m_hCamera->SetEnumValue("ExposureMode", 0) != 0)
-        return -1;
-    m_hCamera->SetEnumValue("ExposureAuto", 0);
-    return m_hCamera->SetFloatValue("ExposureTime", static_cast<float>(m_dExposure)) == 0 ? 0 : -1;
+    return WriteExposureTime(*m_hCamera, static_cast<float>(m_dExposure), true);
 }
 
 int CDlgCameraSetting::WriteGain() {
     if (m_hCamera == nullptr)
         return 0;
-    m_hCamera->SetEnumValue("GainAuto", 0);
-    return m_hCamera->SetFloatValue("Gain", static_cast<float>(m_dGain)) == 0 ? 0 : -1;
+    return ::WriteGain(*m_hCamera, static_cast<float>(m_dGain));
 }
 
 int CDlgCameraSetting::WriteFrameRate() {
     if (m_hCamera == nullptr)
         return 0;
-    if (m_hCamera->SetBoolValue("AcquisitionFrameRateEnable", true) != 0)
-        return -1;
-    return m_hCamera->SetFloatValue("AcquisitionFrameRate", static_cast<float>(m_dFrameRate)) == 0 ? 0 : -1;
+    return ::WriteFrameRate(*m_hCamera, static_cast<float>(m_dFrameRate));
 }
 
 void CDlgCameraSetting::OnRead() {

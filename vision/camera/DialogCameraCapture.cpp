@@ -8,6 +8,7 @@
 #include "app/document/MainWindowLink.h"
 #include "machine/card/CardCalls.h"
 #include "machine/card/NewMotionCard.h"
+#include "platform/camsim/CameraFeatures.h"
 #include "platform/gts/Gts.h"
 #include "platform/win/TimeSource.h"
 #include "vision/camera/CameraRunFlags.h"
@@ -126,7 +127,8 @@ bool CDialogCamera::EnsureFrameBuffer(bool captureThread) {
             PostToMainWindow(text);
     };
     long long payload = 0;
-    if (m_pCamera == nullptr || m_pCamera->GetIntValue("PayloadSize", &payload) != 0 || payload <= 0) {
+    if (m_pCamera == nullptr || m_pCamera->GetIntValue(ruviri::camera_feature::kPayloadSize, &payload) != 0 ||
+        payload <= 0) {
         report("failed in get PayloadSize");
         return false;
     }

@@ -8,7 +8,9 @@
 #include "base/LangTable.h"
 #include "machine/card/NewMotionCard.h"
 #include "machine/card/RunFlags.h"
+#include "platform/camsim/CameraFeatures.h"
 #include "platform/win/TimeSource.h"
+#include "vision/camera/CameraFeatureWrites.h"
 #include "vision/camera/CameraRunFlags.h"
 #include "vision/camera/DialogCamera.h"
 
@@ -90,7 +92,7 @@ bool CDialogCamera::OpenCamera() {
             m_bCameraOpen = false;
             return false;
         }
-        m_pCamera->SetEnumValue("PixelFormat", kPixelFormatRgb8);
+        m_pCamera->SetEnumValue(ruviri::camera_feature::kPixelFormat, kPixelFormatRgb8);
         StartGrabbing();
     } else {
         if (OpenDevice() != 0) {
@@ -146,7 +148,7 @@ int CDialogCamera::GetExposure(float* out) {
     if (m_pCamera == nullptr)
         return 0;
     float value = 0;
-    if (m_pCamera->GetFloatValue("ExposureTime", &value) != 0)
+    if (m_pCamera->GetFloatValue(ruviri::camera_feature::kExposureTime, &value) != 0)
         return -1;
     *out = value;
     return 0;
@@ -155,18 +157,13 @@ int CDialogCamera::GetExposure(float* out) {
 int CDialogCamera::SetExposure(float value) {
     if (m_pCamera == nullptr)
         return 0;
-    if (m_pCamera->SetEnumValue("ExposureMode", 0) != 0)
-        return -1;
-    m_pCamera->SetEnumValue("ExposureAuto", 0);
-    return m_pCamera->SetFloatValue("ExposureTime", value) == 0 ? 0 : -1;
+    return WriteExposureTime(*m_pCamera, value, true);
 }
 
 int CDialogCamera::ApplyExposure() {
     if (m_pCamera == nullptr)
         return 0;
-    m_pCamera->SetEnumValue("ExposureMode", 0);
-    m_pCamera->SetEnumValue("ExposureAuto", 0);
-    if (m_pCamera->SetFloatValue("ExposureTime", static_cast<float>(m_cameraData.m_dExposureEdit)) != 0)
+    if (WriteExposureTime(*m_pCamera, static_cast<float>(m_cameraData.m_dExposureEdit), false) != 0)
         return -1;
     ShowDialogValues();
     return 0;
@@ -175,8 +172,7 @@ int CDialogCamera::ApplyExposure() {
 int CDialogCamera::ApplyGain() {
     if (m_pCamera == nullptr)
         return 0;
-    m_pCamera->SetEnumValue("GainAuto", 0);
-    if (m_pCamera->SetFloatValue("Gain", static_cast<float>(m_cameraData.m_dGainEdit)) != 0)
+    if (WriteGain(*m_pCamera, static_cast<float>(m_cameraData.m_dGainEdit)) != 0)
         return -1;
     ShowDialogValues();
     return 0;
@@ -185,10 +181,7 @@ int CDialogCamera::ApplyGain() {
 int CDialogCamera::ApplyFrameRate() {
     if (m_pCamera == nullptr)
         return 0;
-    if (m_pCamera->SetBoolValue("AcquisitionFrameRateEnable", true) != 0)
-        return -1;
-    if (m_pCamera->SetFloatValue("AcquisitionFrameRate", static_cast<float>(m_cameraData.m_dFrameRateEdit)) !=
-        0)
+    if (WriteFrameRate(*m_pCamera, static_cast<float>(m_cameraData.m_dFrameRateEdit)) != 0)
         return -1;
     ShowDialogValues();
     return 0;

@@ -9,6 +9,7 @@
 #include <opencv2/imgproc.hpp>
 #include <thread>
 
+#include "platform/camsim/CameraFeatures.h"
 #include "platform/camsim/SimCamera.h"
 #include "platform/camsim/Simulation.h"
 #include "platform/gts/SimCard.h"
@@ -207,6 +208,49 @@ TEST_F(MvCameraTest, FeaturesKeepTheirValueWhenAWriteIsRefused) {
     ASSERT_EQ(writes.size(), 3u);
     EXPECT_NE(writes[0].status, 0);
     EXPECT_EQ(writes[2].status, 0);
+}
+
+// Each feature of the program's list reads through the call of its type and is refused (as there,
+// not as unknown) by a call of another type.
+TEST_F(MvCameraTest, EveryListedFeatureAnswersTheCallOfItsType) {
+    namespace feature = ruviri::camera_feature;
+    AddDevice(DeviceConfig::Colour());
+    void* h = OpenDevice();
+    auto read = [h](const char* name, feature::Type type) {
+        switch (type) {
+            case feature::Type::Int: {
+                MvIntValue v;
+                return MV_CC_GetIntValue(h, name, &v);
+            }
+            case feature::Type::Float: {
+                MvFloatValue v;
+                return MV_CC_GetFloatValue(h, name, &v);
+            }
+            case feature::Type::Enum: {
+                MvEnumValue v;
+                return MV_CC_GetEnumValue(h, name, &v);
+            }
+            case feature::Type::Bool: {
+                bool v = false;
+                return MV_CC_GetBoolValue(h, name, &v);
+            }
+        }
+        return kMvErrGeneral;
+    };
+    const feature::Type types[] = {feature::Type::Int, feature::Type::Float, feature::Type::Enum,
+                                   feature::Type::Bool};
+    for (const feature::Feature& f : feature::kFeatures) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(feature::Find(f.name), &f);
+        for (const feature::Type type : types) {
+            const int answer = read(f.name, type);
+            if (type == f.type)
+                EXPECT_EQ(answer, kMvOk);
+            else
+                EXPECT_TRUE(answer != kMvOk && answer != kMvErrFeatureNotFound) << answer;
+        }
+    }
+    EXPECT_EQ(feature::Find("exposuretime"), nullptr);
 }
 
 class MvFrameTest : public MvCameraTest {
