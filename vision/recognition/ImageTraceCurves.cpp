@@ -205,9 +205,7 @@ void CImageTrace::LoadRecognitionPara() {
 }
 
 void CImageTrace::SaveRecognitionPara() {
-    const CString path = RecognitionParaPath();
-    CreateFoldersForPath(path);
-    SavePictureRecognitionPara(m_RecognitionPara, path);
+    SaveRecognitionParaFile(m_RecognitionPara);
 }
 
 void CImageTrace::TraceSkeleton(cv::Mat image, const PictureRecognitionParameters& para) {

@@ -19,6 +19,12 @@ void LoadRecognitionParaFile(PictureRecognitionParameters& para) {
         SetRecognitionDefaults(para);
 }
 
+bool SaveRecognitionParaFile(PictureRecognitionParameters& para) {
+    const CString path = RecognitionParaPath();
+    CreateFoldersForPath(path);
+    return SavePictureRecognitionPara(para, path);
+}
+
 CRect CropRectFromRecord(const PictureRecognitionParameters& para) {
     const int left = static_cast<int>(para.m_dCrop_Left), top = static_cast<int>(para.m_dCrop_top);
     return CRect(left, top - static_cast<int>(para.m_dCrop_height),

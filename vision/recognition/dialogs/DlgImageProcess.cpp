@@ -15,6 +15,7 @@
 #include "app/document/RuviRIDoc.h"
 #include "base/LangFormat.h"
 #include "base/LangTable.h"
+#include "controls/LangQ.h"
 #include "dialogs/FileOptMsgbox.h"
 #include "geometry/settings/CurveSettings.h"
 #include "machine/card/NewMotionCard.h"
@@ -22,12 +23,12 @@
 #include "machine/parameters/IniFile.h"
 #include "platform/mfc/MessageBox.h"
 #include "view/StaticGL.h"
-#include "vision/halcon/FolderFiles.h"
 #include "vision/recognition/ImageProcessRules.h"
 #include "vision/recognition/ImageTrace.h"
 #include "vision/recognition/ProcessParaSets.h"
 #include "vision/recognition/RecognitionParaFile.h"
 #include "vision/recognition/dialogs/DlgImageProParaSelect.h"
+#include "vision/recognition/dialogs/ImageProcessSteps.h"
 #include "vision/recognition/dialogs/PictureViewFocus.h"
 #include "vision/recognition/dialogs/TracerPicture.h"
 
@@ -58,11 +59,6 @@ std::function<bool(CRuviRIDoc&, const std::string& path)> g_pfnExportDocumentDxf
 namespace {
 
 constexpr int kPictureNotWrittenText = 2057;
-
-QString Text(int line, const char* fallback) {
-    const CString text = GetLangText(line);
-    return text.IsEmpty() ? QString::fromUtf8(fallback) : QString::fromUtf8(text.GetString());
-}
 
 double ReadDouble(const QLineEdit* edit) {
     bool ok = false;
@@ -98,25 +94,20 @@ CDlgImageProcess::~CDlgImageProcess() {
 }
 
 void CDlgImageProcess::BuildControls() {
-    setWindowTitle(Text(905, "提取参数"));
+    setWindowTitle(LangQ(905, "提取参数"));
     setStyleSheet("QDialog, QLabel, QCheckBox { background-color: rgb(239, 247, 253); }");
     auto* layout = new QGridLayout(this);
     int row = 0;
     auto addEdit = [&](int text, const char* fallback) {
-        layout->addWidget(new QLabel(Text(text, fallback), this), row, 0);
+        layout->addWidget(new QLabel(LangQ(text, fallback), this), row, 0);
         auto* edit = new QLineEdit(this);
         edit->setMaximumWidth(90);
         layout->addWidget(edit, row, 1);
         ++row;
         return edit;
     };
-    layout->addWidget(new QLabel(Text(1131, "阈值"), this), row, 0);
-    m_pThreshold = new QSlider(Qt::Horizontal, this);
-    m_pThreshold->setRange(10, 254);
-    m_pThresholdText = new QLabel(this);
-    layout->addWidget(m_pThreshold, row, 1);
-    layout->addWidget(m_pThresholdText, row++, 2);
-    layout->addWidget(new QLabel(Text(1130, "清晰度"), this), row, 0);
+    AddThresholdRow(*this, *layout, row++, m_pThreshold, m_pThresholdText);
+    layout->addWidget(new QLabel(LangQ(1130, "清晰度"), this), row, 0);
     m_pClarity = new QSlider(Qt::Horizontal, this);
     m_pClarity->setRange(1, 100);
     m_pClarityText = new QLabel(this);
@@ -129,22 +120,22 @@ void CDlgImageProcess::BuildControls() {
     m_pMinPixels = addEdit(1930, "最小面积阈值(像素)");
     m_pOffset = addEdit(1928, "轮廓偏置距离(+外-内)");
     m_pBlur = addEdit(909, "模糊系数");
-    m_pOuter = new QCheckBox(Text(1932, "提取外层轮廓级别"), this);
+    m_pOuter = new QCheckBox(LangQ(1932, "提取外层轮廓级别"), this);
     layout->addWidget(m_pOuter, row++, 0, 1, 2);
-    m_pMinSize = new QCheckBox(Text(1933, "最小面积(mm2)"), this);
+    m_pMinSize = new QCheckBox(LangQ(1933, "最小面积(mm2)"), this);
     m_pMinSizeValue = new QLineEdit(this);
     layout->addWidget(m_pMinSize, row, 0);
     layout->addWidget(m_pMinSizeValue, row++, 1);
-    m_pMaxSize = new QCheckBox(Text(1934, "最大面积(mm2)"), this);
+    m_pMaxSize = new QCheckBox(LangQ(1934, "最大面积(mm2)"), this);
     m_pMaxSizeValue = new QLineEdit(this);
     layout->addWidget(m_pMaxSize, row, 0);
     layout->addWidget(m_pMaxSizeValue, row++, 1);
-    m_pRealtime = new QCheckBox(Text(1132, "实时预览"), this);
+    m_pRealtime = new QCheckBox(LangQ(1132, "实时预览"), this);
     layout->addWidget(m_pRealtime, row++, 0, 1, 2);
     const int modeTexts[3] = {1194, 1196, 1353};
     const char* modeFallbacks[3] = {"删除模式", "curve2line", "curve2Angle"};
     for (int k = 0; k < 3; ++k) {
-        m_pEditMode[k] = new QCheckBox(Text(modeTexts[k], modeFallbacks[k]), this);
+        m_pEditMode[k] = new QCheckBox(LangQ(modeTexts[k], modeFallbacks[k]), this);
         layout->addWidget(m_pEditMode[k], row++, 0, 1, 2);
         connect(m_pEditMode[k], &QCheckBox::clicked, this, [this, k](bool on) { SetEditMode(k, on); });
     }
@@ -212,7 +203,7 @@ void CDlgImageProcess::BuildControls() {
     };
     int column = 0;
     for (const Button& b : buttons) {
-        auto* button = new QPushButton(Text(b.text, b.fallback), this);
+        auto* button = new QPushButton(LangQ(b.text, b.fallback), this);
         connect(button, &QPushButton::clicked, this, b.action);
         layout->addWidget(button, row + column / 4, column % 4);
         m_buttons.push_back(button);
@@ -263,10 +254,7 @@ void CDlgImageProcess::BuildControls() {
 }
 
 int CDlgImageProcess::DoModal() {
-    if (!m_rcPlacement.isNull()) {
-        setGeometry(m_rcPlacement);
-    }
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return RunOverPlacement(*this, m_rcPlacement);
 }
 
 void CDlgImageProcess::SetImageTrace(CImageTrace* tracer) {
@@ -329,9 +317,7 @@ void CDlgImageProcess::SaveParameters() {
         std::lock_guard<std::mutex> lock(m_paraLock);
         CropRectToRecord(m_pView->m_rcRegion, m_para);
     }
-    const CString path = RecognitionParaPath();
-    CreateFoldersForPath(path);
-    SavePictureRecognitionPara(m_para, path);
+    SaveRecognitionParaFile(m_para);
 }
 
 void CDlgImageProcess::OnImageLoaded() {
@@ -451,17 +437,8 @@ void CDlgImageProcess::ContourOutput() {
         return;
     }
     UpdateData(true);
-    m_pImageTrace->ClearCurves();
-    m_pImageTrace->AddPolylines(m_pView->m_shapes);
-    m_pImageTrace->AddPolylines(m_pView->m_drawnPolylines);
-    m_pImageTrace->AddPolylinesFromList(m_pView->m_ctrlCurves);
-    m_pImageTrace->AddPolylinesFromBezierCurves(m_pView->m_bezierCurves);
-    if (m_pDoc != nullptr && m_pImageTrace->m_pTraceDocument == nullptr) {
-        m_pImageTrace->m_pTraceDocument = m_pDoc->GetTraceLink();
-    }
-    g_bImporting = 1;
-    m_pImageTrace->AddCurvesToDocument(ContourOutputScale(m_para.m_pixel_mm_ratio, m_nClarityMax));
-    g_bImporting = 0;
+    AddViewCurvesToDocument(*m_pView, *m_pImageTrace, m_pDoc,
+                            ContourOutputScale(m_para.m_pixel_mm_ratio, m_nClarityMax));
     EndBusy();
     m_pView->m_pCurCtrlCurve = nullptr;
     m_pView->m_pCurBezier = nullptr;
@@ -565,17 +542,7 @@ bool CDlgImageProcess::Export(const std::string& chosenPath) {
     }
     const std::string dxf = ExportDxfPath(path);
     if (m_pImageTrace != nullptr && m_pDoc != nullptr && TryBeginBusy()) {
-        m_pImageTrace->ClearCurves();
-        m_pImageTrace->AddPolylines(m_pView->m_shapes);
-        m_pImageTrace->AddPolylines(m_pView->m_drawnPolylines);
-        m_pImageTrace->AddPolylinesFromList(m_pView->m_ctrlCurves);
-        m_pImageTrace->AddPolylinesFromBezierCurves(m_pView->m_bezierCurves);
-        if (m_pImageTrace->m_pTraceDocument == nullptr) {
-            m_pImageTrace->m_pTraceDocument = m_pDoc->GetTraceLink();
-        }
-        g_bImporting = 1;
-        m_pImageTrace->AddCurvesToDocument(25.4 / dpi);
-        g_bImporting = 0;
+        AddViewCurvesToDocument(*m_pView, *m_pImageTrace, m_pDoc, 25.4 / dpi);
         EndBusy();
         if (g_pfnExportDocumentDxf) {
             g_pfnExportDocumentDxf(*m_pDoc, dxf);

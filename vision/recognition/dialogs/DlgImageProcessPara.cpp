@@ -17,10 +17,10 @@
 #include "machine/parameters/IniFile.h"
 #include "platform/mfc/MessageBox.h"
 #include "view/StaticGL.h"
-#include "vision/halcon/FolderFiles.h"
 #include "vision/halcon/ShapeTemplate.h"
 #include "vision/recognition/ImageTrace.h"
 #include "vision/recognition/RecognitionParaFile.h"
+#include "vision/recognition/dialogs/ImageProcessSteps.h"
 #include "vision/recognition/dialogs/TraceProgress.h"
 
 std::function<void(PictureRecognitionParameters&, CImageTrace*, CStaticGL*, QWidget*)>
@@ -178,9 +178,7 @@ void CDlgImageProcessPara::TakeData() {
 
 void CDlgImageProcessPara::SaveParameters() {
     TakeData();
-    const CString path = RecognitionParaPath();
-    CreateFoldersForPath(path);
-    SavePictureRecognitionPara(m_para, path);
+    SaveRecognitionParaFile(m_para);
 }
 
 bool CDlgImageProcessPara::Extract() {
@@ -244,14 +242,7 @@ bool CDlgImageProcessPara::ContourOutput() {
     if (m_bBusy || !m_pImageTrace) {
         return false;
     }
-    m_pImageTrace->ClearCurves();
-    m_pImageTrace->AddPolylines(m_pView->m_shapes);
-    m_pImageTrace->AddPolylines(m_pView->m_drawnPolylines);
-    m_pImageTrace->AddPolylinesFromList(m_pView->m_ctrlCurves);
-    m_pImageTrace->AddPolylinesFromBezierCurves(m_pView->m_bezierCurves);
-    if (m_pDoc != nullptr && m_pImageTrace->m_pTraceDocument == nullptr) {
-        m_pImageTrace->m_pTraceDocument = m_pDoc->GetTraceLink();
-    }
+    HandViewCurvesToTracer(*m_pView, *m_pImageTrace, m_pDoc);
     m_pImageTrace->AddCurvesToDocument(m_para.m_pixel_mm_ratio);
     m_pView->m_pCurCtrlCurve = nullptr;
     m_pView->m_pCurBezier = nullptr;

@@ -11,16 +11,17 @@
 
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
+#include "controls/LangQ.h"
 #include "geometry/settings/CurveSettings.h"
 #include "machine/card/NewMotionCard.h"
 #include "machine/parameters/IniFile.h"
 #include "platform/mfc/MessageBox.h"
 #include "view/StaticGL.h"
-#include "vision/halcon/FolderFiles.h"
 #include "vision/recognition/ImageProcessRules.h"
 #include "vision/recognition/ImageTrace.h"
 #include "vision/recognition/RecognitionParaFile.h"
 #include "vision/recognition/dialogs/DlgImageProParaSelect.h"
+#include "vision/recognition/dialogs/ImageProcessSteps.h"
 #include "vision/recognition/dialogs/PictureViewFocus.h"
 #include "vision/recognition/dialogs/TraceProgress.h"
 #include "vision/recognition/dialogs/TracerPicture.h"
@@ -29,30 +30,20 @@ namespace {
 
 constexpr int kPartitionText = 2058;
 
-QString Text(int line, const char* fallback) {
-    const CString text = GetLangText(line);
-    return text.IsEmpty() ? QString::fromUtf8(fallback) : QString::fromUtf8(text.GetString());
-}
-
 }  // namespace
 
 DlgImageProcessSkeleton::DlgImageProcessSkeleton(CRuviRIDoc* doc, QWidget* parent)
     : QDialog(parent), m_pDoc(doc) {
-    setWindowTitle(Text(588, "图像处理"));
+    setWindowTitle(LangQ(588, "图像处理"));
     setStyleSheet("QDialog, QLabel, QCheckBox { background-color: rgb(239, 247, 253); }");
     auto* layout = new QGridLayout(this);
-    layout->addWidget(new QLabel(Text(1131, "阈值"), this), 0, 0);
-    m_pThreshold = new QSlider(Qt::Horizontal, this);
-    m_pThreshold->setRange(10, 254);
-    m_pThresholdText = new QLabel(this);
+    AddThresholdRow(*this, *layout, 0, m_pThreshold, m_pThresholdText);
     m_pThresholdText->setMinimumWidth(30);
-    layout->addWidget(m_pThreshold, 0, 1);
-    layout->addWidget(m_pThresholdText, 0, 2);
-    layout->addWidget(new QLabel(Text(1124, "分辨率"), this), 1, 0);
+    layout->addWidget(new QLabel(LangQ(1124, "分辨率"), this), 1, 0);
     m_pResolution = new QLineEdit(this);
     layout->addWidget(m_pResolution, 1, 1);
-    m_pDeleteMode = new QCheckBox(Text(1194, "删除模式"), this);
-    m_pCurve2Line = new QCheckBox(Text(1196, "curve2line"), this);
+    m_pDeleteMode = new QCheckBox(LangQ(1194, "删除模式"), this);
+    m_pCurve2Line = new QCheckBox(LangQ(1196, "curve2line"), this);
     layout->addWidget(m_pDeleteMode, 2, 0, 1, 2);
     layout->addWidget(m_pCurve2Line, 3, 0, 1, 2);
     struct Button {
@@ -69,7 +60,7 @@ DlgImageProcessSkeleton::DlgImageProcessSkeleton(CRuviRIDoc* doc, QWidget* paren
     int k = 0;
     for (const Button& b : buttons) {
         auto* button =
-            new QPushButton(b.text > 0 ? Text(b.text, b.fallback) : QString::fromUtf8(b.fallback), this);
+            new QPushButton(b.text > 0 ? LangQ(b.text, b.fallback) : QString::fromUtf8(b.fallback), this);
         connect(button, &QPushButton::clicked, this, b.action);
         layout->addWidget(button, 4 + k / 2, k % 2);
         ++k;
@@ -106,10 +97,7 @@ DlgImageProcessSkeleton::DlgImageProcessSkeleton(CRuviRIDoc* doc, QWidget* paren
 }
 
 int DlgImageProcessSkeleton::DoModal() {
-    if (!m_rcPlacement.isNull()) {
-        setGeometry(m_rcPlacement);
-    }
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return RunOverPlacement(*this, m_rcPlacement);
 }
 
 void DlgImageProcessSkeleton::SetImageTrace(CImageTrace* tracer) {
@@ -135,9 +123,7 @@ void DlgImageProcessSkeleton::TakeData() {
 void DlgImageProcessSkeleton::SaveParameters() {
     TakeData();
     CropRectToRecord(m_pView->m_rcRegion, m_para);
-    const CString path = RecognitionParaPath();
-    CreateFoldersForPath(path);
-    SavePictureRecognitionPara(m_para, path);
+    SaveRecognitionParaFile(m_para);
 }
 
 void DlgImageProcessSkeleton::ShowTracerPolylines() {
@@ -212,17 +198,8 @@ bool DlgImageProcessSkeleton::ContourOutput() {
     }
     m_bPending = true;
     TakeData();
-    m_pImageTrace->ClearCurves();
-    m_pImageTrace->AddPolylines(m_pView->m_shapes);
-    m_pImageTrace->AddPolylines(m_pView->m_drawnPolylines);
-    m_pImageTrace->AddPolylinesFromList(m_pView->m_ctrlCurves);
-    m_pImageTrace->AddPolylinesFromBezierCurves(m_pView->m_bezierCurves);
-    if (m_pDoc != nullptr && m_pImageTrace->m_pTraceDocument == nullptr) {
-        m_pImageTrace->m_pTraceDocument = m_pDoc->GetTraceLink();
-    }
-    g_bImporting = 1;
-    m_pImageTrace->AddCurvesToDocument(ContourOutputScale(m_para.m_pixel_mm_ratio, m_nClarityMax));
-    g_bImporting = 0;
+    AddViewCurvesToDocument(*m_pView, *m_pImageTrace, m_pDoc,
+                            ContourOutputScale(m_para.m_pixel_mm_ratio, m_nClarityMax));
     m_bPending = false;
     m_pView->m_pCurCtrlCurve = nullptr;
     m_pView->m_pCurBezier = nullptr;
