@@ -11,6 +11,7 @@
 #include "base/Log.h"
 #include "geometry/curve/CompoundCurve.h"
 #include "geometry/records/CuttingPointStruct.h"
+#include "machine/card/ArcSweep.h"
 #include "machine/card/CardCalls.h"
 #include "machine/card/CardJob.h"
 #include "machine/card/CardNumbers.h"
@@ -738,16 +739,9 @@ CPoint3D ArcMiddle(const CPoint3D& start, const PointSegment& block) {
     const double r = block.GetRadius();
     const double a0 = std::atan2(start.m_dY - centre.m_dY, start.m_dX - centre.m_dX);
     const double a1 = std::atan2(end.m_dY - centre.m_dY, end.m_dX - centre.m_dX);
-    double sweep = a1 - a0;
-    const double turn = 2.0 * std::numbers::pi;
     // Counter-clockwise sweeps are positive; an arc back to its start is a full turn.
-    if (block.IsClockwise()) {
-        while (sweep >= 0.0)
-            sweep -= turn;
-    } else {
-        while (sweep <= 0.0)
-            sweep += turn;
-    }
+    const double size = card_arcs::SweepBetween(a0, a1, block.IsClockwise());
+    const double sweep = block.IsClockwise() ? -size : size;
     const double middle = a0 + sweep / 2.0;
     return CPoint3D(centre.m_dX + r * std::cos(middle), centre.m_dY + r * std::sin(middle), start.m_dZ);
 }

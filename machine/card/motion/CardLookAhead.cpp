@@ -10,6 +10,7 @@
 
 #include "base/LangTable.h"
 #include "base/Log.h"
+#include "machine/card/ArcSweep.h"
 #include "machine/card/CardCalls.h"
 #include "machine/card/CardHooks.h"
 #include "machine/card/CardJob.h"
@@ -73,13 +74,7 @@ ArcBox ArcExtents(double ax, double ay, double bx, double by, double cx, double 
     const double r = std::hypot(ax - cx, ay - cy);
     const double turn = 2.0 * kPi;
     const double a0 = std::atan2(ay - cy, ax - cx);
-    double sweep = std::atan2(by - cy, bx - cx) - a0;
-    if (!ccw)
-        sweep = -sweep;
-    while (sweep <= 0.0)
-        sweep += turn;
-    if (full)
-        sweep = turn;
+    const double sweep = full ? turn : card_arcs::SweepBetween(a0, std::atan2(by - cy, bx - cx), !ccw);
     for (int k = 0; k < 4; ++k) {
         const double extreme = k * kPi / 2.0;
         double along = ccw ? extreme - a0 : a0 - extreme;

@@ -13,6 +13,7 @@
 #include "base/Log.h"
 #include "geometry/curve/CompoundCurve.h"
 #include "geometry/records/PointSegment.h"
+#include "machine/card/ArcSweep.h"
 #include "machine/card/CardCalls.h"
 #include "machine/card/CardHooks.h"
 #include "machine/card/CardJob.h"
@@ -63,18 +64,8 @@ std::vector<PointSegment*> UsableBlocks(std::vector<PointSegment*> blocks) {
     return blocks;
 }
 
-constexpr double kTurn = 2.0 * std::numbers::pi;
-
-// The turn in radians from the angle `from` to the angle `to`, clockwise or counter-clockwise,
-// in (0, 2 pi].
-double SweepBetween(double from, double to, bool clockwise) {
-    double sweep = clockwise ? from - to : to - from;
-    while (sweep <= 0.0)
-        sweep += kTurn;
-    while (sweep > kTurn)
-        sweep -= kTurn;
-    return sweep;
-}
+using card_arcs::kTurn;
+using card_arcs::SweepBetween;
 
 // The sweep in radians from a to b about c in XY, in (0, 2 pi].
 double ArcSweep(const CPoint3D& a, const CPoint3D& b, const CPoint3D& c, bool clockwise) {
