@@ -13,6 +13,7 @@
 
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
+#include "controls/LangQ.h"
 #include "machine/card/NewMotionCard.h"
 #include "machine/parameters/IniFile.h"
 #include "platform/mfc/MessageBox.h"
@@ -28,14 +29,8 @@ std::function<void(PictureRecognitionParameters&, CImageTrace*, CStaticGL*, QWid
 
 namespace {
 
-QString Text(int line, const char* fallback) {
-    const CString text = GetLangText(line);
-    return text.IsEmpty() ? QString::fromUtf8(fallback) : QString::fromUtf8(text.GetString());
-}
-
-// Lines of the shared table whose words fit these controls (its threshold, extraction and edge
-// settings lines hold other words).
-constexpr int kThresholdText = 1131;
+// Lines of the shared table whose words fit these controls (its threshold line is the image
+// windows' own, its extraction and edge settings lines hold other words).
 constexpr int kExtractText = 1926;
 constexpr int kEdgeSettingsText = 2056;
 
@@ -48,27 +43,22 @@ CShapeTemplate& SharedTemplate() {
 }  // namespace
 
 CDlgImageProcessPara::CDlgImageProcessPara(CRuviRIDoc* doc, QWidget* parent) : QDialog(parent), m_pDoc(doc) {
-    setWindowTitle(Text(588, "图像处理"));
+    setWindowTitle(LangQ(588, "图像处理"));
     setStyleSheet("QDialog, QLabel, QRadioButton { background-color: rgb(239, 247, 253); }");
     auto* layout = new QGridLayout(this);
-    layout->addWidget(new QLabel(Text(kThresholdText, "阈值"), this), 0, 0);
-    m_pThreshold = new QSlider(Qt::Horizontal, this);
-    m_pThreshold->setRange(10, 254);
-    m_pThresholdText = new QLabel(this);
+    AddThresholdRow(*this, *layout, 0, m_pThreshold, m_pThresholdText);
     m_pThresholdText->setMinimumWidth(30);
-    layout->addWidget(m_pThreshold, 0, 1);
-    layout->addWidget(m_pThresholdText, 0, 2);
     auto* group = new QButtonGroup(this);
     const int modeTexts[3] = {443, 444, 932};
     const char* modeFallbacks[3] = {"寻边模式", "匹配模式", "骨架模式"};
     for (int k = 0; k < 3; ++k) {
-        m_pMode[k] = new QRadioButton(Text(modeTexts[k], modeFallbacks[k]), this);
+        m_pMode[k] = new QRadioButton(LangQ(modeTexts[k], modeFallbacks[k]), this);
         group->addButton(m_pMode[k], k);
         layout->addWidget(m_pMode[k], 1 + k, 0, 1, 2);
         connect(m_pMode[k], &QRadioButton::clicked, this, [this, k] { SetMode(k); });
     }
     auto addButton = [&](int text, const char* fallback, int row, int column, std::function<void()> action) {
-        auto* button = new QPushButton(Text(text, fallback), this);
+        auto* button = new QPushButton(LangQ(text, fallback), this);
         connect(button, &QPushButton::clicked, this, std::move(action));
         layout->addWidget(button, row, column);
         return button;
@@ -108,7 +98,7 @@ CDlgImageProcessPara::CDlgImageProcessPara(CRuviRIDoc* doc, QWidget* parent) : Q
     m_pScale = new QLineEdit(this);
     m_pScale->hide();
     m_pScale->setEnabled(false);
-    m_pAutoExtract = new QCheckBox(Text(589, "初次自动提取"), this);
+    m_pAutoExtract = new QCheckBox(LangQ(589, "初次自动提取"), this);
     m_pAutoExtract->hide();
     m_pAutoExtract->setEnabled(false);
     connect(m_pAutoExtract, &QCheckBox::clicked, this,

@@ -133,10 +133,18 @@ void DlgImageProcessSkeleton::ShowTracerPolylines() {
     m_pView->update();
 }
 
-void DlgImageProcessSkeleton::CopyViewPolylinesToTracer() {
+bool DlgImageProcessSkeleton::TakeViewPolylinesAfterExtract() {
+    if (!m_bPending) {
+        AfxMessageBox(GetLangText(1204).GetString());
+        return false;
+    }
+    if (m_pImageTrace == nullptr) {
+        return false;
+    }
     m_pImageTrace->ClearCurves();
     m_pImageTrace->AddPolylines(m_pView->m_shapes);
     m_pView->ClearShapes();
+    return true;
 }
 
 bool DlgImageProcessSkeleton::Extract() {
@@ -157,14 +165,9 @@ bool DlgImageProcessSkeleton::Extract() {
 }
 
 bool DlgImageProcessSkeleton::Process() {
-    if (!m_bPending) {
-        AfxMessageBox(GetLangText(1204).GetString());
+    if (!TakeViewPolylinesAfterExtract()) {
         return false;
     }
-    if (m_pImageTrace == nullptr) {
-        return false;
-    }
-    CopyViewPolylinesToTracer();
     m_pImageTrace->m_RecognitionPara = m_para;
     m_pImageTrace->RefineSkeleton();
     ShowTracerPolylines();
@@ -178,14 +181,9 @@ bool DlgImageProcessSkeleton::Process() {
 }
 
 bool DlgImageProcessSkeleton::Partition() {
-    if (!m_bPending) {
-        AfxMessageBox(GetLangText(1204).GetString());
+    if (!TakeViewPolylinesAfterExtract()) {
         return false;
     }
-    if (m_pImageTrace == nullptr) {
-        return false;
-    }
-    CopyViewPolylinesToTracer();
     m_pImageTrace->LinkIntoLoops();
     ShowTracerPolylines();
     m_bPending = false;

@@ -47,7 +47,9 @@ public:
 private:
     void TakeData();
     void ShowTracerPolylines();
-    void CopyViewPolylinesToTracer();
+    // The start of process and partition: refused (text 1204) before an extraction and false
+    // without a tracer; else the view's polylines move into the tracer.
+    bool TakeViewPolylinesAfterExtract();
 
     CRuviRIDoc* m_pDoc = nullptr;
     CImageTrace* m_pImageTrace = nullptr;
