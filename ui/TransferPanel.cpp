@@ -283,7 +283,7 @@ void CTransferPanel::Scale() {
     if (document == nullptr)
         return;
     document->m_dOpArg1 = m_comboFactor->currentText().toDouble();
-    document->StartBackgroundOperation(&CNewMotionCard::ScaleSelectionTask);
+    document->StartBackgroundOperation(&CRuviRIDoc::ScaleSelection);
 }
 
 void CTransferPanel::Mirror(int button) {
@@ -298,7 +298,7 @@ void CTransferPanel::Mirror(int button) {
     const bool turned = corner == 1 || corner == 3;
     const bool aboutHorizontal = button == 2136 ? turned : !turned;
     document->m_nMirrorMode = aboutHorizontal ? 1 : 0;
-    document->StartBackgroundOperation(&CNewMotionCard::MirrorSelectionTask);
+    document->StartBackgroundOperation(&CRuviRIDoc::MirrorSelection);
     view->update();
 }
 

@@ -377,7 +377,7 @@ void CRuviRIView::MoveSelectedCurves(double dx, double dy) {
     if (document->m_arrSelObjects.GetSize() >= kBackgroundSelection) {
         document->m_dOpArg1 = dx;
         document->m_dOpArg2 = dy;
-        document->StartBackgroundOperation(&CNewMotionCard::MoveSelectionTask);
+        document->StartBackgroundOperation(&CRuviRIDoc::MoveSelection);
         return;
     }
     std::vector<CEntity*> curves;
@@ -399,7 +399,7 @@ void CRuviRIView::RotateSelectedCurves(double degrees) {
         return;
     if (document->m_arrSelObjects.GetSize() >= kBackgroundSelection) {
         document->m_dOpArg1 = degrees;
-        document->StartBackgroundOperation(&CNewMotionCard::RotateSelectionTask);
+        document->StartBackgroundOperation(&CRuviRIDoc::RotateSelection);
         return;
     }
     const CBox3D box = document->GetListExtents(document->m_arrSelObjects);

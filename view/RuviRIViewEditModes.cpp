@@ -18,7 +18,6 @@
 #include "geometry/entities/KrvBezierCurves.h"
 #include "geometry/entities/KrvCtrlCurve.h"
 #include "geometry/polyline/Polyline.h"
-#include "machine/card/NewMotionCard.h"
 #include "view/RuviRIView.h"
 
 namespace {
@@ -557,7 +556,7 @@ void CRuviRIView::EditModeRelease(CPoint point, const CDot& world) {
                 document->m_dOpArg2 = document->m_ptDragStart.m_dY + dy;
                 document->m_bDragFlag = 0;
                 FillMoveExecutor(*document);
-                document->StartBackgroundOperation(&CNewMotionCard::FinishDragMoveTask);
+                document->StartBackgroundOperation(&CRuviRIDoc::FinishDragMove);
             }
             break;
         case kPasteMode:
@@ -575,7 +574,7 @@ void CRuviRIView::EditModeRelease(CPoint point, const CDot& world) {
                     document->m_dPasteY =
                         document->m_ptClipboardOrigin.m_dY + (world.m_dY - document->m_ptPasteAnchor.m_dY);
                 }
-                document->StartBackgroundOperation(&CNewMotionCard::PasteTask);
+                document->StartBackgroundOperation(&CRuviRIDoc::PasteClipboard);
             }
             break;
         case kPlaceMode:

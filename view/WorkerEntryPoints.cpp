@@ -1,6 +1,7 @@
-// The worker entry functions: one operation of g_pMotionCard each.
+// The worker entry functions: one operation of g_pMotionCard or of its document each.
 #include "view/WorkerEntryPoints.h"
 
+#include "app/document/RuviRIDoc.h"
 #include "base/Log.h"
 #include "machine/card/CardDocument.h"
 #include "machine/card/NewMotionCard.h"
@@ -16,6 +17,17 @@ unsigned int Result(int value) {
 unsigned int RunCard(int (CNewMotionCard::*operation)()) {
     CNewMotionCard* card = g_pMotionCard;
     return card != nullptr ? Result((card->*operation)()) : 0u;
+}
+
+// A document worker: the operation of the card's document on this thread; 0 when the card holds
+// no document.
+unsigned int RunDocument(int (CRuviRIDoc::*operation)()) {
+    CNewMotionCard* card = g_pMotionCard;
+    auto* document = card != nullptr ? dynamic_cast<CRuviRIDoc*>(card->m_pDoc) : nullptr;
+    if (document == nullptr)
+        return 0;
+    (document->*operation)();
+    return 1;
 }
 
 unsigned int NotAvailable(const char* name) {
@@ -146,23 +158,23 @@ unsigned int SaveTempCopyThreadProc(void*) {
 }
 
 unsigned int FinishDragMoveThreadProc(void*) {
-    return RunCard(&CNewMotionCard::FinishDragMoveTask);
+    return RunDocument(&CRuviRIDoc::FinishDragMove);
 }
 
 unsigned int FinishPasteThreadProc(void*) {
-    return RunCard(&CNewMotionCard::PasteTask);
+    return RunDocument(&CRuviRIDoc::PasteClipboard);
 }
 
 unsigned int MoveSelectionThreadProc(void*) {
-    return RunCard(&CNewMotionCard::MoveSelectionTask);
+    return RunDocument(&CRuviRIDoc::MoveSelection);
 }
 
 unsigned int RotateSelectionThreadProc(void*) {
-    return RunCard(&CNewMotionCard::RotateSelectionTask);
+    return RunDocument(&CRuviRIDoc::RotateSelection);
 }
 
 unsigned int ScaleSelectionThreadProc(void*) {
-    return RunCard(&CNewMotionCard::ScaleSelectionTask);
+    return RunDocument(&CRuviRIDoc::ScaleSelection);
 }
 
 // --- Document operations that are not built yet -------------------------------------------------

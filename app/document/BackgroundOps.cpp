@@ -12,7 +12,6 @@
 #include "app/document/DocViewLink.h"
 #include "app/document/RuviRIDoc.h"
 #include "app/document/undo/MyObjCommand.h"
-#include "machine/card/NewMotionCard.h"
 #include "machine/parameters/GlobalFunctions.h"
 
 namespace {
@@ -343,21 +342,63 @@ int CRuviRIDoc::MakeArrayCopies() {
     return 1;
 }
 
-bool CRuviRIDoc::StartBackgroundOperation(int (CNewMotionCard::*task)()) {
-    // The card's routine runs the job of the card's document; this document waits for its worker
-    // before it goes, so it starts one only for itself.
-    CNewMotionCard* card = g_pMotionCard;
-    if (card == nullptr || card->m_pDoc != this || task == nullptr) {
+bool CRuviRIDoc::StartBackgroundOperation(int (CRuviRIDoc::*operation)()) {
+    if (operation == nullptr) {
         return false;
     }
+    // One worker at a time: the next edit reads what the one before it left.
     WaitForOperationWorker();
-    if (task == &CNewMotionCard::MoveSelectionTask || task == &CNewMotionCard::RotateSelectionTask ||
-        task == &CNewMotionCard::PasteTask || task == &CNewMotionCard::FinishDragMoveTask ||
-        task == &CNewMotionCard::ScaleSelectionTask || task == &CNewMotionCard::MirrorSelectionTask) {
+    if (operation == &CRuviRIDoc::MoveSelection || operation == &CRuviRIDoc::RotateSelection ||
+        operation == &CRuviRIDoc::PasteClipboard || operation == &CRuviRIDoc::FinishDragMove ||
+        operation == &CRuviRIDoc::ScaleSelection || operation == &CRuviRIDoc::MirrorSelection) {
         g_bDocOpIdle = 0;
     }
-    m_operationWorker = std::make_unique<ruviri::win::Thread>([card, task] { (card->*task)(); });
+    m_operationWorker = std::make_unique<ruviri::win::Thread>([this, operation] { (this->*operation)(); });
     return true;
+}
+
+void CRuviRIDoc::RunCardTask(CardDocumentTask task) {
+    switch (task) {
+        case CardDocumentTask::CopySelection:
+            CopySelectionToClipboard();
+            break;
+        case CardDocumentTask::CopyMirrored:
+            CopySelectionMirrored();
+            break;
+        case CardDocumentTask::Paste:
+            PasteClipboard();
+            break;
+        case CardDocumentTask::FinishDragMove:
+            FinishDragMove();
+            break;
+        case CardDocumentTask::MoveSelection:
+            MoveSelection();
+            break;
+        case CardDocumentTask::RotateSelection:
+            RotateSelection();
+            break;
+        case CardDocumentTask::ScaleSelection:
+            ScaleSelection();
+            break;
+        case CardDocumentTask::MirrorSelection:
+            MirrorSelection();
+            break;
+        case CardDocumentTask::ArrayCopies:
+            MakeArrayCopies();
+            break;
+        case CardDocumentTask::NestParts:
+            BuildNestPartsInBackground();
+            break;
+        case CardDocumentTask::ArrayParts:
+            ArrayParts();
+            break;
+        case CardDocumentTask::NestPartsOnSheets:
+            NestPartsOnSheets();
+            break;
+        case CardDocumentTask::RecognizeCameraImage:
+            RecognizeCameraImage();
+            break;
+    }
 }
 
 void CRuviRIDoc::WaitForOperationWorker() {

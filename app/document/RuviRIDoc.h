@@ -286,7 +286,7 @@ public:
     bool OpenImageFile(const CString& path);
     // The recognition pass of the open image-processing dialog (worker thread): traces its
     // picture and shows the contours in its picture view.
-    void RecognizeCameraImage() override;
+    void RecognizeCameraImage();
     // The document as the image tracer commits to it (m_pTraceDocument of the tracers).
     CTraceDocument* GetTraceLink();
     // Import clean-up. Every curve that leaves the curve list here leaves every page, per-cutter
@@ -374,38 +374,39 @@ public:
     // template search found them; rebuilt by each vision cut that found every mark.
     std::vector<CDot> m_vecLocatedMarks;
 
-    // --- Background operations of the card's editing workers -----------------------------------
+    // --- Background operations: the large edits of the selection ------------------------------
     // Each reads the operation members that its starter filled (m_dOpArg1, m_dOpArg2, m_dPasteX,
     // m_dPasteY, m_nMirrorMode, the array members) and posts the wait indicator to the main view
     // where the count asks for it. The results are read by no caller.
     // The selected compound curves copied into the clipboard (the mirrored copy flipped in y about
     // the copied box's centre); 0 when no curve is selected or an interactive operation runs.
-    int CopySelectionToClipboard() override;
-    int CopySelectionMirrored() override;
+    int CopySelectionToClipboard();
+    int CopySelectionMirrored();
     // Copies of the clipboard appended to the job (moved to the paste point from 200 curves on),
     // the only curves left selectable, their group entries renamed to the new positions.
-    int PasteClipboard() override;
+    int PasteClipboard();
     // The dragged set moved from the drag start to the release point (m_dOpArg1, m_dOpArg2) as one
     // undoable move, kept on the table.
-    int FinishDragMove() override;
+    int FinishDragMove();
     // One undoable command over m_arrSelObjects: move by (m_dOpArg1, m_dOpArg2), rotate by
     // m_dOpArg1 degrees about the selection's centre, scale by m_dOpArg1, mirror in m_nMirrorMode.
-    int MoveSelection() override;
-    int RotateSelection() override;
-    int ScaleSelection() override;
-    int MirrorSelection() override;
+    int MoveSelection();
+    int RotateSelection();
+    int ScaleSelection();
+    int MirrorSelection();
     // Copies of m_arrArraySource in m_nArrayRows x m_dArrayCols cells (plain or staggered), or the
     // grid of cell lines at the table origin; 0 for a 1 x 1 array of copies.
-    int MakeArrayCopies() override;
-    // Starts the card's worker routine of the operation (CNewMotionCard::MoveSelectionTask and
-    // the like) on the document's operation worker, the one before it waited for first; false,
-    // and nothing starts, while the card does not hold this document. For a move, rotation, paste
-    // or drag finish the idle flag is cleared here, on the caller's thread, so the view skips the
-    // curves before the worker rewrites them.
-    bool StartBackgroundOperation(int (CNewMotionCard::*task)());
+    int MakeArrayCopies();
+    // Starts the operation (&CRuviRIDoc::MoveSelection and the like) on this document's operation
+    // worker, the one before it waited for first; false, and nothing starts, without an operation.
+    // For a move, rotation, scaling, mirror, paste or drag finish the idle flag is cleared here,
+    // on the caller's thread, so the view skips the curves before the worker rewrites them.
+    bool StartBackgroundOperation(int (CRuviRIDoc::*operation)());
     void WaitForOperationWorker();
+    // The edit that a card's task routine names, on the calling thread.
+    void RunCardTask(CardDocumentTask task) override;
     // The nesting client view's parts are built on the user-interface thread; 0.
-    int BuildNestPartsInBackground() override;
+    int BuildNestPartsInBackground();
     // The scribing run's preparation; does nothing, 0.
     int PrepareScribing(int value, double minY, double maxY);
     // The array parameters of MakeArrayCopies: pitches in the display unit, gaps in mm.
@@ -446,12 +447,12 @@ public:
                    double sheetLength, double sheetWidth, double stepX, double stepY, double extraX,
                    double extraY, double originX, double originY);
     // The array job on m_vecArrayParts; nothing for an empty list.
-    void ArrayParts() override;
+    void ArrayParts();
     // The sheet job on m_vecSheetParts (each outer curve with its holes and its m_nQuantity):
     // fills as many sheets as the quantities need, shows the first sheet as the job and writes
     // every sheet as "KRVNest_<n>-<copies>-<curves>.dxf" into the nested-results folder, then the
     // marker "a.io". Nothing for an empty list. The job owns the listed curves and frees each once.
-    void NestPartsOnSheets() override;
+    void NestPartsOnSheets();
     // Program folder + "/Files/NestedResults".
     static CString GetNestedResultsFolder();
     // The empty marker file "a.io" ("a.oi" with outputOnce) in the folder; false when it cannot

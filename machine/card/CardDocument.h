@@ -22,10 +22,27 @@ struct CardPart {
     bool enabled = false;
 };
 
+// The document's edits that the card's task routines run, in the order of the routines.
+enum class CardDocumentTask {
+    CopySelection,
+    CopyMirrored,
+    Paste,
+    FinishDragMove,
+    MoveSelection,
+    RotateSelection,
+    ScaleSelection,
+    MirrorSelection,
+    ArrayCopies,
+    NestParts,
+    ArrayParts,
+    NestPartsOnSheets,
+    RecognizeCameraImage,
+};
+
 // The document as the motion card sees it. The card's worker routines run jobs of the one
 // document; the card lies below the document, so the document implements this interface and the
 // card holds it. Each worker routine answers 0 while the card holds no document, else runs its job
-// and answers 1. The jobs join this interface with the document operations that the routines run.
+// and answers 1.
 class CCardDocument {
 public:
     virtual ~CCardDocument() = default;
@@ -78,23 +95,11 @@ public:
     // --- The document jobs of the card's editing workers -------------------------------------
     // Page splitting of the job at the page length (mm). A document without pages does nothing.
     virtual void SplitJobIntoPages(double /*pageLength*/) {}
-    // The large edits of the selection, in the order of the card's task routines; each reads the
-    // parameters its starter stored in the document. A document without them answers 0.
-    virtual int CopySelectionToClipboard() { return 0; }
-    virtual int CopySelectionMirrored() { return 0; }
-    virtual int PasteClipboard() { return 0; }
-    virtual int FinishDragMove() { return 0; }
-    virtual int MoveSelection() { return 0; }
-    virtual int RotateSelection() { return 0; }
-    virtual int ScaleSelection() { return 0; }
-    virtual int MirrorSelection() { return 0; }
-    virtual int MakeArrayCopies() { return 0; }
-    virtual int BuildNestPartsInBackground() { return 0; }
-    // The array job and the sheet job on the document's part lists.
-    virtual void ArrayParts() {}
-    virtual void NestPartsOnSheets() {}
-    // The recognition pass over the camera image of the open image-processing dialog.
-    virtual void RecognizeCameraImage() {}
+    // The document's edit that a card's task routine names, run on the calling thread; each reads
+    // the parameters its starter stored in the document. A document without edits does nothing.
+    // The document starts these edits on its own worker: the card's routines are only a way in
+    // for a caller that holds the card.
+    virtual void RunCardTask(CardDocumentTask /*task*/) {}
     // --- The document jobs of the job start ------------------------------------------------------
     // Writes the job snapshot "temp.krv" in the program folder (a worker thread of the card runs
     // it while the job starts).
@@ -143,12 +148,11 @@ inline int RunSplitPagesTask(CCardDocument* document, double pageLength) {
     return 1;
 }
 
-// The body of a card's editing worker: 0 without a document, else the document job and 1.
-template <typename Job>
-int RunDocumentTask(CCardDocument* document, Job job) {
+// The body of a card's editing worker: 0 without a document, else the document's edit and 1.
+inline int RunDocumentTask(CCardDocument* document, CardDocumentTask task) {
     if (document == nullptr) {
         return 0;
     }
-    (document->*job)();
+    document->RunCardTask(task);
     return 1;
 }

@@ -62,9 +62,10 @@ public:
     // update, and again when that document goes.
     CCardDocument* m_pDoc = nullptr;
 
-    // The worker routines of the document's long jobs: each is the whole body of a worker thread
-    // that the user interface starts, answers 0 while the card holds no document, else runs the
-    // document job of its name and answers 1. In the order of the document's large edits:
+    // The routines of the document's long edits: each answers 0 while the card holds no document,
+    // else runs the document's edit of its name on the calling thread and answers 1. The program
+    // starts these edits on the document's own worker (CRuviRIDoc::StartBackgroundOperation), not
+    // through the card. In the order of the document's large edits:
     int CopySelectionTask();    // CopySelectionToClipboard
     int CopyMirroredTask();     // CopySelectionMirrored
     int PasteTask();            // PasteClipboard

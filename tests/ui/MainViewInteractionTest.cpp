@@ -829,7 +829,7 @@ TEST_F(MainViewInteraction, StopPointIsSetAtThePressAndCancelled) {
 }
 
 // The arrow-key move and turn of the selection: below 200 curves one undoable command at once;
-// from 200 on the document's worker through the card's routine, behind the progress dialog.
+// from 200 on the document's own worker, behind the progress dialog.
 TEST_F(MainViewInteraction, MovesAndTurnsOfTheSelectionAreUndoableAndRunInTheBackgroundFrom200Curves) {
     ShowFrame();
     CRuviRIView& view = View();
@@ -868,13 +868,15 @@ TEST_F(MainViewInteraction, MovesAndTurnsOfTheSelectionAreUndoableAndRunInTheBac
         m_document->OnUndo();
         EXPECT_NEAR(first->GetBoundingRect(true).m_dMinX, 0.0, 1e-6);
     }
-    // The large move goes through the card: a card without the document starts nothing.
+    // The large move is the document's own operation: it runs whatever document the card holds.
     CNewMotionCard& card = ruviri::InitMachineCard();
     card.m_pDoc = nullptr;
     view.MoveSelection(5.0, 3.0);
     m_document->WaitForOperationWorker();
-    EXPECT_NEAR(m_document->m_arrSelObjects[0]->GetBoundingRect(true).m_dMinX, 0.0, 1e-6);
-    EXPECT_EQ(m_document->m_UndoStack.GetUndoCount(), 0);
+    QTest::qWait(20);
+    EXPECT_FALSE(view.m_bBusy);
+    EXPECT_NEAR(m_document->m_arrSelObjects[0]->GetBoundingRect(true).m_dMinX, 5.0, 1e-6);
+    EXPECT_EQ(m_document->m_UndoStack.GetUndoCount(), 1);
     card.m_pDoc = m_document.get();
 }
 

@@ -4,12 +4,15 @@
 
 #include <QComboBox>
 #include <QDockWidget>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "base/LangTable.h"
@@ -184,6 +187,69 @@ TEST_F(ToolButtonBar, TransferPanelMovesByItsStepAsOnTheScreenAndRotates) {
     EXPECT_FALSE(transfer->isVisible());
     EXPECT_FALSE(m_frame->GetNudgeSettings().m_bEnabled);
     EXPECT_EQ(m_document->m_arrSelKind.GetSize(), 0);
+}
+
+// From 200 selected curves the panel's move, rotation and scaling, and the arrow key, run on the
+// document's own worker behind the progress dialog: each ends as one undo record, the view draws
+// the curves again, and the next step waits for the one before.
+TEST_F(ToolButtonBar, ALargeSelectionMovesRotatesAndScalesFromThePanelAndTheArrowKey) {
+    for (int i = 0; i < 240; ++i)
+        AddSelectedSquare(150 + (i % 20) * 30.0, 150 + (i / 20) * 30.0, 20);
+    Click(11097);
+    CTransferPanel* transfer = Bar().TransferPanel();
+    ASSERT_NE(transfer, nullptr);
+    ASSERT_EQ(m_document->m_arrSelObjects.GetSize(), 240);
+    Child<QComboBox>(transfer, "1578")->setEditText("40");
+    Child<QComboBox>(transfer, "1579")->setEditText("90");
+    Child<QComboBox>(transfer, "1580")->setEditText("0.5");
+    View().SetZoomAndPan(0.55, 250, 60);
+    auto settle = [&] {
+        m_document->WaitForOperationWorker();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !View().m_bBusy && g_bDocOpIdle == 1; }, 5000));
+        QTest::qWait(20);
+    };
+    CCompoundCurve* first = m_document->m_arrCurves[0];
+    CCompoundCurve* last = m_document->m_arrCurves[239];
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        // Where the first curve's box and the whole selection's box go.
+        double firstMinX, firstMinY;
+    };
+    // The selection spans (150, 150)-(740, 500): centre (445, 325).
+    const Step steps[] = {
+        {"panel-move", [&] { Child<QPushButton>(transfer, "2124")->click(); }, 190, 150},
+        {"arrow-key-move",
+         [&] {
+             View().setFocus();
+             QTest::keyClick(&View(), Qt::Key_Up);
+         },
+         190, 190},
+        // About (485, 365) by 90 degrees: (190, 190)-(210, 210) goes to (640, 70)-(660, 90), and
+        // the selection to (310, 70)-(660, 660).
+        {"panel-rotate", [&] { Child<QPushButton>(transfer, "2126")->click(); }, 640, 70},
+        // Halved towards the selection's lower left corner (310, 70).
+        {"panel-scale", [&] { Child<QPushButton>(transfer, "2134")->click(); }, 475, 70},
+    };
+    int records = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        settle();
+        const CBox3D box = first->GetBoundingRect(true);
+        EXPECT_NEAR(box.m_dMinX, step.firstMinX, 1e-6);
+        EXPECT_NEAR(box.m_dMinY, step.firstMinY, 1e-6);
+        EXPECT_EQ(m_document->m_UndoStack.GetUndoCount(), ++records);
+        // The screen, so that the panel beside the frame shows as well.
+        SaveScreenshot(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
+                       std::string("transfer-large-") + step.name);
+    }
+    EXPECT_NEAR(last->GetBoundingRect(true).m_dMaxX - last->m_box.m_dMinX, 10, 1e-6);
+    // Undone step by step, the job is where it started.
+    for (int k = 0; k < records; ++k)
+        m_document->OnUndo();
+    EXPECT_NEAR(first->GetBoundingRect(true).m_dMinX, 150, 1e-6);
+    EXPECT_NEAR(first->m_box.m_dMinY, 150, 1e-6);
 }
 
 TEST_F(ToolButtonBar, MirrorButtonsFlipTheTransferListAboutTheAxisTheCornerChooses) {

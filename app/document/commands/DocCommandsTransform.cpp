@@ -12,7 +12,6 @@
 #include "app/document/TransformDialogs.h"
 #include "base/LangFormat.h"
 #include "base/LangTable.h"
-#include "machine/card/NewMotionCard.h"
 #include "machine/parameters/GlobalFunctions.h"
 #include "platform/mfc/MessageBox.h"
 
@@ -318,10 +317,8 @@ void CRuviRIDoc::AdoptTransformPreview() {
 
 void CRuviRIDoc::OnCopyCurves() {
     if (m_arrSelKind.GetSize() > kCopyAtOnceLimit) {
-        if (AfxMessageBox(GetLangText(kTextCopyManyQuestion), MB_YESNO) == IDYES &&
-            !StartBackgroundOperation(&CNewMotionCard::CopySelectionTask)) {
-            // Without the card's worker the copy runs here.
-            CopySelectionToClipboard();
+        if (AfxMessageBox(GetLangText(kTextCopyManyQuestion), MB_YESNO) == IDYES) {
+            StartBackgroundOperation(&CRuviRIDoc::CopySelectionToClipboard);
         }
         return;
     }
@@ -343,9 +340,8 @@ void CRuviRIDoc::OnCopyMirrored() {
         CSemaphoreLock viewLock(&g_csViewDraw);
         MirrorAboutBoxCentre(m_arrSelCurvesCopy, m_rcSelBox, 1);
     } else if (m_arrSelKind.GetSize() > kCopyAtOnceLimit) {
-        if (AfxMessageBox(GetLangText(kTextCopyManyQuestion), MB_YESNO) == IDYES &&
-            !StartBackgroundOperation(&CNewMotionCard::CopyMirroredTask)) {
-            CopySelectionMirrored();
+        if (AfxMessageBox(GetLangText(kTextCopyManyQuestion), MB_YESNO) == IDYES) {
+            StartBackgroundOperation(&CRuviRIDoc::CopySelectionMirrored);
         }
         return;
     } else {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -198,13 +199,13 @@ TEST_F(BackgroundOps, TransformsAreOneUndoableCommand) {
 TEST(BackgroundOpsWorker, AWorkerStillRunningWhenTheDocumentGoesEndsFirst) {
     struct Case {
         const char* name;
-        int (CNewMotionCard::*task)();
+        int (CRuviRIDoc::*operation)();
     };
     const Case cases[] = {
-        {"move", &CNewMotionCard::MoveSelectionTask},
-        {"rotate", &CNewMotionCard::RotateSelectionTask},
-        {"copy", &CNewMotionCard::CopySelectionTask},
-        {"paste", &CNewMotionCard::PasteTask},
+        {"move", &CRuviRIDoc::MoveSelection},
+        {"rotate", &CRuviRIDoc::RotateSelection},
+        {"copy", &CRuviRIDoc::CopySelectionToClipboard},
+        {"paste", &CRuviRIDoc::PasteClipboard},
     };
     CNewMotionCard card;
     g_pMotionCard = &card;
@@ -227,7 +228,7 @@ TEST(BackgroundOpsWorker, AWorkerStillRunningWhenTheDocumentGoesEndsFirst) {
             }
             doc.m_dOpArg1 = 1.0;
             doc.m_dOpArg2 = 1.0;
-            EXPECT_TRUE(doc.StartBackgroundOperation(c.task));
+            EXPECT_TRUE(doc.StartBackgroundOperation(c.operation));
             // The document's destructor removes its views after the worker has ended.
         }
         EXPECT_EQ(card.m_pDoc, nullptr);
@@ -238,21 +239,35 @@ TEST(BackgroundOpsWorker, AWorkerStillRunningWhenTheDocumentGoesEndsFirst) {
     g_pMotionCard = nullptr;
 }
 
-TEST(BackgroundOpsWorker, NothingStartsWhileTheCardHoldsAnotherDocument) {
+// The document runs its own operation: it waits for that worker before it goes, whatever document
+// the card holds, and the card's document is left alone.
+TEST(BackgroundOpsWorker, TheOperationRunsOnItsOwnDocumentWhateverTheCardHolds) {
     CNewMotionCard card;
     g_pMotionCard = &card;
-    CRuviRIDoc doc;
-    CCompoundCurve* curve = MakeRectangle(0, 0, 1, 1);
-    curve->m_iIndex = doc.AppendCurve(curve);
-    doc.m_arrSelObjects.Add(curve);
-    doc.m_dOpArg1 = 3.0;
-    EXPECT_FALSE(doc.StartBackgroundOperation(&CNewMotionCard::MoveSelectionTask));
-    EXPECT_EQ(g_bDocOpIdle, 1);
-    card.m_pDoc = &doc;
-    EXPECT_TRUE(doc.StartBackgroundOperation(&CNewMotionCard::MoveSelectionTask));
-    doc.WaitForOperationWorker();
-    EXPECT_NEAR(curve->GetBoundingRect(true).m_dMinX, 3.0, 1e-9);
-    EXPECT_TRUE(doc.m_UndoStack.CanUndo());
+    CRuviRIDoc other;
+    CCompoundCurve* untouched = MakeRectangle(0, 0, 1, 1);
+    untouched->m_iIndex = other.AppendCurve(untouched);
+    other.m_arrSelObjects.Add(untouched);
+    other.m_dOpArg1 = 9.0;
+    for (CCardDocument* held : {static_cast<CCardDocument*>(nullptr), static_cast<CCardDocument*>(&other)}) {
+        SCOPED_TRACE(held == nullptr ? "no document" : "another document");
+        card.m_pDoc = held;
+        CRuviRIDoc doc;
+        CCompoundCurve* curve = MakeRectangle(0, 0, 1, 1);
+        curve->m_iIndex = doc.AppendCurve(curve);
+        doc.m_arrSelObjects.Add(curve);
+        doc.m_dOpArg1 = 3.0;
+        EXPECT_FALSE(doc.StartBackgroundOperation(nullptr));
+        EXPECT_EQ(g_bDocOpIdle, 1);
+        EXPECT_TRUE(doc.StartBackgroundOperation(&CRuviRIDoc::MoveSelection));
+        doc.WaitForOperationWorker();
+        EXPECT_NEAR(curve->GetBoundingRect(true).m_dMinX, 3.0, 1e-9);
+        EXPECT_TRUE(doc.m_UndoStack.CanUndo());
+        EXPECT_EQ(g_bDocOpIdle, 1);
+    }
+    EXPECT_NEAR(untouched->GetBoundingRect(true).m_dMinX, 0.0, 1e-9);
+    EXPECT_FALSE(other.m_UndoStack.CanUndo());
+    card.m_pDoc = nullptr;
     g_pMotionCard = nullptr;
 }
 
@@ -260,20 +275,25 @@ TEST(CardDocumentTask, EveryRoutineAnswersZeroWithoutADocumentAndRunsItsJobWithO
     // A document that records which job ran.
     class Recorder : public app_test::StubCardDocument {
     public:
-        int CopySelectionToClipboard() override { return Ran("copy"); }
-        int CopySelectionMirrored() override { return Ran("mirrored copy"); }
-        int PasteClipboard() override { return Ran("paste"); }
-        int FinishDragMove() override { return Ran("drag"); }
-        int MoveSelection() override { return Ran("move"); }
-        int RotateSelection() override { return Ran("rotate"); }
-        int ScaleSelection() override { return Ran("scale"); }
-        int MirrorSelection() override { return Ran("mirror"); }
-        int MakeArrayCopies() override { return Ran("array of copies"); }
-        int BuildNestPartsInBackground() override { return Ran("nest parts"); }
+        void RunCardTask(CardDocumentTask task) override {
+            static const std::map<CardDocumentTask, const char*> names = {
+                {CardDocumentTask::CopySelection, "copy"},
+                {CardDocumentTask::CopyMirrored, "mirrored copy"},
+                {CardDocumentTask::Paste, "paste"},
+                {CardDocumentTask::FinishDragMove, "drag"},
+                {CardDocumentTask::MoveSelection, "move"},
+                {CardDocumentTask::RotateSelection, "rotate"},
+                {CardDocumentTask::ScaleSelection, "scale"},
+                {CardDocumentTask::MirrorSelection, "mirror"},
+                {CardDocumentTask::ArrayCopies, "array of copies"},
+                {CardDocumentTask::NestParts, "nest parts"},
+                {CardDocumentTask::ArrayParts, "array job"},
+                {CardDocumentTask::NestPartsOnSheets, "sheet job"},
+                {CardDocumentTask::RecognizeCameraImage, "recognition"},
+            };
+            Ran(names.at(task));
+        }
         void SplitJobIntoPages(double length) override { Ran(length == 400.0 ? "split 400" : "split"); }
-        void ArrayParts() override { Ran("array job"); }
-        void NestPartsOnSheets() override { Ran("sheet job"); }
-        void RecognizeCameraImage() override { Ran("recognition"); }
         int Ran(const char* job) {
             jobs.emplace_back(job);
             return 7;  // the routines answer 1 whatever the job answers

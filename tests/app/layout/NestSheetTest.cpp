@@ -330,15 +330,15 @@ TEST_F(NestSheetJob, ASheetFileThatCannotBeWrittenIsReportedAndTheJobGoesOn) {
 }
 
 TEST_F(NestSheetJob, TheCardsWorkerRunsTheJobOnlyWithADocument) {
-    EXPECT_EQ(RunDocumentTask(nullptr, &CCardDocument::NestPartsOnSheets), 0);
-    EXPECT_EQ(RunDocumentTask(&m_doc, &CCardDocument::NestPartsOnSheets), 1);
+    EXPECT_EQ(RunDocumentTask(nullptr, CardDocumentTask::NestPartsOnSheets), 0);
+    EXPECT_EQ(RunDocumentTask(&m_doc, CardDocumentTask::NestPartsOnSheets), 1);
     m_card.m_Para.m_dBinSize_len = 25.0;
     m_card.m_Para.m_dBinSize_width = 13.0;
     CCompoundCurve* part = MakeRectangle(0, 0, 10, 5);
     part->BuildAreaPath();
     m_doc.m_vecSheetParts.push_back(part);
     m_card.m_pDoc = &m_doc;
-    EXPECT_EQ(RunDocumentTask(m_card.m_pDoc, &CCardDocument::NestPartsOnSheets), 1);
+    EXPECT_EQ(RunDocumentTask(m_card.m_pDoc, CardDocumentTask::NestPartsOnSheets), 1);
     EXPECT_TRUE(m_doc.m_vecSheetParts.empty());
     EXPECT_EQ(m_doc.m_arrCurves.GetSize(), 1);
     m_card.m_pDoc = nullptr;
