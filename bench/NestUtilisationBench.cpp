@@ -37,7 +37,7 @@
 #include "geometry/curve/CompoundCurve.h"
 #include "machine/card/NewMotionCard.h"
 #include "nest/client/PlacementCheck.h"
-#include "nest/client/dialogs/NestDemoDlg.h"
+#include "dialogs/nest/NestDemoDlg.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/nestkernel/NestFacade.h"
 

@@ -18,7 +18,7 @@
 #include "dialogs/settings/PanelServices.h"
 #include "machine/card/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
-#include "serial/dialog/DlgSerialCtrl.h"
+#include "dialogs/serial/DlgSerialCtrl.h"
 
 CWindowOpener::CWindowOpener(DesktopOpener openUrl) : m_openUrl(std::move(openUrl)) {
     if (!m_openUrl) {

@@ -21,7 +21,7 @@
 #include "machine/card/RunFlags.h"
 #include "machine/parameters/GlobalFunctions.h"
 #include "platform/mfc/MessageBox.h"
-#include "serial/dialog/DlgSerialCtrl.h"
+#include "dialogs/serial/DlgSerialCtrl.h"
 #include "ui/DlgLeft3.h"
 #include "ui/DlgLeftInfoPannel.h"
 #include "ui/LeftPanel.h"

@@ -44,8 +44,8 @@
 #include "view/MotionCardLink.h"
 #include "view/RuviRIView.h"
 #include "view/StatusPanes.h"
-#include "vision/bigcamera/DlgPelorinCamera.h"
-#include "vision/topcamera/DlgTopCamera.h"
+#include "dialogs/vision/bigcamera/DlgPelorinCamera.h"
+#include "dialogs/vision/topcamera/DlgTopCamera.h"
 
 namespace {
 

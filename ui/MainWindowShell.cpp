@@ -15,7 +15,7 @@
 #include "ui/Application.h"
 #include "ui/DlgBottomCtrlPannel.h"
 #include "view/RuviRIView.h"
-#include "vision/calibration/TopCameraHooks.h"
+#include "dialogs/vision/calibration/TopCameraHooks.h"
 
 CMainWindowShell::CMainWindowShell() = default;
 

@@ -8,7 +8,7 @@
 #include "ui/Application.h"
 #include "ui/MainWindowShell.h"
 #include "view/GLFormat.h"
-#include "vision/camera/CameraDialogInstall.h"
+#include "dialogs/vision/camera/CameraDialogInstall.h"
 
 int main(int argc, char** argv) {
     ruviri::InstallDefaultGLFormat();

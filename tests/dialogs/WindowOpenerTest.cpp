@@ -13,7 +13,7 @@
 #include "geometry/records/SealPartPara.h"
 #include "machine/card/CardHooks.h"
 #include "platform/mfc/MessageBox.h"
-#include "serial/dialog/DlgSerialCtrl.h"
+#include "dialogs/serial/DlgSerialCtrl.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

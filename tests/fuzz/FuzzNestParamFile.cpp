@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "nest/client/dialogs/NestParamFile.h"
+#include "dialogs/nest/NestParamFile.h"
 #include "tests/fuzz/FuzzTarget.h"
 
 namespace {

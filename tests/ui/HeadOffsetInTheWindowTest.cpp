@@ -15,8 +15,8 @@
 #include "machine/card/NewMotionCard.h"
 #include "tests/ui/OperatorRoadSupport.h"
 #include "vision/calibration/CameraData.h"
-#include "vision/camera/CameraDialogInstall.h"
-#include "vision/camera/DialogCamera.h"
+#include "dialogs/vision/camera/CameraDialogInstall.h"
+#include "dialogs/vision/camera/DialogCamera.h"
 
 namespace {
 

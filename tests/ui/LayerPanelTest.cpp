@@ -16,8 +16,8 @@
 #include "controls/listCtrl/ImpDataColorListCtrl.h"
 #include "machine/parameters/MaterialInfo.h"
 #include "tests/ui/LeftPanelsTestSupport.h"
-#include "toolpath/dialogs/DlgLayerPathParameter.h"
-#include "toolpath/dialogs/PathParameterWindows.h"
+#include "dialogs/toolpath/DlgLayerPathParameter.h"
+#include "dialogs/toolpath/PathParameterWindows.h"
 #include "ui/Application.h"
 #include "ui/DlgLeft3.h"
 

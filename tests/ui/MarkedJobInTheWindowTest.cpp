@@ -21,9 +21,9 @@
 #include "ui/DlgLeft1.h"
 #include "ui/DlgLeftInfoPannel.h"
 #include "vision/calibration/CameraData.h"
-#include "vision/camera/CameraDialogInstall.h"
-#include "vision/camera/DialogCamera.h"
-#include "vision/camera/DialogCameraReverseLink.h"
+#include "dialogs/vision/camera/CameraDialogInstall.h"
+#include "dialogs/vision/camera/DialogCamera.h"
+#include "dialogs/vision/camera/DialogCameraReverseLink.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "app/document/RuviRIDoc.h"
 #include "tests/ui/OperatorRoadSupport.h"
 #include "view/StaticGL.h"
-#include "vision/recognition/dialogs/DlgImageProcess.h"
+#include "dialogs/vision/recognition/DlgImageProcess.h"
 
 namespace {
 

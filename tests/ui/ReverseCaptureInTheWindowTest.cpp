@@ -17,7 +17,7 @@
 #include "ui/DlgLeft1.h"
 #include "ui/DlgLeftInfoPannel.h"
 #include "view/RuviRIView.h"
-#include "vision/calibration/DlgReverseCapture.h"
+#include "dialogs/vision/calibration/DlgReverseCapture.h"
 
 namespace {
 

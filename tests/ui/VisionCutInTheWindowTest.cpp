@@ -28,9 +28,9 @@
 #include "ui/DlgBottomCtrlPannel.h"
 #include "view/StaticGL.h"
 #include "vision/calibration/CameraCalidGrid.h"
-#include "vision/calibration/TopCameraHooks.h"
+#include "dialogs/vision/calibration/TopCameraHooks.h"
 #include "vision/calibration/ZoneCalibration.h"
-#include "vision/topcamera/DlgTopCamera.h"
+#include "dialogs/vision/topcamera/DlgTopCamera.h"
 
 namespace {
 

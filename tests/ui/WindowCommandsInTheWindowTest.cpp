@@ -19,9 +19,9 @@
 #include "dialogs/WindowOpener.h"
 #include "io/import/DrawingImport.h"
 #include "io/import/ImportGroupChooser.h"
-#include "nest/client/dialogs/DlgNestClientView.h"
+#include "dialogs/nest/DlgNestClientView.h"
 #include "tests/ui/MainWindowFixture.h"
-#include "toolpath/dialogs/DlgInfillPathParameter.h"
+#include "dialogs/toolpath/DlgInfillPathParameter.h"
 
 namespace {
 

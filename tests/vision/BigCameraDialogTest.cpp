@@ -25,8 +25,8 @@
 #include "tests/support/TestSupport.h"
 #include "view/MotionCardLink.h"
 #include "vision/bigcamera/BigCameraPara.h"
-#include "vision/bigcamera/DlgPelorinCamera.h"
-#include "vision/bigcamera/VisionModuleProcess.h"
+#include "dialogs/vision/bigcamera/DlgPelorinCamera.h"
+#include "dialogs/vision/bigcamera/VisionModuleProcess.h"
 
 namespace {
 

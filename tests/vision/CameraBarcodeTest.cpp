@@ -11,8 +11,8 @@
 #include <opencv2/imgproc.hpp>
 
 #include "tests/vision/CameraDialogTestSupport.h"
-#include "vision/calibration/DlgCameraSetting.h"
-#include "vision/calibration/DlgCirFit.h"
+#include "dialogs/vision/calibration/DlgCameraSetting.h"
+#include "dialogs/vision/calibration/DlgCirFit.h"
 #include "vision/camera/IndustrialCamera.h"
 
 namespace {

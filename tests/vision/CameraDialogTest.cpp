@@ -10,7 +10,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "tests/vision/CameraDialogTestSupport.h"
-#include "vision/camera/CameraDialogInstall.h"
+#include "dialogs/vision/camera/CameraDialogInstall.h"
 #include "vision/camera/CameraPoseSource.h"
 
 namespace {

@@ -35,7 +35,7 @@
 #include "tests/vision/TestProgramFolder.h"
 #include "vision/calibration/CameraData.h"
 #include "vision/camera/CameraRunFlags.h"
-#include "vision/camera/DialogCamera.h"
+#include "dialogs/vision/camera/DialogCamera.h"
 
 namespace camera_test {
 

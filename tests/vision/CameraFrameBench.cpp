@@ -16,7 +16,7 @@
 #include "platform/camsim/Simulation.h"
 #include "vision/calibration/CameraData.h"
 #include "vision/camera/CameraRunFlags.h"
-#include "vision/camera/DialogCamera.h"
+#include "dialogs/vision/camera/DialogCamera.h"
 #include "vision/camera/FramePipeline.h"
 #include "vision/halcon/ShapeTemplate.h"
 

@@ -7,7 +7,7 @@
 
 #include "machine/card/CardHooks.h"
 #include "tests/vision/CameraLocateSupport.h"
-#include "vision/camera/CameraDialogInstall.h"
+#include "dialogs/vision/camera/CameraDialogInstall.h"
 
 namespace {
 

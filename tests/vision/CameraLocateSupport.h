@@ -16,7 +16,7 @@
 #include "tests/machine/CardJobSupport.h"
 #include "tests/vision/CameraDialogTestSupport.h"
 #include "vision/camera/CameraPoseSource.h"
-#include "vision/camera/MarkLocating.h"
+#include "dialogs/vision/camera/MarkLocating.h"
 
 namespace locate_test {
 

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "tests/vision/CameraLocateSupport.h"
-#include "vision/camera/DlgCameraRatioSetting.h"
-#include "vision/camera/DlgComfirmFirstPtCoord.h"
+#include "dialogs/vision/camera/DlgCameraRatioSetting.h"
+#include "dialogs/vision/camera/DlgComfirmFirstPtCoord.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "tests/support/TestSupport.h"
 #include "tests/vision/CameraLocateSupport.h"
 #include "view/RuviRIView.h"
-#include "vision/camera/DialogCameraReverseLink.h"
-#include "vision/camera/DlgCameraRatioSetting.h"
-#include "vision/camera/DlgComfirmFirstPtCoord.h"
+#include "dialogs/vision/camera/DialogCameraReverseLink.h"
+#include "dialogs/vision/camera/DlgCameraRatioSetting.h"
+#include "dialogs/vision/camera/DlgComfirmFirstPtCoord.h"
 
 namespace {
 

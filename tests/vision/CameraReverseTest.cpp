@@ -16,8 +16,8 @@
 #include "tests/support/TextFitCheck.h"
 #include "tests/vision/CameraLocateSupport.h"
 #include "view/RuviRIView.h"
-#include "vision/calibration/DlgReverseCapture.h"
-#include "vision/camera/DialogCameraReverseLink.h"
+#include "dialogs/vision/calibration/DlgReverseCapture.h"
+#include "dialogs/vision/camera/DialogCameraReverseLink.h"
 
 namespace {
 

@@ -21,10 +21,10 @@
 #include "tests/vision/TopCameraTemplateSquare.h"
 #include "tests/vision/TopCameraTestSupport.h"
 #include "view/StaticGL.h"
-#include "vision/calibration/TopCameraHooks.h"
+#include "dialogs/vision/calibration/TopCameraHooks.h"
 #include "vision/calibration/ZoneCalibration.h"
-#include "vision/recognition/dialogs/RecognitionParaDialogs.h"
-#include "vision/topcamera/DlgTopCamera.h"
+#include "dialogs/vision/recognition/RecognitionParaDialogs.h"
+#include "dialogs/vision/topcamera/DlgTopCamera.h"
 #include "vision/topcamera/VisionCut.h"
 
 namespace {

@@ -24,12 +24,12 @@
 #include "tests/machine/DefaultMachineParameters.h"
 #include "tests/vision/TopCameraTestSupport.h"
 #include "view/StaticGL.h"
-#include "vision/calibration/EosCtrl.h"
-#include "vision/calibration/TopCameraHooks.h"
+#include "dialogs/vision/calibration/EosCtrl.h"
+#include "dialogs/vision/calibration/TopCameraHooks.h"
 #include "vision/calibration/ZoneCalibration.h"
 #include "vision/halcon/ShapeTemplate.h"
 #include "vision/recognition/ImageTrace.h"
-#include "vision/topcamera/DlgTopCamera.h"
+#include "dialogs/vision/topcamera/DlgTopCamera.h"
 
 namespace {
 

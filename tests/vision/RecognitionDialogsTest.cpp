@@ -37,11 +37,11 @@
 #include "vision/recognition/ImageProcessRules.h"
 #include "vision/recognition/ImageTrace.h"
 #include "vision/recognition/ProcessParaSets.h"
-#include "vision/recognition/dialogs/DlgImageProParaSelect.h"
-#include "vision/recognition/dialogs/DlgImageProcess.h"
-#include "vision/recognition/dialogs/DlgImageProcessPara.h"
-#include "vision/recognition/dialogs/DlgImageProcessSkeleton.h"
-#include "vision/recognition/dialogs/RecognitionParaDialogs.h"
+#include "dialogs/vision/recognition/DlgImageProParaSelect.h"
+#include "dialogs/vision/recognition/DlgImageProcess.h"
+#include "dialogs/vision/recognition/DlgImageProcessPara.h"
+#include "dialogs/vision/recognition/DlgImageProcessSkeleton.h"
+#include "dialogs/vision/recognition/RecognitionParaDialogs.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 #include "platform/mfc/MessageBox.h"
 #include "tests/support/TestSupport.h"
 #include "view/StaticGL.h"
-#include "vision/calibration/TopCameraHooks.h"
+#include "dialogs/vision/calibration/TopCameraHooks.h"
 #include "vision/halcon/ShapeTemplate.h"
 #include "vision/recognition/ImageTrace.h"
-#include "vision/recognition/dialogs/DlgImageProcessPara.h"
-#include "vision/template/DlgTemplateManage.h"
+#include "dialogs/vision/recognition/DlgImageProcessPara.h"
+#include "dialogs/vision/template/DlgTemplateManage.h"
 #include "vision/template/TemplateStore.h"
 
 namespace {

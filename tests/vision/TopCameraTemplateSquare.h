@@ -8,7 +8,7 @@
 #include "geometry/polyline/Polyline.h"
 #include "platform/camsim/SimCamera.h"
 #include "view/StaticGL.h"
-#include "vision/topcamera/DlgTopCamera.h"
+#include "dialogs/vision/topcamera/DlgTopCamera.h"
 
 namespace vision_test {
 

@@ -1,0 +1,200 @@
+#!/usr/bin/env python3
+"""Checks that the layers point one way.
+
+Two graphs are read: the include graph of the sources (each quoted include of a file of another
+folder), and the link-level graph of the built objects (each undefined symbol of an object resolved
+to the object that defines it). An edge from a lower layer to a higher one, or between two folders
+of the same height that are not the same folder, is reported with the files that make it.
+
+  scripts/layers.py [--build BUILD] [--includes-only] [--edges]
+
+Exits 1 when an edge points the wrong way.
+"""
+import argparse
+import collections
+import concurrent.futures
+import json
+import os
+import re
+import subprocess
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+# The folders from the bottom up; a folder may use those of lower height and itself. A longer
+# prefix wins over a shorter one. The engines stand below the windows: the tool-path and nesting
+# engines below machine/, and the windows of each engine in dialogs/, above the dialogs they
+# embed. Two engines stand above machine/, as they read its files: vision/ reads the machine's
+# parameter files and the card's pose for its cameras, and serial/core/ reads the machine's INI
+# helper, value ranges and point measures for the projector's settings and calibration.
+LAYERS = [
+    (0, "platform/"),
+    (1, "base/"),
+    (2, "geometry/"),
+    (3, "collide/"),
+    (3, "partition/"),
+    (4, "slic3r/"),
+    (5, "toolpath/"),
+    (6, "nest/"),
+    (7, "io/"),
+    (8, "machine/"),
+    (9, "vision/"),
+    (9, "serial/core/"),
+    (10, "app/"),
+    (11, "controls/"),
+    (12, "view/"),
+    (13, "dialogs/serial/"),
+    (14, "dialogs/"),
+    (15, "dialogs/toolpath/"),
+    (15, "dialogs/nest/"),
+    (15, "dialogs/vision/"),
+    (16, "ui/"),
+]
+
+SOURCE_FOLDERS = sorted({p.split("/")[0] for _, p in LAYERS})
+
+
+def unit_of(path):
+    best = None
+    for height, prefix in LAYERS:
+        if path.startswith(prefix) and (best is None or len(prefix) > len(best[1])):
+            best = (height, prefix)
+    return best
+
+
+def allowed(src, dst):
+    return src[1] == dst[1] or dst[0] < src[0] or (
+        # A folder inside another (its sub-library) may use the one it sits in when that is lower.
+        False)
+
+
+def include_edges():
+    edges = collections.defaultdict(list)
+    pattern = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+    for top in SOURCE_FOLDERS:
+        for folder, _, files in os.walk(os.path.join(ROOT, top)):
+            for name in files:
+                if not name.endswith((".h", ".hpp", ".cpp", ".cc")):
+                    continue
+                full = os.path.join(folder, name)
+                rel = os.path.relpath(full, ROOT)
+                src = unit_of(rel)
+                if src is None:
+                    continue
+                with open(full, encoding="utf-8", errors="replace") as text:
+                    for line in text:
+                        m = pattern.match(line)
+                        if not m:
+                            continue
+                        dst = unit_of(m.group(1))
+                        if dst is None or allowed(src, dst):
+                            continue
+                        edges[(src[1], dst[1])].append(f"{rel} includes {m.group(1)}")
+    return edges
+
+
+def objects(build):
+    """The built objects of the program's libraries, read from the build's compile commands, so
+    that an object left behind by a file that moved or went away is not read; an object not built
+    yet is left out."""
+    commands = os.path.join(build, "compile_commands.json")
+    if not os.path.isfile(commands):
+        return []
+    with open(commands, encoding="utf-8") as text:
+        entries = json.load(text)
+    found = []
+    output = re.compile(r"(?:^|\s)-o\s+(\S+)")
+    for entry in entries:
+        source = os.path.relpath(entry["file"], ROOT)
+        if source.startswith(("..", "tests/", "bench/")) or "_autogen" in source:
+            continue
+        m = output.search(entry.get("command", ""))
+        if not m:
+            continue
+        obj = os.path.join(entry.get("directory", build), m.group(1))
+        target = os.path.basename(obj.split(".dir/", 1)[0]) if ".dir/" in obj else ""
+        if not target.startswith("ruviri_") or target.startswith(("ruviri_test", "ruviri_bench")):
+            continue
+        if obj.endswith(".o") and os.path.isfile(obj):
+            found.append((obj, source))
+    return found
+
+
+def symbols(path):
+    out = subprocess.run(["nm", "--format=posix", path], capture_output=True, text=True, check=True).stdout
+    defined, undefined = set(), set()
+    for line in out.splitlines():
+        fields = line.split()
+        if len(fields) < 2:
+            continue
+        name, kind = fields[0], fields[1]
+        if kind == "U":
+            undefined.add(name)
+        elif kind in "TDBR":
+            defined.add(name)
+    return defined, undefined
+
+
+def link_edges(build):
+    defined_by = {}
+    uses = []
+    found = objects(build)
+    with concurrent.futures.ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 1)) as pool:
+        read = list(pool.map(lambda item: symbols(item[0]), found))
+    for (_, rel), (defined, undefined) in zip(found, read):
+        for name in defined:
+            defined_by.setdefault(name, rel)
+        uses.append((rel, undefined))
+    edges = collections.defaultdict(list)
+    for rel, undefined in uses:
+        src = unit_of(rel)
+        if src is None:
+            continue
+        for name in undefined:
+            where = defined_by.get(name)
+            if where is None:
+                continue
+            dst = unit_of(where)
+            if dst is None or allowed(src, dst):
+                continue
+            edges[(src[1], dst[1])].append((rel, where, name))
+    return edges
+
+
+def demangle(names):
+    out = subprocess.run(["c++filt"], input="\n".join(names), capture_output=True, text=True).stdout
+    return out.splitlines()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", default=os.path.join(ROOT, "build"))
+    parser.add_argument("--includes-only", action="store_true")
+    parser.add_argument("--edges", action="store_true", help="list every file pair, not one per folder pair")
+    args = parser.parse_args()
+    bad = False
+    inc = include_edges()
+    print(f"include graph: {sum(len(v) for v in inc.values())} includes point the wrong way")
+    for (src, dst), items in sorted(inc.items()):
+        bad = True
+        print(f"  {src} -> {dst}: {len(items)}")
+        for item in items if args.edges else items[:3]:
+            print(f"      {item}")
+    if not args.includes_only:
+        if not os.path.isdir(args.build):
+            print(f"no build folder at {args.build}: build first, or pass --includes-only", file=sys.stderr)
+            return 2
+        link = link_edges(args.build)
+        print(f"link-level graph: {sum(len(v) for v in link.values())} calls point the wrong way")
+        for (src, dst), items in sorted(link.items()):
+            bad = True
+            pairs = sorted({(a, b) for a, b, _ in items})
+            print(f"  {src} -> {dst}: {len(items)} symbols, {len(pairs)} object pairs")
+            shown = items if args.edges else items[:3]
+            for (a, b, _), name in zip(shown, demangle([n for _, _, n in shown])):
+                print(f"      {a} -> {b}: {name}")
+    return 1 if bad else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
