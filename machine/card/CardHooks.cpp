@@ -1,8 +1,12 @@
 #include "machine/card/CardHooks.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <utility>
+
+#include "machine/card/CardDocument.h"
+#include "machine/card/CuttingJobDescription.h"
 
 namespace ruviri {
 
@@ -195,6 +199,22 @@ double GetGCodeSizeY() {
 void SetBottomPanelIdle() {
     if (const auto hook = OperatorHook(&CardOperatorHooks::setBottomPanelIdle))
         hook();
+}
+
+CuttingJobDescription DescribeCuttingJob(CCardDocument* document) {
+    CuttingJobDescription job;
+    job.editMode = GetEditMode();
+    if (document != nullptr) {
+        job.pageCount = document->GetPageCount();
+        job.currentPage = document->GetCurrentPageIndex();
+    }
+    job.selectedPage = GetSelectedPage();
+    job.repeatCount = std::max(GetRepeatCount(), 1);
+    job.gcodeProgram = IsGCodeJobLoaded();
+    job.gcodeBlocks = GetGCodeBlocks();
+    job.gcodeSizeX = GetGCodeSizeX();
+    job.gcodeSizeY = GetGCodeSizeY();
+    return job;
 }
 
 CardCameraHooks SetCardCameraHooks(CardCameraHooks hooks) {

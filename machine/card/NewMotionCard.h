@@ -24,6 +24,7 @@
 #include "platform/win/Thread.h"
 
 class CCompoundCurve;
+struct CuttingJobDescription;
 class CDialogReverseCut;
 class CMachinePathPasses;
 typedef struct _modbus modbus_t;
@@ -1063,6 +1064,8 @@ public:
     // shown system-modal and logged), hands the job to the top-camera location, or starts the
     // cutting thread of coordinate system 1. 1 started, resumed or already running; 0 otherwise.
     int StartCutting();
+    // The same start for the job as described: StartCutting starts the job the windows show.
+    int StartJob(const CuttingJobDescription& job);
     // The cutting thread of coordinate system crd (1 or 2) exists: its slot is taken or its body
     // has not returned yet.
     bool HasCuttingThread(int crd) const;

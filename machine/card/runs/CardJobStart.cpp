@@ -14,6 +14,7 @@
 #include "machine/card/CardCalls.h"
 #include "machine/card/CardHooks.h"
 #include "machine/card/CardJob.h"
+#include "machine/card/CuttingJobDescription.h"
 #include "machine/card/NewMotionCard.h"
 #include "machine/card/RunFlags.h"
 #include "platform/win/ThreadMessages.h"
@@ -90,8 +91,9 @@ Check CheckCoordinateSystem(const CNewMotionCard& card, int c) {
 
 // The operator left the manual cutting order with curves still unordered: they go to the end of
 // the current page in the order they had, so that none is lost and the order chosen so far holds.
-void EndManualOrder(CCardDocument* doc) {
-    if (ruviri::GetEditMode() != kEditModeManualOrder)
+// The view leaves the mode.
+void EndManualOrder(CCardDocument* doc, int editMode) {
+    if (editMode != kEditModeManualOrder)
         return;
     if (doc != nullptr)
         doc->AppendManualOrderToPage();
@@ -187,6 +189,10 @@ void CNewMotionCard::WaitForJobSnapshot() {
 }
 
 int CNewMotionCard::StartCutting() {
+    return StartJob(ruviri::DescribeCuttingJob(m_pDoc));
+}
+
+int CNewMotionCard::StartJob(const CuttingJobDescription& job) {
     const MachineParameters& p = m_Para;
     // The snapshot is written even when a later step refuses; the start does not wait for it.
     if (!p.m_bNotSaveMachineFile && !p.m_bContinue2Cut && m_pDoc != nullptr) {
@@ -194,7 +200,7 @@ int CNewMotionCard::StartCutting() {
         m_hSnapshotThread = ruviri::win::Thread([doc] { doc->WriteJobSnapshot(); });
     }
     WriteLog(GetLangText(kTextStartCutting));
-    EndManualOrder(m_pDoc);
+    EndManualOrder(m_pDoc, job.editMode);
 
     const bool bothBeams = p.m_iContourType == kBothBeamsContour;
     const bool firstBeamChecked = !(bothBeams && (p.m_iMachineType != kDualBeamMachine || !m_bCardPair[0]));
@@ -235,7 +241,7 @@ int CNewMotionCard::StartCutting() {
 
     g_bStoppedByNo = 0;
     m_bCrdStarted[0] = 0;
-    g_bBufferedIoRun = ruviri::IsGCodeJobLoaded() ? 1 : 0;
+    g_bBufferedIoRun = job.gcodeProgram ? 1 : 0;
     // The slot is taken before the thread exists and given back by the thread itself, so that no
     // reader sees it empty while the job runs. The body waits until its id is published: the run
     // and the run control find the thread by that id.
