@@ -8,12 +8,14 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "geometry/math/Box3D.h"
 #include "geometry/math/Point3D.h"
 #include "geometry/records/PointSegment.h"
 #include "machine/card/CardDocument.h"
+#include "machine/card/CuttingJobDescription.h"
 #include "machine/parameters/CutterInfo.h"
 #include "machine/parameters/GlobalFunctions.h"
 #include "machine/parameters/MachineParameters.h"
@@ -24,7 +26,6 @@
 #include "platform/win/Thread.h"
 
 class CCompoundCurve;
-struct CuttingJobDescription;
 class CDialogReverseCut;
 class CMachinePathPasses;
 typedef struct _modbus modbus_t;
@@ -1066,6 +1067,10 @@ public:
     int StartCutting();
     // The same start for the job as described: StartCutting starts the job the windows show.
     int StartJob(const CuttingJobDescription& job);
+    // The job a start hands to its cutting thread, and the run's take of it: the handed job, or
+    // for a run started without one, the job the windows show at the run's start.
+    void HandJobToRun(const CuttingJobDescription& job);
+    CuttingJobDescription TakeRunJob();
     // The cutting thread of coordinate system crd (1 or 2) exists: its slot is taken or its body
     // has not returned yet.
     bool HasCuttingThread(int crd) const;
@@ -1080,6 +1085,9 @@ public:
     unsigned char m_bTopCameraLocated = 0;
     // The worker that writes the job snapshot at a start.
     ruviri::win::Thread m_hSnapshotThread;
+    // The job handed to the cutting thread, until its run takes it.
+    std::optional<CuttingJobDescription> m_HandedJob;
+    std::mutex m_HandedJobMutex;
     // A vision-placed job's marks for its run: the job's mark positions and the marks the top camera
     // located (mm), taken from the document at the start on the user-interface thread; the run
     // places the job on them (one use) and puts it back at its end.

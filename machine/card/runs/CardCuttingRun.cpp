@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "base/LangTable.h"
@@ -32,8 +33,12 @@ constexpr double kLeastFeedMm = 1.0;
 
 class CuttingRun {
 public:
-    CuttingRun(CNewMotionCard& card, int cardNumber, void* context)
-        : m_card(card), m_p(card.m_Para), m_cardNumber(cardNumber), m_context(context) {}
+    CuttingRun(CNewMotionCard& card, int cardNumber, void* context, CuttingJobDescription job)
+        : m_card(card),
+          m_p(card.m_Para),
+          m_cardNumber(cardNumber),
+          m_context(context),
+          m_job(std::move(job)) {}
 
     void Run() {
         m_doc = m_card.m_pDoc;
@@ -59,7 +64,7 @@ private:
             m_p.m_bOnlycutOnepage = 0;
         }
         // A job without pages has nothing to cut: the operator is told, as for an empty page.
-        if (m_doc->GetPageCount() < 1 && !m_p.m_bContinue2Cut) {
+        if (m_job.pageCount < 1 && !m_p.m_bContinue2Cut) {
             ShowAndLogRunError(kTextNoCurves);
             return;
         }
@@ -92,7 +97,7 @@ private:
     int RepeatCount() const {
         if (m_card.m_bSmallMaterial)
             return 1;
-        return std::max(ruviri::GetRepeatCount(), 1);
+        return std::max(m_job.repeatCount, 1);
     }
 
     void SetRepeat(int index, int count) {
@@ -200,8 +205,8 @@ private:
     }
 
     void NestedPages() {
-        const int pages = m_doc->GetPageCount();
-        const int current = m_doc->GetCurrentPageIndex();
+        const int pages = m_job.pageCount;
+        const int current = m_job.currentPage;
         const int start = m_p.m_bCutFromCurrentPage && current > 0 ? current : 0;
         int shown = current;
         const int repeats = RepeatCount();
@@ -329,13 +334,15 @@ private:
     MachineParameters& m_p;
     int m_cardNumber;
     void* m_context;
+    // The job as the start described it: the run reads its pages and repeats from here.
+    const CuttingJobDescription m_job;
     CCardDocument* m_doc = nullptr;
 };
 
 }  // namespace
 
 int CNewMotionCard::RunCuttingJob(int card, void* parameter) {
-    CuttingRun run(*this, card, parameter);
+    CuttingRun run(*this, card, parameter, TakeRunJob());
     run.Run();
     return -1;
 }

@@ -6,6 +6,7 @@
 #include "geometry/curve/CurveGroup.h"
 #include "machine/card/CardHooks.h"
 #include "machine/card/CardJob.h"
+#include "machine/card/CuttingJobDescription.h"
 #include "machine/card/NewMotionCard.h"
 #include "machine/card/RunFlags.h"
 #include "platform/mfc/MessageBox.h"
@@ -46,7 +47,11 @@ private:
 
 int CNewMotionCard::RunJobOnSheets(void* /*parameter*/) {
     CCardDocument* doc = m_pDoc;
-    if (doc == nullptr || doc->GetPageCount() < 1)
+    if (doc == nullptr)
+        return 0;
+    // The pages and the page to start from as the windows showed them when the run started.
+    const CuttingJobDescription job = ruviri::DescribeCuttingJob(doc);
+    if (job.pageCount < 1)
         return 0;
     // Two runs must never stream to one coordinate system.
     const CuttingThreadSlot slot;
@@ -65,11 +70,9 @@ int CNewMotionCard::RunJobOnSheets(void* /*parameter*/) {
     g_bStopRequest = 0;
     auto ended = [this] { return m_bRunIdle != 0 || m_bRunAborted != 0; };
 
-    int selected = ruviri::GetSelectedPage();
-    if (selected < 0)
-        selected = doc->GetCurrentPageIndex();
+    const int selected = job.PageToStartFrom();
     doc->ShowPage(0, -1);
-    const int pages = doc->GetPageCount();
+    const int pages = job.pageCount;
     const int start = m_Para.m_bCutFromCurrentPage && selected > 0 && selected < pages ? selected : 0;
     doc->ShowPage(start, selected);
     m_bNextSheetLast = 0;

@@ -300,7 +300,8 @@ int CNewMotionCard::RunBufferedIoJob(int card, void* parameter) {
     m_bKeepFanOn = 0;
     bool outlineTraced = false;
 
-    const std::vector<PointSegment*> program = UsableBlocks(ruviri::GetGCodeBlocks());
+    const CuttingJobDescription job = TakeRunJob();
+    const std::vector<PointSegment*> program = UsableBlocks(job.gcodeBlocks);
     if (program.empty()) {
         ShowAndLogRunError(kTextNoProgram);
     } else {
@@ -316,8 +317,8 @@ int CNewMotionCard::RunBufferedIoJob(int card, void* parameter) {
             CCompoundCurve corners;
             corners.SetArcSpeedFactors(blocks, cuttingSpeed, p.m_dArcSpeed[kRouterTool]);
         }
-        m_JobBox.Set(p.m_dTableOriginX, p.m_dTableOriginX + ruviri::GetGCodeSizeX(), p.m_dTableOriginY,
-                     p.m_dTableOriginY + ruviri::GetGCodeSizeY(), 0.0, 0.0);
+        m_JobBox.Set(p.m_dTableOriginX, p.m_dTableOriginX + job.gcodeSizeX, p.m_dTableOriginY,
+                     p.m_dTableOriginY + job.gcodeSizeY, 0.0, 0.0);
 
         if (g_bFrameTraceRequest) {
             g_bFrameTraceRequest = 0;

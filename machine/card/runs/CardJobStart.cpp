@@ -5,6 +5,7 @@
 #include <chrono>
 #include <future>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "base/LangTable.h"
@@ -188,6 +189,23 @@ void CNewMotionCard::WaitForJobSnapshot() {
     m_hSnapshotThread.Join();
 }
 
+void CNewMotionCard::HandJobToRun(const CuttingJobDescription& job) {
+    std::lock_guard<std::mutex> lock(m_HandedJobMutex);
+    m_HandedJob = job;
+}
+
+CuttingJobDescription CNewMotionCard::TakeRunJob() {
+    {
+        std::lock_guard<std::mutex> lock(m_HandedJobMutex);
+        if (m_HandedJob) {
+            CuttingJobDescription job = std::move(*m_HandedJob);
+            m_HandedJob.reset();
+            return job;
+        }
+    }
+    return ruviri::DescribeCuttingJob(m_pDoc);
+}
+
 int CNewMotionCard::StartCutting() {
     return StartJob(ruviri::DescribeCuttingJob(m_pDoc));
 }
@@ -242,6 +260,8 @@ int CNewMotionCard::StartJob(const CuttingJobDescription& job) {
     g_bStoppedByNo = 0;
     m_bCrdStarted[0] = 0;
     g_bBufferedIoRun = job.gcodeProgram ? 1 : 0;
+    // The run cuts the job as it was when the operator pressed start.
+    HandJobToRun(job);
     // The slot is taken before the thread exists and given back by the thread itself, so that no
     // reader sees it empty while the job runs. The body waits until its id is published: the run
     // and the run control find the thread by that id.
