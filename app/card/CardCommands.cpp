@@ -1,14 +1,12 @@
 #include "app/card/CardCommands.h"
 
-#include <memory>
-#include <thread>
 #include <utility>
 
 #include "base/LangFormat.h"
 #include "base/LangTable.h"
+#include "machine/card/CuttingJobDescription.h"
 #include "machine/card/NewMotionCard.h"
 #include "machine/card/RunFlags.h"
-#include "platform/mfc/MessageBox.h"
 
 namespace {
 
@@ -101,20 +99,10 @@ int CCardCommands::Start() {
 
 int CCardCommands::StartAndKeepTheRefusal() {
     // A refused start says why in a message box; the status line shows the same text afterwards.
-    // Only this thread's boxes count: a run's own boxes come from its thread.
-    const std::thread::id here = std::this_thread::get_id();
-    auto said = std::make_shared<std::string>();
-    auto previous = std::make_shared<ruviri::MessageBoxHandler>();
-    *previous = ruviri::SetMessageBoxHandler([said, previous, here](const char* text, UINT flags, UINT help) {
-        if (text != nullptr && std::this_thread::get_id() == here)
-            *said = text;
-        return *previous ? (*previous)(text, flags, help) : ruviri::DefaultMessageBoxAnswer(flags);
-    });
-    const int started = m_card.StartCutting();
-    ruviri::SetMessageBoxHandler(*previous);
-    if (started == 0 && !said->empty())
-        m_strRefusal = *said;
-    return started;
+    const JobStartResult result = m_card.StartJob(ruviri::DescribeCuttingJob(m_card.m_pDoc));
+    if (result.answer == 0 && !result.refusal.shown.IsEmpty())
+        m_strRefusal = result.refusal.shown.GetString();
+    return result.answer;
 }
 
 std::string CCardCommands::PollStatus() {

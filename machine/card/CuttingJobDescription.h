@@ -3,6 +3,8 @@
 // what was on the screen when the operator pressed start, and reads no window while it runs.
 #include <vector>
 
+#include "platform/mfc/String.h"
+
 class CCardDocument;
 class PointSegment;
 
@@ -25,6 +27,21 @@ struct CuttingJobDescription {
 
     // The page a run of all pages starts from: the selected one, else the current one.
     int PageToStartFrom() const { return selectedPage >= 0 ? selectedPage : currentPage; }
+};
+
+// Why a start did not put the job on the machine, as the operator was told: the language text
+// (0 when nothing was said: the job went to the top-camera location, or there was no page to
+// locate on) and the text as its message box showed it.
+struct JobStartRefusal {
+    int text = 0;
+    CString shown;
+};
+
+// What a start answered: 1 the cutting thread was started, a paused job was told to resume or a
+// job runs already; 0 otherwise, with the reason.
+struct JobStartResult {
+    int answer = 0;
+    JobStartRefusal refusal;
 };
 
 namespace ruviri {

@@ -934,6 +934,9 @@ public:
     bool AttachPunchHoles();
     bool ComputeJobExtents(bool& frameTraced);
     bool CheckJobExtents();
+    // The message that CheckJobExtents shows for the job's extents (m_JobBox) that leave the
+    // table: the extents, then the language text; empty while they lie on the table.
+    CString JobOutsideTableMessage() const;
     void TraceJobFrame(CBox3D rect);
     bool ClearPointList(std::vector<PointSegment*>& list);
     bool NotifyRunStage(int stage, int value);
@@ -1065,8 +1068,9 @@ public:
     // shown system-modal and logged), hands the job to the top-camera location, or starts the
     // cutting thread of coordinate system 1. 1 started, resumed or already running; 0 otherwise.
     int StartCutting();
-    // The same start for the job as described: StartCutting starts the job the windows show.
-    int StartJob(const CuttingJobDescription& job);
+    // The same start for the job as described, with the reason when it is refused: StartCutting
+    // starts the job the windows show.
+    JobStartResult StartJob(const CuttingJobDescription& job);
     // The job a start hands to its cutting thread, and the run's take of it: the handed job, or
     // for a run started without one, the job the windows show at the run's start.
     void HandJobToRun(const CuttingJobDescription& job);

@@ -258,20 +258,27 @@ bool CNewMotionCard::ComputeJobExtents(bool& frameTraced) {
     return true;
 }
 
-bool CNewMotionCard::CheckJobExtents() {
-    MachineParameters& p = m_Para;
+CString CNewMotionCard::JobOutsideTableMessage() const {
+    const MachineParameters& p = m_Para;
     const CBox3D& box = m_JobBox;
     if (box.m_dMinX >= 0.0 && box.m_dMinY >= 0.0 && box.m_dMaxX <= p.m_dTableSizeX &&
-        box.m_dMaxY <= p.m_dTableSizeY) {
-        if (p.m_bSetGapDistance)
-            p.m_dGapBetweenrepepeatTimes = box.m_dMaxX - box.m_dMinX;
-        return true;
-    }
+        box.m_dMaxY <= p.m_dTableSizeY)
+        return CString();
     char bounds[200];
     std::snprintf(bounds, sizeof bounds, "x_min:%.3f;\r\nx_max:%.3f;\r\ny_min:%.3f;\r\ny_max:%.3f;\r\n",
                   box.m_dMinX, box.m_dMaxX, box.m_dMinY, box.m_dMaxY);
-    const CString text = GetLangText(kJobOutsideTableText);
-    ReportJobError(CString(bounds) + text, text);
+    return CString(bounds) + GetLangText(kJobOutsideTableText);
+}
+
+bool CNewMotionCard::CheckJobExtents() {
+    const CString outside = JobOutsideTableMessage();
+    if (outside.IsEmpty()) {
+        MachineParameters& p = m_Para;
+        if (p.m_bSetGapDistance)
+            p.m_dGapBetweenrepepeatTimes = m_JobBox.m_dMaxX - m_JobBox.m_dMinX;
+        return true;
+    }
+    ReportJobError(outside, GetLangText(kJobOutsideTableText));
     return false;
 }
 

@@ -26,6 +26,7 @@ namespace {
 constexpr int kTextNoMarkCurve = 456;
 constexpr int kTextAxisNotHomed = 652;
 constexpr int kTextCuttingThreadExists = 653;
+constexpr int kTextJobOutsideTable = 664;
 constexpr int kTextXYMoving = 878;
 constexpr int kTextStartCutting = 1304;
 constexpr int kTextNoTopCameraDialog = 2720;
@@ -39,6 +40,15 @@ constexpr int kNoTool = -1;
 // What a check of one coordinate system decided: go on with the next step, or end the start with
 // the answer.
 enum class Check { GoOn, Refused, Answered };
+
+// Refuses the start with the text: the operator is told (shown system-modal and logged), and the
+// caller keeps the reason.
+Check Refuse(JobStartRefusal& refusal, int text) {
+    refusal.text = text;
+    refusal.shown = GetLangText(text);
+    ShowAndLogRunError(text);
+    return Check::Refused;
+}
 
 // Tool types without a tangential axis: plot, router, pen, kiss-cut and no tool.
 bool HasNoTangentialAxis(int tool) {
@@ -64,7 +74,7 @@ bool AxisNeeded(const MachineParameters& p, int index) {
 
 // Coordinate system c (0 or 1): a running job answers 1 (a paused one is told to resume), a
 // cutting thread that no longer runs the job refuses with 653, moving X or Y with 878.
-Check CheckCoordinateSystem(const CNewMotionCard& card, int c) {
+Check CheckCoordinateSystem(const CNewMotionCard& card, int c, JobStartRefusal& refusal) {
     // A pause asked for between two motions of the job (its run flag down meanwhile) is still the
     // job's pause: its thread takes it with its next poll, and the resume after it.
     const bool pausedJob = g_bCardPaused[c] && card.HasCuttingThread(c + 1);
@@ -76,17 +86,13 @@ Check CheckCoordinateSystem(const CNewMotionCard& card, int c) {
         }
         return Check::Answered;
     }
-    if (card.HasCuttingThread(c + 1)) {
-        ShowAndLogRunError(kTextCuttingThreadExists);
-        return Check::Refused;
-    }
+    if (card.HasCuttingThread(c + 1))
+        return Refuse(refusal, kTextCuttingThreadExists);
     // The idle query names the head, yet it always tests X and Y of card 1.
     long idle = 0;
     AxesXYIdle(1, &idle);
-    if ((idle & 1) == 0) {
-        ShowAndLogRunError(kTextXYMoving);
-        return Check::Refused;
-    }
+    if ((idle & 1) == 0)
+        return Refuse(refusal, kTextXYMoving);
     return Check::GoOn;
 }
 
@@ -127,7 +133,7 @@ void ClearTraces(CNewMotionCard& card) {
 // The top-camera location before the first cut: the centres of the page's mark curves become the
 // document's mark points and the dialog takes over. Refused (0) or handed over (0); GoOn once the
 // location was done.
-Check LocateWithTopCamera(CNewMotionCard& card) {
+Check LocateWithTopCamera(CNewMotionCard& card, JobStartRefusal& refusal) {
     if (!card.m_Para.m_bStartTopCameraLocation || card.m_bTopCameraLocated)
         return Check::GoOn;
     CCardDocument* doc = card.m_pDoc;
@@ -143,14 +149,10 @@ Check LocateWithTopCamera(CNewMotionCard& card) {
         marks.emplace_back(centre.m_dX, centre.m_dY, 0.0);
     }
     doc->SetMarkPoints(marks);
-    if (marks.empty()) {
-        ShowAndLogRunError(kTextNoMarkCurve);
-        return Check::Refused;
-    }
-    if (!ruviri::HasTopCameraDialog()) {
-        ShowAndLogRunError(kTextNoTopCameraDialog);
-        return Check::Refused;
-    }
+    if (marks.empty())
+        return Refuse(refusal, kTextNoMarkCurve);
+    if (!ruviri::HasTopCameraDialog())
+        return Refuse(refusal, kTextNoTopCameraDialog);
     ruviri::ShowTopCameraDialog();
     return Check::Refused;
 }
@@ -158,13 +160,17 @@ Check LocateWithTopCamera(CNewMotionCard& card) {
 // The job's extents on the table as its page run will check them: a job that lies outside the
 // table is refused (with the run's own message) before a thread is started for it. A frame trace,
 // a part list and a continued cut work out their extents in the run itself.
-bool JobFitsTheTable(CNewMotionCard& card) {
+Check CheckJobOnTheTable(CNewMotionCard& card, JobStartRefusal& refusal) {
     if (g_bFrameTraceRequest || card.m_pDoc == nullptr || card.m_pDoc->GetPartCount() > 0 ||
         card.m_Para.m_bContinue2Cut)
-        return true;
+        return Check::GoOn;
     bool traced = false;
     card.ComputeJobExtents(traced);
-    return card.CheckJobExtents();
+    if (card.CheckJobExtents())
+        return Check::GoOn;
+    refusal.text = kTextJobOutsideTable;
+    refusal.shown = card.JobOutsideTableMessage();
+    return Check::Refused;
 }
 
 }  // namespace
@@ -207,11 +213,17 @@ CuttingJobDescription CNewMotionCard::TakeRunJob() {
 }
 
 int CNewMotionCard::StartCutting() {
-    return StartJob(ruviri::DescribeCuttingJob(m_pDoc));
+    return StartJob(ruviri::DescribeCuttingJob(m_pDoc)).answer;
 }
 
-int CNewMotionCard::StartJob(const CuttingJobDescription& job) {
+JobStartResult CNewMotionCard::StartJob(const CuttingJobDescription& job) {
     const MachineParameters& p = m_Para;
+    JobStartResult result;
+    // A check that does not let the job go on ends the start: 1 for a job that runs already.
+    auto end = [&result](Check check) {
+        result.answer = check == Check::Answered ? 1 : 0;
+        return result;
+    };
     // The snapshot is written even when a later step refuses; the start does not wait for it.
     if (!p.m_bNotSaveMachineFile && !p.m_bContinue2Cut && m_pDoc != nullptr) {
         CCardDocument* doc = m_pDoc;
@@ -223,38 +235,31 @@ int CNewMotionCard::StartJob(const CuttingJobDescription& job) {
     const bool bothBeams = p.m_iContourType == kBothBeamsContour;
     const bool firstBeamChecked = !(bothBeams && (p.m_iMachineType != kDualBeamMachine || !m_bCardPair[0]));
     if (firstBeamChecked) {
-        const Check check = CheckCoordinateSystem(*this, 0);
-        if (check != Check::GoOn)
-            return check == Check::Answered ? 1 : 0;
+        if (const Check check = CheckCoordinateSystem(*this, 0, result.refusal); check != Check::GoOn)
+            return end(check);
     } else if (HasCuttingThread(1)) {
         // The thread of coordinate system 1 is started below whatever the beams: never a second one.
-        ShowAndLogRunError(kTextCuttingThreadExists);
-        return 0;
+        return end(Refuse(result.refusal, kTextCuttingThreadExists));
     }
     if (bothBeams && m_bCardPair[1]) {
-        const Check check = CheckCoordinateSystem(*this, 1);
-        if (check != Check::GoOn)
-            return check == Check::Answered ? 1 : 0;
+        if (const Check check = CheckCoordinateSystem(*this, 1, result.refusal); check != Check::GoOn)
+            return end(check);
     }
 
     for (int i = 0; i < 7; ++i) {
-        if (AxisNeeded(p, i) && m_bAxisHomed[i] != 1) {
-            ShowAndLogRunError(kTextAxisNotHomed);
-            return 0;
-        }
+        if (AxisNeeded(p, i) && m_bAxisHomed[i] != 1)
+            return end(Refuse(result.refusal, kTextAxisNotHomed));
     }
     // What the run would refuse is refused here, so that the answer says whether the job runs.
-    if (IsBlockedForRun()) {
-        ShowAndLogRunError(kTextBlocked);
-        return 0;
-    }
-    if (!JobFitsTheTable(*this))
-        return 0;
+    if (IsBlockedForRun())
+        return end(Refuse(result.refusal, kTextBlocked));
+    if (CheckJobOnTheTable(*this, result.refusal) != Check::GoOn)
+        return end(Check::Refused);
 
     RaiseHeads(*this);
     ClearTraces(*this);
-    if (LocateWithTopCamera(*this) != Check::GoOn)
-        return 0;
+    if (LocateWithTopCamera(*this, result.refusal) != Check::GoOn)
+        return end(Check::Refused);
     TakeLocatedMarks();
 
     g_bStoppedByNo = 0;
@@ -282,5 +287,6 @@ int CNewMotionCard::StartJob(const CuttingJobDescription& job) {
     });
     g_dwCutThreadId[0] = g_hCutThread[0].Id();
     published.set_value();
-    return 1;
+    result.answer = 1;
+    return result;
 }

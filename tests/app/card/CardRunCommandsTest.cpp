@@ -193,6 +193,9 @@ TEST_F(RunCommands, F5OnAnUnhomedMachineIsRefusedAndStartsNothing) {
     EXPECT_FALSE(app.GetCardCommands()->IsJobRunning());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, card_test::Text(652));
+    // The status line says the same, once.
+    EXPECT_EQ(app.GetCardCommands()->PollStatus(), card_test::Text(652));
+    EXPECT_EQ(app.GetCardCommands()->PollStatus(), "");
     WaitForTheJob();
     EXPECT_TRUE(journal.segments.empty());
     EXPECT_TRUE(journal.moves.empty());
