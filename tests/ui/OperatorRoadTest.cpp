@@ -307,6 +307,30 @@ TEST_F(StartInTheWindow, ARefusedStartShowsItsReasonInTheStatusBar) {
     Shot("start_refused_en");
 }
 
+// On a homed machine that places its jobs with the top camera, a job without a marked curve is
+// refused: the box and the status bar name the reason, and no job starts.
+TEST_F(StartInTheWindow, AJobWithoutAMarkForTheTopCameraIsRefusedWithItsReason) {
+    Start(1, {QString::fromStdString(kDrawing)});
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Document().m_arrCurves.GetSize() > 0 && g_bDocOpIdle != 0; }, 15000));
+    CNewMotionCard& card = ruviri::InitMachineCard();
+    card.m_Para.m_bStartTopCameraLocation = 1;
+    card.m_bTopCameraLocated = 0;
+    for (int& homed : card.m_bAxisHomed)
+        homed = 1;
+    Press(Qt::Key_A, Qt::ControlModifier);
+    Press(Qt::Key_F1);
+    ClearMessages();
+    Press(Qt::Key_F5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Messages().empty(); }, 5000));
+    EXPECT_EQ(QString::fromStdString(Messages().front()), Text(456));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return StatusText() == Text(456); }, 2000))
+        << StatusText().toStdString();
+    EXPECT_FALSE(card.HasCuttingThread(1));
+    Shot("start_refused_no_mark_en");
+    card.m_Para.m_bStartTopCameraLocation = 0;
+}
+
 }  // namespace
 
 namespace {

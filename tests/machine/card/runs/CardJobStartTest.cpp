@@ -3,12 +3,14 @@
 // location, the head raise, the job snapshot and the cutting thread it starts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "machine/card/CardCalls.h"
+#include "machine/card/CuttingJobDescription.h"
 #include "platform/win/TimeSource.h"
 #include "tests/machine/CardRunSupport.h"
 
@@ -459,6 +461,130 @@ TEST_F(JobStart, RefusalsLeaveTheMachineAlone) {
         else
             EXPECT_TRUE(Fifo0Segments().empty());
         card.m_hCuttingThread = 0;
+    }
+}
+
+// The start of a job as described, with no window hook installed: the run cuts the pages the
+// description names, and a refused start says why in its result.
+class JobStartFromADescription : public JobStart {
+protected:
+    void SetUp() override {
+        JobStart::SetUp();
+        ruviri::SetCardOperatorHooks({});
+        run_test::SetUpWholeJobMachine(card, sim);
+        run_test::SetUpWholeJobOutputs(card.m_Para);
+        card.m_Para.m_bOnlycutOnepage = 0;
+    }
+    // Whether the knife went round the square of side 50 at (x, y): a segment ends at its far
+    // corner.
+    bool SquareCut(double x, double y) const {
+        for (const auto& s : Fifo0Segments())
+            if (std::abs(s.end[0] / 1000.0 - (x + 50)) < 0.5 && std::abs(s.end[1] / 1000.0 - (y + 50)) < 0.5)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(JobStartFromADescription, TheRunCutsThePagesItWasHanded) {
+    struct Case {
+        const char* name;
+        int pageCount;
+        int currentPage;
+        int fromCurrentPage;
+        std::vector<bool> cut;
+    };
+    // The document holds three pages throughout; the description says how many the job had.
+    const Case cases[] = {
+        {"every page", 3, 0, 0, {true, true, true}},
+        {"from the current page", 3, 1, 1, {false, true, true}},
+        {"the pages there were at the start", 2, 0, 0, {true, true, false}},
+        {"the current page without cutting from it", 3, 2, 0, {true, true, true}},
+    };
+    const double squareX[] = {100, 300, 500};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewDocument();
+        for (int page = 0; page < 3; ++page)
+            AddSquare(squareX[page], 100, 50, 0, page);
+        doc.currentPage = c.currentPage;
+        card.m_Para.m_bCutFromCurrentPage = c.fromCurrentPage;
+        ResetRecords();
+        CuttingJobDescription job;
+        job.pageCount = c.pageCount;
+        job.currentPage = c.currentPage;
+        const JobStartResult result = card.StartJob(job);
+        EXPECT_EQ(result.answer, 1);
+        EXPECT_EQ(result.refusal.text, 0);
+        card.WaitForCuttingThread();
+        EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+        for (int page = 0; page < 3; ++page)
+            EXPECT_EQ(SquareCut(squareX[page], 100), c.cut[static_cast<std::size_t>(page)])
+                << "page " << page;
+    }
+}
+
+TEST_F(JobStartFromADescription, ARefusedStartGivesItsReason) {
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+        int text;
+    };
+    const Case cases[] = {
+        {"the card busy with a job", [this] { card.m_hCuttingThread = 1; }, kThreadExists},
+        {"X moving", [this] { card.StartAxisPulses(1, 1, 50'000); }, kXYMoving},
+        {"not homed", [this] { card.m_bAxisHomed[6] = 0; }, kNotHomed},
+        {"homing", [] { g_bHomingAll = 1; }, kBlocked},
+        {"the job outside the table", [this] { AddSquare(2450, 100, 100); }, kOutsideTable},
+        {"no marked curve", [this] { card.m_Para.m_bStartTopCameraLocation = 1; }, kNoMarkCurve},
+        {"no top-camera dialog",
+         [this] {
+             card.m_Para.m_bStartTopCameraLocation = 1;
+             AddSquare(300, 300, 10)->m_bMark = 1;
+         },
+         kNoTopCameraDialog},
+        // Nothing is said and nothing is kept.
+        {"no page to locate on",
+         [this] {
+             card.m_Para.m_bStartTopCameraLocation = 1;
+             doc.hasGroup = false;
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewDocument();
+        AddSquare(100, 100, 50);
+        card.m_Para.m_bStartTopCameraLocation = 0;
+        doc.hasGroup = true;
+        g_bHomingAll = 0;
+        for (int& homed : card.m_bAxisHomed)
+            homed = 1;
+        ResetRecords();
+        c.set();
+        CuttingJobDescription job;
+        job.pageCount = 1;
+        job.currentPage = 0;
+        const JobStartResult result = card.StartJob(job);
+        EXPECT_EQ(result.answer, 0);
+        EXPECT_FALSE(ThreadStarted());
+        EXPECT_EQ(result.refusal.text, c.text);
+        // The reason as the operator read it in the box.
+        if (c.text == 0) {
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_TRUE(result.refusal.shown.IsEmpty());
+        } else {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(result.refusal.shown.GetString(), boxes[0].text);
+        }
+        if (c.text == kOutsideTable) {
+            EXPECT_NE(boxes[0].text.find("x_max:2550.000"), std::string::npos) << boxes[0].text;
+        } else if (c.text != 0) {
+            EXPECT_EQ(boxes[0].text, Text(c.text));
+        }
+        while (!IsXYIdle(1))
+            Sleep(10);
+        card.m_hCuttingThread = 0;
+        g_bHomingAll = 0;
     }
 }
 
