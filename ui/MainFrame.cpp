@@ -206,11 +206,11 @@ void CMainFrame::InstallCardPanelHooks() {
             },
             Qt::QueuedConnection);
     };
-    // The job options panel's repeat count (read by the run's thread: one int).
+    // The job options panel's repeat count (read when a job starts, into its description).
     operatorHooks.getRepeatCount = [this] {
         return m_pJobOptions != nullptr ? m_pJobOptions->GetRepeatTimes() : 1;
     };
-    // The G-code program of the queue panel, for the cutting thread.
+    // The G-code program of the queue panel, read when a job starts, into its description.
     operatorHooks.isGCodeJobLoaded = [] { return g_bGCodeJob; };
     operatorHooks.getGCodeBlocks = [this] {
         return m_pGCodePanel != nullptr ? m_pGCodePanel->GetBlockList() : std::vector<PointSegment*>{};

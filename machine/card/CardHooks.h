@@ -46,7 +46,9 @@ struct CardOperatorHooks {
     std::function<int()> getRepeatCount;
     std::function<void()> notifyJobFinished;
     // The job start: the view's edit mode (read and set; 8 is the manual cutting order), whether
-    // the loaded job is a G-code program, and the top-camera location dialog, shown modally.
+    // the loaded job is a G-code program, and the top-camera location dialog, shown modally. What
+    // a job is made of is read once, when it starts (DescribeCuttingJob): the runs read that
+    // description, not these hooks.
     std::function<int()> getEditMode;
     std::function<void(int mode)> setEditMode;
     std::function<bool()> isGCodeJobLoaded;
