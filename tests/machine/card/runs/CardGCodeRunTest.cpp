@@ -17,6 +17,7 @@
 #include "machine/card/CardHooks.h"
 #include "machine/card/CardJob.h"
 #include "machine/card/CardUnits.h"
+#include "machine/card/CuttingJobDescription.h"
 #include "tests/machine/CardRunSupport.h"
 
 namespace {
@@ -238,6 +239,30 @@ TEST_F(GCodeRun, AFortyBlockRouterProgramRunsWithTheSpindleOnAndOffAroundIt) {
     EXPECT_NEAR(sim.ProfilePosition(1), 0.0, 1.0);
     EXPECT_NEAR(sim.ProfilePosition(2), 0.0, 1.0);
     ExpectThreadEnded();
+}
+
+// A program handed to the start in the job's description runs with no window hook installed: the
+// run takes the blocks and the program's size from the description, not from the program window.
+TEST_F(GCodeRun, AProgramHandedInTheJobsDescriptionRunsWithoutAnyWindow) {
+    ruviri::SetCardOperatorHooks({});
+    StartAtTableOrigin();
+    AddZigZag(40);
+    CuttingJobDescription job;
+    job.gcodeProgram = true;
+    for (const auto& block : program)
+        job.gcodeBlocks.push_back(block.get());
+    job.gcodeSizeX = sizeX;
+    job.gcodeSizeY = sizeY;
+    ASSERT_EQ(card.StartJob(job).answer, 1);
+    card.WaitForCuttingThread();
+    journal = sim.JournalCopy();
+    EXPECT_TRUE(boxes.empty());
+    const std::vector<ruviri::gts::SegmentEvent> ran = ProgramSegments();
+    ASSERT_EQ(ran.size(), 40u);
+    EXPECT_NEAR(ran.back().end[0], (390.0 + kOriginX) * kPulsesPerMm, 1.0);
+    EXPECT_NEAR(ran.back().end[1], (10.0 + kOriginY) * kPulsesPerMm, 1.0);
+    EXPECT_EQ(SpindleSwitches().size(), 2u);
+    EXPECT_EQ(card.m_bJobDone.load(), 1);
 }
 
 // One segment the card ran: its user segment number (0 for the approach, which is no block of
