@@ -12,10 +12,8 @@
 
 #include "base/SemaphoreLock.h"
 #include "geometry/records/PointSegment.h"
-// The tool record is the plain value struct of the mill-tool library; only the struct is used
-// here (no function of the machine library), so the tool-path library does not link it.
-#include "machine/parameters/MillToolInfo.h"
 #include "platform/mfc/Mfc.h"
+#include "toolpath/MillToolInfo.h"
 
 class CCompoundCurve;
 class CRuviRIDoc;

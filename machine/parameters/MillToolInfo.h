@@ -10,20 +10,11 @@
 
 #include "machine/parameters/LibraryBlocks.h"
 #include "platform/mfc/Mfc.h"
+#include "toolpath/MillToolInfo.h"
 
 class CStdioFile;
 
 inline constexpr int kMillToolTypeCount = 4;
-
-struct CMillToolInfo {
-    int m_iType = 0;                // 0 to 3; selects the list that holds the record
-    CString m_strName = "default";  // unique within its type
-    double m_dPara1 = 3.175;        // diameter, mm
-    double m_dPara2 = 5.0;          // speed
-    double m_dPara3 = 0.0;          // stored and copied only
-    double m_dPara4 = 0.0;
-    double m_dPara5 = 0.0;
-};
 
 using CMillToolInfoList = CArray<CMillToolInfo, CMillToolInfo&>;
 
