@@ -24,8 +24,8 @@ packages=(
   # the X11 window lookup of the application shell (plain xcb) and the projector's display
   # arrangement (the RandR extension of xcb)
   libxcb1-dev libxcb-randr0-dev
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  # tests and benchmarks; the layer check reads the built objects with nm and c++filt
+  libgtest-dev libgmock-dev libbenchmark-dev python3 binutils
   # windows and OpenGL views under a virtual display
   xvfb xauth libgl1-mesa-dri
   # pairs of linked pseudo-terminals that stand in for serial devices in the link tests

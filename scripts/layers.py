@@ -4,11 +4,14 @@
 Two graphs are read: the include graph of the sources (each quoted include of a file of another
 folder), and the link-level graph of the built objects (each undefined symbol of an object resolved
 to the object that defines it). An edge from a lower layer to a higher one, or between two folders
-of the same height that are not the same folder, is reported with the files that make it.
+of the same height that are not the same folder, is reported with the files that make it. The
+objects are those the build's compile_commands.json names that are built (tests, benchmarks and
+fuzz targets left out), so an object left behind by a moved file is not read.
 
   scripts/layers.py [--build BUILD] [--includes-only] [--edges]
 
-Exits 1 when an edge points the wrong way.
+Exits 1 when an edge points the wrong way, 2 when the build folder has nothing to read. The test
+LayersPointOneWay runs it over the build.
 """
 import argparse
 import collections
@@ -63,9 +66,9 @@ def unit_of(path):
 
 
 def allowed(src, dst):
-    return src[1] == dst[1] or dst[0] < src[0] or (
-        # A folder inside another (its sub-library) may use the one it sits in when that is lower.
-        False)
+    # A folder inside another (dialogs/vision/ in dialogs/) is a library of its own: it may use the
+    # one it sits in only when that stands lower, as any other folder.
+    return src[1] == dst[1] or dst[0] < src[0]
 
 
 def include_edges():
@@ -98,8 +101,6 @@ def objects(build):
     that an object left behind by a file that moved or went away is not read; an object not built
     yet is left out."""
     commands = os.path.join(build, "compile_commands.json")
-    if not os.path.isfile(commands):
-        return []
     with open(commands, encoding="utf-8") as text:
         entries = json.load(text)
     found = []
@@ -158,7 +159,7 @@ def link_edges(build):
             if dst is None or allowed(src, dst):
                 continue
             edges[(src[1], dst[1])].append((rel, where, name))
-    return edges
+    return len(found), edges
 
 
 def demangle(names):
@@ -184,8 +185,14 @@ def main():
         if not os.path.isdir(args.build):
             print(f"no build folder at {args.build}: build first, or pass --includes-only", file=sys.stderr)
             return 2
-        link = link_edges(args.build)
-        print(f"link-level graph: {sum(len(v) for v in link.values())} calls point the wrong way")
+        if not os.path.isfile(os.path.join(args.build, "compile_commands.json")):
+            print(f"no compile_commands.json in {args.build}: configure it with CMake first", file=sys.stderr)
+            return 2
+        count, link = link_edges(args.build)
+        if count == 0:
+            print(f"no built object of the program's libraries in {args.build}: build first", file=sys.stderr)
+            return 2
+        print(f"link-level graph: {count} objects read, {sum(len(v) for v in link.values())} calls point the wrong way")
         for (src, dst), items in sorted(link.items()):
             bad = True
             pairs = sorted({(a, b) for a, b, _ in items})
