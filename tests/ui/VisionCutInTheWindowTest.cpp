@@ -24,7 +24,7 @@
 #include "platform/camsim/SimCamera.h"
 #include "platform/camsim/Simulation.h"
 #include "tests/ui/OperatorRoadSupport.h"
-#include "tests/vision/TopCameraTemplateSquare.h"
+#include "tests/dialogs/vision/TopCameraTemplateSquare.h"
 #include "ui/DlgBottomCtrlPannel.h"
 #include "view/StaticGL.h"
 #include "vision/calibration/CameraCalidGrid.h"

@@ -14,7 +14,7 @@
 #include "machine/card/CardDocument.h"
 #include "platform/win/Thread.h"
 #include "tests/machine/CardJobSupport.h"
-#include "tests/vision/CameraDialogTestSupport.h"
+#include "tests/dialogs/vision/CameraDialogTestSupport.h"
 #include "vision/camera/CameraPoseSource.h"
 #include "dialogs/vision/camera/MarkLocating.h"
 

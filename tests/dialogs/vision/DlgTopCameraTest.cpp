@@ -22,7 +22,7 @@
 #include "platform/halcon/Halcon.h"
 #include "platform/mfc/MessageBox.h"
 #include "tests/machine/DefaultMachineParameters.h"
-#include "tests/vision/TopCameraTestSupport.h"
+#include "tests/dialogs/vision/TopCameraTestSupport.h"
 #include "view/StaticGL.h"
 #include "dialogs/vision/calibration/EosCtrl.h"
 #include "dialogs/vision/calibration/TopCameraHooks.h"

@@ -10,7 +10,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "tests/vision/CameraDialogTestSupport.h"
+#include "tests/dialogs/vision/CameraDialogTestSupport.h"
 #include "dialogs/vision/calibration/DlgCameraSetting.h"
 #include "dialogs/vision/calibration/DlgCirFit.h"
 #include "vision/camera/IndustrialCamera.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "machine/card/CardHooks.h"
-#include "tests/vision/CameraLocateSupport.h"
+#include "tests/dialogs/vision/CameraLocateSupport.h"
 #include "dialogs/vision/camera/CameraDialogInstall.h"
 
 namespace {

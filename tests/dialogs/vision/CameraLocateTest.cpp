@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <cmath>
 
-#include "tests/vision/CameraLocateSupport.h"
+#include "tests/dialogs/vision/CameraLocateSupport.h"
 #include "dialogs/vision/camera/DlgCameraRatioSetting.h"
 #include "dialogs/vision/camera/DlgComfirmFirstPtCoord.h"
 

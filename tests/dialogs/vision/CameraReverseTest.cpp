@@ -14,7 +14,7 @@
 #include "controls/PictureEx.h"
 #include "machine/card/io/CardCameraRegistration.h"
 #include "tests/support/TextFitCheck.h"
-#include "tests/vision/CameraLocateSupport.h"
+#include "tests/dialogs/vision/CameraLocateSupport.h"
 #include "view/RuviRIView.h"
 #include "dialogs/vision/calibration/DlgReverseCapture.h"
 #include "dialogs/vision/camera/DialogCameraReverseLink.h"

@@ -29,7 +29,7 @@
 #include "platform/halcon/Halcon.h"
 #include "platform/mfc/MessageBox.h"
 #include "tests/machine/DefaultMachineParameters.h"
-#include "tests/vision/TopCameraTestSupport.h"
+#include "tests/dialogs/vision/TopCameraTestSupport.h"
 #include "view/RuviRIView.h"
 #include "view/StaticGL.h"
 #include "vision/calibration/CameraData.h"

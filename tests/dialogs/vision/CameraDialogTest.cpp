@@ -9,7 +9,7 @@
 #include <cmath>
 #include <opencv2/imgproc.hpp>
 
-#include "tests/vision/CameraDialogTestSupport.h"
+#include "tests/dialogs/vision/CameraDialogTestSupport.h"
 #include "dialogs/vision/camera/CameraDialogInstall.h"
 #include "vision/camera/CameraPoseSource.h"
 

@@ -14,7 +14,7 @@
 #include "machine/card/io/CardCameraRegistration.h"
 #include "platform/gts/SimCard.h"
 #include "tests/support/TestSupport.h"
-#include "tests/vision/CameraLocateSupport.h"
+#include "tests/dialogs/vision/CameraLocateSupport.h"
 #include "view/RuviRIView.h"
 #include "dialogs/vision/camera/DialogCameraReverseLink.h"
 #include "dialogs/vision/camera/DlgCameraRatioSetting.h"
