@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "app/document/DocDisplayState.h"
+#include "app/document/ImportState.h"
 #include "app/document/RuviRIDoc.h"
 #include "app/operator/FileChooser.h"
 #include "io/import/DrawingImport.h"
@@ -155,7 +156,7 @@ void BM_OpenLargeJob(benchmark::State& state) {
         ResetPeak();
         SetFileChooser(
             [path](const FileChooserRequest&) -> std::optional<CString> { return CString(path.c_str()); });
-        g_bLoadFinished = 0;
+        ClearLoadFinished();
         QElapsedTimer clock;
         clock.start();
         watch.last = watch.clock.elapsed();
@@ -237,7 +238,7 @@ bool OpenAndDraw(const std::string& path) {
     CRuviRIView& view = *g_shell->Frame().View();
     SetFileChooser(
         [path](const FileChooserRequest&) -> std::optional<CString> { return CString(path.c_str()); });
-    g_bLoadFinished = 0;
+    ClearLoadFinished();
     QTimer::singleShot(0, [] { g_shell->Document()->OnFileOpen(); });
     if (!WaitFor([] { return g_bLoadFinished != 0; }, 600.0)) {
         return false;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 
+#include "app/document/ImportState.h"
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
@@ -195,11 +196,14 @@ CDlgLeft1::CDlgLeft1(QWidget* parent, CNewMotionCard* card)
     m_pImportTimer = new QTimer(this);
     m_pImportTimer->setInterval(100);
     connect(m_pImportTimer, &QTimer::timeout, this, &CDlgLeft1::ImportNextQueued);
+    m_pImportEnd =
+        std::make_unique<ImportEndSubscription>([this](const ImportEnd& end) { OnImportEnded(end); });
     OnInitDialog();
     ApplyLook();
 }
 
 CDlgLeft1::~CDlgLeft1() {
+    m_pImportEnd.reset();
     StopWatcher();
     if (m_divideThread.joinable())
         m_divideThread.join();
@@ -563,8 +567,9 @@ void CDlgLeft1::ImportNextQueued() {
     if (Card() != nullptr && Card()->HasCuttingThread(1))
         return;
     if (m_bWaitingForLoad) {
-        if (g_bLoadFinished != 0 && g_bDocOpIdle != 0) {
+        if (m_bLoadEnded && g_bDocOpIdle != 0) {
             m_bWaitingForLoad = false;
+            m_bLoadEnded = false;
             // The drawing is read only now (its load runs on a worker): the file can go.
             QFile::remove(QString::fromUtf8(m_loadingFile.GetString()));
             m_loadingFile = CString();
@@ -581,7 +586,7 @@ void CDlgLeft1::ImportNextQueued() {
         return;
     const CString path = m_queuedFiles.front();
     m_queuedFiles.pop_front();
-    g_bLoadFinished = 0;
+    ClearLoadFinished();
     MachineParameters* p = Para();
     const int keep = p != nullptr ? p->m_bDonotChangeOriginalPos : 0;
     if (p != nullptr)
@@ -592,7 +597,17 @@ void CDlgLeft1::ImportNextQueued() {
     // A file that did not open stays in the folder: nothing of it has been read.
     if (opened)
         m_loadingFile = path;
+    m_bLoadEnded = false;
     m_bWaitingForLoad = opened;
+}
+
+void CDlgLeft1::OnImportEnded(const ImportEnd& end) {
+    // The notice of a conversion that ended before this file's load began is not this file's: its
+    // load-finished flag was cleared since.
+    if (!end.loaded || !m_bWaitingForLoad || g_bLoadFinished == 0)
+        return;
+    m_bLoadEnded = true;
+    ImportNextQueued();
 }
 
 CNewMotionCard* CDlgLeft1::Card() const {

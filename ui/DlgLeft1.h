@@ -17,6 +17,8 @@
 
 class CNewMotionCard;
 class CRuviRIDoc;
+class ImportEndSubscription;
+struct ImportEnd;
 class QComboBox;
 class QTimer;
 struct MachineParameters;
@@ -93,6 +95,8 @@ private:
     void StartWatcher();
     void StopWatcher();
     void ImportNextQueued();
+    // The notice of a drawing conversion's end: the watched file's load has finished.
+    void OnImportEnded(const ImportEnd& end);
     void SendStart();
 
     CNewMotionCard* m_pGivenCard;
@@ -104,6 +108,9 @@ private:
     std::deque<CString> m_queuedFiles;
     QTimer* m_pImportTimer = nullptr;
     bool m_bWaitingForLoad = false;
+    // The conversion of the file waited for has ended (its notice came).
+    bool m_bLoadEnded = false;
+    std::unique_ptr<ImportEndSubscription> m_pImportEnd;
     // The watched file being loaded; removed from the folder once its load has finished.
     CString m_loadingFile;
     std::thread m_divideThread;

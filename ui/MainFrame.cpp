@@ -632,7 +632,12 @@ void CMainFrame::JobReplaced() {
         this,
         [this] {
             UpdateTitle();
-            m_pFitTimer->start();
+            // A drawing conversion replaces the job before its curves are made: the fit waits for
+            // the conversion's end notice, which the view passes on (RunPendingFit).
+            if (IsImportRunning())
+                m_bFitAfterImport = true;
+            else
+                m_pFitTimer->start();
         },
         Qt::AutoConnection);
 }
@@ -654,6 +659,7 @@ void CMainFrame::FitCompleteJob() {
     if (g_bDocOpIdle == 0 || g_bDocReady == 0)
         return;
     m_pFitTimer->stop();
+    m_bFitAfterImport = false;
     if (m_pView != nullptr && m_pView->GetDocument() != nullptr) {
         m_pView->GetDocument()->ZoomToDrawing();
         m_pView->update();
@@ -661,7 +667,7 @@ void CMainFrame::FitCompleteJob() {
 }
 
 void CMainFrame::RunPendingFit() {
-    if (m_pFitTimer->isActive())
+    if (m_pFitTimer->isActive() || m_bFitAfterImport)
         FitCompleteJob();
 }
 

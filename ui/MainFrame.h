@@ -213,6 +213,7 @@ private:
     std::function<bool(unsigned, bool&)> m_appState;
     // Fits the view once a file that replaced the job has been read.
     QTimer* m_pFitTimer = nullptr;
+    bool m_bFitAfterImport = false;
     BigCameraOpener m_openBigCamera;
     // The card's panel links of before this frame, given back when it goes.
     ruviri::CardPanelHooks m_previousPanelHooks;

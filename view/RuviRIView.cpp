@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "app/document/DocDisplayState.h"
+#include "app/document/ImportState.h"
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
@@ -226,6 +227,7 @@ CRuviRIView::CRuviRIView(QWidget* parent) : CGLEnabledView(parent), m_dlgProgres
     });
     RegisterAccelerators();
     setMouseTracking(true);
+    m_pImportEnd = std::make_unique<ImportEndSubscription>([this](const ImportEnd&) { OnImportEnded(); });
 }
 
 void CRuviRIView::BuildOriginMenus() {
@@ -235,6 +237,7 @@ void CRuviRIView::BuildOriginMenus() {
 }
 
 CRuviRIView::~CRuviRIView() {
+    m_pImportEnd.reset();
     g_pfnRepaintMarkTarget = nullptr;
     WriteLog(GetLangText(1281).GetString());
     delete m_pTextDlg;
@@ -915,6 +918,12 @@ int CRuviRIView::OnProgressEnd() {
         frame->RunPendingFit();
     update();
     return 1;
+}
+
+void CRuviRIView::OnImportEnded() {
+    if (IViewFrameLink* frame = GetViewFrameLink())
+        frame->RunPendingFit();
+    update();
 }
 
 // An import's progress window leaves the window answering: it stays above the main window without

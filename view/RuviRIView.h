@@ -136,6 +136,8 @@ private:
     int m_iHeight = 0;
 };
 
+class ImportEndSubscription;
+
 class CRuviRIView : public CGLEnabledView, public CDocViewLink, public CGLTextPrinter {
     Q_OBJECT
     DECLARE_DYNAMIC(CRuviRIView)
@@ -293,6 +295,10 @@ public:
     // Custom messages, as their handlers.
     int OnProgressBegin();  // 0x485
     int OnProgressEnd();    // 0x486
+    // The one notice of a drawing conversion's end (also of a folder's batch import, which shows no
+    // progress): the curves are drawn again and the fit the frame keeps for the new job runs.
+    void OnImportEnded();
+    std::unique_ptr<ImportEndSubscription> m_pImportEnd;
     void ShowImportProgress();
     void EndImportProgress();
     static constexpr int kTextImportProgressTitle = 9385;

@@ -123,7 +123,8 @@ std::uint64_t CRuviRIView::FrameInputsSignature() {
         signature.AddDouble(progress.m_dValue.load());
         signature.Add(progress.m_bDone.load());
     }
-    signature.Add(g_bDocReady.load());
+    // The end of a drawing conversion is drawn through its notice (OnImportEnded); an edit's end
+    // through the idle flag.
     signature.Add(static_cast<int>(g_bDocOpIdle.load()));
     signature.Add(static_cast<int>(m_bReloadTexture));
     // The job and the view's place: a worker's import or a command that changed them without

@@ -10,6 +10,7 @@
 #include "app/document/CurveBoxes.h"
 #include "app/document/DocCommands.h"
 #include "app/document/DocViewLink.h"
+#include "app/document/ImportState.h"
 #include "app/document/RuviRIDoc.h"
 #include "app/document/undo/MyObjCommand.h"
 #include "machine/parameters/GlobalFunctions.h"
@@ -98,7 +99,7 @@ int CRuviRIDoc::CopySelectionMirrored() {
 }
 
 int CRuviRIDoc::PasteClipboard() {
-    g_bDocOpIdle = 0;
+    MarkDocOperationRunning();
     const int count = static_cast<int>(m_arrClipboard.GetSize());
     const bool large = count > kLargeCount;
     if (large) {
@@ -158,7 +159,7 @@ int CRuviRIDoc::PasteClipboard() {
     }
     // The view draws the curves again from here on, so the flag goes up before the indicator
     // closes.
-    g_bDocOpIdle = 1;
+    MarkDocOperationIdle();
     if (large) {
         PostWaitIndicator(false);
     }
@@ -166,7 +167,7 @@ int CRuviRIDoc::PasteClipboard() {
 }
 
 int CRuviRIDoc::FinishDragMove() {
-    g_bDocOpIdle = 0;
+    MarkDocOperationRunning();
     const double dx = m_ptDragStart.m_dX - m_dOpArg1;
     const double dy = m_ptDragStart.m_dY - m_dOpArg2;
     m_rcSelection.Set(m_rcSelection.m_dMinX + dx, m_rcSelection.m_dMaxX + dx, m_rcSelection.m_dMinY + dy,
@@ -186,7 +187,7 @@ int CRuviRIDoc::FinishDragMove() {
     m_DragMove.Apply(0);
     // The view draws the curves again from here on, so the flag goes up before the indicator
     // closes.
-    g_bDocOpIdle = 1;
+    MarkDocOperationIdle();
     if (large) {
         PostWaitIndicator(false);
     }
@@ -203,7 +204,7 @@ int CRuviRIDoc::RunSelectionTransform(int kind) {
     auto finish = [&](int result) {
         // The starter cleared the idle flag before it started the worker: the frame leaves the
         // curves alone while their vertices change.
-        g_bDocOpIdle = 1;
+        MarkDocOperationIdle();
         if (always || large) {
             PostWaitIndicator(false);
         }
@@ -264,7 +265,7 @@ int CRuviRIDoc::MirrorSelection() {
 }
 
 int CRuviRIDoc::MakeArrayCopies() {
-    g_bDocOpIdle = 0;
+    MarkDocOperationRunning();
     PostWaitIndicator(true);
     const int rows = m_nArrayRows;
     const double colsValue = std::trunc(m_dArrayCols);
@@ -295,7 +296,7 @@ int CRuviRIDoc::MakeArrayCopies() {
         g_nArrayCells = rows * cols;
     } else {
         if (cols == 1 && rows == 1) {
-            g_bDocOpIdle = 1;
+            MarkDocOperationIdle();
             PostWaitIndicator(false);
             return 0;
         }
@@ -337,7 +338,7 @@ int CRuviRIDoc::MakeArrayCopies() {
         }
     }
     RebuildPages();
-    g_bDocOpIdle = 1;
+    MarkDocOperationIdle();
     PostWaitIndicator(false);
     return 1;
 }
@@ -351,7 +352,7 @@ bool CRuviRIDoc::StartBackgroundOperation(int (CRuviRIDoc::*operation)()) {
     if (operation == &CRuviRIDoc::MoveSelection || operation == &CRuviRIDoc::RotateSelection ||
         operation == &CRuviRIDoc::PasteClipboard || operation == &CRuviRIDoc::FinishDragMove ||
         operation == &CRuviRIDoc::ScaleSelection || operation == &CRuviRIDoc::MirrorSelection) {
-        g_bDocOpIdle = 0;
+        MarkDocOperationRunning();
     }
     m_operationWorker = std::make_unique<ruviri::win::Thread>([this, operation] { (this->*operation)(); });
     return true;

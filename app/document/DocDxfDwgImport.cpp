@@ -16,6 +16,7 @@
 
 #include "app/document/DocDisplayState.h"
 #include "app/document/DocViewLink.h"
+#include "app/document/ImportState.h"
 #include "app/document/MainWindowLink.h"
 #include "app/document/RuviRIDoc.h"
 #include "app/operator/WaitCursor.h"
@@ -248,7 +249,7 @@ void CRuviRIDoc::StartKernelConversion(std::function<void()> beforeHandOver) {
     WaitForImportWorker();
     // The worker owns the rest of the import, the batch-load flag included; the document-idle flag
     // is cleared before it starts, so a new document waits for it from this moment on.
-    g_bDocOpIdle = 0;
+    MarkDocOperationRunning();
     const int unit = m_nUnitMode;
     const CString name = m_strFilterText;
     const int nameAll = m_nFilterSelection;
@@ -278,22 +279,19 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
         view->PostBusy(true);
     }
     const double s = unit == 1 ? kInch : 1.0;
-    g_bDocOpIdle = 0;
-    g_bCancelOperation = 0;
     // The view shows the progress instead of the curves until the conversion has ended.
-    g_bDocReady = 0;
+    BeginDrawingConversion();
+    g_bCancelOperation = 0;
     SetImportPhase(ImportPhase::kConverting);
     auto finish = [&](int result) {
         EndImport();
-        g_bDocReady = 1;
+        MarkConvertedCurvesReady();
         if (view != nullptr && !batch) {
             view->PostBusy(false);
         }
-        g_bDocOpIdle = 1;
         g_bCancelOperation = 0;
-        g_bImporting = 0;
-        g_bLoadFinished = 1;
         m_bBatchLoad = false;
+        EndDrawingConversion({.loaded = true});
         return result;
     };
     if (!m_arrImportData || m_arrImportData->empty() || !m_arrImportData->front()) {
@@ -301,13 +299,12 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
         if (view != nullptr && !batch) {
             view->PostBusy(false);
         }
-        g_bDocOpIdle = 1;
-        g_bDocReady = 1;
         m_bBatchLoad = false;
+        EndDrawingConversion({.loaded = false});
         return 0;
     }
     const MachineParameters& para = MachineParams();
-    g_bImporting = 1;
+    SetImportingCurves(true);
     ZavaDivedevuz::ImpDataPtr data = m_arrImportData->front();
     std::unordered_set<CCompoundCurve*> before;
     for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
@@ -322,7 +319,7 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
     DrawingCurves made = MakeDrawingCurves(
         *data, walk,
         [](std::vector<CEntity*>& segments, bool circle, double radius, std::vector<CEntity*>* handBack) {
-            return BuildSegmentCurve(segments, 0.0, circle, radius, handBack);
+            return BuildSegmentCurve(segments, 0.0, circle, radius, RebuildSource::kImport, handBack);
         });
     std::vector<DrawingCurve>& pending = made.curves;
     const std::vector<std::string>& layerNames = made.layerNames;
@@ -359,14 +356,14 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
         // worker touches nothing of the job. A document that is going replaces nothing.
         // A cancel that came before the job was emptied keeps the old job.
         bool cancelledFirst = false;
-        g_bDocOpIdle = 1;
+        MarkDocOperationIdle();
         RunOnWindowThread([this, &beforeHandOver, &cancelledFirst] {
             cancelledFirst = g_bCancelOperation != 0 || ImportCancelRequested();
             if (!m_bClosing && !cancelledFirst) {
                 beforeHandOver();
             }
         });
-        g_bDocOpIdle = 0;
+        MarkDocOperationRunning();
         if (m_bClosing || cancelledFirst) {
             return dropPending();
         }
@@ -483,18 +480,19 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
         // A new job or a closing window asks the conversion to stop too: the job is then theirs.
         if (replacing && byOperator) {
             // The open was cancelled: the emptied job stays a new job, named after no file.
-            g_bDocOpIdle = 1;
+            MarkDocOperationIdle();
             RunOnWindowThread([this] {
                 if (!m_bClosing) {
-                    const int importing = g_bImporting;
-                    OnNewDocument();
-                    g_bImporting = importing;
+                    {
+                        const ImportingFlagKept importing;
+                        OnNewDocument();
+                    }
                     if (IMainWindowLink* frame = GetMainWindowLink()) {
                         frame->JobReplaced();
                     }
                 }
             });
-            g_bDocOpIdle = 0;
+            MarkDocOperationRunning();
             WriteLog(ruviri::FormatLangText(kTextOpenCancelled, name).GetString());
         } else if (!replacing) {
             WriteLog(ruviri::FormatLangText(kTextImportCancelled, name).GetString());

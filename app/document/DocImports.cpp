@@ -9,6 +9,7 @@
 
 #include "app/document/DocImportTarget.h"
 #include "app/document/DocViewLink.h"
+#include "app/document/ImportState.h"
 #include "app/document/MainWindowLink.h"
 #include "app/document/RuviRIDoc.h"
 #include "base/ProgramFolder.h"
@@ -161,7 +162,7 @@ void CRuviRIDoc::RefreshImportedCurves() {
         CCompoundCurve* curve = m_arrCurves[i];
         curve->TestClosed();
         curve->m_pDoc = this;
-        curve->Rebuild(0.5);
+        curve->Rebuild(0.5, CurrentRebuildSource());
         curve->m_iIndex = static_cast<int>(i);
     }
 }

@@ -1,7 +1,7 @@
 #include "app/document/DocTraceLink.h"
 
+#include "app/document/ImportState.h"
 #include "app/document/RuviRIDoc.h"
-#include "geometry/settings/CurveSettings.h"
 
 namespace {
 
@@ -86,5 +86,5 @@ void CDocTraceLink::ClassifyContainment(const std::vector<CCompoundCurve*>& curv
 }
 
 void CDocTraceLink::SetImporting(bool importing) {
-    g_bImporting = importing ? 1 : 0;
+    SetImportingCurves(importing);
 }

@@ -3,6 +3,7 @@
 // standard shapes and the seal parts build their curves here.
 #include <cmath>
 
+#include "app/document/ImportState.h"
 #include "app/document/RuviRIDoc.h"
 #include "geometry/settings/CurveSettings.h"
 #include "machine/card/NewMotionCard.h"
@@ -56,7 +57,7 @@ void GiveProcessValues(CCompoundCurve* curve, int cutter, bool infillStep) {
 // there) with its chain, length, area and offset outline; null, with the segments freed or handed
 // back, when no chain results.
 CCompoundCurve* BuildCurve(std::vector<CEntity*>& segments, double offset, bool circle, double radius,
-                           std::vector<CEntity*>* handBack = nullptr) {
+                           RebuildSource source, std::vector<CEntity*>* handBack = nullptr) {
     auto* curve = new CCompoundCurve;
     curve->m_aSegments.Reserve(static_cast<INT_PTR>(segments.size()));
     for (CEntity* segment : segments) {
@@ -67,7 +68,7 @@ CCompoundCurve* BuildCurve(std::vector<CEntity*>& segments, double offset, bool 
     segments.clear();
     curve->m_bCircle = circle ? 1 : 0;
     curve->m_dRadius = radius;
-    curve->Rebuild(0.5);
+    curve->Rebuild(0.5, source);
     curve->GetLength();
     curve->GetArea();
     if (std::fabs(offset) > 0.01) {
@@ -95,12 +96,13 @@ CCompoundCurve* BuildCurve(std::vector<CEntity*>& segments, double offset, bool 
 
 CCompoundCurve* CRuviRIDoc::AddCompoundCurve(std::vector<CEntity*> segments, int cutter, double offset,
                                              bool circle, double radius) {
-    return EnterBuiltCurve(BuildCurve(segments, offset, circle, radius), cutter);
+    return EnterBuiltCurve(BuildCurve(segments, offset, circle, radius, CurrentRebuildSource()), cutter);
 }
 
 CCompoundCurve* CRuviRIDoc::BuildSegmentCurve(std::vector<CEntity*>& segments, double offset, bool circle,
-                                              double radius, std::vector<CEntity*>* handBack) {
-    return BuildCurve(segments, offset, circle, radius, handBack);
+                                              double radius, RebuildSource source,
+                                              std::vector<CEntity*>* handBack) {
+    return BuildCurve(segments, offset, circle, radius, source, handBack);
 }
 
 // The chain the lines' discretisation gives: every point in order, each line adding its end to the
@@ -121,7 +123,7 @@ CCompoundCurve* CRuviRIDoc::BuildPointCurve(const std::vector<std::pair<double, 
         CCompoundCurve::RemoveBacktracks(curve->m_aVertices);
     }
     // Without segments the rebuild keeps the chain and does the rest as for segments.
-    curve->Rebuild(0.5);
+    curve->Rebuild(0.5, CurrentRebuildSource());
     curve->GetLength();
     curve->GetArea();
     if (curve->m_aVertices.GetSize() < 2) {
@@ -153,7 +155,7 @@ CCompoundCurve* CRuviRIDoc::EnterBuiltCurve(CCompoundCurve* curve, int cutter, b
 
 CCompoundCurve* CRuviRIDoc::MakeCompoundCurve(CRuviRIDoc* doc, std::vector<CEntity*> segments, int cutter,
                                               double offset, bool circle, double radius) {
-    CCompoundCurve* curve = BuildCurve(segments, offset, circle, radius);
+    CCompoundCurve* curve = BuildCurve(segments, offset, circle, radius, CurrentRebuildSource());
     if (curve == nullptr) {
         return nullptr;
     }

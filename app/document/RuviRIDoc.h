@@ -181,9 +181,11 @@ public:
     // and enters them later: the curve of the segments alone (null when none results; the segments
     // are freed either way, or with handBack handed back in it for the caller to free), and the
     // entering of such a curve for the cutter (an import that rebuilds the layer list once at its
-    // end has it enter no layer record: registerLayer false).
+    // end has it enter no layer record: registerLayer false). The source says whether the curve is
+    // one of a file being imported (see CCompoundCurve::Rebuild).
     static CCompoundCurve* BuildSegmentCurve(std::vector<CEntity*>& segments, double offset, bool circle,
-                                             double radius, std::vector<CEntity*>* handBack = nullptr);
+                                             double radius, RebuildSource source,
+                                             std::vector<CEntity*>* handBack = nullptr);
     CCompoundCurve* EnterBuiltCurve(CCompoundCurve* curve, int cutter, bool registerLayer = true);
     // The curve that BuildSegmentCurve makes of the lines from each point to the next, with its
     // chain made straight from the points (null for fewer than two points).

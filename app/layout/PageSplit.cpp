@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/document/DocViewLink.h"
+#include "app/document/ImportState.h"
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
@@ -102,13 +103,13 @@ void CRuviRIDoc::RefillCurvesFromPages() {
 
 void CRuviRIDoc::SplitJobIntoPages(double pageLength) {
     WriteLog(GetLangText(96));
-    g_bDocOpIdle = 0;
+    MarkDocOperationRunning();
     if (MachineParams().m_bNotCutPolyinPage != 0) {
         DistributeCurvesToPages(pageLength);
         return;
     }
     if (m_arrCurves.GetSize() == 0) {
-        g_bDocOpIdle = 1;
+        MarkDocOperationIdle();
         return;
     }
     double minX = 9999999999.0;
@@ -123,7 +124,7 @@ void CRuviRIDoc::SplitJobIntoPages(double pageLength) {
     const double length = maxX - minX;
     // A page length that is no number or not positive would make no pages or endless ones.
     if (!(pageLength > 0.0) || !std::isfinite(length) || pageLength >= length) {
-        g_bDocOpIdle = 1;
+        MarkDocOperationIdle();
         return;
     }
     int pages = static_cast<int>(length / pageLength);
@@ -236,7 +237,7 @@ void CRuviRIDoc::SplitJobIntoPages(double pageLength) {
             }
             m_arrPages[k]->m_curves.Add(curve);
             if (fromSegments) {
-                curve->Rebuild(0.5);
+                curve->Rebuild(0.5, CurrentRebuildSource());
             }
         }
         // The destroyed curves leave the list here; DiscardCurves below frees each once.
@@ -252,7 +253,7 @@ void CRuviRIDoc::SplitJobIntoPages(double pageLength) {
         m_arrSelKind.RemoveAll();
         m_arrSelIndex.RemoveAll();
         DiscardCurves(gone);
-        g_bDocOpIdle = 1;
+        MarkDocOperationIdle();
     }
     if (view != nullptr) {
         view->PostBusy(false);
@@ -262,7 +263,7 @@ void CRuviRIDoc::SplitJobIntoPages(double pageLength) {
 
 void CRuviRIDoc::DistributeCurvesToPages(double pageLength) {
     if (m_arrCurves.GetSize() == 0) {
-        g_bDocOpIdle = 1;
+        MarkDocOperationIdle();
         return;
     }
     for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
@@ -270,7 +271,7 @@ void CRuviRIDoc::DistributeCurvesToPages(double pageLength) {
         // A length that is no number fits no part either.
         if (curve->m_bUsed == 0 && !(pageLength >= curve->m_box.m_dMaxX - curve->m_box.m_dMinX)) {
             AfxMessageBox(GetLangText(1049));
-            g_bDocOpIdle = 1;
+            MarkDocOperationIdle();
             return;
         }
     }
@@ -347,7 +348,7 @@ void CRuviRIDoc::DistributeCurvesToPages(double pageLength) {
         m_arrSelKind.RemoveAll();
         m_arrSelIndex.RemoveAll();
         DiscardCurves(gone);
-        g_bDocOpIdle = 1;
+        MarkDocOperationIdle();
     }
     if (view != nullptr) {
         view->PostBusy(false);

@@ -39,6 +39,10 @@ constexpr double kCurvePathScale = 10000.0;
 // Integer coordinates of the document's orientation and offset paths.
 constexpr double kOrientationPathScale = 1000000.0;
 
+// What a rebuild makes: a curve of the job, or a curve of a file or a traced image being turned
+// into curves (whose tiny segments the small-segment filter may drop).
+enum class RebuildSource { kJob, kImport };
+
 class CCompoundCurve : public CEntity {
     DECLARE_SERIAL(CCompoundCurve)
 
@@ -260,8 +264,10 @@ public:
 
     // Maintenance and queries.
 
-    // The full rebuild from the segment list at the chord step (the document uses 0.5 mm).
-    void Rebuild(double step);
+    // The full rebuild from the segment list at the chord step (the document uses 0.5 mm). Only a
+    // curve made while a file or a traced image is turned into curves runs the small-segment
+    // filter, and only when the machine parameters switch it on: the caller says which it makes.
+    void Rebuild(double step, RebuildSource source = RebuildSource::kJob);
     // The vertex chain from the segments; the old chain stays when the segments give fewer
     // than two points. True when the new chain is one that another backtrack removal would
     // leave exactly as it is.

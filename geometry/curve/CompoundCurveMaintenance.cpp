@@ -89,14 +89,14 @@ bool WithinRatio(double value, double reference, double ratio) {
 
 }  // namespace
 
-void CCompoundCurve::Rebuild(double step) {
+void CCompoundCurve::Rebuild(double step, RebuildSource source) {
     m_bReady = 0;
     // The chain's second backtrack removal is left out only where it would change nothing: the
     // first left a chain it keeps as it is, and nothing moved a dot since.
     bool settled = Discretize(step);
     if (m_aVertices.GetSize() > 1) {
         const CurveSettings settings = ReadCurveSettings();
-        if (g_bImporting != 0 && settings.m_bFilterSmall != 0) {
+        if (source == RebuildSource::kImport && settings.m_bFilterSmall != 0) {
             SimplifyDots(m_aVertices, 6, 1, settings.m_dSmallDis / 10.0, 0.0);
             CollapseShortSegments(m_aVertices);
             settled = false;

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-std::atomic<int> g_bImporting{0};
 int g_bNoDotCleanup = 0;
 
 namespace {

@@ -36,9 +36,5 @@ void SetCurveSettingsReader(CurveSettingsReader reader);
 CurveSettings ReadCurveSettings();
 
 // Program-wide switches that the document sets.
-// 1 while the document's file reader or the image tracer turns a file or an image into curves;
-// rebuilds run the small-segment filter only then. The import's workers read it while the window's
-// thread may set it.
-extern std::atomic<int> g_bImporting;
 // 1 turns the point clean-up of rebuilds off.
 extern int g_bNoDotCleanup;

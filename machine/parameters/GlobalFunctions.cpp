@@ -9,11 +9,11 @@
 #include <system_error>
 
 #include "geometry/entities/Entity.h"
-#include "geometry/settings/CurveSettings.h"
 #include "platform/mfc/TextCodec.h"
 
 int g_iDisplayUnit = 0;
 int g_bArrayLayout = 0;
+std::atomic<int> g_bImporting{0};
 int g_nArrayCells = 0;
 
 namespace {

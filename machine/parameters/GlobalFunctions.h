@@ -3,6 +3,7 @@
 // millimetres and the display unit, the rounding rule for counts, text splitting, tagged values
 // of the library text files, process and window lookup, a bisection root finder and the reset of
 // the job-wide values when a document is created or opened.
+#include <atomic>
 #include <functional>
 
 #include "platform/mfc/Mfc.h"
@@ -12,6 +13,10 @@ extern int g_iDisplayUnit;
 // 1 while an array layout of copies is made; the number of copies is in g_nArrayCells.
 extern int g_bArrayLayout;
 extern int g_nArrayCells;
+// 1 while the document's file reader or the image tracer turns a file or an image into curves;
+// written through the document's import state (app/document/ImportState.h), and reset with the
+// job's values. The import's workers read it while the window's thread may set it.
+extern std::atomic<int> g_bImporting;
 
 // Millimetres per inch, as the stored jobs and settings were computed with it.
 inline constexpr double kMmPerInch = 25.400000000102;

@@ -28,12 +28,10 @@ class CurveTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SetCurveSettingsReader([this] { return settings; });
-        g_bImporting = 0;
         g_bNoDotCleanup = 0;
     }
     void TearDown() override {
         SetCurveSettingsReader({});
-        g_bImporting = 0;
         g_bNoDotCleanup = 0;
     }
     CurveSettings settings;
@@ -41,12 +39,13 @@ protected:
 
 // Builds a curve from the segments as the document does: Rebuild at the step, then the segments
 // are freed and the list emptied.
-inline std::unique_ptr<CCompoundCurve> BuildCurve(const std::vector<CEntity*>& segments, double step = 0.5) {
+inline std::unique_ptr<CCompoundCurve> BuildCurve(const std::vector<CEntity*>& segments, double step = 0.5,
+                                                  RebuildSource source = RebuildSource::kJob) {
     auto curve = std::make_unique<CCompoundCurve>();
     for (CEntity* segment : segments) {
         curve->m_aSegments.Add(segment);
     }
-    curve->Rebuild(step);
+    curve->Rebuild(step, source);
     curve->DeleteSegments();
     return curve;
 }
@@ -65,8 +64,9 @@ inline std::vector<CEntity*> LineSegments(const Points& points, bool closed) {
     return segments;
 }
 
-inline std::unique_ptr<CCompoundCurve> Polygon(const Points& points, bool closed = true) {
-    return BuildCurve(LineSegments(points, closed));
+inline std::unique_ptr<CCompoundCurve> Polygon(const Points& points, bool closed = true,
+                                               RebuildSource source = RebuildSource::kJob) {
+    return BuildCurve(LineSegments(points, closed), 0.5, source);
 }
 
 // A full circle as one arc segment, the way the document builds a circle.

@@ -33,6 +33,7 @@
 #include "app/document/RuviRIDoc.h"
 #include "base/Log.h"
 #include "geometry/records/MachinePosition.h"
+#include "io/import/DrawingImport.h"
 #include "machine/card/CardHooks.h"
 #include "machine/card/RunFlags.h"
 #include "tests/support/CraftedLangText.h"
@@ -821,6 +822,40 @@ TEST_F(MachineControl, AWatchedFileThatDidNotOpenStaysInTheFolder) {
     QTest::qWait(500);
     EXPECT_TRUE(fs::exists(drawing));
     EXPECT_EQ(Document().m_arrCurves.GetSize(), 0);
+}
+
+// A drawing put in the watched folder: the job options panel learns of its conversion's end from
+// the import's one notice, takes the file out of the folder and starts the run from the strip.
+TEST_F(MachineControl, AWatchedFolderDrawingRunsOnceItsImportEnded) {
+    Start(1);
+    PlaceHomeSwitches();
+    Click(1549);
+    ASSERT_TRUE(WaitForStrip(kTextHomingDone)) << StripText().toStdString();
+    const fs::path folder = ruviri::test::ProgramFolder() / "watched-to-run";
+    fs::create_directories(folder);
+    const fs::path dropped = folder / "job.dxf";
+    fs::copy_file(kDrawing, dropped);
+    CDlgLeft1& options = *Frame().JobOptionsPanel();
+    Frame().LeftInfoPanel()->TabBar()->setCurrentIndex(CDlgLeftInfoPannel::kJobOptionsTab);
+    options.SetDlgItemText(2052, QString::fromStdString(folder.string()));
+    options.ImportWatchedFolder();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fs::exists(dropped); }, 15000));
+    EXPECT_EQ(g_bLoadFinished.load(), 1);
+    EXPECT_GT(Document().m_arrCurves.GetSize(), 0);
+    EXPECT_EQ(g_bDocReady.load(), 1);
+    // The start went to the strip once the drawing was in: the log says so in that order.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::vector<std::string> lines = LogLines();
+            const auto opened = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+                return line.find("job.dxf") != std::string::npos && line.find("open") != std::string::npos;
+            });
+            return std::any_of(opened, lines.end(), [](const std::string& line) {
+                return line.find("start cutting") != std::string::npos;
+            });
+        },
+        10000));
+    Shot("machine_watched_folder_run");
 }
 
 // The feed length button of a machine that is not idle says why and feeds nothing.

@@ -17,7 +17,7 @@
 
 #include "app/document/ImagePreviewLink.h"
 #include "app/document/RuviRIDoc.h"
-#include "geometry/settings/CurveSettings.h"
+#include "machine/parameters/GlobalFunctions.h"
 #include "machine/parameters/IniFile.h"
 #include "tests/vision/SkeletonTestSupport.h"
 #include "tests/vision/TestProgramFolder.h"

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "app/document/DocCommands.h"
+#include "app/document/ImportState.h"
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 
@@ -106,7 +107,7 @@ void CRuviRIDoc::OnDiscretize() {
             const CDot* from = curve->m_aVertices[v];
             const CDot* to = curve->m_aVertices[v + 1];
             std::vector<CEntity*> side = {new CLine(from->m_dX, from->m_dY, to->m_dX, to->m_dY)};
-            CCompoundCurve* piece = BuildSegmentCurve(side, 0.0, false, 0.0);
+            CCompoundCurve* piece = BuildSegmentCurve(side, 0.0, false, 0.0, CurrentRebuildSource());
             if (piece == nullptr) {
                 continue;  // a side of no length
             }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/document/DocViewLink.h"
+#include "app/document/ImportState.h"
 #include "app/document/MainWindowLink.h"
 #include "app/document/RuviRIDoc.h"
 #include "app/operator/FileChooser.h"
@@ -30,7 +31,6 @@
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "base/Progress.h"
-#include "geometry/settings/CurveSettings.h"
 #include "io/ReaderReport.h"
 #include "io/import/DrawingImport.h"
 #include "machine/card/NewMotionCard.h"
@@ -403,7 +403,7 @@ bool CRuviRIDoc::ImportGCodeFile(const CString& path, const std::function<void()
     // The curves are made under the caller's import flag, which ends with them.
     m_importWorker = std::make_unique<ruviri::win::Thread>([this] {
         ConvertGCodePath();
-        g_bImporting = 0;
+        SetImportingCurves(false);
     });
     return true;
 }
@@ -436,9 +436,10 @@ void CRuviRIDoc::OnFileOpen() {
 void CRuviRIDoc::ReplaceJobFor(const CString& name) {
     // Emptying the job resets the job's switches; the import that replaces it goes on making its
     // curves under its flag.
-    const int importing = g_bImporting;
-    OnNewDocument();
-    g_bImporting = importing;
+    {
+        const ImportingFlagKept importing;
+        OnNewDocument();
+    }
     m_strFileName = name;
     // The main frame shows the document's title.
     SetTitle(GetLangText(kTextTitle) + "-[" + name + "]");
@@ -481,11 +482,11 @@ bool CRuviRIDoc::OpenDrawingFile(CString path, CString name) {
                 if (MachineParams().m_bGcodeTransfer2Curve == 0) {
                     WriteLog("G-code program opened as curves: no G-code panel to load it into");
                 }
-                g_bImporting = 1;
+                SetImportingCurves(true);
                 workerStarted = ImportGCodeFile(path, replace);
                 // The conversion's worker clears the flag once it has made the curves.
                 if (!workerStarted) {
-                    g_bImporting = 0;
+                    SetImportingCurves(false);
                 }
                 return done(workerStarted);
             }
@@ -497,9 +498,9 @@ bool CRuviRIDoc::OpenDrawingFile(CString path, CString name) {
             replace();
             return done(true);
         case FileKind::kPlotter: {
-            g_bImporting = 1;
+            SetImportingCurves(true);
             const bool read = LoadPlotterFile(path, false, replace);
-            g_bImporting = 0;
+            SetImportingCurves(false);
             return done(read);
         }
         case FileKind::kTask: {

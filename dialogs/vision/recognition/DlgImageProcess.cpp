@@ -17,7 +17,6 @@
 #include "base/LangTable.h"
 #include "controls/LangQ.h"
 #include "dialogs/FileOptMsgbox.h"
-#include "geometry/settings/CurveSettings.h"
 #include "machine/card/NewMotionCard.h"
 #include "machine/parameters/GlobalFunctions.h"
 #include "machine/parameters/IniFile.h"

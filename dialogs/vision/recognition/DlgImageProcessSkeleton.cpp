@@ -12,7 +12,6 @@
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "controls/LangQ.h"
-#include "geometry/settings/CurveSettings.h"
 #include "machine/card/NewMotionCard.h"
 #include "machine/parameters/IniFile.h"
 #include "platform/mfc/MessageBox.h"

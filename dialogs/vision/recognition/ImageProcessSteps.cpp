@@ -5,9 +5,9 @@
 #include <QLabel>
 #include <QSlider>
 
+#include "app/document/ImportState.h"
 #include "app/document/RuviRIDoc.h"
 #include "controls/LangQ.h"
-#include "geometry/settings/CurveSettings.h"
 #include "platform/mfc/MessageBox.h"
 #include "view/StaticGL.h"
 #include "vision/recognition/ImageTrace.h"
@@ -49,7 +49,7 @@ void HandViewCurvesToTracer(CStaticGL& view, CImageTrace& tracer, CRuviRIDoc* do
 
 void AddViewCurvesToDocument(CStaticGL& view, CImageTrace& tracer, CRuviRIDoc* doc, double scale) {
     HandViewCurvesToTracer(view, tracer, doc);
-    g_bImporting = 1;
+    SetImportingCurves(true);
     tracer.AddCurvesToDocument(scale);
-    g_bImporting = 0;
+    SetImportingCurves(false);
 }

@@ -382,15 +382,14 @@ TEST_F(CurveTest, BadSegmentListsGiveEmptyOrShortChainsWithoutFailing) {
     EXPECT_EQ(kept->m_aVertices.GetSize(), 4);
 }
 
-TEST_F(CurveTest, TheSmallSegmentFilterRunsOnlyWhileImporting) {
+TEST_F(CurveTest, TheSmallSegmentFilterRunsOnlyOnImportedCurves) {
     settings.m_bFilterSmall = 1;
     settings.m_dSmallDis = 1.0;
     settings.m_dLargeAngle = 30;
     // A rectangle whose corner at (40, 0) is cut off by a 0.3 mm chamfer.
     const Points chamfered = {{0, 0}, {39.8, 0}, {40, 0.2}, {40, 20}, {0, 20}};
     EXPECT_EQ(Polygon(chamfered)->m_aVertices.GetSize(), 6);
-    g_bImporting = 1;
-    auto filtered = Polygon(chamfered);
+    auto filtered = Polygon(chamfered, true, RebuildSource::kImport);
     const Points sharp = {{0, 0}, {40, 0}, {40, 20}, {0, 20}, {0, 0}};
     const Points result = Vertices(*filtered);
     ASSERT_EQ(result.size(), sharp.size());

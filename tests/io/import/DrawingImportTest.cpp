@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "app/document/DocDisplayState.h"
+#include "app/document/ImportState.h"
 #include "app/document/MainWindowLink.h"
 #include "app/document/RuviRIDoc.h"
 #include "app/operator/FileChooser.h"
@@ -688,9 +689,10 @@ TEST_F(DrawingImport, GCodeWithoutPanelBecomesCurves) {
     EXPECT_EQ(Live().size(), 1u);
 }
 
-// A plotter file and a G-code program opened in place of the job are made into curves under the
-// import's flag, so the small-segment filter takes out a line's many tiny zigzags; the flag is
-// down again once the curves are made. Emptying the job before them took the flag down before.
+// A plotter file, a G-code program and a DXF drawing opened in place of the job are made into
+// curves as imported curves, so the small-segment filter takes out a line's many tiny zigzags; the
+// import's flag is down again once the curves are made. Emptying the job before them took the flag down
+// before.
 TEST_F(DrawingImport, OpenedFilesAreMadeUnderTheSmallSegmentFilter) {
     m_card.m_Para.m_bGcodeTransfer2Curve = 1;
     m_card.m_Para.m_bDonotChangeOriginalPos = 1;
@@ -701,16 +703,18 @@ TEST_F(DrawingImport, OpenedFilesAreMadeUnderTheSmallSegmentFilter) {
     } unlink;
     std::string plotter = "IN;SP1;PU0,0;PD";
     std::string gcode = "G0 Z5\nG0 X0 Y0\nG1 Z0\n";
+    std::string lines;
     for (int k = 1; k <= 400; ++k) {
         // A line along x that steps up and down by a fiftieth of a millimetre.
         plotter += std::to_string(k) + "," + std::to_string(k % 2) + (k < 400 ? "," : ";PU;\n");
         gcode += "G1 X" + std::to_string(k * 0.025) + " Y" + std::to_string((k % 2) * 0.025) + "\n";
+        lines += dxftest::Line((k - 1) * 0.025, ((k - 1) % 2) * 0.025, k * 0.025, (k % 2) * 0.025);
     }
     gcode += "G0 Z5\n";
     const struct {
         const char* name;
         std::string bytes;
-    } files[] = {{"steps.plt", plotter}, {"steps.nc", gcode}};
+    } files[] = {{"steps.plt", plotter}, {"steps.nc", gcode}, {"steps.dxf", dxftest::File(lines)}};
     for (const auto& file : files) {
         SCOPED_TRACE(file.name);
         const std::string path = Write(file.name, file.bytes);
@@ -809,6 +813,82 @@ TEST_F(DrawingImport, OpenedSquareIsOneClosedCurveAndTheBarEndsFull) {
     EXPECT_EQ(curves[0]->m_nLayer, -1);
     EXPECT_EQ(g_bDocReady, 1);
     EXPECT_DOUBLE_EQ(g_dProgress[0].m_dValue, 1.0);
+}
+
+// The windows learn of a conversion's end from one notice, on the user-interface thread, once the
+// flags they read are set: after the drawing is in the job, after a cancel gave the job back, and
+// (without the load-finished flag) when there was no drawing to convert.
+TEST_F(DrawingImport, EachConversionEndsWithOneNoticeAfterItsFlags) {
+    struct Heard {
+        bool loaded = false;
+        int docReady = 0;
+        int docIdle = 0;
+        int loadFinished = 0;
+        int importing = 0;
+        bool onThisThread = false;
+    };
+    std::vector<Heard> heard;
+    // The notices of the conversions before this test are told first.
+    QCoreApplication::processEvents();
+    const std::thread::id uiThread = std::this_thread::get_id();
+    const ImportEndSubscription subscription([&](const ImportEnd& end) {
+        heard.push_back({end.loaded, g_bDocReady.load(), g_bDocOpIdle.load(), g_bLoadFinished.load(),
+                         g_bImporting.load(), std::this_thread::get_id() == uiThread});
+    });
+    const std::string square =
+        Write("square.dxf", dxftest::File(dxftest::Line(0, 0, 100, 0) + dxftest::Line(100, 0, 100, 100) +
+                                          dxftest::Line(100, 100, 0, 100) + dxftest::Line(0, 100, 0, 0)));
+    const struct {
+        const char* name;
+        std::function<void()> run;
+        bool loaded;
+    } cases[] = {
+        {"opened on the worker",
+         [&] {
+             ASSERT_TRUE(m_doc.OpenDrawingFile(square.c_str(), "square.dxf"));
+             m_doc.WaitForImportWorker();
+         },
+         true},
+        {"cancelled",
+         [&] {
+             ImpDataPtr data(new ImpData);
+             data->GetImpLineArcItemList()->push_back(LooseItem(Line(0, 0, 10, 0)));
+             data->GetImpLineArcItemList()->push_back(
+                 LooseItem(new CancellingLine(Point2D(10, 0), Point2D(10, 10))));
+             EXPECT_EQ(Convert(data), 1);
+         },
+         true},
+        {"no drawing",
+         [&] {
+             m_doc.m_arrImportData->clear();
+             EXPECT_EQ(m_doc.ConvertKernelDrawing(0, "", 0), 0);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        heard.clear();
+        ClearLoadFinished();
+        m_doc.SetModifiedFlag(FALSE);
+        c.run();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(heard.size(), 1u);
+        EXPECT_EQ(heard[0].loaded, c.loaded);
+        EXPECT_TRUE(heard[0].onThisThread);
+        EXPECT_EQ(heard[0].docReady, 1);
+        EXPECT_EQ(heard[0].docIdle, 1);
+        EXPECT_EQ(heard[0].loadFinished, c.loaded ? 1 : 0);
+        EXPECT_EQ(heard[0].importing, 0);
+    }
+    // A listener that is gone hears nothing of the next end.
+    int late = 0;
+    const int id = AddImportEndListener([&](const ImportEnd&) { ++late; });
+    RemoveImportEndListener(id);
+    m_doc.m_arrImportData->clear();
+    m_doc.ConvertKernelDrawing(0, "", 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(late, 0);
 }
 
 TEST_F(DrawingImport, KrvWithoutHeaderOpensAsDxfAndImportsAsCuttingCurves) {

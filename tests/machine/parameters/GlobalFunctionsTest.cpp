@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "geometry/entities/Entity.h"
-#include "geometry/settings/CurveSettings.h"
 #include "machine/parameters/GlobalFunctions.h"
 
 namespace {
