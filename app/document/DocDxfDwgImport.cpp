@@ -11,6 +11,7 @@
 #include <cmath>
 #include <iterator>
 #include <numbers>
+#include <optional>
 #include <thread>
 #include <unordered_set>
 
@@ -271,110 +272,53 @@ void CRuviRIDoc::WaitForImportWorker() {
     }
 }
 
-int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
-                                     std::function<void()> beforeHandOver) {
-    CDocViewLink* view = FindMainView();
-    const bool batch = m_bBatchLoad;
-    if (view != nullptr && !batch) {
-        view->PostBusy(true);
-    }
-    const double s = unit == 1 ? kInch : 1.0;
-    // The view shows the progress instead of the curves until the conversion has ended.
-    BeginDrawingConversion();
-    g_bCancelOperation = 0;
-    SetImportPhase(ImportPhase::kConverting);
-    auto finish = [&](int result) {
-        EndImport();
-        MarkConvertedCurvesReady();
-        if (view != nullptr && !batch) {
-            view->PostBusy(false);
+// The conversion of a read drawing into the job, in its steps and their order: the curves made
+// apart from the job, the job replaced (for an open), what the job holds kept aside, the curves
+// handed over into the job, their clean-up (duplicates, joins), the contours, directions and
+// marks, then the pages and layers. Until the contours' last look at the cancel, a cancel gives
+// the job back as it stood (RollBack; before the hand-over, Drop, as nothing of the job changed).
+class CRuviRIDoc::KernelConversion {
+public:
+    KernelConversion(CRuviRIDoc& doc, int unit, CString name, int nameAll,
+                     std::function<void()> beforeHandOver)
+        : m_doc(doc),
+          m_scale(unit == 1 ? kInch : 1.0),
+          m_name(std::move(name)),
+          m_nameAll(nameAll),
+          m_beforeHandOver(std::move(beforeHandOver)) {}
+
+    int Run() {
+        Begin();
+        if (!m_doc.m_arrImportData || m_doc.m_arrImportData->empty() || !m_doc.m_arrImportData->front()) {
+            return EndWithoutDrawing();
         }
-        g_bCancelOperation = 0;
-        m_bBatchLoad = false;
-        EndDrawingConversion({.loaded = true});
-        return result;
-    };
-    if (!m_arrImportData || m_arrImportData->empty() || !m_arrImportData->front()) {
-        EndImport();
-        if (view != nullptr && !batch) {
-            view->PostBusy(false);
+        m_para = &MachineParams();
+        SetImportingCurves(true);
+        m_data = m_doc.m_arrImportData->front();
+        NoteJobCurves();
+        MakeCurves();
+        // The hand-over cannot be cancelled: its step greys the cancel before the last look at it, so
+        // a cancel that came after the last item still leaves the job as it was.
+        SetImportPhase(ImportPhase::kHandOver);
+        if (m_bCancelled || g_bCancelOperation != 0) {
+            // The operator's cancel leaves the job as it was.
+            return Drop();
         }
-        m_bBatchLoad = false;
-        EndDrawingConversion({.loaded = false});
-        return 0;
-    }
-    const MachineParameters& para = MachineParams();
-    SetImportingCurves(true);
-    ZavaDivedevuz::ImpDataPtr data = m_arrImportData->front();
-    std::unordered_set<CCompoundCurve*> before;
-    for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
-        before.insert(m_arrCurves[i]);
+        if (m_beforeHandOver && !ReplaceJob()) {
+            return Drop();
+        }
+        KeepJob();
+        m_viewLock.emplace(&g_csViewDraw);
+        m_pageLock.emplace(&g_csPageData);
+        if (!HandOver() || !CleanUp() || !BuildContours()) {
+            return RollBack();
+        }
+        RebuildPagesAndLayers();
+        return End(1);
     }
 
-    MachineParameters* card = g_pMotionCard != nullptr ? &g_pMotionCard->m_Para : nullptr;
-    DrawingCurveSettings walk;
-    walk.scale = s;
-    walk.headTools.assign(std::begin(para.m_iCurrentTool), std::end(para.m_iCurrentTool));
-    walk.generalDepth = card != nullptr ? &card->m_dTotalDepth_general : nullptr;
-    DrawingCurves made = MakeDrawingCurves(
-        *data, walk,
-        [](std::vector<CEntity*>& segments, bool circle, double radius, std::vector<CEntity*>* handBack) {
-            return BuildSegmentCurve(segments, 0.0, circle, radius, RebuildSource::kImport, handBack);
-        });
-    std::vector<DrawingCurve>& pending = made.curves;
-    const std::vector<std::string>& layerNames = made.layerNames;
-    bool cancelled = made.cancelled;
-    // The hand-over cannot be cancelled: its step greys the cancel before the last look at it, so a
-    // cancel that came after the last item still leaves the job as it was.
-    SetImportPhase(ImportPhase::kHandOver);
-    cancelled = cancelled || g_bCancelOperation != 0;
-    // The curves made and not yet in the job are freed, with their segments.
-    auto freePending = [&pending] {
-        for (DrawingCurve& p : pending) {
-            delete p.curve;
-            p.curve = nullptr;
-            for (CEntity* segment : p.segments) {
-                delete segment;
-            }
-            p.segments.clear();
-        }
-    };
-    // The curves made so far never enter the job, and the drawing's items go.
-    auto dropPending = [&] {
-        freePending();
-        data.reset();
-        m_arrImportData->clear();
-        ClearImportFraction();
-        return finish(1);
-    };
-    if (cancelled) {
-        // The operator's cancel leaves the job as it was.
-        return dropPending();
-    }
-    if (beforeHandOver) {
-        // Emptying the job waits for the document's worker, which waits here for it: meanwhile the
-        // worker touches nothing of the job. A document that is going replaces nothing.
-        // A cancel that came before the job was emptied keeps the old job.
-        bool cancelledFirst = false;
-        MarkDocOperationIdle();
-        RunOnWindowThread([this, &beforeHandOver, &cancelledFirst] {
-            cancelledFirst = g_bCancelOperation != 0 || ImportCancelRequested();
-            if (!m_bClosing && !cancelledFirst) {
-                beforeHandOver();
-            }
-        });
-        MarkDocOperationRunning();
-        if (m_bClosing || cancelledFirst) {
-            return dropPending();
-        }
-        // Emptying the job freed the curves that were there.
-        before.clear();
-        for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
-            before.insert(m_arrCurves[i]);
-        }
-    }
-    // What a cancel from here on gives back: the job beside which the drawing comes in, as it stood
-    // (for an open, the emptied job, which the cancel then leaves as a new job).
+private:
+    // What a cancel gives back of each curve the job held.
     struct KeptCurve {
         CCompoundCurve* curve;
         int selected;
@@ -383,109 +327,207 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
         int auxB;
         int layer;
     };
-    std::vector<KeptCurve> keptCurves;
-    keptCurves.reserve(static_cast<size_t>(m_arrCurves.GetSize()));
-    for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
-        CCompoundCurve* curve = m_arrCurves[i];
-        keptCurves.push_back(
-            {curve, curve->m_bSelected, curve->m_bReady, curve->m_iIndex, curve->m_iAuxB, curve->m_iLayer});
-    }
-    std::vector<int> keptSelKind;
-    std::vector<int> keptSelIndex;
-    for (INT_PTR i = 0; i < m_arrSelKind.GetSize(); ++i) {
-        keptSelKind.push_back(m_arrSelKind[i]);
-    }
-    for (INT_PTR i = 0; i < m_arrSelIndex.GetSize(); ++i) {
-        keptSelIndex.push_back(m_arrSelIndex[i]);
-    }
-    const bool hadPages = !m_arrPages.empty();
-    std::vector<std::pair<CCurveGroup*, std::vector<CCompoundCurve*>>> keptPages;
-    for (CCurveGroup* page : m_arrPages) {
-        std::vector<CCompoundCurve*> list;
-        for (int i = 0; i < page->GetCount(); ++i) {
-            list.push_back(page->GetAt(i));
-        }
-        keptPages.emplace_back(page, std::move(list));
-    }
-    CCurveGroup* const keptCurPage = m_pCurPage;
-    const int keptCurPageNumber = m_nCurPage;
-    std::vector<LayerRecord> keptLayers;
-    for (const LayerRecord* record : m_arrLayers) {
-        keptLayers.push_back(*record);
-    }
-    const BOOL keptModified = IsModified();
-    // The undo history waits aside: no curve it names is freed by the hand-over, which frees only
-    // curves it made (the rebuild from segments aside, which works on the whole job).
-    CUndoStack keptHistory{1};
-    keptHistory.Swap(m_UndoStack);
-    bool historyValid = true;
-    const bool replacing = static_cast<bool>(beforeHandOver);
 
-    CSemaphoreLock viewLock(&g_csViewDraw);
-    CSemaphoreLock pageLock(&g_csPageData);
-    auto cancelRequested = [] {
+    void Begin() {
+        m_view = m_doc.FindMainView();
+        m_bBatch = m_doc.m_bBatchLoad;
+        if (m_view != nullptr && !m_bBatch) {
+            m_view->PostBusy(true);
+        }
+        // The view shows the progress instead of the curves until the conversion has ended.
+        BeginDrawingConversion();
+        g_bCancelOperation = 0;
+        SetImportPhase(ImportPhase::kConverting);
+    }
+
+    int EndWithoutDrawing() {
+        EndImport();
+        if (m_view != nullptr && !m_bBatch) {
+            m_view->PostBusy(false);
+        }
+        m_doc.m_bBatchLoad = false;
+        EndDrawingConversion({.loaded = false});
+        return 0;
+    }
+
+    int End(int result) {
+        EndImport();
+        MarkConvertedCurvesReady();
+        if (m_view != nullptr && !m_bBatch) {
+            m_view->PostBusy(false);
+        }
+        g_bCancelOperation = 0;
+        m_doc.m_bBatchLoad = false;
+        EndDrawingConversion({.loaded = true});
+        return result;
+    }
+
+    // The curves the job holds now: the hand-over's steps work on the others only.
+    void NoteJobCurves() {
+        m_before.clear();
+        for (INT_PTR i = 0; i < m_doc.m_arrCurves.GetSize(); ++i) {
+            m_before.insert(m_doc.m_arrCurves[i]);
+        }
+    }
+
+    // The drawing's items into curves, apart from the job.
+    void MakeCurves() {
+        m_card = g_pMotionCard != nullptr ? &g_pMotionCard->m_Para : nullptr;
+        DrawingCurveSettings walk;
+        walk.scale = m_scale;
+        walk.headTools.assign(std::begin(m_para->m_iCurrentTool), std::end(m_para->m_iCurrentTool));
+        walk.generalDepth = m_card != nullptr ? &m_card->m_dTotalDepth_general : nullptr;
+        DrawingCurves made = MakeDrawingCurves(
+            *m_data, walk,
+            [](std::vector<CEntity*>& segments, bool circle, double radius, std::vector<CEntity*>* handBack) {
+                return BuildSegmentCurve(segments, 0.0, circle, radius, RebuildSource::kImport, handBack);
+            });
+        m_pending = std::move(made.curves);
+        m_layerNames = std::move(made.layerNames);
+        m_bCancelled = made.cancelled;
+    }
+
+    // The curves made and not yet in the job are freed, with their segments.
+    void FreePending() {
+        for (DrawingCurve& p : m_pending) {
+            delete p.curve;
+            p.curve = nullptr;
+            for (CEntity* segment : p.segments) {
+                delete segment;
+            }
+            p.segments.clear();
+        }
+    }
+
+    // The curves made so far never enter the job, and the drawing's items go.
+    int Drop() {
+        FreePending();
+        m_data.reset();
+        m_doc.m_arrImportData->clear();
+        ClearImportFraction();
+        return End(1);
+    }
+
+    // Emptying the job waits for the document's worker, which waits here for it: meanwhile the
+    // worker touches nothing of the job. A document that is going replaces nothing. A cancel that
+    // came before the job was emptied keeps the old job (false).
+    bool ReplaceJob() {
+        bool cancelledFirst = false;
+        MarkDocOperationIdle();
+        RunOnWindowThread([this, &cancelledFirst] {
+            cancelledFirst = g_bCancelOperation != 0 || ImportCancelRequested();
+            if (!m_doc.m_bClosing && !cancelledFirst) {
+                m_beforeHandOver();
+            }
+        });
+        MarkDocOperationRunning();
+        if (m_doc.m_bClosing || cancelledFirst) {
+            return false;
+        }
+        // Emptying the job freed the curves that were there.
+        NoteJobCurves();
+        return true;
+    }
+
+    // What a cancel from here on gives back: the job beside which the drawing comes in, as it
+    // stood (for an open, the emptied job, which the cancel then leaves as a new job).
+    void KeepJob() {
+        m_keptCurves.reserve(static_cast<size_t>(m_doc.m_arrCurves.GetSize()));
+        for (INT_PTR i = 0; i < m_doc.m_arrCurves.GetSize(); ++i) {
+            CCompoundCurve* curve = m_doc.m_arrCurves[i];
+            m_keptCurves.push_back({curve, curve->m_bSelected, curve->m_bReady, curve->m_iIndex,
+                                    curve->m_iAuxB, curve->m_iLayer});
+        }
+        for (INT_PTR i = 0; i < m_doc.m_arrSelKind.GetSize(); ++i) {
+            m_keptSelKind.push_back(m_doc.m_arrSelKind[i]);
+        }
+        for (INT_PTR i = 0; i < m_doc.m_arrSelIndex.GetSize(); ++i) {
+            m_keptSelIndex.push_back(m_doc.m_arrSelIndex[i]);
+        }
+        m_bHadPages = !m_doc.m_arrPages.empty();
+        for (CCurveGroup* page : m_doc.m_arrPages) {
+            std::vector<CCompoundCurve*> list;
+            for (int i = 0; i < page->GetCount(); ++i) {
+                list.push_back(page->GetAt(i));
+            }
+            m_keptPages.emplace_back(page, std::move(list));
+        }
+        m_keptCurPage = m_doc.m_pCurPage;
+        m_keptCurPageNumber = m_doc.m_nCurPage;
+        for (const LayerRecord* record : m_doc.m_arrLayers) {
+            m_keptLayers.push_back(*record);
+        }
+        m_bKeptModified = m_doc.IsModified();
+        // The undo history waits aside: no curve it names is freed by the hand-over, which frees
+        // only curves it made (the rebuild from segments aside, which works on the whole job).
+        m_keptHistory.Swap(m_doc.m_UndoStack);
+    }
+
+    bool CancelRequested() const {
         RunImportCancelCheckHook();
         return g_bCancelOperation != 0 || ImportCancelRequested();
-    };
+    }
+
     // The job goes back as it stood: the curves the import made are freed, the job's own curves,
     // their order, selection, pages, layers, undo history and modified flag come back.
-    auto rollBack = [&] {
+    int RollBack() {
         const bool byOperator = ImportCancelRequested();
-        freePending();
+        FreePending();
         std::vector<CCompoundCurve*> made;
-        for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
-            if (before.count(m_arrCurves[i]) == 0) {
-                made.push_back(m_arrCurves[i]);
+        for (INT_PTR i = 0; i < m_doc.m_arrCurves.GetSize(); ++i) {
+            if (m_before.count(m_doc.m_arrCurves[i]) == 0) {
+                made.push_back(m_doc.m_arrCurves[i]);
             }
         }
-        DiscardCurves(made);
-        m_arrCurves.RemoveAll();
-        for (const KeptCurve& kept : keptCurves) {
+        m_doc.DiscardCurves(made);
+        m_doc.m_arrCurves.RemoveAll();
+        for (const KeptCurve& kept : m_keptCurves) {
             kept.curve->m_bSelected = kept.selected;
             kept.curve->m_bReady = kept.ready;
             kept.curve->m_iIndex = kept.index;
             kept.curve->m_iAuxB = kept.auxB;
             kept.curve->m_iLayer = kept.layer;
-            m_arrCurves.Add(kept.curve);
+            m_doc.m_arrCurves.Add(kept.curve);
         }
-        m_arrSelKind.RemoveAll();
-        m_arrSelIndex.RemoveAll();
-        for (int kind : keptSelKind) {
-            m_arrSelKind.Add(kind);
+        m_doc.m_arrSelKind.RemoveAll();
+        m_doc.m_arrSelIndex.RemoveAll();
+        for (int kind : m_keptSelKind) {
+            m_doc.m_arrSelKind.Add(kind);
         }
-        for (int index : keptSelIndex) {
-            m_arrSelIndex.Add(index);
+        for (int index : m_keptSelIndex) {
+            m_doc.m_arrSelIndex.Add(index);
         }
-        if (!hadPages) {
-            DeletePages();
+        if (!m_bHadPages) {
+            m_doc.DeletePages();
         } else {
-            for (auto& [page, list] : keptPages) {
+            for (auto& [page, list] : m_keptPages) {
                 page->m_curves.RemoveAll();
                 for (CCompoundCurve* curve : list) {
                     page->m_curves.Add(curve);
                 }
             }
-            m_pCurPage = keptCurPage;
-            m_nCurPage = keptCurPageNumber;
+            m_doc.m_pCurPage = m_keptCurPage;
+            m_doc.m_nCurPage = m_keptCurPageNumber;
         }
-        DeleteLayers();
-        for (const LayerRecord& record : keptLayers) {
-            m_arrLayers.push_back(new LayerRecord(record));
+        m_doc.DeleteLayers();
+        for (const LayerRecord& record : m_keptLayers) {
+            m_doc.m_arrLayers.push_back(new LayerRecord(record));
         }
         g_bCurveTypesChanged = 1;
-        m_UndoStack.Swap(keptHistory);
-        SetModifiedFlag(keptModified);
-        viewLock.Unlock();
-        pageLock.Unlock();
+        m_doc.m_UndoStack.Swap(m_keptHistory);
+        m_doc.SetModifiedFlag(m_bKeptModified);
+        m_viewLock->Unlock();
+        m_pageLock->Unlock();
         // A new job or a closing window asks the conversion to stop too: the job is then theirs.
+        const bool replacing = static_cast<bool>(m_beforeHandOver);
         if (replacing && byOperator) {
             // The open was cancelled: the emptied job stays a new job, named after no file.
             MarkDocOperationIdle();
             RunOnWindowThread([this] {
-                if (!m_bClosing) {
+                if (!m_doc.m_bClosing) {
                     {
                         const ImportingFlagKept importing;
-                        OnNewDocument();
+                        m_doc.OnNewDocument();
                     }
                     if (IMainWindowLink* frame = GetMainWindowLink()) {
                         frame->JobReplaced();
@@ -493,214 +535,271 @@ int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
                 }
             });
             MarkDocOperationRunning();
-            WriteLog(ruviri::FormatLangText(kTextOpenCancelled, name).GetString());
+            WriteLog(ruviri::FormatLangText(kTextOpenCancelled, m_name).GetString());
         } else if (!replacing) {
-            WriteLog(ruviri::FormatLangText(kTextImportCancelled, name).GetString());
+            WriteLog(ruviri::FormatLangText(kTextImportCancelled, m_name).GetString());
         }
         ClearImportFraction();
-        return finish(1);
-    };
-    // The drawing's items are curves now: they go before the curves enter the job, instead of
-    // staying beside it until the next drawing.
-    data.reset();
-    m_arrImportData->clear();
-    ReturnFreedHeapPages();
-    auto saveSettings = [&]() {
-        PathSettings saved;
-        if (card != nullptr) {
-            saved = {card->m_dTotalDepth_general, card->m_bAllThickness_general, card->m_dStepDepth_general,
-                     card->m_bEnableLastDepth_general, card->m_dLastDepth_general};
-        }
-        return saved;
-    };
-    auto restoreSettings = [&](const PathSettings& saved) {
-        if (card != nullptr) {
-            card->m_dTotalDepth_general = saved.total;
-            card->m_bAllThickness_general = saved.fullThickness;
-            card->m_dStepDepth_general = saved.step;
-            card->m_bEnableLastDepth_general = saved.lastEnabled;
-            card->m_dLastDepth_general = saved.last;
-        }
-    };
-    // The curves enter with no layer record: the layer list is rebuilt once at the end, from the
-    // curves as they are then (their layer names are set only below).
-    m_arrCurves.Reserve(m_arrCurves.GetSize() + static_cast<INT_PTR>(pending.size()));
-    const double handOverTotal = std::max<double>(1.0, static_cast<double>(pending.size()));
-    double handedOver = 0.0;
-    for (DrawingCurve& p : pending) {
-        handedOver += 1.0;
-        if ((static_cast<long>(handedOver) & 1023) == 0 && cancelRequested()) {
-            return rollBack();
-        }
-        // Entering the curves is the first tenth of the step, the duplicates and joins the rest.
-        SetImportFraction(0.1 * handedOver / handOverTotal);
-        CCompoundCurve* curve = nullptr;
-        if (p.withDepth) {
-            const PathSettings saved = saveSettings();
-            if (card != nullptr) {
-                card->m_dTotalDepth_general = p.depth;
-                card->m_dStepDepth_general = p.depth;
-                card->m_bAllThickness_general = 0;
-                card->m_bEnableLastDepth_general = 0;
-                card->m_dLastDepth_general = 0.0;
-            }
-            curve = EnterBuiltCurve(p.curve, p.cutter, false);
-            restoreSettings(saved);
-        } else {
-            curve = EnterBuiltCurve(p.curve, p.cutter, false);
-        }
-        p.curve = nullptr;
-        if (curve != nullptr) {
-            curve->m_strLayer = layerNames[static_cast<size_t>(p.layer)].c_str();
-            curve->m_iPathParam1 = p.router;
-            curve->m_DxfAttributes.setColor(static_cast<int>(p.colour));
-        }
-    }
-    // Every curve is in the job: the list goes before the duplicates and the contours take their
-    // memory.
-    pending = std::vector<DrawingCurve>();
-    if (cancelRequested()) {
-        return rollBack();
+        return End(1);
     }
 
-    // The layer list is rebuilt once, at the end, from the curves as they are then.
-    RemoveImportedDuplicates(before, false);
-    SetImportFraction(0.5);
-    if (cancelRequested()) {
-        return rollBack();
+    // A curve of a drawing item with a depth of its own enters with that depth as the card's five
+    // path settings, which the new curve copies; the card's own come back after.
+    CCompoundCurve* EnterWithDepth(const DrawingCurve& p) {
+        PathSettings saved;
+        if (m_card != nullptr) {
+            saved = {m_card->m_dTotalDepth_general, m_card->m_bAllThickness_general,
+                     m_card->m_dStepDepth_general, m_card->m_bEnableLastDepth_general,
+                     m_card->m_dLastDepth_general};
+            m_card->m_dTotalDepth_general = p.depth;
+            m_card->m_dStepDepth_general = p.depth;
+            m_card->m_bAllThickness_general = 0;
+            m_card->m_bEnableLastDepth_general = 0;
+            m_card->m_dLastDepth_general = 0.0;
+        }
+        CCompoundCurve* curve = m_doc.EnterBuiltCurve(p.curve, p.cutter, false);
+        if (m_card != nullptr) {
+            m_card->m_dTotalDepth_general = saved.total;
+            m_card->m_bAllThickness_general = saved.fullThickness;
+            m_card->m_dStepDepth_general = saved.step;
+            m_card->m_bEnableLastDepth_general = saved.lastEnabled;
+            m_card->m_dLastDepth_general = saved.last;
+        }
+        return curve;
     }
-    auto newCurves = [&]() {
+
+    // The made curves into the job; false when the operator cancelled meanwhile.
+    bool HandOver() {
+        // The drawing's items are curves now: they go before the curves enter the job, instead of
+        // staying beside it until the next drawing.
+        m_data.reset();
+        m_doc.m_arrImportData->clear();
+        ReturnFreedHeapPages();
+        // The curves enter with no layer record: the layer list is rebuilt once at the end, from
+        // the curves as they are then (their layer names are set only below).
+        m_doc.m_arrCurves.Reserve(m_doc.m_arrCurves.GetSize() + static_cast<INT_PTR>(m_pending.size()));
+        const double handOverTotal = std::max<double>(1.0, static_cast<double>(m_pending.size()));
+        double handedOver = 0.0;
+        for (DrawingCurve& p : m_pending) {
+            handedOver += 1.0;
+            if ((static_cast<long>(handedOver) & 1023) == 0 && CancelRequested()) {
+                return false;
+            }
+            // Entering the curves is the first tenth of the step, the duplicates and joins the rest.
+            SetImportFraction(0.1 * handedOver / handOverTotal);
+            CCompoundCurve* curve =
+                p.withDepth ? EnterWithDepth(p) : m_doc.EnterBuiltCurve(p.curve, p.cutter, false);
+            p.curve = nullptr;
+            if (curve != nullptr) {
+                curve->m_strLayer = m_layerNames[static_cast<size_t>(p.layer)].c_str();
+                curve->m_iPathParam1 = p.router;
+                curve->m_DxfAttributes.setColor(static_cast<int>(p.colour));
+            }
+        }
+        // Every curve is in the job: the list goes before the duplicates and the contours take
+        // their memory.
+        m_pending = std::vector<DrawingCurve>();
+        return !CancelRequested();
+    }
+
+    // The curves that came in and are not absorbed (every live curve when the job held none).
+    std::vector<CCompoundCurve*> NewCurves() const {
         std::vector<CCompoundCurve*> list;
-        for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
-            if ((before.empty() || before.count(m_arrCurves[i]) == 0) && m_arrCurves[i]->m_bUsed == 0) {
-                list.push_back(m_arrCurves[i]);
+        for (INT_PTR i = 0; i < m_doc.m_arrCurves.GetSize(); ++i) {
+            CCompoundCurve* curve = m_doc.m_arrCurves[i];
+            if ((m_before.empty() || m_before.count(curve) == 0) && curve->m_bUsed == 0) {
+                list.push_back(curve);
             }
         }
         return list;
-    };
-    if (para.m_bStitchCurves != 0) {
-        std::vector<CCompoundCurve*> open;
-        for (CCompoundCurve* curve : newCurves()) {
-            if (curve->m_bClosed == 0) {
-                open.push_back(curve);
+    }
+
+    // The duplicates out, the open curves stitched where the machine asks; false when cancelled.
+    bool CleanUp() {
+        // The layer list is rebuilt once, at the end, from the curves as they are then.
+        m_doc.RemoveImportedDuplicates(m_before, false);
+        SetImportFraction(0.5);
+        if (CancelRequested()) {
+            return false;
+        }
+        if (m_para->m_bStitchCurves != 0) {
+            std::vector<CCompoundCurve*> open;
+            for (CCompoundCurve* curve : NewCurves()) {
+                if (curve->m_bClosed == 0) {
+                    open.push_back(curve);
+                }
+            }
+            m_doc.StitchCurves(open, m_para->m_dStitchLen, true);
+            // Only the stitching can make curves the same again: the first pass left none.
+            m_doc.RemoveImportedDuplicates(m_before, false);
+        }
+        return !CancelRequested();
+    }
+
+    // The new curves' names, groups, contour tree, the rebuild from segments, marks and
+    // directions; false when cancelled before the step's last look at the cancel.
+    bool BuildContours() {
+        const MachineParameters& para = *m_para;
+        SetImportPhase(ImportPhase::kContours);
+        m_fresh = NewCurves();
+        if (m_nameAll != 0) {
+            for (CCompoundCurve* curve : m_fresh) {
+                curve->m_strLayer = m_name;
             }
         }
-        StitchCurves(open, para.m_dStitchLen, true);
-        // Only the stitching can make curves the same again: the first pass left none.
-        RemoveImportedDuplicates(before, false);
-    }
-    if (cancelRequested()) {
-        return rollBack();
-    }
-    SetImportPhase(ImportPhase::kContours);
-    std::vector<CCompoundCurve*> fresh = newCurves();
-    if (nameAll != 0) {
-        for (CCompoundCurve* curve : fresh) {
-            curve->m_strLayer = name;
+        if (para.m_bExpandFilebyLayer != 0) {
+            m_doc.LayOutCurveGroups(m_doc.m_nImportGroupCount, m_fresh);
         }
-    }
-    if (para.m_bExpandFilebyLayer != 0) {
-        LayOutCurveGroups(m_nImportGroupCount, fresh);
-    }
-    const bool quick = para.m_bRecoInoutPrecisely == 0;
-    if (para.m_bAutoGroup != 0) {
-        if (para.m_bNeglectIntersect != 0) {
-            BuildLooseContourTree(fresh, quick, para.m_bIdentifyInoutIntersect != 0);
+        const bool quick = para.m_bRecoInoutPrecisely == 0;
+        if (para.m_bAutoGroup != 0) {
+            if (para.m_bNeglectIntersect != 0) {
+                m_doc.BuildLooseContourTree(m_fresh, quick, para.m_bIdentifyInoutIntersect != 0);
+            } else {
+                m_doc.BuildGroupedContourTree(m_fresh, quick, para.m_bIdentifyInoutIntersect != 0);
+            }
         } else {
-            BuildGroupedContourTree(fresh, quick, para.m_bIdentifyInoutIntersect != 0);
+            m_doc.BuildContourTree(m_fresh, false, quick, false);
         }
-    } else {
-        BuildContourTree(fresh, false, quick, false);
-    }
-    SetImportFraction(0.8);
-    if (cancelRequested()) {
-        return rollBack();
-    }
-    if (para.m_bProcessSegments != 0 && !fresh.empty()) {
-        // The rebuild from segments works on the whole job (its duplicates and contours): the
-        // cancel's last look is before it, and the history goes with the curves it may free.
+        SetImportFraction(0.8);
+        if (CancelRequested()) {
+            return false;
+        }
+        if (para.m_bProcessSegments != 0 && !m_fresh.empty() && !RebuildFromSegments()) {
+            return false;
+        }
+        MarkAndDirect();
+        SetImportFraction(0.85);
+        // The last look at the cancel: the pages and layers below are rebuilt in a moment.
         CloseImportCancel();
-        if (cancelRequested()) {
-            return rollBack();
+        return !(m_bHistoryValid && CancelRequested());
+    }
+
+    // The rebuild from segments works on the whole job (its duplicates and contours): the
+    // cancel's last look is before it, and the history goes with the curves it may free.
+    bool RebuildFromSegments() {
+        CloseImportCancel();
+        if (CancelRequested()) {
+            return false;
         }
-        historyValid = false;
+        m_bHistoryValid = false;
         std::unordered_set<CCompoundCurve*> others;
-        const std::unordered_set<CCompoundCurve*> freshSet(fresh.begin(), fresh.end());
-        for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
-            if (freshSet.count(m_arrCurves[i]) == 0) {
-                others.insert(m_arrCurves[i]);
+        const std::unordered_set<CCompoundCurve*> freshSet(m_fresh.begin(), m_fresh.end());
+        for (INT_PTR i = 0; i < m_doc.m_arrCurves.GetSize(); ++i) {
+            if (freshSet.count(m_doc.m_arrCurves[i]) == 0) {
+                others.insert(m_doc.m_arrCurves[i]);
             }
         }
-        const int combineOnlyLine = para.m_bCombineOnlyLine;
-        if (card != nullptr) {
-            card->m_bCombineOnlyLine = 1;
+        const int combineOnlyLine = m_para->m_bCombineOnlyLine;
+        if (m_card != nullptr) {
+            m_card->m_bCombineOnlyLine = 1;
         }
-        RebuildCurvesFromSegments(std::vector<CCompoundCurve*>(fresh));
-        if (card != nullptr) {
-            card->m_bCombineOnlyLine = combineOnlyLine;
+        m_doc.RebuildCurvesFromSegments(std::vector<CCompoundCurve*>(m_fresh));
+        if (m_card != nullptr) {
+            m_card->m_bCombineOnlyLine = combineOnlyLine;
         }
         // The rebuild freed the old curves and appended new ones.
-        fresh.clear();
-        for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
-            if (others.count(m_arrCurves[i]) == 0 && m_arrCurves[i]->m_bUsed == 0) {
-                fresh.push_back(m_arrCurves[i]);
+        m_fresh.clear();
+        for (INT_PTR i = 0; i < m_doc.m_arrCurves.GetSize(); ++i) {
+            if (others.count(m_doc.m_arrCurves[i]) == 0 && m_doc.m_arrCurves[i]->m_bUsed == 0) {
+                m_fresh.push_back(m_doc.m_arrCurves[i]);
             }
         }
+        return true;
     }
-    const double markRadius = para.m_dLocationPtRadius;
-    for (CCompoundCurve* curve : fresh) {
-        if (curve->m_nLayer == -1 && para.m_bAutoRecognizeMARK != 0) {
-            const CBox3D box = curve->GetBoundingRect(false);
-            if (std::fabs(box.GetHeight() - 2.0 * markRadius) < 0.1 &&
-                std::fabs(box.GetWidth() - 2.0 * markRadius) < 0.1 &&
-                std::fabs(curve->GetLength() - 2.0 * kPi * markRadius) < 0.1) {
-                curve->m_nLayer = 3;
+
+    // The mark circles recognised (the curves on the mark head are the marks the top camera looks
+    // for), then the machine's direction rule on each new curve.
+    void MarkAndDirect() {
+        const MachineParameters& para = *m_para;
+        const double markRadius = para.m_dLocationPtRadius;
+        for (CCompoundCurve* curve : m_fresh) {
+            if (curve->m_nLayer == -1 && para.m_bAutoRecognizeMARK != 0) {
+                const CBox3D box = curve->GetBoundingRect(false);
+                if (std::fabs(box.GetHeight() - 2.0 * markRadius) < 0.1 &&
+                    std::fabs(box.GetWidth() - 2.0 * markRadius) < 0.1 &&
+                    std::fabs(curve->GetLength() - 2.0 * kPi * markRadius) < 0.1) {
+                    curve->m_nLayer = 3;
+                }
+            }
+            if (curve->m_nLayer == 3) {
+                curve->m_bMark = 1;
             }
         }
-        // The curves on the mark head are the marks the top camera looks for.
-        if (curve->m_nLayer == 3) {
-            curve->m_bMark = 1;
+        for (CCompoundCurve* curve : m_fresh) {
+            curve->ApplyDirectionRule();
         }
     }
-    for (CCompoundCurve* curve : fresh) {
-        curve->ApplyDirectionRule();
-    }
-    SetImportFraction(0.85);
-    // The last look at the cancel: the pages and layers below are rebuilt in a moment.
-    CloseImportCancel();
-    if (historyValid && cancelRequested()) {
-        return rollBack();
-    }
-    // The history comes back with its room for steps; after the rebuild from segments, which may
-    // have freed curves that its steps name, it comes back empty.
-    m_UndoStack.Swap(keptHistory);
-    if (!historyValid) {
-        m_UndoStack.Clear();
-    }
-    // Every curve of the job in a page: the save writes the pages.
-    bool paged = !m_arrPages.empty();
-    if (paged) {
-        std::unordered_set<CCompoundCurve*> inPages;
-        for (CCurveGroup* page : m_arrPages) {
-            for (int i = 0; i < page->GetCount(); ++i) {
-                inPages.insert(page->GetAt(i));
+
+    // The history back, every curve of the job in a page, the layer list rebuilt; the job is
+    // marked changed and its locks go.
+    void RebuildPagesAndLayers() {
+        // The history comes back with its room for steps; after the rebuild from segments, which
+        // may have freed curves that its steps name, it comes back empty.
+        m_doc.m_UndoStack.Swap(m_keptHistory);
+        if (!m_bHistoryValid) {
+            m_doc.m_UndoStack.Clear();
+        }
+        // Every curve of the job in a page: the save writes the pages.
+        bool paged = !m_doc.m_arrPages.empty();
+        if (paged) {
+            std::unordered_set<CCompoundCurve*> inPages;
+            for (CCurveGroup* page : m_doc.m_arrPages) {
+                for (int i = 0; i < page->GetCount(); ++i) {
+                    inPages.insert(page->GetAt(i));
+                }
+            }
+            for (INT_PTR i = 0; i < m_doc.m_arrCurves.GetSize() && paged; ++i) {
+                paged = m_doc.m_arrCurves[i]->m_bUsed != 0 || inPages.count(m_doc.m_arrCurves[i]) != 0;
             }
         }
-        for (INT_PTR i = 0; i < m_arrCurves.GetSize() && paged; ++i) {
-            paged = m_arrCurves[i]->m_bUsed != 0 || inPages.count(m_arrCurves[i]) != 0;
+        if (!paged) {
+            m_doc.RebuildPages();
         }
+        SetImportFraction(0.9);
+        m_doc.RebuildLayers();
+        m_doc.SetModifiedFlag();
+        m_viewLock->Unlock();
+        m_pageLock->Unlock();
+        // The duplicates, joins and contours are done with their working memory: its pages go
+        // back now instead of staying resident beside the job.
+        ReturnFreedHeapPages();
+        SetImportFraction(1.0);
     }
-    if (!paged) {
-        RebuildPages();
-    }
-    SetImportFraction(0.9);
-    RebuildLayers();
-    SetModifiedFlag();
-    viewLock.Unlock();
-    pageLock.Unlock();
-    // The duplicates, joins and contours are done with their working memory: its pages go back
-    // now instead of staying resident beside the job.
-    ReturnFreedHeapPages();
-    SetImportFraction(1.0);
-    return finish(1);
+
+    CRuviRIDoc& m_doc;
+    const double m_scale;
+    const CString m_name;
+    const int m_nameAll;
+    const std::function<void()> m_beforeHandOver;
+    CDocViewLink* m_view = nullptr;
+    bool m_bBatch = false;
+    const MachineParameters* m_para = nullptr;
+    MachineParameters* m_card = nullptr;
+    ZavaDivedevuz::ImpDataPtr m_data;
+    std::unordered_set<CCompoundCurve*> m_before;
+    std::vector<DrawingCurve> m_pending;
+    std::vector<std::string> m_layerNames;
+    bool m_bCancelled = false;
+    std::vector<CCompoundCurve*> m_fresh;
+    // The job as it stood, for RollBack.
+    std::vector<KeptCurve> m_keptCurves;
+    std::vector<int> m_keptSelKind;
+    std::vector<int> m_keptSelIndex;
+    bool m_bHadPages = false;
+    std::vector<std::pair<CCurveGroup*, std::vector<CCompoundCurve*>>> m_keptPages;
+    CCurveGroup* m_keptCurPage = nullptr;
+    int m_keptCurPageNumber = 0;
+    std::vector<LayerRecord> m_keptLayers;
+    BOOL m_bKeptModified = FALSE;
+    CUndoStack m_keptHistory{1};
+    bool m_bHistoryValid = true;
+    // Held from the hand-over to the end of the pages and layers (or the roll-back).
+    std::optional<CSemaphoreLock> m_viewLock;
+    std::optional<CSemaphoreLock> m_pageLock;
+};
+
+int CRuviRIDoc::ConvertKernelDrawing(int unit, CString name, int nameAll,
+                                     std::function<void()> beforeHandOver) {
+    KernelConversion conversion(*this, unit, std::move(name), nameAll, std::move(beforeHandOver));
+    return conversion.Run();
 }

@@ -985,6 +985,8 @@ public:
     CBox3D m_rcWorkRect[2];
 
 private:
+    // The steps of ConvertKernelDrawing (app/document/DocDxfDwgImport.cpp).
+    class KernelConversion;
     // The curve joins the layer record at that index, its cutting values and colour going into the
     // record, or a new record of its own when the index is -1; answers the curve's record index.
     int JoinLayerRecord(CCompoundCurve& curve, int record, const MachineParameters& para);
