@@ -7,6 +7,8 @@
 #include "platform/win/Thread.h"
 #include "platform/win/ThreadMessages.h"
 
+class CNewMotionCard;
+
 inline constexpr std::size_t kRunFlagCount = 32;
 
 // Element 0/1: coordinate system 1/2 runs; 2/3: it is paused; 4: the job was stopped (every wait
@@ -66,6 +68,8 @@ extern std::atomic<int> g_bHomingAll;
 // The cutting thread's procedure: the buffered-I/O run when its flag is set, else the cutting
 // run, both on the one card object with card 1. Returns what the run returns.
 unsigned long CuttingThreadProc(void* parameter);
+// The same procedure on the card object that starts the thread.
+unsigned long CuttingThreadProc(CNewMotionCard& card, void* parameter);
 
 // Thread messages of the runs.
 inline constexpr unsigned kMsgPause = 1125;

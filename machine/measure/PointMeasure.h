@@ -26,7 +26,7 @@ struct DotGroup {
 class CPointMeasure {
 public:
     // The card whose m_bEnablePulseStepFunction decides the three-point report; null shows none.
-    explicit CPointMeasure(const CNewMotionCard* card = g_pMotionCard);
+    explicit CPointMeasure(const CNewMotionCard* card);
     ~CPointMeasure();
     CPointMeasure(const CPointMeasure&) = delete;
     CPointMeasure& operator=(const CPointMeasure&) = delete;

@@ -415,7 +415,7 @@ bool CDialogCamera::AlignByThreePoints(std::vector<CDot*> expected, std::vector<
     else
         return fail();
 
-    CPointMeasure measure;
+    CPointMeasure measure(g_pMotionCard);
     CDotArray from, to;
     for (int i = 0; i < 3; ++i) {
         from.Add(new CDot(expected[i]->m_dX, expected[i]->m_dY, 0.0));

@@ -134,7 +134,7 @@ int CNewMotionCard::CutTestCircle(int head) {
         // The wait is the card's manual operation, so the test dialog's emergency stop ends it.
         ManualOperationScope manual(*this);
         while (answer != 1 && answer != -2) {
-            if (!PollRunMessages() || g_bStopRequest) {
+            if (!PollRunMessages(*this) || g_bStopRequest) {
                 answer = -3;
                 break;
             }

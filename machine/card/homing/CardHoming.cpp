@@ -65,7 +65,7 @@ int CNewMotionCard::HomeWait(int card, short profile, bool& stopped) {
     const int ci = CardIndex(card);
     stopped = false;
     for (;;) {
-        if (!PollRunMessagesOf(card) || m_bStopMotion[ci]) {
+        if (!PollRunMessagesOf(*this, card) || m_bStopMotion[ci]) {
             StopCard(card);
             stopped = true;
             return -1;
@@ -220,7 +220,7 @@ int MoveOnAndZero(CNewMotionCard& card, short prf, int axis, double v, long home
     CardSetPos(1, prf, Trunc(rest) + homePulses);
     CardUpdate(1, ProfileMask(prf));
     for (;;) {
-        if (!PollRunMessages() || card.m_bStopMotion[0]) {
+        if (!PollRunMessages(card) || card.m_bStopMotion[0]) {
             card.StopCard(1);
             return -1;
         }
@@ -251,7 +251,7 @@ int CNewMotionCard::HomeAxisCapture(int axis, long target, long homePulses, doub
     CardSetPos(1, prf, target);
     CardUpdate(1, ProfileMask(prf));
     for (;;) {
-        if (!PollRunMessages() || m_bStopMotion[0]) {
+        if (!PollRunMessages(*this) || m_bStopMotion[0]) {
             StopCard(1);
             return -1;
         }
@@ -293,7 +293,7 @@ int CNewMotionCard::HomeAxisBySwitch(int axis, long target, long homePulses, dou
     CardSetTrapPrm(1, prf, &trap);
     CardUpdateWithRetry(1, ProfileMask(prf));
     for (;;) {
-        if (!PollRunMessages() || m_bStopMotion[0]) {
+        if (!PollRunMessages(*this) || m_bStopMotion[0]) {
             StopCard(1);
             return -1;
         }
@@ -364,7 +364,7 @@ int CNewMotionCard::HomeGantryY() {
     };
     startSearch();
     for (;;) {
-        if (!PollRunMessages() || m_bStopMotion[0]) {
+        if (!PollRunMessages(*this) || m_bStopMotion[0]) {
             StopCard(1);
             return -1;
         }
@@ -392,7 +392,7 @@ int CNewMotionCard::HomeGantryY() {
         hold(true);
         start();
         for (;;) {
-            if (!PollRunMessages() || m_bStopMotion[0]) {
+            if (!PollRunMessages(*this) || m_bStopMotion[0]) {
                 StopCard(1);
                 hold(false);
                 return -1;
@@ -444,7 +444,7 @@ int CNewMotionCard::HomeGantryY() {
     CardSetPos(1, prf, Trunc(rest) + Trunc(p.m_dHomeOffset[1] * m_dAxisPulsePerMm[1]));
     CardUpdate(1, ProfileMask(prf));
     for (;;) {
-        if (!PollRunMessages() || m_bStopMotion[0]) {
+        if (!PollRunMessages(*this) || m_bStopMotion[0]) {
             StopCard(1);
             return -1;
         }
@@ -553,7 +553,7 @@ int CNewMotionCard::HomeSharedAxis(int which) {
             CardUpdateWithRetry(1, ProfileMask(kShared));
         }
         while (IsAxisMoving(1, kShared)) {
-            if (!PollRunMessages() || m_bStopMotion[0])
+            if (!PollRunMessages(*this) || m_bStopMotion[0])
                 return stop();
             Sleep(5);
         }
@@ -569,7 +569,7 @@ int CNewMotionCard::HomeSharedAxis(int which) {
     CardSetPos(1, kShared, -100000000L);
     CardUpdate(1, 8);
     while (IsAxisMoving(1, kShared) && !onSwitch()) {
-        if (!PollRunMessages() || g_bStopMarker)
+        if (!PollRunMessages(*this) || g_bStopMarker)
             return stop();
         long status = 0;
         CardGetSts(1, kShared, &status, 1);
@@ -583,7 +583,7 @@ int CNewMotionCard::HomeSharedAxis(int which) {
     CardSetPos(1, kShared, Trunc(rest) + Trunc((homeValue + p.m_dHomeOffset[m - 1]) * p.m_dPulseStep[m - 1]));
     const short last = CardUpdate(1, 8);
     while (IsAxisMoving(1, kShared))
-        if (!PollRunMessages() || g_bStopMarker)
+        if (!PollRunMessages(*this) || g_bStopMarker)
             return stop();
     CardZeroPos(1, kShared, 1);
     m_dAxisProfilePos[m] = 0.0;

@@ -49,7 +49,7 @@ int CNewMotionCard::WaitForRoomToBuffer(int card) {
         CardCrdSpace(Card(card), 1, &space, 0);
         if (space >= kRoomToBuffer)
             return 1;
-        if (!PollRunMessagesOf(card))
+        if (!PollRunMessagesOf(*this, card))
             return 0;
         if (m_bCrdStarted[c])
             UpdatePositions();
@@ -212,7 +212,7 @@ int CNewMotionCard::SendToolMove(int card, int head, int mirrored, const CPoint3
         CardCrdSpace(Card(card), 1, &space, 0);
         if (space > 200)
             break;
-        if (!g_bCardRunning[c] || !PollRunMessagesOf(card))
+        if (!g_bCardRunning[c] || !PollRunMessagesOf(*this, card))
             return 0;
         if (m_bCrdStarted[c])
             UpdatePositions();

@@ -113,7 +113,7 @@ bool CNewMotionCard::WatchForEdge(CPoint3D& edge) {
         g_bCardRunning[0] = 0;
         g_bCardPaused[0] = 0;
     };
-    while (PollRunMessages()) {
+    while (PollRunMessages(*this)) {
         if (m_bStopMotion[0]) {
             StopCard(1);
             break;

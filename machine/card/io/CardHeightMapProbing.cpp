@@ -121,7 +121,7 @@ int CNewMotionCard::MeasureRowWhileMoving(int row, int countX, bool forward, int
     long segment = 0;
     CardCrdStatus(1, 1, &run, &segment, 0);
     while (run != 0 || g_bCardPaused[0]) {
-        if (m_bAbortHeightMap || !PollRunMessages() || m_bStopMotion[0]) {
+        if (m_bAbortHeightMap || !PollRunMessages(*this) || m_bStopMotion[0]) {
             StopCard(1);
             break;
         }

@@ -451,7 +451,7 @@ bool AxisStackSearch(CNewMotionCard& card) {
     card.StartAxisPulsesAtSpeed(1, axis, pulses, velocity);
     const short profile = card.m_nAxisProfile[axis];
     for (;;) {
-        if (card.m_bStopMotion[0] || PollRunMessages() == 0) {
+        if (card.m_bStopMotion[0] || PollRunMessages(card) == 0) {
             card.StopCard(1);
             card.ReadAxisProfilePos(axis);
             return false;

@@ -458,10 +458,12 @@ int CNewMotionCard::StopRunByMessage() {
     return 0;
 }
 
-int PollRunMessages() {
+namespace {
+
+// The poll itself; a null card reads the thread's message and leaves it unanswered.
+int PollOnce(CNewMotionCard* card) {
     if (t_inPoll)
         return 1;
-    CNewMotionCard* card = g_pMotionCard;
     // The limit switches of X and Y are watched from every wait of a motion, at most once per
     // watch interval: a wait polls many times a millisecond and each reading is a card call. A
     // home-all is left alone until its park: X and Y end their homing on their switches, and only
@@ -486,6 +488,20 @@ int PollRunMessages() {
     if (message.message == kMsgStop)
         return card->StopRunByMessage();
     return 1;
+}
+
+}  // namespace
+
+int PollRunMessages() {
+    return PollOnce(g_pMotionCard);
+}
+
+int PollRunMessages(CNewMotionCard& card) {
+    return PollOnce(&card);
+}
+
+int PollRunMessagesOf(CNewMotionCard& owner, int card) {
+    return card == 1 ? PollRunMessages(owner) : PollRunMessagesCard2();
 }
 
 int PollRunMessagesCard2() {

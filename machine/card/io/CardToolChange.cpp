@@ -98,7 +98,7 @@ bool CNewMotionCard::ToolChangeStopped() {
 
 int CNewMotionCard::MoveAndPoll(int headKind, const CPoint3D& target, int moveKind) {
     MoveToPoint(1, headKind, 0, target, moveKind);
-    PollRunMessages();
+    PollRunMessages(*this);
     return ToolChangeStopped() ? 0 : 1;
 }
 
@@ -115,7 +115,7 @@ int CNewMotionCard::WaitForMagazine() {
             ShowAndLogRunError(kMagazineNotOpenedText);
             return 0;
         }
-        PollRunMessages();
+        PollRunMessages(*this);
         if (m_bStopMotion[0]) {
             StopCard(1);
             return 0;
@@ -202,7 +202,7 @@ int CNewMotionCard::ChangeMillTool(int headKind, int station) {
         Sleep(300);
         if (!WaitForMagazine())
             return false;
-        PollRunMessages();
+        PollRunMessages(*this);
         return !ToolChangeStopped();
     };
 

@@ -91,7 +91,7 @@ int CNewMotionCard::MeasureToolLength(int head) {
     if (p.m_bUsingDuidao2 && (head == 1 || (head == 2 && p.m_iMachineType == 2)))
         setter = CPoint3D(p.m_dAutoDuidaoPtX2, p.m_dAutoDuidaoPtY2, 0.0);
     MoveToPoint(1, head, 0, setter, 2);
-    PollRunMessages();
+    PollRunMessages(*this);
     if (m_bStopMotion[0]) {
         StopCard(1);
         return 0;
@@ -181,7 +181,7 @@ int CNewMotionCard::MeasureMillToolLength(int head) {
     }
     g_bStopRequest = 0;
     MoveToPoint(1, head, 0, setter, 2);
-    PollRunMessages();
+    PollRunMessages(*this);
     if (m_bStopMotion[0]) {
         StopCard(1);
         return 0;

@@ -88,7 +88,7 @@ void CNewMotionCard::SetRunSegmentNumber(int card) {
 
 bool CNewMotionCard::SendEndedByStop(int card) {
     if (card == 1)
-        PollRunMessages();
+        PollRunMessages(*this);
     if (g_bStopRequest)
         return true;
     // The operator's stop takes the run flag down before it posts its message: a sender that saw
@@ -97,7 +97,7 @@ bool CNewMotionCard::SendEndedByStop(int card) {
         return false;
     for (int waited = 0; waited < kStopMessageWaitMs && !g_bStopRequest; ++waited) {
         Sleep(1);
-        PollRunMessages();
+        PollRunMessages(*this);
     }
     return g_bStopRequest != 0;
 }
@@ -375,7 +375,7 @@ int CNewMotionCard::SendKnifeCurve(int card, int head, int mirrored, CCompoundCu
         m_dLastRawAngle = pt->dAngle;
         q = pt;
 
-        if (!PollRunMessagesOf(card))
+        if (!PollRunMessagesOf(*this, card))
             break;
         if (g_bStopRequest) {
             EnableAxes(card);
@@ -392,7 +392,7 @@ namespace {
 // Between two points of a point-tool run: card 1 serves the operator's pause, resume and stop; a
 // stop (or a stop request) ends the run, the axes enabled again for the next one.
 bool PointRunEnds(CNewMotionCard& machine, int card) {
-    if (card == 1 && !PollRunMessages())
+    if (card == 1 && !PollRunMessages(machine))
         return true;
     if (g_bStopRequest) {
         machine.EnableAxes(card);
@@ -795,7 +795,7 @@ int CNewMotionCard::SendToolPath(int card, int head, std::vector<PointSegment*> 
                                   block->IsRapid() ? nullptr : speed);
             here = target;
         }
-        if (!ok || !PollRunMessagesOf(card) || g_bStopRequest)
+        if (!ok || !PollRunMessagesOf(*this, card) || g_bStopRequest)
             break;
     }
     if (ok && !g_bStopRequest)

@@ -286,7 +286,7 @@ int CNewMotionCard::WaitForRoom(int card, short crd) {
         CardCrdSpace(Card(card), crd, &space, 0);
         if (space > kRoomToSend)
             return 1;
-        if (!g_bCardRunning[c] || !PollRunMessagesOf(card))
+        if (!g_bCardRunning[c] || !PollRunMessagesOf(*this, card))
             return 0;
         if (m_bCrdStarted[c])
             UpdatePositions();
@@ -314,7 +314,7 @@ int CNewMotionCard::SendWithRetry(int card, const std::function<short()>& send, 
             return 0;
         if (!m_bCrdStarted[c] && StartCrdOnce(card, crd) != 0)
             return 0;
-        if (!PollRunMessagesOf(card))
+        if (!PollRunMessagesOf(*this, card))
             return 0;
         if (m_bCrdStarted[c])
             UpdatePositions();
@@ -522,7 +522,7 @@ bool CNewMotionCard::ArcInsideTravel(const CPoint3D& a, const CPoint3D& b, doubl
 void CNewMotionCard::StartCrdAndWait(int card, short crd) {
     const int c = CardIndex(card);
     const short cn = Card(card);
-    if (!PollRunMessagesOf(card))
+    if (!PollRunMessagesOf(*this, card))
         return;
     long space = 0;
     CardCrdSpace(cn, crd, &space, 0);
@@ -534,7 +534,7 @@ void CNewMotionCard::StartCrdAndWait(int card, short crd) {
     // Started: the read-back follows the run's progress while this waits.
     m_bCrdStarted[c] = 1;
     for (;;) {
-        if (!PollRunMessagesOf(card) || m_bStopMotion[c]) {
+        if (!PollRunMessagesOf(*this, card) || m_bStopMotion[c]) {
             StopCard(card);
             break;
         }
@@ -557,7 +557,7 @@ void CNewMotionCard::WaitCrdDone(int card) {
     IsRunning(card);
     CardCrdDataEx(cn, 1, nullptr, 0);
     bool pushedAgain = false;
-    while (PollRunMessagesOf(card)) {
+    while (PollRunMessagesOf(*this, card)) {
         if (!pushedAgain && GetCrdSpace(card) > kRoomForSecondPush) {
             CardCrdDataEx(cn, 1, nullptr, 0);
             pushedAgain = true;

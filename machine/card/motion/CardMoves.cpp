@@ -101,7 +101,7 @@ int CNewMotionCard::MoveAxisPulses(int card, int axis, long pulses) {
     CardUpdateWithRetry(c, ProfileMask(profile));
 
     for (;;) {
-        if (!PollRunMessagesOf(card)) {
+        if (!PollRunMessagesOf(*this, card)) {
             StopCard(card);
             ReadAxisProfilePos(axis);
             return 0;
@@ -396,7 +396,7 @@ bool CNewMotionCard::JogAxis(int axis) {
     // Only a machine with a printer has a printer head to raise.
     if (p.m_bUsePrinterFun && !PrinterHeadDown(false))
         return false;
-    if (AxesStatusClear(card) != 1 || !PollRunMessagesOf(card) || m_bCollisionLatched ||
+    if (AxesStatusClear(card) != 1 || !PollRunMessagesOf(*this, card) || m_bCollisionLatched ||
         m_bEmergencyLatched || m_bServoAlarmLatched)
         return false;
 
@@ -463,7 +463,7 @@ bool CNewMotionCard::JogAxis(int axis) {
     CardUpdateWithRetry(c, ProfileMask(profile));
 
     while (!m_bStopMotion[ci]) {
-        if (!PollRunMessagesOf(card))
+        if (!PollRunMessagesOf(*this, card))
             return false;
         UpdatePositions();
         if (axis == 1 || axis == 2) {

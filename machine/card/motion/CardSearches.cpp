@@ -45,7 +45,7 @@ bool CNewMotionCard::IsGeneralInputActive(int input) {
 }
 
 bool CNewMotionCard::SearchStopped(bool stopRequestToo) {
-    const bool byMessage = PollRunMessages() == 0;
+    const bool byMessage = PollRunMessages(*this) == 0;
     return byMessage || m_bStopMotion[0] || (stopRequestToo && g_bStopRequest);
 }
 
@@ -151,7 +151,7 @@ int CNewMotionCard::ScrapeStroke(double target, bool updating, double& reference
     for (;;) {
         if (m_bStopMotion[0])
             return -1;
-        PollRunMessages();
+        PollRunMessages(*this);
         if (!IsAxisMoving(1, prf))
             return 0;
         if (IsGeneralInputActive(m_Para.m_iDuidaoPort)) {

@@ -119,7 +119,7 @@ int CNewMotionCard::RunPrintContours(const std::vector<std::vector<CDot*>>& cont
                                                             0, stopContext, false, 0)))
                     return 0;
             }
-            const bool goOn = PollRunMessagesOf(card) != 0;
+            const bool goOn = PollRunMessagesOf(*this, card) != 0;
             if (!goOn || g_bStopRequest) {
                 if (g_bStopRequest)
                     EnableAxes(card);
@@ -188,7 +188,7 @@ int CNewMotionCard::RunLineContours(int head, const std::vector<std::vector<CDot
         if (m_bTapeFinalLift && !SendToolMove(card, head, 0, CPoint3D(after.m_dX, after.m_dY, 0.0), false, 0,
                                               stopContext, false, 0))
             return 0;
-        if (!PollRunMessagesOf(card) || g_bStopRequest)
+        if (!PollRunMessagesOf(*this, card) || g_bStopRequest)
             return 0;
     }
     return 1;

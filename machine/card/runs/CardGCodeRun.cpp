@@ -416,7 +416,7 @@ int CNewMotionCard::SendGCodeBlocks(int card, int head, std::vector<PointSegment
         return 0;
     auto fail = [&]() {
         if (card == 1)
-            PollRunMessages();
+            PollRunMessages(*this);
         ShowAndLogRunError(kTextRunFailed);
         return -1;
     };
@@ -464,7 +464,7 @@ int CNewMotionCard::SendGCodeBlocks(int card, int head, std::vector<PointSegment
                 if (!sent)
                     return false;
             }
-            if (card == 1 && !PollRunMessages())
+            if (card == 1 && !PollRunMessages(*this))
                 return false;
             UpdatePositions();
             if (g_bStopRequest) {
@@ -601,7 +601,7 @@ int CNewMotionCard::SendGCodeCurve(int card, int head, std::vector<PointSegment*
             ok = toolMove(CPoint3D(x, y, m_bLastPass ? 0.0 : approach), false);
         if (!ok)
             return 0;
-        if (card == 1 && !PollRunMessages())
+        if (card == 1 && !PollRunMessages(*this))
             return 1;
         if (g_bStopRequest) {
             EnableAxes(card);

@@ -278,7 +278,7 @@ JobStartResult CNewMotionCard::StartJob(const CuttingJobDescription& job) {
         // the publication and the moment the system gets round to waking this thread.
         while (go.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
             Sleep(1);
-        CuttingThreadProc(nullptr);
+        CuttingThreadProc(*this, nullptr);
         // A thread that has ended feeds and pauses nothing.
         g_bCardRunning[0] = 0;
         g_bCardPaused[0] = 0;

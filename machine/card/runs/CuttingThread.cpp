@@ -2,10 +2,14 @@
 #include "machine/card/NewMotionCard.h"
 #include "machine/card/RunFlags.h"
 
+unsigned long CuttingThreadProc(CNewMotionCard& card, void* parameter) {
+    const int result =
+        g_bBufferedIoRun ? card.RunBufferedIoJob(1, parameter) : card.RunCuttingJob(1, parameter);
+    return static_cast<unsigned long>(result);
+}
+
 unsigned long CuttingThreadProc(void* parameter) {
     if (g_pMotionCard == nullptr)
         return static_cast<unsigned long>(-1);
-    const int result = g_bBufferedIoRun ? g_pMotionCard->RunBufferedIoJob(1, parameter)
-                                        : g_pMotionCard->RunCuttingJob(1, parameter);
-    return static_cast<unsigned long>(result);
+    return CuttingThreadProc(*g_pMotionCard, parameter);
 }

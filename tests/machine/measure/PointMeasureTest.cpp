@@ -354,17 +354,17 @@ TEST(PointMeasure, ThreePointReportFollowsThePulseStepSwitch) {
     EXPECT_TRUE(recorder.m_texts.empty());
 }
 
-TEST(PointMeasure, DefaultCardIsTheProcessWideOne) {
+// The measure keeps the card it was handed, not a copy of its switch: the operator may turn the
+// pulse-step function on while the measure exists.
+TEST(PointMeasure, HandedCardIsReadAtTheReport) {
     CNewMotionCard card;
-    card.m_Para.m_bEnablePulseStepFunction = 1;
-    CNewMotionCard* previous = g_pMotionCard;
-    g_pMotionCard = &card;
+    card.m_Para.m_bEnablePulseStepFunction = 0;
     MessageRecorder recorder;
     {
-        CPointMeasure measure;
+        CPointMeasure measure(&card);
+        card.m_Para.m_bEnablePulseStepFunction = 1;
         ASSERT_TRUE(ReportMapped(measure, {{0, 0}, {10, 0}, {10, 20}}, Affine(1, 0, 0, 0, 1, 0)));
     }
-    g_pMotionCard = previous;
     EXPECT_EQ(recorder.m_texts.size(), 4u);
 }
 

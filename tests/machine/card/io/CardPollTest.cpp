@@ -487,4 +487,23 @@ TEST_F(Poll, AStopMessageStopsTheSystemAndTheRun) {
     EXPECT_EQ(LogCount(Text(1289)), 1);
 }
 
+// The card's own waits poll for the card that waits: the stop reaches it even when the
+// process-wide card is another object or none.
+TEST_F(Poll, TheWaitingCardIsStoppedNotTheProcessWideOne) {
+    QueueRun();
+    card.SetOutputOn(1, 6);
+    ASSERT_EQ(card.StartCrdOnce(1), 0);
+    Sleep(300);
+    g_pMotionCard = nullptr;
+    ruviri::win::PostThreadMessage(thread, kMsgStop);
+    EXPECT_EQ(PollRunMessages(card), 0);
+    g_pMotionCard = &card;
+    short run = 1;
+    long segment = 0;
+    GT_CrdStatus(1, &run, &segment, 0);
+    EXPECT_EQ(run, 0);
+    EXPECT_EQ(g_bRunFinished[0], 1);
+    EXPECT_FALSE(card.IsOutputOn(1, 6));
+}
+
 }  // namespace
