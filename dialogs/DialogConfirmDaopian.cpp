@@ -23,7 +23,7 @@ QString LangText(int id) {
 }  // namespace
 
 CDialogConfirmDaopian::CDialogConfirmDaopian(QWidget* parent, CNewMotionCard* card)
-    : CSettingsDialog(kTemplate, parent), m_pCard(card != nullptr ? card : g_pMotionCard) {
+    : CSettingsDialog(kTemplate, parent), m_pCard(card) {
     auto* grid = new QGridLayout(this);
     grid->addWidget(AddLabel(kHeadLabel, LangText(8615)), 0, 0);
     grid->addWidget(AddCombo(kHeadCombo), 0, 1);

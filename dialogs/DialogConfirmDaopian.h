@@ -32,7 +32,7 @@ public:
     static constexpr int kCommandLift1 = 6;
     static constexpr int kCommandLift2 = 8;
 
-    explicit CDialogConfirmDaopian(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    explicit CDialogConfirmDaopian(QWidget* parent, CNewMotionCard* card);
 
     BOOL OnInitDialog() override;
 

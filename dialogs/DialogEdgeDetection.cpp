@@ -85,7 +85,7 @@ QPixmap CDialogEdgeDetection::ShapeIcon(int icon) {
 }
 
 CDialogEdgeDetection::CDialogEdgeDetection(QWidget* parent, CNewMotionCard* card)
-    : CSettingsDialog(kTemplate, parent), m_pCard(card != nullptr ? card : g_pMotionCard) {
+    : CSettingsDialog(kTemplate, parent), m_pCard(card) {
     auto* grid = new QGridLayout(this);
     QGroupBox* shapes = AddGroup(kShapeGroup, QString::fromUtf8("形状"));
     auto* row = new QHBoxLayout(shapes);

@@ -29,7 +29,7 @@ public:
     static constexpr int kTextShapes = 410;
     static constexpr int kTextOffset = 411;
 
-    explicit CDialogEdgeDetection(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    explicit CDialogEdgeDetection(QWidget* parent, CNewMotionCard* card);
 
     BOOL OnInitDialog() override;
     void OnBnClickedCircle() { StartRun(0); }

@@ -64,7 +64,7 @@ int CWindowOpener::RunCutterParameterDialog() {
 bool CWindowOpener::RunLargeMachineSettings() {
     if (g_pMotionCard == nullptr)
         return false;
-    CDlgLargeMachineSetting dialog(QApplication::activeWindow());
+    CDlgLargeMachineSetting dialog(QApplication::activeWindow(), g_pMotionCard);
     dialog.DoModal();
     return true;
 }
@@ -198,11 +198,11 @@ bool CWindowOpener::RunDualBeamDialog() {
 }
 
 bool CWindowOpener::RunEngravingSettings() {
-    return RunEngravingSetting(QApplication::activeWindow());
+    return RunEngravingSetting(QApplication::activeWindow(), g_pMotionCard);
 }
 
 bool CWindowOpener::RunPaperCuttingSettings() {
-    return RunSmallMachineSetting(QApplication::activeWindow());
+    return RunSmallMachineSetting(QApplication::activeWindow(), g_pMotionCard);
 }
 
 void CWindowOpener::ShowNestClientView(QObject* view) {

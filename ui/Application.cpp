@@ -139,7 +139,7 @@ void InstallEdgeDetectionDialog() {
     // The tool-button bar's edge detection button opens the dialog; the flange measurement that
     // it starts reads the Q key and asks for the hole count.
     CDlgLeftControl::WindowHooks().openEdgeDetection = [](QWidget* parent) {
-        CDialogEdgeDetection dialog(parent);
+        CDialogEdgeDetection dialog(parent, g_pMotionCard);
         dialog.DoModal();
     };
     InstallEdgeDetectionPrompts();
@@ -154,7 +154,7 @@ void InstallDrawingToolWindows() {
     };
     FileTreeWindows windows = GetFileTreeWindows();
     windows.runBarcodeSettings = [](QWidget* parent) {
-        CDlgBarcodeSetting dialog(parent);
+        CDlgBarcodeSetting dialog(parent, g_pMotionCard);
         dialog.DoModal();
     };
     SetFileTreeWindows(std::move(windows));
@@ -273,7 +273,7 @@ void InitApplicationProcess(QApplication& app) {
     // The coder window's head height button runs the tool-setting window for the coder's head
     // (its mode is the head's index).
     SetToolSettingWindowRunner(
-        [](QWidget* parent, int mode) { return RunToolSettingWindow(mode, 0, parent); });
+        [](QWidget* parent, int mode) { return RunToolSettingWindow(mode, 0, parent, g_pMotionCard); });
     // The document's infill parameter command opens the path parameter dialog in its machine
     // parameter mode.
     SetInfillParameterWindow(
@@ -356,8 +356,10 @@ void InitApplicationProcess(QApplication& app) {
                 }
             }
         }
-        return RunMachineView(parent, CRect(origin.x(), origin.y(), origin.x() + viewArea.Width(),
-                                            origin.y() + viewArea.Height()));
+        return RunMachineView(
+            parent,
+            CRect(origin.x(), origin.y(), origin.x() + viewArea.Width(), origin.y() + viewArea.Height()),
+            g_pMotionCard);
     });
     // The paper-cutting settings' "..." button opens the robot arm port dialog.
     SetRobotArmIoOpener([](QWidget* parent, int& output, int& input) {

@@ -636,12 +636,12 @@ void CDlgBottomCtrlPannel::OnBnClickedZones() {
     if (p.m_bMultiArea_router) {
         // The zones are switched one by one in their dialog, never under a running job.
         if (!RunGoing())
-            RunVacuumZoneDialog(window());
+            RunVacuumZoneDialog(window(), Card());
         Button(1581)->setChecked(false);
         return;
     }
     if (p.m_bIsAirAreaDivisionMode || p.m_bUseDualBump) {
-        RunFanAreaDialog(window());
+        RunFanAreaDialog(window(), Card());
         Button(1581)->setChecked(false);
         return;
     }
@@ -716,12 +716,12 @@ void CDlgBottomCtrlPannel::OnBnClickedToolSetting() {
     // The paper-cutting machine has no tool setting: the button tests its ports instead. (Its
     // dual-tool models, which do set tools here, are not among the machines this program knows.)
     if (Card()->m_Para.m_iMachineType == 4) {
-        RunSmallMachinePortTest(window());
+        RunSmallMachinePortTest(window(), Card());
         FocusActiveView();
         return;
     }
     g_bToolSettingOpen = 1;
-    RunToolSettingWindow(m_nSelectedHead, m_nSubTool, window());
+    RunToolSettingWindow(m_nSelectedHead, m_nSubTool, window(), Card());
     g_bToolSettingOpen = 0;
     FocusActiveView();
 }

@@ -612,7 +612,7 @@ bool CDlgLeft3::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         const int id = watched->objectName().toInt();
         if (id == 1849 || id == 1852) {
-            RunDepthCompensation(this);
+            RunDepthCompensation(this, m_pCard);
             return true;
         }
     }

@@ -696,7 +696,7 @@ bool CMainFrame::OnFrameCommand(unsigned id) {
             return true;
         case kLargeCutMachineCommand:
             if (g_pMotionCard != nullptr) {
-                CDlgLargeCutMachineSetting dialog(this);
+                CDlgLargeCutMachineSetting dialog(this, g_pMotionCard);
                 dialog.DoModal();
             }
             return true;

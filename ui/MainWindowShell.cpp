@@ -11,11 +11,12 @@
 #include "dialogs/settings/DialogUserParameter.h"
 #include "dialogs/settings/DlgExternalCalidShapeSetting.h"
 #include "dialogs/settings/DlgNewSystemParameter.h"
+#include "dialogs/vision/calibration/TopCameraHooks.h"
 #include "io/import/DrawingImport.h"
+#include "machine/card/NewMotionCard.h"
 #include "ui/Application.h"
 #include "ui/DlgBottomCtrlPannel.h"
 #include "view/RuviRIView.h"
-#include "dialogs/vision/calibration/TopCameraHooks.h"
 
 CMainWindowShell::CMainWindowShell() = default;
 
@@ -50,14 +51,16 @@ bool CMainWindowShell::Start(const QStringList& arguments, std::unique_ptr<CSing
     topCamera.sendBottomPanelCommand = [this](unsigned id) {
         m_app.SendCommand(CommandTarget::BottomPanel, id);
     };
-    topCamera.runTestPatternSettings = [](QWidget* parent) { return RunTestPatternSettings(parent); };
+    topCamera.runTestPatternSettings = [](QWidget* parent) {
+        return RunTestPatternSettings(parent, g_pMotionCard);
+    };
     // The parameter commands open their dialogs over this job; the user parameters' new thickness
     // selects the job and recomputes it through the command routing.
     ruviri::SetSystemParameterWindow(
-        [document](QWidget* parent) { return RunSystemParameterDialog(parent, document); });
+        [document](QWidget* parent) { return RunSystemParameterDialog(parent, document, g_pMotionCard); });
     ruviri::SetUserParameterWindow([this](QWidget* parent) {
         return RunUserParameterDialog(
-            parent, [this](unsigned id) { m_app.SendCommand(CommandTarget::MainFrame, id); });
+            parent, g_pMotionCard, [this](unsigned id) { m_app.SendCommand(CommandTarget::MainFrame, id); });
     });
     if (CSingleInstance* instance = m_app.GetSingleInstance()) {
         instance->SetCopyDataHandler([this](const QByteArray& block) { m_frame.OnCopyData(block); });

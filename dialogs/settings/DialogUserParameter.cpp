@@ -134,9 +134,7 @@ int CDialogUserParameter::CheckIndex(int id) {
 
 CDialogUserParameter::CDialogUserParameter(QWidget* parent, CNewMotionCard* card,
                                            std::function<void(unsigned)> send)
-    : CSettingsDialog(kTemplate, parent),
-      m_pCard(card != nullptr ? card : g_pMotionCard),
-      m_send(std::move(send)) {
+    : CSettingsDialog(kTemplate, parent), m_pCard(card), m_send(std::move(send)) {
     setWindowTitle(Utf8("User parameters"));
     auto* top = new QHBoxLayout(this);
     auto* values = new QGridLayout;
@@ -463,9 +461,9 @@ void SetContinueCutCameraSettings(std::function<void()> set) {
     ContinueCutCamera() = std::move(set);
 }
 
-int RunUserParameterDialog(QWidget* parent, std::function<void(unsigned)> send) {
-    if (g_pMotionCard == nullptr)
+int RunUserParameterDialog(QWidget* parent, CNewMotionCard* card, std::function<void(unsigned)> send) {
+    if (card == nullptr)
         return IDCANCEL;
-    CDialogUserParameter dialog(parent, g_pMotionCard, std::move(send));
+    CDialogUserParameter dialog(parent, card, std::move(send));
     return dialog.DoModal();
 }

@@ -39,8 +39,7 @@ public:
     static constexpr unsigned kRecomputeCommand = 33092;
 
     // Commands go to the main window through send (none: they are dropped).
-    CDialogUserParameter(QWidget* parent = nullptr, CNewMotionCard* card = nullptr,
-                         std::function<void(unsigned)> send = {});
+    CDialogUserParameter(QWidget* parent, CNewMotionCard* card, std::function<void(unsigned)> send = {});
 
     BOOL OnInitDialog() override;
     void OnOK() override;
@@ -89,7 +88,7 @@ private:
 };
 
 // Opens the dialog; commands go to the main window through send. IDOK or IDCANCEL.
-int RunUserParameterDialog(QWidget* parent, std::function<void(unsigned)> send);
+int RunUserParameterDialog(QWidget* parent, CNewMotionCard* card, std::function<void(unsigned)> send);
 
 // What continue cut sets in the camera window (its first-point search and barcode file name, saved
 // at once). The camera window's library sits above this one, so the program installs it at

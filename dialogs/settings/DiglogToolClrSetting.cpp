@@ -20,7 +20,7 @@ constexpr const char* kDepthMembers[4] = {"m_color_depth1", "m_color_depth1", "m
 }  // namespace
 
 CDiglogToolClrSetting::CDiglogToolClrSetting(QWidget* parent, CNewMotionCard* card)
-    : CSettingsDialog(kTemplate, parent), m_pCard(card != nullptr ? card : g_pMotionCard) {
+    : CSettingsDialog(kTemplate, parent), m_pCard(card) {
     auto* layout = new QGridLayout(this);
     layout->addWidget(AddLabel(1748, "颜色"), 0, 0);
     layout->addWidget(AddLabel(1747, "相对深度"), 0, 1);

@@ -14,7 +14,7 @@ public:
     // The swatches of colours 1 to 4.
     static constexpr int kSwatches[4] = {1489, 1490, 1491, 1492};
 
-    explicit CDiglogToolClrSetting(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    explicit CDiglogToolClrSetting(QWidget* parent, CNewMotionCard* card);
 
     void SetToolKind(int type) { m_iToolKind = type; }
     COLORREF GetColor(int index) const { return m_crColor[index]; }

@@ -51,7 +51,7 @@ QPixmap CutPicture(bool yTest) {
 }  // namespace
 
 CDlg4Test::CDlg4Test(QWidget* parent, CNewMotionCard* card)
-    : CSettingsDialog(kTemplate, parent), m_pCard(card != nullptr ? card : g_pMotionCard) {
+    : CSettingsDialog(kTemplate, parent), m_pCard(card) {
     setWindowTitle(QStringLiteral("调试功能"));
     SetArrowKeyFilter(true);
     SetExcludeButtonsFromBackground(true);

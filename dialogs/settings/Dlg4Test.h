@@ -14,7 +14,7 @@ public:
     static constexpr int kTemplate = 562;
     enum class LastTest { None, Y, X };
 
-    explicit CDlg4Test(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    explicit CDlg4Test(QWidget* parent, CNewMotionCard* card);
 
     BOOL OnInitDialog() override;
     void OnOK() override;

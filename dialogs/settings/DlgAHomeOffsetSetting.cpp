@@ -15,7 +15,7 @@ constexpr double kSpeedFactor = 0.2;
 }  // namespace
 
 CDlgAHomeOffsetSetting::CDlgAHomeOffsetSetting(QWidget* parent, CNewMotionCard* card)
-    : CSettingsDialog(kTemplate, parent), m_pCard(card != nullptr ? card : g_pMotionCard) {
+    : CSettingsDialog(kTemplate, parent), m_pCard(card) {
     setWindowTitle(QStringLiteral("A轴回零偏置"));
     auto* layout = new QGridLayout(this);
     layout->addWidget(AddLabel(1900, QStringLiteral("步距")), 0, 0);

@@ -11,7 +11,7 @@ class CDlgAHomeOffsetSetting : public CSettingsDialog {
 public:
     static constexpr int kTemplate = 484;
 
-    explicit CDlgAHomeOffsetSetting(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    explicit CDlgAHomeOffsetSetting(QWidget* parent, CNewMotionCard* card);
     ~CDlgAHomeOffsetSetting() override;
 
     // Mode 4, 6 or 8; the old offset is taken from the mode's offset axis.

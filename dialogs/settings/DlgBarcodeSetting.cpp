@@ -23,7 +23,7 @@ constexpr int kGroup = 1860;
 }  // namespace
 
 CDlgBarcodeSetting::CDlgBarcodeSetting(QWidget* parent, CNewMotionCard* card)
-    : CSettingsDialog(kTemplate, parent), m_pCard(card != nullptr ? card : g_pMotionCard) {
+    : CSettingsDialog(kTemplate, parent), m_pCard(card) {
     auto* layout = new QGridLayout(this);
     layout->addWidget(AddCheck(kCheckAutoCut, "扫码后自动切割"), 0, 0, 1, 2);
     QGroupBox* group = AddGroup(kGroup, "第一个定位点的位置");

@@ -11,7 +11,7 @@ class CDlgBarcodeSetting : public CSettingsDialog {
 public:
     static constexpr int kTemplate = 797;
 
-    explicit CDlgBarcodeSetting(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    explicit CDlgBarcodeSetting(QWidget* parent, CNewMotionCard* card);
 
     BOOL OnInitDialog() override;
     void OnOK() override;

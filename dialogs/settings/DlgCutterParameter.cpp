@@ -165,7 +165,7 @@ CString T(int n) {
 }  // namespace
 
 CDlgCutterParameter::CDlgCutterParameter(QWidget* parent, CNewMotionCard* card)
-    : CSettingsDialog(kTemplate, parent), m_pCard(card != nullptr ? card : g_pMotionCard) {
+    : CSettingsDialog(kTemplate, parent), m_pCard(card) {
     BuildControls();
 }
 

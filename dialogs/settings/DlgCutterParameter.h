@@ -32,7 +32,7 @@ public:
     enum class State { Normal, NoCutter, MarkingHead, LightHead, Punch, Pen };
     enum class Moment { Opening, HeadChange, ToolChange };
 
-    explicit CDlgCutterParameter(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    explicit CDlgCutterParameter(QWidget* parent, CNewMotionCard* card);
     // Writes the cutter lists, whatever ended the dialog.
     ~CDlgCutterParameter() override;
 

@@ -23,7 +23,7 @@ int BeamValue(int first, int second) {
 }  // namespace
 
 CDlgDualbeamParameter::CDlgDualbeamParameter(QWidget* parent, CNewMotionCard* card)
-    : CSettingsDialog(kTemplate, parent), m_pCard(card != nullptr ? card : g_pMotionCard) {
+    : CSettingsDialog(kTemplate, parent), m_pCard(card) {
     setWindowTitle("Dialog");
     auto* layout = new QGridLayout(this);
     layout->addWidget(AddLabel(1957, "Beam #1"), 0, 0);

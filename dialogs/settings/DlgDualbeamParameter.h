@@ -10,7 +10,7 @@ class CDlgDualbeamParameter : public CSettingsDialog {
 public:
     static constexpr int kTemplate = 521;
 
-    explicit CDlgDualbeamParameter(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    explicit CDlgDualbeamParameter(QWidget* parent, CNewMotionCard* card);
 
     BOOL OnInitDialog() override;
     void OnOK() override;

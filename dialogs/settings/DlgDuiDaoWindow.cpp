@@ -32,10 +32,7 @@ constexpr double kLargestDownStepMm = 5.0;
 }  // namespace
 
 CDlgDuiDaoWindow::CDlgDuiDaoWindow(int head, int subTool, QWidget* parent, CNewMotionCard* card)
-    : CSettingsDialog(kTemplate, parent),
-      m_pCard(card != nullptr ? card : g_pMotionCard),
-      m_iHead(head),
-      m_iSubTool(subTool) {
+    : CSettingsDialog(kTemplate, parent), m_pCard(card), m_iHead(head), m_iSubTool(subTool) {
     setWindowTitle(QStringLiteral("对刀"));
     auto* layout = new QGridLayout(this);
     layout->addWidget(AddLabel(1858, QStringLiteral("刀头")), 0, 0);
@@ -604,14 +601,14 @@ void CDlgDuiDaoWindow::OnSecondLiftAxis() {
     EnableItem(1183, false);
 }
 
-int RunToolSettingWindow(int head, int subTool, QWidget* parent) {
+int RunToolSettingWindow(int head, int subTool, QWidget* parent, CNewMotionCard* card) {
     if (head < 0 || head > 2) {
         AfxMessageBox(GetLangText(kTextNoSuchHead).GetString());
         return IDCANCEL;
     }
     g_bLiftAxisKeyJog = 1;
     {
-        CDlgDuiDaoWindow window(head, subTool, parent);
+        CDlgDuiDaoWindow window(head, subTool, parent, card);
         window.DoModal();
     }
     g_bLiftAxisKeyJog = 0;

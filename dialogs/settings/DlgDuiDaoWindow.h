@@ -18,7 +18,7 @@ public:
     // The automatic run measured the depth (WM_USER + 141).
     static constexpr int kMsgMeasured = 1165;
 
-    CDlgDuiDaoWindow(int head, int subTool, QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    CDlgDuiDaoWindow(int head, int subTool, QWidget* parent, CNewMotionCard* card);
     ~CDlgDuiDaoWindow() override;
 
     BOOL OnInitDialog() override;
@@ -92,4 +92,4 @@ private:
 // The bottom control panel's tool-setting button: opens the window modally for the head (0 to 2,
 // else language text 616 and no window) with the sub-tool, g_bLiftAxisKeyJog set while it is
 // open. Returns IDOK when the window was shown, IDCANCEL otherwise.
-int RunToolSettingWindow(int head, int subTool, QWidget* parent = nullptr);
+int RunToolSettingWindow(int head, int subTool, QWidget* parent, CNewMotionCard* card);

@@ -37,7 +37,7 @@ QComboBox* Combo(const CSettingsDialog& dialog, int id) {
 }  // namespace
 
 CDlgEngravingSetting::CDlgEngravingSetting(QWidget* parent, CNewMotionCard* card)
-    : CSettingsDialog(kTemplate, parent), m_pCard(card != nullptr ? card : g_pMotionCard) {
+    : CSettingsDialog(kTemplate, parent), m_pCard(card) {
     setWindowTitle(QStringLiteral("雕刻机参数"));
     SetExcludeButtonsFromBackground(true);
     auto* layout = new QGridLayout(this);
@@ -210,9 +210,9 @@ void CDlgEngravingSetting::OnOK() {
     CSettingsDialog::OnOK();
 }
 
-bool RunEngravingSetting(QWidget* parent) {
-    if (g_pMotionCard == nullptr)
+bool RunEngravingSetting(QWidget* parent, CNewMotionCard* card) {
+    if (card == nullptr)
         return false;
-    CDlgEngravingSetting dialog(parent, g_pMotionCard);
+    CDlgEngravingSetting dialog(parent, card);
     return dialog.DoModal() == IDOK;
 }

@@ -11,7 +11,7 @@ class CDlgEngravingSetting : public CSettingsDialog {
 public:
     static constexpr int kTemplate = 585;
 
-    explicit CDlgEngravingSetting(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    explicit CDlgEngravingSetting(QWidget* parent, CNewMotionCard* card);
 
     BOOL OnInitDialog() override;
     void OnOK() override;
@@ -42,6 +42,6 @@ private:
     CNewMotionCard* m_pCard;
 };
 
-// Opens the engraving settings modally on the process-wide card (the document's command 33330 on
+// Opens the engraving settings modally on the card (the document's command 33330 on
 // gear machines); true after OK.
-bool RunEngravingSetting(QWidget* parent);
+bool RunEngravingSetting(QWidget* parent, CNewMotionCard* card);

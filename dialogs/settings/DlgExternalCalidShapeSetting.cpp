@@ -17,7 +17,7 @@ constexpr int kTextSpacingNotPositive = 9264;
 }  // namespace
 
 CDlgExternalCalidShapeSetting::CDlgExternalCalidShapeSetting(QWidget* parent, CNewMotionCard* card)
-    : CSettingsDialog(kTemplate, parent), m_pCard(card != nullptr ? card : g_pMotionCard) {
+    : CSettingsDialog(kTemplate, parent), m_pCard(card) {
     setWindowTitle(QStringLiteral("测试图形设置 "));
     auto* layout = new QGridLayout(this);
     layout->addWidget(AddLabel(1859, QStringLiteral("切割网格间距(mm)")), 0, 0);
@@ -131,7 +131,7 @@ void CDlgExternalCalidShapeSetting::OnOK() {
     accept();
 }
 
-bool RunTestPatternSettings(QWidget* parent) {
-    CDlgExternalCalidShapeSetting dialog(parent);
+bool RunTestPatternSettings(QWidget* parent, CNewMotionCard* card) {
+    CDlgExternalCalidShapeSetting dialog(parent, card);
     return dialog.DoModal() == IDOK;
 }

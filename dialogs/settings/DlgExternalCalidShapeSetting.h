@@ -11,7 +11,7 @@ class CDlgExternalCalidShapeSetting : public CSettingsDialog {
 public:
     static constexpr int kTemplate = 482;
 
-    explicit CDlgExternalCalidShapeSetting(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    explicit CDlgExternalCalidShapeSetting(QWidget* parent, CNewMotionCard* card);
 
     BOOL OnInitDialog() override;
     // A spacing of 0 or below is refused with a message naming the field; nothing is stored.
@@ -37,4 +37,4 @@ private:
 
 // The camera calibration's test pattern settings: true on OK (the five values stored in the
 // card's machine parameters), false on Cancel.
-bool RunTestPatternSettings(QWidget* parent = nullptr);
+bool RunTestPatternSettings(QWidget* parent, CNewMotionCard* card);

@@ -21,7 +21,7 @@ constexpr int kSwitchWaitMs = 10;
 }  // namespace
 
 CDlgFanAreas::CDlgFanAreas(QWidget* parent, CNewMotionCard* card)
-    : CSettingsDialog(kTemplate, parent), m_pCard(card != nullptr ? card : g_pMotionCard) {
+    : CSettingsDialog(kTemplate, parent), m_pCard(card) {
     setWindowTitle(QStringLiteral("风区设置"));
     // The buttons are placed by the table layout below the header, so the dialog has a fixed
     // frame size instead of a layout manager.
@@ -271,9 +271,9 @@ void CDlgFanAreas::OnApply() {
     RefreshButtons();
 }
 
-void RunFanAreaDialog(QWidget* parent) {
-    if (g_pMotionCard == nullptr)
+void RunFanAreaDialog(QWidget* parent, CNewMotionCard* card) {
+    if (card == nullptr)
         return;
-    CDlgFanAreas dialog(parent, g_pMotionCard);
+    CDlgFanAreas dialog(parent, card);
     dialog.DoModal();
 }

@@ -17,7 +17,7 @@ public:
     static constexpr int kButtonCount = 6;
     enum class Case { DualPump, TableType, Areas };
 
-    explicit CDlgFanAreas(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    explicit CDlgFanAreas(QWidget* parent, CNewMotionCard* card);
 
     BOOL OnInitDialog() override;
     void OnApply();
@@ -47,5 +47,5 @@ private:
     int m_iDisplay = 0;
 };
 
-// Opens the fan area dialog of the process-wide card modally (the bottom panel's zones button).
-void RunFanAreaDialog(QWidget* parent);
+// Opens the fan area dialog of the card modally (the bottom panel's zones button).
+void RunFanAreaDialog(QWidget* parent, CNewMotionCard* card);

@@ -59,7 +59,7 @@ std::vector<std::vector<double>> Zeros(int countX, int countY) {
 CDlgHeightMap::CDlgHeightMap(QWidget* parent, CNewMotionCard* card, CHeightMap* wholeTable,
                              CHeightMap* temporary)
     : CSettingsDialog(kTemplate, parent),
-      m_pCard(card != nullptr ? card : g_pMotionCard),
+      m_pCard(card),
       m_pMaps{wholeTable != nullptr ? wholeTable : g_pHeightMap[0],
               temporary != nullptr ? temporary : g_pHeightMap[1]} {
     setWindowTitle(QStringLiteral("HeightMap"));

@@ -39,8 +39,8 @@ public:
 
     // The maps default to the two of the program (either may be null: the dialog then has nothing
     // to edit and its buttons do nothing).
-    explicit CDlgHeightMap(QWidget* parent = nullptr, CNewMotionCard* card = nullptr,
-                           CHeightMap* wholeTable = nullptr, CHeightMap* temporary = nullptr);
+    explicit CDlgHeightMap(QWidget* parent, CNewMotionCard* card, CHeightMap* wholeTable = nullptr,
+                           CHeightMap* temporary = nullptr);
 
     BOOL OnInitDialog() override;
     void OnOK() override;

@@ -58,7 +58,7 @@ bool CanFindOtherWindows() {
 }  // namespace
 
 CDlgHuaxianSetting::CDlgHuaxianSetting(QWidget* parent, CNewMotionCard* card)
-    : CSettingsDialog(kTemplate, parent), m_pCard(card != nullptr ? card : g_pMotionCard) {
+    : CSettingsDialog(kTemplate, parent), m_pCard(card) {
     setWindowTitle(QStringLiteral("划线配置"));
     auto* layout = new QVBoxLayout(this);
     auto* fields = new QGridLayout;

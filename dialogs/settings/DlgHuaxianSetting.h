@@ -60,7 +60,7 @@ public:
         std::function<void(const QByteArray& block)> copyData;
     };
 
-    explicit CDlgHuaxianSetting(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    explicit CDlgHuaxianSetting(QWidget* parent, CNewMotionCard* card);
     ~CDlgHuaxianSetting() override;
 
     void SetHost(Host host) { m_host = std::move(host); }

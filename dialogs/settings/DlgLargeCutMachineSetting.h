@@ -8,5 +8,5 @@ class CDlgLargeCutMachineSetting : public CLargeMachinePortDialog {
 public:
     static constexpr int kTemplate = 30141;
 
-    explicit CDlgLargeCutMachineSetting(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    explicit CDlgLargeCutMachineSetting(QWidget* parent, CNewMotionCard* card);
 };

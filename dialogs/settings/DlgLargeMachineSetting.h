@@ -8,5 +8,5 @@ class CDlgLargeMachineSetting : public CLargeMachinePortDialog {
 public:
     static constexpr int kTemplate = 778;
 
-    explicit CDlgLargeMachineSetting(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    explicit CDlgLargeMachineSetting(QWidget* parent, CNewMotionCard* card);
 };

@@ -11,7 +11,7 @@
 #include "machine/card/NewMotionCard.h"
 
 CDlgMachineMechanicsSetting::CDlgMachineMechanicsSetting(QWidget* parent, CNewMotionCard* card)
-    : CSettingsDialog(kTemplate, parent), m_pCard(card != nullptr ? card : g_pMotionCard) {
+    : CSettingsDialog(kTemplate, parent), m_pCard(card) {
     setWindowTitle(QStringLiteral("机械参数"));
     auto* layout = new QGridLayout(this);
     layout->addWidget(AddLabel(1747, QStringLiteral("临界半径")), 0, 1);

@@ -9,7 +9,7 @@ class CDlgMachineMechanicsSetting : public CSettingsDialog {
 public:
     static constexpr int kTemplate = 619;
 
-    explicit CDlgMachineMechanicsSetting(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    explicit CDlgMachineMechanicsSetting(QWidget* parent, CNewMotionCard* card);
 
     BOOL OnInitDialog() override;
     void OnOK() override;

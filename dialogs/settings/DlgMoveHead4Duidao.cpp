@@ -19,11 +19,7 @@ constexpr double kLiftKeyStep = 2.0;
 }  // namespace
 
 CDlgMoveHead4Duidao::CDlgMoveHead4Duidao(int head, double x, double y, QWidget* parent, CNewMotionCard* card)
-    : CSettingsDialog(kTemplate, parent),
-      m_dX(x),
-      m_dY(y),
-      m_pCard(card != nullptr ? card : g_pMotionCard),
-      m_iHead(head) {
+    : CSettingsDialog(kTemplate, parent), m_dX(x), m_dY(y), m_pCard(card), m_iHead(head) {
     setWindowTitle(QStringLiteral("位置设定"));
     auto* layout = new QGridLayout(this);
     layout->addWidget(AddLabel(1858, QStringLiteral("刀头")), 0, 0);

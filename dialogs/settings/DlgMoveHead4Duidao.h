@@ -12,8 +12,7 @@ class CDlgMoveHead4Duidao : public CSettingsDialog {
 public:
     static constexpr int kTemplate = 790;
 
-    CDlgMoveHead4Duidao(int head, double x, double y, QWidget* parent = nullptr,
-                        CNewMotionCard* card = nullptr);
+    CDlgMoveHead4Duidao(int head, double x, double y, QWidget* parent, CNewMotionCard* card);
     ~CDlgMoveHead4Duidao() override;
 
     BOOL OnInitDialog() override;

@@ -37,7 +37,7 @@ CDlgMultiAreaOperationRouterBase::CDlgMultiAreaOperationRouterBase(int templateI
                                                                    int storeCount, bool displayBox,
                                                                    QWidget* parent, CNewMotionCard* card)
     : CSettingsDialog(templateId, parent),
-      m_pCard(card != nullptr ? card : g_pMotionCard),
+      m_pCard(card),
       m_wiring(wiring),
       m_iStoreCount(storeCount),
       m_bHasDisplayBox(displayBox) {}
@@ -265,14 +265,14 @@ CDlgMultiAreaOperationRouter3::CDlgMultiAreaOperationRouter3(QWidget* parent, CN
     Build(QStringLiteral("Air control"), std::move(zones));
 }
 
-void RunVacuumZoneDialog(QWidget* parent) {
-    if (g_pMotionCard == nullptr)
+void RunVacuumZoneDialog(QWidget* parent, CNewMotionCard* card) {
+    if (card == nullptr)
         return;
-    if (g_pMotionCard->m_Para.m_bMultiArea_router432 != 0) {
-        CDlgMultiAreaOperationRouter2 dialog(parent, g_pMotionCard);
+    if (card->m_Para.m_bMultiArea_router432 != 0) {
+        CDlgMultiAreaOperationRouter2 dialog(parent, card);
         dialog.DoModal();
     } else {
-        CDlgMultiAreaOperationRouter dialog(parent, g_pMotionCard);
+        CDlgMultiAreaOperationRouter dialog(parent, card);
         dialog.DoModal();
     }
 }

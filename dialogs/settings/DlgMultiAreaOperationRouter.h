@@ -63,7 +63,7 @@ class CDlgMultiAreaOperationRouter : public CDlgMultiAreaOperationRouterBase {
     Q_OBJECT
 public:
     static constexpr int kTemplate = 626;
-    explicit CDlgMultiAreaOperationRouter(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    explicit CDlgMultiAreaOperationRouter(QWidget* parent, CNewMotionCard* card);
 };
 
 // 18 zones: 1..16 on module 1, 17 and 18 on module 0.
@@ -71,7 +71,7 @@ class CDlgMultiAreaOperationRouter1 : public CDlgMultiAreaOperationRouterBase {
     Q_OBJECT
 public:
     static constexpr int kTemplate = 30139;
-    explicit CDlgMultiAreaOperationRouter1(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    explicit CDlgMultiAreaOperationRouter1(QWidget* parent, CNewMotionCard* card);
 };
 
 // 32 zones: 1..16 on module 1, 17..32 on module 0; no display box.
@@ -79,7 +79,7 @@ class CDlgMultiAreaOperationRouter2 : public CDlgMultiAreaOperationRouterBase {
     Q_OBJECT
 public:
     static constexpr int kTemplate = 30140;
-    explicit CDlgMultiAreaOperationRouter2(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    explicit CDlgMultiAreaOperationRouter2(QWidget* parent, CNewMotionCard* card);
 };
 
 // 60 zones over modules 0 to 3, sixteen each; OK stores, Cancel closes.
@@ -87,10 +87,10 @@ class CDlgMultiAreaOperationRouter3 : public CDlgMultiAreaOperationRouterBase {
     Q_OBJECT
 public:
     static constexpr int kTemplate = 785;
-    explicit CDlgMultiAreaOperationRouter3(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    explicit CDlgMultiAreaOperationRouter3(QWidget* parent, CNewMotionCard* card);
     void OnOK() override { OnStore(); }
 };
 
-// Opens the multi-zone dialog of the process-wide card modally: the 32-zone one when
+// Opens the multi-zone dialog of the card modally: the 32-zone one when
 // m_bMultiArea_router432 is set, else the 24-zone one (the bottom panel's zones button).
-void RunVacuumZoneDialog(QWidget* parent);
+void RunVacuumZoneDialog(QWidget* parent, CNewMotionCard* card);

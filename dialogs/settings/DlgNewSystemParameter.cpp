@@ -174,7 +174,7 @@ void SetBackgroundColourChooser(std::function<int(QWidget*, int)> choose) {
 }
 
 CDlgNewSystemParameter::CDlgNewSystemParameter(QWidget* parent, CRuviRIDoc* doc, CNewMotionCard* card)
-    : CSettingsDialog(kTemplate, parent), m_pCard(card != nullptr ? card : g_pMotionCard), m_pDoc(doc) {
+    : CSettingsDialog(kTemplate, parent), m_pCard(card), m_pDoc(doc) {
     setWindowTitle(Utf8("System parameters"));
     // The groups scroll inside the window and the Save and Cancel row stays below them, so the
     // window fits the smallest screen the program runs on (1280 x 800) with every button in sight.
@@ -1036,9 +1036,9 @@ void CDlgNewSystemParameter::OnColour() {
     m_pCard->m_Para.m_color_bg = chosen;
 }
 
-bool RunSystemParameterDialog(QWidget* parent, CRuviRIDoc* doc) {
-    if (g_pMotionCard == nullptr)
+bool RunSystemParameterDialog(QWidget* parent, CRuviRIDoc* doc, CNewMotionCard* card) {
+    if (card == nullptr)
         return false;
-    CDlgNewSystemParameter dialog(parent, doc);
+    CDlgNewSystemParameter dialog(parent, doc, card);
     return dialog.DoModal() == IDOK;
 }

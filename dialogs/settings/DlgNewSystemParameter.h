@@ -98,7 +98,7 @@ public:
     static const char* const kAxisNames[kAxisCount];
 
     // The document whose curves follow an origin change (may be null: then nothing moves).
-    CDlgNewSystemParameter(QWidget* parent, CRuviRIDoc* doc, CNewMotionCard* card = nullptr);
+    CDlgNewSystemParameter(QWidget* parent, CRuviRIDoc* doc, CNewMotionCard* card);
 
     BOOL OnInitDialog() override;
     // Save (1259).
@@ -227,4 +227,4 @@ bool HasIOSettingWindow();
 void SetBackgroundColourChooser(std::function<int(QWidget* parent, int current)> choose);
 
 // Opens the dialog for the document (the opener of the system parameter command). True after Save.
-bool RunSystemParameterDialog(QWidget* parent, CRuviRIDoc* doc);
+bool RunSystemParameterDialog(QWidget* parent, CRuviRIDoc* doc, CNewMotionCard* card);

@@ -25,7 +25,7 @@ constexpr int kTextNoEncoder = 8624;
 }  // namespace
 
 CDlgPulseStepCal::CDlgPulseStepCal(int mode, QWidget* parent, CNewMotionCard* card)
-    : CSettingsDialog(kTemplate, parent), m_pCard(card != nullptr ? card : g_pMotionCard), m_iMode(mode) {
+    : CSettingsDialog(kTemplate, parent), m_pCard(card), m_iMode(mode) {
     setWindowTitle(QString::fromUtf8(GetLangText(kTextPulseStep).GetString()));
     auto* layout = new QGridLayout(this);
     layout->addWidget(AddLabel(1747, QString::fromUtf8(GetLangText(kTextMeasured).GetString())), 0, 0);

@@ -13,7 +13,7 @@ public:
     static constexpr int kRatioMode = 0;
     static constexpr int kEncoderMode = 1;
 
-    explicit CDlgPulseStepCal(int mode, QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    explicit CDlgPulseStepCal(int mode, QWidget* parent, CNewMotionCard* card);
 
     void SetPulseStep(double step) { m_dCurrentPulseStep = step; }
     void SetAxisIndex(int index) { m_iAxisIndex = index; }

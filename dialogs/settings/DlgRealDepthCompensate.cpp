@@ -9,7 +9,7 @@
 #include "platform/mfc/MessageBox.h"
 
 CDlgRealDepthCompensate::CDlgRealDepthCompensate(QWidget* parent, CNewMotionCard* card)
-    : CSettingsDialog(kTemplate, parent), m_pCard(card != nullptr ? card : g_pMotionCard) {
+    : CSettingsDialog(kTemplate, parent), m_pCard(card) {
     // The template's texts show: this dialog sets no language texts.
     setWindowTitle(QStringLiteral("深度补偿"));
     auto* layout = new QGridLayout(this);
@@ -40,7 +40,7 @@ void CDlgRealDepthCompensate::OnOK() {
     UpdateData(FALSE);
 }
 
-void RunDepthCompensation(QWidget* parent) {
-    CDlgRealDepthCompensate dialog(parent);
+void RunDepthCompensation(QWidget* parent, CNewMotionCard* card) {
+    CDlgRealDepthCompensate dialog(parent, card);
     dialog.DoModal();
 }

@@ -10,7 +10,7 @@ class CDlgRealDepthCompensate : public CSettingsDialog {
 public:
     static constexpr int kTemplate = 776;
 
-    explicit CDlgRealDepthCompensate(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    explicit CDlgRealDepthCompensate(QWidget* parent, CNewMotionCard* card);
 
     // "确定修改": asks, then moves the depth axis of head 1 by the value and shows 0 again.
     void OnOK() override;
@@ -23,5 +23,5 @@ private:
     double m_dCompensation = 0.0;
 };
 
-// Runs the dialog modally for the process-wide card (the left job panel's depth labels).
-void RunDepthCompensation(QWidget* parent = nullptr);
+// Runs the dialog modally for the card (the left job panel's depth labels).
+void RunDepthCompensation(QWidget* parent, CNewMotionCard* card);

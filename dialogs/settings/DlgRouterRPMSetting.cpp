@@ -13,7 +13,7 @@
 #include "platform/mfc/MessageBox.h"
 
 CDlgRouterRPMSetting::CDlgRouterRPMSetting(QWidget* parent, CNewMotionCard* card)
-    : CSettingsDialog(kTemplate, parent), m_pCard(card != nullptr ? card : g_pMotionCard) {
+    : CSettingsDialog(kTemplate, parent), m_pCard(card) {
     // The template's texts are one language only: every text is a language text.
     setWindowTitle(QString::fromUtf8(GetLangText(2866).GetString()));
     auto* layout = new QGridLayout(this);

@@ -14,7 +14,7 @@ public:
     // "%s: the minimum %s lies above the maximum %s.", the row and the two values.
     static constexpr int kTextMinimumAboveMaximum = 2913;
 
-    explicit CDlgRouterRPMSetting(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    explicit CDlgRouterRPMSetting(QWidget* parent, CNewMotionCard* card);
 
     BOOL OnInitDialog() override;
     void OnOK() override;

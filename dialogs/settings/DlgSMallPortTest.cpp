@@ -18,7 +18,7 @@ constexpr int kEot = 2;
 }  // namespace
 
 CDlgSMallPortTest::CDlgSMallPortTest(QWidget* parent, CNewMotionCard* card)
-    : CSettingsDialog(kTemplate, parent), m_pCard(card != nullptr ? card : g_pMotionCard) {
+    : CSettingsDialog(kTemplate, parent), m_pCard(card) {
     setWindowTitle(QStringLiteral("小机器调试"));
     auto* layout = new QGridLayout(this);
     QGroupBox* heads = AddGroup(1859, QStringLiteral("机头"));
@@ -168,9 +168,9 @@ void CDlgSMallPortTest::OnPortBox(int id) {
     on ? card.OutputOnWait(1, port, kWaitMs) : card.OutputOffWait(1, port, kWaitMs);
 }
 
-void RunSmallMachinePortTest(QWidget* parent) {
-    if (g_pMotionCard == nullptr)
+void RunSmallMachinePortTest(QWidget* parent, CNewMotionCard* card) {
+    if (card == nullptr)
         return;
-    CDlgSMallPortTest dialog(parent, g_pMotionCard);
+    CDlgSMallPortTest dialog(parent, card);
     dialog.DoModal();
 }

@@ -11,7 +11,7 @@ class CDlgSMallPortTest : public CSettingsDialog {
 public:
     static constexpr int kTemplate = 667;
 
-    explicit CDlgSMallPortTest(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    explicit CDlgSMallPortTest(QWidget* parent, CNewMotionCard* card);
 
     BOOL OnInitDialog() override;
     void SetLanguageTexts();
@@ -24,6 +24,6 @@ private:
     CNewMotionCard* m_pCard;
 };
 
-// Opens the port test modally on the process-wide card; the bottom control panel's tool-setting
+// Opens the port test modally on the card; the bottom control panel's tool-setting
 // button calls it on the paper-cutting machine.
-void RunSmallMachinePortTest(QWidget* parent);
+void RunSmallMachinePortTest(QWidget* parent, CNewMotionCard* card);

@@ -125,7 +125,7 @@ bool HasRobotArmIoOpener() {
 }
 
 CDlgSmallMachineSetting::CDlgSmallMachineSetting(QWidget* parent, CNewMotionCard* card)
-    : CSettingsDialog(kTemplate, parent), m_pCard(card != nullptr ? card : g_pMotionCard) {
+    : CSettingsDialog(kTemplate, parent), m_pCard(card) {
     setWindowTitle(QStringLiteral("切纸机器参数"));
     SetArrowKeyFilter(true);
     auto* layout = new QGridLayout(this);
@@ -533,7 +533,7 @@ void CDlgSmallMachineSetting::OnCheckPaper() {
 // --- Special model ------------------------------------------------------------------------------
 
 CDlgSmallMachineSpecialSetting::CDlgSmallMachineSpecialSetting(QWidget* parent, CNewMotionCard* card)
-    : CSettingsDialog(kTemplate, parent), m_pCard(card != nullptr ? card : g_pMotionCard) {
+    : CSettingsDialog(kTemplate, parent), m_pCard(card) {
     setWindowTitle(QStringLiteral("特殊设置"));
     SetArrowKeyFilter(true);
     auto* layout = new QGridLayout(this);
@@ -640,9 +640,9 @@ void CDlgSmallMachineSpecialSetting::OnFeed() {
         m_pCard->FeedByAxis(3, distance);
 }
 
-bool RunSmallMachineSetting(QWidget* parent) {
-    if (g_pMotionCard == nullptr)
+bool RunSmallMachineSetting(QWidget* parent, CNewMotionCard* card) {
+    if (card == nullptr)
         return false;
-    CDlgSmallMachineSetting dialog(parent, g_pMotionCard);
+    CDlgSmallMachineSetting dialog(parent, card);
     return dialog.DoModal() == IDOK;
 }

@@ -23,7 +23,7 @@ class CDlgSmallMachineSetting : public CSettingsDialog {
 public:
     static constexpr int kTemplate = 645;
 
-    explicit CDlgSmallMachineSetting(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    explicit CDlgSmallMachineSetting(QWidget* parent, CNewMotionCard* card);
 
     BOOL OnInitDialog() override;
     void OnOK() override;
@@ -80,7 +80,7 @@ class CDlgSmallMachineSpecialSetting : public CSettingsDialog {
 public:
     static constexpr int kTemplate = 664;
 
-    explicit CDlgSmallMachineSpecialSetting(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    explicit CDlgSmallMachineSpecialSetting(QWidget* parent, CNewMotionCard* card);
 
     BOOL OnInitDialog() override;
     void OnOK() override;
@@ -104,6 +104,6 @@ private:
     CNewMotionCard* m_pCard;
 };
 
-// Opens the paper-cutting settings of the process-wide card modally (the document's command 33330
+// Opens the paper-cutting settings of the card modally (the document's command 33330
 // on machine type 4); true after OK.
-bool RunSmallMachineSetting(QWidget* parent);
+bool RunSmallMachineSetting(QWidget* parent, CNewMotionCard* card);

@@ -55,7 +55,7 @@ constexpr int kPortItems = 17;
 }  // namespace
 
 CDlgTapePara::CDlgTapePara(QWidget* parent, CNewMotionCard* card)
-    : CSettingsDialog(kTemplate, parent), m_pCard(card != nullptr ? card : g_pMotionCard) {
+    : CSettingsDialog(kTemplate, parent), m_pCard(card) {
     setWindowTitle("贴胶机头参数");
     auto* layout = new QHBoxLayout;
     QGroupBox* process = AddGroup(1747, "工艺参数");

@@ -10,7 +10,7 @@ class CDlgTapePara : public CSettingsDialog {
 public:
     static constexpr int kTemplate = 771;
 
-    explicit CDlgTapePara(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    explicit CDlgTapePara(QWidget* parent, CNewMotionCard* card);
 
     BOOL OnInitDialog() override;
     void OnOK() override;

@@ -37,7 +37,7 @@ QString ToQ(const CString& text) {
 }  // namespace
 
 CDlgToolSelection::CDlgToolSelection(CCutterInfoList* list, QWidget* parent, CNewMotionCard* card)
-    : CSettingsDialog(kTemplate, parent), m_pArray(list), m_pCard(card != nullptr ? card : g_pMotionCard) {
+    : CSettingsDialog(kTemplate, parent), m_pArray(list), m_pCard(card) {
     auto* layout = new QGridLayout(this);
     m_pList = new QListWidget(this);
     m_pList->setObjectName(ControlName(1592));

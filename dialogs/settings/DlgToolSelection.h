@@ -30,7 +30,7 @@ public:
         "Tiff(*.tiff;*.tif) (*.tiff *.tif);;All Files(*.*) (*)";
 
     // The list is one of the card object's cutter lists (not owned).
-    CDlgToolSelection(CCutterInfoList* list, QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    CDlgToolSelection(CCutterInfoList* list, QWidget* parent, CNewMotionCard* card);
 
     void SetSelIndex(int index) { m_iSelIndex = index; }
     int GetSelIndex() const { return m_iSelIndex; }

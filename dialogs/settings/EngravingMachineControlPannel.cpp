@@ -50,7 +50,7 @@ const JogBitmaps kJogButtons[] = {
 }  // namespace
 
 CEngravingMachineControlPannel::CEngravingMachineControlPannel(QWidget* parent, CNewMotionCard* card)
-    : CSettingsDialog(kTemplate, parent), m_pCard(card != nullptr ? card : g_pMotionCard) {
+    : CSettingsDialog(kTemplate, parent), m_pCard(card) {
     // A child window of its panel, not a window of its own.
     setWindowFlags(Qt::Widget);
     auto* layout = new QVBoxLayout(this);
@@ -256,7 +256,7 @@ void CEngravingMachineControlPannel::OnTimer() {
 // --- Machine view ---------------------------------------------------------------------------------
 
 CDleShowMachine::CDleShowMachine(QWidget* parent, CNewMotionCard* card)
-    : CSettingsDialog(kTemplate, parent), m_pCard(card != nullptr ? card : g_pMotionCard) {
+    : CSettingsDialog(kTemplate, parent), m_pCard(card) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Machine"));
     auto* view = new CStaticGL4Machine(this);
@@ -296,10 +296,10 @@ void CDleShowMachine::OnTimer() {
     m_pView->update();
 }
 
-bool RunMachineView(QWidget* parent, const CRect& screenRect) {
-    if (g_pMotionCard == nullptr)
+bool RunMachineView(QWidget* parent, const CRect& screenRect, CNewMotionCard* card) {
+    if (card == nullptr)
         return false;
-    CDleShowMachine dialog(parent, g_pMotionCard);
+    CDleShowMachine dialog(parent, card);
     dialog.SetWindowRect(screenRect);
     dialog.DoModal();
     return true;

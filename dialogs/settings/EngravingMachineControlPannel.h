@@ -24,7 +24,7 @@ public:
         kZMinus = 1494
     };
 
-    explicit CEngravingMachineControlPannel(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    explicit CEngravingMachineControlPannel(QWidget* parent, CNewMotionCard* card);
 
     BOOL OnInitDialog() override;
     void SetLanguageTexts();
@@ -64,7 +64,7 @@ class CDleShowMachine : public CSettingsDialog {
 public:
     static constexpr int kTemplate = 691;
 
-    explicit CDleShowMachine(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    explicit CDleShowMachine(QWidget* parent, CNewMotionCard* card);
 
     // The screen rectangle to cover, set before DoModal.
     void SetWindowRect(const CRect& screenRect) { m_rcWindow = screenRect; }
@@ -82,4 +82,4 @@ private:
 };
 
 // Opens the machine view over the screen rectangle (the main view's client area); true when shown.
-bool RunMachineView(QWidget* parent, const CRect& screenRect);
+bool RunMachineView(QWidget* parent, const CRect& screenRect, CNewMotionCard* card);

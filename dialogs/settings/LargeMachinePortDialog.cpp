@@ -23,7 +23,7 @@ CLargeMachinePortDialog::CLargeMachinePortDialog(const LargeMachinePortWindow& w
                                                  CNewMotionCard* card)
     : CSettingsDialog(window.templateId, parent),
       m_window(window),
-      m_pCard(card != nullptr ? card : g_pMotionCard),
+      m_pCard(card),
       m_counts(window.rows.size(), 0),
       m_numbers(window.rows.size(), 0.0) {
     setWindowTitle(QStringLiteral("大机型参数"));

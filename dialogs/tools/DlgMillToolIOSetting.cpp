@@ -38,7 +38,7 @@ constexpr struct {
 }  // namespace
 
 CDlgMillToolIOSetting::CDlgMillToolIOSetting(QWidget* parent, CNewMotionCard* card)
-    : CSettingsDialog(kTemplate, parent), m_pCard(card != nullptr ? card : g_pMotionCard) {
+    : CSettingsDialog(kTemplate, parent), m_pCard(card) {
     setWindowTitle(QStringLiteral("Dialog"));
     auto* layout = new QGridLayout(this);
     auto addPort = [this](QGridLayout* grid, int row, int label, const QString& text, int list) {

@@ -14,7 +14,7 @@ public:
     static constexpr int kPortLists[] = {1606, 1607, 1608, 1609, 1610, 1611, 1612, 1613, 1614};
     static constexpr int kPortCount = 9;
 
-    explicit CDlgMillToolIOSetting(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    explicit CDlgMillToolIOSetting(QWidget* parent, CNewMotionCard* card);
 
     BOOL OnInitDialog() override;
     void OnSave();

@@ -86,7 +86,7 @@ constexpr struct {
 }  // namespace
 
 CDlgMillToolLibrary::CDlgMillToolLibrary(QWidget* parent, CNewMotionCard* card)
-    : CSettingsDialog(kTemplate, parent), m_pCard(card != nullptr ? card : g_pMotionCard) {
+    : CSettingsDialog(kTemplate, parent), m_pCard(card) {
     // A flag left set by an interrupted run never outlives the dialog.
     if (m_pCard != nullptr)
         m_pCard->m_bToolSettingBusy = 0;

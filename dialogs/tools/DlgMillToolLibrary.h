@@ -34,7 +34,7 @@ public:
     static constexpr COLORREF kStationFilled = RGB(255, 50, 50);
     static constexpr COLORREF kStationEmpty = RGB(150, 150, 150);
 
-    explicit CDlgMillToolLibrary(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    explicit CDlgMillToolLibrary(QWidget* parent, CNewMotionCard* card);
     ~CDlgMillToolLibrary() override;
 
     BOOL OnInitDialog() override;

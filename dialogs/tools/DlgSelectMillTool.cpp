@@ -10,7 +10,7 @@
 #include "machine/card/NewMotionCard.h"
 
 CDlgSelectMillTool::CDlgSelectMillTool(QWidget* parent, CNewMotionCard* card)
-    : CSettingsDialog(kTemplate, parent), m_pCard(card != nullptr ? card : g_pMotionCard) {
+    : CSettingsDialog(kTemplate, parent), m_pCard(card) {
     setWindowTitle(QStringLiteral("刀具库"));
     auto* layout = new QVBoxLayout(this);
     m_pTree = new CTreeCtrlEx(this);

@@ -14,7 +14,7 @@ public:
     static constexpr int kTemplate = 30138;
     static constexpr int kTree = 1776;
 
-    explicit CDlgSelectMillTool(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    explicit CDlgSelectMillTool(QWidget* parent, CNewMotionCard* card);
 
     BOOL OnInitDialog() override;
     void OnOK() override;

@@ -32,7 +32,7 @@ INT_PTR FindByName(const CMillToolInfoList& tools, const CString& name, INT_PTR 
 }  // namespace
 
 CDlgToolLibrary::CDlgToolLibrary(QWidget* parent, CNewMotionCard* card)
-    : CSettingsDialog(kTemplate, parent), m_pCard(card != nullptr ? card : g_pMotionCard) {
+    : CSettingsDialog(kTemplate, parent), m_pCard(card) {
     setWindowTitle(QStringLiteral("刀具库"));
     auto* layout = new QHBoxLayout(this);
     m_pTree = new CTreeCtrlEx(this);

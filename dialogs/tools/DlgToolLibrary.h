@@ -14,7 +14,7 @@ public:
     static constexpr int kTree = 1776;
     static constexpr int kTextNameTaken = 1412;
 
-    explicit CDlgToolLibrary(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    explicit CDlgToolLibrary(QWidget* parent, CNewMotionCard* card);
 
     BOOL OnInitDialog() override;
     void OnAdd();

@@ -5,34 +5,25 @@
 #include "dialogs/tools/DlgToolLibrary.h"
 #include "machine/card/NewMotionCard.h"
 
-namespace {
-
-CNewMotionCard* CardOf(CNewMotionCard* card) {
-    return card != nullptr ? card : g_pMotionCard;
-}
-
-}  // namespace
-
 void RunToolLibraryDialog(QWidget* parent, CNewMotionCard* card) {
-    if (CNewMotionCard* used = CardOf(card)) {
-        CDlgToolLibrary dialog(parent, used);
+    if (card != nullptr) {
+        CDlgToolLibrary dialog(parent, card);
         dialog.DoModal();
     }
 }
 
 void RunMillToolLibraryDialog(QWidget* parent, CNewMotionCard* card) {
-    if (CNewMotionCard* used = CardOf(card)) {
-        CDlgMillToolLibrary dialog(parent, used);
+    if (card != nullptr) {
+        CDlgMillToolLibrary dialog(parent, card);
         dialog.DoModal();
     }
 }
 
 MillToolPick RunMillToolPicker(QWidget* parent, CNewMotionCard* card) {
     MillToolPick pick;
-    CNewMotionCard* used = CardOf(card);
-    if (used == nullptr)
+    if (card == nullptr)
         return pick;
-    CDlgSelectMillTool dialog(parent, used);
+    CDlgSelectMillTool dialog(parent, card);
     if (dialog.DoModal() != IDOK)
         return pick;
     pick.result = dialog.m_bSelected ? MillToolPick::Result::Picked : MillToolPick::Result::ConfirmedNone;
@@ -44,7 +35,7 @@ MillToolPick RunMillToolPicker(QWidget* parent, CNewMotionCard* card) {
 namespace ruviri {
 
 void InstallMillToolPicker() {
-    SetMillToolPicker([](QWidget* parent) { return RunMillToolPicker(parent); });
+    SetMillToolPicker([](QWidget* parent) { return RunMillToolPicker(parent, g_pMotionCard); });
 }
 
 }  // namespace ruviri

@@ -7,13 +7,14 @@
 class CNewMotionCard;
 class QWidget;
 
-// Each modal over parent on the card (the program's card when null); nothing opens without one.
-void RunToolLibraryDialog(QWidget* parent, CNewMotionCard* card = nullptr);
-void RunMillToolLibraryDialog(QWidget* parent, CNewMotionCard* card = nullptr);
+// Each modal over parent on the card; nothing opens without one.
+void RunToolLibraryDialog(QWidget* parent, CNewMotionCard* card);
+void RunMillToolLibraryDialog(QWidget* parent, CNewMotionCard* card);
 // The tool picker, as the picker link answers it.
-MillToolPick RunMillToolPicker(QWidget* parent, CNewMotionCard* card = nullptr);
+MillToolPick RunMillToolPicker(QWidget* parent, CNewMotionCard* card);
 
 namespace ruviri {
-// Installs RunMillToolPicker on the program's card as the one milling tool picker.
+// Installs RunMillToolPicker on the program's card as the one milling tool picker: the edit boxes
+// that ask for a tool hold no card.
 void InstallMillToolPicker();
 }  // namespace ruviri

@@ -233,21 +233,18 @@ TEST_F(MachineDialogs, TestShapeCornersTakeTheHeadPosition) {
 
 TEST_F(MachineDialogs, CameraCalibrationReachesTheTestPatternSettings) {
     // What the camera calibration's test pattern hook runs (the application fills the hook with it).
-    CNewMotionCard* saved = g_pMotionCard;
-    g_pMotionCard = &card;
     dialog_test::WhenOpen([](QDialog& open) {
         Type(open, 1831, "10");
         Click(open, IDOK);
     });
-    EXPECT_TRUE(RunTestPatternSettings(nullptr));
+    EXPECT_TRUE(RunTestPatternSettings(nullptr, &card));
     EXPECT_DOUBLE_EQ(card.m_Para.m_dExternalCalidRadius, 10.0);
     dialog_test::WhenOpen([](QDialog& open) {
         Type(open, 1831, "20");
         Click(open, IDCANCEL);
     });
-    EXPECT_FALSE(RunTestPatternSettings(nullptr));
+    EXPECT_FALSE(RunTestPatternSettings(nullptr, &card));
     EXPECT_DOUBLE_EQ(card.m_Para.m_dExternalCalidRadius, 10.0);
-    g_pMotionCard = saved;
 }
 
 // --- Mechanics, large-machine ports, roller material ----------------------------------------------

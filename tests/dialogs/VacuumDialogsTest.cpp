@@ -256,7 +256,7 @@ TEST_F(VacuumDialogs, ZoneOpenerChoosesTheTableSize) {
             shown = static_cast<CDlgMultiAreaOperationRouterBase&>(open).ZoneCount();
             open.reject();
         });
-        RunVacuumZoneDialog(nullptr);
+        RunVacuumZoneDialog(nullptr, &card);
         EXPECT_EQ(shown, zones32 != 0 ? 32 : 24);
     }
 }

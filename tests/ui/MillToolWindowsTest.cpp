@@ -84,7 +84,7 @@ TEST_F(MillToolWindowsInTheWindow, TheMagazineWithItsPickerLibraryAndPorts) {
         walked = true;
         ClickButton(magazine, IDOK);
     });
-    RunMillToolLibraryDialog(&Frame());
+    RunMillToolLibraryDialog(&Frame(), &card);
     EXPECT_TRUE(walked);
     SetMillToolPicker(previous);
 }
