@@ -24,6 +24,7 @@
 #include "app/document/DocDisplayState.h"
 #include "app/document/ImportState.h"
 #include "app/document/RuviRIDoc.h"
+#include "base/CommandNumbers.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "base/ProgramFolder.h"
@@ -156,7 +157,7 @@ CRuviRIView::CRuviRIView(QWidget* parent) : CGLEnabledView(parent), m_dlgProgres
         for (unsigned id : {33040u, 33065u, 33129u, 33083u, 33085u})
             disable(id);
     } else if (para.m_iMachineType == 1) {
-        disable(33172);
+        disable(ID_ASSIGN_HEAD3);
     }
     // Step 10: the two height maps.
     for (int k = 0; k < 2; ++k) {
@@ -677,7 +678,7 @@ void CRuviRIView::showEvent(QShowEvent* event) {
 
 bool CRuviRIView::PreTranslateKey(int key, Qt::KeyboardModifiers modifiers) {
     if (key == Qt::Key_Delete) {
-        emit CommandRequested(32828);
+        emit CommandRequested(ID_DELETE_KEY);
         return true;
     }
     const int mode = g_iEditMode;
@@ -724,74 +725,74 @@ bool CRuviRIView::OnCommand(unsigned id) {
     if (IsEditModeCommand(id))
         return OnEditModeCommand(id);
     switch (id) {
-        case 33022:
+        case ID_SET_STOP_POINT:
             OnSetStopPoint();
             return true;
-        case 33023:
+        case ID_CANCEL_STOP_POINT:
             OnCancelStopPoint();
             return true;
-        case 33025:
+        case ID_MOVE_HERE:
             OnMoveHere();
             return true;
-        case 33027:
+        case ID_ORIGIN_CURRENT:
             OnOriginCurrent();
             return true;
-        case 33178:
+        case ID_ADD_ORIGIN:
             OnAddOrigin();
             return true;
-        case 33266:
+        case ID_CLEAR_BACK_IMAGE:
             OnClearBackImage();
             return true;
-        case 33173:
+        case ID_ORIGIN_NOTHING:
             return true;
-        case 33207:
-        case 33208:
-            OnLanguage(id == 33207 ? 1 : 2);
+        case ID_LANGUAGE_ENGLISH:
+        case ID_LANGUAGE_OTHER:
+            OnLanguage(id == ID_LANGUAGE_ENGLISH ? 1 : 2);
             return true;
-        case 33291:
+        case ID_UPDATE_LANGUAGE_FILES:
             OnUpdateLanguageFiles();
             return true;
-        case 33293:
+        case ID_OPEN_LANGUAGE_WORKBOOK:
             OnOpenLanguageWorkbook();
             return true;
-        case 33296:
-        case 33297:
-            OnUnit(id == 33296 ? 0 : 1);
+        case ID_UNIT_MM:
+        case ID_UNIT_INCH:
+            OnUnit(id == ID_UNIT_MM ? 0 : 1);
             return true;
-        case 32774:
+        case ID_VIEW_ZOOM_DRAG:
             m_iViewMode = m_iViewMode == 1 ? 0 : 1;
             return true;
-        case 32775:
+        case ID_VIEW_PAN_DRAG:
             m_iViewMode = m_iViewMode == 3 ? 0 : 3;
             return true;
-        case 32776:
+        case ID_VIEW_ROTATE_DRAG:
             m_iViewMode = m_iViewMode == 2 ? 0 : 2;
             return true;
-        case 32777:
+        case ID_VIEW_FIT_SIZE:
             FitCurves();
             return true;
-        case 33011:
+        case ID_VIEW_FIT_TABLE:
             OnFitTable();
             return true;
-        case 32785:
-        case 32979:
+        case ID_VIEW_EXIT_OPERATE:
+        case ID_VIEW_EXIT_MODE:
             m_iViewMode = 0;
             return true;
-        case 32829:
+        case ID_VIEW_ZOOM_WINDOW:
             m_bZoomWindow = 1;
             m_iViewMode = 0;
             return true;
-        case 32791:
+        case ID_VIEW_SHOW_AXES:
             m_bShowAxes = m_bShowAxes == 0 ? 1 : 0;
             update();
             return true;
-        case 32787:
+        case ID_VIEW_NOTHING:
             return true;
-        case 57607:
-        case 57608:
+        case ID_FILE_PRINT:
+        case ID_FILE_PRINT_DIRECT:
             OnFilePrint(false);
             return true;
-        case 57609:
+        case ID_FILE_PRINT_PREVIEW:
             OnFilePrint(true);
             return true;
         default:
@@ -801,12 +802,37 @@ bool CRuviRIView::OnCommand(unsigned id) {
 
 bool CRuviRIView::QueryCommand(unsigned id, bool& enabled) const {
     // The identifiers of OnCommand, with the origin ranges the table commands generate.
-    static constexpr unsigned kCommands[] = {33022, 33023, 33025, 33027, 33178, 33266, 33173, 33207, 33208,
-                                             33291, 33293, 33296, 33297, 32774, 32775, 32776, 32777, 33011,
-                                             32785, 32979, 32829, 32791, 32787, 57607, 57608, 57609};
+    static constexpr unsigned kCommands[] = {ID_SET_STOP_POINT,
+                                             ID_CANCEL_STOP_POINT,
+                                             ID_MOVE_HERE,
+                                             ID_ORIGIN_CURRENT,
+                                             ID_ADD_ORIGIN,
+                                             ID_CLEAR_BACK_IMAGE,
+                                             ID_ORIGIN_NOTHING,
+                                             ID_LANGUAGE_ENGLISH,
+                                             ID_LANGUAGE_OTHER,
+                                             ID_UPDATE_LANGUAGE_FILES,
+                                             ID_OPEN_LANGUAGE_WORKBOOK,
+                                             ID_UNIT_MM,
+                                             ID_UNIT_INCH,
+                                             ID_VIEW_ZOOM_DRAG,
+                                             ID_VIEW_PAN_DRAG,
+                                             ID_VIEW_ROTATE_DRAG,
+                                             ID_VIEW_FIT_SIZE,
+                                             ID_VIEW_FIT_TABLE,
+                                             ID_VIEW_EXIT_OPERATE,
+                                             ID_VIEW_EXIT_MODE,
+                                             ID_VIEW_ZOOM_WINDOW,
+                                             ID_VIEW_SHOW_AXES,
+                                             ID_VIEW_NOTHING,
+                                             ID_FILE_PRINT,
+                                             ID_FILE_PRINT_DIRECT,
+                                             ID_FILE_PRINT_PREVIEW};
     const bool origin =
-        (id >= 50000 && id < 50030) ||
-        (g_pMotionCard != nullptr && ((id > 51000 && id < 51030) || (id > 52000 && id < 52030)));
+        (id >= ID_ASSIGN_ORIGIN_FIRST && id < ID_ASSIGN_ORIGIN_FIRST + kOriginCommandCount) ||
+        (g_pMotionCard != nullptr &&
+         ((id > ID_DELETE_ORIGIN_FIRST && id < ID_DELETE_ORIGIN_FIRST + kOriginCommandCount) ||
+          (id > ID_MOVE_ORIGIN_FIRST && id < ID_MOVE_ORIGIN_FIRST + kOriginCommandCount)));
     if (IsEditModeCommand(id)) {
         enabled = true;
         return true;
@@ -819,9 +845,9 @@ bool CRuviRIView::QueryCommand(unsigned id, bool& enabled) const {
 
 bool CRuviRIView::IsCommandChecked(unsigned id) const {
     switch (id) {
-        case 32774:
+        case ID_VIEW_ZOOM_DRAG:
             return m_iViewMode == 1;
-        case 32775:
+        case ID_VIEW_PAN_DRAG:
             return m_iViewMode == 3;
         default:
             return false;
@@ -829,7 +855,7 @@ bool CRuviRIView::IsCommandChecked(unsigned id) const {
 }
 
 bool CRuviRIView::IsCommandEnabled(unsigned id) const {
-    return id != 32776;
+    return id != ID_VIEW_ROTATE_DRAG;
 }
 
 void CRuviRIView::OnFilePrint(bool preview) {

@@ -65,7 +65,7 @@ public:
     virtual ~ICameraWindow() = default;
     virtual void StopCapture() = 0;
     virtual void Hide() = 0;
-    // Presses the "Preview" button (1560), shows and activates the window.
+    // Presses the "Preview" button (IDC_CAMERA_PREVIEW), shows and activates the window.
     virtual void StartPreview() = 0;
     // Rewrites the window's captions from the language table.
     virtual void ApplyLanguageTexts() {}
@@ -274,7 +274,8 @@ public:
     bool RefreshSelectionPanes(bool onMove, CBox3D* box = nullptr);
 
     // --- Table commands: stop point, move here, origins, language, unit --------------------------
-    // The origin ranges 50000, 51000 and 52000 (30 numbers each); true when handled.
+    // The origin ranges from ID_ASSIGN_ORIGIN_FIRST, ID_DELETE_ORIGIN_FIRST and ID_MOVE_ORIGIN_FIRST; true
+    // when handled.
     bool OnOriginRangeCommand(unsigned id);
     void OnSetStopPoint();
     void OnCancelStopPoint();
@@ -293,8 +294,8 @@ signals:
 
 public:
     // Custom messages, as their handlers.
-    int OnProgressBegin();  // 0x485
-    int OnProgressEnd();    // 0x486
+    int OnProgressBegin();  // WM_VIEW_PROGRESS_BEGIN
+    int OnProgressEnd();    // WM_VIEW_PROGRESS_END
     // The one notice of a drawing conversion's end (also of a folder's batch import, which shows no
     // progress): the curves are drawn again and the fit the frame keeps for the new job runs.
     void OnImportEnded();
@@ -304,8 +305,8 @@ public:
     static constexpr int kTextImportProgressTitle = 9385;
     std::vector<QPointer<QDockWidget>> m_vecWaitingPanes;
     bool m_bImportCursor = false;
-    int OnPagesChanged();   // 0x487
-    int OnRestartCamera();  // 0x488
+    int OnPagesChanged();   // WM_VIEW_PAGES_CHANGED
+    int OnRestartCamera();  // WM_RESTART_CAMERA
     int OnMessage460() { return 0; }
 
     // --- Drawing services ------------------------------------------------------------------------
@@ -345,7 +346,8 @@ public:
 
     static int HitRectCorner(double x, double y, const CRect& rect, double tolerance);
 
-    // Printing of the view's current frame, scaled to the page (commands 57607 to 57609).
+    // Printing of the view's current frame, scaled to the page (ID_FILE_PRINT, ID_FILE_PRINT_DIRECT,
+    // ID_FILE_PRINT_PREVIEW).
     void OnFilePrint(bool preview);
 
     // Whether the entity pass draws plain curves together (on unless a test compares both roads).
@@ -447,9 +449,6 @@ public:
     // The entity that free drawing (interaction state 1) builds, owned; null outside it.
     CEntity* m_pEntityUnderConstruction = nullptr;
 
-    static constexpr int kProgressBeginMessage = 0x485;
-    static constexpr int kProgressEndMessage = 0x486;
-    static constexpr int kPagesChangedMessage = 0x487;
     // How soon a frame drawn during a background edit asks for the next one, ms.
     static constexpr int kBusyRepaintMs = 40;
 
@@ -537,7 +536,8 @@ private:
     void DivideByDrawnLine(CRuviRIDoc& document, CPolyline& drawn);
     void PlacePreviewCopies(CRuviRIDoc& document);
     void OpenTextDialog(const CDot& point);
-    // The commands that enter the rotate (33043), drag (33046, 33308) and paste (33315) modes
+    // The commands that enter the rotate (ID_ROTATE_INTERACTIVE), drag (ID_DRAG_SELECTION,
+    // ID_DRAG_DROP_SELECTION) and paste (ID_PASTE_CURVES) modes
     // and the rotate-step menu's items; true when the identifier is one of them.
     static bool IsEditModeCommand(unsigned id);
     bool OnEditModeCommand(unsigned id);

@@ -12,6 +12,7 @@
 #include "app/document/DocDisplayState.h"
 #include "app/document/RuviRIDoc.h"
 #include "app/document/undo/MyObjCommand.h"
+#include "base/CommandNumbers.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "geometry/curve/CompoundCurve.h"
@@ -56,8 +57,9 @@ struct RotateStepItem {
     unsigned command;
     double step;
 };
-constexpr RotateStepItem kRotateSteps[] = {{33171, 1},  {33312, 3},  {33313, 5},  {33314, 10},
-                                           {33167, 15}, {33168, 30}, {33169, 45}, {33170, 90}};
+constexpr RotateStepItem kRotateSteps[] = {
+    {ID_ROTATE_STEP_1, 1},   {ID_ROTATE_STEP_3, 3},   {ID_ROTATE_STEP_5, 5},   {ID_ROTATE_STEP_10, 10},
+    {ID_ROTATE_STEP_15, 15}, {ID_ROTATE_STEP_30, 30}, {ID_ROTATE_STEP_45, 45}, {ID_ROTATE_STEP_90, 90}};
 
 // d = target - anchor with Shift keeping only the larger component (dy when they are equal).
 void Constrain(bool shift, double& dx, double& dy) {
@@ -961,10 +963,6 @@ void CRuviRIView::EditModeWheel(unsigned, short delta) {
 
 namespace {
 
-constexpr unsigned kRotateCommand = 33043;
-constexpr unsigned kDragCommand = 33046;
-constexpr unsigned kDragDropCommand = 33308;
-constexpr unsigned kPasteCommand = 33315;
 constexpr int kTextDragging = 696;
 constexpr int kTextDragDrop = 973;
 constexpr int kTextRotating = 698;
@@ -974,7 +972,8 @@ constexpr int kDragDropLimit = 200;
 }  // namespace
 
 bool CRuviRIView::IsEditModeCommand(unsigned id) {
-    if (id == kRotateCommand || id == kDragCommand || id == kDragDropCommand || id == kPasteCommand)
+    if (id == ID_ROTATE_INTERACTIVE || id == ID_DRAG_SELECTION || id == ID_DRAG_DROP_SELECTION ||
+        id == ID_PASTE_CURVES)
         return true;
     return std::any_of(std::begin(kRotateSteps), std::end(kRotateSteps),
                        [id](const RotateStepItem& item) { return item.command == id; });
@@ -1010,7 +1009,7 @@ bool CRuviRIView::OnEditModeCommand(unsigned id) {
         FillMoveExecutor(*document);
     };
     switch (id) {
-        case kRotateCommand:
+        case ID_ROTATE_INTERACTIVE:
             if (g_iEditMode != 0)
                 return true;
             // The status line says what the command needs, or how the curves turn now.
@@ -1023,10 +1022,10 @@ bool CRuviRIView::OnEditModeCommand(unsigned id) {
             g_iEditMode = kRotateMode;
             SetStatusPaneText(1, GetLangText(kTextRotating));
             return true;
-        case kDragCommand:
-        case kDragDropCommand: {
+        case ID_DRAG_SELECTION:
+        case ID_DRAG_DROP_SELECTION: {
             // The tool bar's move button enters the drag mode first: no hit test then.
-            if (id == kDragCommand && g_iEditMode == kDragMode) {
+            if (id == ID_DRAG_SELECTION && g_iEditMode == kDragMode) {
                 collectMovingSet();
                 SetStatusPaneText(1, GetLangText(kTextDragging));
                 return true;
@@ -1035,7 +1034,7 @@ bool CRuviRIView::OnEditModeCommand(unsigned id) {
                 return true;
             collectMovingSet();
             const int count = static_cast<int>(document->m_arrSelObjects.GetSize());
-            if (id == kDragDropCommand && (count < 1 || count > kDragDropLimit))
+            if (id == ID_DRAG_DROP_SELECTION && (count < 1 || count > kDragDropLimit))
                 return true;
             bool hit = false;
             for (int i = 0; i < count && !hit; ++i)
@@ -1043,13 +1042,13 @@ bool CRuviRIView::OnEditModeCommand(unsigned id) {
                     hit = curve->HitTest(&document->m_dotClickPoint, g_dPickTolerance);
             if (!hit)
                 return true;
-            g_iEditMode = id == kDragCommand ? kDragMode : kDragDropMode;
-            if (id == kDragDropCommand)
+            g_iEditMode = id == ID_DRAG_SELECTION ? kDragMode : kDragDropMode;
+            if (id == ID_DRAG_DROP_SELECTION)
                 SetRotateCenterToSelection();
-            SetStatusPaneText(1, GetLangText(id == kDragCommand ? kTextDragging : kTextDragDrop));
+            SetStatusPaneText(1, GetLangText(id == ID_DRAG_SELECTION ? kTextDragging : kTextDragDrop));
             return true;
         }
-        case kPasteCommand:
+        case ID_PASTE_CURVES:
             if (g_iEditMode == 0 && document->m_arrClipboard.GetSize() > 0) {
                 g_iEditMode = kPasteMode;
                 g_bShowPreview = 1;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/document/RuviRIDoc.h"
+#include "base/CommandNumbers.h"
 #include "base/LangTable.h"
 #include "machine/parameters/GlobalFunctions.h"
 #include "view/RuviRIView.h"
@@ -47,26 +48,35 @@ MenuNode Popup(int caption, const char* text, std::vector<MenuNode> children) {
 // The main menu, popup by popup.
 const std::vector<MenuNode>& MainMenuTable() {
     static const std::vector<MenuNode> table = {
-        Popup(2, "File(&F)",
-              {Item(57600, 7, "\tCtrl+N"), Item(32779, 8, "\tCtrl+O"), Item(33211, 9, "\tCtrl+I"),
-               Item(33336, 1210), Item(32992, 10, "\tAlt+S"), Item(33194, 11, "\tAlt+P"), Item(33258, 13)}),
+        Popup(
+            2, "File(&F)",
+            {Item(ID_FILE_NEW, 7, "\tCtrl+N"), Item(ID_OPEN_FILE, 8, "\tCtrl+O"),
+             Item(ID_IMPORT, 9, "\tCtrl+I"), Item(ID_IMPORT_FOLDER, 1210), Item(ID_SAVE_FILE, 10, "\tAlt+S"),
+             Item(ID_PRINT_SHEET, 11, "\tAlt+P"), Item(ID_RESTORE_SNAPSHOT, 13)}),
         Popup(3, "Parameter(&P)",
-              {Item(33019, 15, "\tCtrl+U"), Item(33017, 16, "\tCtrl+T"), Item(32946, 17, "\tCtrl+S"),
-               Item(33087, 18, "\tCtrl+P"), Item(33264, 19), Item(33342, 1333), Item(33330, 1142),
-               Item(33286, 20), Item(33357, 0), Item(33363, 9265), Item(33362, 1347)}),
-        Popup(4, "Graphic",
-              {Item(33041, 21, "\tshift+S"), Item(33043, 22, "\tshift+R"), Item(33068, 24, "\tshift+P"),
-               Popup(25, "Mirror", {Fixed(33237, "x"), Fixed(33238, "y"), Fixed(33236, "o")}),
-               // The text tool: a click in the view then opens the text input window.
-               Item(33262, 26), Item(33283, 27)}),
+              {Item(ID_USER_PARAMETERS, 15, "\tCtrl+U"), Item(ID_CUTTER_PARAMETER, 16, "\tCtrl+T"),
+               Item(ID_SYSTEM_PARAMETERS, 17, "\tCtrl+S"), Item(ID_INFILL_PARAMETERS, 18, "\tCtrl+P"),
+               Item(ID_PROJECTOR, 19), Item(ID_PAINTER, 1333), Item(ID_ENGRAVING_MACHINE, 1142),
+               Item(ID_DUAL_BEAM, 20), Item(ID_LARGE_MACHINE, 0), Item(ID_LARGE_CUT_MACHINE, 9265),
+               Item(ID_BIG_CAMERA, 1347)}),
+        Popup(
+            4, "Graphic",
+            {Item(ID_SCALE_SELECTION, 21, "\tshift+S"), Item(ID_ROTATE_INTERACTIVE, 22, "\tshift+R"),
+             Item(ID_OFFSET_CURVES, 24, "\tshift+P"),
+             Popup(25, "Mirror", {Fixed(ID_MIRROR_X, "x"), Fixed(ID_MIRROR_Y, "y"), Fixed(ID_MIRROR_O, "o")}),
+             // The text tool: a click in the view then opens the text input window.
+             Item(ID_PICK_STATE, 26), Item(ID_CONTOUR, 27)}),
         Popup(5, "Tool",
-              {Item(33080, 28), Item(33112, 29), Item(33114, 30), Item(33123, 31), Item(33307, 989),
-               Item(33358, 0)}),
+              {Item(ID_HEIGHT_MAP, 28), Item(ID_BACKUP_SYSTEM_PARAMETERS, 29),
+               Item(ID_IMPORT_SYSTEM_PARAMETERS, 30), Item(ID_MODIFY_PASSWORD, 31), Item(ID_CODE_TEETH, 989),
+               Item(ID_PLOT, 0)}),
         Popup(6, "Help(&H)",
-              {Item(57664, 32),
-               Popup(33, "Language", {Item(33207, 34), Item(33208, 35), Item(33291, 735), Item(33293, 736)}),
-               Popup(899, "Unit", {Fixed(33296, "mm"), Fixed(33297, "inch")}), Item(33341, 1310),
-               Item(33350, 1465)}),
+              {Item(ID_APP_ABOUT, 32),
+               Popup(33, "Language",
+                     {Item(ID_LANGUAGE_ENGLISH, 34), Item(ID_LANGUAGE_OTHER, 35),
+                      Item(ID_UPDATE_LANGUAGE_FILES, 735), Item(ID_OPEN_LANGUAGE_WORKBOOK, 736)}),
+               Popup(899, "Unit", {Fixed(ID_UNIT_MM, "mm"), Fixed(ID_UNIT_INCH, "inch")}),
+               Item(ID_CHECK_LOG_FILE, 1310), Item(ID_SHORTCUT_HELP, 1465)}),
     };
     return table;
 }
@@ -74,80 +84,90 @@ const std::vector<MenuNode>& MainMenuTable() {
 // The first popup of each context menu, with the separators where no item stands.
 MenuNode CurveMenuTable() {
     return Popup(0, "Parameter Setting",
-                 {Item(32808, 36),
-                  Item(32918, 37),
-                  Item(33095, 38),
-                  Item(33158, 39),
+                 {Item(ID_START_POINT, 36),
+                  Item(ID_INVERT, 37),
+                  Item(ID_INOUT_REVERSE, 38),
+                  Item(ID_COPY_CURVES, 39),
                   Separator(),
-                  Item(33119, 40),
-                  Item(33121, 41),
-                  Popup(1479, "select", {Item(33352, 1480), Item(33353, 1481)}),
-                  Item(33284, 42),
+                  Item(ID_GROUP, 40),
+                  Item(ID_UNGROUP, 41),
+                  Popup(1479, "select", {Item(ID_SELECT_BY_NAME, 1480), Item(ID_SELECT_BY_COLOR, 1481)}),
+                  Item(ID_ARRAY, 42),
                   Popup(43, "align",
-                        {Item(33148, 76), Item(33149, 77), Item(33150, 78), Item(33151, 79), Item(33152, 80),
-                         Item(33153, 81), Item(33156, 82)}),
-                  Popup(44, "edit", {Item(33271, 45), Item(33272, 46), Item(33273, 25), Item(33274, 47)}),
-                  Item(32913, 48),
-                  Item(32914, 49),
-                  Item(33132, 50),
-                  Item(33294, 867),
-                  Item(33335, 1189),
-                  Item(33337, 1211),
-                  Item(33331, 1020),
-                  Item(33338, 1238),
-                  Item(33339, 1243),
-                  Item(33340, 1269),
-                  Item(33360, 1547),
+                        {Item(ID_ALIGN_TOP, 76), Item(ID_ALIGN_BOTTOM, 77), Item(ID_ALIGN_LEFT, 78),
+                         Item(ID_ALIGN_RIGHT, 79), Item(ID_ALIGN_CENTRE_X, 80), Item(ID_ALIGN_CENTRE_Y, 81),
+                         Item(ID_ALIGN_CENTRES, 82)}),
+                  Popup(44, "edit",
+                        {Item(ID_EDIT_MOVE, 45), Item(ID_EDIT_ROTATE, 46), Item(ID_EDIT_MIRROR, 25),
+                         Item(ID_EDIT_OFFSET, 47)}),
+                  Item(ID_COMBINE, 48),
+                  Item(ID_DISCRETIZE, 49),
+                  Item(ID_STITCH, 50),
+                  Item(ID_ONE_LINE, 867),
+                  Item(ID_EXTEND_LENGTH, 1189),
+                  Item(ID_CURVE_NAME, 1211),
+                  Item(ID_NAME_PARTS, 1020),
+                  Item(ID_MODIFY_DEPTH, 1238),
+                  Item(ID_DOT_LINE, 1243),
+                  Item(ID_CUT_DOT, 1269),
+                  Item(ID_CIRCLE_FIT, 1547),
                   Separator(),
-                  Item(33039, 51, "\t F1"),
-                  Item(33040, 52, "\t F2"),
-                  Item(33172, 53, "\t F3"),
-                  Item(33065, 54, "\t F4"),
-                  Item(33092, 55, "\t F9"),
+                  Item(ID_ASSIGN_HEAD1, 51, "\t F1"),
+                  Item(ID_ASSIGN_HEAD2, 52, "\t F2"),
+                  Item(ID_ASSIGN_HEAD3, 53, "\t F3"),
+                  Item(ID_ASSIGN_HEAD4, 54, "\t F4"),
+                  Item(ID_CLEAR_CUTTER, 55, "\t F9"),
                   Separator(),
-                  Item(33244, 56),
-                  Item(33085, 57),
+                  Item(ID_INFILL, 56),
+                  Item(ID_CLEAR_INFILL, 57),
                   Separator(),
-                  Item(33270, 67),
+                  Item(ID_NEST_TASK, 67),
                   Separator(),
-                  Item(33299, 946),
-                  Item(33186, 58),
-                  Item(33129, 59),
-                  Item(50000, 60),
-                  Item(33334, 1041)});
+                  Item(ID_MOVE_TO_ORIGIN, 946),
+                  Item(ID_CHECK_SEAL_PART, 58),
+                  Item(ID_MARK_ROUGH, 59),
+                  Item(ID_ASSIGN_ORIGIN_FIRST, 60),
+                  Item(ID_COPY_TO_ALL_STATIONS, 1041)});
 }
 
 MenuNode OriginMenuTable() {
     return Popup(0, "wait",
-                 {Item(33022, 61, "\tAlt +T"), Item(33023, 62, "\tAlt +C"), Item(33027, 63, "\t F10"),
-                  Item(33178, 64, "\tAlt + A"), Item(33025, 65), Item(33266, 66), Item(33269, 67),
-                  Item(33332, 1036), Item(33333, 1040), Item(33085, 57)});
+                 {Item(ID_SET_STOP_POINT, 61, "\tAlt +T"), Item(ID_CANCEL_STOP_POINT, 62, "\tAlt +C"),
+                  Item(ID_ORIGIN_CURRENT, 63, "\t F10"), Item(ID_ADD_ORIGIN, 64, "\tAlt + A"),
+                  Item(ID_MOVE_HERE, 65), Item(ID_CLEAR_BACK_IMAGE, 66), Item(ID_NEST_TASK_ORIGIN, 67),
+                  Item(ID_ADD_STATIONS, 1036), Item(ID_DELETE_STATIONS, 1040), Item(ID_CLEAR_INFILL, 57)});
 }
 
 MenuNode CreasingMenuTable() {
-    return Popup(0, "Creasing", {Item(33137, 68), Item(33139, 69), Item(33141, 70), Item(33092, 55)});
+    return Popup(0, "Creasing",
+                 {Item(ID_CREASE_MINUS, 68), Item(ID_CREASE_ZERO, 69), Item(ID_CREASE_PLUS, 70),
+                  Item(ID_CLEAR_CUTTER, 55)});
 }
 
 MenuNode ClinedMenuTable() {
-    return Popup(0, "Clined", {Item(33063, 71), Item(33155, 72), Item(33092, 55), Item(32918, 37)});
+    return Popup(
+        0, "Clined",
+        {Item(ID_CLINED_ON, 71), Item(ID_CLINED_OFF, 72), Item(ID_CLEAR_CUTTER, 55), Item(ID_INVERT, 37)});
 }
 
 MenuNode DrawEndMenuTable() {
-    return Popup(0, "drawend", {Item(33219, 73), Item(33221, 74), Item(33223, 75)});
+    return Popup(0, "drawend", {Item(ID_DRAW_CANCEL, 73), Item(ID_DRAW_FINISH, 74), Item(ID_DRAW_CLOSE, 75)});
 }
 
 // The rotation steps of the rotate, drag-and-drop and paste modes (menu 443), in degrees.
 MenuNode RotateStepMenuTable() {
-    return Popup(0, "rotate step",
-                 {Fixed(33171, "1"), Fixed(33312, "3"), Fixed(33313, "5"), Fixed(33314, "10"),
-                  Fixed(33167, "15"), Fixed(33168, "30"), Fixed(33169, "45"), Fixed(33170, "90")});
+    return Popup(
+        0, "rotate step",
+        {Fixed(ID_ROTATE_STEP_1, "1"), Fixed(ID_ROTATE_STEP_3, "3"), Fixed(ID_ROTATE_STEP_5, "5"),
+         Fixed(ID_ROTATE_STEP_10, "10"), Fixed(ID_ROTATE_STEP_15, "15"), Fixed(ID_ROTATE_STEP_30, "30"),
+         Fixed(ID_ROTATE_STEP_45, "45"), Fixed(ID_ROTATE_STEP_90, "90")});
 }
 
 // The grades of the area pick (menu 584).
 MenuNode GradeMenuTable() {
     return Popup(0, "grade",
-                 {Fixed(33324, "A"), Fixed(33325, "B"), Fixed(33326, "C"), Fixed(33327, "D"),
-                  Fixed(33328, "E"), Fixed(33329, "F")});
+                 {Fixed(ID_GRADE_A, "A"), Fixed(ID_GRADE_B, "B"), Fixed(ID_GRADE_C, "C"),
+                  Fixed(ID_GRADE_D, "D"), Fixed(ID_GRADE_E, "E"), Fixed(ID_GRADE_F, "F")});
 }
 
 // The accelerator tables' keys that the application's own key handling does not route already.
@@ -157,34 +177,34 @@ struct Accelerator {
 };
 const std::vector<Accelerator>& Accelerators() {
     static const std::vector<Accelerator> table = {
-        {Qt::CTRL | Qt::Key_N, 57600},
-        {Qt::CTRL | Qt::Key_O, 32779},
-        {Qt::CTRL | Qt::Key_U, 33019},
-        {Qt::CTRL | Qt::Key_T, 33017},
-        {Qt::CTRL | Qt::Key_S, 32946},
-        {Qt::SHIFT | Qt::Key_S, 33041},
-        {Qt::ALT | Qt::Key_T, 33022},
-        {Qt::ALT | Qt::Key_C, 33023},
-        {QKeyCombination(Qt::Key_F10), 33027},
-        {Qt::ALT | Qt::Key_A, 33178},
-        {Qt::ALT | Qt::Key_S, 32992},
-        {Qt::ALT | Qt::Key_P, 33194},
-        {Qt::ALT | Qt::Key_N, 33316},
-        {Qt::ALT | Qt::Key_O, 33049},
-        {Qt::SHIFT | Qt::Key_F, 33055},
-        {Qt::SHIFT | Qt::Key_P, 33068},
-        {Qt::SHIFT | Qt::Key_N, 33310},
-        {Qt::SHIFT | Qt::Key_O, 33048},
-        {Qt::SHIFT | Qt::Key_R, 33043},
-        {Qt::SHIFT | Qt::Key_M, 33046},
-        {Qt::CTRL | Qt::Key_C, 33158},
-        {Qt::CTRL | Qt::Key_V, 33315},
-        {Qt::CTRL | Qt::Key_B, 33159},
-        {Qt::CTRL | Qt::Key_E, 33254},
-        {Qt::CTRL | Qt::Key_I, 33211},
-        {Qt::CTRL | Qt::Key_P, 33087},
-        {Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_O, 33311},
-        {Qt::CTRL | Qt::Key_W, 33344},
+        {Qt::CTRL | Qt::Key_N, ID_FILE_NEW},
+        {Qt::CTRL | Qt::Key_O, ID_OPEN_FILE},
+        {Qt::CTRL | Qt::Key_U, ID_USER_PARAMETERS},
+        {Qt::CTRL | Qt::Key_T, ID_CUTTER_PARAMETER},
+        {Qt::CTRL | Qt::Key_S, ID_SYSTEM_PARAMETERS},
+        {Qt::SHIFT | Qt::Key_S, ID_SCALE_SELECTION},
+        {Qt::ALT | Qt::Key_T, ID_SET_STOP_POINT},
+        {Qt::ALT | Qt::Key_C, ID_CANCEL_STOP_POINT},
+        {QKeyCombination(Qt::Key_F10), ID_ORIGIN_CURRENT},
+        {Qt::ALT | Qt::Key_A, ID_ADD_ORIGIN},
+        {Qt::ALT | Qt::Key_S, ID_SAVE_FILE},
+        {Qt::ALT | Qt::Key_P, ID_PRINT_SHEET},
+        {Qt::ALT | Qt::Key_N, ID_SHOW_NEST_CLIENT},
+        {Qt::ALT | Qt::Key_O, ID_CENTRE_AT_STATION_ORIGINS},
+        {Qt::SHIFT | Qt::Key_F, ID_START_AT_CORNER},
+        {Qt::SHIFT | Qt::Key_P, ID_OFFSET_CURVES},
+        {Qt::SHIFT | Qt::Key_N, ID_NEST_CLIENT_VIEW},
+        {Qt::SHIFT | Qt::Key_O, ID_PLACE_AT_STATION_ORIGINS},
+        {Qt::SHIFT | Qt::Key_R, ID_ROTATE_INTERACTIVE},
+        {Qt::SHIFT | Qt::Key_M, ID_DRAG_SELECTION},
+        {Qt::CTRL | Qt::Key_C, ID_COPY_CURVES},
+        {Qt::CTRL | Qt::Key_V, ID_PASTE_CURVES},
+        {Qt::CTRL | Qt::Key_B, ID_COPY_MIRRORED},
+        {Qt::CTRL | Qt::Key_E, ID_EXPORT_TEMPLATE},
+        {Qt::CTRL | Qt::Key_I, ID_IMPORT},
+        {Qt::CTRL | Qt::Key_P, ID_INFILL_PARAMETERS},
+        {Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_O, ID_PLACE_ALL_AT_ZERO},
+        {Qt::CTRL | Qt::Key_W, ID_MACHINE_VIEW},
     };
     return table;
 }
@@ -198,15 +218,15 @@ bool Available(unsigned command) {
 // The items that show a check mark.
 bool IsCheckable(unsigned command) {
     switch (command) {
-        case 33207:
-        case 33208:
-        case 33296:
-        case 33297:
-        case 33137:
-        case 33139:
-        case 33141:
-        case 33063:
-        case 33155:
+        case ID_LANGUAGE_ENGLISH:
+        case ID_LANGUAGE_OTHER:
+        case ID_UNIT_MM:
+        case ID_UNIT_INCH:
+        case ID_CREASE_MINUS:
+        case ID_CREASE_ZERO:
+        case ID_CREASE_PLUS:
+        case ID_CLINED_ON:
+        case ID_CLINED_OFF:
             return true;
         default:
             return false;
@@ -220,19 +240,19 @@ QString Caption(int number, const QByteArray& hint) {
 // Whether the machine offers the item, and the caption it then has.
 bool Offered(const MachineParameters& para, unsigned command, int& caption) {
     switch (command) {
-        case 33342:
+        case ID_PAINTER:
             return para.m_bUsePrinterFun != 0;
-        case 33330:
+        case ID_ENGRAVING_MACHINE:
             if (para.m_bIsGearMachine) {
                 caption = 1009;
                 return true;
             }
             caption = 1142;
             return para.m_iMachineType == 4;
-        case 33286:
+        case ID_DUAL_BEAM:
             return para.m_iMachineType == 3;
-        case 33357:
-        case 33358:
+        case ID_LARGE_MACHINE:
+        case ID_PLOT:
             return false;
         default:
             return true;
@@ -320,7 +340,7 @@ QMenu* FirstPopup(QMenu& menu) {
 
 bool IsStationCommand(const QAction* action) {
     const unsigned command = action->data().toUInt();
-    return command > 50000 && command < 53000;
+    return command > ID_ASSIGN_ORIGIN_FIRST && command < ID_MOVE_ORIGIN_FIRST + 1000;
 }
 
 // Takes the menu's last action off when it is a station entry.
@@ -346,11 +366,11 @@ void CRuviRIView::AddStationMenuItems(int station) {
     CString suffix;
     suffix.Format("#%d", number);
     if (QMenu* wait = FirstPopup(m_menuOrigin)) {
-        AddCommandItem(*wait, GetLangText(679) + suffix, 52000 + station + 1);
-        AddCommandItem(*wait, GetLangText(681) + suffix, 51000 + station + 1);
+        AddCommandItem(*wait, GetLangText(679) + suffix, ID_MOVE_ORIGIN_FIRST + station + 1);
+        AddCommandItem(*wait, GetLangText(681) + suffix, ID_DELETE_ORIGIN_FIRST + station + 1);
     }
     if (QMenu* curve = FirstPopup(m_menuPopup))
-        AddCommandItem(*curve, GetLangText(680) + " " + suffix, 50000 + station + 1);
+        AddCommandItem(*curve, GetLangText(680) + " " + suffix, ID_ASSIGN_ORIGIN_FIRST + station + 1);
 }
 
 void CRuviRIView::RemoveStationMenuItems() {
@@ -475,10 +495,10 @@ void CRuviRIView::ApplyLanguageTexts() {
         }
     }
     Relabel(m_menuMain);
-    SetChecked(m_menuMain, 33207, g_iLanguage == 1);
-    SetChecked(m_menuMain, 33208, g_iLanguage != 1);
-    SetChecked(m_menuMain, 33296, g_iDisplayUnit != 1);
-    SetChecked(m_menuMain, 33297, g_iDisplayUnit == 1);
+    SetChecked(m_menuMain, ID_LANGUAGE_ENGLISH, g_iLanguage == 1);
+    SetChecked(m_menuMain, ID_LANGUAGE_OTHER, g_iLanguage != 1);
+    SetChecked(m_menuMain, ID_UNIT_MM, g_iDisplayUnit != 1);
+    SetChecked(m_menuMain, ID_UNIT_INCH, g_iDisplayUnit == 1);
     InstallMainMenu();
     for (QMenu* menu : {&m_menuPopup, &m_menuOrigin, &m_menu432, &m_menu433, &m_menu490})
         Relabel(*menu);

@@ -12,6 +12,7 @@
 
 #include "app/document/DocDisplayState.h"
 #include "app/document/RuviRIDoc.h"
+#include "base/CommandNumbers.h"
 #include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "geometry/entities/Entity.h"
@@ -195,7 +196,7 @@ void CRuviRIView::OnLButtonDown(unsigned flags, CPoint point) {
         document->m_dotClickPoint.SetXYZ(world.m_dX, world.m_dY, 0.0);
         g_dPickTolerance = tolerance;
         const bool ctrl = (flags & kMouseCtrl) != 0;
-        emit CommandRequested(ctrl ? 33046 : 33308);
+        emit CommandRequested(ctrl ? ID_DRAG_SELECTION : ID_DRAG_DROP_SELECTION);
         if (g_iEditMode == (ctrl ? 2 : 3)) {
             document->m_ptDragStart.SetXYZ(world.m_dX, world.m_dY, 0.0);
             document->m_dotMoveLast.SetXYZ(world.m_dX, world.m_dY, 0.0);
@@ -459,9 +460,9 @@ void CRuviRIView::OnRButtonUp(unsigned flags, CPoint point) {
     if (curve != nullptr && curve->m_nLayer >= 0 && curve->m_nLayer <= 2) {
         const int tool = para.m_iCurrentTool[curve->m_nLayer];
         if (tool == kCreasingTool) {
-            QAction* minus = itemOf(m_menu432, 33137);
-            QAction* zero = itemOf(m_menu432, 33139);
-            QAction* plus = itemOf(m_menu432, 33141);
+            QAction* minus = itemOf(m_menu432, ID_CREASE_MINUS);
+            QAction* zero = itemOf(m_menu432, ID_CREASE_ZERO);
+            QAction* plus = itemOf(m_menu432, ID_CREASE_PLUS);
             if (minus != nullptr && zero != nullptr && plus != nullptr) {
                 minus->setText(caption(687, "-%.2fmm", para.m_dHeightsetpforCrasingTool));
                 plus->setText(caption(687, "+%.2fmm", para.m_dHeightsetpforCrasingTool));
@@ -473,8 +474,8 @@ void CRuviRIView::OnRButtonUp(unsigned flags, CPoint point) {
             return;
         }
         if (tool == kVCutTool) {
-            QAction* on = itemOf(m_menu433, 33063);
-            QAction* off = itemOf(m_menu433, 33155);
+            QAction* on = itemOf(m_menu433, ID_CLINED_ON);
+            QAction* off = itemOf(m_menu433, ID_CLINED_OFF);
             if (on != nullptr && off != nullptr) {
                 on->setText(caption(686, "+%.2fmm", para.m_dClinedSingleCompensation));
                 on->setChecked(curve->m_bInclined == 1);

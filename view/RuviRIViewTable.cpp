@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/document/RuviRIDoc.h"
+#include "base/CommandNumbers.h"
 #include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
@@ -20,12 +21,12 @@
 
 namespace {
 
-// Each generated range holds 30 numbers: 50000 assigns to the table origin (#1), 50000 + n,
-// 51000 + n and 52000 + n name further origin n + 1.
-constexpr unsigned kAssignOrigin = 50000;
-constexpr unsigned kDeleteOrigin = 51000;
-constexpr unsigned kMoveOrigin = 52000;
-constexpr unsigned kRangeSize = 30;
+// Each generated range: its first number assigns to the table origin (#1); first + n names
+// further origin n + 1 in each of the three ranges.
+constexpr unsigned kAssignOrigin = ID_ASSIGN_ORIGIN_FIRST;
+constexpr unsigned kDeleteOrigin = ID_DELETE_ORIGIN_FIRST;
+constexpr unsigned kMoveOrigin = ID_MOVE_ORIGIN_FIRST;
+constexpr unsigned kRangeSize = kOriginCommandCount;
 constexpr int kTextNoProgramOpens = 8610;
 constexpr int kTextCurvesOfOrigin = 3003;
 constexpr int kTextOriginAdded = 3007;

@@ -12,6 +12,7 @@
 #include <opencv2/core.hpp>
 #include <vector>
 
+#include "base/CommandNumbers.h"
 #include "geometry/entities/KrvBezierCurves.h"
 #include "geometry/entities/KrvCtrlCurve.h"
 #include "geometry/math/Dot.h"
@@ -29,17 +30,17 @@ public:
     enum SelectionKind { kShape = 0, kPointMark = 1, kCtrlCurve = 2, kDrawnPolyline = 3, kBezierSet = 4 };
     // Command numbers of the context menus.
     enum Command {
-        ID_DRAW_CURVE = 33217,
-        ID_DRAW_CANCEL = 33219,
-        ID_DRAW_FINISH = 33221,
-        ID_DRAW_CLOSE = 33223,
-        ID_DELETE_CURVE = 33225,
-        ID_MOVE_CURVE = 33227,
-        ID_DRAW_POLYGON = 33229,
-        ID_SET_TEMPLATE_CONTOUR = 33247,
-        ID_SET_CUT_CONTOUR = 33248,
-        ID_CLEAR_ALL = 33275,
-        ID_MAKE_TEMPLATE = 33306,
+        ID_DRAW_CURVE = ::ID_DRAW_CURVE,
+        ID_DRAW_CANCEL = ::ID_DRAW_CANCEL,
+        ID_DRAW_FINISH = ::ID_DRAW_FINISH,
+        ID_DRAW_CLOSE = ::ID_DRAW_CLOSE,
+        ID_DELETE_CURVE = ::ID_DELETE_CURVE,
+        ID_MOVE_CURVE = ::ID_MOVE_CURVE,
+        ID_DRAW_POLYGON = ::ID_DRAW_POLYGON,
+        ID_SET_TEMPLATE_CONTOUR = ::ID_SET_TEMPLATE_CONTOUR,
+        ID_SET_CUT_CONTOUR = ::ID_SET_CUT_CONTOUR,
+        ID_CLEAR_ALL = ::ID_CLEAR_ALL,
+        ID_MAKE_TEMPLATE = ::ID_MAKE_TEMPLATE,
     };
 
     explicit CStaticGL(QWidget* parent = nullptr);
