@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/document/DocViewLink.h"
+#include "base/CommandNumbers.h"
 #include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
@@ -34,28 +35,28 @@ struct KeyCommand {
 using C = KeyCondition;
 using T = CommandTarget;
 constexpr KeyCommand kKeyCommands[] = {
-    {VK_SPACE, C::Always, T::MainFrame, 33309},
-    {'A', C::Ctrl, T::MainFrame, 32889},  // select all
-    {'A', C::ShiftWithoutCtrl, T::LeftPanel, 1935},
-    {'F', C::Ctrl, T::MainFrame, 33131},
-    {'G', C::Always, T::MainFrame, 33119},  // group
-    {'H', C::Always, T::MainFrame, 33121},  // ungroup
-    {'M', C::Ctrl, T::LeftPanel, 1682},
-    {'Q', C::Ctrl, T::BottomPanel, 1689},
-    {'Y', C::Ctrl, T::MainFrame, 33110},  // redo
-    {'Z', C::Ctrl, T::MainFrame, 33109},  // undo
-    {VK_F1, C::NoRun, T::BottomPanel, 1183},
-    {VK_F2, C::NotType0NoRun, T::BottomPanel, 1184},
-    {VK_F3, C::Type2Or4NoRun, T::BottomPanel, 1188},
-    {VK_F4, C::NotType0, T::BottomPanel, 1186},
-    {VK_F5, C::Always, T::BottomPanel, 1545},
-    {VK_F7, C::Always, T::BottomPanel, 1549},
-    {VK_F8, C::Always, T::BottomPanel, 1528},
-    {VK_F9, C::Always, T::MainFrame, 33092},
-    {VK_F12, C::Always, T::BottomPanel, 1544},
+    {VK_SPACE, C::Always, T::MainFrame, ID_REPEAT_LAST},
+    {'A', C::Ctrl, T::MainFrame, ID_SELECT_ALL},
+    {'A', C::ShiftWithoutCtrl, T::LeftPanel, IDC_JOIN_SELECTED},
+    {'F', C::Ctrl, T::MainFrame, ID_FIT_ALL},
+    {'G', C::Always, T::MainFrame, ID_GROUP},
+    {'H', C::Always, T::MainFrame, ID_UNGROUP},
+    {'M', C::Ctrl, T::LeftPanel, IDC_MOVE_SELECTED},
+    {'Q', C::Ctrl, T::BottomPanel, IDC_RESET_DISPLAY},
+    {'Y', C::Ctrl, T::MainFrame, ID_REDO},
+    {'Z', C::Ctrl, T::MainFrame, ID_UNDO},
+    {VK_F1, C::NoRun, T::BottomPanel, IDC_HEAD1},
+    {VK_F2, C::NotType0NoRun, T::BottomPanel, IDC_HEAD2},
+    {VK_F3, C::Type2Or4NoRun, T::BottomPanel, IDC_HEAD3},
+    {VK_F4, C::NotType0, T::BottomPanel, IDC_HEAD4},
+    {VK_F5, C::Always, T::BottomPanel, IDC_START_PAUSE},
+    {VK_F7, C::Always, T::BottomPanel, IDC_RETURN_TO_ORIGIN},
+    {VK_F8, C::Always, T::BottomPanel, IDC_GO_TABLE_ORIGIN},
+    {VK_F9, C::Always, T::MainFrame, ID_CLEAR_CUTTER},
+    {VK_F12, C::Always, T::BottomPanel, IDC_STOP},
     // The view's delete, wherever the focus is in the main window (the key filter keeps it from
     // text fields and lists, whose own delete it is).
-    {VK_DELETE, C::Always, T::MainFrame, 32828},
+    {VK_DELETE, C::Always, T::MainFrame, ID_DELETE_KEY},
 };
 
 // These never reach the focused window.
@@ -107,21 +108,21 @@ std::function<void()> SetAboutBoxHandler(std::function<void()> handler) {
 
 BOOL CRuviRIApp::OnCmdMsg(UINT id) {
     switch (id) {
-        case kAboutCommand:
+        case ID_APP_ABOUT:
             if (AboutBoxHandler()) {
                 AboutBoxHandler()();
             }
             return TRUE;
-        case kHeightMapCommand:
+        case ID_HEIGHT_MAP:
             if (HeightMapHandler()) {
                 HeightMapHandler()();
             }
             return TRUE;
-        case 33076:
-        case 33078:
-        case 33114:  // the menu item is inactive
+        case ID_APP_NOTHING_A:
+        case ID_APP_NOTHING_B:
+        case ID_IMPORT_SYSTEM_PARAMETERS:  // the menu item is inactive
             return TRUE;
-        case 33112:
+        case ID_BACKUP_SYSTEM_PARAMETERS:
             // A failed copy says which file and why itself; a done one is said here.
             if (g_pMotionCard != nullptr && g_pMotionCard->BackupAllParameters()) {
                 const CString text =
@@ -137,18 +138,18 @@ BOOL CRuviRIApp::OnCmdMsg(UINT id) {
 
 bool CRuviRIApp::QueryCommand(UINT id, bool& enabled) const {
     switch (id) {
-        case kAboutCommand:
+        case ID_APP_ABOUT:
             enabled = static_cast<bool>(AboutBoxHandler());
             return true;
-        case kHeightMapCommand:
+        case ID_HEIGHT_MAP:
             enabled = static_cast<bool>(HeightMapHandler());
             return true;
-        case 33112:
+        case ID_BACKUP_SYSTEM_PARAMETERS:
             enabled = g_pMotionCard != nullptr;
             return true;
-        case 33076:
-        case 33078:
-        case 33114:  // the menu item is inactive
+        case ID_APP_NOTHING_A:
+        case ID_APP_NOTHING_B:
+        case ID_IMPORT_SYSTEM_PARAMETERS:  // the menu item is inactive
             enabled = false;
             return true;
         default:
@@ -254,7 +255,7 @@ void CRuviRIApp::RouteKeyDown(const KeyMessage& msg) {
             if (m_pCommandSink != nullptr) {
                 m_pCommandSink->CancelOperation();
             }
-            SendCommand(CommandTarget::MainFrame, 33361);
+            SendCommand(CommandTarget::MainFrame, ID_CLEAR_SELECTION);
             return;
         case VK_F11:
             if (m_pCommandSink != nullptr) {

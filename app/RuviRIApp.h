@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/card/JogHook.h"
+#include "base/CommandNumbers.h"
 #include "platform/mfc/Types.h"
 
 class CCardCommands;
@@ -100,7 +101,7 @@ struct DocumentTemplate {
 // The About box belongs to the window layer, which installs how to open it (modally) at start-up;
 // returns the previous handler. Without one the About command does nothing.
 std::function<void()> SetAboutBoxHandler(std::function<void()> handler);
-// The height map dialog (33080) likewise; without one the command is greyed.
+// The height map dialog (ID_HEIGHT_MAP) likewise; without one the command is greyed.
 std::function<void()> SetHeightMapHandler(std::function<void()> handler);
 
 class CRuviRIApp {
@@ -122,8 +123,7 @@ public:
     BOOL OnCmdMsg(UINT id);
     // Whether OnCmdMsg takes the identifier; enabled then tells whether it may run now.
     bool QueryCommand(UINT id, bool& enabled) const;
-    static constexpr UINT kAboutCommand = 57664;
-    static constexpr UINT kHeightMapCommand = 33080;
+    static constexpr UINT kAboutCommand = ID_APP_ABOUT;
 
     // The desktop settings of the original platform do not exist here: no effect, failure.
     BOOL SetDesktopOptions(BOOL enable);
@@ -142,7 +142,7 @@ public:
         m_documentCommands = std::move(handler);
     }
     // Where bottom-panel commands go when no sink takes them: InitInstance points it at the card
-    // commands (the run commands 1545 and 1544) when a card object exists.
+    // commands (the run commands IDC_START_PAUSE and IDC_STOP) when a card object exists.
     void SetCardCommandHandler(std::function<bool(UINT id)> handler) { m_cardCommands = std::move(handler); }
     // The card commands that InitInstance made, or null.
     CCardCommands* GetCardCommands() const { return m_pCardCommands.get(); }

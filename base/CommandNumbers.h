@@ -24,6 +24,20 @@ inline constexpr unsigned WM_LIST_BUTTON_UP = WM_USER + 140;
 // To the tool-setting window: the automatic run measured the tool.
 inline constexpr unsigned WM_TOOL_MEASURED = WM_USER + 141;
 
+// --- Thread messages to the runs (posted to the thread that runs the job) -------------------
+
+// The runs' poll takes only the messages of this range.
+inline constexpr unsigned kMsgRunFirst = WM_USER + 100;
+inline constexpr unsigned kMsgRunLast = WM_USER + 120;
+// Pause the running operation.
+inline constexpr unsigned kMsgPause = WM_USER + 101;
+// Go on after a pause (card 1, card 2).
+inline constexpr unsigned kMsgResume = WM_USER + 102;
+inline constexpr unsigned kMsgResumeCard2 = WM_USER + 112;
+// Stop the run; stop the second worker.
+inline constexpr unsigned kMsgStop = WM_USER + 103;
+inline constexpr unsigned kMsgStopSecondWorker = WM_USER + 113;
+
 // --- Commands the machine and other windows send to the bottom control panel ------------------
 // (the panel's buttons; the command of a button is its control number)
 
@@ -35,6 +49,22 @@ inline constexpr unsigned IDC_STOP = 1544;
 inline constexpr unsigned IDC_RETURN_TO_ORIGIN = 1549;
 // Home the current head's lift axes.
 inline constexpr unsigned IDC_HOME_LIFT = 1525;
+// Go to the table origin (F8).
+inline constexpr unsigned IDC_GO_TABLE_ORIGIN = 1528;
+// The head buttons (F1 to F4).
+inline constexpr unsigned IDC_HEAD1 = 1183;
+inline constexpr unsigned IDC_HEAD2 = 1184;
+inline constexpr unsigned IDC_HEAD3 = 1188;
+inline constexpr unsigned IDC_HEAD4 = 1186;
+// The view's display reset (Ctrl+Q).
+inline constexpr unsigned IDC_RESET_DISPLAY = 1689;
+
+// --- Commands the keys send to the left panel's button bar ------------------------------------
+
+// The document's operation on its selected curves (Shift+A).
+inline constexpr unsigned IDC_JOIN_SELECTED = 1935;
+// The drag mode from the bar (Ctrl+M).
+inline constexpr unsigned IDC_MOVE_SELECTED = 1682;
 
 // --- Commands the runs send to the main window ------------------------------------------------
 
@@ -277,3 +307,20 @@ inline constexpr unsigned ID_SET_TEMPLATE_CONTOUR = 33247;
 inline constexpr unsigned ID_SET_CUT_CONTOUR = 33248;
 inline constexpr unsigned ID_CLEAR_ALL = 33275;
 inline constexpr unsigned ID_MAKE_TEMPLATE = 33306;
+
+// --- Context menus of the panels and dialogs ----------------------------------------------------
+
+// The file lists of the left panel: open, import (the folder tree) or copy to a folder (the
+// nested results), delete.
+inline constexpr unsigned ID_FILE_LIST_OPEN = 33251;
+inline constexpr unsigned ID_FILE_LIST_IMPORT = 33260;
+inline constexpr unsigned ID_FILE_LIST_COPY_TO = 33343;
+inline constexpr unsigned ID_FILE_LIST_DELETE = 33252;
+// The seal part library's tree: add a group, rename, delete.
+inline constexpr unsigned ID_SEAL_ADD_GROUP = 33200;
+inline constexpr unsigned ID_SEAL_RENAME = 33204;
+inline constexpr unsigned ID_SEAL_DELETE = 33203;
+// The tool selection's list: edit, delete, add an entry.
+inline constexpr unsigned ID_TOOL_ENTRY_EDIT = 33278;
+inline constexpr unsigned ID_TOOL_ENTRY_DELETE = 33279;
+inline constexpr unsigned ID_TOOL_ENTRY_ADD = 33281;

@@ -10,6 +10,7 @@
 // whole user library and the rewritten file loses nothing.
 #include <QPointer>
 
+#include "base/CommandNumbers.h"
 #include "dialogs/SealPartLibrary.h"
 #include "dialogs/settings/SettingsDialog.h"
 #include "geometry/records/SealPartPara.h"
@@ -32,9 +33,9 @@ public:
     static constexpr int kSummaryControl = 1778;
     static constexpr int kPreviewGroup = 1859;
     // Commands of the context menu, by position 0, 1, 2.
-    static constexpr int kCmdAddGroup = 33200;
-    static constexpr int kCmdRename = 33204;
-    static constexpr int kCmdDelete = 33203;
+    static constexpr int kCmdAddGroup = ID_SEAL_ADD_GROUP;
+    static constexpr int kCmdRename = ID_SEAL_RENAME;
+    static constexpr int kCmdDelete = ID_SEAL_DELETE;
     static constexpr int kPreviewPeriodMs = 100;
 
     // Language texts.

@@ -1,5 +1,5 @@
 #pragma once
-// The array layout dialog of command 33284: X and Y spacing (display unit), columns and rows, the
+// The array layout dialog of command ID_ARRAY: X and Y spacing (display unit), columns and rows, the
 // absolute and crosswise choices, and the total size the entries give. OK lets the document make
 // the copies of the curves it was opened with.
 #include <vector>

@@ -22,9 +22,9 @@ void InstallWindowOfProcessFinder();
 void InstallLayerPathWindow();
 // The seal part dialog, the information sheet and the seal part codes of the file tree panel.
 void InstallSealPartDialogs();
-// The application's height map command (33080) opens the height map dialog.
+// The application's height map command (ID_HEIGHT_MAP) opens the height map dialog.
 void InstallHeightMapDialog();
-// The projector command (33264) shows the main frame's projector dialog; the bottom panel's
+// The projector command (ID_PROJECTOR) shows the main frame's projector dialog; the bottom panel's
 // projection box, the calibration prompt and the top camera's dialogs reach it through the frame.
 void InstallProjectorDialog();
 

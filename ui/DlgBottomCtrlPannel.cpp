@@ -10,6 +10,7 @@
 #include "app/card/CardCommands.h"
 #include "app/document/MainWindowLink.h"
 #include "app/document/RuviRIDoc.h"
+#include "base/CommandNumbers.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "dialogs/settings/DlgDuiDaoWindow.h"
@@ -261,7 +262,7 @@ void CDlgBottomCtrlPannel::SetTexts() {
     };
     for (const auto& [id, text] : kTips)
         SetTooltip(id, text);
-    SetTooltip(1545, m_bIdle ? kTextStartTip : kTextPauseTip);
+    SetTooltip(IDC_START_PAUSE, m_bIdle ? kTextStartTip : kTextPauseTip);
     if (GetHooks().relabelProjection)
         GetHooks().relabelProjection();
     RefreshHeadButtons();
@@ -298,8 +299,8 @@ void CDlgBottomCtrlPannel::FocusActiveView() {
 }
 
 void CDlgBottomCtrlPannel::UpdateRunState(bool refreshOutputs) {
-    SetButtonIcon(1545, m_bIdle ? kIconStart : kIconPause);
-    SetTooltip(1545, m_bIdle ? kTextStartTip : kTextPauseTip);
+    SetButtonIcon(IDC_START_PAUSE, m_bIdle ? kIconStart : kIconPause);
+    SetTooltip(IDC_START_PAUSE, m_bIdle ? kTextStartTip : kTextPauseTip);
     if (refreshOutputs && Card() != nullptr) {
         const MachineParameters& p = Card()->m_Para;
         auto reads = [this](int port) { return port > 0 && Card()->IsOutputOn(1, port); };
@@ -323,25 +324,25 @@ bool CDlgBottomCtrlPannel::HomingGoing() const {
 
 bool CDlgBottomCtrlPannel::OnCommand(unsigned id) {
     switch (id) {
-        case 1545:
+        case IDC_START_PAUSE:
             OnBnClickedStartPause();
             return true;
-        case 1544:
+        case IDC_STOP:
             OnBnClickedStop();
             return true;
         case 1546:
             OnBnClickedStartHere();
             return true;
-        case 1549:
+        case IDC_RETURN_TO_ORIGIN:
             OnBnClickedHome();
             return true;
         case 1550:
             OnBnClickedResetHome();
             return true;
-        case 1525:
+        case IDC_HOME_LIFT:
             OnBnClickedHomeHeadAxes();
             return true;
-        case 1528:
+        case IDC_GO_TABLE_ORIGIN:
             OnBnClickedGoTableOrigin();
             return true;
         case 1580:
@@ -368,16 +369,16 @@ bool CDlgBottomCtrlPannel::OnCommand(unsigned id) {
         case 1561:
             OnBnClickedCamera();
             return true;
-        case 1183:
+        case IDC_HEAD1:
             OnBnClickedHead1();
             return true;
-        case 1184:
+        case IDC_HEAD2:
             OnBnClickedHead2();
             return true;
-        case 1188:
+        case IDC_HEAD3:
             OnBnClickedHead3();
             return true;
-        case 1186:
+        case IDC_HEAD4:
             OnBnClickedHead4();
             return true;
         case 1185:
@@ -391,7 +392,7 @@ bool CDlgBottomCtrlPannel::OnCommand(unsigned id) {
         case 1529:
             if (m_pFrame != nullptr)
                 QMetaObject::invokeMethod(
-                    m_pFrame, [frame = m_pFrame] { frame->OnCommand(32779); }, Qt::QueuedConnection);
+                    m_pFrame, [frame = m_pFrame] { frame->OnCommand(ID_OPEN_FILE); }, Qt::QueuedConnection);
             return true;
         default:
             return false;
@@ -416,12 +417,12 @@ void CDlgBottomCtrlPannel::OnBnClickedStartPause() {
     const bool paused = Card()->HasCuttingThread(1) && g_bCardPaused[0] != 0;
     if (!m_bIdle) {
         if (m_pCardCommands != nullptr)
-            m_pCardCommands->OnCommand(CCardCommands::kStartCommand);
+            m_pCardCommands->OnCommand(IDC_START_PAUSE);
         else
             Card()->PauseCutting();
         m_bIdle = 1;
-        SetButtonIcon(1545, kIconStart);
-        SetTooltip(1545, kTextStartTip);
+        SetButtonIcon(IDC_START_PAUSE, kIconStart);
+        SetTooltip(IDC_START_PAUSE, kTextStartTip);
     } else if (m_bStartAllowed || paused) {
         m_bStartAllowed = 0;
         const int started = m_pCardCommands != nullptr ? m_pCardCommands->Start() : Card()->StartCutting();
@@ -436,8 +437,8 @@ void CDlgBottomCtrlPannel::OnBnClickedStartPause() {
         if (m_pFrame != nullptr)
             m_pFrame->m_bStopped = false;
         m_bIdle = 0;
-        SetButtonIcon(1545, kIconPause);
-        SetTooltip(1545, kTextPauseTip);
+        SetButtonIcon(IDC_START_PAUSE, kIconPause);
+        SetTooltip(IDC_START_PAUSE, kTextPauseTip);
     }
     FocusActiveView();
 }
@@ -446,7 +447,7 @@ void CDlgBottomCtrlPannel::OnBnClickedStop() {
     if (Card() == nullptr)
         return;
     if (m_pCardCommands != nullptr)
-        m_pCardCommands->OnCommand(CCardCommands::kStopCommand);
+        m_pCardCommands->OnCommand(IDC_STOP);
     else
         Card()->StopCutting();
     if (m_pFrame != nullptr)
@@ -459,7 +460,7 @@ void CDlgBottomCtrlPannel::OnBnClickedStartHere() {
     if (AfxMessageBox(GetLangText(kTextStartHere), MB_YESNO) != IDYES)
         return;
     g_bStartFromCurrentPos = 1;
-    OnCommand(1545);
+    OnCommand(IDC_START_PAUSE);
 }
 
 // --- Homing and positioning ----------------------------------------------------------------------
@@ -495,7 +496,7 @@ void CDlgBottomCtrlPannel::OnBnClickedHome() {
     }
     // The heads home in parallel, then X and Y once every head is up (the card's home-all).
     if (m_pCardCommands != nullptr)
-        m_pCardCommands->OnCommand(CCardCommands::kHomeCommand);
+        m_pCardCommands->OnCommand(IDC_RETURN_TO_ORIGIN);
     else
         Card()->StartHomeAll();
     m_bHomeRequested = 0;
@@ -510,7 +511,7 @@ void CDlgBottomCtrlPannel::OnBnClickedResetHome() {
     // Reset and home homes again even when X and Y were homed.
     Card()->m_bAxisHomed[0] = 0;
     Card()->m_bAxisHomed[1] = 0;
-    OnCommand(1549);
+    OnCommand(IDC_RETURN_TO_ORIGIN);
 }
 
 void CDlgBottomCtrlPannel::OnBnClickedHomeHeadAxes() {
@@ -682,8 +683,8 @@ void CDlgBottomCtrlPannel::OnBnClickedFeedLength() {
     }
     button->setChecked(true);
     m_bIdle = 0;
-    SetButtonIcon(1545, kIconPause);
-    SetTooltip(1545, kTextPauseTip);
+    SetButtonIcon(IDC_START_PAUSE, kIconPause);
+    SetTooltip(IDC_START_PAUSE, kTextPauseTip);
     CNewMotionCard* card = Card();
     if (card->m_Para.m_iMachineType == 4) {
         card->FeedMaterial(length, 0);

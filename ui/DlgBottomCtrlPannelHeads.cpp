@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "app/document/RuviRIDoc.h"
+#include "base/CommandNumbers.h"
 #include "machine/card/NewMotionCard.h"
 #include "machine/card/RunFlags.h"
 #include "ui/DlgBottomCtrlPannel.h"
@@ -19,7 +20,7 @@ namespace {
 
 constexpr int kHeadButtons[3] = {1183, 1184, 1188};
 constexpr int kSubToolButton = 1187;
-constexpr unsigned kHeadCommands[4] = {33039, 33040, 33172, 33065};
+constexpr unsigned kHeadCommands[4] = {ID_ASSIGN_HEAD1, ID_ASSIGN_HEAD2, ID_ASSIGN_HEAD3, ID_ASSIGN_HEAD4};
 
 struct ToolLook {
     int icon;

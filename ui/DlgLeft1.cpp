@@ -13,6 +13,7 @@
 
 #include "app/document/ImportState.h"
 #include "app/document/RuviRIDoc.h"
+#include "base/CommandNumbers.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "io/import/DrawingImport.h"
@@ -363,7 +364,7 @@ void CDlgLeft1::OnCheck(int id) {
 
 void CDlgLeft1::SendStart() {
     if (MainFrame() != nullptr && MainFrame()->BottomPanel() != nullptr)
-        MainFrame()->BottomPanel()->OnCommand(1545);
+        MainFrame()->BottomPanel()->OnCommand(IDC_START_PAUSE);
 }
 
 void CDlgLeft1::OnRunToggle() {

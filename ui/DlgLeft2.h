@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "base/CommandNumbers.h"
 #include "controls/ImageList.h"
 #include "ui/LeftPanel.h"
 #include "ui/MachinedFiles.h"
@@ -22,9 +23,9 @@ class CDlgLeft2 : public CLeftPanel {
 public:
     static constexpr int kTemplate = 344;
     static constexpr QSize kTemplateSize{305, 537};
-    static constexpr int kCommandOpen = 33251;
-    static constexpr int kCommandImport = 33260;
-    static constexpr int kCommandDelete = 33252;
+    static constexpr int kCommandOpen = ID_FILE_LIST_OPEN;
+    static constexpr int kCommandImport = ID_FILE_LIST_IMPORT;
+    static constexpr int kCommandDelete = ID_FILE_LIST_DELETE;
     // The commands that reach the layer panel's image tracer.
     static constexpr int kCommandTraceInView = 1907;
     static constexpr int kCommandExtractSettings = 1910;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "base/CommandNumbers.h"
 #include "ui/LeftPanel.h"
 #include "ui/NestResultFiles.h"
 
@@ -20,9 +21,9 @@ class DlgLeft5 : public CLeftPanel {
 public:
     static constexpr int kTemplate = 30129;
     static constexpr QSize kTemplateSize{314, 363};
-    static constexpr int kCommandOpen = 33251;
-    static constexpr int kCommandCopyTo = 33343;
-    static constexpr int kCommandDelete = 33252;
+    static constexpr int kCommandOpen = ID_FILE_LIST_OPEN;
+    static constexpr int kCommandCopyTo = ID_FILE_LIST_COPY_TO;
+    static constexpr int kCommandDelete = ID_FILE_LIST_DELETE;
 
     explicit DlgLeft5(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
 

@@ -11,6 +11,7 @@
 #include "app/document/DocCommands.h"
 #include "app/document/DocDisplayState.h"
 #include "app/document/RuviRIDoc.h"
+#include "base/CommandNumbers.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "controls/PanelDrawParameter.h"
@@ -55,8 +56,10 @@ constexpr ButtonRow kButtons[] = {
 // The buttons that post a menu command to the main window.
 const std::map<int, unsigned>& PostedCommands() {
     static const std::map<int, unsigned> commands = {
-        {1678, 32889}, {1680, 33119}, {1681, 33121},  {11095, 33043}, {1684, 33041},  {1685, 33048},
-        {1683, 33337}, {1692, 33307}, {11100, 33283}, {1693, 33068},  {11096, 32918}, {1686, 32808}};
+        {1678, ID_SELECT_ALL},          {1680, ID_GROUP},           {1681, ID_UNGROUP},
+        {11095, ID_ROTATE_INTERACTIVE}, {1684, ID_SCALE_SELECTION}, {1685, ID_PLACE_AT_STATION_ORIGINS},
+        {1683, ID_CURVE_NAME},          {1692, ID_CODE_TEETH},      {11100, ID_CONTOUR},
+        {1693, ID_OFFSET_CURVES},       {11096, ID_INVERT},         {1686, ID_START_POINT}};
     return commands;
 }
 
@@ -369,13 +372,13 @@ bool CDlgLeftControl::OnButton(int id) {
         case 1655:
             ToggleVertexEdit();
             return true;
-        case 1682:
+        case IDC_MOVE_SELECTED:
             // The drag mode from the bar, without the view's hit test: the command collects
             // the moving set.
             if (g_iEditMode == 0) {
                 g_iEditMode = kDragMode;
                 g_nEditKind = 2;
-                PostCommand(33046);
+                PostCommand(ID_DRAG_SELECTION);
             }
             return true;
         case 1657:
@@ -385,7 +388,7 @@ bool CDlgLeftControl::OnButton(int id) {
         case 1688:
             ToggleMeasure();
             return true;
-        case 1689:
+        case IDC_RESET_DISPLAY:
             if (CRuviRIView* view = m_pFrame->View())
                 view->ResetEditModes();
             return true;
@@ -456,7 +459,7 @@ bool CDlgLeftControl::OnButton(int id) {
             else
                 PlacePopout(pathBar);
             return true;
-        case 1935:
+        case IDC_JOIN_SELECTED:
             NotAvailable("the stitch of the selected curves");
             return true;
         case 1679:

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/CommandNumbers.h"
 #include "base/LangTable.h"
 #include "dialogs/settings/DlgHuaxianSetting.h"
 #include "dialogs/settings/EngravingMachineControlPannel.h"
@@ -108,7 +109,7 @@ void CDlgLeftInfoPannel::InstallPlotLink() {
     QPointer<CDlgHuaxianSetting> dialog = m_pPlotLink;
     ruviri::ChangeCardOperatorHooks([dialog](ruviri::CardOperatorHooks& hooks) {
         hooks.sendMainWindowCommand = [dialog](int command) {
-            if (command != CDlgHuaxianSetting::kPauseButton || dialog == nullptr)
+            if (command != ID_RUN_PANEL_PAUSED || dialog == nullptr)
                 return;
             QMetaObject::invokeMethod(
                 dialog, [dialog] { dialog->OnCommandButton(CDlgHuaxianSetting::kPauseButton); },

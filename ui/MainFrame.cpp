@@ -24,6 +24,7 @@
 
 #include "app/document/DocDisplayState.h"
 #include "app/document/RuviRIDoc.h"
+#include "base/CommandNumbers.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "base/ProgramFolder.h"
@@ -143,7 +144,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
         menuBar()->addAction(popup);
     if (ruviri::ViewMachineParameters().m_iMachineType == 0)
         for (QAction* action : m_pMainMenu->findChildren<QAction*>())
-            if (action->data().toUInt() == 33080)
+            if (action->data().toUInt() == ID_HEIGHT_MAP)
                 action->setEnabled(false);
     resize(1280, 800);
     DefaultDocking();
@@ -519,7 +520,7 @@ bool CMainFrame::SendCommand(CommandTarget target, UINT id) {
     return target == CommandTarget::MainFrame && OnCommand(id);
 }
 
-// Esc: the application then sends command 33361 to the frame.
+// Esc: the application then sends ID_CLEAR_SELECTION to the frame.
 void CMainFrame::CancelOperation() {
     LeaveFullScreen();
 }
@@ -528,14 +529,14 @@ bool CMainFrame::QueryFrameCommand(unsigned id, bool& enabled) const {
     switch (id) {
         case 881:
         case 883:
-        case 32814:
+        case ID_FRAME_NOTHING:
         case 882:
         case kStatusBarId:
-        case kBigCameraCommand:
-        case kLargeCutMachineCommand:
+        case ID_BIG_CAMERA:
+        case ID_LARGE_CUT_MACHINE:
             enabled = true;
             return true;
-        case kFileNewCommand:
+        case ID_FILE_NEW:
             enabled = m_pView != nullptr && m_pView->GetDocument() != nullptr;
             return true;
         default:
@@ -548,14 +549,14 @@ bool CMainFrame::QueryFrameCommand(unsigned id, bool& enabled) const {
 // job.
 bool CMainFrame::WaitsForImport(unsigned id) const {
     bool enabled = true;
-    return IsImportRunning() && (id == kFileNewCommand || !QueryFrameCommand(id, enabled));
+    return IsImportRunning() && (id == ID_FILE_NEW || !QueryFrameCommand(id, enabled));
 }
 
 bool CMainFrame::IsCommandAvailable(unsigned id) const {
     if (WaitsForImport(id))
         return false;
     // The height map needs a machine with a lift table.
-    if (id == 33080 && ruviri::ViewMachineParameters().m_iMachineType == 0)
+    if (id == ID_HEIGHT_MAP && ruviri::ViewMachineParameters().m_iMachineType == 0)
         return false;
     bool enabled = true;
     if (m_pView != nullptr && m_pView->QueryCommand(id, enabled))
@@ -679,7 +680,7 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
 
 bool CMainFrame::OnFrameCommand(unsigned id) {
     switch (id) {
-        case kFileNewCommand:
+        case ID_FILE_NEW:
             OnFileNew();
             return true;
         case 881:
@@ -688,19 +689,19 @@ bool CMainFrame::OnFrameCommand(unsigned id) {
         case 883:
             AfxMessageBox("网格辅助线开关，等待完善", MB_OK);
             return true;
-        case 32814:
+        case ID_FRAME_NOTHING:
         case 882:
             return true;
         case kStatusBarId:
             statusBar()->setVisible(!statusBar()->isVisible());
             return true;
-        case kLargeCutMachineCommand:
+        case ID_LARGE_CUT_MACHINE:
             if (g_pMotionCard != nullptr) {
                 CDlgLargeCutMachineSetting dialog(this, g_pMotionCard);
                 dialog.DoModal();
             }
             return true;
-        case kBigCameraCommand:
+        case ID_BIG_CAMERA:
             if (m_openBigCamera)
                 m_openBigCamera(m_pView != nullptr ? m_pView->GetDocument() : nullptr, m_pView, this);
             else

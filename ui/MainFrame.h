@@ -13,6 +13,7 @@
 #include "app/AppKeyFilter.h"
 #include "app/RuviRIApp.h"
 #include "app/document/MainWindowLink.h"
+#include "base/CommandNumbers.h"
 #include "machine/card/CardHooks.h"
 #include "view/ViewFrameLink.h"
 
@@ -71,7 +72,7 @@ public:
     void FitCompleteJob();
     // Messages 1226, 1228 and 1230: accepted, nothing done.
     int OnReservedMessage(unsigned) { return 1; }
-    // Message 3025: shows the heap text in an information box and deletes it; null shows nothing.
+    // WM_SHOW_TEXT_MESSAGE: shows the heap text in an information box and deletes it; null shows nothing.
     int OnShowTextMessage(CString* text);
     // WM_COPYDATA: a block of an outside program; TRUE when its values were taken.
     BOOL OnCopyData(const QByteArray& block);
@@ -89,11 +90,10 @@ public:
 
     // The "Parameter" menu's big-camera item (caption text 1347): opens the big-camera window on
     // the document over the main view. The opener is OpenBigCameraDialog unless one is set.
-    static constexpr unsigned kBigCameraCommand = 33362;
-    static constexpr unsigned kFileNewCommand = 57600;
+    static constexpr unsigned kBigCameraCommand = ID_BIG_CAMERA;
     // The "Parameter" menu's large cutting machine item (caption text 9265), beside the
     // large-machine settings.
-    static constexpr unsigned kLargeCutMachineCommand = 33363;
+    static constexpr unsigned kLargeCutMachineCommand = ID_LARGE_CUT_MACHINE;
     using BigCameraOpener = std::function<void(CRuviRIDoc* doc, QWidget* mainView, QWidget* frame)>;
     void SetBigCameraOpener(BigCameraOpener opener) { m_openBigCamera = std::move(opener); }
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/CommandNumbers.h"
 #include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "machine/card/CuttingJobDescription.h"
@@ -52,14 +53,14 @@ CCardCommands::~CCardCommands() {
 
 UINT CCardCommands::HeadAssignmentFor(UINT id) {
     switch (id) {
-        case 1183:
-            return 33039;
-        case 1184:
-            return 33040;
-        case 1188:
-            return 33172;
-        case 1186:
-            return 33065;
+        case IDC_HEAD1:
+            return ID_ASSIGN_HEAD1;
+        case IDC_HEAD2:
+            return ID_ASSIGN_HEAD2;
+        case IDC_HEAD3:
+            return ID_ASSIGN_HEAD3;
+        case IDC_HEAD4:
+            return ID_ASSIGN_HEAD4;
         default:
             return 0;
     }
@@ -72,17 +73,17 @@ bool CCardCommands::OnCommand(UINT id) {
         return true;
     }
     switch (id) {
-        case kStartCommand:
+        case IDC_START_PAUSE:
             if (m_card.IsJobRunningUnpaused())
                 m_card.PauseCutting();
             else
                 StartAndKeepTheRefusal();
             return true;
-        case kStopCommand:
+        case IDC_STOP:
             m_bStopAsked = true;
             m_card.StopCutting();
             return true;
-        case kHomeCommand:
+        case IDC_RETURN_TO_ORIGIN:
             // The results of this home-all's workers follow the ones there are now.
             m_iFirstHomeResult = m_card.HomeAllWorkerResults().size();
             // A home-all may start and end between two polls of the status: it is reported then.

@@ -1,30 +1,28 @@
 #pragma once
 // The run commands of the bottom control panel while no panel takes them, on the card's own
-// operations as the panel's buttons call them: the start/pause command (1545, F5) pauses the job
-// while it runs unpaused and is the card's start otherwise (which also resumes a paused job); the
-// stop command (1544, F12) is the card's stop; the home command (1549, F7) starts the card's
-// home-all. The cutting thread belongs to the card.
+// operations as the panel's buttons call them: the start/pause command (IDC_START_PAUSE, F5)
+// pauses the job while it runs unpaused and is the card's start otherwise (which also resumes a
+// paused job); the stop command (IDC_STOP, F12) is the card's stop; the home command
+// (IDC_RETURN_TO_ORIGIN, F7) starts the card's home-all. The cutting thread belongs to the card.
 #include <functional>
 #include <string>
 
+#include "base/CommandNumbers.h"
 #include "platform/mfc/Mfc.h"
 
 class CNewMotionCard;
 
 class CCardCommands {
 public:
-    static constexpr UINT kStartCommand = 1545;
-    static constexpr UINT kStopCommand = 1544;
-    static constexpr UINT kHomeCommand = 1549;
-
     explicit CCardCommands(CNewMotionCard& card);
     // A running job is asked to stop and waited for.
     ~CCardCommands();
     CCardCommands(const CCardCommands&) = delete;
     CCardCommands& operator=(const CCardCommands&) = delete;
 
-    // The head keys F1, F2, F3 and F4 of the panel (1183, 1184, 1188, 1186): the head assignments
-    // of the selected curves (33039, 33040, 33172, 33065), sent to the main window.
+    // The head keys F1, F2, F3 and F4 of the panel (IDC_HEAD1 to IDC_HEAD4): the head
+    // assignments of the selected curves (ID_ASSIGN_HEAD1 to ID_ASSIGN_HEAD4), sent to the main
+    // window.
     static UINT HeadAssignmentFor(UINT id);
     void SetMainWindowCommandSender(std::function<void(UINT id)> send) {
         m_sendToMainWindow = std::move(send);

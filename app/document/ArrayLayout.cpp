@@ -1,4 +1,4 @@
-// The array layout command (33284): the selection grouped, the dialog run, and the copies of the
+// The array layout command (ID_ARRAY): the selection grouped, the dialog run, and the copies of the
 // selected curves in every cell but the first, one group per cell, with the containment of the
 // selected curves among themselves.
 #include "app/document/ArrayLayout.h"

@@ -4,14 +4,8 @@
 #include <iterator>
 
 #include "app/document/MainWindowLink.h"
+#include "base/CommandNumbers.h"
 #include "machine/card/NewMotionCard.h"
-
-namespace {
-
-// The nesting client view (Shift+N) that a plotter import of parts leads to.
-constexpr UINT kCommandNestClientView = 33310;
-
-}  // namespace
 
 ImportSettings CDocImportTarget::Settings() const {
     const MachineParameters& para = CRuviRIDoc::MachineParams();
@@ -124,11 +118,11 @@ void CDocImportTarget::BackupTaskFile(const CString& extension, const CString& p
 }
 
 void CDocImportTarget::ShowPartsForNesting() {
-    // The parts go to the nesting client view once the import has returned and the page list is
+    // The parts go to the nesting client view (Shift+N) once the import has returned and the page list is
     // complete; a call still queued when the document goes is dropped with its receiver.
     CRuviRIDoc* doc = &m_doc;
     QMetaObject::invokeMethod(
-        doc->m_pWindowCalls.get(), [doc] { doc->OnCmdMsg(kCommandNestClientView); }, Qt::QueuedConnection);
+        doc->m_pWindowCalls.get(), [doc] { doc->OnCmdMsg(ID_NEST_CLIENT_VIEW); }, Qt::QueuedConnection);
 }
 
 void CDocImportTarget::PostText(const CString& text) {

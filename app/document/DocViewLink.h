@@ -28,9 +28,10 @@ public:
     // Invalidates the view.
     virtual void Redraw() = 0;
 
-    // Messages 1157 (busy: the progress dialog opens) and 1158 (it closes), posted.
+    // WM_VIEW_PROGRESS_BEGIN (busy: the progress dialog opens) and WM_VIEW_PROGRESS_END (it
+    // closes), posted.
     virtual void PostBusy(bool busy) = 0;
-    // Message 1159: refill the page list of the job options panel, posted.
+    // WM_VIEW_PAGES_CHANGED: refill the page list of the job options panel, posted.
     virtual void PostRefillPageList() = 0;
     // The text of one pane of the main window's status bar; nothing without a status bar.
     virtual void SetStatusPaneText(int pane, const CString& text) = 0;

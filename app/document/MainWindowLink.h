@@ -24,7 +24,7 @@ public:
     virtual void RefreshFileTree() = 0;
     // The G-code panel's queue.
     virtual void RefreshGCodePanel() = 0;
-    // A text for the operator from any thread (message 3025): the frame shows it on its own thread.
+    // A text for the operator from any thread (WM_SHOW_TEXT_MESSAGE): the frame shows it on its own thread.
     virtual void PostText(const CString& text) = 0;
     // A new job: the five panes laid out in the client area less 1 pixel left, right and bottom
     // and 25 at the top, the one control hidden and the layout recalculated.

@@ -19,6 +19,7 @@
 #include "app/document/DocViewLink.h"
 #include "app/document/MainWindowLink.h"
 #include "app/document/ViewFit.h"
+#include "base/CommandNumbers.h"
 #include "base/HeapPages.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
@@ -340,10 +341,10 @@ void CRuviRIDoc::Serialize(CArchive& ar) {
 
 BOOL CRuviRIDoc::OnCmdMsg(UINT id) {
     switch (id) {
-        case 33109:
+        case ID_UNDO:
             OnUndo();
             return TRUE;
-        case 33110:
+        case ID_REDO:
             OnRedo();
             return TRUE;
         default:
@@ -353,10 +354,10 @@ BOOL CRuviRIDoc::OnCmdMsg(UINT id) {
 
 bool CRuviRIDoc::QueryCommand(UINT id, bool& enabled) const {
     switch (id) {
-        case 33109:
+        case ID_UNDO:
             enabled = m_UndoStack.CanUndo();
             return true;
-        case 33110:
+        case ID_REDO:
             enabled = m_UndoStack.CanRedo();
             return true;
         default:

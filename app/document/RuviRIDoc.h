@@ -112,7 +112,7 @@ public:
     void AssertValid() const override;
     void Dump(CDumpContext& dc) const override;
 
-    // The document's menu commands that are built so far (undo 33109, redo 33110); TRUE when the
+    // The document's menu commands that are built so far (ID_UNDO, ID_REDO); TRUE when the
     // identifier is one of them.
     BOOL OnCmdMsg(UINT id);
     void OnUndo();
@@ -318,7 +318,7 @@ public:
     // other curves marked deleted stay for the undo steps that name them.
     std::vector<CCompoundCurve*> StitchCurves(const std::vector<CCompoundCurve*>& curves, double tol,
                                               bool onlyThese = false);
-    // Command 33132 "stitch": asks the tolerance (text 701, display unit) and stitches the
+    // Command ID_STITCH "stitch": asks the tolerance (text 701, display unit) and stitches the
     // selected open curves.
     void OnStitch();
     void SaveCurveIndexes();
@@ -423,7 +423,7 @@ public:
     int m_bArrayGridLines = 0;
 
     // --- Array layout command ---------------------------------------------------------------
-    // Command 33284: groups the selected curves (undoable, two or more), runs the layout dialog
+    // Command ID_ARRAY: groups the selected curves (undoable, two or more), runs the layout dialog
     // over them and clears the selection; nothing without a selected compound curve.
     void OnArray();
     // The group command's step: one undoable group record, and the curves' common box as each
@@ -493,7 +493,7 @@ public:
     double ImportUnitFactor() const;
 
     // --- Opening and importing drawings -------------------------------------------------------
-    // The open command (32779): the file chooser or the outside picker, a copy in "Machined
+    // The open command (ID_OPEN_FILE): the file chooser or the outside picker, a copy in "Machined
     // Files", then OpenDrawingFile.
     void OnFileOpen();
     // Replaces the job by the file's drawing, the reader chosen by the last three characters of
@@ -530,7 +530,8 @@ public:
     void StartKernelConversion(std::function<void()> beforeHandOver = {});
     // Joins the conversion worker of the last import, if any.
     void WaitForImportWorker();
-    // The open (32993), save (32992) and plot-file open commands, and the save by extension.
+    // The open (ID_OPEN_CUTTING_CURVE_FILE), save (ID_SAVE_FILE) and plot-file open commands, and the save by
+    // extension.
     void OnOpenCuttingCurveFile();
     void OnFileSave();
     bool SaveJobByExtension(const CString& path);
@@ -551,9 +552,10 @@ public:
     void SetModifiedFlag(BOOL modified = TRUE) override;
     void SetTitle(const CString& title) override;
     void OnOpenPlotFile();
-    // The folder import (33336): every DXF, DWG, PLT and TSK file of the folder, one after another.
+    // The folder import (ID_IMPORT_FOLDER): every DXF, DWG, PLT and TSK file of the folder, one after
+    // another.
     void OnImportFolder();
-    // The import command (33211): the file chooser or the outside picker, a copy in "Machined
+    // The import command (ID_IMPORT): the file chooser or the outside picker, a copy in "Machined
     // Files", then ImportDrawingFile.
     void OnImport();
     void ImportFolder(const CString& folder);
@@ -578,8 +580,9 @@ public:
     static void LogCommandText(int textId);
     void RecordChange(int action, std::vector<CEntity*> objects, std::vector<EntityInfo> infos);
     void RefreshViews();
-    // Selection: reset (Escape, 33361), by name (33352) and by colour (33353), select all
-    // (32889), delete (32827, 32828) and the start-point pick (32808).
+    // Selection: reset (Escape, ID_CLEAR_SELECTION), by name (ID_SELECT_BY_NAME) and by colour
+    // (ID_SELECT_BY_COLOR), select all (ID_SELECT_ALL), delete (ID_DELETE_SELECTION, ID_DELETE_KEY) and the
+    // start-point pick (ID_START_POINT).
     void ClearSelection();
     void OnSelectByName();
     void OnSelectByColor();
@@ -587,8 +590,8 @@ public:
     void OnDeleteSelection();
     bool CanDeleteSelection() const;
     void OnStartPoint();
-    // The curve lists: combine (32913), discretise (32914), invert (32918), inside/outside
-    // (33095), group (33119), ungroup (33121) and pair (33021).
+    // The curve lists: combine (ID_COMBINE), discretise (ID_DISCRETIZE), invert (ID_INVERT), inside/outside
+    // (ID_INOUT_REVERSE), group (ID_GROUP), ungroup (ID_UNGROUP) and pair (ID_PAIR).
     void OnCombine();
     void OnDiscretize();
     void OnInvert();
@@ -596,8 +599,9 @@ public:
     void OnGroup();
     void OnUngroup();
     void OnPair();
-    // Cutters: F1 to F3 (33039, 33040, 33172) through one routine, F4 (33065), F9 (33092), the
-    // scoring mode (33063, 33155) and the creasing mode (33137, 33139, 33141).
+    // Cutters: F1 to F3 (ID_ASSIGN_HEAD1, ID_ASSIGN_HEAD2, ID_ASSIGN_HEAD3) through one routine, F4
+    // (ID_ASSIGN_HEAD4), F9 (ID_CLEAR_CUTTER), the scoring mode (ID_CLINED_ON, ID_CLINED_OFF) and the
+    // creasing mode (ID_CREASE_MINUS, ID_CREASE_ZERO, ID_CREASE_PLUS).
     void OnAssignHead1();
     void OnAssignHead2();
     void OnAssignHead3();
@@ -612,11 +616,11 @@ public:
     // The scoring (OBJ_SET_CLINED) or creasing (OBJ_SET_CREASE) value of the selected curves whose
     // head carries the tool type, as one record.
     void SetModeOfToolCurves(int tool, int action, int value);
-    // Names (33337) and depths (33338) through the one-line prompt; neither is undoable.
+    // Names (ID_CURVE_NAME) and depths (ID_MODIFY_DEPTH) through the one-line prompt; neither is undoable.
     void OnCurveName();
     void OnModifyDepth();
-    // Alignment against the first live selected curve (33148 to 33153, 33156 choose the operation
-    // by the origin corner); each is one undoable move by group box.
+    // Alignment against the first live selected curve (ID_ALIGN_TOP to ID_ALIGN_CENTRE_Y, ID_ALIGN_CENTRES
+    // choose the operation by the origin corner); each is one undoable move by group box.
     void AlignTop();
     void AlignBottom();
     void AlignLeft();
@@ -634,7 +638,7 @@ public:
     // Mirrors the selected live curves about their common centre: mode 0 x, 1 y, 2 both, -1 only
     // the status text. Undoable.
     void MirrorSelectedCurves(int mode);
-    // The grade of the selected division pieces (33324 to 33329, A to F); the selection count,
+    // The grade of the selected division pieces (ID_GRADE_A to ID_GRADE_F, A to F); the selection count,
     // 0 when it holds no compound curve. Not undoable.
     int SetSelectedGrade(int grade);
     void OnGradeA();
@@ -645,8 +649,9 @@ public:
     void OnGradeF();
     // Moves the G-code panel's path so its lower-left corner lies at (x, y).
     void MoveGCodePathTo(double x, double y);
-    // Offset (33068), corner start (33055), one line (33294), infill (33244), clear infill
-    // (33085), rough (33129), part names (33331) and extend length (33335); none is undoable.
+    // Offset (ID_OFFSET_CURVES), corner start (ID_START_AT_CORNER), one line (ID_ONE_LINE), infill
+    // (ID_INFILL), clear infill (ID_CLEAR_INFILL), rough (ID_MARK_ROUGH), part names (ID_NAME_PARTS) and
+    // extend length (ID_EXTEND_LENGTH); none is undoable.
     void OnOffsetCurves();
     void OnStartAtCorner();
     void OnOneLine();
@@ -655,32 +660,33 @@ public:
     void OnMarkRough();
     void OnNameParts();
     void OnExtendLength();
-    // The replacements by soft deletion, each one undoable step: dash lines (33339), the circle
+    // The replacements by soft deletion, each one undoable step: dash lines (ID_DOT_LINE), the circle
     // chain fit (columns when set, else rows) and the bridge at the pick of a curve in vertex
     // editing (called by the view).
     void OnDotLine();
     void FitCircleChains(bool columns);
     void AddBridgeAtPick(CCompoundCurve* curve);
-    // Hand-over commands: cut at a point (33340), contour analysis (33283), circle fit (33360),
-    // the inkjet coder window (33342), the large-machine settings (33357), the plot settings
-    // (33358), the log file (33341) and the shortcut help (33350); 33349 does nothing.
+    // Hand-over commands: cut at a point (ID_CUT_DOT), contour analysis (ID_CONTOUR), circle fit
+    // (ID_CIRCLE_FIT), the inkjet coder window (ID_PAINTER), the large-machine settings (ID_LARGE_MACHINE),
+    // the plot settings (ID_PLOT), the log file (ID_CHECK_LOG_FILE) and the shortcut help (ID_SHORTCUT_HELP);
+    // ID_DOC_NOTHING_C does nothing.
     void OnCutDot();
     void OnContour();
     void OnCircleFit();
     void OnPainter();
     void OnLargeMachine();
-    // The cutter parameter dialog (33017): logs text 230 and runs it.
+    // The cutter parameter dialog (ID_CUTTER_PARAMETER): logs text 230 and runs it.
     void OnCutterParameter();
     void OnPlot();
     void OnCheckLogFile();
     void OnShortcutHelp();
-    // The nesting task dialog (33270, and 33269): logs text 67 and hands the unselected parts'
-    // groups and the selected parts' groups (the sheets) to the window opener's dialog, which
-    // the document keeps in m_pNestDemoDlg from then on.
+    // The nesting task dialog (ID_NEST_TASK, and ID_NEST_TASK_ORIGIN): logs text 67 and hands the unselected
+    // parts' groups and the selected parts' groups (the sheets) to the window opener's dialog, which the
+    // document keeps in m_pNestDemoDlg from then on.
     void OnNestTask();
-    // The nesting client view (33310, Shift+N): the client-view groups go to the window opener's
-    // view, which the document keeps in m_pNestClientView; their curves are hidden (m_bHidden),
-    // not deleted, so a save keeps them.
+    // The nesting client view (ID_NEST_CLIENT_VIEW, Shift+N): the client-view groups go to the window
+    // opener's view, which the document keeps in m_pNestClientView; their curves are hidden (m_bHidden), not
+    // deleted, so a save keeps them.
     void OnNestClientView();
     // Part groups of the client view: each visible, untaken outer curve without a containing
     // curve and not an area-division piece, followed by its visible inner curves; 1. Stops once
@@ -688,11 +694,11 @@ public:
     int CollectClientViewGroups(std::vector<std::vector<CCompoundCurve*>>& groups);
     void OnEmptyCommand();
     // The commands whose work is a window of another layer: the machine's infill parameters
-    // (33087, Ctrl+P), the dual-beam parameters (33286), the engraving or paper-cutting settings
-    // by machine (33330), the parameter backup (33287), the seal part of the selection (33186),
-    // the client view shown again (33316, Alt+N) and the size-mark teeth tool (33307). While a
-    // command's window is not in the program its item is greyed, and given anyway the command
-    // writes LogMissingWindow's line and changes nothing.
+    // (ID_INFILL_PARAMETERS, Ctrl+P), the dual-beam parameters (ID_DUAL_BEAM), the engraving or paper-cutting
+    // settings by machine (ID_ENGRAVING_MACHINE), the parameter backup (ID_BACKUP_PARAMETERS), the seal part
+    // of the selection (ID_CHECK_SEAL_PART), the client view shown again (ID_SHOW_NEST_CLIENT, Alt+N) and the
+    // size-mark teeth tool (ID_CODE_TEETH). While a command's window is not in the program its item is
+    // greyed, and given anyway the command writes LogMissingWindow's line and changes nothing.
     void OnInfillParameters();
     void OnDualBeam();
     void OnEngravingMachine();
@@ -719,10 +725,10 @@ public:
     void RemoveCurvesOfPart();
 
     // --- Transforms, copies, interaction states, stations, placement, job files, parameters ----
-    // The transform dialogs (33271 move, 33272 rotate, 33273 mirror, 33274 offset): each copies
-    // the selected compound curves into m_arrTransformPreview (owned, never in m_arrCurves) and
-    // their sources into m_arrSelCurvesCopy, runs its dialog, and applies the dialog's values to
-    // the sources on OK (move, rotate and mirror undoable, offset not).
+    // The transform dialogs (ID_EDIT_MOVE move, ID_EDIT_ROTATE rotate, ID_EDIT_MIRROR mirror, ID_EDIT_OFFSET
+    // offset): each copies the selected compound curves into m_arrTransformPreview (owned, never in
+    // m_arrCurves) and their sources into m_arrSelCurvesCopy, runs its dialog, and applies the dialog's
+    // values to the sources on OK (move, rotate and mirror undoable, offset not).
     void OnEditMove();
     void OnEditRotate();
     void OnEditMirror();
@@ -739,10 +745,11 @@ public:
     void ClearTransformPreview();
     CCompoundCurveArray m_arrTransformPreview;  // owned
     CDot m_dotRotateCentre;
-    // Copy (33158), mirrored copy (33159) and paste (33315) on the clipboard copies
-    // (m_arrClipboard, reference m_ptPasteAnchor, box m_rcClipboard); the rotation steps of the
-    // placing and moving states (33171, 33312, 33313, 33314, 33167 to 33170); mirror x (33237),
-    // y (33238) and both (33236).
+    // Copy (ID_COPY_CURVES), mirrored copy (ID_COPY_MIRRORED) and paste (ID_PASTE_CURVES) on the clipboard
+    // copies (m_arrClipboard, reference m_ptPasteAnchor, box m_rcClipboard); the rotation steps of the
+    // placing and moving states (ID_ROTATE_STEP_1, ID_ROTATE_STEP_3, ID_ROTATE_STEP_5, ID_ROTATE_STEP_10,
+    // ID_ROTATE_STEP_15 to ID_ROTATE_STEP_90); mirror x (ID_MIRROR_X), y (ID_MIRROR_Y) and both
+    // (ID_MIRROR_O).
     void OnCopyCurves();
     void OnCopyMirrored();
     void OnPasteCurves();
@@ -758,9 +765,10 @@ public:
     void OnMirrorX();
     void OnMirrorY();
     void OnMirrorO();
-    // The interactive rotation (33043) and drag (33046), the move of the selection (the view's
-    // 33308, also run by the repeat), the repeat of the last operation (Space, 33309), the move to
-    // the origin (33299), the picking state (33262) and the fit to the extents (33131).
+    // The interactive rotation (ID_ROTATE_INTERACTIVE) and drag (ID_DRAG_SELECTION), the move of the
+    // selection (the view's ID_DRAG_DROP_SELECTION, also run by the repeat), the repeat of the last operation
+    // (Space, ID_REPEAT_LAST), the move to the origin (ID_MOVE_TO_ORIGIN), the picking state (ID_PICK_STATE)
+    // and the fit to the extents (ID_FIT_ALL).
     void OnRotateInteractive();
     void OnDragSelection();
     void OnBeginMove();
@@ -768,28 +776,31 @@ public:
     void OnMoveToOrigin();
     void OnPickState();
     void OnFitAll();
-    // The end of free drawing (menu 490): cancel (33219) drops the curve being drawn, end
-    // (33221) keeps it open, close (33223) closes it first; the kept curve joins the job without
-    // a cutter. Each ends the interaction state.
+    // The end of free drawing (menu 490): cancel (ID_DRAW_CANCEL) drops the curve being drawn, end
+    // (ID_DRAW_FINISH) keeps it open, close (ID_DRAW_CLOSE) closes it first; the kept curve joins the job
+    // without a cutter. Each ends the interaction state.
     void OnDrawCancel();
     void OnDrawEnd();
     void OnDrawClose();
     void FinishFreeDrawing(bool keep, bool close);
     unsigned char m_bMoveCollision = 0;
-    // Stations: add (33332), delete (33333), copy station 1's selected curves to every further
-    // station (33334, not undoable) and put the selection on station 2 (33175).
+    // Stations: add (ID_ADD_STATIONS), delete (ID_DELETE_STATIONS), copy station 1's selected curves to every
+    // further station (ID_COPY_TO_ALL_STATIONS, not undoable) and put the selection on station 2
+    // (ID_SET_STATION2).
     void OnAddStations();
     void OnDeleteStations();
     void OnCopyToAllStations();
     void OnSetStation2();
-    // Placement at the station origins by lower-left corner (33048) or centre (33049), and of
-    // station 1 with the job's lower-left corner at zero (33311); one undoable move each.
+    // Placement at the station origins by lower-left corner (ID_PLACE_AT_STATION_ORIGINS) or centre
+    // (ID_CENTRE_AT_STATION_ORIGINS), and of station 1 with the job's lower-left corner at zero
+    // (ID_PLACE_ALL_AT_ZERO); one undoable move each.
     void OnPlaceAtStationOrigins();
     void OnCentreAtStationOrigins();
     void OnPlaceAllAtZero();
     // Adds (dx, dy) to the view's pan offset and redraws it.
     void ShiftViewPan(double dx, double dy);
-    // The print sheet (33194), the template export (33254) and the snapshot restore (33258).
+    // The print sheet (ID_PRINT_SHEET), the template export (ID_EXPORT_TEMPLATE) and the snapshot restore
+    // (ID_RESTORE_SNAPSHOT).
     void OnPrintSheet();
     void OnExportTemplate();
     void OnRestoreSnapshot();
@@ -799,11 +810,12 @@ public:
     // Reads "temp.krv" of the program folder back into the job without emptying it; false, with
     // the reader's error, when the snapshot is missing or cut off (the job unchanged).
     bool RestoreSnapshot(CString* error = nullptr);
-    // Parameter windows: system (32946, behind the system password), user (33019), machine view
-    // (33344), the infill with its parameter dialog (33243) and the scale (33041).
+    // Parameter windows: system (ID_SYSTEM_PARAMETERS, behind the system password), user
+    // (ID_USER_PARAMETERS), machine view (ID_MACHINE_VIEW), the infill with its parameter dialog
+    // (ID_INFILL_WITH_PARAMETERS) and the scale (ID_SCALE_SELECTION).
     void OnSystemParameters();
     void OnUserParameters();
-    // The system password change (33123).
+    // The system password change (ID_MODIFY_PASSWORD).
     void OnModifyPassword();
     bool CanModifyPassword() const;
     void OnMachineView();
@@ -813,7 +825,7 @@ public:
     bool CanOpenUserParameters() const;
     bool CanOpenMachineView() const;
     bool CanOpenInfillParameters() const;
-    // The projector dialog (33264), modeless: greyed until the program has one.
+    // The projector dialog (ID_PROJECTOR), modeless: greyed until the program has one.
     void OnProjector();
     bool CanOpenProjector() const;
     // The infill of the curves with the machine's infill settings; false (text 710 shown, no
@@ -994,7 +1006,8 @@ private:
     // when asked and moved by (dx, dy); the box becomes the pair's. Dropping frees the copies.
     void BuildPairGroup(std::vector<CCompoundCurve*>& group, CBox3D& box, double dx, double dy, bool turned);
     void DropPairGroup(std::vector<CCompoundCurve*>& group, CBox3D& box, size_t partCount);
-    // Messages 1157 (busy) or 1158 (done) posted to the main view, when there is one.
+    // WM_VIEW_PROGRESS_BEGIN (busy) or WM_VIEW_PROGRESS_END (done) posted to the main view, when there is
+    // one.
     void PostWaitIndicator(bool busy);
     void ClearClipboard();
     int CopySelectionInto(bool mirrored);

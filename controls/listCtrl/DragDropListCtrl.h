@@ -11,7 +11,7 @@ class QLabel;
 // selected rows at once, with a drag image of the dragged rows, a highlighted drop row, and
 // automatic scrolling while the cursor is above or below the rows. The rows go after the
 // last highlighted row. Every left button-up over the list is reported to the parent by
-// buttonUp (the list's message 1164), after a drop and also when no drag took place.
+// buttonUp (the list's message WM_LIST_BUTTON_UP), after a drop and also when no drag took place.
 class CDragDropListCtrl : public QTreeWidget {
     Q_OBJECT
 public:
@@ -20,7 +20,6 @@ public:
     static constexpr unsigned LVIS_STATEIMAGEMASK = 0xF000;  // 1 unchecked, 2 checked (<< 12)
     static constexpr unsigned LVS_SINGLESEL = 0x0004;
     static constexpr unsigned LVS_EX_CHECKBOXES = 0x0004;
-    static constexpr int kButtonUpMessage = 1164;        // WM_USER + 140
     static constexpr int kImageRole = Qt::UserRole + 1;  // image index of a row
     static constexpr int kItemDataRole = Qt::UserRole;   // item data of a row
     static constexpr int kScrollInterval = 100;          // ms per line of automatic scrolling
@@ -51,7 +50,7 @@ public:
     bool DeleteAllItems();
 
 signals:
-    void buttonUp();  // message 1164 to the parent, both parameters 0
+    void buttonUp();  // WM_LIST_BUTTON_UP to the parent, both parameters 0
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -64,11 +64,11 @@ public:
     const ZavaDivedevuz::NestPartListPtr& NestParts() const { return m_pNestPartList; }
     const QFont& TileFont() const { return m_font; }
 
-    // What the document's command 33310 does with the groups it collected, in its order: on
+    // What the document's command ID_NEST_CLIENT_VIEW does with the groups it collected, in its order: on
     // first use (a null view) the view is created hidden without a parent; ResetParts;
     // hideCurves; the view goes to the screen's right edge and is shown; beforeBuild (the main
-    // view's busy flag and message 1157); AddCurveGroups and BuildNestParts; afterBuild (message
-    // 1158); the window is updated. Returns the view, which the document keeps and deletes.
+    // view's busy flag and WM_VIEW_PROGRESS_BEGIN); AddCurveGroups and BuildNestParts; afterBuild
+    // (WM_VIEW_PROGRESS_END); the window is updated. Returns the view, which the document keeps and deletes.
     static CDlgNestClientView* RunClientViewCommand(CDlgNestClientView* view, CRuviRIDoc* document,
                                                     CurveGroups& groups,
                                                     const std::function<void()>& hideCurves,

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "base/CommandNumbers.h"
 #include "dialogs/settings/ParameterCheckField.h"
 #include "dialogs/settings/SettingsDialog.h"
 
@@ -35,8 +36,8 @@ public:
     static constexpr int kTextThicknessChanged = 1375;
     static constexpr int kTextSavedLog = 1306;
     // The document's select-all and F9 commands.
-    static constexpr unsigned kSelectAllCommand = 32889;
-    static constexpr unsigned kRecomputeCommand = 33092;
+    static constexpr unsigned kSelectAllCommand = ID_SELECT_ALL;
+    static constexpr unsigned kRecomputeCommand = ID_CLEAR_CUTTER;
 
     // Commands go to the main window through send (none: they are dropped).
     CDialogUserParameter(QWidget* parent, CNewMotionCard* card, std::function<void(unsigned)> send = {});

@@ -15,8 +15,6 @@ class CDlgDuiDaoWindow : public CSettingsDialog {
     Q_OBJECT
 public:
     static constexpr int kTemplate = 346;
-    // The automatic run measured the depth (WM_USER + 141).
-    static constexpr int kMsgMeasured = 1165;
 
     CDlgDuiDaoWindow(int head, int subTool, QWidget* parent, CNewMotionCard* card);
     ~CDlgDuiDaoWindow() override;
@@ -35,7 +33,7 @@ public:
     // The close box and WM_CLOSE: stays open while the automatic run is active.
     void OnClose();
     void OnSecondLiftAxis();
-    // Message 1165: the run measured; the window closes.
+    // WM_TOOL_MEASURED: the run measured the depth; the window closes.
     void OnMeasured();
     void OnCancel() override;
     void OnOK() override {}

@@ -42,6 +42,6 @@ private:
     CNewMotionCard* m_pCard;
 };
 
-// Opens the engraving settings modally on the card (the document's command 33330 on
-// gear machines); true after OK.
+// Opens the engraving settings modally on the card (the document's command
+// ID_ENGRAVING_MACHINE on gear machines); true after OK.
 bool RunEngravingSetting(QWidget* parent, CNewMotionCard* card);

@@ -104,6 +104,6 @@ private:
     CNewMotionCard* m_pCard;
 };
 
-// Opens the paper-cutting settings of the card modally (the document's command 33330
-// on machine type 4); true after OK.
+// Opens the paper-cutting settings of the card modally (the document's command
+// ID_ENGRAVING_MACHINE on machine type 4); true after OK.
 bool RunSmallMachineSetting(QWidget* parent, CNewMotionCard* card);

@@ -4,6 +4,7 @@
 // entries. OK writes all cutter lists of the card object to the cutter file.
 #include <functional>
 
+#include "base/CommandNumbers.h"
 #include "dialogs/settings/SettingsDialog.h"
 #include "machine/parameters/CutterInfo.h"
 
@@ -19,9 +20,9 @@ public:
     static constexpr unsigned kRouterIcon = 363;
     static constexpr unsigned kToolIcon = 559;
     // The popup menu's commands.
-    static constexpr int kCommandEdit = 33278;
-    static constexpr int kCommandDelete = 33279;
-    static constexpr int kCommandAdd = 33281;
+    static constexpr int kCommandEdit = ID_TOOL_ENTRY_EDIT;
+    static constexpr int kCommandDelete = ID_TOOL_ENTRY_DELETE;
+    static constexpr int kCommandAdd = ID_TOOL_ENTRY_ADD;
     static constexpr int kTextLastEntry = 405;
     // The file dialog of Import.
     static constexpr const char* kPictureTitle = "Opening Image...(25*125)";

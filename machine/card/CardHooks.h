@@ -30,13 +30,12 @@ struct CardLibraryLoaders {
 CardLibraryLoaders SetCardLibraryLoaders(CardLibraryLoaders loaders);
 const CardLibraryLoaders& GetCardLibraryLoaders();
 
-// What the motion routines tell the main window and the view: a main-window command (1494 the
-// run goes on after a panel pause, 1495 a panel pause, 1496 a panel stop, 1545 the run is
-// paused), the run state of the view (1 running, 2 paused) and the bottom panel's status line.
-// The cutting runs also set the left panel's current cut count (the panel keeps it under
-// "CUTTINGMUBER", "CURRENT") and add it to the total cut count ("CUTTINGMUBER", "TOTAL"), read
-// the job options panel's repeat count and tell the main frame that a job finished.
-// Unset members do nothing; an unset repeat count reads as 1.
+// What the motion routines tell the main window and the view: a main-window command
+// (ID_RUN_PANEL_RESUMED, ID_RUN_PANEL_PAUSED, ID_RUN_PANEL_STOPPED, ID_RUN_PAUSED, ID_RUN_ALARM), the run
+// state of the view (1 running, 2 paused) and the bottom panel's status line. The cutting runs also set the
+// left panel's current cut count (the panel keeps it under "CUTTINGMUBER", "CURRENT") and add it to the total
+// cut count ("CUTTINGMUBER", "TOTAL"), read the job options panel's repeat count and tell the main frame that
+// a job finished. Unset members do nothing; an unset repeat count reads as 1.
 struct CardOperatorHooks {
     std::function<void(int command)> sendMainWindowCommand;
     std::function<void(int state)> setViewRunState;
@@ -112,8 +111,8 @@ CardCameraHooks SetCardCameraHooks(CardCameraHooks hooks);
 const CardCameraHooks& GetCardCameraHooks();
 
 // What the machine's push buttons and the material feed tell the main frame and its panels: the
-// frame's stopped flag (read and set), a command posted to the bottom control panel (1545 its
-// start/pause button, 1549 its return-to-origin button), the bottom panel's stopped display, the
+// frame's stopped flag (read and set), a command posted to the bottom control panel
+// (IDC_START_PAUSE, IDC_RETURN_TO_ORIGIN), the bottom panel's stopped display, the
 // small-table panel's raise and lower, and the bottom panel's feed button. Unset members do
 // nothing; an unset stopped flag reads as "stopped" while no job runs on card 1.
 struct CardPanelHooks {
@@ -129,8 +128,8 @@ struct CardPanelHooks {
 CardPanelHooks SetCardPanelHooks(CardPanelHooks hooks);
 const CardPanelHooks& GetCardPanelHooks();
 // A command sent to a window that a lower layer holds only as a pointer (the height-map dialog of
-// a map gets 1490 when its probing ended). Installs the hook and returns the previous one; an
-// unset hook and a null window do nothing.
+// a map gets IDC_HEIGHT_MAP_PROBED when its probing ended). Installs the hook and returns the previous one;
+// an unset hook and a null window do nothing.
 using WindowCommandHook = std::function<void(void* window, int command)>;
 WindowCommandHook SetWindowCommandHook(WindowCommandHook hook);
 void SendWindowCommand(void* window, int command);

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 
+#include "base/CommandNumbers.h"
 #include "platform/win/Thread.h"
 #include "platform/win/ThreadMessages.h"
 
@@ -70,10 +71,3 @@ extern std::atomic<int> g_bHomingAll;
 unsigned long CuttingThreadProc(void* parameter);
 // The same procedure on the card object that starts the thread.
 unsigned long CuttingThreadProc(CNewMotionCard& card, void* parameter);
-
-// Thread messages of the runs.
-inline constexpr unsigned kMsgPause = 1125;
-inline constexpr unsigned kMsgResume = 1126;
-inline constexpr unsigned kMsgResumeCard2 = 1136;
-inline constexpr unsigned kMsgStop = 1127;
-inline constexpr unsigned kMsgStopSecondWorker = 1137;

@@ -8,6 +8,7 @@
 #include "app/document/RuviRIDoc.h"
 #include "app/operator/ExtendLengthPrompt.h"
 #include "app/operator/Prompt.h"
+#include "base/CommandNumbers.h"
 #include "base/LangTable.h"
 #include "machine/parameters/GlobalFunctions.h"
 
@@ -20,8 +21,6 @@ constexpr int kTextInfill = 56;
 constexpr int kTextClearInfill = 57;
 constexpr int kTextPartNamePrompt = 1212;
 constexpr int kTextExtendLog = 1189;
-// The command of the infill routine with its parameter dialog; the infill command runs it.
-constexpr UINT kCommandInfillWithParameters = 33243;
 // Offsets closer to zero than this (mm) change nothing.
 constexpr double kSmallestOffset = 1e-4;
 
@@ -95,7 +94,7 @@ void CRuviRIDoc::OnInfill() {
     LogCommandText(kTextInfill);
     // The infill routine with its parameter dialog is its own command; a job without it bound
     // makes no infill.
-    OnDocCommand(kCommandInfillWithParameters);
+    OnDocCommand(ID_INFILL_WITH_PARAMETERS);
 }
 
 void CRuviRIDoc::OnClearInfill() {

@@ -1,5 +1,5 @@
 // The file command of the document that adds to the job instead of replacing it: the import of a
-// drawing (33211, Ctrl+I).
+// drawing (ID_IMPORT, Ctrl+I).
 #include <optional>
 
 #include "app/document/RuviRIDoc.h"

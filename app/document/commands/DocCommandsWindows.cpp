@@ -7,6 +7,7 @@
 #include "app/document/DocViewLink.h"
 #include "app/document/MainWindowLink.h"
 #include "app/document/RuviRIDoc.h"
+#include "base/CommandNumbers.h"
 #include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
@@ -16,13 +17,11 @@ namespace {
 
 constexpr int kTextCodeTeethLog = 989;
 constexpr int kTextWindowMissing = 9140;
-constexpr UINT kCommandCheckSealPart = 33186;
 constexpr int kTextNoSealPartSelected = 3002;
 constexpr int kStatusPaneMessage = 1;
-constexpr UINT kCommandCodeTeeth = 33307;
 constexpr int kPaperCuttingMachine = 4;
 
-// The settings window 33330 opens on this machine; false when the machine has none.
+// The settings window ID_ENGRAVING_MACHINE opens on this machine; false when the machine has none.
 bool EngravingMachineWindow(IWindowOpener::Window& window) {
     const MachineParameters& para = CRuviRIDoc::MachineParams();
     if (para.m_bIsGearMachine != 0) {
@@ -95,7 +94,7 @@ void CRuviRIDoc::OnBackupParameters() {
 
 void CRuviRIDoc::OnCheckSealPart() {
     if (!CanCheckSealPart()) {
-        LogMissingWindow(kCommandCheckSealPart);
+        LogMissingWindow(ID_CHECK_SEAL_PART);
         return;
     }
     CCompoundCurve* found = nullptr;
@@ -129,7 +128,7 @@ void CRuviRIDoc::OnCodeTeeth() {
         return;
     }
     if (!CanOpenCodeTeeth()) {
-        LogMissingWindow(kCommandCodeTeeth);
+        LogMissingWindow(ID_CODE_TEETH);
         return;
     }
     LogCommandText(kTextCodeTeethLog);

@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 
 #include "app/document/RuviRIDoc.h"
+#include "base/CommandNumbers.h"
 #include "base/LangTable.h"
 #include "controls/LangQ.h"
 #include "geometry/curve/CompoundCurve.h"
@@ -177,9 +178,9 @@ void CDlgCameraCalibration::OnCutGrid() {
         curve->m_nLayer = head;
     }
     if (hooks.sendMainWindowCommand)
-        hooks.sendMainWindowCommand(32889);
+        hooks.sendMainWindowCommand(ID_SELECT_ALL);
     if (hooks.sendBottomPanelCommand)
-        hooks.sendBottomPanelCommand(1545);
+        hooks.sendBottomPanelCommand(IDC_START_PAUSE);
 }
 
 void CDlgCameraCalibration::OnTakePicture() {

@@ -19,6 +19,6 @@ private:
     CNewMotionCard* m_pCard = nullptr;
 };
 
-// Command 33360 "Circle Fit": runs the dialog on the program's card; true on OK with the
+// Command ID_CIRCLE_FIT "Circle Fit": runs the dialog on the program's card; true on OK with the
 // chosen direction.
 bool RunCircleFitDialog(int& direction, QWidget* parent = nullptr);

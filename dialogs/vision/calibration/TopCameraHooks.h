@@ -15,7 +15,7 @@ struct TopCameraHooks {
     std::function<bool(QWidget* parent)> runTestPatternSettings;
     // The bottom control panel's current head selection (0 .. 4). Empty: the card's current head.
     std::function<int()> currentHeadSelection;
-    // Command 32889 (select all) to the main window and the start command 1545 to the bottom panel.
+    // ID_SELECT_ALL to the main window and IDC_START_PAUSE to the bottom panel.
     std::function<void(unsigned command)> sendMainWindowCommand;
     std::function<void(unsigned command)> sendBottomPanelCommand;
 

@@ -12,5 +12,5 @@ void InstallCameraDialog();
 void InstallHeadCameraHooks();
 // Stops the capture and deletes the window; g_pCameraDlg is null afterwards.
 void UninstallCameraDialog();
-// The restart message 1160: a new window replaces the old one, previews and comes to the front.
+// The restart message WM_RESTART_CAMERA: a new window replaces the old one, previews and comes to the front.
 void RestartCameraDialog();

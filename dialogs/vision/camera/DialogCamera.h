@@ -47,7 +47,7 @@ public:
     virtual void Refresh() = 0;
     // Acts on the new barcode: opens the drawing file it names.
     virtual void OnNewBarcode() = 0;
-    // Command 1545 to the panel: starts the automatic cut after a barcode.
+    // IDC_START_PAUSE to the panel: starts the automatic cut after a barcode.
     virtual void StartCutCommand() = 0;
 };
 // Registers the job panel (null unregisters); the caller keeps ownership.
@@ -64,7 +64,7 @@ void PaintCameraBackground(QWidget& dialog);
 class CDialogCamera;
 extern std::function<QDialog*(CDialogCamera* owner)> g_pfnCreateCameraRatioDialog;
 extern std::function<void(CDialogCamera* owner)> g_pfnRunFirstPointDialog;
-// The main view's restart message 1160: deletes the dialog, makes a new one, previews and shows it.
+// The main view's WM_RESTART_CAMERA: deletes the dialog, makes a new one, previews and shows it.
 extern std::function<void()> g_pfnRestartCameraDialog;
 
 class CDialogCamera : public QDialog {
@@ -174,7 +174,7 @@ public:
     int ApplyExposure();
     int ApplyGain();
     int ApplyFrameRate();
-    // Button 1560 "Preview" (also posted by the cutting runs and the view).
+    // Button IDC_CAMERA_PREVIEW "Preview" (also posted by the cutting runs and the view).
     void OnPreview();
     // Button 1572 "Stop".
     void OnStop();

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app/document/RuviRIDoc.h"
+#include "base/CommandNumbers.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "machine/card/NewMotionCard.h"
@@ -27,7 +28,6 @@ constexpr int kMarkCountDiffersText = 455;
 constexpr int kNoMarkCurveText = 456;
 constexpr int kNoPictureText = 9900;
 constexpr int kMarkOutsideZonesText = 9901;
-constexpr unsigned kBottomPanelStart = 1545;
 
 void PointsToPolyline(const std::vector<CPoint3D>& points, CPolyline& polyline) {
     for (const CPoint3D& p : points)
@@ -225,7 +225,7 @@ void CDlgTopCamera::OnStartVisionCut() {
                         doc->m_vecLocatedMarks.emplace_back(p.m_dX, p.m_dY, 0.0);
                     g_pMotionCard->m_bTopCameraLocated = 1;
                     if (GetTopCameraHooks().sendBottomPanelCommand)
-                        GetTopCameraHooks().sendBottomPanelCommand(kBottomPanelStart);
+                        GetTopCameraHooks().sendBottomPanelCommand(IDC_START_PAUSE);
                 },
                 Qt::QueuedConnection);
         else

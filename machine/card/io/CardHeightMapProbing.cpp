@@ -3,6 +3,7 @@
 // Rows are visited in a serpentine: even rows from column 0 up, odd rows from the last column down.
 #include <cmath>
 
+#include "base/CommandNumbers.h"
 #include "base/LangTable.h"
 #include "geometry/records/MachinePosition.h"
 #include "machine/card/CardCalls.h"
@@ -21,8 +22,6 @@ namespace {
 
 constexpr int kStartFailedText = 637;
 constexpr int kHeightMapDoneText = 638;
-// The height-map dialog redraws its grid on this command.
-constexpr int kRedrawGridCommand = 1490;
 constexpr int kReferenceHead = 4;
 constexpr int kRouterTool = 7;
 // A grid point counts as reached this close before it in the direction of travel, mm.
@@ -43,7 +42,7 @@ CPoint3D Flat(const CPoint3D& point) {
 
 // The end of a finished probing: the dialog redraws, and the height range decides the answer.
 int FinishHeightMap(const CHeightMap& map) {
-    ruviri::SendWindowCommand(map.GetNotifyWindow(), kRedrawGridCommand);
+    ruviri::SendWindowCommand(map.GetNotifyWindow(), IDC_HEIGHT_MAP_PROBED);
     if (!map.CheckHeightRange())
         return 0;
     AfxMessageBox(GetLangText(kHeightMapDoneText), MB_SYSTEMMODAL);

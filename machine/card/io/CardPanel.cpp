@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "base/CommandNumbers.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "machine/card/CardCalls.h"
@@ -19,8 +20,6 @@ namespace {
 
 constexpr int kTextAxis1Moving = 639;
 constexpr int kTextAxis1NotHomed = 640;
-constexpr unsigned kCommandStartPause = 1545;
-constexpr unsigned kCommandReturnToOrigin = 1549;
 // Material moved in one clamped stroke before the strokes when the axis stands this far from the
 // end it feeds towards, mm.
 constexpr double kFirstStrokeMm = 500.0;
@@ -216,11 +215,11 @@ void CNewMotionCard::PollPanelButtons() {
         switch (i) {
         case 0:
             if (FrameStopped())
-                PostBottomPanel(kCommandStartPause);
+                PostBottomPanel(IDC_START_PAUSE);
             break;
         case 1:
             if (!FrameStopped())
-                PostBottomPanel(kCommandStartPause);
+                PostBottomPanel(IDC_START_PAUSE);
             break;
         case 2:
             g_bCardRunning[0] = 0;
@@ -233,7 +232,7 @@ void CNewMotionCard::PollPanelButtons() {
             break;
         case 3:
             StopAndResetCard();
-            PostBottomPanel(kCommandReturnToOrigin);
+            PostBottomPanel(IDC_RETURN_TO_ORIGIN);
             break;
         case 4:
             if (hooks.raiseSmallTable)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "base/CommandNumbers.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "machine/card/CardCalls.h"
@@ -19,12 +20,6 @@
 
 namespace {
 
-constexpr unsigned kFirstRunMessage = 1124;
-constexpr unsigned kLastRunMessage = 1144;
-constexpr int kCommandPanelResume = 1494;
-constexpr int kCommandPanelPause = 1495;
-constexpr int kCommandPanelStop = 1496;
-constexpr int kCommandPaused = 1545;
 constexpr int kTextPanelStopped = 1286;
 constexpr int kTextPaused = 1287;
 constexpr int kTextResumed = 1288;
@@ -51,7 +46,7 @@ struct PollGuard {
 };
 
 bool NextRunMessage(ruviri::win::ThreadMessage& message) {
-    return ruviri::win::PeekThreadMessage(message, kFirstRunMessage, kLastRunMessage, true);
+    return ruviri::win::PeekThreadMessage(message, kMsgRunFirst, kMsgRunLast, true);
 }
 
 void LogText(int text) {
@@ -223,11 +218,11 @@ int CNewMotionCard::PauseRun() {
 
     ruviri::win::ThreadMessage message;
     if (g_bPanelPauseMode) {
-        ruviri::SendMainWindowCommand(kCommandPanelPause);
+        ruviri::SendMainWindowCommand(ID_RUN_PANEL_PAUSED);
         for (;;) {
             if (NextRunMessage(message)) {
                 if (message.message == kMsgResume) {
-                    ruviri::SendMainWindowCommand(kCommandPanelResume);
+                    ruviri::SendMainWindowCommand(ID_RUN_PANEL_RESUMED);
                     return 1;
                 }
                 if (message.message == kMsgStop) {
@@ -339,7 +334,7 @@ int CNewMotionCard::PauseRun() {
                          m_bAxisHomed[raisedAxis - 1] != 0;
     const double raisedFrom = putBack ? GetAxisPos(raisedAxis) : 0.0;
 
-    ruviri::SendMainWindowCommand(kCommandPaused);
+    ruviri::SendMainWindowCommand(ID_RUN_PAUSED);
     LogText(kTextPaused);
     // A reset or a watch that stops the machine need not reach this wait by message: their flags
     // end it as well. Flags already set when the pause began are left over from before the job and
@@ -439,7 +434,7 @@ int CNewMotionCard::StopRunByMessage() {
     if (ManualOperationRuns(*this))
         return EndManualOperation(*this, true);
     if (g_bPanelPauseMode) {
-        ruviri::SendMainWindowCommand(kCommandPanelStop);
+        ruviri::SendMainWindowCommand(ID_RUN_PANEL_STOPPED);
         HeadOutputsOff();
         ToolOff(1, m_Para.m_iSpindlePort, 0);
         EnableAxes(1);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/CommandNumbers.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "geometry/records/MachinePosition.h"
@@ -32,9 +33,6 @@ constexpr int kTextPressure = 675;
 constexpr int kTextPot = 676;
 constexpr int kTextHeadsHomed = 1290;
 constexpr int kTextXYZeroed = 1297;
-
-constexpr int kCommandRunPaused = 1545;
-constexpr int kCommandAlarm = 1544;
 
 std::string Text(int n) {
     return GetLangText(n).GetString();
@@ -90,7 +88,7 @@ void CNewMotionCard::WatchPause(int card, int text) {
     }
     StopAllAxes();
     g_bCardPaused[ci] = 1;
-    ruviri::SendMainWindowCommand(kCommandRunPaused);
+    ruviri::SendMainWindowCommand(ID_RUN_PAUSED);
 }
 
 void CNewMotionCard::PollMachineInputs() {
@@ -145,7 +143,7 @@ void CNewMotionCard::WatchSafetyInputs(int card) {
         confirmedOn(p.m_iSpindleAlarmPort, m_bSpindleAlarmLatched)) {
         SetStatusLamps(3);
         if (JobRuns(card))
-            ruviri::SendMainWindowCommand(kCommandAlarm);
+            ruviri::SendMainWindowCommand(ID_RUN_ALARM);
         else
             WatchStop(card);
     }
@@ -157,7 +155,7 @@ void CNewMotionCard::WatchSafetyInputs(int card) {
             SetOutputOff(1, p.m_iport4paperDown);
         }
         if (JobRuns(card)) {
-            ruviri::SendMainWindowCommand(kCommandAlarm);
+            ruviri::SendMainWindowCommand(ID_RUN_ALARM);
         } else {
             StopAllAxes();
             EnableAxesKeepingLamps(card);
