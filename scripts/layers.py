@@ -3,7 +3,7 @@
 
 Two graphs are read: the include graph of the sources (each quoted include of a file of another
 folder), and the link-level graph of the built objects (each undefined symbol of an object resolved
-to the object that defines it). An edge from a lower layer to a higher one, or between two folders
+to the object that defines it, a strong definition before a weak one). An edge from a lower layer to a higher one, or between two folders
 of the same height that are not the same folder, is reported with the files that make it. The
 objects are those the build's compile_commands.json names that are built (tests, benchmarks and
 fuzz targets left out), so an object left behind by a moved file is not read.
@@ -121,44 +121,79 @@ def objects(build):
     return found
 
 
-def symbols(path):
-    out = subprocess.run(["nm", "--format=posix", path], capture_output=True, text=True, check=True).stdout
-    defined, undefined = set(), set()
-    for line in out.splitlines():
+# nm's kinds (upper case: global). A strong definition is the one the linker takes; a weak one
+# (an inline function, a template instance, a vtable or type info, a static of an inline function:
+# W, V, u, and C for a common symbol) may be emitted by every object that uses it, and the linker
+# takes any of them when no strong one exists. w and v are weak references.
+STRONG = set("TDBRGSAi")
+WEAK = set("WVuC")
+UNDEFINED = set("Uwv")
+
+
+def parse_nm(text):
+    """The strong definitions, the weak definitions and the undefined symbols of nm's POSIX output;
+    local symbols (lower case t, d, b, r...) are not seen by other objects and are left out."""
+    strong, weak, undefined = set(), set(), set()
+    for line in text.splitlines():
         fields = line.split()
         if len(fields) < 2:
             continue
         name, kind = fields[0], fields[1]
-        if kind == "U":
+        if kind in UNDEFINED:
             undefined.add(name)
-        elif kind in "TDBR":
-            defined.add(name)
-    return defined, undefined
+        elif kind in STRONG:
+            strong.add(name)
+        elif kind in WEAK:
+            weak.add(name)
+    return strong, weak, undefined
+
+
+def symbols(path):
+    out = subprocess.run(["nm", "--format=posix", path], capture_output=True, text=True, check=True).stdout
+    return parse_nm(out)
+
+
+def resolve(src, strong, weak):
+    """The definer that a use from unit src is an edge to, or None when it is no edge. The linker
+    takes a strong definition first: with one, the use goes where it is (of several, which would
+    clash at the link, one the user may use is taken). With none, any weak definition serves, and
+    the same inline function or template instance is emitted by every object that uses it; so a
+    weak definition in the user's own folder or a lower one is no edge, and a symbol defined weakly
+    only in higher folders is one, to the lowest of them. strong and weak are lists of
+    (unit, object) of the definers."""
+    definers = strong or weak
+    if not definers:
+        return None
+    if any(unit is not None and allowed(src, unit) for unit, _ in definers):
+        return None
+    placed = [d for d in definers if d[0] is not None]
+    if not placed:
+        return None
+    return min(placed, key=lambda d: (d[0][0], d[0][1], d[1]))
 
 
 def link_edges(build):
-    defined_by = {}
+    strong_by, weak_by = collections.defaultdict(list), collections.defaultdict(list)
     uses = []
     found = objects(build)
     with concurrent.futures.ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 1)) as pool:
         read = list(pool.map(lambda item: symbols(item[0]), found))
-    for (_, rel), (defined, undefined) in zip(found, read):
-        for name in defined:
-            defined_by.setdefault(name, rel)
-        uses.append((rel, undefined))
+    for (_, rel), (strong, weak, undefined) in zip(found, read):
+        unit = unit_of(rel)
+        for name in strong:
+            strong_by[name].append((unit, rel))
+        for name in weak:
+            weak_by[name].append((unit, rel))
+        uses.append((rel, unit, undefined))
     edges = collections.defaultdict(list)
-    for rel, undefined in uses:
-        src = unit_of(rel)
+    for rel, src, undefined in uses:
         if src is None:
             continue
         for name in undefined:
-            where = defined_by.get(name)
+            where = resolve(src, strong_by.get(name, []), weak_by.get(name, []))
             if where is None:
                 continue
-            dst = unit_of(where)
-            if dst is None or allowed(src, dst):
-                continue
-            edges[(src[1], dst[1])].append((rel, where, name))
+            edges[(src[1], where[0][1])].append((rel, where[1], name))
     return len(found), edges
 
 
