@@ -6,7 +6,9 @@ folder), and the link-level graph of the built objects (each undefined symbol of
 to the object that defines it, a strong definition before a weak one). An edge from a lower layer to a higher one, or between two folders
 of the same height that are not the same folder, is reported with the files that make it. The
 objects are those the build's compile_commands.json names that are built (tests, benchmarks and
-fuzz targets left out), so an object left behind by a moved file is not read.
+fuzz targets left out), so an object left behind by a moved file is not read; the objects of the
+sources the build generates (moc, uic, rcc, the language table) count as their target's folder, and
+a precompiled header's includes as the includes of its target's folder.
 
   scripts/layers.py [--build BUILD] [--includes-only] [--edges]
 
@@ -71,16 +73,16 @@ def allowed(src, dst):
     return src[1] == dst[1] or dst[0] < src[0]
 
 
-def include_edges():
+def include_edges(root=ROOT):
     edges = collections.defaultdict(list)
     pattern = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
     for top in SOURCE_FOLDERS:
-        for folder, _, files in os.walk(os.path.join(ROOT, top)):
+        for folder, _, files in os.walk(os.path.join(root, top)):
             for name in files:
                 if not name.endswith((".h", ".hpp", ".cpp", ".cc")):
                     continue
                 full = os.path.join(folder, name)
-                rel = os.path.relpath(full, ROOT)
+                rel = os.path.relpath(full, root)
                 src = unit_of(rel)
                 if src is None:
                     continue
@@ -96,29 +98,89 @@ def include_edges():
     return edges
 
 
-def objects(build):
-    """The built objects of the program's libraries, read from the build's compile commands, so
-    that an object left behind by a file that moved or went away is not read; an object not built
-    yet is left out."""
+def inside(path, folder):
+    return os.path.commonpath([os.path.abspath(path), os.path.abspath(folder)]) == os.path.abspath(folder)
+
+
+def compiled(build, root=ROOT):
+    """What the build's compile commands make for the program's libraries (tests, benchmarks and
+    fuzz targets left out), read from compile_commands.json, so that an object left behind by a
+    file that moved or went away is not read. Each is (output, name, place, kind): the place is the
+    path whose folder the output belongs to, the source itself, or for a source the build generates
+    (moc, uic and rcc output under <target>_autogen/, the precompiled header) the folder of the
+    target, read from the output's path <folder>/CMakeFiles/<target>.dir/. The kind is "object", or
+    "pch" for a precompiled header (GCC's .gch, no symbols to read), whose includes count as the
+    target's."""
     commands = os.path.join(build, "compile_commands.json")
     with open(commands, encoding="utf-8") as text:
         entries = json.load(text)
-    found = []
+    made = []
     output = re.compile(r"(?:^|\s)-o\s+(\S+)")
     for entry in entries:
-        source = os.path.relpath(entry["file"], ROOT)
-        if source.startswith(("..", "tests/", "bench/")) or "_autogen" in source:
+        directory = entry.get("directory", build)
+        out = entry.get("output")
+        if out is None and "arguments" in entry:
+            arguments = entry["arguments"]
+            out = next((b for a, b in zip(arguments, arguments[1:]) if a == "-o"), None)
+        if out is None:
+            m = output.search(entry.get("command", ""))
+            out = m.group(1) if m else None
+        if out is None:
             continue
-        m = output.search(entry.get("command", ""))
-        if not m:
+        obj = os.path.normpath(os.path.join(directory, out))
+        if "/CMakeFiles/" not in obj or ".dir/" not in obj:
             continue
-        obj = os.path.join(entry.get("directory", build), m.group(1))
-        target = os.path.basename(obj.split(".dir/", 1)[0]) if ".dir/" in obj else ""
+        folder, rest = os.path.relpath(obj, build).split("/CMakeFiles/", 1) if inside(obj, build) else ("", "")
+        target = rest.split(".dir/", 1)[0]
         if not target.startswith("ruviri_") or target.startswith(("ruviri_test", "ruviri_bench")):
             continue
-        if obj.endswith(".o") and os.path.isfile(obj):
-            found.append((obj, source))
-    return found
+        if folder.startswith(("tests", "bench")):
+            continue
+        source = os.path.normpath(os.path.join(directory, entry["file"]))
+        if inside(source, build) or not inside(source, root):
+            place = folder + "/"
+        else:
+            place = os.path.relpath(source, root)
+            if place.startswith(("tests/", "bench/")):
+                continue
+        name = os.path.relpath(source, root) if inside(source, root) else source
+        kind = "pch" if os.path.basename(source).startswith("cmake_pch") else "object"
+        made.append((obj, name, place, kind))
+    return made
+
+
+def objects(build, root=ROOT):
+    """The built objects of the program's libraries, as (object, name, place); an object not built
+    yet is left out."""
+    return [(obj, name, place) for obj, name, place, kind in compiled(build, root)
+            if kind == "object" and obj.endswith(".o") and os.path.isfile(obj)]
+
+
+def pch_include_edges(build, root=ROOT):
+    """A precompiled header is included by every source of its target: its includes are the
+    target folder's."""
+    edges = collections.defaultdict(list)
+    pattern = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+    for _, name, place, kind in compiled(build, root):
+        header = os.path.splitext(os.path.join(root, name))[0]
+        src = unit_of(place)
+        if kind != "pch" or src is None or not os.path.isfile(header):
+            continue
+        with open(header, encoding="utf-8", errors="replace") as text:
+            for line in text:
+                m = pattern.match(line)
+                if not m:
+                    continue
+                included = m.group(1)
+                if os.path.isabs(included):
+                    if not inside(included, root):
+                        continue
+                    included = os.path.relpath(included, root)
+                dst = unit_of(included)
+                if dst is None or allowed(src, dst):
+                    continue
+                edges[(src[1], dst[1])].append(f"{os.path.relpath(header, root)} (precompiled for {place}) includes {included}")
+    return edges
 
 
 # nm's kinds (upper case: global). A strong definition is the one the linker takes; a weak one
@@ -172,14 +234,14 @@ def resolve(src, strong, weak):
     return min(placed, key=lambda d: (d[0][0], d[0][1], d[1]))
 
 
-def link_edges(build):
+def link_edges(build, root=ROOT):
     strong_by, weak_by = collections.defaultdict(list), collections.defaultdict(list)
     uses = []
-    found = objects(build)
+    found = objects(build, root)
     with concurrent.futures.ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 1)) as pool:
         read = list(pool.map(lambda item: symbols(item[0]), found))
-    for (_, rel), (strong, weak, undefined) in zip(found, read):
-        unit = unit_of(rel)
+    for (_, rel, place), (strong, weak, undefined) in zip(found, read):
+        unit = unit_of(place)
         for name in strong:
             strong_by[name].append((unit, rel))
         for name in weak:
@@ -202,40 +264,54 @@ def demangle(names):
     return out.splitlines()
 
 
+def report_includes(inc, edges):
+    print(f"include graph: {sum(len(v) for v in inc.values())} includes point the wrong way")
+    for (src, dst), items in sorted(inc.items()):
+        print(f"  {src} -> {dst}: {len(items)}")
+        for item in items if edges else items[:3]:
+            print(f"      {item}")
+    return bool(inc)
+
+
+def check(build, root=ROOT, includes_only=False, edges=False):
+    """Prints both graphs' wrong-way edges; returns the exit code."""
+    inc = include_edges(root)
+    if includes_only:
+        return 1 if report_includes(inc, edges) else 0
+    problem = None
+    if not os.path.isdir(build):
+        problem = f"no build folder at {build}: build first, or pass --includes-only"
+    elif not os.path.isfile(os.path.join(build, "compile_commands.json")):
+        problem = f"no compile_commands.json in {build}: configure it with CMake first"
+    else:
+        for pair, items in pch_include_edges(build, root).items():
+            inc[pair].extend(items)
+    bad = report_includes(inc, edges)
+    if problem:
+        print(problem, file=sys.stderr)
+        return 2
+    count, link = link_edges(build, root)
+    if count == 0:
+        print(f"no built object of the program's libraries in {build}: build first", file=sys.stderr)
+        return 2
+    print(f"link-level graph: {count} objects read, {sum(len(v) for v in link.values())} calls point the wrong way")
+    for (src, dst), items in sorted(link.items()):
+        bad = True
+        pairs = sorted({(a, b) for a, b, _ in items})
+        print(f"  {src} -> {dst}: {len(items)} symbols, {len(pairs)} object pairs")
+        shown = items if edges else items[:3]
+        for (a, b, _), name in zip(shown, demangle([n for _, _, n in shown])):
+            print(f"      {a} -> {b}: {name}")
+    return 1 if bad else 0
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--includes-only", action="store_true")
     parser.add_argument("--edges", action="store_true", help="list every file pair, not one per folder pair")
     args = parser.parse_args()
-    bad = False
-    inc = include_edges()
-    print(f"include graph: {sum(len(v) for v in inc.values())} includes point the wrong way")
-    for (src, dst), items in sorted(inc.items()):
-        bad = True
-        print(f"  {src} -> {dst}: {len(items)}")
-        for item in items if args.edges else items[:3]:
-            print(f"      {item}")
-    if not args.includes_only:
-        if not os.path.isdir(args.build):
-            print(f"no build folder at {args.build}: build first, or pass --includes-only", file=sys.stderr)
-            return 2
-        if not os.path.isfile(os.path.join(args.build, "compile_commands.json")):
-            print(f"no compile_commands.json in {args.build}: configure it with CMake first", file=sys.stderr)
-            return 2
-        count, link = link_edges(args.build)
-        if count == 0:
-            print(f"no built object of the program's libraries in {args.build}: build first", file=sys.stderr)
-            return 2
-        print(f"link-level graph: {count} objects read, {sum(len(v) for v in link.values())} calls point the wrong way")
-        for (src, dst), items in sorted(link.items()):
-            bad = True
-            pairs = sorted({(a, b) for a, b, _ in items})
-            print(f"  {src} -> {dst}: {len(items)} symbols, {len(pairs)} object pairs")
-            shown = items if args.edges else items[:3]
-            for (a, b, _), name in zip(shown, demangle([n for _, _, n in shown])):
-                print(f"      {a} -> {b}: {name}")
-    return 1 if bad else 0
+    return check(args.build, ROOT, args.includes_only, args.edges)
 
 
 if __name__ == "__main__":
