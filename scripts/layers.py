@@ -12,8 +12,10 @@ a precompiled header's includes as the includes of its target's folder.
 
   scripts/layers.py [--build BUILD] [--includes-only] [--edges]
 
-Exits 1 when an edge points the wrong way, 2 when the build folder has nothing to read. The test
-LayersPointOneWay runs it over the build.
+Exits 1 when an edge points the wrong way, 2 when the build cannot be read in full: no build
+folder, no compile commands, or an object (or precompiled header) that the compile commands name
+and the build has not made, named in the message. The test LayersPointOneWay runs it over the
+build.
 """
 import argparse
 import collections
@@ -150,10 +152,14 @@ def compiled(build, root=ROOT):
 
 
 def objects(build, root=ROOT):
-    """The built objects of the program's libraries, as (object, name, place); an object not built
-    yet is left out."""
-    return [(obj, name, place) for obj, name, place, kind in compiled(build, root)
-            if kind == "object" and obj.endswith(".o") and os.path.isfile(obj)]
+    """The built objects of the program's libraries, as (object, name, place)."""
+    return [(obj, name, place) for obj, name, place, kind in compiled(build, root) if kind == "object"]
+
+
+def missing(build, root=ROOT):
+    """What the compile commands name for the program's libraries but the build has not made (a
+    partial build, or one that failed): such a build cannot be checked in full."""
+    return [obj for obj, _, _, _ in compiled(build, root) if not os.path.isfile(obj)]
 
 
 def pch_include_edges(build, root=ROOT):
@@ -287,6 +293,13 @@ def check(build, root=ROOT, includes_only=False, edges=False):
         for pair, items in pch_include_edges(build, root).items():
             inc[pair].extend(items)
     bad = report_includes(inc, edges)
+    if problem is None:
+        absent = missing(build, root)
+        if absent:
+            shown = "\n  ".join(os.path.relpath(obj, build) for obj in absent[:10])
+            more = f"\n  and {len(absent) - 10} more" if len(absent) > 10 else ""
+            problem = (f"{len(absent)} of the objects that {build}/compile_commands.json names are not built, "
+                       f"so the calls cannot all be read: build all targets first\n  {shown}{more}")
     if problem:
         print(problem, file=sys.stderr)
         return 2
