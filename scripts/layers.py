@@ -3,8 +3,9 @@
 
 Two graphs are read: the include graph of the sources (each quoted include of a file of another
 folder), and the link-level graph of the built objects (each undefined symbol of an object resolved
-to the object that defines it, a strong definition before a weak one). An edge from a lower layer to a higher one, or between two folders
-of the same height that are not the same folder, is reported with the files that make it. The
+to the object that defines it, a strong definition before a weak one). An edge from a lower layer
+to a higher one, or between two folders of the same height that are not the same folder, is
+reported with the files that make it. The
 objects are those the build's compile_commands.json names that are built (tests, benchmarks and
 fuzz targets left out), so an object left behind by a moved file is not read; the objects of the
 sources the build generates (moc, uic, rcc, the language table) count as their target's folder, and
@@ -132,7 +133,9 @@ def compiled(build, root=ROOT):
         obj = os.path.normpath(os.path.join(directory, out))
         if "/CMakeFiles/" not in obj or ".dir/" not in obj:
             continue
-        folder, rest = os.path.relpath(obj, build).split("/CMakeFiles/", 1) if inside(obj, build) else ("", "")
+        if not inside(obj, build):
+            continue
+        folder, rest = os.path.relpath(obj, build).split("/CMakeFiles/", 1)
         target = rest.split(".dir/", 1)[0]
         if not target.startswith("ruviri_") or target.startswith(("ruviri_test", "ruviri_bench")):
             continue
@@ -185,7 +188,8 @@ def pch_include_edges(build, root=ROOT):
                 dst = unit_of(included)
                 if dst is None or allowed(src, dst):
                     continue
-                edges[(src[1], dst[1])].append(f"{os.path.relpath(header, root)} (precompiled for {place}) includes {included}")
+                edges[(src[1], dst[1])].append(
+                    f"{os.path.relpath(header, root)} (precompiled for {place}) includes {included}")
     return edges
 
 
@@ -240,29 +244,30 @@ def resolve(src, strong, weak):
     return min(placed, key=lambda d: (d[0][0], d[0][1], d[1]))
 
 
-def link_edges(build, root=ROOT):
+def call_edges(read):
+    """The wrong-way calls of objects read as (name, unit, (strong, weak, undefined))."""
     strong_by, weak_by = collections.defaultdict(list), collections.defaultdict(list)
-    uses = []
-    found = objects(build, root)
-    with concurrent.futures.ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 1)) as pool:
-        read = list(pool.map(lambda item: symbols(item[0]), found))
-    for (_, rel, place), (strong, weak, undefined) in zip(found, read):
-        unit = unit_of(place)
+    for rel, unit, (strong, weak, _) in read:
         for name in strong:
             strong_by[name].append((unit, rel))
         for name in weak:
             weak_by[name].append((unit, rel))
-        uses.append((rel, unit, undefined))
     edges = collections.defaultdict(list)
-    for rel, src, undefined in uses:
+    for rel, src, (_, _, undefined) in read:
         if src is None:
             continue
-        for name in undefined:
+        for name in sorted(undefined):
             where = resolve(src, strong_by.get(name, []), weak_by.get(name, []))
-            if where is None:
-                continue
-            edges[(src[1], where[0][1])].append((rel, where[1], name))
-    return len(found), edges
+            if where is not None:
+                edges[(src[1], where[0][1])].append((rel, where[1], name))
+    return edges
+
+
+def link_edges(build, root=ROOT):
+    found = objects(build, root)
+    with concurrent.futures.ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 1)) as pool:
+        read = list(pool.map(lambda item: symbols(item[0]), found))
+    return len(found), call_edges([(rel, unit_of(place), syms) for (_, rel, place), syms in zip(found, read)])
 
 
 def demangle(names):
@@ -298,8 +303,8 @@ def check(build, root=ROOT, includes_only=False, edges=False):
         if absent:
             shown = "\n  ".join(os.path.relpath(obj, build) for obj in absent[:10])
             more = f"\n  and {len(absent) - 10} more" if len(absent) > 10 else ""
-            problem = (f"{len(absent)} of the objects that {build}/compile_commands.json names are not built, "
-                       f"so the calls cannot all be read: build all targets first\n  {shown}{more}")
+            problem = (f"{len(absent)} of the objects that {build}/compile_commands.json names are not "
+                       f"built, so the calls cannot all be read: build all targets first\n  {shown}{more}")
     if problem:
         print(problem, file=sys.stderr)
         return 2
@@ -307,7 +312,8 @@ def check(build, root=ROOT, includes_only=False, edges=False):
     if count == 0:
         print(f"no built object of the program's libraries in {build}: build first", file=sys.stderr)
         return 2
-    print(f"link-level graph: {count} objects read, {sum(len(v) for v in link.values())} calls point the wrong way")
+    wrong = sum(len(v) for v in link.values())
+    print(f"link-level graph: {count} objects read, {wrong} calls point the wrong way")
     for (src, dst), items in sorted(link.items()):
         bad = True
         pairs = sorted({(a, b) for a, b, _ in items})
