@@ -172,8 +172,8 @@ CDialogRealtimeDisplay* CDialogProjector::Display(int n) {
     return dynamic_cast<CDialogRealtimeDisplay*>(g_pRealtimeDisplay[n - 1]);
 }
 
-CRuviRIDoc* CDialogProjector::Document() {
-    return g_pMotionCard != nullptr ? dynamic_cast<CRuviRIDoc*>(g_pMotionCard->m_pDoc) : nullptr;
+CRuviRIDoc* CDialogProjector::Document() const {
+    return dynamic_cast<CRuviRIDoc*>(m_card.m_pDoc);
 }
 
 CString CDialogProjector::SettingsPath() {
@@ -184,10 +184,11 @@ CString CDialogProjector::BackupPath() {
     return CString((ruviri::ProgramFolder() + kProjectorParaBackupFile).c_str());
 }
 
-CDialogProjector::CDialogProjector(QWidget* parent) : CSettingsDialog(kTemplate, parent) {
+CDialogProjector::CDialogProjector(QWidget* parent, CNewMotionCard& card)
+    : CSettingsDialog(kTemplate, parent), m_card(card) {
     for (IViewOverlayWindow*& window : g_pRealtimeDisplay)
         if (window == nullptr)
-            window = new CDialogRealtimeDisplay(nullptr);
+            window = new CDialogRealtimeDisplay(nullptr, card);
     BuildControls();
 }
 
@@ -690,8 +691,7 @@ void CDialogProjector::LoadSettings() {
     m_ProjectorSetting.LoadIni(SettingsPath());
     if (m_ProjectorSetting.m_iFileWriteOKVar != kFileWriteOkMarker) {
         if (AfxMessageBox("file error", MB_YESNO) == IDYES) {
-            if (g_pMotionCard != nullptr)
-                g_pMotionCard->RestoreProjectorParameters();
+            m_card.RestoreProjectorParameters();
             QThread::msleep(100);
             m_ProjectorSetting.LoadIni(SettingsPath());
         }
@@ -762,8 +762,7 @@ void CDialogProjector::OnOK() {
     if (!UpdateData(TRUE))
         return;
     SaveSettings();
-    if (g_pMotionCard != nullptr)
-        g_pMotionCard->BackupProjectorParameters();
+    m_card.BackupProjectorParameters();
     accept();
 }
 
@@ -1089,10 +1088,8 @@ void CDialogProjector::OnUpperRightCorner() {
 
 // The corner becomes where the machine stands, and the area between the two corners is shown.
 void CDialogProjector::TakeAreaCorner(CPoint3D& corner) {
-    if (g_pMotionCard == nullptr)
-        return;
-    g_pMotionCard->UpdatePositions();
-    const CPoint3D position = g_pMotionCard->ReadMachinePosition();
+    m_card.UpdatePositions();
+    const CPoint3D position = m_card.ReadMachinePosition();
     corner.m_dX = position.m_dX;
     corner.m_dY = position.m_dY;
     UpdateData(TRUE);
@@ -1322,9 +1319,9 @@ void CDialogProjector::OnCancelCalibration() {
 
 namespace ruviri {
 
-bool ShowProjectorDialog(CDialogProjector*& slot) {
+bool ShowProjectorDialog(CDialogProjector*& slot, CNewMotionCard& card) {
     if (slot == nullptr) {
-        slot = new CDialogProjector(nullptr);
+        slot = new CDialogProjector(nullptr, card);
         slot->OnInitDialog();
     }
     slot->show();

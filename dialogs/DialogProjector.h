@@ -18,6 +18,7 @@
 #include "serial/core/ProjectorSetting.h"
 
 class CButtonST;
+class CNewMotionCard;
 class CDialogRealtimeDisplay;
 class CRuviRIDoc;
 class QComboBox;
@@ -56,8 +57,9 @@ public:
     static constexpr int kTopologyExtend = 0x4;
     static constexpr int kTopologyExternal = 0x8;
 
-    // Also creates the two projection windows of the program when they do not exist yet.
-    explicit CDialogProjector(QWidget* parent = nullptr);
+    // Also creates the two projection windows of the program, on the same card, when they do
+    // not exist yet.
+    CDialogProjector(QWidget* parent, CNewMotionCard& card);
     // Stops a running projection first: no window or drawing thread outlives the dialog.
     ~CDialogProjector() override;
 
@@ -178,7 +180,9 @@ private:
     void EnableCalibrateButtons(bool enable);
     // Fits and stores the homography of window n; false (with "FAIL" shown) when it cannot.
     bool CalibrateWindow(int n, CRuviRIDoc* doc);
-    static CRuviRIDoc* Document();
+    CRuviRIDoc* Document() const;
+
+    CNewMotionCard& m_card;
 
     QComboBox* m_pMonitor1 = nullptr;       // 1576
     QComboBox* m_pMonitor2 = nullptr;       // 1577
@@ -189,7 +193,7 @@ private:
 
 namespace ruviri {
 // The projector command's opener: shows the dialog in the slot when there is one, else creates it
-// without a parent, stores it and shows it; "双投影仪" (2036) is enabled only while nothing
+// without a parent on the card given, stores it and shows it; "双投影仪" (2036) is enabled only while nothing
 // projects. True when the dialog is shown.
-bool ShowProjectorDialog(CDialogProjector*& slot);
+bool ShowProjectorDialog(CDialogProjector*& slot, CNewMotionCard& card);
 }  // namespace ruviri

@@ -67,10 +67,6 @@ Primitive MakeText(QPoint at, const QString& text, const QFont& font, COLORREF c
     return p;
 }
 
-CRuviRIDoc* CardDocument() {
-    return g_pMotionCard != nullptr ? dynamic_cast<CRuviRIDoc*>(g_pMotionCard->m_pDoc) : nullptr;
-}
-
 }  // namespace
 
 bool MapThroughHomography(const DisplaySettings& s, double& x, double& y) {
@@ -438,7 +434,8 @@ void Paint(QImage& image, const PrimitiveList& list) {
 
 using projection::DisplaySettings;
 
-CDialogRealtimeDisplay::CDialogRealtimeDisplay(QWidget* parent) : QWidget(parent) {}
+CDialogRealtimeDisplay::CDialogRealtimeDisplay(QWidget* parent, CNewMotionCard& card)
+    : QWidget(parent), m_card(card) {}
 
 CDialogRealtimeDisplay::~CDialogRealtimeDisplay() {
     m_bRunning = 0;
@@ -609,10 +606,10 @@ void CDialogRealtimeDisplay::RenderThreadProc() {
 projection::PrimitiveList CDialogRealtimeDisplay::Compose() {
     projection::PrimitiveList list;
     const DisplaySettings s = Settings();
-    const MachineParameters& para = CRuviRIDoc::MachineParams();
+    const MachineParameters& para = m_card.m_Para;
     const double X = para.m_dTableSizeX;
     const double Y = para.m_dTableSizeY;
-    CRuviRIDoc* doc = projection::CardDocument();
+    CRuviRIDoc* doc = dynamic_cast<CRuviRIDoc*>(m_card.m_pDoc);
     projection::TableRect workRects[2];
     if (doc != nullptr) {
         // The projector dialog fills the marker list under the curve-list lock, and its curves
@@ -646,8 +643,8 @@ projection::PrimitiveList CDialogRealtimeDisplay::Compose() {
     }
     if (s.m_bShowRuler)
         projection::AddFrameAndRulers(s, X, Y, list);
-    if (s.m_bShowZones && g_pMotionCard != nullptr) {
-        CNewMotionCard* card = g_pMotionCard;
+    if (s.m_bShowZones) {
+        CNewMotionCard* card = &m_card;
         projection::VacuumLayout layout;
         layout.m_bColumns = para.m_bMultiArea_router == 0 || para.m_bMultiArea_router432 != 0;
         layout.m_nFront = para.m_iFrontAreaNum;
@@ -690,7 +687,7 @@ void CDialogRealtimeDisplay::DrawGridGL() {
     if (!m_bRunning)
         return;
     const DisplaySettings s = Settings();
-    const MachineParameters& para = CRuviRIDoc::MachineParams();
+    const MachineParameters& para = m_card.m_Para;
     DisplaySettings x = s;
     x.m_bGridY = 0;
     DisplaySettings y = s;

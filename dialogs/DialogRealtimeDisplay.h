@@ -34,6 +34,7 @@
 
 class CCompoundCurve;
 class CDot;
+class CNewMotionCard;
 class CRuviRIDoc;
 class QScreen;
 
@@ -154,7 +155,8 @@ QFont NameFont(int size);
 
 class CDialogRealtimeDisplay : public QWidget, public IViewOverlayWindow {
 public:
-    explicit CDialogRealtimeDisplay(QWidget* parent = nullptr);
+    // The card's document and outputs are what the display draws; the card outlives the window.
+    CDialogRealtimeDisplay(QWidget* parent, CNewMotionCard& card);
     // Ends the drawing thread if it still runs and deletes the dots of both point lists.
     ~CDialogRealtimeDisplay() override;
 
@@ -231,6 +233,7 @@ private:
     void RenderThreadProc();
     void EndThread();
 
+    CNewMotionCard& m_card;
     mutable std::mutex m_settingsMutex;
     projection::DisplaySettings m_settings;
     std::atomic<int> m_bExit{0};

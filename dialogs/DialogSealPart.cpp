@@ -145,15 +145,16 @@ int& CDialogSealPart::SealPartCounter() {
     return counter;
 }
 
-CDialogSealPart::CDialogSealPart(QWidget* parent) : CSettingsDialog(kTemplate, parent) {
+CDialogSealPart::CDialogSealPart(QWidget* parent, CNewMotionCard& card)
+    : CSettingsDialog(kTemplate, parent), m_card(card) {
     BuildLayout();
     LoadSealPartPara();
 }
 
-CDialogSealPart::CDialogSealPart(const CSealPartPara& para, QWidget* parent)
-    : CSettingsDialog(kTemplate, parent), m_para(para), m_bModifyMode(true) {
+CDialogSealPart::CDialogSealPart(const CSealPartPara& para, QWidget* parent, CNewMotionCard& card)
+    : CSettingsDialog(kTemplate, parent), m_card(card), m_para(para), m_bModifyMode(true) {
     BuildLayout();
-    m_para.m_material_thickness = CRuviRIDoc::MachineParams().m_dMaterialThickness;
+    m_para.m_material_thickness = m_card.m_Para.m_dMaterialThickness;
     m_values = m_para;
     for (const DimensionField* table : {kRoundFields, kRectFields}) {
         const int n = table == kRoundFields ? std::size(kRoundFields) : std::size(kRectFields);
@@ -310,13 +311,13 @@ void CDialogSealPart::PlaceDimensionFields() {
 CRuviRIDoc* CDialogSealPart::Document() const {
     if (m_pDocument != nullptr)
         return m_pDocument;
-    return g_pMotionCard != nullptr ? dynamic_cast<CRuviRIDoc*>(g_pMotionCard->m_pDoc) : nullptr;
+    return dynamic_cast<CRuviRIDoc*>(m_card.m_pDoc);
 }
 
 void CDialogSealPart::LoadSealPartPara() {
     // A foreign file gives the defaults; the loader tells the operator and keeps the file as found.
     LoadSealPartParaOrDefaults(m_para, SealPartParaPath());
-    m_para.m_material_thickness = CRuviRIDoc::MachineParams().m_dMaterialThickness;
+    m_para.m_material_thickness = m_card.m_Para.m_dMaterialThickness;
     m_values = m_para;
     for (const DimensionField& field : kRoundFields)
         if (field.kind == Kind::Length)
@@ -401,8 +402,7 @@ bool CDialogSealPart::SaveSealPartPara() {
     // caller stops there.
     if (!::SaveSealPartPara(m_para, SealPartParaPath()))
         return false;
-    if (g_pMotionCard != nullptr)
-        g_pMotionCard->m_Para.m_dMaterialThickness = m_para.m_material_thickness;
+    m_card.m_Para.m_dMaterialThickness = m_para.m_material_thickness;
     return true;
 }
 
@@ -418,8 +418,7 @@ void CDialogSealPart::SetRoundSealParameters(double d1, double d2, double d3, in
     m_values.m_circle_totalNum_y = 1;
     m_values.m_iSealPartShape = 0;
     m_para.m_material_thickness = t;
-    if (g_pMotionCard != nullptr)
-        g_pMotionCard->m_Para.m_dMaterialThickness = t;
+    m_card.m_Para.m_dMaterialThickness = t;
 }
 
 bool CDialogSealPart::GenerateRoundSeal(double x, double y) {
@@ -458,7 +457,7 @@ bool CDialogSealPart::AddSealPartToJob(int mode) {
         if (!generate(&scratch, 0.0, 0.0, mode == 2))
             return false;
     }
-    const MachineParameters& machine = CRuviRIDoc::MachineParams();
+    const MachineParameters& machine = m_card.m_Para;
     double x = machine.m_dTableOriginX;
     double y = machine.m_dTableOriginY;
     if (mode == 0) {
@@ -791,7 +790,7 @@ void CDialogSealPart::OnAddToDatabase() {
     m_para.m_circle_diameter_2 = UnitToMm(m_values.m_circle_diameter_2);
     m_para.m_circle_diameter_1 = UnitToMm(m_values.m_circle_diameter_1);
     m_para.m_circle_diameter_3 = UnitToMm(m_values.m_circle_diameter_3);
-    m_para.m_material_thickness = CRuviRIDoc::MachineParams().m_dMaterialThickness;
+    m_para.m_material_thickness = m_card.m_Para.m_dMaterialThickness;
 
     CDialogSealPartLib library(&m_para, this);
     CStringArray names;
@@ -904,19 +903,19 @@ void CDialogSealPart::OnConnectionChanged() {
 
 namespace ruviri {
 
-int RunSealPartDialog(QWidget* parent) {
-    CDialogSealPart dialog(parent);
+int RunSealPartDialog(QWidget* parent, CNewMotionCard& card) {
+    CDialogSealPart dialog(parent, card);
     return dialog.DoModal();
 }
 
-int RunSealPartDialog(const CSealPartPara& record, QWidget* parent) {
-    CDialogSealPart dialog(record, parent);
+int RunSealPartDialog(const CSealPartPara& record, QWidget* parent, CNewMotionCard& card) {
+    CDialogSealPart dialog(record, parent, card);
     return dialog.DoModal();
 }
 
-bool PlaceSealPartFromCode(CRuviRIDoc& doc, double d1, double d2, double d3, int n, double d, double t,
-                           double x, double y) {
-    CDialogSealPart dialog(nullptr);
+bool PlaceSealPartFromCode(CRuviRIDoc& doc, CNewMotionCard& card, double d1, double d2, double d3, int n,
+                           double d, double t, double x, double y) {
+    CDialogSealPart dialog(nullptr, card);
     dialog.SetDocument(&doc);
     dialog.SetRoundSealParameters(d1, d2, d3, n, d, t);
     if (!dialog.GenerateRoundSeal(x, y))

@@ -16,6 +16,7 @@
 
 class CDlgSealAddBridgeInfo;
 class CDlgSealConnection;
+class CNewMotionCard;
 class CRuviRIDoc;
 class QLabel;
 class QTimer;
@@ -58,10 +59,11 @@ public:
     // "No job is open: the seal part cannot be added."
     static constexpr int kTextNoDocument = 9600;
 
-    // New-part mode: the record from the parameter file (or its defaults).
-    explicit CDialogSealPart(QWidget* parent = nullptr);
+    // New-part mode: the record from the parameter file (or its defaults). The card gives the
+    // material thickness and, unless one is set, the document the part goes into.
+    CDialogSealPart(QWidget* parent, CNewMotionCard& card);
     // Modify mode on the record a part was made from; the shape cannot change.
-    CDialogSealPart(const CSealPartPara& para, QWidget* parent);
+    CDialogSealPart(const CSealPartPara& para, QWidget* parent, CNewMotionCard& card);
     ~CDialogSealPart() override;
 
     void LoadSealPartPara();
@@ -149,6 +151,7 @@ private:
     void DeleteRemovedCurves();
     CRuviRIDoc* Document() const;
 
+    CNewMotionCard& m_card;
     CSealPartPara m_para;
     CRuviRIDoc* m_pDocument = nullptr;
     bool m_bModifyMode = false;
@@ -166,10 +169,11 @@ private:
 namespace ruviri {
 // The dialog modal: new-part mode (the tool-button bar) and modify mode on a part's record (the
 // document's "check" command); IDOK when a part was added.
-int RunSealPartDialog(QWidget* parent);
-int RunSealPartDialog(const CSealPartPara& record, QWidget* parent);
+int RunSealPartDialog(QWidget* parent, CNewMotionCard& card);
+int RunSealPartDialog(const CSealPartPara& record, QWidget* parent, CNewMotionCard& card);
 // The part of a scanned "Morvane" code (lengths in mm, the material thickness t) generated into
-// the job at (x, y) mm through a dialog that is never shown; false when the generator refused it.
-bool PlaceSealPartFromCode(CRuviRIDoc& doc, double d1, double d2, double d3, int n, double d, double t,
-                           double x, double y);
+// the job at (x, y) mm through a dialog that is never shown (the thickness goes to the card);
+// false when the generator refused it.
+bool PlaceSealPartFromCode(CRuviRIDoc& doc, CNewMotionCard& card, double d1, double d2, double d3, int n,
+                           double d, double t, double x, double y);
 }  // namespace ruviri

@@ -222,8 +222,9 @@ void InstallSealPartWindows() {
         sheet.DoModal();
         return true;
     });
-    SetSealPartWindow(
-        [](QWidget* parent, const CSealPartPara& record) { return RunSealPartDialog(record, parent); });
+    SetSealPartWindow([](QWidget* parent, const CSealPartPara& record, CNewMotionCard& card) {
+        return RunSealPartDialog(record, parent, card);
+    });
 }
 
 }  // namespace ruviri

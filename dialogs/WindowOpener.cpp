@@ -20,6 +20,15 @@
 #include "platform/mfc/MessageBox.h"
 #include "dialogs/serial/DlgSerialCtrl.h"
 
+namespace {
+// The opener answers the document's commands; the document holds no card, and the opener is
+// installed at start-up, before the view makes one. So the windows it opens work on the
+// program's card, and those that need a card do not open without one.
+CNewMotionCard* ProgramCard() {
+    return g_pMotionCard;
+}
+}  // namespace
+
 CWindowOpener::CWindowOpener(DesktopOpener openUrl) : m_openUrl(std::move(openUrl)) {
     if (!m_openUrl) {
         m_openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
@@ -38,7 +47,7 @@ bool CWindowOpener::HasPainterWindow() const {
 }
 
 bool CWindowOpener::CreatePainterWindow() {
-    return ruviri::CreateCoderWindow(g_pMotionCard) != nullptr;
+    return ruviri::CreateCoderWindow(ProgramCard()) != nullptr;
 }
 
 void CWindowOpener::ShowPainterWindow() {
@@ -50,10 +59,11 @@ void CWindowOpener::ShowPainterWindow() {
 }
 
 int CWindowOpener::RunCutterParameterDialog() {
-    if (g_pMotionCard == nullptr) {
+    CNewMotionCard* card = ProgramCard();
+    if (card == nullptr) {
         return IDCANCEL;
     }
-    CDlgCutterParameter dialog(QApplication::activeWindow(), g_pMotionCard);
+    CDlgCutterParameter dialog(QApplication::activeWindow(), card);
     const int result = static_cast<int>(dialog.DoModal());
     if (result == IDOK) {
         panel::RefreshHeadList();
@@ -62,9 +72,10 @@ int CWindowOpener::RunCutterParameterDialog() {
 }
 
 bool CWindowOpener::RunLargeMachineSettings() {
-    if (g_pMotionCard == nullptr)
+    CNewMotionCard* card = ProgramCard();
+    if (card == nullptr)
         return false;
-    CDlgLargeMachineSetting dialog(QApplication::activeWindow(), g_pMotionCard);
+    CDlgLargeMachineSetting dialog(QApplication::activeWindow(), card);
     dialog.DoModal();
     return true;
 }
@@ -102,9 +113,9 @@ struct LaterWindows {
     std::function<bool(QWidget*, const CRect&)> machineView;
     std::function<bool(CRuviRIDoc&, QWidget*)> infillParameters;
     ruviri::InformationSheetWindow informationSheet;
-    std::function<int(QWidget*, const CSealPartPara&)> sealPart;
+    ruviri::SealPartWindow sealPart;
     ruviri::CodeTeethToolWindow codeTeethTool;
-    std::function<bool()> projector;
+    std::function<bool(CNewMotionCard&)> projector;
 };
 
 LaterWindows& Later() {
@@ -127,7 +138,7 @@ bool CWindowOpener::HasWindow(Window window) const {
         case Window::InformationSheet:
             return static_cast<bool>(later.informationSheet);
         case Window::PasswordChange:
-            return g_pMotionCard != nullptr;
+            return ProgramCard() != nullptr;
         case Window::SealPart:
             return static_cast<bool>(later.sealPart);
         case Window::CodeTeethTool:
@@ -138,7 +149,7 @@ bool CWindowOpener::HasWindow(Window window) const {
         case Window::DualBeam:
         case Window::EngravingSettings:
         case Window::PaperCuttingSettings:
-            return g_pMotionCard != nullptr;
+            return ProgramCard() != nullptr;
     }
     return false;
 }
@@ -149,9 +160,10 @@ bool CWindowOpener::RunSystemParameterDialog() {
 }
 
 bool CWindowOpener::RunSystemPasswordChange(CRuviRIDoc& doc) {
-    if (g_pMotionCard == nullptr)
+    CNewMotionCard* card = ProgramCard();
+    if (card == nullptr)
         return false;
-    return ::RunSystemPasswordChange(QApplication::activeWindow(), g_pMotionCard->m_Para, &doc);
+    return ::RunSystemPasswordChange(QApplication::activeWindow(), card->m_Para, &doc);
 }
 
 int CWindowOpener::RunUserParameterDialog() {
@@ -177,7 +189,8 @@ bool CWindowOpener::RunInformationSheet(double minX, double maxX, double minY, d
 
 int CWindowOpener::RunSealPartDialog(const CSealPartPara& record) {
     const auto& run = Later().sealPart;
-    return run ? run(QApplication::activeWindow(), record) : IDCANCEL;
+    CNewMotionCard* card = ProgramCard();
+    return run && card != nullptr ? run(QApplication::activeWindow(), record, *card) : IDCANCEL;
 }
 
 QObject* CWindowOpener::ShowCodeTeethTool(QObject* window, CRuviRIDoc& doc, int right, int top) {
@@ -187,22 +200,24 @@ QObject* CWindowOpener::ShowCodeTeethTool(QObject* window, CRuviRIDoc& doc, int 
 
 bool CWindowOpener::ShowProjectorDialog() {
     const auto& run = Later().projector;
-    return run ? run() : false;
+    CNewMotionCard* card = ProgramCard();
+    return run && card != nullptr ? run(*card) : false;
 }
 
 bool CWindowOpener::RunDualBeamDialog() {
-    if (g_pMotionCard == nullptr)
+    CNewMotionCard* card = ProgramCard();
+    if (card == nullptr)
         return false;
-    CDlgDualbeamParameter dialog(QApplication::activeWindow(), g_pMotionCard);
+    CDlgDualbeamParameter dialog(QApplication::activeWindow(), card);
     return dialog.DoModal() == IDOK;
 }
 
 bool CWindowOpener::RunEngravingSettings() {
-    return RunEngravingSetting(QApplication::activeWindow(), g_pMotionCard);
+    return RunEngravingSetting(QApplication::activeWindow(), ProgramCard());
 }
 
 bool CWindowOpener::RunPaperCuttingSettings() {
-    return RunSmallMachineSetting(QApplication::activeWindow(), g_pMotionCard);
+    return RunSmallMachineSetting(QApplication::activeWindow(), ProgramCard());
 }
 
 void CWindowOpener::ShowNestClientView(QObject* view) {
@@ -299,7 +314,7 @@ void SetInformationSheetWindow(InformationSheetWindow run) {
     Later().informationSheet = std::move(run);
 }
 
-void SetSealPartWindow(std::function<int(QWidget* parent, const CSealPartPara& record)> run) {
+void SetSealPartWindow(SealPartWindow run) {
     Later().sealPart = std::move(run);
 }
 
@@ -307,7 +322,7 @@ void SetCodeTeethToolWindow(CodeTeethToolWindow run) {
     Later().codeTeethTool = std::move(run);
 }
 
-void SetProjectorWindow(std::function<bool()> run) {
+void SetProjectorWindow(std::function<bool(CNewMotionCard& card)> run) {
     Later().projector = std::move(run);
 }
 

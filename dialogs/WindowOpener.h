@@ -11,6 +11,7 @@
 
 #include "app/document/MainWindowLink.h"
 
+class CNewMotionCard;
 class QWidget;
 
 class CWindowOpener : public IWindowOpener {
@@ -88,11 +89,12 @@ using InformationSheetWindow =
     std::function<bool(QWidget* parent, double minX, double maxX, double minY, double maxY,
                        const std::vector<CCompoundCurve*>& curves, const CString& fileName)>;
 void SetInformationSheetWindow(InformationSheetWindow run);
-// The seal part dialog in modify mode on a part's record: IDOK or IDCANCEL.
-void SetSealPartWindow(std::function<int(QWidget* parent, const CSealPartPara& record)> run);
+// The seal part dialog in modify mode on a part's record, on the card given: IDOK or IDCANCEL.
+using SealPartWindow = std::function<int(QWidget* parent, const CSealPartPara& record, CNewMotionCard& card)>;
+void SetSealPartWindow(SealPartWindow run);
 // The size-mark teeth tool window, as IWindowOpener::ShowCodeTeethTool.
 using CodeTeethToolWindow = std::function<QObject*(QObject* window, CRuviRIDoc& doc, int right, int top)>;
 void SetCodeTeethToolWindow(CodeTeethToolWindow run);
-// The projector dialog, as IWindowOpener::ShowProjectorDialog.
-void SetProjectorWindow(std::function<bool()> run);
+// The projector dialog on the card given, as IWindowOpener::ShowProjectorDialog.
+void SetProjectorWindow(std::function<bool(CNewMotionCard& card)> run);
 }  // namespace ruviri

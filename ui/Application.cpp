@@ -117,10 +117,16 @@ void InstallPathBar() {
 // commands through the window opener, and the file tree panel's "Morvane" part codes.
 void InstallSealPartDialogs() {
     InstallSealPartWindows();
-    CDlgLeftControl::WindowHooks().openSealPart = [](QWidget* parent) { RunSealPartDialog(parent); };
+    // A start-up hook, installed before the view makes the card, on a bar that holds none: the
+    // card is the program's own when the operator reaches it.
+    CDlgLeftControl::WindowHooks().openSealPart = [](QWidget* parent) {
+        if (g_pMotionCard != nullptr)
+            RunSealPartDialog(parent, *g_pMotionCard);
+    };
     FileTreeWindows windows = GetFileTreeWindows();
-    windows.placeSealPart = [](CRuviRIDoc& doc, const JobCode& code, double x, double y) {
-        PlaceSealPartFromCode(doc, code.a, code.b, code.c, code.n, code.d, code.t, x, y);
+    windows.placeSealPart = [](CRuviRIDoc& doc, CNewMotionCard& card, const JobCode& code, double x,
+                               double y) {
+        PlaceSealPartFromCode(doc, card, code.a, code.b, code.c, code.n, code.d, code.t, x, y);
     };
     SetFileTreeWindows(std::move(windows));
 }
@@ -173,11 +179,11 @@ CDialogProjector* ProjectorDialog() {
 }
 
 void InstallProjectorDialog() {
-    ruviri::SetProjectorWindow([] {
+    ruviri::SetProjectorWindow([](CNewMotionCard& card) {
         CMainFrame* frame = ProjectorFrame();
         if (frame == nullptr)
             return false;
-        ruviri::ShowProjectorDialog(frame->m_pDlgProjector);
+        ruviri::ShowProjectorDialog(frame->m_pDlgProjector, card);
         if (CDlgBottomCtrlPannel* strip = frame->BottomPanel())
             strip->ShowProjectionBox();
         return true;

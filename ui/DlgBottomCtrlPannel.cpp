@@ -225,9 +225,8 @@ void CDlgBottomCtrlPannel::OnInitDialog() {
     RefreshHeadButtons();
     // The start-up homing of a machine that homes itself is the card's (its view opens the card).
     if (p.m_bUsePrinterFun) {
-        // The one coder window of the program, hidden; its link opened as configured.
-        if (IWindowOpener* opener = GetWindowOpener(); opener != nullptr && !opener->HasPainterWindow())
-            opener->CreatePainterWindow();
+        // The one coder window of the program, hidden, on this panel's card; its link opened as
+        // configured.
         m_pCoderDlg = ruviri::CoderWindow();
         if (m_pCoderDlg == nullptr)
             m_pCoderDlg = ruviri::CreateCoderWindow(Card());

@@ -265,7 +265,7 @@ void CDlgLeft2::OpenByCode() {
             if (m_pDocument == nullptr)
                 return;
             m_pDocument->DeleteContents();
-            Windows().placeSealPart(*m_pDocument, code, Card().m_Para.m_dTableOriginX,
+            Windows().placeSealPart(*m_pDocument, Card(), code, Card().m_Para.m_dTableOriginX,
                                     Card().m_Para.m_dTableOriginY);
             return;
         }

@@ -90,8 +90,9 @@ struct FileTreeWindows {
     std::function<void()> closeCamera;
     std::function<void(QWidget* parent)> runBarcodeSettings;
     // Builds the seal part of a "Morvane" code (its angle step 360 / n, the material thickness t)
-    // and adds it to the emptied job at (x, y) mm.
-    std::function<void(CRuviRIDoc& doc, const JobCode& code, double x, double y)> placeSealPart;
+    // and adds it to the emptied job at (x, y) mm, the thickness on the panel's card.
+    std::function<void(CRuviRIDoc& doc, CNewMotionCard& card, const JobCode& code, double x, double y)>
+        placeSealPart;
 };
 FileTreeWindows SetFileTreeWindows(FileTreeWindows windows);
 const FileTreeWindows& GetFileTreeWindows();

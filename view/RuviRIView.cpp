@@ -253,6 +253,11 @@ CRuviRIView::~CRuviRIView() {
     g_pDlgShowStatus = nullptr;
     delete g_pDlgReverseCapture;
     g_pDlgReverseCapture = nullptr;
+    // The projection windows draw from the card: they end before it does.
+    for (IViewOverlayWindow*& display : g_pRealtimeDisplay) {
+        delete display;
+        display = nullptr;
+    }
     if (g_pMotionCard != nullptr)
         g_pMotionCard->SaveParameters();
     if (m_pOwnCard) {
@@ -265,10 +270,6 @@ CRuviRIView::~CRuviRIView() {
     for (CHeightMap*& map : g_pHeightMap) {
         delete map;
         map = nullptr;
-    }
-    for (IViewOverlayWindow*& display : g_pRealtimeDisplay) {
-        delete display;
-        display = nullptr;
     }
     delete m_pRotateCenter;
     m_pRotateCenter = nullptr;

@@ -121,7 +121,7 @@ protected:
         ASSERT_TRUE(copy.SaveIni(CDialogProjector::SettingsPath()));
     }
     CDialogProjector& Open() {
-        dialog = std::make_unique<CDialogProjector>();
+        dialog = std::make_unique<CDialogProjector>(nullptr, card);
         dialog->OnInitDialog();
         return *dialog;
     }
@@ -482,10 +482,10 @@ TEST_F(ProjectorDialog, SwatchesFlagsAndChoiceReachTheWindows) {
     EXPECT_EQ(Window(2)->Settings().m_dGridOffsetX, before.m_dGridOffsetX);
     // The dual-projector box is refused while projecting, by the opener.
     CDialogProjector* slot = dialog.get();
-    ruviri::ShowProjectorDialog(slot);
+    ruviri::ShowProjectorDialog(slot, card);
     EXPECT_FALSE(dialog->GetDlgItem(2036)->isEnabled());
     dialog->SetProjection(false, true);
-    ruviri::ShowProjectorDialog(slot);
+    ruviri::ShowProjectorDialog(slot, card);
     EXPECT_TRUE(dialog->GetDlgItem(2036)->isEnabled());
     dialog->hide();
 }

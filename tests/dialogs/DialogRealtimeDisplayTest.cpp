@@ -104,7 +104,8 @@ TEST(ProjectionMapping, TableOfHomographies) {
         EXPECT_DOUBLE_EQ(x, c.wantX);
         EXPECT_DOUBLE_EQ(y, c.wantY);
         // The display's own mapping of a dot agrees, and flattens z only when it maps.
-        CDialogRealtimeDisplay display;
+        CNewMotionCard card;
+        CDialogRealtimeDisplay display(nullptr, card);
         display.SetHomography(c.h.data());
         display.SetOffsetX(c.offX);
         display.SetOffsetY(c.offY);
@@ -119,7 +120,7 @@ TEST(ProjectionMapping, TableOfHomographies) {
 TEST(ProjectionPicture, HomographyMapsAKnownRectangleOntoItsPixels) {
     CardWithJob job;
     job.m_doc.m_arrCurves.Add(Rectangle(10, 10, 110, 60));
-    CDialogRealtimeDisplay display;
+    CDialogRealtimeDisplay display(nullptr, job.m_card);
     display.SetTargetRect(QRect(0, 0, 400, 300));
     const double h[9] = {2, 0, 0, 0, 3, 0, 0, 0, 1};
     display.SetHomography(h);
@@ -356,7 +357,7 @@ TEST(ProjectionZones, OutputNumbersOutsideTheCardCountAsOn) {
     job.m_card.m_Para.m_iBackAreaNum = 1;
     job.m_card.m_Para.m_iArea_nPort.Add(0);
     job.m_card.m_Para.m_iArea_nPort.Add(17);
-    CDialogRealtimeDisplay display;
+    CDialogRealtimeDisplay display(nullptr, job.m_card);
     display.SetTargetRect(QRect(0, 0, 400, 300));
     display.SetShowZones(1);
     display.SetRenderEnabled(1);
@@ -454,7 +455,7 @@ TEST(ProjectionPicture, LayerColoursNestingResultAndWorkRectangles) {
         }
         g_bShowNestResult = c.showNest;
         g_iDrawState = c.drawState;
-        CDialogRealtimeDisplay display;
+        CDialogRealtimeDisplay display(nullptr, job.m_card);
         display.SetRenderEnabled(1);
         const PrimitiveList list = display.Compose();
         g_bShowNestResult = 0;
@@ -488,7 +489,8 @@ bool WaitFor(F condition) {
 }
 
 TEST(ProjectionThread, StopWithoutWindowReturnsAtOnce) {
-    CDialogRealtimeDisplay display;
+    CNewMotionCard card;
+    CDialogRealtimeDisplay display(nullptr, card);
     const auto start = std::chrono::steady_clock::now();
     display.StopRendering();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5));
@@ -496,7 +498,8 @@ TEST(ProjectionThread, StopWithoutWindowReturnsAtOnce) {
 }
 
 TEST(ProjectionThread, NotRunningDrawsNothingAndStaysIdle) {
-    CDialogRealtimeDisplay display;
+    CNewMotionCard card;
+    CDialogRealtimeDisplay display(nullptr, card);
     display.SetTargetRect(QRect(0, 0, 64, 48));
     display.OpenWindow();
     ASSERT_TRUE(display.HasThread());
@@ -510,7 +513,8 @@ TEST(ProjectionThread, NotRunningDrawsNothingAndStaysIdle) {
 }
 
 TEST(ProjectionThread, DrawsBelowNormalPriority) {
-    CDialogRealtimeDisplay display;
+    CNewMotionCard card;
+    CDialogRealtimeDisplay display(nullptr, card);
     display.SetTargetRect(QRect(0, 0, 32, 32));
     const int opener = getpriority(PRIO_PROCESS, 0);
     StartProjection(&display, nullptr);
@@ -527,7 +531,7 @@ TEST(ProjectionThread, DrawsBelowNormalPriority) {
 
 TEST(ProjectionThread, NoPictureWhileAnotherThreadHoldsTheCurveLock) {
     CardWithJob job;
-    CDialogRealtimeDisplay display;
+    CDialogRealtimeDisplay display(nullptr, job.m_card);
     display.SetTargetRect(QRect(0, 0, 64, 48));
     StartProjection(&display, nullptr);
     ASSERT_TRUE(WaitFor([&] { return display.m_nPictures.load() > 2; }));
@@ -561,7 +565,7 @@ TEST(ProjectionThread, RunsAgainstCurveRebuildsAndSettingChanges) {
     // Curves go by type: every picture reads the layer colours the rebuilds replace.
     job.m_card.m_Para.m_iCurvesByType = 1;
     CurveDrawContext view;
-    CDialogRealtimeDisplay display;
+    CDialogRealtimeDisplay display(nullptr, job.m_card);
     display.SetTargetRect(QRect(0, 0, 320, 200));
     display.SetShowRuler(1);
     display.SetGrid(50, 50, 10, 1, 1);
@@ -604,8 +608,9 @@ TEST(ProjectionThread, RunsAgainstCurveRebuildsAndSettingChanges) {
 }
 
 TEST(ProjectionThread, StopDestroyRestartLeavesNoThread) {
+    CNewMotionCard card;
     for (int i = 0; i < 100; ++i) {
-        auto display = std::make_unique<CDialogRealtimeDisplay>();
+        auto display = std::make_unique<CDialogRealtimeDisplay>(nullptr, card);
         display->SetTargetRect(QRect(0, 0, 32, 32));
         StartProjection(display.get(), nullptr);
         ASSERT_TRUE(display->HasThread());
@@ -620,7 +625,8 @@ TEST(ProjectionThread, StopDestroyRestartLeavesNoThread) {
 }
 
 TEST(ProjectionWindow, FramelessOnTheScreenAndKeysDoNotCloseIt) {
-    CDialogRealtimeDisplay display;
+    CNewMotionCard card;
+    CDialogRealtimeDisplay display(nullptr, card);
     QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
     StartProjection(&display, screen);
@@ -662,7 +668,7 @@ TEST(ProjectionWindow, ScreenshotOfAFixtureJob) {
     QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
     const QRect target = screen->geometry();
-    CDialogRealtimeDisplay display;
+    CDialogRealtimeDisplay display(nullptr, job.m_card);
     // Table millimetres onto the screen, y up on the table and down in pixels, 20 pixels margin.
     const double scale = std::min((target.width() - 40) / 2500.0, (target.height() - 40) / 1600.0);
     const double h[9] = {scale, 0, 20, 0, -scale, target.height() - 20.0, 0, 0, 1};

@@ -66,7 +66,7 @@ TEST_F(ProjectionInMainView, RunningDisplayDrawsItsGrid) {
     ASSERT_NO_FATAL_FAILURE(ShowView());
 
     const QImage before = view->grabFramebuffer();
-    auto* display = new CDialogRealtimeDisplay;
+    auto* display = new CDialogRealtimeDisplay(nullptr, *g_pMotionCard);
     display->SetGrid(200, 200, 10, 1, 1);
     g_pRealtimeDisplay[0] = display;
     const QImage stopped = view->grabFramebuffer();
@@ -99,7 +99,7 @@ std::vector<std::vector<QPoint>> WhiteOutlines(const projection::PrimitiveList& 
 // dragged, at the view's two corners, and only in the view's selection mode.
 TEST_F(ProjectionInMainView, DraggedSelectionRectangleIsProjected) {
     ASSERT_NO_FATAL_FAILURE(ShowView());
-    CDialogRealtimeDisplay display;
+    CDialogRealtimeDisplay display(nullptr, *g_pMotionCard);
     display.SetRenderEnabled(1);
 
     EXPECT_TRUE(WhiteOutlines(display.Compose()).empty());
@@ -135,7 +135,7 @@ TEST_F(ProjectionInMainView, DraggedSelectionRectangleIsProjected) {
 TEST_F(ProjectionInMainView, TheDrawingThreadReadsTheDragAndWorkRectanglesAsCopies) {
     ASSERT_NO_FATAL_FAILURE(ShowView());
     g_iDrawState = 2;
-    CDialogRealtimeDisplay display;
+    CDialogRealtimeDisplay display(nullptr, *g_pMotionCard);
     display.SetRenderEnabled(1);
     std::atomic<bool> stop{false};
     std::atomic<int> pictures{0};

@@ -111,7 +111,7 @@ protected:
 };
 
 TEST_F(SealPartDialogTest, RoundAngleAndHoleCountFollowEachOther) {
-    CDialogSealPart dialog;
+    CDialogSealPart dialog(nullptr, m_card);
     dialog.m_values.m_circle_angle = 60;
     dialog.m_values.m_circle_count = 6;
     dialog.m_iSealPartShape = 0;
@@ -146,7 +146,7 @@ TEST_F(SealPartDialogTest, RoundAngleAndHoleCountFollowEachOther) {
 }
 
 TEST_F(SealPartDialogTest, RectangleHoleCountsAndPitchesFollowEachOther) {
-    CDialogSealPart dialog;
+    CDialogSealPart dialog(nullptr, m_card);
     dialog.m_iSealPartShape = 1;
     Open(dialog);
     for (auto [id, text] : {std::pair{1402, "100"},
@@ -187,7 +187,7 @@ TEST_F(SealPartDialogTest, RectangleHoleCountsAndPitchesFollowEachOther) {
 TEST_F(SealPartDialogTest, NewAddAndModifyPlaceAndMarkTheParts) {
     m_doc.AppendCurve(app_test::MakeRectangle(500, 500, 520, 520));
     {
-        CDialogSealPart dialog;
+        CDialogSealPart dialog(nullptr, m_card);
         Open(dialog);
         TypeRoundPart(dialog, "RING-A");
         dialog.findChild<QPushButton*>("1")->click();
@@ -206,7 +206,7 @@ TEST_F(SealPartDialogTest, NewAddAndModifyPlaceAndMarkTheParts) {
         EXPECT_EQ(std::string(curve->SealPartPara().m_name.GetString()), "RING-A");
     }
     {
-        CDialogSealPart dialog;
+        CDialogSealPart dialog(nullptr, m_card);
         Open(dialog);
         EXPECT_EQ(Edit(dialog, 1387)->text(), "100") << "the file keeps the last part";
         dialog.findChild<QLineEdit*>("1397")->setText("RING-B");
@@ -220,7 +220,7 @@ TEST_F(SealPartDialogTest, NewAddAndModifyPlaceAndMarkTheParts) {
     m_doc.m_nCurrentSealPart = 2;
     const CSealPartPara record = CurvesOfPart(2).front()->SealPartPara();
     {
-        CDialogSealPart dialog(record, nullptr);
+        CDialogSealPart dialog(record, nullptr, m_card);
         Open(dialog);
         EXPECT_FALSE(dialog.findChild<QPushButton*>("3")->isVisible());
         EXPECT_TRUE(dialog.findChild<QPushButton*>("6")->isVisible());
@@ -241,7 +241,7 @@ TEST_F(SealPartDialogTest, NewAddAndModifyPlaceAndMarkTheParts) {
 
 TEST_F(SealPartDialogTest, AnInchGapMovesTheNextPartByItsMillimetres) {
     g_iDisplayUnit = 1;
-    CDialogSealPart dialog;
+    CDialogSealPart dialog(nullptr, m_card);
     Open(dialog);
     TypeRoundPart(dialog, "INCH", "0.5");
     Type(dialog, 1387, "4");
@@ -259,7 +259,7 @@ TEST_F(SealPartDialogTest, AnInchGapMovesTheNextPartByItsMillimetres) {
 
 TEST_F(SealPartDialogTest, ARefusedPartOrNoJobLeavesTheJobAndTheDialogOpen) {
     m_doc.AppendCurve(app_test::MakeRectangle(500, 500, 520, 520));
-    CDialogSealPart dialog;
+    CDialogSealPart dialog(nullptr, m_card);
     Open(dialog);
     TypeRoundPart(dialog, "BAD");
     Type(dialog, 1387, "0");
@@ -288,8 +288,8 @@ TEST_F(SealPartDialogTest, NewAddOrModifyOnAReadOnlyFileIsShownAndChangesNoJob) 
         const bool modify = std::string(button) == "6";
         m_doc.m_nCurrentSealPart = modify ? 1 : 0;
         CSealPartPara record;
-        auto owned =
-            modify ? std::make_unique<CDialogSealPart>(record, nullptr) : std::make_unique<CDialogSealPart>();
+        auto owned = modify ? std::make_unique<CDialogSealPart>(record, nullptr, m_card)
+                            : std::make_unique<CDialogSealPart>(nullptr, m_card);
         CDialogSealPart& dialog = *owned;
         Open(dialog);
         TypeRoundPart(dialog, "RING");
@@ -307,7 +307,7 @@ TEST_F(SealPartDialogTest, NewAddOrModifyOnAReadOnlyFileIsShownAndChangesNoJob) 
 }
 
 TEST_F(SealPartDialogTest, DivisionAndBridgesOnlyForARoundPart) {
-    CDialogSealPart dialog;
+    CDialogSealPart dialog(nullptr, m_card);
     dialog.m_iSealPartShape = 1;
     Open(dialog);
     auto* division = dialog.findChild<QCheckBox*>("1976");
@@ -341,7 +341,7 @@ TEST_F(SealPartDialogTest, DivisionAndBridgesOnlyForARoundPart) {
 }
 
 TEST_F(SealPartDialogTest, TheConnectionDialogWritesTheRecordAndAsksForAPreview) {
-    CDialogSealPart dialog;
+    CDialogSealPart dialog(nullptr, m_card);
     Open(dialog);
     CDlgSealConnection* connection = dialog.ConnectionDialog();
     ASSERT_NE(connection, nullptr);
@@ -367,7 +367,7 @@ TEST_F(SealPartDialogTest, TheConnectionDialogWritesTheRecordAndAsksForAPreview)
 }
 
 TEST_F(SealPartDialogTest, TheLibraryButtonTakesTheRoundValuesBackWhateverItAnswers) {
-    CDialogSealPart dialog;
+    CDialogSealPart dialog(nullptr, m_card);
     Open(dialog);
     dialog.Para().m_circle_diameter_1 = 222;
     dialog.Para().m_circle_count = 12;
@@ -382,7 +382,7 @@ TEST_F(SealPartDialogTest, TheLibraryButtonTakesTheRoundValuesBackWhateverItAnsw
 
 TEST_F(SealPartDialogTest, StoringInANewUserLibraryNeedsAPartName) {
     WriteLib(SealLibKind::User, Group("OLD", Entry("P0")) + "USER_LIB_END\r\n");
-    CDialogSealPart dialog;
+    CDialogSealPart dialog(nullptr, m_card);
     Open(dialog);
     TypeRoundPart(dialog, "X");
     auto chooseNew = [] {
@@ -433,7 +433,7 @@ void RoundPart(CDialogSealPart& d) {
 }
 
 TEST_P(SealPartPreviewTest, PicturesShowThePart) {
-    CDialogSealPart dialog;
+    CDialogSealPart dialog(nullptr, m_card);
     GetParam().set(dialog);
     const QImage image = dialog.PaintPreview(
         GetParam().array ? &CDialogSealPart::PaintArrayPreview
@@ -553,7 +553,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(SealPartDialogTest, CostEstimateFromAreaThicknessDensityAndCosts) {
-    CDialogSealPart dialog;
+    CDialogSealPart dialog(nullptr, m_card);
     Open(dialog);
     dialog.m_iSealPartShape = 1;
     dialog.m_values.m_rect_length_distance_3 = 1000;
@@ -583,7 +583,7 @@ TEST_F(SealPartDialogTest, PicturesInBothLanguages) {
         dialog_test::LoadLanguage(language);
         const std::string suffix = std::string("_") + language.name;
         for (int shape : {0, 1}) {
-            CDialogSealPart dialog;
+            CDialogSealPart dialog(nullptr, m_card);
             dialog.m_iSealPartShape = shape;
             Open(dialog);
             if (shape == 0) {
@@ -641,7 +641,7 @@ namespace {
 TEST_F(SealPartDialogTest, CancelAndEscapeWriteNothing) {
     m_doc.AppendCurve(app_test::MakeRectangle(500, 500, 520, 520));
     for (bool escape : {false, true}) {
-        CDialogSealPart dialog;
+        CDialogSealPart dialog(nullptr, m_card);
         dialog_test::WhenOpen([escape](QDialog& open) {
             Edit(open, 1387)->setText("321");
             if (escape)
@@ -679,7 +679,7 @@ TEST_F(SealPartDialogTest, TheCuttingParameterButtonOpensTheInfillWindowWhenTher
     InfillOpener opener;
     IWindowOpener* previous = GetWindowOpener();
     SetWindowOpener(&opener);
-    CDialogSealPart dialog;
+    CDialogSealPart dialog(nullptr, m_card);
     Open(dialog);
     auto* button = dialog.findChild<QPushButton*>("1744");
     EXPECT_FALSE(button->isVisible());

@@ -283,7 +283,8 @@ std::vector<DialogCase> Dialogs() {
          }},
         {"projector",
          [] {
-             CDialogProjector().DoModal();
+             CNewMotionCard card;
+             CDialogProjector(nullptr, card).DoModal();
              for (IViewOverlayWindow*& window : g_pRealtimeDisplay) {
                  delete window;
                  window = nullptr;

@@ -10,10 +10,11 @@
 
 #include "app/document/RuviRIDoc.h"
 #include "dialogs/WindowOpener.h"
+#include "dialogs/serial/DlgSerialCtrl.h"
 #include "geometry/records/SealPartPara.h"
 #include "machine/card/CardHooks.h"
+#include "machine/card/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
-#include "dialogs/serial/DlgSerialCtrl.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -238,13 +239,22 @@ TEST(WindowOpener, SealPartEntryRunsTheDialogOnTheRecord) {
     EXPECT_FALSE(opener.HasWindow(IWindowOpener::Window::SealPart));
     EXPECT_EQ(opener.RunSealPartDialog(record), IDCANCEL);
     double seen = 0.0;
-    ruviri::SetSealPartWindow([&](QWidget*, const CSealPartPara& given) {
+    CNewMotionCard* cardSeen = nullptr;
+    ruviri::SetSealPartWindow([&](QWidget*, const CSealPartPara& given, CNewMotionCard& card) {
         seen = given.m_circle_diameter_1;
+        cardSeen = &card;
         return static_cast<int>(IDOK);
     });
     EXPECT_TRUE(opener.HasWindow(IWindowOpener::Window::SealPart));
+    // Without the program's card the dialog has nothing to work on and does not open.
+    EXPECT_EQ(opener.RunSealPartDialog(record), IDCANCEL);
+    EXPECT_EQ(seen, 0.0);
+    CNewMotionCard card;
+    g_pMotionCard = &card;
     EXPECT_EQ(opener.RunSealPartDialog(record), IDOK);
+    g_pMotionCard = nullptr;
     EXPECT_EQ(seen, 75.0);
+    EXPECT_EQ(cardSeen, &card);
     ruviri::SetSealPartWindow({});
 }
 

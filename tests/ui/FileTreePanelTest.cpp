@@ -264,7 +264,8 @@ TEST_F(FileTreePanel, SealPartCodesNeedTheSealPartLibrary) {
     card.m_Para.m_dTableOriginY = 34.0;
     std::vector<JobCode> placed;
     FileTreeWindows windows;
-    windows.placeSealPart = [&](CRuviRIDoc&, const JobCode& code, double x, double y) {
+    windows.placeSealPart = [&](CRuviRIDoc&, CNewMotionCard& given, const JobCode& code, double x, double y) {
+        EXPECT_EQ(&given, &card);
         placed.push_back(code);
         EXPECT_EQ(x, 12.0);
         EXPECT_EQ(y, 34.0);
