@@ -5,11 +5,11 @@ Two graphs are read: the include graph of the sources (each quoted include of a 
 folder), and the link-level graph of the built objects (each undefined symbol of an object resolved
 to the object that defines it, a strong definition before a weak one). An edge from a lower layer
 to a higher one, or between two folders of the same height that are not the same folder, is
-reported with the files that make it. The
-objects are those the build's compile_commands.json names that are built (tests, benchmarks and
-fuzz targets left out), so an object left behind by a moved file is not read; the objects of the
-sources the build generates (moc, uic, rcc, the language table) count as their target's folder, and
-a precompiled header's includes as the includes of its target's folder.
+reported with the files that make it. The objects are those the build's compile_commands.json
+names (tests, benchmarks and fuzz targets left out; the executable's read with the libraries'), so
+an object left behind by a moved file is not read; the objects of the sources the build generates
+(moc, uic, rcc, the language table) count as their target's folder, and a precompiled header's
+includes as the includes of its target's folder.
 
   scripts/layers.py [--build BUILD] [--includes-only] [--edges]
 
@@ -82,7 +82,7 @@ def include_edges(root=ROOT):
     for top in SOURCE_FOLDERS:
         for folder, _, files in os.walk(os.path.join(root, top)):
             for name in files:
-                if not name.endswith((".h", ".hpp", ".cpp", ".cc")):
+                if not name.endswith((".h", ".hpp", ".hxx", ".inl", ".cpp", ".cc", ".cxx")):
                     continue
                 full = os.path.join(folder, name)
                 rel = os.path.relpath(full, root)
@@ -106,14 +106,14 @@ def inside(path, folder):
 
 
 def compiled(build, root=ROOT):
-    """What the build's compile commands make for the program's libraries (tests, benchmarks and
-    fuzz targets left out), read from compile_commands.json, so that an object left behind by a
-    file that moved or went away is not read. Each is (output, name, place, kind): the place is the
-    path whose folder the output belongs to, the source itself, or for a source the build generates
-    (moc, uic and rcc output under <target>_autogen/, the precompiled header) the folder of the
-    target, read from the output's path <folder>/CMakeFiles/<target>.dir/. The kind is "object", or
-    "pch" for a precompiled header (GCC's .gch, no symbols to read), whose includes count as the
-    target's."""
+    """What the build's compile commands make for the program's libraries and executable (tests,
+    benchmarks and fuzz targets left out), read from compile_commands.json, so that an object left
+    behind by a file that moved or went away is not read. Each is (output, name, place, kind): the
+    place is the path whose folder the output belongs to, the source itself, or for a source the
+    build generates (moc, uic and rcc output under <target>_autogen/, the precompiled header) the
+    folder of the target, read from the output's path <folder>/CMakeFiles/<target>.dir/. The kind
+    is "object", or "pch" for a precompiled header (GCC's .gch, no symbols to read), whose includes
+    count as the target's."""
     commands = os.path.join(build, "compile_commands.json")
     with open(commands, encoding="utf-8") as text:
         entries = json.load(text)
@@ -135,11 +135,11 @@ def compiled(build, root=ROOT):
             continue
         if not inside(obj, build):
             continue
-        folder, rest = os.path.relpath(obj, build).split("/CMakeFiles/", 1)
+        folder, rest = ("/" + os.path.relpath(obj, build)).split("/CMakeFiles/", 1)
+        folder = folder.lstrip("/")
         target = rest.split(".dir/", 1)[0]
-        if not target.startswith("ruviri_") or target.startswith(("ruviri_test", "ruviri_bench")):
-            continue
-        if folder.startswith(("tests", "bench")):
+        # The program's own targets, its executable with them; the tests' and benchmarks' are not.
+        if folder.split("/")[0] in ("tests", "bench") or target.startswith(("ruviri_test", "ruviri_bench")):
             continue
         source = os.path.normpath(os.path.join(directory, entry["file"]))
         if inside(source, build) or not inside(source, root):
@@ -155,12 +155,12 @@ def compiled(build, root=ROOT):
 
 
 def objects(build, root=ROOT):
-    """The built objects of the program's libraries, as (object, name, place)."""
+    """The objects of the program's libraries and executable, as (object, name, place)."""
     return [(obj, name, place) for obj, name, place, kind in compiled(build, root) if kind == "object"]
 
 
 def missing(build, root=ROOT):
-    """What the compile commands name for the program's libraries but the build has not made (a
+    """What the compile commands name for the program but the build has not made (a
     partial build, or one that failed): such a build cannot be checked in full."""
     return [obj for obj, _, _, _ in compiled(build, root) if not os.path.isfile(obj)]
 
