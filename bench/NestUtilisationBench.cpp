@@ -227,7 +227,7 @@ Figures RunExecute(const PartSet& set, CNewMotionCard& card) {
     for (size_t j = 0; j < set.parts.size(); ++j) {
         // One part at a time: each has its own count.
         card.m_Para.m_iPartTotalSz = set.parts[j].second;
-        NestDemoDlg dialog;
+        NestDemoDlg dialog(nullptr, card);
         dialog.SetRunningState(1);
         dialog.SetResultsFolder(CString(folder.path().toUtf8().constData()));
         NestDemoDlg::CurveGroups one{groups[j]};

@@ -79,7 +79,7 @@ QWidget* UpDown(QWidget* parent, const char* id, CDlgKrvTextInput* dialog) {
 
 }  // namespace
 
-CDlgKrvTextInput::CDlgKrvTextInput(QWidget* parent) : QDialog(parent) {
+CDlgKrvTextInput::CDlgKrvTextInput(QWidget* parent, CNewMotionCard& card) : QDialog(parent), m_card(card) {
     setObjectName("499");
     setModal(false);
     auto* layout = new QGridLayout(this);
@@ -137,17 +137,15 @@ CDlgKrvTextInput::CDlgKrvTextInput(QWidget* parent) : QDialog(parent) {
         layout->addWidget(button, b.row, 1);
     }
     // Initialisation: the persisted format, the texts, the two directions.
-    if (g_pMotionCard != nullptr) {
-        const MachineParameters& para = g_pMotionCard->m_Para;
-        m_dVertical = para.m_font_dis_vertical;
-        m_dGap = para.m_font_gap;
-        m_dWidth = para.m_font_width;
-        m_dSize = para.m_font_size;
-    }
+    const MachineParameters& para = m_card.m_Para;
+    m_dVertical = para.m_font_dis_vertical;
+    m_dGap = para.m_font_gap;
+    m_dWidth = para.m_font_width;
+    m_dSize = para.m_font_size;
     SetLanguageTexts();
     m_comboDirection->addItem(Text(430));
     m_comboDirection->addItem(Text(431));
-    m_comboDirection->setCurrentIndex(g_pMotionCard != nullptr ? g_pMotionCard->m_Para.m_font_direction : 0);
+    m_comboDirection->setCurrentIndex(para.m_font_direction);
     UpdateData(false);
     m_editText->setFocus();
 }
@@ -174,7 +172,7 @@ void CDlgKrvTextInput::SetLanguageTexts() {
 CRuviRIDoc* CDlgKrvTextInput::Document() const {
     if (m_pDocument != nullptr)
         return m_pDocument;
-    return g_pMotionCard != nullptr ? dynamic_cast<CRuviRIDoc*>(g_pMotionCard->m_pDoc) : nullptr;
+    return dynamic_cast<CRuviRIDoc*>(m_card.m_pDoc);
 }
 
 void CDlgKrvTextInput::UpdateData(bool save) {
@@ -285,14 +283,12 @@ void CDlgKrvTextInput::OnBnClickedPreview() {
 void CDlgKrvTextInput::OnBnClickedOk() {
     UpdateData(true);
     const int direction = DirectionIndex();
-    if (g_pMotionCard != nullptr) {
-        MachineParameters& para = g_pMotionCard->m_Para;
-        para.m_font_dis_vertical = m_dVertical;
-        para.m_font_gap = m_dGap;
-        para.m_font_width = m_dWidth;
-        para.m_font_size = m_dSize;
-        para.m_font_direction = direction;
-    }
+    MachineParameters& para = m_card.m_Para;
+    para.m_font_dis_vertical = m_dVertical;
+    para.m_font_gap = m_dGap;
+    para.m_font_width = m_dWidth;
+    para.m_font_size = m_dSize;
+    para.m_font_direction = direction;
     ClearPreview();
     if (m_pText != nullptr) {
         GiveFormat(direction);
@@ -342,7 +338,9 @@ void CDlgKrvTextInput::DrawPreview() {
 namespace ruviri {
 
 void InstallKrvTextInputDialog() {
-    ViewTextDialogHook() = [](QWidget* parent) -> QObject* { return new CDlgKrvTextInput(parent); };
+    ViewTextDialogHook() = [](QWidget* parent, CNewMotionCard& card) -> QObject* {
+        return new CDlgKrvTextInput(parent, card);
+    };
 }
 
 }  // namespace ruviri

@@ -11,6 +11,7 @@
 #include "view/RuviRIView.h"
 
 class CKrvText;
+class CNewMotionCard;
 class CPolyline;
 class CRuviRIDoc;
 class QComboBox;
@@ -19,7 +20,8 @@ class QLineEdit;
 class CDlgKrvTextInput : public QDialog, public IViewTextDialog, public IViewOverlayWindow {
     Q_OBJECT
 public:
-    explicit CDlgKrvTextInput(QWidget* parent = nullptr);
+    // The card keeps the text format between uses; its document takes the outlines.
+    CDlgKrvTextInput(QWidget* parent, CNewMotionCard& card);
     ~CDlgKrvTextInput() override;
 
     // The dialog owns the entity from here on; one held before is deleted.
@@ -62,6 +64,7 @@ private:
     int DirectionIndex() const;
     CRuviRIDoc* Document() const;
 
+    CNewMotionCard& m_card;
     CRuviRIDoc* m_pDocument = nullptr;
     QLineEdit* m_editText = nullptr;
     QLineEdit* m_editGap = nullptr;

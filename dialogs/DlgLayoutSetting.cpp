@@ -12,7 +12,6 @@
 #include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "base/Progress.h"
-#include "machine/card/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 
 namespace {
@@ -32,8 +31,9 @@ constexpr int kCrosswiseText = 971;
 
 }  // namespace
 
-CDlgLayoutSetting::CDlgLayoutSetting(const std::vector<CCompoundCurve*>& curves, QWidget* parent)
-    : CSettingsDialog(kTemplate, parent), m_arrLayoutCurves(curves) {
+CDlgLayoutSetting::CDlgLayoutSetting(CRuviRIDoc& doc, const std::vector<CCompoundCurve*>& curves,
+                                     QWidget* parent)
+    : CSettingsDialog(kTemplate, parent), m_arrLayoutCurves(curves), m_doc(doc) {
     if (!m_arrLayoutCurves.empty() && m_arrLayoutCurves.front() != nullptr) {
         const CBox3D& box = m_arrLayoutCurves.front()->m_boxOriginal;
         m_dPartWidth = box.m_dMaxX - box.m_dMinX;
@@ -185,11 +185,6 @@ void CDlgLayoutSetting::OnBnClickedCrosswise() {
 }
 
 void CDlgLayoutSetting::OnOK() {
-    auto* doc = g_pMotionCard != nullptr ? dynamic_cast<CRuviRIDoc*>(g_pMotionCard->m_pDoc) : nullptr;
-    if (doc == nullptr) {
-        accept();
-        return;
-    }
     if (!UpdateData(TRUE)) {
         return;
     }
@@ -204,7 +199,7 @@ void CDlgLayoutSetting::OnOK() {
     }
     {
         std::unique_ptr<ruviri::IProgressSink> progress = ruviri::CreateProgress(this);
-        doc->MakeArrayLayout(m_arrLayoutCurves, Params(), progress.get());
+        m_doc.MakeArrayLayout(m_arrLayoutCurves, Params(), progress.get());
     }
     UpdateData(FALSE);
     accept();
@@ -213,8 +208,8 @@ void CDlgLayoutSetting::OnOK() {
 namespace ruviri {
 
 void InstallLayoutSettingDialog() {
-    g_pfnRunLayoutSetting = [](CRuviRIDoc&, const std::vector<CCompoundCurve*>& curves) {
-        CDlgLayoutSetting dialog(curves);
+    g_pfnRunLayoutSetting = [](CRuviRIDoc& doc, const std::vector<CCompoundCurve*>& curves) {
+        CDlgLayoutSetting dialog(doc, curves);
         dialog.DoModal();
     };
 }

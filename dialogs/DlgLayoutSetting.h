@@ -8,6 +8,8 @@
 #include "dialogs/settings/SettingsDialog.h"
 #include "geometry/curve/CompoundCurve.h"
 
+class CRuviRIDoc;
+
 class CDlgLayoutSetting : public CSettingsDialog {
     Q_OBJECT
 
@@ -26,8 +28,9 @@ public:
     static constexpr int kCountLabel = 1862;
     static constexpr int kTotalLabel = 1863;
 
-    // The curves are not owned; the part size is the group box of the first one.
-    explicit CDlgLayoutSetting(const std::vector<CCompoundCurve*>& curves, QWidget* parent = nullptr);
+    // The curves are not owned; the part size is the group box of the first one. OK makes the
+    // copies in the document given.
+    CDlgLayoutSetting(CRuviRIDoc& doc, const std::vector<CCompoundCurve*>& curves, QWidget* parent = nullptr);
 
     BOOL OnInitDialog() override;
     void OnOK() override;
@@ -55,6 +58,8 @@ protected:
 
 private:
     ArrayLayoutParams Params() const;
+
+    CRuviRIDoc& m_doc;
 };
 
 namespace ruviri {

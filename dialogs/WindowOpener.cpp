@@ -266,7 +266,8 @@ bool CWindowOpener::ShowTextFile(const CString& caption, const CString& path, bo
 QObject* CWindowOpener::RunNestTaskDialog(QObject* dialog, CurveGroups& partGroups,
                                           CurveGroups& sheetGroups) {
     const ruviri::NestTaskWindow& run = NestTaskWindowRunner();
-    return run ? run(dialog, partGroups, sheetGroups) : nullptr;
+    CNewMotionCard* card = ProgramCard();
+    return run && card != nullptr ? run(dialog, partGroups, sheetGroups, *card) : nullptr;
 }
 
 QObject* CWindowOpener::RunNestClientView(QObject* view, CRuviRIDoc* document, CurveGroups& groups,

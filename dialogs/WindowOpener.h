@@ -69,9 +69,10 @@ namespace ruviri {
 void InstallWindowOpener();
 // The modal circle fit dialog (IDOK or IDCANCEL); without one the circle fit counts as cancelled.
 void SetCircleFitWindow(std::function<int()> run);
-// The nesting task dialog, as IWindowOpener::RunNestTaskDialog; without one no dialog opens.
+// The nesting task dialog on the card given, as IWindowOpener::RunNestTaskDialog; without one (or
+// without the program's card) no dialog opens.
 using NestTaskWindow = std::function<QObject*(QObject* dialog, IWindowOpener::CurveGroups& partGroups,
-                                              IWindowOpener::CurveGroups& sheetGroups)>;
+                                              IWindowOpener::CurveGroups& sheetGroups, CNewMotionCard& card)>;
 void SetNestTaskWindow(NestTaskWindow run);
 // The nesting client view, as IWindowOpener::RunNestClientView; without one no view opens.
 using NestClientViewWindow =

@@ -303,11 +303,11 @@ void InitApplicationProcess(QApplication& app) {
     // The tool edit boxes and the path parameter dialog's tool button pick a milling tool here.
     ruviri::InstallMillToolPicker();
     // The document's Nest command opens the nesting task dialog; the view relabels it.
-    SetNestTaskWindow(
-        [](QObject* dialog, IWindowOpener::CurveGroups& parts, IWindowOpener::CurveGroups& sheets) {
-            return static_cast<QObject*>(
-                NestDemoDlg::RunNestCommand(qobject_cast<NestDemoDlg*>(dialog), parts, sheets));
-        });
+    SetNestTaskWindow([](QObject* dialog, IWindowOpener::CurveGroups& parts,
+                         IWindowOpener::CurveGroups& sheets, CNewMotionCard& card) {
+        return static_cast<QObject*>(
+            NestDemoDlg::RunNestCommand(qobject_cast<NestDemoDlg*>(dialog), parts, sheets, card));
+    });
     // Shift+N opens the nesting client view on the drawing's parts.
     SetNestClientViewWindow([](QObject* view, CRuviRIDoc* document, IWindowOpener::CurveGroups& groups,
                                const IWindowOpener::NestClientViewSteps& steps) {

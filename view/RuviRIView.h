@@ -96,7 +96,8 @@ public:
     // The preview that the frame draws in every pass; null when the window has none.
     virtual IViewOverlayWindow* Preview() = 0;
 };
-using ViewTextDialogFactory = std::function<QObject*(QWidget* parent)>;
+// The view hands its card: the dialog keeps its text format there.
+using ViewTextDialogFactory = std::function<QObject*(QWidget* parent, CNewMotionCard& card)>;
 ViewTextDialogFactory& ViewTextDialogHook();
 // The settings of the code-teeth window for mode 12; empty until that window's layer fills it.
 using CodeTeethSettingsSource = std::function<CodeTeethPara()>;

@@ -16,19 +16,13 @@
 
 namespace {
 
-MachineParameters& CardRecord() {
-    static MachineParameters none;
-    return g_pMotionCard != nullptr ? g_pMotionCard->m_Para : none;
-}
-
 QString Number(double value) {
     return QString::number(value, 'g', 15);
 }
 
 }  // namespace
 
-CDlgQuickNest::CDlgQuickNest(QWidget* parent, MachineParameters* record)
-    : QDialog(parent), m_record(record != nullptr ? *record : CardRecord()) {
+CDlgQuickNest::CDlgQuickNest(QWidget* parent, MachineParameters& record) : QDialog(parent), m_record(record) {
     setObjectName(QString::number(kTemplateId));
     setWindowTitle(QString::fromUtf8("快速排版"));
     auto edit = [this](int id) {

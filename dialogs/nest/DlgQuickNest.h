@@ -16,8 +16,8 @@ class CDlgQuickNest : public QDialog {
 public:
     static constexpr int kTemplateId = 575;
 
-    // record: the parameter record edited; the card's record when null.
-    explicit CDlgQuickNest(QWidget* parent = nullptr, MachineParameters* record = nullptr);
+    // record: the parameter record edited (the card's, from the nesting dialog).
+    CDlgQuickNest(QWidget* parent, MachineParameters& record);
 
     // The controls into the members; false (with the number message, the edit focused) when an
     // edit holds no number of its kind.

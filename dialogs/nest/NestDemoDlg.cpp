@@ -144,22 +144,21 @@ QStringList GetRotStyleNames() {
     return names;
 }
 
-NestDemoDlg::NestDemoDlg(QWidget* parent)
+NestDemoDlg::NestDemoDlg(QWidget* parent, CNewMotionCard& card)
     : QDialog(parent),
       m_pNestPartList(std::make_shared<NestPartList>()),
       m_pMatList(std::make_shared<MatList>()),
-      m_readMachineParameters([] { return CRuviRIDoc::MachineParams(); }),
-      m_writeMachineParameters([](const MachineParameters& para) {
+      m_card(card),
+      m_readMachineParameters([&card] { return card.m_Para; }),
+      m_writeMachineParameters([&card](const MachineParameters& para) {
           // Only the quick-nest values that the lists, the sheet commands and the run change go
           // back into the record; it is saved with it.
-          if (g_pMotionCard != nullptr) {
-              MachineParameters& record = g_pMotionCard->m_Para;
-              record.m_iPartTotalSz = para.m_iPartTotalSz;
-              record.m_iRotateType = para.m_iRotateType;
-              record.m_dBinSize_len = para.m_dBinSize_len;
-              record.m_dBinSize_width = para.m_dBinSize_width;
-              record.m_iMatTotalSz = para.m_iMatTotalSz;
-          }
+          MachineParameters& record = card.m_Para;
+          record.m_iPartTotalSz = para.m_iPartTotalSz;
+          record.m_iRotateType = para.m_iRotateType;
+          record.m_dBinSize_len = para.m_dBinSize_len;
+          record.m_dBinSize_width = para.m_dBinSize_width;
+          record.m_iMatTotalSz = para.m_iMatTotalSz;
       }),
       m_defaultCurveName([](const CCompoundCurve*) { return CString("N/A"); }) {
     setObjectName(ObjectName(kTemplateId));
@@ -599,9 +598,9 @@ void NestDemoDlg::BuildNestTask() {
 }
 
 NestDemoDlg* NestDemoDlg::RunNestCommand(NestDemoDlg* dialog, CurveGroups& partGroups,
-                                         CurveGroups& sheetGroups) {
+                                         CurveGroups& sheetGroups, CNewMotionCard& card) {
     if (dialog == nullptr) {
-        dialog = new NestDemoDlg(nullptr);
+        dialog = new NestDemoDlg(nullptr, card);
         dialog->SetRunningState(1);
         CString tempTaskFile;
         dialog->GetTempTaskFile(tempTaskFile);

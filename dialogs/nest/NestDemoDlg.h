@@ -21,6 +21,7 @@
 #include "platform/nestkernel/NestTask.h"
 
 class CCompoundCurve;
+class CNewMotionCard;
 class CRuviRIDoc;
 class CBox3D;
 class CGridListCtrlEx;
@@ -45,7 +46,8 @@ public:
     using CurveGroups = std::vector<std::vector<CCompoundCurve*>>;
     static constexpr int kTemplateId = 102;
 
-    explicit NestDemoDlg(QWidget* parent = nullptr);
+    // The card's record gives and keeps the quick-nest values; its document takes the result.
+    NestDemoDlg(QWidget* parent, CNewMotionCard& card);
     ~NestDemoDlg() override;
 
     // Stores the running state (the document passes 1) and hides and disables the part editing
@@ -117,12 +119,12 @@ public:
     void SetDefaultCurveNamer(DefaultCurveNamer namer) { m_defaultCurveName = std::move(namer); }
 
     // What the document's nesting command does with the groups it collected: on first use (a
-    // null dialog) creates the dialog without a parent, sets drawing mode and makes the temporary
-    // task folder; then every time ClearTask, SetPartCurveGroups, SetMatCurveGroups and
+    // null dialog) creates the dialog without a parent on the card given, sets drawing mode and makes the
+    // temporary task folder; then every time ClearTask, SetPartCurveGroups, SetMatCurveGroups and
     // BuildNestTask, and centres, shows and activates it. Returns the dialog, which the caller
     // keeps (and deletes) for the document's lifetime.
-    static NestDemoDlg* RunNestCommand(NestDemoDlg* dialog, CurveGroups& partGroups,
-                                       CurveGroups& sheetGroups);
+    static NestDemoDlg* RunNestCommand(NestDemoDlg* dialog, CurveGroups& partGroups, CurveGroups& sheetGroups,
+                                       CNewMotionCard& card);
 
     // Execute (1000): no part gives language text 1105, no sheet 1106; otherwise the run.
     void OnExecute();
@@ -237,6 +239,7 @@ private:
     CGridListCtrlEx* m_pMatListCtrl = nullptr;   // 1004
     PartViewWnd* m_pPartView = nullptr;          // 1021
     GeomItemViewWnd* m_pMatView = nullptr;       // 8022
+    CNewMotionCard& m_card;
     MachineParametersReader m_readMachineParameters;
     MachineParametersWriter m_writeMachineParameters;
     DefaultCurveNamer m_defaultCurveName;

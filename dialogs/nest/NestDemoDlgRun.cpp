@@ -67,11 +67,6 @@ int CellsAlong(double room, double cell, double pitch) {
     return static_cast<int>(std::min(cells, kMaxCellsPerAxis));
 }
 
-// The document of the drawing, when the card has one.
-CRuviRIDoc* CardDocument() {
-    return dynamic_cast<CRuviRIDoc*>(g_pMotionCard != nullptr ? g_pMotionCard->m_pDoc : nullptr);
-}
-
 }  // namespace
 
 CString NestDemoDlg::ResultsFolder() const {
@@ -119,7 +114,7 @@ void NestDemoDlg::OnExecute() {
 void NestDemoDlg::UseDefaultPitchFinder() {
     if (m_findPitch)
         return;
-    CRuviRIDoc* document = CardDocument();
+    CRuviRIDoc* document = dynamic_cast<CRuviRIDoc*>(m_card.m_pDoc);
     if (document == nullptr) {
         if (!m_pOwnDocument)
             m_pOwnDocument = std::make_unique<CRuviRIDoc>();
@@ -249,7 +244,7 @@ void NestDemoDlg::RunArrayNesting() {
                     curve->Move(dx, dy, 0.0);
         }
         m_writeMachineParameters(m_runParams);
-        if (CRuviRIDoc* document = CardDocument()) {
+        if (CRuviRIDoc* document = dynamic_cast<CRuviRIDoc*>(m_card.m_pDoc)) {
             document->RebuildPages();
             document->SetModifiedFlag();
             document->RefreshViews();

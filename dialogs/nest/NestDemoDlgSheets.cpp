@@ -6,6 +6,7 @@
 #include "dialogs/nest/GeomItemViewWnd.h"
 #include "dialogs/nest/MaterialDlg.h"
 #include "dialogs/nest/NestDemoDlg.h"
+#include "machine/card/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 
 using namespace ZavaDivedevuz;
@@ -99,6 +100,6 @@ void NestDemoDlg::OnConfig() {
         m_runQuickNestDialog();
         return;
     }
-    CDlgQuickNest dialog(this);
+    CDlgQuickNest dialog(this, m_card.m_Para);
     dialog.exec();
 }

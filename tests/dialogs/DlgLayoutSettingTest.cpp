@@ -77,7 +77,7 @@ TEST_F(DlgLayoutSettingTest, TextsAndTotalsFollowTheEntries) {
         spacingYEnabled = open.findChild<QLineEdit*>("1387")->isEnabled();
         Click(open, IDCANCEL);
     });
-    CDlgLayoutSetting dialog({curve});
+    CDlgLayoutSetting dialog(m_doc, {curve});
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_EQ(texts, (std::vector<std::string>{Text(375), Text(377), Text(1146), Text(927)}));
     // Two gaps of 10 + 20 and the part: 70; one row gap of 5 + 20 and the part: 30.

@@ -109,15 +109,18 @@ TEST(WindowOpener, TheNestingTaskRunsTheWindowHandedInWithTheDocumentsDialogAndG
     std::vector<QObject*> passed;
     std::vector<std::size_t> partCounts;
     std::vector<std::size_t> sheetCounts;
-    ruviri::SetNestTaskWindow(
-        [&](QObject* dialog, IWindowOpener::CurveGroups& parts, IWindowOpener::CurveGroups& sheets) {
-            passed.push_back(dialog);
-            partCounts.push_back(parts.size());
-            sheetCounts.push_back(sheets.size());
-            parts.clear();
-            sheets.clear();
-            return dialog != nullptr ? dialog : &first;
-        });
+    CNewMotionCard card;
+    g_pMotionCard = &card;
+    ruviri::SetNestTaskWindow([&](QObject* dialog, IWindowOpener::CurveGroups& parts,
+                                  IWindowOpener::CurveGroups& sheets, CNewMotionCard& given) {
+        EXPECT_EQ(&given, &card);
+        passed.push_back(dialog);
+        partCounts.push_back(parts.size());
+        sheetCounts.push_back(sheets.size());
+        parts.clear();
+        sheets.clear();
+        return dialog != nullptr ? dialog : &first;
+    });
     IWindowOpener::CurveGroups parts(3);
     IWindowOpener::CurveGroups sheets(1);
     EXPECT_EQ(opener.RunNestTaskDialog(nullptr, parts, sheets), &first);
@@ -127,6 +130,12 @@ TEST(WindowOpener, TheNestingTaskRunsTheWindowHandedInWithTheDocumentsDialogAndG
     EXPECT_EQ(passed, (std::vector<QObject*>{nullptr, &first}));
     EXPECT_EQ(partCounts, (std::vector<std::size_t>{3, 0}));
     EXPECT_EQ(sheetCounts, (std::vector<std::size_t>{1, 0}));
+    // Without the program's card the dialog does not open and the groups stay with the caller.
+    g_pMotionCard = nullptr;
+    parts.resize(2);
+    EXPECT_EQ(opener.RunNestTaskDialog(&first, parts, sheets), nullptr);
+    EXPECT_EQ(parts.size(), 2u);
+    EXPECT_EQ(passed.size(), 2u);
     ruviri::SetNestTaskWindow({});
     EXPECT_EQ(opener.RunNestTaskDialog(&first, parts, sheets), nullptr);
 }

@@ -340,7 +340,7 @@ TEST_F(MainWindow, NestTaskWindowAddsASheetAndExecuteWritesTheSheetFiles) {
     QApplication::processEvents();
     SaveScreenshot(dialog->grab().toImage(), "nest_task_three_parts_two_sheets");
     {
-        CDlgQuickNest quick(dialog);
+        CDlgQuickNest quick(dialog, para);
         quick.show();
         QApplication::processEvents();
         SaveScreenshot(quick.grab().toImage(), "nest_quick_nesting_dialog");

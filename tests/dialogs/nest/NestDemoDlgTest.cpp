@@ -19,6 +19,7 @@
 #include "dialogs/nest/NestDemoDlg.h"
 #include "dialogs/nest/NestPartColor.h"
 #include "dialogs/nest/PartViewWnd.h"
+#include "machine/card/NewMotionCard.h"
 #include "tests/geometry/CompoundCurveTestSupport.h"
 
 namespace {
@@ -39,7 +40,7 @@ protected:
         para.m_iPartTotalSz = 4;
         para.m_iRotateType = 2;
         para.m_iMatTotalSz = 3;
-        dialog = std::make_unique<NestDemoDlg>();
+        dialog = std::make_unique<NestDemoDlg>(nullptr, card);
         dialog->SetMachineParametersReader([this] { return para; });
         dialog->SetRunningState(1);
     }
@@ -78,6 +79,7 @@ protected:
     }
 
     MachineParameters para;
+    CNewMotionCard card;
     std::unique_ptr<NestDemoDlg> dialog;
     std::vector<std::unique_ptr<CCompoundCurve>> curves;
     std::vector<std::string> m_messages;
@@ -250,7 +252,7 @@ TEST_F(NestDemoDlgTest, TheTempTaskFolderIsCreatedOnFirstUse) {
 TEST_F(NestDemoDlgTest, TheNestCommandCreatesTheDialogOnceAndRebuildsItEveryTime) {
     NestDemoDlg::CurveGroups parts = {{Square(0, 0, 10, "P")}};
     NestDemoDlg::CurveGroups sheets;
-    std::unique_ptr<NestDemoDlg> opened(NestDemoDlg::RunNestCommand(nullptr, parts, sheets));
+    std::unique_ptr<NestDemoDlg> opened(NestDemoDlg::RunNestCommand(nullptr, parts, sheets, card));
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->m_bDrawingMode, 1);
     EXPECT_TRUE(opened->isVisible());
@@ -258,7 +260,7 @@ TEST_F(NestDemoDlgTest, TheNestCommandCreatesTheDialogOnceAndRebuildsItEveryTime
     EXPECT_TRUE(std::filesystem::is_directory(ruviri::test::ProgramFolder() / "Files" / "NestingFileTemp"));
     ASSERT_EQ(opened->m_pNestPartList->size(), 1u);
     parts = {{curves.back().get()}, {Square(20, 0, 10, "Q")}};
-    EXPECT_EQ(NestDemoDlg::RunNestCommand(opened.get(), parts, sheets), opened.get());
+    EXPECT_EQ(NestDemoDlg::RunNestCommand(opened.get(), parts, sheets, card), opened.get());
     EXPECT_EQ(opened->m_pNestPartList->size(), 2u);
 }
 

@@ -6,9 +6,10 @@
 #include <string>
 
 #include "base/Log.h"
-#include "machine/parameters/LibraryFileNotes.h"
 #include "dialogs/nest/NestDemoDlg.h"
 #include "dialogs/nest/NestParamFile.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/parameters/LibraryFileNotes.h"
 #include "platform/mfc/MessageBox.h"
 #include "tests/support/TestSupport.h"
 
@@ -30,7 +31,8 @@ protected:
 };
 
 TEST_F(NestParamFileTest, NoFileKeepsTheDialogDefaults) {
-    NestDemoDlg dialog;
+    CNewMotionCard card;
+    NestDemoDlg dialog(nullptr, card);
     EXPECT_EQ(dialog.m_iNestingTime, 60);
     EXPECT_EQ(dialog.m_bNeedSheetBorder, 1);
     EXPECT_EQ(dialog.m_bOutputOnce, 0);
@@ -44,7 +46,8 @@ TEST_F(NestParamFileTest, NoFileKeepsTheDialogDefaults) {
 
 TEST_F(NestParamFileTest, AFileWithOnlyTheNestingTimeZeroesTheRest) {
     WriteParamFile("[NestData]\r\nm_iNestingTime=120\r\n");
-    NestDemoDlg dialog;
+    CNewMotionCard card;
+    NestDemoDlg dialog(nullptr, card);
     EXPECT_EQ(dialog.m_iNestingTime, 120);
     EXPECT_EQ(dialog.m_bNeedSheetBorder, 0);
     EXPECT_EQ(dialog.m_nestParam.GetMatLeftMargin(), 0.0);
@@ -71,7 +74,8 @@ TEST_F(NestParamFileTest, ValuesReadAsAtofAndAtoiDo) {
         EXPECT_EQ(options.m_bAutoQuit, 1);
     }
     // The dialog's check boxes show what was loaded.
-    NestDemoDlg dialog;
+    CNewMotionCard card;
+    NestDemoDlg dialog(nullptr, card);
     EXPECT_TRUE(dialog.findChild<QCheckBox*>("2026")->isChecked());
     EXPECT_FALSE(dialog.findChild<QCheckBox*>("2027")->isChecked());
 }
@@ -90,7 +94,8 @@ TEST_F(NestParamFileTest, ASaveWritesTheNineteenKeysInOrderAndDropsEverythingEls
     WriteParamFile(
         "; a comment\r\n[Other]\r\nx=1\r\n[NestData]\r\nm_bOutputOnce=1\r\nm_dConTol=0.05\r\nunknown=7\r\n"
         "m_bPartInPart=1\r\nm_dMatLeftMargin=10\r\n");
-    NestDemoDlg dialog;
+    CNewMotionCard card;
+    NestDemoDlg dialog(nullptr, card);
     dialog.SaveNestParamFile(CString(NestParamFilePath().c_str()));
     const std::string expected =
         "[NestData]\r\n"
@@ -118,7 +123,8 @@ TEST_F(NestParamFileTest, ASaveWritesTheNineteenKeysInOrderAndDropsEverythingEls
 }
 
 TEST_F(NestParamFileTest, ALostSaveIsLoggedAndChangesNothing) {
-    NestDemoDlg dialog;
+    CNewMotionCard card;
+    NestDemoDlg dialog(nullptr, card);
     dialog.m_iNestingTime = 99;
     const std::string path = (ruviri::test::ProgramFolder() / "NoSuchFolder" / "KRV_NESTPAR.ini").string();
     dialog.SaveNestParamFile(CString(path.c_str()));

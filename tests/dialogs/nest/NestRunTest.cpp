@@ -20,8 +20,9 @@
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
 #include "controls/DlgProgressBar.h"
-#include "geometry/curve/CompoundCurve.h"
 #include "dialogs/nest/NestDemoDlg.h"
+#include "geometry/curve/CompoundCurve.h"
+#include "machine/card/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/nestkernel/NestFacade.h"
 #include "tests/geometry/CompoundCurveTestSupport.h"
@@ -49,7 +50,7 @@ protected:
         fs::create_directories(ruviri::test::ProgramFolder() / "KRVParameters");
         para.m_iNestLayers = 1;
         para.m_iMatTotalSz = 1;
-        dialog = std::make_unique<NestDemoDlg>();
+        dialog = std::make_unique<NestDemoDlg>(nullptr, card);
         dialog->SetMachineParametersReader([this] { return para; });
         dialog->SetMachineParametersWriter([this](const MachineParameters& p) { written = p; });
         dialog->SetRunningState(1);
@@ -150,6 +151,7 @@ protected:
     MachineParameters para;
     MachineParameters written;
     fs::path folder;
+    CNewMotionCard card;
     std::unique_ptr<NestDemoDlg> dialog;
     std::vector<std::unique_ptr<CCompoundCurve>> curves;
     std::vector<std::string> messages;

@@ -13,10 +13,11 @@
 #include "base/LangTable.h"
 #include "controls/NumEdit.h"
 #include "controls/listCtrl/GridListCtrlEx.h"
-#include "machine/parameters/GlobalFunctions.h"
 #include "dialogs/nest/DlgQuickNest.h"
 #include "dialogs/nest/MaterialDlg.h"
 #include "dialogs/nest/NestDemoDlg.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/parameters/GlobalFunctions.h"
 #include "platform/mfc/MessageBox.h"
 #include "tests/geometry/CompoundCurveTestSupport.h"
 
@@ -155,7 +156,7 @@ protected:
 
 TEST_F(QuickNestDialog, OkStoresEveryValueAndCancelNone) {
     {
-        CDlgQuickNest dialog(nullptr, &record);
+        CDlgQuickNest dialog(nullptr, record);
         EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("快速排版"));
         EXPECT_EQ(Control<QLineEdit>(dialog, 1383)->text(), "1200");
         EXPECT_EQ(Control<QLineEdit>(dialog, 1386)->text(), "2.5");
@@ -168,7 +169,7 @@ TEST_F(QuickNestDialog, OkStoresEveryValueAndCancelNone) {
         EXPECT_EQ(record.m_iNestLayers, 2);
         EXPECT_EQ(record.m_bEnableCross, 0);
     }
-    CDlgQuickNest dialog(nullptr, &record);
+    CDlgQuickNest dialog(nullptr, record);
     Control<QLineEdit>(dialog, 1383)->setText("1500");
     Control<QLineEdit>(dialog, 1384)->setText("900.5");
     Control<QLineEdit>(dialog, 1385)->setText("12");
@@ -191,7 +192,7 @@ TEST_F(QuickNestDialog, OkStoresEveryValueAndCancelNone) {
 
 TEST_F(QuickNestDialog, TheMaximumBoxes) {
     record.m_bBinSize_len_Max = 1;
-    CDlgQuickNest dialog(nullptr, &record);
+    CDlgQuickNest dialog(nullptr, record);
     // Opened with the box set: the stored length, not the machine's maximum, in a disabled edit.
     EXPECT_EQ(Control<QLineEdit>(dialog, 1383)->text(), "1200");
     EXPECT_FALSE(Control<QLineEdit>(dialog, 1383)->isEnabled());
@@ -218,7 +219,7 @@ TEST_F(QuickNestDialog, TheMaximumBoxes) {
 }
 
 TEST_F(QuickNestDialog, ANonNumericValueKeepsTheDialogOpen) {
-    CDlgQuickNest dialog(nullptr, &record);
+    CDlgQuickNest dialog(nullptr, record);
     for (const int id : {1383, 1385, 1387}) {
         SCOPED_TRACE(id);
         Control<QLineEdit>(dialog, id)->setText(id == 1383 ? "12o0" : "2.5");
@@ -241,7 +242,7 @@ protected:
         para.m_dBinSize_len = 2500;
         para.m_dBinSize_width = 1250;
         para.m_iMatTotalSz = 2;
-        dialog = std::make_unique<NestDemoDlg>();
+        dialog = std::make_unique<NestDemoDlg>(nullptr, card);
         dialog->SetMachineParametersReader([this] { return para; });
         dialog->SetMachineParametersWriter([this](const MachineParameters& p) { para = p; });
         dialog->SetRunningState(1);
@@ -264,6 +265,7 @@ protected:
     }
 
     MachineParameters para;
+    CNewMotionCard card;
     std::unique_ptr<NestDemoDlg> dialog;
     std::vector<MatPtr> opened;
     std::function<void(const MatPtr&)> answer;

@@ -11,6 +11,7 @@
 #include "dialogs/nest/ImpDataViewWnd.h"
 #include "dialogs/nest/NestDemoDlg.h"
 #include "dialogs/nest/PartViewWnd.h"
+#include "machine/card/NewMotionCard.h"
 #include "tests/geometry/CompoundCurveTestSupport.h"
 #include "tests/view/GLTestSupport.h"
 
@@ -227,7 +228,8 @@ TEST(NestDemoDlgScreenshot, ThreeParts) {
     para.m_dBinSize_width = 800;
     para.m_iPartTotalSz = 2;
     para.m_iMatTotalSz = 1;
-    NestDemoDlg dialog;
+    CNewMotionCard card;
+    NestDemoDlg dialog(nullptr, card);
     dialog.SetMachineParametersReader([&para] { return para; });
     dialog.SetRunningState(1);
     ASSERT_TRUE(ruviri::test::ShowAndWait(dialog));
