@@ -274,7 +274,7 @@ void InitApplicationProcess(QApplication& app) {
     InstallEdgeDetectionDialog();
     SetCircleFitWindow([] {
         int direction = 0;
-        return RunCircleFitDialog(direction, QApplication::activeWindow()) ? IDOK : IDCANCEL;
+        return RunCircleFitDialog(direction, g_pMotionCard, QApplication::activeWindow()) ? IDOK : IDCANCEL;
     });
     // The coder window's head height button runs the tool-setting window for the coder's head
     // (its mode is the head's index).
@@ -349,7 +349,10 @@ void InitApplicationProcess(QApplication& app) {
     // The reverse-side capture: the card's registration links, the view's capture window and
     // the job panel's settings button 2172.
     InstallReverseCaptureLinks();
-    CDlgLeft1::ReverseCaptureSettingsHook() = [](QWidget* parent) { RunReverseCaptureParaDialog(parent); };
+    CDlgLeft1::ReverseCaptureSettingsHook() = [](QWidget* parent) {
+        if (g_pMotionCard != nullptr)
+            RunReverseCaptureParaDialog(parent, *g_pMotionCard);
+    };
     // The machine view covers the main view's client area, given in the view's coordinates.
     SetMachineViewWindow([](QWidget* parent, const CRect& viewArea) {
         QPoint origin(viewArea.left, viewArea.top);

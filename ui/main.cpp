@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The one camera window of the main view: created hidden, shown by the runs and the operator.
-    InstallCameraDialog();
+    InstallCameraDialog(card);
     const int result = app.exec();
     UninstallCameraDialog();
     // The parameter files are written before the instance lock goes.

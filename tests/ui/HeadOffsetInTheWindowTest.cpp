@@ -50,7 +50,7 @@ TEST_F(HeadOffsetInTheWindow, TheTestCircleFoundByTheCameraBecomesTheHeadsOffset
     p.m_dDisToLightY[3] = 0.0;
 
     CMainFrame& frame = Start(1);
-    InstallCameraDialog();
+    InstallCameraDialog(card);
     ASSERT_NE(g_pCameraDlg, nullptr);
     for (int& homed : card.m_bAxisHomed)
         homed = 1;

@@ -65,7 +65,7 @@ TEST_F(MarkedJobInTheWindow, TheRunToggleCutsAMarkedPageWhereTheSheetIsPrinted) 
 
     Start(1);
     // The camera window and the card's registration links, as the program installs them.
-    InstallCameraDialog();
+    InstallCameraDialog(card);
     InstallReverseCaptureLinks();
     ASSERT_NE(g_pCameraDlg, nullptr);
     const std::vector<cv::Point2d> marks = {{200, 150}, {400, 150}, {400, 300}, {200, 300}};

@@ -29,7 +29,8 @@ CString CDialogCameraRecoSetting::CameraParaFile() {
     return CameraParaFilePath();
 }
 
-CDialogCameraRecoSetting::CDialogCameraRecoSetting(CameraData* cameraData, QWidget* parent)
+CDialogCameraRecoSetting::CDialogCameraRecoSetting(CameraData* cameraData, CNewMotionCard& card,
+                                                   QWidget* parent)
     : QDialog(parent), m_pCameraData(cameraData) {
     setObjectName("528");
     // Every text is a language text; the English ones are the template's.
@@ -37,9 +38,8 @@ CDialogCameraRecoSetting::CDialogCameraRecoSetting(CameraData* cameraData, QWidg
     setWindowTitle(text(2885));
     setStyleSheet("QDialog, QLabel, QRadioButton { background: rgb(239, 247, 253); }");
     resize(420, 260);
-    if (g_pMotionCard != nullptr)
-        if (auto* doc = dynamic_cast<CRuviRIDoc*>(g_pMotionCard->m_pDoc))
-            m_pImageTrace = std::make_unique<CImageTrace>(doc);
+    if (auto* doc = dynamic_cast<CRuviRIDoc*>(card.m_pDoc))
+        m_pImageTrace = std::make_unique<CImageTrace>(doc);
 
     m_pNormal = new QRadioButton(text(2886), this);
     m_pNormal->setObjectName("1054");

@@ -11,6 +11,7 @@
 
 struct CameraData;
 class CImageTrace;
+class CNewMotionCard;
 class QComboBox;
 class QLineEdit;
 class QRadioButton;
@@ -18,7 +19,8 @@ class QRadioButton;
 class CDialogCameraRecoSetting : public QDialog {
     Q_OBJECT
 public:
-    CDialogCameraRecoSetting(CameraData* cameraData, QWidget* parent = nullptr);
+    // The template trials trace in card's document.
+    CDialogCameraRecoSetting(CameraData* cameraData, CNewMotionCard& card, QWidget* parent = nullptr);
     ~CDialogCameraRecoSetting() override;
 
     PictureRecognitionParameters m_recoPara;

@@ -70,7 +70,8 @@ cv::Mat ReadColour(const std::string& path) {
 
 }  // namespace
 
-CDialogTopCamera_Picture::CDialogTopCamera_Picture(QWidget* parent) : QDialog(parent) {
+CDialogTopCamera_Picture::CDialogTopCamera_Picture(CNewMotionCard& card, QWidget* parent)
+    : QDialog(parent), m_card(card) {
     setObjectName("685");
     setStyleSheet("QDialog, QLabel, QCheckBox, QGroupBox { background: rgb(239, 247, 253); }");
     resize(1320, 720);
@@ -135,14 +136,12 @@ CDialogTopCamera_Picture::CDialogTopCamera_Picture(QWidget* parent) : QDialog(pa
     // Set-up: the parameters.
     m_calidGrid.Load();
     LoadRecognitionParaFile(m_recoPara);
-    if (g_pMotionCard != nullptr) {
-        const MachineParameters& para = g_pMotionCard->m_Para;
-        std::copy(std::begin(para.m_dHomographyData_topCamera), std::end(para.m_dHomographyData_topCamera),
-                  m_dHomography.begin());
-        m_bUsbMode = para.m_bisUsbCamera;
-        const int rotation = para.m_iImageRotateAngle;
-        m_pRotation->setCurrentIndex(rotation >= 0 && rotation < 4 ? rotation : 0);
-    }
+    const MachineParameters& para = m_card.m_Para;
+    std::copy(std::begin(para.m_dHomographyData_topCamera), std::end(para.m_dHomographyData_topCamera),
+              m_dHomography.begin());
+    m_bUsbMode = para.m_bisUsbCamera;
+    const int rotation = para.m_iImageRotateAngle;
+    m_pRotation->setCurrentIndex(rotation >= 0 && rotation < 4 ? rotation : 0);
     m_pUsb->setChecked(m_bUsbMode != 0);
 
     connect(m_EosCtrl, &CEosCtrl::NamedEvent, this, &CDialogTopCamera_Picture::OnNamedEvent);
@@ -206,7 +205,7 @@ double CDialogTopCamera_Picture::FlipConstant() const {
 CRuviRIDoc* CDialogTopCamera_Picture::Document() const {
     if (m_pDoc != nullptr)
         return m_pDoc;
-    return g_pMotionCard != nullptr ? dynamic_cast<CRuviRIDoc*>(g_pMotionCard->m_pDoc) : nullptr;
+    return dynamic_cast<CRuviRIDoc*>(m_card.m_pDoc);
 }
 
 // --- Cameras -------------------------------------------------------------------------------------
@@ -397,14 +396,12 @@ void CDialogTopCamera_Picture::OnAutoFocus() {
 
 void CDialogTopCamera_Picture::OnUsbMode(bool on) {
     m_bUsbMode = on ? 1 : 0;
-    if (g_pMotionCard != nullptr)
-        g_pMotionCard->m_Para.m_bisUsbCamera = m_bUsbMode;
+    m_card.m_Para.m_bisUsbCamera = m_bUsbMode;
     ApplyLayout();
 }
 
 void CDialogTopCamera_Picture::OnRotation(int index) {
-    if (g_pMotionCard != nullptr)
-        g_pMotionCard->m_Para.m_iImageRotateAngle = index;
+    m_card.m_Para.m_iImageRotateAngle = index;
 }
 
 // --- Files ---------------------------------------------------------------------------------------
@@ -463,13 +460,12 @@ void CDialogTopCamera_Picture::OnTemplateManage() {
 }
 
 void CDialogTopCamera_Picture::OnCameraCalibration() {
-    ReopenCalibrationPanel(m_pCalibrationDlg, m_pImageTrace.get(), m_matCurrent, *m_staticGL, this, this);
+    ReopenCalibrationPanel(m_card, m_pCalibrationDlg, m_pImageTrace.get(), m_matCurrent, *m_staticGL, this,
+                           this);
 }
 
 void CDialogTopCamera_Picture::OnCornerAdjustments() {
-    if (g_pMotionCard == nullptr)
-        return;
-    MachineParameters& para = g_pMotionCard->m_Para;
+    MachineParameters& para = m_card.m_Para;
     CDlgImageTransformPara dialog(this);
     CopyCornerOffsets(dialog, para);
     if (dialog.DoModal() != IDOK)
@@ -495,11 +491,8 @@ int CDialogTopCamera_Picture::OnGridCalibration() {
     }
     m_dHomography = homography;
     m_calidGrid.Save();
-    if (g_pMotionCard != nullptr) {
-        std::copy(m_dHomography.begin(), m_dHomography.end(),
-                  g_pMotionCard->m_Para.m_dHomographyData_topCamera);
-        g_pMotionCard->SaveParameters();
-    }
+    std::copy(m_dHomography.begin(), m_dHomography.end(), m_card.m_Para.m_dHomographyData_topCamera);
+    m_card.SaveParameters();
     AfxMessageBox(message.c_str(), MB_OK);
     return 1;
 }
@@ -553,13 +546,9 @@ void CDialogTopCamera_Picture::OnCorrectImage() {
     if (m_matCurrent.empty())
         return;
     TopCameraCornerOffsets offsets;
-    double width = 0, height = 0;
-    if (g_pMotionCard != nullptr) {
-        const MachineParameters& para = g_pMotionCard->m_Para;
-        CopyCornerOffsets(offsets, para);
-        width = para.m_dCamera_size_x;
-        height = para.m_dCamera_size_y;
-    }
+    const MachineParameters& para = m_card.m_Para;
+    CopyCornerOffsets(offsets, para);
+    const double width = para.m_dCamera_size_x, height = para.m_dCamera_size_y;
     const cv::Mat corrected = CorrectTopCameraImage(m_matCurrent, m_dHomography, width, height, offsets);
     if (corrected.empty()) {
         WriteLog("top camera: the correction left no picture (crop size or homography)");

@@ -17,6 +17,7 @@
 class CEosCtrl;
 class CStaticGL;
 class CImageTrace;
+class CNewMotionCard;
 class CShapeTemplate;
 class CTemplateSetting;
 class CRuviRIView;
@@ -28,7 +29,8 @@ class QPushButton;
 class CDialogTopCamera_Picture : public QDialog, public ICameraCalibrationParent {
     Q_OBJECT
 public:
-    explicit CDialogTopCamera_Picture(QWidget* parent = nullptr);
+    // The camera settings and the calibration are card's machine parameters.
+    explicit CDialogTopCamera_Picture(CNewMotionCard& card, QWidget* parent = nullptr);
     ~CDialogTopCamera_Picture() override;
 
     CEosCtrl* m_EosCtrl = nullptr;
@@ -56,7 +58,7 @@ public:
     CTemplateSetting* m_pTemplateSettingDlg = nullptr;   // owned
     std::string m_strFilesFolder;                        // program folder + "/Files"
     std::string m_strCalibrationFolder;                  // program folder + "/Files/CalibarationFiles"
-    // The document the view is found in; null: the card object's document.
+    // The document the view is found in; null: the card's document.
     CRuviRIDoc* m_pDoc = nullptr;
 
     // Language texts of the controls.
@@ -105,6 +107,7 @@ protected:
 private:
     void StillDownloaded();
     CRuviRIDoc* Document() const;
+    CNewMotionCard& m_card;
     QTimer m_timer;
     QPushButton* m_pAutoFocus = nullptr;  // 1987
     QLabel* m_pPropertyLabel = nullptr;   // 1251

@@ -47,9 +47,9 @@ QPushButton* AddButton(QWidget* parent, const char* id, const QString& text, QRe
 
 // --- Calibration panel ---------------------------------------------------------------------------
 
-CDlgCameraCalibration::CDlgCameraCalibration(int mode, CImageTrace* trace, ICameraCalibrationParent* owner,
-                                             QWidget* parent)
-    : QDialog(parent), m_pImageTrace(trace), m_iMode(mode), m_pOwner(owner) {
+CDlgCameraCalibration::CDlgCameraCalibration(CNewMotionCard& card, int mode, CImageTrace* trace,
+                                             ICameraCalibrationParent* owner, QWidget* parent)
+    : QDialog(parent), m_pImageTrace(trace), m_iMode(mode), m_card(card), m_pOwner(owner) {
     setObjectName("478");
     setWindowTitle(LangOr(2500, "Camera calibration"));
     setStyleSheet(kBackground);
@@ -57,9 +57,8 @@ CDlgCameraCalibration::CDlgCameraCalibration(int mode, CImageTrace* trace, ICame
     m_staticGL = new CStaticGL(this);
     m_staticGL->setObjectName("1679");
     m_staticGL->setGeometry(10, 10, 700, 580);
-    const MachineParameters* para = g_pMotionCard != nullptr ? &g_pMotionCard->m_Para : nullptr;
-    const CRect area(0, 0, para != nullptr ? static_cast<int>(para->m_dTableSizeX) : 0,
-                     para != nullptr ? static_cast<int>(para->m_dTableSizeY) : 0);
+    const MachineParameters& para = m_card.m_Para;
+    const CRect area(0, 0, static_cast<int>(para.m_dTableSizeX), static_cast<int>(para.m_dTableSizeY));
     m_staticGL->InitOpenGL(this, CRect(0, 0, 700, 580), area, CRect());
     if (m_pImageTrace != nullptr) {
         m_staticGL->SetImagePath(m_pImageTrace->GetImagePath());
@@ -126,14 +125,14 @@ void CDlgCameraCalibration::ClearGridDots() {
 CRuviRIDoc* CDlgCameraCalibration::Document() const {
     if (m_pDoc != nullptr)
         return m_pDoc;
-    return g_pMotionCard != nullptr ? dynamic_cast<CRuviRIDoc*>(g_pMotionCard->m_pDoc) : nullptr;
+    return dynamic_cast<CRuviRIDoc*>(m_card.m_pDoc);
 }
 
 void CDlgCameraCalibration::OnGenerateGrid() {
     const TopCameraHooks& hooks = GetTopCameraHooks();
-    if (!hooks.runTestPatternSettings || !hooks.runTestPatternSettings(this) || g_pMotionCard == nullptr)
+    if (!hooks.runTestPatternSettings || !hooks.runTestPatternSettings(this))
         return;
-    const MachineParameters& para = g_pMotionCard->m_Para;
+    const MachineParameters& para = m_card.m_Para;
     CalibrationGridPlan plan;
     if (!PlanCalibrationGrid(para.m_dExternalCalidRadius, para.m_dCamera_size_x, para.m_dCamera_size_x_offset,
                              para.m_dCamera_size_y, para.m_dCamera_size_y_offset, plan)) {
@@ -162,14 +161,12 @@ void CDlgCameraCalibration::OnCutGrid() {
         AfxMessageBox("未生成网格线", MB_OK);
         return;
     }
-    CDlgCameraClidCutterSelction choice(this);
+    CDlgCameraClidCutterSelction choice(m_card, this);
     if (choice.exec() != QDialog::Accepted)
         return;
     const TopCameraHooks& hooks = GetTopCameraHooks();
-    const int head = hooks.currentHeadSelection ? hooks.currentHeadSelection()
-                     : g_pMotionCard != nullptr ? g_pMotionCard->GetCurrentHead()
-                                                : 0;
-    const double thickness = g_pMotionCard != nullptr ? g_pMotionCard->m_Para.m_dMaterialThickness : 0.0;
+    const int head = hooks.currentHeadSelection ? hooks.currentHeadSelection() : m_card.GetCurrentHead();
+    const double thickness = m_card.m_Para.m_dMaterialThickness;
     for (int i = 0; i < doc->m_arrCurves.GetSize(); ++i) {
         CCompoundCurve* curve = doc->m_arrCurves.GetAt(i);
         curve->m_dSpeed1 = thickness;
@@ -210,7 +207,8 @@ void CDlgCameraCalibration::OnManualCalibrate() {
 
 // --- Head choice before the grid is cut ---------------------------------------------------------
 
-CDlgCameraClidCutterSelction::CDlgCameraClidCutterSelction(QWidget* parent) : QDialog(parent) {
+CDlgCameraClidCutterSelction::CDlgCameraClidCutterSelction(CNewMotionCard& card, QWidget* parent)
+    : QDialog(parent), m_card(card) {
     setObjectName("498");
     setWindowTitle(LangOr(619, "请选择切割网格所用的机头和刀具"));
     setStyleSheet(kBackground);
@@ -237,30 +235,25 @@ CDlgCameraClidCutterSelction::CDlgCameraClidCutterSelction(QWidget* parent) : QD
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     const TopCameraHooks& hooks = GetTopCameraHooks();
-    const int head = hooks.currentHeadSelection ? hooks.currentHeadSelection()
-                     : g_pMotionCard != nullptr ? g_pMotionCard->GetCurrentHead()
-                                                : 0;
+    const int head = hooks.currentHeadSelection ? hooks.currentHeadSelection() : m_card.GetCurrentHead();
     m_pHead->setCurrentIndex(head >= 0 && head < m_pHead->count() ? head : 0);
     OnHeadChanged(m_pHead->currentIndex());
     connect(m_pHead, &QComboBox::currentIndexChanged, this, &CDlgCameraClidCutterSelction::OnHeadChanged);
 }
 
 void CDlgCameraClidCutterSelction::OnHeadChanged(int head) {
-    const int machineType = g_pMotionCard != nullptr ? g_pMotionCard->m_Para.m_iMachineType : 0;
+    const int machineType = m_card.m_Para.m_iMachineType;
     const int allowed = AllowedCalibrationHead(machineType, head);
     if (allowed != head) {
         const QSignalBlocker block(m_pHead);
         m_pHead->setCurrentIndex(allowed);
     }
-    const int tool = g_pMotionCard != nullptr && allowed < kCutterCount
-                         ? g_pMotionCard->m_Para.m_iCurrentTool[allowed]
-                         : 0;
+    const int tool = allowed < kCutterCount ? m_card.m_Para.m_iCurrentTool[allowed] : 0;
     m_pCutter->setCurrentIndex(tool + 1 >= 0 && tool + 1 < m_pCutter->count() ? tool + 1 : -1);
 }
 
 void CDlgCameraClidCutterSelction::accept() {
-    if (g_pMotionCard != nullptr)
-        g_pMotionCard->SetCurrentHead(m_pHead->currentIndex());
+    m_card.SetCurrentHead(m_pHead->currentIndex());
     QDialog::accept();
 }
 

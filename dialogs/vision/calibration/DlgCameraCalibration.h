@@ -11,6 +11,7 @@
 #include "geometry/math/Point3D.h"
 
 class CImageTrace;
+class CNewMotionCard;
 class CStaticGL;
 class CRuviRIDoc;
 class QComboBox;
@@ -33,7 +34,8 @@ class CDlgCameraCalibration : public QDialog {
     Q_OBJECT
 public:
     // mode 0 the full panel, 1 calibration only; the tracer (not owned) gives the first picture.
-    CDlgCameraCalibration(int mode, CImageTrace* trace, ICameraCalibrationParent* owner,
+    // The grid is planned and cut with card.
+    CDlgCameraCalibration(CNewMotionCard& card, int mode, CImageTrace* trace, ICameraCalibrationParent* owner,
                           QWidget* parent = nullptr);
     ~CDlgCameraCalibration() override;
 
@@ -45,7 +47,7 @@ public:
     int m_nGridCols = 0;
     int m_nGridRows = 0;
     int m_iMode = 0;
-    // The document the grid curves go to; null: the card object's document.
+    // The document the grid curves go to; null: the card's document.
     CRuviRIDoc* m_pDoc = nullptr;
 
     void OnGenerateGrid();     // 1795
@@ -58,6 +60,7 @@ public:
 
 private:
     CRuviRIDoc* Document() const;
+    CNewMotionCard& m_card;
     ICameraCalibrationParent* m_pOwner = nullptr;
     QPushButton* m_pAuto = nullptr;
 };
@@ -65,11 +68,15 @@ private:
 class CDlgCameraClidCutterSelction : public QDialog {
     Q_OBJECT
 public:
-    explicit CDlgCameraClidCutterSelction(QWidget* parent = nullptr);
+    // The head is card's current head.
+    explicit CDlgCameraClidCutterSelction(CNewMotionCard& card, QWidget* parent = nullptr);
     QComboBox* m_pHead = nullptr;    // 1576
     QComboBox* m_pCutter = nullptr;  // 1577, display only
     void OnHeadChanged(int head);
     void accept() override;
+
+private:
+    CNewMotionCard& m_card;
 };
 
 class CDlgCalibrationPrompt : public QDialog {

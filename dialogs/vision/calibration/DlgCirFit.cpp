@@ -44,8 +44,8 @@ void CDlgCirFit::accept() {
     QDialog::accept();
 }
 
-bool RunCircleFitDialog(int& direction, QWidget* parent) {
-    CDlgCirFit dialog(g_pMotionCard, parent);
+bool RunCircleFitDialog(int& direction, CNewMotionCard* card, QWidget* parent) {
+    CDlgCirFit dialog(card, parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     direction = dialog.m_iDirection;

@@ -19,6 +19,5 @@ private:
     CNewMotionCard* m_pCard = nullptr;
 };
 
-// Command ID_CIRCLE_FIT "Circle Fit": runs the dialog on the program's card; true on OK with the
-// chosen direction.
-bool RunCircleFitDialog(int& direction, QWidget* parent = nullptr);
+// Command ID_CIRCLE_FIT "Circle Fit": runs the dialog on card; true on OK with the chosen direction.
+bool RunCircleFitDialog(int& direction, CNewMotionCard* card, QWidget* parent = nullptr);

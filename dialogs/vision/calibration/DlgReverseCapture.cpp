@@ -65,7 +65,8 @@ QString ReversePicturePath(const QString& name) {
 
 // --- Edge-capture settings ----------------------------------------------------------------------
 
-CDlgReverseCapturePara::CDlgReverseCapturePara(QWidget* parent) : QDialog(parent) {
+CDlgReverseCapturePara::CDlgReverseCapturePara(CNewMotionCard& card, QWidget* parent)
+    : QDialog(parent), m_card(card) {
     setObjectName("801");
     setWindowTitle(QString::fromUtf8("反面寻边参数"));
     resize(560, 330);
@@ -96,17 +97,15 @@ CDlgReverseCapturePara::CDlgReverseCapturePara(QWidget* parent) : QDialog(parent
     Place(this, new QPushButton("Cancel"), 2, 450, 290, 100, 28);
 
     // Initialisation: the values of the machine parameter record, the picture, the texts.
-    if (const CNewMotionCard* card = g_pMotionCard) {
-        const MachineParameters& p = card->m_Para;
-        m_dReverseCaptureUnitLen_X = p.m_dReverseCaptureUnitLen_X;
-        m_dReverseCaptureCount_X = p.m_dReverseCaptureCount_X;
-        m_dReverseCaptureUnitLen_Y = p.m_dReverseCaptureUnitLen_Y;
-        m_dReverseCaptureCount_Y = p.m_dReverseCaptureCount_Y;
-        m_dReverCaptureAvoidDis = p.m_dReverCaptureAvoidDis;
-        m_bEnableReverCaptureDirFun = p.m_bEnableReverCaptureDirFun;
-        m_dReverseCaptureDirDis_X = p.m_dReverseCaptureDirDis_X;
-        m_dReverseCaptureDirDis_Y = p.m_dReverseCaptureDirDis_Y;
-    }
+    const MachineParameters& p = m_card.m_Para;
+    m_dReverseCaptureUnitLen_X = p.m_dReverseCaptureUnitLen_X;
+    m_dReverseCaptureCount_X = p.m_dReverseCaptureCount_X;
+    m_dReverseCaptureUnitLen_Y = p.m_dReverseCaptureUnitLen_Y;
+    m_dReverseCaptureCount_Y = p.m_dReverseCaptureCount_Y;
+    m_dReverCaptureAvoidDis = p.m_dReverCaptureAvoidDis;
+    m_bEnableReverCaptureDirFun = p.m_bEnableReverCaptureDirFun;
+    m_dReverseCaptureDirDis_X = p.m_dReverseCaptureDirDis_X;
+    m_dReverseCaptureDirDis_Y = p.m_dReverseCaptureDirDis_Y;
     const QPixmap sketch(ReversePicturePath("803.png"));
     if (!sketch.isNull() && m_pPicture->LoadBitmaps(sketch))
         m_pPicture->SizeToContent();
@@ -171,7 +170,7 @@ void CDlgReverseCapturePara::OnSetCornerPositions() {
         Tell(kTextNoCameraWindow);
         return;
     }
-    CDlgGetFirstCapturePt dialog(g_pCameraDlg, this);
+    CDlgGetFirstCapturePt dialog(m_card, g_pCameraDlg, this);
     dialog.exec();
 }
 
@@ -186,12 +185,7 @@ void CDlgReverseCapturePara::accept() {
         Tell(kTextBadCounts);
         return;
     }
-    CNewMotionCard* card = g_pMotionCard;
-    if (card == nullptr) {
-        QDialog::reject();
-        return;
-    }
-    MachineParameters& p = card->m_Para;
+    MachineParameters& p = m_card.m_Para;
     const auto within = [](double value, double high) {
         return value >= kLeastCaptureLength && value <= high;
     };
@@ -209,7 +203,7 @@ void CDlgReverseCapturePara::accept() {
     p.m_bEnableReverCaptureDirFun = m_bEnableReverCaptureDirFun;
     p.m_dReverseCaptureDirDis_X = m_dReverseCaptureDirDis_X;
     p.m_dReverseCaptureDirDis_Y = m_dReverseCaptureDirDis_Y;
-    card->SaveParameters();
+    m_card.SaveParameters();
     QDialog::accept();
 }
 
@@ -220,8 +214,8 @@ void CDlgReverseCapturePara::paintEvent(QPaintEvent* event) {
 
 // --- Corner positions ---------------------------------------------------------------------------
 
-CDlgGetFirstCapturePt::CDlgGetFirstCapturePt(CDialogCamera* camera, QWidget* parent)
-    : QDialog(parent), m_pCamera(camera) {
+CDlgGetFirstCapturePt::CDlgGetFirstCapturePt(CNewMotionCard& card, CDialogCamera* camera, QWidget* parent)
+    : QDialog(parent), m_card(card), m_pCamera(camera) {
     setObjectName("799");
     resize(460, 170);
     Place(this, new QLabel(QString::fromUtf8("正面角点")), 1747, 12, 14, 126, 24);
@@ -272,12 +266,9 @@ void CDlgGetFirstCapturePt::FillControls() {
 }
 
 void CDlgGetFirstCapturePt::TakePosition(bool reverse) {
-    CNewMotionCard* card = g_pMotionCard;
-    if (card == nullptr)
-        return;
     // What was typed into the other pair stays: only a field without a number keeps its value.
     ReadControls();
-    card->UpdatePositions();
+    m_card.UpdatePositions();
     (reverse ? m_dCaptureReverseFirstPt_X : m_dCaptureFirstPt_X) = g_ptMachinePos.m_dX;
     (reverse ? m_dCaptureReverseFirstPt_Y : m_dCaptureFirstPt_Y) = g_ptMachinePos.m_dY;
     FillControls();
@@ -335,22 +326,22 @@ void CDlgReverseCpature::SetSide(int side) {
 }
 
 void CDlgReverseCpature::OnMoveToTarget() {
-    CNewMotionCard* card = g_pMotionCard;
     CDialogCamera* camera = g_pCameraDlg;
-    if (card == nullptr || camera == nullptr) {
+    if (camera == nullptr) {
         Tell(kTextNoCameraWindow);
         return;
     }
+    CNewMotionCard& card = camera->Card();
     const CameraData& data = camera->m_cameraData;
     const double x = m_iSide == 0 ? data.m_dCaptureFirstPt_X : data.m_dCaptureReverseFirstPt_X;
     const double y = m_iSide == 0 ? data.m_dCaptureFirstPt_Y : data.m_dCaptureReverseFirstPt_Y;
-    const MachineParameters& p = card->m_Para;
+    const MachineParameters& p = card.m_Para;
     if (x < 0 || x > p.m_dTableSizeX || y < 0 || y > p.m_dTableSizeY) {
         Tell(kTextTargetOffTable);
         return;
     }
     camera->CalcRatio(kFastRatioMode);
-    card->MoveToPoint(1, kReferenceHead, 0, CPoint3D(x, y, 0.0), 2);
+    card.MoveToPoint(1, kReferenceHead, 0, CPoint3D(x, y, 0.0), 2);
 }
 
 void CDlgReverseCpature::accept() {
@@ -373,8 +364,8 @@ void CDlgReverseCpature::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
 }
 
-void RunReverseCaptureParaDialog(QWidget* parent) {
-    CDlgReverseCapturePara dialog(parent);
+void RunReverseCaptureParaDialog(QWidget* parent, CNewMotionCard& card) {
+    CDlgReverseCapturePara dialog(card, parent);
     dialog.exec();
 }
 

@@ -8,6 +8,7 @@
 
 class CBitmapButton;
 class CDialogCamera;
+class CNewMotionCard;
 class CPictureEx;
 class QLineEdit;
 
@@ -18,7 +19,8 @@ QString ReversePicturePath(const QString& name);
 class CDlgReverseCapturePara : public QDialog {
     Q_OBJECT
 public:
-    explicit CDlgReverseCapturePara(QWidget* parent = nullptr);
+    // The settings are card's machine parameters.
+    explicit CDlgReverseCapturePara(CNewMotionCard& card, QWidget* parent = nullptr);
 
     double m_dReverseCaptureUnitLen_X = 0, m_dReverseCaptureCount_X = 0;
     double m_dReverseCaptureUnitLen_Y = 0, m_dReverseCaptureCount_Y = 0;
@@ -42,13 +44,15 @@ private:
     // Controls into the members; false when a field holds no number.
     bool ReadControls();
     void FillControls();
+    CNewMotionCard& m_card;
     CBitmapButton* m_pPicture = nullptr;
 };
 
 class CDlgGetFirstCapturePt : public QDialog {
     Q_OBJECT
 public:
-    explicit CDlgGetFirstCapturePt(CDialogCamera* camera, QWidget* parent = nullptr);
+    // The positions are card's; OK stores them in the camera window's record.
+    CDlgGetFirstCapturePt(CNewMotionCard& card, CDialogCamera* camera, QWidget* parent = nullptr);
 
     double m_dCaptureFirstPt_X = 0, m_dCaptureFirstPt_Y = 0;
     double m_dCaptureReverseFirstPt_X = 0, m_dCaptureReverseFirstPt_Y = 0;
@@ -64,6 +68,7 @@ private:
     QLineEdit* Edit(int id) const;
     bool ReadControls();
     void FillControls();
+    CNewMotionCard& m_card;
     CDialogCamera* m_pCamera;
 };
 
@@ -80,7 +85,7 @@ public:
     // a picture that cannot be loaded plays nothing.
     void SetSide(int side);
     int Side() const { return m_iSide; }
-    // Button 1489: the camera head to the side's stored corner position.
+    // Button 1489: the camera head to the side's stored corner position, on the camera window's card.
     void OnMoveToTarget();
     CPictureEx* Picture() const { return m_pPicture; }
 
@@ -97,6 +102,6 @@ private:
 };
 
 // The job panel's button 2172: the edge-capture settings, modally.
-void RunReverseCaptureParaDialog(QWidget* parent);
+void RunReverseCaptureParaDialog(QWidget* parent, CNewMotionCard& card);
 // The capture window of the main view (created hidden); null when there is none.
 CDlgReverseCpature* ReverseCaptureWindow();

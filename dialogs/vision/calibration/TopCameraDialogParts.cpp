@@ -98,14 +98,15 @@ void ReopenTemplateManager(QWidget*& window, CImageTrace* trace, PictureRecognit
     ClearShapeModel(shapeTemplate);
 }
 
-void ReopenCalibrationPanel(CDlgCameraCalibration*& panel, CImageTrace* trace, const cv::Mat& picture,
-                            CStaticGL& source, ICameraCalibrationParent* owner, QWidget* parent) {
+void ReopenCalibrationPanel(CNewMotionCard& card, CDlgCameraCalibration*& panel, CImageTrace* trace,
+                            const cv::Mat& picture, CStaticGL& source, ICameraCalibrationParent* owner,
+                            QWidget* parent) {
     delete panel;
     panel = nullptr;
     if (trace == nullptr)
         return;
     trace->SetImageFromMat(picture);
-    panel = new CDlgCameraCalibration(0, trace, owner, parent);
+    panel = new CDlgCameraCalibration(card, 0, trace, owner, parent);
     panel->setWindowFlag(Qt::Window);
     panel->show();
     panel->m_staticGL->AddPolylinesFrom(&source);

@@ -11,6 +11,7 @@
 class CDlgCameraCalibration;
 class CEosCtrl;
 class CImageTrace;
+class CNewMotionCard;
 class CShapeTemplate;
 class CStaticGL;
 class ICameraCalibrationParent;
@@ -55,6 +56,8 @@ void ReopenTemplateManager(QWidget*& window, CImageTrace* trace, PictureRecognit
                            CShapeTemplate& shapeTemplate);
 
 // The calibration panel opened afresh (the old one destroyed) as a window of its own on the
-// dialog's picture, showing the shapes of the dialog's view. Stays null without a tracer.
-void ReopenCalibrationPanel(CDlgCameraCalibration*& panel, CImageTrace* trace, const cv::Mat& picture,
-                            CStaticGL& source, ICameraCalibrationParent* owner, QWidget* parent);
+// dialog's picture, showing the shapes of the dialog's view, working on card. Stays null without
+// a tracer.
+void ReopenCalibrationPanel(CNewMotionCard& card, CDlgCameraCalibration*& panel, CImageTrace* trace,
+                            const cv::Mat& picture, CStaticGL& source, ICameraCalibrationParent* owner,
+                            QWidget* parent);

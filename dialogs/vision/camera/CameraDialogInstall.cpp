@@ -78,7 +78,7 @@ void InstallHeadCameraHooks() {
     ruviri::SetCardCameraHooks(std::move(hooks));
 }
 
-void InstallCameraDialog() {
+void InstallCameraDialog(CNewMotionCard& card) {
     // The cameras of this machine are the simulated ones of the parameter folder's simulation
     // file; they must be there before the window opens the head camera.
     std::vector<std::string> messages;
@@ -86,13 +86,13 @@ void InstallCameraDialog() {
                                                              messages);
     for (const std::string& message : messages)
         WriteLog(message.c_str());
-    InstallCameraPoseSource(g_pMotionCard);
+    InstallCameraPoseSource(&card);
     InstallHeadCameraHooks();
-    g_pfnRestartCameraDialog = [] { RestartCameraDialog(); };
+    g_pfnRestartCameraDialog = [&card] { RestartCameraDialog(card); };
     g_pfnCreateCameraRatioDialog = CreateCameraRatioDialog;
     g_pfnRunFirstPointDialog = RunFirstPointDialog;
     if (g_pCameraDlg == nullptr) {
-        g_pCameraDlg = new CDialogCamera;
+        g_pCameraDlg = new CDialogCamera(card);
         g_pCameraDlg->hide();
     }
 }
@@ -106,9 +106,9 @@ void UninstallCameraDialog() {
     }
 }
 
-void RestartCameraDialog() {
+void RestartCameraDialog(CNewMotionCard& card) {
     UninstallCameraDialog();
-    auto* dialog = new CDialogCamera;
+    auto* dialog = new CDialogCamera(card);
     g_pCameraDlg = dialog;
     QMetaObject::invokeMethod(
         dialog, [dialog] { dialog->OnPreview(); }, Qt::QueuedConnection);

@@ -102,7 +102,7 @@ ICameraJobPanel* GetCameraJobPanel() {
     return g_pJobPanel.load();
 }
 
-CDialogCamera::CDialogCamera() : QDialog(nullptr) {
+CDialogCamera::CDialogCamera(CNewMotionCard& card) : QDialog(nullptr), m_card(card) {
     setObjectName("347");
     setWindowTitle("Camera");
     BuildControls();
@@ -310,8 +310,7 @@ void CDialogCamera::BuildControls() {
         PublishCaptureSettings();
     });
     connect(static_cast<QCheckBox*>(Control(1696)), &QCheckBox::clicked, this, [this](bool on) {
-        CNewMotionCard* card = g_pMotionCard;
-        if (!on && card != nullptr && card->m_Para.m_bContinue2Cut) {
+        if (!on && m_card.m_Para.m_bContinue2Cut) {
             static_cast<QCheckBox*>(Control(1696))->setChecked(true);
             return;
         }
@@ -322,17 +321,16 @@ void CDialogCamera::BuildControls() {
         Control(2104)->setVisible(m_bFirstPoint != 0);
     });
     connect(static_cast<QCheckBox*>(Control(2105)), &QCheckBox::clicked, this, [this](bool on) {
-        CNewMotionCard* card = g_pMotionCard;
-        if (!on && card != nullptr)
-            card->m_Para.m_bContinue2Cut = 0;
+        if (!on)
+            m_card.m_Para.m_bContinue2Cut = 0;
         ReadControls();
         m_cameraData.m_bAutoBarcodeFileName = m_bBarcode;
         if (g_pCameraDlg != nullptr)
             g_pCameraDlg->m_cameraData.m_bAutoBarcodeFileName = m_bBarcode;
         Control(2106)->setVisible(m_bBarcode != 0);
-        if (on && card != nullptr) {
-            card->m_Para.m_bCLoseFileDlg = 1;
-            card->m_Para.m_bContinue2Cut = 1;
+        if (on) {
+            m_card.m_Para.m_bCLoseFileDlg = 1;
+            m_card.m_Para.m_bContinue2Cut = 1;
         }
     });
     connect(m_sliderExposure, &QSlider::sliderMoved, this,
@@ -390,9 +388,8 @@ void CDialogCamera::InitDialog() {
     m_comboShape->addItems({LangOr(1148, "circle"), LangOr(1149, "square"), LangOr(1150, "cross")});
     m_iThreshold = m_cameraData.m_iThreadsholdValue[shape];
     m_dRadius = m_cameraData.m_dradiusForLocaitionPt[shape];
-    if (CNewMotionCard* card = g_pMotionCard)
-        UpdateRatio(m_cameraData.m_a, m_cameraData.m_b,
-                    card->m_Para.m_dMaterialThickness + card->m_Para.m_dbinThickness);
+    UpdateRatio(m_cameraData.m_a, m_cameraData.m_b,
+                m_card.m_Para.m_dMaterialThickness + m_card.m_Para.m_dbinThickness);
     m_bHighEfficiency = m_cameraData.m_bStarthighEfficientLocate;
     m_iSearchDir = m_cameraData.m_iSearchDir;
     m_bFirstPoint = m_cameraData.m_bFindFirstPoint;

@@ -28,6 +28,8 @@
 #include "vision/calibration/CameraData.h"
 #include "vision/camera/IndustrialCamera.h"
 
+class CNewMotionCard;
+struct MachineParameters;
 class QLabel;
 class QPushButton;
 class QLineEdit;
@@ -74,9 +76,11 @@ public:
     static constexpr double kNoMarkOffset = 99999999999.0;
 
     // Creates the window hidden and without parent, loads the settings, waits 200 ms and opens
-    // the camera.
-    CDialogCamera();
+    // the camera. The window moves, reads and sets up the machine through card.
+    explicit CDialogCamera(CNewMotionCard& card);
     ~CDialogCamera() override;
+    // The card the window works on (the windows it opens work on it too).
+    CNewMotionCard& Card() const { return m_card; }
 
     // --- Members of the camera window (names as the locating routines use them) -------------
     CPoint3D m_ptCapture;
@@ -162,7 +166,8 @@ public:
 
     // --- Opening and acquisition --------------------------------------------------------------
     // True when the plain video device is the source (machine type 4 without the new camera).
-    static bool UsesVideoDevice();
+    bool UsesVideoDevice() const { return UsesVideoDevice(m_card.m_Para); }
+    static bool UsesVideoDevice(const MachineParameters& para);
     int EnumerateCameras();
     int OpenDevice();
     bool OpenCamera();
@@ -195,8 +200,8 @@ public:
     void DrawImage(const cv::Mat& image);
     // The no-mark state.
     void SetNoMark();
-    // True when no axis of card 1 is in fault or moving (no card: true).
-    static bool AxesIdle();
+    // True when no axis of card 1 is in fault or moving.
+    bool AxesIdle() const;
     bool CaptureThreadRuns() const { return m_grabThread.joinable(); }
     std::thread::id CaptureThreadId() const { return m_grabThread.get_id(); }
     // Wakes the idle capture loop after the grab flag was set.
@@ -226,7 +231,7 @@ public:
 
     // --- Centring and mark positions (DialogCameraLocate.cpp) ---------------------------------
     // Both picture axes point the other way (machine type 4 without the new camera).
-    static bool IsMirroredCamera();
+    bool IsMirroredCamera() const;
     // Moves head 3 by (dx, dy) (sign flipped on a mirrored camera when flip is set) and waits for
     // the end and the settle time; x and y receive the target.
     bool MoveCameraBy(double dx, double dy, double& x, double& y, bool flip);
@@ -320,6 +325,7 @@ private:
     void RecogniseMarks(cv::Mat& show);
     void RecogniseEdge(cv::Mat& show);
 
+    CNewMotionCard& m_card;
     QLabel* m_staticImage = nullptr;
     QPushButton* m_btnPreview = nullptr;
     ImageButton *m_btnLeft = nullptr, *m_btnRight = nullptr, *m_btnUp = nullptr, *m_btnDown = nullptr,

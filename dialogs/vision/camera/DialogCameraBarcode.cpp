@@ -122,15 +122,13 @@ void CDialogCamera::HandleDecodedText(const std::string& text, bool videoSource,
     if (m_bBarcodePosMode) {
         if (m_bSmartSearch) {
             SetSmartSearch(false);
-            if (CNewMotionCard* card = g_pMotionCard) {
-                card->UpdatePositions();
-                CPoint3D point(g_ptMachinePos.m_dX, g_ptMachinePos.m_dY, 0);
-                card->ApplyHeadOffset(3, point, 0);
-                CDialogCamera* target = g_pCameraDlg != nullptr ? g_pCameraDlg : this;
-                target->m_cameraData.m_dBarCodePt_X = point.m_dX;
-                target->m_cameraData.m_dBarCodePt_Y = point.m_dY;
-                target->SaveCameraPara();
-            }
+            m_card.UpdatePositions();
+            CPoint3D point(g_ptMachinePos.m_dX, g_ptMachinePos.m_dY, 0);
+            m_card.ApplyHeadOffset(3, point, 0);
+            CDialogCamera* target = g_pCameraDlg != nullptr ? g_pCameraDlg : this;
+            target->m_cameraData.m_dBarCodePt_X = point.m_dX;
+            target->m_cameraData.m_dBarCodePt_Y = point.m_dY;
+            target->SaveCameraPara();
         }
         CDialogCamera* target = g_pCameraDlg != nullptr ? g_pCameraDlg : this;
         target->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -144,9 +142,7 @@ void CDialogCamera::HandleDecodedText(const std::string& text, bool videoSource,
     panel->SetBarcodeText(CString(text.c_str()));
     panel->Refresh();
     panel->OnNewBarcode();
-    const CNewMotionCard* card = g_pMotionCard;
-    if (videoSource && g_dwCutThreadId[0].load() == 0 && card != nullptr &&
-        card->m_Para.m_bAutoCutAfterBarcode) {
+    if (videoSource && g_dwCutThreadId[0].load() == 0 && m_card.m_Para.m_bAutoCutAfterBarcode) {
         // The automatic start: the job panel and the cutting thread set the flags, so the wait
         // keeps the window's messages flowing.
         g_bJobLoaded = 0;

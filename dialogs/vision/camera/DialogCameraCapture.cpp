@@ -36,15 +36,12 @@ void PostToMainWindow(const char* text) {
 
 }  // namespace
 
-bool CDialogCamera::AxesIdle() {
-    CNewMotionCard* card = g_pMotionCard;
-    if (card == nullptr)
-        return true;
+bool CDialogCamera::AxesIdle() const {
     // The fault bit as the card's status test reads it, and also the moving bit: no recognition
     // while the machine moves.
-    if (card->AxesStatusClear(1) != 1)
+    if (m_card.AxesStatusClear(1) != 1)
         return false;
-    const short last = card->m_Para.m_iMachineType == 3 ? 7 : 8;
+    const short last = m_card.m_Para.m_iMachineType == 3 ? 7 : 8;
     for (short profile = 1; profile <= last; ++profile)
         if (IsAxisMoving(1, profile))
             return false;
@@ -201,9 +198,9 @@ void CDialogCamera::GrabAndProcessFrame() {
         }
     }
     ++m_nFrameCount;
-    const CNewMotionCard* card = g_pMotionCard;
-    const int newCamera = card ? card->m_Para.m_bisSmallMachineNewCamera : 0;
-    const int s3 = card ? card->m_Para.m_bisS3 : 0, s3t = card ? card->m_Para.m_bisS3_T : 0;
+    const MachineParameters& para = m_card.m_Para;
+    const int newCamera = para.m_bisSmallMachineNewCamera;
+    const int s3 = para.m_bisS3, s3t = para.m_bisS3_T;
 
     if (!video) {
         MvFrameInfo info;

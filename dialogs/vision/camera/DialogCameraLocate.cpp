@@ -54,58 +54,46 @@ void LogNotCentred(double offsetX, double offsetY) {
 
 }  // namespace
 
-bool CDialogCamera::IsMirroredCamera() {
-    const CNewMotionCard* card = g_pMotionCard;
-    return card != nullptr && card->m_Para.m_iMachineType == 4 &&
-           card->m_Para.m_bisSmallMachineNewCamera == 0;
+bool CDialogCamera::IsMirroredCamera() const {
+    return m_card.m_Para.m_iMachineType == 4 && m_card.m_Para.m_bisSmallMachineNewCamera == 0;
 }
 
 bool CDialogCamera::MoveCameraBy(double dx, double dy, double& x, double& y, bool flip) {
-    CNewMotionCard* card = g_pMotionCard;
-    if (card == nullptr)
-        return false;
     if (flip && IsMirroredCamera()) {
         dx = -dx;
         dy = -dy;
     }
-    return card->MoveHeadBy(kCameraHead, dx, x, dy, y) != 0;
+    return m_card.MoveHeadBy(kCameraHead, dx, x, dy, y) != 0;
 }
 
 namespace {
 
 // Sets the camera speed factor to speed / (V / divisor), V the machining speed of axis 0, in the
 // window and on the card, whose moves of head 3 read it; 0 (the card's full speed) without V.
-double SetCameraSpeedFactor(double& member, double speed, double divisor) {
-    CNewMotionCard* card = g_pMotionCard;
+double SetCameraSpeedFactor(CNewMotionCard& card, double& member, double speed, double divisor) {
     double factor = 0.0;
-    if (card != nullptr && card->m_Para.m_dMachiningSpeed[0] > 0.0)
-        factor = speed / (card->m_Para.m_dMachiningSpeed[0] / divisor);
+    if (card.m_Para.m_dMachiningSpeed[0] > 0.0)
+        factor = speed / (card.m_Para.m_dMachiningSpeed[0] / divisor);
     member = factor;
-    if (card != nullptr)
-        card->m_dCameraSpeedFactor = factor;
+    card.m_dCameraSpeedFactor = factor;
     return factor;
 }
 
 }  // namespace
 
 double CDialogCamera::CalcDefaultRatio() {
-    const CNewMotionCard* card = g_pMotionCard;
-    return SetCameraSpeedFactor(m_dCameraSpeedFactor,
-                                card != nullptr ? card->m_Para.m_dCameraSpeedRatio : 0.0, 6.0);
+    return SetCameraSpeedFactor(m_card, m_dCameraSpeedFactor, m_card.m_Para.m_dCameraSpeedRatio, 6.0);
 }
 
 double CDialogCamera::CalcRatio(double x) {
-    return SetCameraSpeedFactor(m_dCameraSpeedFactor, x, 3.0);
+    return SetCameraSpeedFactor(m_card, m_dCameraSpeedFactor, x, 3.0);
 }
 
 namespace {
 
 // The machine position of the X and Y axes, freshly read.
-bool ReadMachinePosition(double& x, double& y) {
-    CNewMotionCard* card = g_pMotionCard;
-    if (card == nullptr)
-        return false;
-    card->UpdatePositions();
+bool ReadMachinePosition(CNewMotionCard& card, double& x, double& y) {
+    card.UpdatePositions();
     x = g_ptMachinePos.m_dX;
     y = g_ptMachinePos.m_dY;
     return true;
@@ -137,7 +125,6 @@ bool CDialogCamera::GetMarkPosition(double& x, double& y) {
 }
 
 bool CDialogCamera::ComputeMoveOffsets(double& x, double& y, bool noDirect, bool force) {
-    CNewMotionCard* card = g_pMotionCard;
     const bool direct = !IsZero(m_dRatio) && m_bHighEfficiency != 0 && !noDirect;
     if (!MarkAfterWait(m_dMarkRadius, 50))
         return false;
@@ -146,7 +133,7 @@ bool CDialogCamera::ComputeMoveOffsets(double& x, double& y, bool noDirect, bool
         return false;
     double tx = 0, ty = 0;
     if (direct) {
-        const bool twoStep = card != nullptr && card->m_Para.m_iUseTwoLocationFun != 0;
+        const bool twoStep = m_card.m_Para.m_iUseTwoLocationFun != 0;
         if (twoStep && (std::fabs(ex) > kConvergedMm || std::fabs(ey) > kConvergedMm || force)) {
             CalcDefaultRatio();
             MoveCameraBy(-ex, ey, tx, ty, true);
@@ -183,7 +170,7 @@ bool CDialogCamera::ComputeMoveOffsets(double& x, double& y, bool noDirect, bool
 
 bool CDialogCamera::GetMarkPositionNow(double& x, double& y) {
     double cx = 0, cy = 0;
-    if (!ReadMachinePosition(cx, cy))
+    if (!ReadMachinePosition(m_card, cx, cy))
         return false;
     const double ex = OffsetMmX(), ey = OffsetMmY();
     if (IsMirroredCamera()) {
@@ -199,7 +186,6 @@ bool CDialogCamera::GetMarkPositionNow(double& x, double& y) {
 }
 
 bool CDialogCamera::CenterOnMarkAt(double searchX, double searchY, double& x, double& y, bool firstStep) {
-    CNewMotionCard* card = g_pMotionCard;
     if (!IsZero(m_dRatio) && m_bHighEfficiency != 0) {
         if (IsZero(m_dMarkRadius) || !m_bMarkFound) {
             Sleep(200);
@@ -210,7 +196,7 @@ bool CDialogCamera::CenterOnMarkAt(double searchX, double searchY, double& x, do
             const double ex = OffsetMmX(), ey = OffsetMmY();
             if (std::fabs(ex) > kMaxOffsetMm || std::fabs(ey) > kMaxOffsetMm)
                 return false;
-            if (card != nullptr && card->m_Para.m_iUseTwoLocationFun != 0 &&
+            if (m_card.m_Para.m_iUseTwoLocationFun != 0 &&
                 (std::fabs(ex) > kConvergedMm || std::fabs(ey) > kConvergedMm)) {
                 CalcDefaultRatio();
                 MoveCameraBy(-ex, ey, x, y, true);
@@ -285,11 +271,10 @@ bool CDialogCamera::CenterOnMarkAt(double searchX, double searchY, double& x, do
 // --- Jog, centre, "Reached" and "Done" --------------------------------------------------------
 
 void CDialogCamera::JogMachine(int axisCode, double distance, bool positive, double value) {
-    CNewMotionCard* card = g_pMotionCard;
-    if (card == nullptr || !card->IsReady())
+    if (!m_card.IsReady())
         return;
-    if (card->QueueAxisCommand(axisCode, positive ? distance : -distance, value, 1.0, CPoint3D(0, 0, 0), 1))
-        card->StartQueuedCommand();
+    if (m_card.QueueAxisCommand(axisCode, positive ? distance : -distance, value, 1.0, CPoint3D(0, 0, 0), 1))
+        m_card.StartQueuedCommand();
 }
 
 void CDialogCamera::OnJogButton(int button) {
@@ -318,22 +303,19 @@ void CDialogCamera::OnJogButton(int button) {
 }
 
 void CDialogCamera::OnCentreButton() {
-    CNewMotionCard* card = g_pMotionCard;
-    if (card == nullptr)
-        return;
-    card->UpdatePositions();
+    m_card.UpdatePositions();
     const double x = g_ptMachinePos.m_dX, y = g_ptMachinePos.m_dY;
-    card->SetCurrentHead(kCameraHead);
+    m_card.SetCurrentHead(kCameraHead);
     SaveCameraPara();
-    if (!card->RaiseHead1() || !card->RaiseHead2())
+    if (!m_card.RaiseHead1() || !m_card.RaiseHead2())
         return;
     CalcRatio(kFastSpeed);
-    card->MoveToPoint(1, kCameraHead, 0, CPoint3D(x, y, 0), 2);
-    if (card->m_Para.m_bIsGearMachine) {
-        double height = card->m_Para.m_dFoucusHeight;
+    m_card.MoveToPoint(1, kCameraHead, 0, CPoint3D(x, y, 0), 2);
+    if (m_card.m_Para.m_bIsGearMachine) {
+        double height = m_card.m_Para.m_dFoucusHeight;
         if (height < 0.0 || height > 400.0)
             height = 0.0;
-        card->MoveAxis3To(height - card->m_Para.m_dMaterialThickness - card->m_Para.m_dbinThickness);
+        m_card.MoveAxis3To(height - m_card.m_Para.m_dMaterialThickness - m_card.m_Para.m_dbinThickness);
     }
     m_bReached = true;
 }
@@ -415,7 +397,7 @@ bool CDialogCamera::AlignByThreePoints(std::vector<CDot*> expected, std::vector<
     else
         return fail();
 
-    CPointMeasure measure(g_pMotionCard);
+    CPointMeasure measure(&m_card);
     CDotArray from, to;
     for (int i = 0; i < 3; ++i) {
         from.Add(new CDot(expected[i]->m_dX, expected[i]->m_dY, 0.0));

@@ -84,19 +84,11 @@ void DeleteAll(std::vector<CDot*>& dots) {
     dots.clear();
 }
 
-bool ReadMachinePosition(CDot& dot) {
-    CNewMotionCard* card = g_pMotionCard;
-    if (card == nullptr)
-        return false;
-    card->UpdatePositions();
+bool ReadMachinePosition(CNewMotionCard& card, CDot& dot) {
+    card.UpdatePositions();
     dot.m_dX = g_ptMachinePos.m_dX;
     dot.m_dY = g_ptMachinePos.m_dY;
     return true;
-}
-
-CCardDocument* Document() {
-    CNewMotionCard* card = g_pMotionCard;
-    return card != nullptr ? card->m_pDoc : nullptr;
 }
 
 void LogSearchStep(int mark, const char* step, int move) {
@@ -113,17 +105,16 @@ void LogSearchStep(int mark, const char* step, int move) {
 bool CDialogCamera::LocateMarks() {
     DeleteAll(m_vecExpectedMarks);
     DeleteAll(m_vecFoundMarks);
-    CNewMotionCard* card = g_pMotionCard;
-    CCardDocument* doc = Document();
+    CCardDocument* doc = m_card.m_pDoc;
     CCurveGroup* group = doc != nullptr ? doc->GetCurrentCurveGroup() : nullptr;
-    if (card == nullptr || group == nullptr)
+    if (group == nullptr)
         return false;
     if (group->GetCount() == 0) {
         TellText(kTextNoMarks);
         return false;
     }
-    const MachineParameters& p = card->m_Para;
-    const int page = card->GetRunPageNumber();
+    const MachineParameters& p = m_card.m_Para;
+    const int page = m_card.GetRunPageNumber();
     std::vector<CCompoundCurve*> candidates;
     for (int i = 0; i < group->GetCount(); ++i) {
         CCompoundCurve* curve = group->GetAt(i);
@@ -134,7 +125,7 @@ bool CDialogCamera::LocateMarks() {
     // Two marks on a page of a job whose marks run across the pages: the marks of the pass's
     // group within one table length along X make up the set.
     if (candidates.size() == 2 && p.m_bMarkCrossPages) {
-        const int number = card->GetRunGroupNumber();
+        const int number = m_card.GetRunGroupNumber();
         if (number == 0) {
             TellText(kTextNoMarks);
             return false;
@@ -240,24 +231,23 @@ bool CDialogCamera::SearchMarks() {
     m_bEdgeMode = 0;
     DeleteAll(m_vecFoundMarks);
     m_vecSearchSteps.clear();
-    CNewMotionCard* card = g_pMotionCard;
-    if (card == nullptr || m_vecExpectedMarks.empty())
+    if (m_vecExpectedMarks.empty())
         return false;
-    const MachineParameters& p = card->m_Para;
+    const MachineParameters& p = m_card.m_Para;
     const bool quietFailure = p.m_bContinueAfterFail != 0 && p.m_iMachineType == 4;
 
     // The table position of the mark the camera found (m_dot), appended to the found marks.
     const auto record = [&]() {
         CPoint3D point(m_dot.m_dX, m_dot.m_dY, 0.0);
-        card->ApplyHeadOffset(kCameraHead, point, 0);
+        m_card.ApplyHeadOffset(kCameraHead, point, 0);
         const auto offTable = [&] {
             return point.m_dX < 0 || point.m_dY < 0 || point.m_dX > p.m_dTableSizeX ||
                    point.m_dY > p.m_dTableSizeY;
         };
         if (offTable()) {
-            ReadMachinePosition(m_dot);
+            ReadMachinePosition(m_card, m_dot);
             point = CPoint3D(m_dot.m_dX, m_dot.m_dY, 0.0);
-            card->ApplyHeadOffset(kCameraHead, point, 0);
+            m_card.ApplyHeadOffset(kCameraHead, point, 0);
             if (offTable()) {
                 CString text;
                 text.Format("x:%.3f \r\ny:%.3f", point.m_dX, point.m_dY);
@@ -274,7 +264,7 @@ bool CDialogCamera::SearchMarks() {
     for (;;) {
         if (m_bDone) {
             m_bDone = false;
-            ReadMachinePosition(m_dot);
+            ReadMachinePosition(m_card, m_dot);
             break;
         }
         double x = 0, y = 0;
@@ -302,7 +292,7 @@ bool CDialogCamera::SearchMarks() {
     }
     if (!record())
         return false;
-    if (card->GetRunPageNumber() == 1) {
+    if (m_card.GetRunPageNumber() == 1) {
         if (m_pFirstPoint == nullptr)
             m_pFirstPoint = new CPoint3D(0, 0, 0);
         m_pFirstPoint->m_dX = m_vecFoundMarks.front()->m_dX;
@@ -371,7 +361,7 @@ bool CDialogCamera::SearchMarks() {
         for (;;) {
             if (m_bDone) {
                 m_bDone = false;
-                ReadMachinePosition(m_dot);
+                ReadMachinePosition(m_card, m_dot);
                 note(0, 0, "done");
                 break;
             }
@@ -443,7 +433,7 @@ bool CDialogCamera::SearchMarks() {
             m_bDone = false;
             g_bLocatingAbort = 0;
             g_bStopRequest = 0;
-            card->m_bStopMotion[0] = 0;
+            m_card.m_bStopMotion[0] = 0;
             const OperatorAnswer answer = WaitForOperator(*this);
             if (answer == OperatorAnswer::Closed) {
                 m_bClosed = false;
@@ -465,9 +455,6 @@ bool CDialogCamera::SearchMarks() {
 // --- Job correction ---------------------------------------------------------------------------
 
 bool CDialogCamera::FitMarkTransform(bool testMode) {
-    CNewMotionCard* card = g_pMotionCard;
-    if (card == nullptr)
-        return false;
     if (testMode) {
         DeleteAll(m_vecFoundMarks);
         for (const CDot* mark : m_vecExpectedMarks)
@@ -475,7 +462,7 @@ bool CDialogCamera::FitMarkTransform(bool testMode) {
     }
     if (m_vecFoundMarks.size() != m_vecExpectedMarks.size())
         return false;
-    const MachineParameters& p = card->m_Para;
+    const MachineParameters& p = m_card.m_Para;
     for (std::size_t i = 0; i < m_vecFoundMarks.size(); ++i) {
         const CDot& mark = *m_vecFoundMarks[i];
         if (mark.m_dX < 0 || mark.m_dX > p.m_dTableSizeX || mark.m_dY < 0 || mark.m_dY > p.m_dTableSizeY) {
@@ -489,7 +476,7 @@ bool CDialogCamera::FitMarkTransform(bool testMode) {
     if (m_vecFoundMarks.size() < 2)
         return false;
     delete m_pMarkTransform;
-    m_pMarkTransform = new CPointMeasure(card);
+    m_pMarkTransform = new CPointMeasure(&m_card);
     CDotArray from, to;
     for (std::size_t i = 0; i < m_vecExpectedMarks.size(); ++i) {
         from.Add(new CDot(m_vecExpectedMarks[i]->m_dX, m_vecExpectedMarks[i]->m_dY, 0.0));
@@ -591,7 +578,7 @@ bool CDialogCamera::ApplyMarkTransform(bool lastGroup) {
             curve->m_bReady = 1;
         }
     };
-    if (CCardDocument* doc = Document()) {
+    if (CCardDocument* doc = m_card.m_pDoc) {
         mapCurves(doc->GetCurrentCurveGroup(), true);
         for (const auto& blocks : doc->GetActiveGCodeBlocks())
             for (PointSegment* block : blocks)
@@ -600,20 +587,18 @@ bool CDialogCamera::ApplyMarkTransform(bool lastGroup) {
         if (lastGroup && !groups.empty())
             mapCurves(groups.back(), false);
     }
-    if (CNewMotionCard* card = g_pMotionCard) {
-        CBox3D& box = card->m_JobBox;
-        CDot low(box.m_dMinX, box.m_dMinY, 0.0), high(box.m_dMaxX, box.m_dMaxY, 0.0);
-        TransformMarkPoint(low);
-        TransformMarkPoint(high);
-        box.Set(low.m_dX, high.m_dX, low.m_dY, high.m_dY, 0.0, 0.0);
-    }
+    CBox3D& box = m_card.m_JobBox;
+    CDot low(box.m_dMinX, box.m_dMinY, 0.0), high(box.m_dMaxX, box.m_dMaxY, 0.0);
+    TransformMarkPoint(low);
+    TransformMarkPoint(high);
+    box.Set(low.m_dX, high.m_dX, low.m_dY, high.m_dY, 0.0, 0.0);
     delete m_pMarkTransform;
     m_pMarkTransform = nullptr;
     return true;
 }
 
 bool CDialogCamera::SaveJobOriginals() {
-    CCardDocument* doc = Document();
+    CCardDocument* doc = m_card.m_pDoc;
     if (doc == nullptr)
         return true;
     if (CCurveGroup* group = doc->GetCurrentCurveGroup()) {
@@ -635,7 +620,7 @@ bool CDialogCamera::SaveJobOriginals() {
 }
 
 bool CDialogCamera::RestoreJobOriginals() {
-    CCardDocument* doc = Document();
+    CCardDocument* doc = m_card.m_pDoc;
     if (doc == nullptr)
         return true;
     if (CCurveGroup* group = doc->GetCurrentCurveGroup()) {

@@ -19,10 +19,8 @@ constexpr unsigned int kPixelFormatRgb8 = 0x02180014;
 constexpr int kVideoExposureProperty = 15;
 }  // namespace
 
-bool CDialogCamera::UsesVideoDevice() {
-    const CNewMotionCard* card = g_pMotionCard;
-    return card != nullptr && card->m_Para.m_iMachineType == 4 &&
-           card->m_Para.m_bisSmallMachineNewCamera == 0;
+bool CDialogCamera::UsesVideoDevice(const MachineParameters& para) {
+    return para.m_iMachineType == 4 && para.m_bisSmallMachineNewCamera == 0;
 }
 
 void CDialogCamera::ClassifyModel(const char* modelName, bool& mono, bool& bayer) {
@@ -188,8 +186,7 @@ int CDialogCamera::ApplyFrameRate() {
 }
 
 void CDialogCamera::OnPreview() {
-    const CNewMotionCard* card = g_pMotionCard;
-    const bool ratioGroup = card != nullptr && card->m_Para.m_bStartConfigurationSetRatio;
+    const bool ratioGroup = m_card.m_Para.m_bStartConfigurationSetRatio;
     Control(1693)->setVisible(ratioGroup);
     Control(1694)->setVisible(ratioGroup);
     if (!IsCameraOpen()) {
@@ -221,8 +218,7 @@ void CDialogCamera::OnPreview() {
 void CDialogCamera::OnStop() {
     g_bLocatingAbort = 1;
     g_bStopRequest = 1;
-    if (CNewMotionCard* card = g_pMotionCard)
-        card->StopAllAxes();
+    m_card.StopAllAxes();
 }
 
 void CDialogCamera::OnExposureSlider(int position) {

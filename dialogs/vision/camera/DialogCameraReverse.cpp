@@ -88,20 +88,16 @@ double CDialogCamera::DistanceToLine(const CDot& p, const CDot& a, const CDot& b
 }
 
 bool CDialogCamera::GetSheetCorner(CDot& corner) const {
-    const CNewMotionCard* card = g_pMotionCard;
-    if (card == nullptr || m_vecFrontEdgePoints.size() != 3)
+    if (m_vecFrontEdgePoints.size() != 3)
         return false;
-    const CornerPoints rule = CornerRule(m_vecFrontEdgePoints, TwoOnX(card->m_Para));
+    const CornerPoints rule = CornerRule(m_vecFrontEdgePoints, TwoOnX(m_card.m_Para));
     corner = FootOfPerpendicular(*rule.a, *rule.b, *rule.p);
     return true;
 }
 
 bool CDialogCamera::SetReverseReferencePoints(double x, double y) {
     DeleteAll(m_vecFrontEdgePoints);
-    const CNewMotionCard* card = g_pMotionCard;
-    if (card == nullptr)
-        return false;
-    const MachineParameters& p = card->m_Para;
+    const MachineParameters& p = m_card.m_Para;
     const double ux = p.m_dReverseCaptureUnitLen_X, uy = p.m_dReverseCaptureUnitLen_Y;
     // The X length is held against the table's Y size as well, as the edge capture holds it.
     if (ux < 0 || ux > p.m_dTableSizeX || uy < 0 || ux > p.m_dTableSizeY)
@@ -126,10 +122,7 @@ bool CDialogCamera::CaptureSheetEdges(bool reverse, bool skip) {
         m_bEdgeMode = 0;
         return true;
     }
-    CNewMotionCard* card = g_pMotionCard;
-    if (card == nullptr)
-        return false;
-    const MachineParameters& p = card->m_Para;
+    const MachineParameters& p = m_card.m_Para;
     const double ux = p.m_dReverseCaptureUnitLen_X;
     const double uyStored = p.m_dReverseCaptureUnitLen_Y;
     // The turned sheet extends the other way in Y.
@@ -154,7 +147,7 @@ bool CDialogCamera::CaptureSheetEdges(bool reverse, bool skip) {
             return false;
         m_iEdgeAxis = steps[i].axis;
         double tx = 0, ty = 0;
-        card->MoveHeadBy(kCameraHead, steps[i].dx, tx, steps[i].dy, ty);
+        m_card.MoveHeadBy(kCameraHead, steps[i].dx, tx, steps[i].dy, ty);
         Sleep(kSettleMs);
         double x = 0, y = 0;
         while (!GetMarkPosition(x, y)) {
@@ -183,13 +176,13 @@ bool CDialogCamera::CaptureSheetEdges(bool reverse, bool skip) {
         }
         // The camera's view of the edge, as the point under the light spot.
         CPoint3D point(m_dot.m_dX, m_dot.m_dY, 0.0);
-        card->ApplyHeadOffset(kCameraHead, point, 0);
+        m_card.ApplyHeadOffset(kCameraHead, point, 0);
         if (OffTable(p, point.m_dX, point.m_dY)) {
-            card->UpdatePositions();
+            m_card.UpdatePositions();
             m_dot.m_dX = g_ptMachinePos.m_dX;
             m_dot.m_dY = g_ptMachinePos.m_dY;
             point = CPoint3D(m_dot.m_dX, m_dot.m_dY, 0.0);
-            card->ApplyHeadOffset(kCameraHead, point, 0);
+            m_card.ApplyHeadOffset(kCameraHead, point, 0);
             if (OffTable(p, point.m_dX, point.m_dY)) {
                 TellOffTable(point.m_dX, point.m_dY);
                 return false;
@@ -202,16 +195,13 @@ bool CDialogCamera::CaptureSheetEdges(bool reverse, bool skip) {
 }
 
 bool CDialogCamera::FitReverseTransform() {
-    const CNewMotionCard* card = g_pMotionCard;
-    if (card == nullptr)
-        return false;
     if (m_vecFrontEdgePoints.size() != m_vecReverseEdgePoints.size() || m_vecFrontEdgePoints.size() < 2)
         return false;
     // The corner rule takes three points a side: two points give no corner (and would be read
     // past their end).
     if (m_vecFrontEdgePoints.size() != 3)
         return false;
-    const MachineParameters& p = card->m_Para;
+    const MachineParameters& p = m_card.m_Para;
     const auto checkOnTable = [&](const std::vector<CDot*>& points) {
         for (std::size_t i = 0; i < points.size(); ++i) {
             const CDot& dot = *points[i];
@@ -231,7 +221,7 @@ bool CDialogCamera::FitReverseTransform() {
         return false;
 
     delete m_pReverseTransform;
-    m_pReverseTransform = new CPointMeasure(card);
+    m_pReverseTransform = new CPointMeasure(&m_card);
     const bool twoOnX = TwoOnX(p);
     // Corner C and the points 100 mm from it along each edge: towards a, and towards p.
     const auto frame = [&](const std::vector<CDot*>& points, CDot out[3]) {
@@ -274,8 +264,7 @@ bool CDialogCamera::TransformReversePoint(CDot& dot) {
 bool CDialogCamera::ApplyReverseTransform() {
     if (m_pReverseTransform == nullptr)
         return false;
-    CNewMotionCard* card = g_pMotionCard;
-    CCardDocument* doc = card != nullptr ? card->m_pDoc : nullptr;
+    CCardDocument* doc = m_card.m_pDoc;
     if (doc != nullptr) {
         if (CCurveGroup* group = doc->GetCurrentCurveGroup()) {
             for (int i = 0; i < group->GetCount(); ++i) {

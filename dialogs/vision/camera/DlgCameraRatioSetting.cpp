@@ -23,8 +23,8 @@ QString LangOr(int number, const char* fallback) {
 
 }  // namespace
 
-CDlgCameraRatioSetting::CDlgCameraRatioSetting(CDialogCamera* camera, QWidget* parent)
-    : QDialog(parent), m_pCamera(camera) {
+CDlgCameraRatioSetting::CDlgCameraRatioSetting(CNewMotionCard& card, CDialogCamera* camera, QWidget* parent)
+    : QDialog(parent), m_card(card), m_pCamera(camera) {
     setObjectName("650");
     resize(420, 300);
     const auto place = [this](QWidget* w, int id, int x, int y, int width, int height) {
@@ -141,9 +141,7 @@ bool CDlgCameraRatioSetting::OnSet() {
         const double b = r1 - a * m_dHeight1;
         m_pCamera->m_cameraData.m_a = a;
         m_pCamera->m_cameraData.m_b = b;
-        double height = 0;
-        if (const CNewMotionCard* card = g_pMotionCard)
-            height = card->m_Para.m_dMaterialThickness + card->m_Para.m_dbinThickness;
+        const double height = m_card.m_Para.m_dMaterialThickness + m_card.m_Para.m_dbinThickness;
         m_pCamera->UpdateRatio(a, b, height);
         m_pCamera->SaveCameraPara();
     }
@@ -169,15 +167,14 @@ void CDlgCameraRatioSetting::accept() {
 void CDlgCameraRatioSetting::reject() {
     // Cancel and closing put the gear machine's third axis back, which the camera window moved
     // to the camera's height before showing this dialog.
-    if (CNewMotionCard* card = g_pMotionCard)
-        if (card->m_Para.m_bIsGearMachine)
-            card->MoveAxis3To(0);
+    if (m_card.m_Para.m_bIsGearMachine)
+        m_card.MoveAxis3To(0);
     g_bTwoMarkMode = 0;
     QDialog::reject();
 }
 
 void CDlgCameraRatioSetting::showEvent(QShowEvent* event) {
-    m_bTwoMarkMode = !CDialogCamera::UsesVideoDevice();
+    m_bTwoMarkMode = !CDialogCamera::UsesVideoDevice(m_card.m_Para);
     QDialog::showEvent(event);
 }
 
@@ -193,5 +190,5 @@ void CDlgCameraRatioSetting::paintEvent(QPaintEvent* event) {
 }
 
 QDialog* CreateCameraRatioDialog(CDialogCamera* camera) {
-    return new CDlgCameraRatioSetting(camera, camera);
+    return new CDlgCameraRatioSetting(camera->Card(), camera, camera);
 }

@@ -5,12 +5,14 @@
 #include <QDialog>
 
 class CDialogCamera;
+class CNewMotionCard;
 class QLineEdit;
 
 class CDlgCameraRatioSetting : public QDialog {
     Q_OBJECT
 public:
-    explicit CDlgCameraRatioSetting(CDialogCamera* camera, QWidget* parent = nullptr);
+    // card: the card the camera window works on.
+    CDlgCameraRatioSetting(CNewMotionCard& card, CDialogCamera* camera, QWidget* parent = nullptr);
 
     // Set on every showing: the industrial camera is in use, so the capture thread measures the
     // distance between two marks; otherwise the radius of the one mark.
@@ -42,6 +44,7 @@ protected:
 
 private:
     QLineEdit* Edit(int id) const;
+    CNewMotionCard& m_card;
     CDialogCamera* m_pCamera;
 };
 

@@ -21,8 +21,8 @@ QString LangOr(int number, const char* fallback) {
 
 }  // namespace
 
-CDlgComfirmFirstPtCoord::CDlgComfirmFirstPtCoord(CDialogCamera* camera, QWidget* parent)
-    : QDialog(parent), m_pCamera(camera) {
+CDlgComfirmFirstPtCoord::CDlgComfirmFirstPtCoord(CNewMotionCard& card, CDialogCamera* camera, QWidget* parent)
+    : QDialog(parent), m_card(card), m_pCamera(camera) {
     setObjectName("672");
     resize(460, 250);
     const auto place = [this](QWidget* w, int id, int x, int y, int width, int height) {
@@ -60,10 +60,8 @@ CDlgComfirmFirstPtCoord::CDlgComfirmFirstPtCoord(CDialogCamera* camera, QWidget*
     findChild<QPushButton*>("1")->setText(LangOr(753, "OK"));
     findChild<QPushButton*>("2")->setText(LangOr(754, "Cancel"));
 
-    connect(findChild<QPushButton*>("1489"), &QPushButton::clicked, this, [] {
-        if (CNewMotionCard* card = g_pMotionCard)
-            card->FeedMaterial(0, 0);
-    });
+    connect(findChild<QPushButton*>("1489"), &QPushButton::clicked, this,
+            [this] { m_card.FeedMaterial(0, 0); });
     connect(findChild<QPushButton*>("1"), &QPushButton::clicked, this, [this] { accept(); });
     connect(findChild<QPushButton*>("2"), &QPushButton::clicked, this, [this] { reject(); });
     m_iTimer = startTimer(100);
@@ -74,12 +72,9 @@ QLineEdit* CDlgComfirmFirstPtCoord::Edit(int id) const {
 }
 
 void CDlgComfirmFirstPtCoord::RefreshPosition() {
-    CNewMotionCard* card = g_pMotionCard;
-    if (card == nullptr)
-        return;
-    card->UpdatePositions();
+    m_card.UpdatePositions();
     CPoint3D point(g_ptMachinePos.m_dX, g_ptMachinePos.m_dY, 0.0);
-    card->ApplyHeadOffset(kCameraHead, point, 0);
+    m_card.ApplyHeadOffset(kCameraHead, point, 0);
     Edit(1385)->setText(QString::asprintf("%.3f", point.m_dX));
     Edit(1386)->setText(QString::asprintf("%.3f", point.m_dY));
     ++m_nRefreshes;
@@ -112,6 +107,6 @@ void CDlgComfirmFirstPtCoord::paintEvent(QPaintEvent* event) {
 }
 
 void RunFirstPointDialog(CDialogCamera* camera) {
-    CDlgComfirmFirstPtCoord dialog(camera, camera);
+    CDlgComfirmFirstPtCoord dialog(camera->Card(), camera, camera);
     dialog.exec();
 }

@@ -5,12 +5,14 @@
 #include <QDialog>
 
 class CDialogCamera;
+class CNewMotionCard;
 class QLineEdit;
 
 class CDlgComfirmFirstPtCoord : public QDialog {
     Q_OBJECT
 public:
-    explicit CDlgComfirmFirstPtCoord(CDialogCamera* camera, QWidget* parent = nullptr);
+    // card: the card the camera window works on.
+    CDlgComfirmFirstPtCoord(CNewMotionCard& card, CDialogCamera* camera, QWidget* parent = nullptr);
 
     // One tick of timer 1: the live position into edits 1385 and 1386.
     void RefreshPosition();
@@ -25,6 +27,7 @@ protected:
 
 private:
     QLineEdit* Edit(int id) const;
+    CNewMotionCard& m_card;
     CDialogCamera* m_pCamera;
     int m_iTimer = 0;
     int m_nRefreshes = 0;

@@ -78,7 +78,8 @@ void DeleteAll(std::vector<CPolyline*>& list) {
 
 }  // namespace
 
-CDlgImageProcess::CDlgImageProcess(CRuviRIDoc* doc, QWidget* parent) : QDialog(parent), m_pDoc(doc) {
+CDlgImageProcess::CDlgImageProcess(CRuviRIDoc* doc, CNewMotionCard& card, QWidget* parent)
+    : QDialog(parent), m_pDoc(doc), m_card(card) {
     BuildControls();
     LoadParameters();
 }
@@ -167,7 +168,7 @@ void CDlgImageProcess::BuildControls() {
                  return;
              }
              CString preset;
-             preset.Format("%.2f", g_pMotionCard != nullptr ? g_pMotionCard->m_Para.m_dPageLength : 0.0);
+             preset.Format("%.2f", m_card.m_Para.m_dPageLength);
              std::optional<std::string> text;
              if (m_askText) {
                  text = m_askText(GetLangText(1253), preset);

@@ -17,6 +17,7 @@
 #include "machine/parameters/PictureRecognitionParameters.h"
 
 class CImageTrace;
+class CNewMotionCard;
 class CRuviRIDoc;
 class CStaticGL;
 class QCheckBox;
@@ -32,7 +33,8 @@ extern std::function<bool(CRuviRIDoc&, const std::string& path)> g_pfnExportDocu
 class CDlgImageProcess : public QDialog, public CImagePreviewLink {
     Q_OBJECT
 public:
-    explicit CDlgImageProcess(CRuviRIDoc* doc, QWidget* parent = nullptr);
+    // A point added by hand is offered card's page length.
+    CDlgImageProcess(CRuviRIDoc* doc, CNewMotionCard& card, QWidget* parent = nullptr);
     ~CDlgImageProcess() override;
 
     void SetImageTrace(CImageTrace* tracer);
@@ -116,6 +118,7 @@ private:
     void ApplyShownPolylines();
 
     CRuviRIDoc* m_pDoc = nullptr;
+    CNewMotionCard& m_card;
     CImageTrace* m_pImageTrace = nullptr;
     QRect m_rcPlacement;
     std::atomic<bool> m_bBusy{false};

@@ -7,11 +7,14 @@
 
 #include "app/document/ImagePreviewLink.h"
 #include "app/document/RuviRIDoc.h"
-#include "vision/recognition/ImageTrace.h"
 #include "dialogs/vision/recognition/DlgImageProcess.h"
+#include "machine/card/NewMotionCard.h"
+#include "vision/recognition/ImageTrace.h"
 
 void InstallImageProcessDialog() {
     g_pfnShowImageProcess = [](CRuviRIDoc& doc, const CString& path) {
+        if (g_pMotionCard == nullptr)
+            return false;
         static std::map<CRuviRIDoc*, std::unique_ptr<CImageTrace>> tracers;
         std::unique_ptr<CImageTrace>& tracer = tracers[&doc];
         if (!tracer) {
@@ -24,7 +27,7 @@ void InstallImageProcessDialog() {
         tracer->SetImagePath(path);
         tracer->LoadImage();
         QWidget* owner = QApplication::activeWindow();
-        CDlgImageProcess dialog(&doc, owner);
+        CDlgImageProcess dialog(&doc, *g_pMotionCard, owner);
         if (owner != nullptr) {
             dialog.SetPlacement(owner->geometry());
         }

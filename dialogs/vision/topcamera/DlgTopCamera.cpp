@@ -66,7 +66,7 @@ int Setting(const std::function<int()>& hook) {
 
 }  // namespace
 
-CDlgTopCamera::CDlgTopCamera(QWidget* parent) : QDialog(parent) {
+CDlgTopCamera::CDlgTopCamera(CNewMotionCard& card, QWidget* parent) : QDialog(parent), m_card(card) {
     setObjectName("414");
     // Labels and group boxes on the dialog's background; edits and lists keep their own.
     setStyleSheet("QDialog, QLabel, QCheckBox, QRadioButton, QGroupBox { background: rgb(239, 247, 253); }");
@@ -170,15 +170,19 @@ CDlgTopCamera::CDlgTopCamera(QWidget* parent) : QDialog(parent) {
 
     // An open calibration prompt of the document goes: this dialog takes over the table.
     const DlgTopCameraHooks& hooks = GetDlgTopCameraHooks();
-    if (g_pMotionCard != nullptr && g_pMotionCard->m_pDoc != nullptr) {
+    if (m_card.m_pDoc != nullptr) {
         if (hooks.closeCalibrationPrompt)
             hooks.closeCalibrationPrompt();
-        if (auto* doc = dynamic_cast<CRuviRIDoc*>(g_pMotionCard->m_pDoc))
+        if (CRuviRIDoc* doc = Document())
             m_pImageTrace = std::make_unique<CImageTrace>(doc);
     }
     // Every key press of the children passes the dialog's filter first.
     qApp->installEventFilter(this);
     OnInitDialog();
+}
+
+CRuviRIDoc* CDlgTopCamera::Document() const {
+    return dynamic_cast<CRuviRIDoc*>(m_card.m_pDoc);
 }
 
 CDlgTopCamera::~CDlgTopCamera() {
@@ -250,17 +254,15 @@ void CDlgTopCamera::SetLanguageTexts() {
 void CDlgTopCamera::LoadParameters() {
     m_caliPara.Load();
     LoadRecognitionParaFile(m_recogPara);
-    if (g_pMotionCard != nullptr)
-        std::copy(std::begin(g_pMotionCard->m_Para.m_dHomographyData_topCamera),
-                  std::end(g_pMotionCard->m_Para.m_dHomographyData_topCamera), m_dPerspective.begin());
+    std::copy(std::begin(m_card.m_Para.m_dHomographyData_topCamera),
+              std::end(m_card.m_Para.m_dHomographyData_topCamera), m_dPerspective.begin());
 }
 
 void CDlgTopCamera::SaveParameters() {
     if (!m_caliPara.Save())
         WriteLog("large-format vision: the calibration file could not be written");
-    if (g_pMotionCard != nullptr)
-        std::copy(m_dPerspective.begin(), m_dPerspective.end(),
-                  std::begin(g_pMotionCard->m_Para.m_dHomographyData_topCamera));
+    std::copy(m_dPerspective.begin(), m_dPerspective.end(),
+              std::begin(m_card.m_Para.m_dHomographyData_topCamera));
     CropBoxToRecord();
     m_recogPara.m_iExtractMode = m_iMode;
     SavePictureRecognitionPara(m_recogPara, RecognitionParaPath());
@@ -527,8 +529,8 @@ int CDlgTopCamera::WM_TOPCAM_ZONE_CALIBRATE() {
 void CDlgTopCamera::OnAdjust() {
     if (m_matImage.empty())
         return;
-    const double tableX = g_pMotionCard != nullptr ? g_pMotionCard->m_Para.m_dTableSizeX : 0.0;
-    const double tableY = g_pMotionCard != nullptr ? g_pMotionCard->m_Para.m_dTableSizeY : 0.0;
+    const double tableX = m_card.m_Para.m_dTableSizeX;
+    const double tableY = m_card.m_Para.m_dTableSizeY;
     const cv::Mat preview = AdjustPreviewImage(m_matImage, m_dPerspective, tableX, tableY);
     if (preview.empty()) {
         WriteLog("large-format vision: the adjust preview left no picture (table size or matrix)");
@@ -577,7 +579,8 @@ void CDlgTopCamera::OnTemplateManage() {
 }
 
 void CDlgTopCamera::OnCalibrationManage() {
-    ReopenCalibrationPanel(m_pDlgCalibration, m_pImageTrace.get(), m_matImage, *m_staticPicture, this, this);
+    ReopenCalibrationPanel(m_card, m_pDlgCalibration, m_pImageTrace.get(), m_matImage, *m_staticPicture, this,
+                           this);
 }
 
 bool CDlgTopCamera::SaveConfig(const std::string& name) {

@@ -21,6 +21,8 @@
 class CEosCtrl;
 class CStaticGL;
 class CImageTrace;
+class CNewMotionCard;
+class CRuviRIDoc;
 class CPolyline;
 class CDlgHalconEdgePara;
 class CTemplateSetting;
@@ -51,7 +53,8 @@ DlgTopCameraHooks& GetDlgTopCameraHooks();
 class CDlgTopCamera : public QDialog, public ICameraCalibrationParent, public CRecognitionPreviewOwner {
     Q_OBJECT
 public:
-    explicit CDlgTopCamera(QWidget* parent = nullptr);
+    // The camera's calibration, the table and the document the marks and shapes go to are card's.
+    explicit CDlgTopCamera(CNewMotionCard& card, QWidget* parent = nullptr);
     ~CDlgTopCamera() override;
 
     // Camera state.
@@ -168,12 +171,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The card's document; null without one.
+    CRuviRIDoc* Document() const;
     void SetLanguageTexts();
     // The shapes into the picture control in one repaint.
     void ShowContours(const std::vector<CPolyline*>& contours);
     // Mode 1: the templates searched in the picture and the matches shown.
     void ShowTemplateMatches();
     QPushButton* Button(const char* id) const;
+    CNewMotionCard& m_card;
     QLabel* m_labelThreshold = nullptr;  // 1650
     QPushButton* m_pAutoFocus = nullptr;
     // The vision cut worker: one at a time, joined before the dialog goes.

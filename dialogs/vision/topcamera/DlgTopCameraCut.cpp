@@ -147,7 +147,7 @@ void CDlgTopCamera::OnStartVisionCut() {
         return;
     if (m_worker.joinable())
         m_worker.join();
-    auto* doc = g_pMotionCard != nullptr ? dynamic_cast<CRuviRIDoc*>(g_pMotionCard->m_pDoc) : nullptr;
+    CRuviRIDoc* doc = Document();
     if (doc == nullptr)
         return;
     doc->m_vecMarkPoints.clear();
@@ -216,14 +216,13 @@ void CDlgTopCamera::OnStartVisionCut() {
                         AfxMessageBox(GetLangText(kMarkOutsideZonesText), MB_OK);
                         return;
                     }
-                    auto* doc =
-                        g_pMotionCard != nullptr ? dynamic_cast<CRuviRIDoc*>(g_pMotionCard->m_pDoc) : nullptr;
+                    CRuviRIDoc* doc = Document();
                     if (doc == nullptr)
                         return;
                     doc->m_vecLocatedMarks.clear();
                     for (const CPoint3D& p : result->machine)
                         doc->m_vecLocatedMarks.emplace_back(p.m_dX, p.m_dY, 0.0);
-                    g_pMotionCard->m_bTopCameraLocated = 1;
+                    m_card.m_bTopCameraLocated = 1;
                     if (GetTopCameraHooks().sendBottomPanelCommand)
                         GetTopCameraHooks().sendBottomPanelCommand(IDC_START_PAUSE);
                 },

@@ -26,10 +26,6 @@ namespace {
 
 constexpr int kContourOutsideZonesText = 9902;
 
-CRuviRIDoc* Document() {
-    return g_pMotionCard != nullptr ? dynamic_cast<CRuviRIDoc*>(g_pMotionCard->m_pDoc) : nullptr;
-}
-
 // Every point of the shapes that go out: the contours, the drawn polylines and the first
 // point-list shapes (and with all, the second point-list shapes).
 template <typename Visit>

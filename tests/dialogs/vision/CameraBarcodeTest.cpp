@@ -403,7 +403,7 @@ TEST_F(CameraSmallDialogs, AFailedWriteOrNoCameraStillKeepsTheTypedValues) {
 
 TEST_F(CameraSmallDialogs, CancellingTheCircleFitKeepsTheStoredDirection) {
     card.m_Para.m_iCircleFitDir = 1;
-    const auto run = [](const char* radio, const char* button) {
+    const auto run = [this](const char* radio, const char* button) {
         QTimer::singleShot(0, [radio, button] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
@@ -412,7 +412,7 @@ TEST_F(CameraSmallDialogs, CancellingTheCircleFitKeepsTheStoredDirection) {
             dialog->findChild<QPushButton*>(button)->click();
         });
         int direction = -1;
-        const bool ok = RunCircleFitDialog(direction);
+        const bool ok = RunCircleFitDialog(direction, &card);
         return std::make_pair(ok, direction);
     };
     {

@@ -141,7 +141,7 @@ TEST_F(CameraDialog, NoMarkTwoMarksAndMovingAxes) {
     Simulation::Instance().SetScene(MarkScene({{kPoseX, kPoseY}}));
     Resume();
     ASSERT_TRUE(WaitFor([&] { return dlg.m_bMarkFound && std::fabs(dlg.m_dOffsetX) < 5; }));
-    EXPECT_TRUE(CDialogCamera::AxesIdle());
+    EXPECT_TRUE(dlg.AxesIdle());
     GtsTrapParameters trap{0.5, 0.5, 0, 0};
     GT_PrfTrap(1);
     GT_SetTrapPrm(1, &trap);
@@ -149,7 +149,7 @@ TEST_F(CameraDialog, NoMarkTwoMarksAndMovingAxes) {
     GT_SetVel(1, 20);
     ASSERT_EQ(GT_Update(1), 0);
     Spend(50);
-    EXPECT_FALSE(CDialogCamera::AxesIdle());
+    EXPECT_FALSE(dlg.AxesIdle());
     ASSERT_TRUE(WaitFor([&] { return !dlg.m_bMarkFound; }));
     for (int k = 0; k < 3; ++k) {
         ASSERT_TRUE(WaitFrames(1));
@@ -161,11 +161,11 @@ TEST_F(CameraDialog, NoMarkTwoMarksAndMovingAxes) {
     EXPECT_EQ(g_bLocatingAbort, 1);
     EXPECT_EQ(g_bStopRequest, 1);
     Spend(200);
-    ASSERT_TRUE(CDialogCamera::AxesIdle());
+    ASSERT_TRUE(dlg.AxesIdle());
     ASSERT_TRUE(WaitFor([&] { return dlg.m_bMarkFound.load(); }));
     sim.SetServoAlarm(2, true);
     Spend(10);
-    EXPECT_FALSE(CDialogCamera::AxesIdle());
+    EXPECT_FALSE(dlg.AxesIdle());
     ASSERT_TRUE(WaitFor([&] { return !dlg.m_bMarkFound; }));
 }
 
@@ -514,7 +514,7 @@ TEST_F(CameraDialog, ThePoseSourceFollowsTheCard) {
 TEST_F(CameraDialog, RestartReplacesTheWindowAndPreviews) {
     Simulation::Instance().SetScene(MarkScene({{kPoseX, kPoseY}}));
     Simulation::Instance().AddDevice(HeadCamera());
-    InstallCameraDialog();
+    InstallCameraDialog(card);
     // The head camera now looks where the card's cutter 3 stands.
     const ruviri::camsim::HeadPose pose = Simulation::Instance().PoseAt(ruviri::win::NowMicroseconds());
     EXPECT_NEAR(pose.x, card.m_Para.m_dDisToLightX[3], 1e-9);

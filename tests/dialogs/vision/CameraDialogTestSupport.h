@@ -191,7 +191,7 @@ protected:
 
     // The window as the main view makes it: no parent, hidden, the program's one camera window.
     CDialogCamera& MakeDialog() {
-        dialog = std::make_unique<CDialogCamera>();
+        dialog = std::make_unique<CDialogCamera>(card);
         g_pCameraDlg = dialog.get();
         return *dialog;
     }

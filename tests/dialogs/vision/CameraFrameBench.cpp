@@ -13,6 +13,7 @@
 #include <opencv2/imgproc.hpp>
 #include <random>
 
+#include "machine/card/NewMotionCard.h"
 #include "platform/camsim/Simulation.h"
 #include "vision/calibration/CameraData.h"
 #include "vision/camera/CameraRunFlags.h"
@@ -149,7 +150,11 @@ void GrabAndProcessFrameRealTime(benchmark::State& state) {
     config.maxFrameRate = 60;
     Simulation::Instance().AddDevice(config);
     {
-        CDialogCamera dialog;
+        // The window's card: a machine of type 0 on the simulated card, its axes standing still.
+        CNewMotionCard card;
+        card.m_Para.m_iMachineType = 0;
+        card.m_Para.m_bisSmallMachineNewCamera = 0;
+        CDialogCamera dialog(card);
         dialog.ApplyExposure();
         dialog.ApplyGain();
         dialog.ApplyFrameRate();

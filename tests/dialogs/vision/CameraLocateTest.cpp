@@ -71,12 +71,12 @@ TEST_F(CameraCentring, MarkPositionRuleAndTheMirroredCamera) {
 
     card.m_Para.m_iMachineType = 4;
     card.m_Para.m_bisSmallMachineNewCamera = 0;
-    ASSERT_TRUE(CDialogCamera::IsMirroredCamera());
+    ASSERT_TRUE(dlg.IsMirroredCamera());
     ASSERT_TRUE(dlg.GetMarkPosition(x, y));
     EXPECT_NEAR(x, here.m_dX - 2, 1e-9);
     EXPECT_NEAR(y, here.m_dY - 1, 1e-9);
     card.m_Para.m_bisSmallMachineNewCamera = 1;
-    EXPECT_FALSE(CDialogCamera::IsMirroredCamera());
+    EXPECT_FALSE(dlg.IsMirroredCamera());
 }
 
 // Iterative centring: with a reading that stays put the camera makes one move when the offsets
@@ -631,7 +631,7 @@ TEST_F(RatioDialogs, TheLineThroughTwoHeights) {
     CDialogCamera& dlg = MakeDialog();
     card.m_Para.m_dMaterialThickness = 4;
     card.m_Para.m_dbinThickness = 1;
-    CDlgCameraRatioSetting ratio(&dlg, &dlg);
+    CDlgCameraRatioSetting ratio(card, &dlg, &dlg);
     EXPECT_EQ(ratio.objectName(), "650");
     const struct {
         const char* name;
@@ -681,7 +681,7 @@ TEST_F(RatioDialogs, TheLineThroughTwoHeights) {
 
 TEST_F(RatioDialogs, DetectWithoutAMarkSaysSo) {
     CDialogCamera& dlg = MakeDialog();
-    CDlgCameraRatioSetting ratio(&dlg, &dlg);
+    CDlgCameraRatioSetting ratio(card, &dlg, &dlg);
     ratio.m_dValue1 = 42;
     ratio.ShowMembers();
     for (bool twoMarks : {true, false}) {
@@ -710,7 +710,7 @@ TEST_F(RatioDialogs, FirstPointShowsTheLivePositionAndStoresIt) {
     card.m_Para.m_dDisToLightX[3] = 10;
     card.m_Para.m_dDisToLightY[3] = -5;
     card.MoveToPointPlain(1, 4, 0, CPoint3D(123.4567, 89.0123, 0), 2);
-    CDlgComfirmFirstPtCoord first(&dlg, &dlg);
+    CDlgComfirmFirstPtCoord first(card, &dlg, &dlg);
     EXPECT_EQ(first.objectName(), "672");
     EXPECT_EQ(first.findChild<QLineEdit*>("1383")->text(), "1.500");
     EXPECT_EQ(first.findChild<QLineEdit*>("1384")->text(), "2.250");

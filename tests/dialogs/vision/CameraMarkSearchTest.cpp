@@ -631,7 +631,7 @@ TEST_F(MarkRegisteredJobRun, RatioMeasuredAtTwoHeightsGivesTheCamerasLine) {
     settings.radiusPx = 20;
     CDialogCamera& dlg = Start(scene, camera, settings);
     MoveCameraTo(kPoseX, kPoseY);
-    CDlgCameraRatioSetting ratio(&dlg, &dlg);
+    CDlgCameraRatioSetting ratio(card, &dlg, &dlg);
     ratio.show();
     ASSERT_TRUE(ratio.m_bTwoMarkMode);
     g_bTwoMarkMode = 1;
@@ -656,7 +656,7 @@ TEST_F(MarkRegisteredJobRun, RatioMeasuredAtTwoHeightsGivesTheCamerasLine) {
     ratio.accept();
     EXPECT_EQ(g_bTwoMarkMode.load(), 0);
 
-    CDlgComfirmFirstPtCoord first(&dlg, &dlg);
+    CDlgComfirmFirstPtCoord first(card, &dlg, &dlg);
     first.show();
     first.RefreshPosition();
     QApplication::processEvents();

@@ -396,7 +396,7 @@ void Type(QWidget& dialog, int id, const QString& text) {
 
 TEST_F(ReverseWindows, EdgeCaptureSettingsFollowTheCountAndRefuseBadValues) {
     {
-        CDlgReverseCapturePara dlg;
+        CDlgReverseCapturePara dlg(card);
         dlg.show();
         EXPECT_FALSE(dlg.PictureButton()->CurrentBitmap().isNull());
         EXPECT_FALSE(EditOf(dlg, 1386)->isEnabled());
@@ -440,7 +440,7 @@ TEST_F(ReverseWindows, EdgeCaptureSettingsFollowTheCountAndRefuseBadValues) {
         }
         std::filesystem::remove(file);
         card.m_Para.m_dReverseCaptureUnitLen_X = 1;
-        CDlgReverseCapturePara dlg;
+        CDlgReverseCapturePara dlg(card);
         dlg.show();
         Type(dlg, 1384, "2");
         Type(dlg, 1383, c.lengthX);
@@ -473,7 +473,7 @@ TEST_F(ReverseWindows, CornerPositionsTakeWhereTheMachineStandsAndCancelKeepsThe
     camera.m_cameraData.m_dCaptureReverseFirstPt_X = 13;
     camera.m_cameraData.m_dCaptureReverseFirstPt_Y = 14;
     {
-        CDlgGetFirstCapturePt dlg(&camera);
+        CDlgGetFirstCapturePt dlg(card, &camera);
         dlg.show();
         EXPECT_EQ(EditOf(dlg, 1383)->text(), "11.000");
         LightSpotTo(321.5, 87.25);
@@ -492,7 +492,7 @@ TEST_F(ReverseWindows, CornerPositionsTakeWhereTheMachineStandsAndCancelKeepsThe
     EXPECT_EQ(camera.m_cameraData.m_dCaptureReverseFirstPt_Y, 120);
     EXPECT_EQ(SavedRecord().m_dCaptureFirstPt_Y, 87.25);
     {
-        CDlgGetFirstCapturePt dlg(&camera);
+        CDlgGetFirstCapturePt dlg(card, &camera);
         dlg.show();
         LightSpotTo(10, 20);
         ButtonOf(dlg, 1489)->click();
@@ -588,8 +588,8 @@ TEST_F(ReverseWindows, EveryTextFitsInBothLanguages) {
     for (const char* file : {"ENGLISH.txt", "OTHER.txt"}) {
         SCOPED_TRACE(file);
         ASSERT_TRUE(LoadLangFile(g_LangTable, (std::string(RUVIRI_LANG_DIR) + "/" + file).c_str()));
-        CDlgReverseCapturePara settings;
-        CDlgGetFirstCapturePt corners(&camera);
+        CDlgReverseCapturePara settings(card);
+        CDlgGetFirstCapturePt corners(card, &camera);
         CDlgReverseCpature capture;
         capture.SetSide(1);
         for (QDialog* window : std::initializer_list<QDialog*>{&settings, &corners, &capture}) {

@@ -143,7 +143,7 @@ TEST_F(DlgTopCameraCutTest, LocatesTheFourMarksAndStartsTheCut) {
     Simulation::Instance().SetScene(MarkScene(4));
     auto camera = Simulation::Instance().AddTopCamera(DeviceConfig::TopCamera());
     AddJob(4);
-    CDlgTopCamera dialog;
+    CDlgTopCamera dialog(card);
     ASSERT_TRUE(dialog.m_bCameraOpen);
     ASSERT_TRUE(WaitFor([&] { return dialog.m_bLiveView == 1; }));
     Calibrate(dialog);
@@ -222,7 +222,7 @@ TEST_F(DlgTopCameraCutTest, LocatesTheFourMarksAndStartsTheCut) {
 
 TEST_F(DlgTopCameraCutTest, RefusalsBeforeAndWithoutAPicture) {
     Simulation::Instance().SetNoTopCamera(true);
-    CDlgTopCamera dialog;
+    CDlgTopCamera dialog(card);
     ASSERT_FALSE(dialog.m_bCameraOpen);
     boxes.clear();  // the camera's absence
     // No mark curve: text 456.
@@ -260,7 +260,7 @@ TEST_F(DlgTopCameraCutTest, ClosingWhileTheWorkerWaitsJoinsIt) {
     Simulation::Instance().SetNoTopCamera(true);
     AddJob(1);
     {
-        CDlgTopCamera dialog;
+        CDlgTopCamera dialog(card);
         boxes.clear();
         dialog.m_bCameraOpen = true;
         dialog.m_iPictureWaitMs = 60000;
@@ -275,7 +275,7 @@ TEST_F(DlgTopCameraCutTest, ClosingWhileTheWorkerWaitsJoinsIt) {
 
 TEST_F(DlgTopCameraCutTest, TemplateNeedsExactlyOneSelectedShape) {
     Simulation::Instance().SetNoTopCamera(true);
-    CDlgTopCamera dialog;
+    CDlgTopCamera dialog(card);
     boxes.clear();
     dialog.m_matImage = cv::Mat(400, 600, CV_8UC3, cv::Scalar(235, 235, 235));
     cv::circle(dialog.m_matImage, {300, 200}, 40, cv::Scalar(20, 20, 20), cv::FILLED);
@@ -312,7 +312,7 @@ TEST_F(DlgTopCameraCutTest, TemplateNeedsExactlyOneSelectedShape) {
 
 TEST_F(DlgTopCameraCutTest, ExtractionShowsEdgeContoursAndSkeletonLines) {
     Simulation::Instance().SetNoTopCamera(true);
-    CDlgTopCamera dialog;
+    CDlgTopCamera dialog(card);
     boxes.clear();
     ASSERT_NE(dialog.m_pImageTrace, nullptr);
     dialog.m_staticPicture->m_rcRegion = CRect(0, 0, 800, 600);  // the crop box: the whole picture
@@ -370,7 +370,7 @@ bool Horizontal(const CPolyline& line) {
 
 TEST_F(DlgTopCameraCutTest, ApplyOfTheSettingsDialogsInEveryMode) {
     Simulation::Instance().SetNoTopCamera(true);
-    CDlgTopCamera dialog;
+    CDlgTopCamera dialog(card);
     boxes.clear();
     dialog.m_staticPicture->m_rcRegion = CRect(0, 0, 600, 400);
     // Skeleton mode: the line contours of the angle list, horizontal ones first.
@@ -468,7 +468,7 @@ TEST_F(DlgTopCameraCutTest, OutputsMapTheShapesOrKeepTheirPixels) {
     const cv::Point2d inside(mark.x, 4000 - mark.y);
     {
         // Contour output: contours, drawn polylines and first-list shapes in machine mm.
-        CDlgTopCamera dialog;
+        CDlgTopCamera dialog(card);
         Calibrate(dialog);
         dialog.show();
         fill(dialog, inside);
@@ -487,7 +487,7 @@ TEST_F(DlgTopCameraCutTest, OutputsMapTheShapesOrKeepTheirPixels) {
     {
         // Points the zones give no position (no calibration): nothing goes, the dialog stays; while
         // busy nothing either.
-        CDlgTopCamera dialog;
+        CDlgTopCamera dialog(card);
         dialog.m_caliPara = CCameraCalidGrid{};
         dialog.show();
         fill(dialog, inside);
@@ -511,7 +511,7 @@ TEST_F(DlgTopCameraCutTest, OutputsMapTheShapesOrKeepTheirPixels) {
     {
         // Picture output keeps pixels: column 100, row 200 of a 4000-row picture is (100, 3800);
         // both point-list kinds arrive, z 0.
-        CDlgTopCamera dialog;
+        CDlgTopCamera dialog(card);
         dialog.show();
         dialog.m_matImage = cv::Mat(4000, 6000, CV_8UC3, cv::Scalar(200, 200, 200));
         fill(dialog, {100, 3800});
@@ -528,7 +528,7 @@ TEST_F(DlgTopCameraCutTest, OutputsMapTheShapesOrKeepTheirPixels) {
     }
     {
         // Empty picture and no shapes: nothing to output, no crash.
-        CDlgTopCamera dialog;
+        CDlgTopCamera dialog(card);
         dialog.m_matImage = cv::Mat();
         EXPECT_TRUE(dialog.OnBnClickedOutputContours());
         EXPECT_TRUE(dialog.OnBnClickedOutputPicture());

@@ -74,7 +74,7 @@ TEST_F(DlgTopCameraTest, OpensWithoutCameraOnDefaultsAndSetsItsControls) {
     CRuviRIDoc doc;
     card.m_pDoc = &doc;
     {
-        CDlgTopCamera dialog;
+        CDlgTopCamera dialog(card);
         EXPECT_EQ(promptsClosed, 1);
         ASSERT_FALSE(boxes.empty());
         EXPECT_EQ(boxes[0], GetLangText(402).GetString());
@@ -157,7 +157,7 @@ TEST_F(DlgTopCameraTest, DestructionDeletesTheChildrenInOrder) {
                                                    QWidget* parent) { return new QWidget(parent); };
     std::vector<std::string> order;
     {
-        CDlgTopCamera dialog;
+        CDlgTopCamera dialog(card);
         dialog.OnEdgeSettings();
         dialog.OnTemplateSettings();
         dialog.OnSkeletonSettings();
@@ -184,7 +184,7 @@ TEST_F(DlgTopCameraTest, DestructionDeletesTheChildrenInOrder) {
 TEST_F(DlgTopCameraTest, ChildDialogsAreMadeOnceAndNotWithoutTracer) {
     Simulation::Instance().SetNoTopCamera(true);
     {
-        CDlgTopCamera dialog;  // no document: no tracer
+        CDlgTopCamera dialog(card);  // no document: no tracer
         EXPECT_EQ(dialog.m_pImageTrace, nullptr);
         dialog.OnCalibrationManage();
         dialog.OnTemplateManage();
@@ -211,7 +211,7 @@ TEST_F(DlgTopCameraTest, ChildDialogsAreMadeOnceAndNotWithoutTracer) {
     CRuviRIDoc doc;
     card.m_pDoc = &doc;
     {
-        CDlgTopCamera dialog;
+        CDlgTopCamera dialog(card);
         // Every button on an empty picture and without a camera.
         EXPECT_EQ(dialog.WM_TOPCAM_CALIB_PICTURE(), 1);
         EXPECT_TRUE(Saw("FAIL"));
@@ -268,7 +268,7 @@ TEST_F(DlgTopCameraTest, ChildDialogsAreMadeOnceAndNotWithoutTracer) {
 TEST_F(DlgTopCameraTest, TakesPicturesThroughTheCameraEvents) {
     auto camera = TopCamera();
     GetDlgTopCameraHooks().cameraRotation = [] { return 1; };
-    CDlgTopCamera dialog;
+    CDlgTopCamera dialog(card);
     ASSERT_TRUE(dialog.m_bCameraOpen);
     EXPECT_EQ(dialog.m_ctrlCamera->Engine().ViewRotation(), 90);
     ASSERT_TRUE(WaitFor([&] { return dialog.m_bLiveView == 1 && dialog.m_comboShutter->count() > 0; }));
@@ -317,7 +317,7 @@ TEST_F(DlgTopCameraTest, TakesPicturesThroughTheCameraEvents) {
 
 TEST_F(DlgTopCameraTest, CameraFaultsLeaveTheDialogUsable) {
     auto camera = TopCamera();
-    CDlgTopCamera dialog;
+    CDlgTopCamera dialog(card);
     ASSERT_TRUE(WaitFor([&] { return dialog.m_bLiveView == 1; }));
 
     // A refused picture.
@@ -352,7 +352,7 @@ TEST_F(DlgTopCameraTest, CameraFaultsLeaveTheDialogUsable) {
 
 TEST_F(DlgTopCameraTest, SaveConfigRefusesAnEmptyCropBox) {
     Simulation::Instance().SetNoTopCamera(true);
-    CDlgTopCamera dialog;
+    CDlgTopCamera dialog(card);
     dialog.m_matImage = cv::Mat(4000, 6000, CV_8UC3, cv::Scalar(5, 6, 7));
     dialog.m_staticPicture->m_rcRegion = CRect(100, 500, 100, 200);
     EXPECT_FALSE(dialog.SaveConfig("set1"));
@@ -377,7 +377,7 @@ TEST_F(DlgTopCameraTest, AdjustShowsTheTableAreaAndADamagedCalibrationFileMapsNo
     std::copy(std::begin(identity), std::end(identity), card.m_Para.m_dHomographyData_topCamera);
     card.m_Para.m_dTableSizeX = 2460;
     card.m_Para.m_dTableSizeY = 1550;
-    CDlgTopCamera dialog;
+    CDlgTopCamera dialog(card);
     CPoint3D out;
     EXPECT_FALSE(PixelToMachine(dialog.m_caliPara, out, 50, 50));
 
@@ -397,7 +397,7 @@ TEST_F(DlgTopCameraTest, CalibratesTheZonesFromAPhotographedGrid) {
     CRuviRIDoc doc;
     card.m_pDoc = &doc;
     {
-        CDlgTopCamera dialog;
+        CDlgTopCamera dialog(card);
         ASSERT_TRUE(WaitFor([&] { return dialog.m_bLiveView == 1; }));
         const cv::Ptr<ruviri::camsim::PixelMap> truth = DeviceConfig::TopCamera().top.View({6000, 4000});
         const cv::Point2d templatePixel(std::round(truth->ToPixel({1000, 550}).x),

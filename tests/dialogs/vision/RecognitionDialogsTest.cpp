@@ -28,6 +28,13 @@
 #include <tuple>
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
+#include "controls/LangQ.h"
+#include "dialogs/vision/recognition/DlgImageProParaSelect.h"
+#include "dialogs/vision/recognition/DlgImageProcess.h"
+#include "dialogs/vision/recognition/DlgImageProcessPara.h"
+#include "dialogs/vision/recognition/DlgImageProcessSkeleton.h"
+#include "dialogs/vision/recognition/RecognitionParaDialogs.h"
+#include "machine/card/NewMotionCard.h"
 #include "machine/parameters/GlobalFunctions.h"
 #include "machine/parameters/MachineParameters.h"
 #include "platform/mfc/MessageBox.h"
@@ -37,11 +44,6 @@
 #include "vision/recognition/ImageProcessRules.h"
 #include "vision/recognition/ImageTrace.h"
 #include "vision/recognition/ProcessParaSets.h"
-#include "dialogs/vision/recognition/DlgImageProParaSelect.h"
-#include "dialogs/vision/recognition/DlgImageProcess.h"
-#include "dialogs/vision/recognition/DlgImageProcessPara.h"
-#include "dialogs/vision/recognition/DlgImageProcessSkeleton.h"
-#include "dialogs/vision/recognition/RecognitionParaDialogs.h"
 
 namespace {
 
@@ -104,6 +106,8 @@ protected:
 
     vision_test::TestProgramFolder m_home;
     std::filesystem::path m_folder;
+    // The card the image-processing dialog is opened with.
+    CNewMotionCard m_card;
     ruviri::MessageBoxHandler m_previousBox;
     std::vector<std::string> m_messages;
 };
@@ -161,7 +165,7 @@ TEST_F(RecognitionDialogsTest, ImageProcessingPreviewsOutputsAndExports) {
     CImageTrace tracer(&doc);
     tracer.m_pTraceDocument = doc.GetTraceLink();
     tracer.SetImagePath(CString(Write("drawing.png", Drawing()).c_str()));
-    CDlgImageProcess dialog(&doc);
+    CDlgImageProcess dialog(&doc, m_card);
     dialog.SetImageTrace(&tracer);
     ASSERT_FALSE(dialog.GetPreviewImage().empty());
     // No parameter file yet: threshold 100, resolution 0 (300 dpi).
@@ -246,7 +250,7 @@ TEST_F(RecognitionDialogsTest, ImageProcessingPreviewsOutputsAndExports) {
 
 TEST_F(RecognitionDialogsTest, SaveToLibraryRefusesUnsafeNamesAndOpensSets) {
     CRuviRIDoc doc;
-    CDlgImageProcess dialog(&doc);
+    CDlgImageProcess dialog(&doc, m_card);
     for (const std::string name : {"", "N/A", "../x", "a/b", "a\\b", ".."}) {
         m_messages.clear();
         EXPECT_FALSE(dialog.SaveToLibrary(name)) << name;
@@ -282,7 +286,7 @@ TEST_F(RecognitionDialogsTest, BrokenPictureFilesLeaveTheDialogUsable) {
         CRuviRIDoc doc;
         CImageTrace tracer(&doc);
         tracer.SetImagePath(CString(path.c_str()));
-        CDlgImageProcess dialog(&doc);
+        CDlgImageProcess dialog(&doc, m_card);
         dialog.SetImageTrace(&tracer);
         EXPECT_TRUE(dialog.GetPreviewImage().empty()) << path;
         int starts = 0;
@@ -304,10 +308,29 @@ TEST_F(RecognitionDialogsTest, GarbageParameterFileLoadsWithThreshold100) {
     std::ofstream(m_folder / "KRVParameters/PictureRecognitionPara.ini")
         << "[PictureRecognition]\nm_thread_value=zz\nm_dSmoothPara=1e999\nm_iImageBlur=-7\n\x01\x02garbage";
     CRuviRIDoc doc;
-    CDlgImageProcess dialog(&doc);
+    CDlgImageProcess dialog(&doc, m_card);
     EXPECT_EQ(dialog.m_para.m_thread_value, 100);
     EXPECT_EQ(dialog.m_pThreshold->value(), 100);
     EXPECT_EQ(PreviewBlurSize(dialog.m_para.m_iImageBlur), 1);
+}
+
+// "Add points" offers the page length of the card the dialog was opened with.
+TEST_F(RecognitionDialogsTest, AddPointsOffersThePageLengthOfTheDialogsCard) {
+    CRuviRIDoc doc;
+    m_card.m_Para.m_dPageLength = 1234.5;
+    CDlgImageProcess dialog(&doc, m_card);
+    std::vector<std::string> offered;
+    dialog.m_askText = [&](const CString&, const CString& preset) {
+        offered.emplace_back(preset.GetString());
+        return std::optional<std::string>{};
+    };
+    const QString caption = LangQ(1254, "加点");
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        if (button->text() == caption) {
+            button->click();
+        }
+    }
+    EXPECT_EQ(offered, std::vector<std::string>{"1234.50"});
 }
 
 namespace {
@@ -649,7 +672,7 @@ std::vector<std::string> DxfEntities(const std::string& path) {
 
 TEST_F(RecognitionDialogsTest, FunctionKeysChooseTheEditModeFromAnywhereAndPassTheKeyOn) {
     CRuviRIDoc doc;
-    CDlgImageProcess dialog(&doc);
+    CDlgImageProcess dialog(&doc, m_card);
     dialog.show();
     QApplication::processEvents();
     Press(dialog.m_pSmooth, Qt::Key_F1);
@@ -671,7 +694,7 @@ TEST_F(RecognitionDialogsTest, FunctionKeysChooseTheEditModeFromAnywhereAndPassT
     EXPECT_EQ(dialog.m_pSmooth->text(), "7");
     EXPECT_EQ(EditModes(dialog), (std::vector<bool>{false, true, false}));
     // A dialog of its own is not steered by the keys of another.
-    CDlgImageProcess other(&doc);
+    CDlgImageProcess other(&doc, m_card);
     Press(other.m_pSmooth, Qt::Key_F1);
     EXPECT_EQ(EditModes(dialog), (std::vector<bool>{false, true, false}));
     EXPECT_EQ(EditModes(other), (std::vector<bool>{true, false, false}));
@@ -679,7 +702,7 @@ TEST_F(RecognitionDialogsTest, FunctionKeysChooseTheEditModeFromAnywhereAndPassT
 
 TEST_F(RecognitionDialogsTest, ClicksAndWheelTurnsOnTheDialogFocusThePictureView) {
     CRuviRIDoc doc;
-    CDlgImageProcess dialog(&doc);
+    CDlgImageProcess dialog(&doc, m_card);
     DlgImageProcessSkeleton skeleton(&doc);
     struct Case {
         QWidget* dialog;
@@ -717,7 +740,7 @@ TEST_F(RecognitionDialogsTest, LocationMarksStayPunchCurvesAndTheExportWritesThe
     tracer.m_pTraceDocument = doc.GetTraceLink();
     tracer.m_pMachinePara = &machine;
     tracer.SetImagePath(CString(Write("drawing.png", Drawing()).c_str()));
-    CDlgImageProcess dialog(&doc);
+    CDlgImageProcess dialog(&doc, m_card);
     dialog.SetImageTrace(&tracer);
     skeleton_test::PolylineList outline({{{50, 50}, {150, 50}, {150, 150}, {50, 150}, {50, 50}}});
     dialog.m_pView->AddShapes(outline.list, 0.0, 1.0, true);
@@ -795,7 +818,7 @@ TEST_F(RecognitionDialogsTest, PicturesOfWorkingSizeTraceInBothDialogs) {
     CImageTrace tracer(&doc);
     tracer.m_pMachinePara = &machine;
     tracer.SetImagePath(CString(Write("filled.png", filled).c_str()));
-    CDlgImageProcess dialog(&doc);
+    CDlgImageProcess dialog(&doc, m_card);
     dialog.SetImageTrace(&tracer);
     dialog.resize(1280, 720);
     int loaded = 0;

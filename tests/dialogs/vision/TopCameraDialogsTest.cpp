@@ -113,7 +113,7 @@ TEST_F(TopCameraDialogsTest, CornerOffsetsEditTheKeysOfTheirGroups) {
 TEST_F(TopCameraDialogsTest, CornerOffsetsOkCopiesBackAndCancelChangesNothing) {
     card.m_Para.m_iRightTop_x = 5;
     card.m_Para.m_iLeftBottom_y = 7;
-    CDialogTopCamera_Picture top;
+    CDialogTopCamera_Picture top(card);
     auto run = [&](bool ok) {
         QTimer::singleShot(100, [ok] {
             auto* dialog = qobject_cast<CDlgImageTransformPara*>(QApplication::activeModalWidget());
@@ -151,7 +151,7 @@ struct RecordedParent : ICameraCalibrationParent {
 TEST_F(TopCameraDialogsTest, GeneratedGridRunsColumnByColumn) {
     CRuviRIDoc doc;
     RecordedParent parent;
-    CDlgCameraCalibration panel(0, nullptr, &parent);
+    CDlgCameraCalibration panel(card, 0, nullptr, &parent);
     panel.m_pDoc = &doc;
     // Without the settings dialog the grid is not generated.
     panel.OnGenerateGrid();
@@ -190,7 +190,7 @@ TEST_F(TopCameraDialogsTest, GeneratedGridRunsColumnByColumn) {
 
 TEST_F(TopCameraDialogsTest, ManualCalibrationSendsTheUnflaggedMarks) {
     RecordedParent parent;
-    CDlgCameraCalibration panel(0, nullptr, &parent);
+    CDlgCameraCalibration panel(card, 0, nullptr, &parent);
     parent.panel = &panel;
     for (int i = 0; i < 4; ++i) {
         auto* mark = new CPoint3D(10.0 * i, 5, 0);
@@ -200,7 +200,7 @@ TEST_F(TopCameraDialogsTest, ManualCalibrationSendsTheUnflaggedMarks) {
     panel.OnManualCalibrate();
     EXPECT_EQ(parent.calibrated, 3u);
     // Mode 1 hides the grid, cut, picture and extraction buttons.
-    CDlgCameraCalibration calibrationOnly(1, nullptr, &parent);
+    CDlgCameraCalibration calibrationOnly(card, 1, nullptr, &parent);
     for (const char* id : {"1795", "1793", "1929", "1930"})
         EXPECT_FALSE(calibrationOnly.findChild<QPushButton*>(id)->isEnabled()) << id;
     EXPECT_TRUE(calibrationOnly.findChild<QPushButton*>("1794")->isEnabled());
@@ -209,7 +209,7 @@ TEST_F(TopCameraDialogsTest, ManualCalibrationSendsTheUnflaggedMarks) {
 TEST_F(TopCameraDialogsTest, CutterChoiceFallsBackToHeadZero) {
     card.m_Para.m_iMachineType = 1;
     card.m_Para.m_iCurrentTool[1] = 3;
-    CDlgCameraClidCutterSelction dialog;
+    CDlgCameraClidCutterSelction dialog(card);
     dialog.m_pHead->setCurrentIndex(2);
     EXPECT_EQ(dialog.m_pHead->currentIndex(), 0);
     dialog.m_pHead->setCurrentIndex(1);
@@ -223,7 +223,7 @@ TEST_F(TopCameraDialogsTest, CutterChoiceFallsBackToHeadZero) {
 TEST_F(TopCameraDialogsTest, CutGridNeedsCurvesAndStartsTheCut) {
     CRuviRIDoc doc;
     RecordedParent parent;
-    CDlgCameraCalibration panel(0, nullptr, &parent);
+    CDlgCameraCalibration panel(card, 0, nullptr, &parent);
     panel.m_pDoc = &doc;
     panel.OnCutGrid();
     ASSERT_EQ(boxes.size(), 1u);
@@ -257,7 +257,7 @@ TEST_F(TopCameraDialogsTest, PromptWithoutProjectorSaysSoAndCloses) {
 
 TEST_F(TopCameraDialogsTest, UsbPicturesAreTurnedAndBadFramesDropped) {
     auto camera = UsbCamera();
-    CDialogTopCamera_Picture dialog;
+    CDialogTopCamera_Picture dialog(card);
     ASSERT_TRUE(dialog.m_capture.isOpened());
     EXPECT_TRUE(dialog.m_EosCtrl->isHidden());
     dialog.m_pRotation->setCurrentIndex(1);
@@ -284,7 +284,7 @@ TEST_F(TopCameraDialogsTest, CameraControlTakesStillsThroughItsEvents) {
     card.m_Para.m_bisUsbCamera = 0;
     Simulation::Instance().SetScene(vision_test::CrossGrid());
     Simulation::Instance().AddTopCamera(DeviceConfig::TopCamera());
-    CDialogTopCamera_Picture dialog;
+    CDialogTopCamera_Picture dialog(card);
     EXPECT_TRUE(dialog.m_bCameraOpened);
     EXPECT_EQ(dialog.m_EosCtrl->Engine().ViewRotation(), 270);
     ASSERT_TRUE(WaitFor([&] { return dialog.m_iLiveViewRunning == 1 && dialog.m_pProperty->count() > 0; }));
@@ -299,7 +299,7 @@ TEST_F(TopCameraDialogsTest, CameraControlTakesStillsThroughItsEvents) {
 TEST_F(TopCameraDialogsTest, NoTopCameraLeavesImageFilesWorking) {
     card.m_Para.m_bisUsbCamera = 0;
     Simulation::Instance().SetNoTopCamera(true);
-    CDialogTopCamera_Picture dialog;
+    CDialogTopCamera_Picture dialog(card);
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes[0], GetLangText(402).GetString());
     EXPECT_FALSE(dialog.m_bCameraOpened);
@@ -336,7 +336,7 @@ TEST_F(TopCameraDialogsTest, DamagedCalibrationFileLeavesTheCorrectionUsable) {
     card.m_Para.m_dCamera_size_y = 100;
     card.m_Para.m_bisUsbCamera = 0;
     Simulation::Instance().SetNoTopCamera(true);
-    CDialogTopCamera_Picture dialog;
+    CDialogTopCamera_Picture dialog(card);
     EXPECT_TRUE(dialog.m_calidGrid.m_zones.empty());
     dialog.m_matCurrent = cv::Mat(300, 400, CV_8UC3, cv::Scalar(1, 2, 3));
     dialog.OnCorrectImage();
@@ -355,7 +355,7 @@ TEST_F(TopCameraDialogsTest, CorrectedPictureBecomesTheViewBackground) {
     view.resize(800, 600);
     Simulation::Instance().SetNoTopCamera(true);
     card.m_Para.m_bisUsbCamera = 0;
-    CDialogTopCamera_Picture dialog;
+    CDialogTopCamera_Picture dialog(card);
     dialog.m_pDoc = &doc;
     cv::Mat picture(400, 600, CV_8UC3, cv::Scalar(40, 160, 240));
     cv::circle(picture, {300, 200}, 120, cv::Scalar(200, 40, 40), cv::FILLED);
@@ -380,7 +380,7 @@ void CalibrateThroughTheDialog(TopCameraDialogsTest& test, CNewMotionCard& card,
                                Residual& heldWhole, Residual& heldZones, double& pxPerMm, bool shot) {
     (void)test;
     CRuviRIDoc doc;
-    CDialogTopCamera_Picture dialog;
+    CDialogTopCamera_Picture dialog(card);
     dialog.m_pImageTrace = std::make_unique<CImageTrace>();
     cv::Ptr<ruviri::camsim::PixelMap> truth = TopModel(k1).View({1920, 1080});
     pxPerMm = truth->PixelsPerMm({1000, 600});
@@ -521,7 +521,7 @@ TEST_F(TopCameraDialogsTest, RecognitionSettingSaveWritesBothFilesOkOnlyTheCamer
     const std::filesystem::path reco = m_folder / "KRVParameters" / "PictureRecognitionPara.ini";
     const std::filesystem::path camera = m_folder / "KRVParameters" / "CameraPara.ini";
     {
-        CDialogCameraRecoSetting dialog(&record);
+        CDialogCameraRecoSetting dialog(&record, card);
         EXPECT_EQ(dialog.findChild<QLineEdit*>("1571")->text(), "2.5");
         EXPECT_EQ(dialog.findChild<QComboBox*>("1960")->currentIndex(), 2);
         Shot(dialog, "top_camera_recognition_setting");
@@ -533,7 +533,7 @@ TEST_F(TopCameraDialogsTest, RecognitionSettingSaveWritesBothFilesOkOnlyTheCamer
         EXPECT_FALSE(std::filesystem::exists(reco));
     }
     std::filesystem::remove(camera);
-    CDialogCameraRecoSetting dialog(&record);
+    CDialogCameraRecoSetting dialog(&record, card);
     dialog.findChild<QPushButton*>("1711")->click();
     EXPECT_TRUE(std::filesystem::exists(camera));
     EXPECT_TRUE(std::filesystem::exists(reco));
@@ -566,7 +566,7 @@ TEST_F(TopCameraDialogsTest, RecognitionSettingCalibrateShowsTheSmallTemplateCen
     const std::string path = (m_folder / "Files" / "11111.jpg").string();
     cv::imwrite(path, test);
     CameraData record;
-    CDialogCameraRecoSetting dialog(&record);
+    CDialogCameraRecoSetting dialog(&record, card);
     dialog.m_strImagePath = path.c_str();
     boxes.clear();
     dialog.findChild<QPushButton*>("1079")->click();
