@@ -668,8 +668,14 @@ void CMainFrame::FitCompleteJob() {
 }
 
 void CMainFrame::RunPendingFit() {
-    if (m_pFitTimer->isActive() || m_bFitAfterImport)
-        FitCompleteJob();
+    if (!m_pFitTimer->isActive() && !m_bFitAfterImport)
+        return;
+    FitCompleteJob();
+    // The job was not complete yet (another conversion runs, or its curves are still being
+    // prepared): the timer fits it once it is. A fit that happened cleared the flag and stopped
+    // the timer, so nothing starts again.
+    if (m_bFitAfterImport)
+        m_pFitTimer->start();
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {

@@ -13,10 +13,14 @@
 #include <vector>
 
 #include "app/document/DocDisplayState.h"
+#include "app/document/ImportState.h"
 #include "app/document/RuviRIDoc.h"
+#include "io/import/ImportProgress.h"
+#include "platform/mfc/MessageBox.h"
 #include "tests/platform/nestkernel/DxfTestFiles.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/OperatorRoadSupport.h"
+#include "view/RuviRIView.h"
 
 namespace {
 
@@ -36,6 +40,37 @@ protected:
                 return;
             }
         FAIL() << "no menu item " << command;
+    }
+
+    // A drawing of one closed rectangle, written into the program's folder.
+    fs::path Rectangle(const std::string& name, double x, double y, double w, double h) {
+        const std::string entities = dxftest::Line(x, y, x + w, y) + dxftest::Line(x + w, y, x + w, y + h) +
+                                     dxftest::Line(x + w, y + h, x, y + h) + dxftest::Line(x, y + h, x, y);
+        const fs::path path = ruviri::test::ProgramFolder() / name;
+        ruviri::test::WriteFileBytes(path, dxftest::File(entities));
+        return path;
+    }
+
+    // The longer side of the curve's box (the import may turn the drawing on the table).
+    static double LongerSide(CCompoundCurve& curve) {
+        const CBox3D box = curve.GetBoundingRect(true);
+        return std::max(box.m_dMaxX - box.m_dMinX, box.m_dMaxY - box.m_dMinY);
+    }
+
+    struct Placement {
+        double zoom;
+        double panX;
+        double panY;
+    };
+    Placement Now() { return {View().GetZoom(), View().GetPanX(), View().GetPanY()}; }
+    // The view shows the whole job as its fit would: fitting it again would change nothing.
+    bool Fitted() {
+        const Placement shown = Now();
+        Document().ZoomToDrawing();
+        const Placement fit = Now();
+        View().SetZoomAndPan(shown.zoom, shown.panX, shown.panY);
+        auto near = [](double a, double b) { return std::abs(a - b) <= 1e-6 + 1e-9 * std::abs(b); };
+        return near(shown.zoom, fit.zoom) && near(shown.panX, fit.panX) && near(shown.panY, fit.panY);
     }
 };
 
@@ -74,6 +109,41 @@ TEST_F(ImportInTheWindow, LinesDrawnBackOverOthersOpenAsDrawn) {
     EXPECT_NEAR(total, 1000.0, 0.01);
     EXPECT_LE(longest, 100.0 + 1e-6);
     const std::string shot = Shot("import_spike_lines_opened");
+    EXPECT_TRUE(fs::exists(shot));
+}
+
+// Two drawings opened one after the other each end fitted to the view, also when the first
+// one's end came while the next operation already ran (a queued file's import starts from the
+// same notice): its fit waits for that operation instead of being dropped.
+TEST_F(ImportInTheWindow, TwoOpensBackToBackBothEndFitted) {
+    const fs::path small = Rectangle("small.dxf", 0, 0, 100, 100);
+    const fs::path wide = Rectangle("wide.dxf", 1000, 1000, 2000, 50);
+    Start(1);
+
+    m_chosen = {small.string()};
+    TriggerItem(kFileOpen);
+    // The conversion ends with its notices still queued; another operation starts before they come.
+    Document().WaitForImportWorker();
+    MarkDocOperationRunning();
+    QTest::qWait(300);
+    ASSERT_EQ(Document().m_arrCurves.GetSize(), 1);
+    EXPECT_FALSE(Fitted()) << "fitted while another operation ran";
+    MarkDocOperationIdle();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Fitted(); }, 3000)) << "the first drawing was never fitted";
+    Shot("import_back_to_back_first_fitted");
+
+    // The first drawing is not kept: the question to save it is answered no.
+    Answer([](const std::string&) { return IDNO; });
+    m_chosen = {wide.string()};
+    TriggerItem(kFileOpen);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return g_bDocOpIdle != 0 && !IsImportRunning() && Document().m_arrCurves.GetSize() == 1 &&
+                   LongerSide(*Document().m_arrCurves[0]) > 1999.0 && Fitted();
+        },
+        15000))
+        << "the second drawing was never fitted (" << Document().m_arrCurves.GetSize() << " curves)";
+    const std::string shot = Shot("import_back_to_back_second_fitted");
     EXPECT_TRUE(fs::exists(shot));
 }
 
