@@ -18,6 +18,7 @@
 #include "base/Log.h"
 #include "io/import/DrawingImport.h"
 #include "machine/card/CardJob.h"
+#include "machine/card/CuttingJobDescription.h"
 #include "machine/card/NewMotionCard.h"
 #include "machine/card/RunFlags.h"
 #include "machine/parameters/GlobalFunctions.h"
@@ -392,6 +393,9 @@ void CDlgLeft1::OnRunToggle() {
     g_bStopRequest = 0;
     auto active = std::make_shared<std::atomic<bool>>(true);
     m_pageRunActive = active;
+    // The pages and the selected page as the windows show them now, read here on the window
+    // thread: the run cuts what was on the screen when the operator pressed the button.
+    card->HandJobToRun(ruviri::DescribeCuttingJob(card->m_pDoc));
     card->StartWorker([card, active] {
         if (card == g_pMotionCard)
             RunJobOnSheetsThreadProc(nullptr);

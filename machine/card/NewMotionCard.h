@@ -1071,8 +1071,9 @@ public:
     // The same start for the job as described, with the reason when it is refused: StartCutting
     // starts the job the windows show.
     JobStartResult StartJob(const CuttingJobDescription& job);
-    // The job a start hands to its cutting thread, and the run's take of it: the handed job, or
-    // for a run started without one, the job the windows show at the run's start.
+    // The job a start hands to its run (the cutting thread, the page run), read from the windows
+    // on their thread, and the run's take of it: the handed job once, or for a run started
+    // without one, an empty job (no pages, no program), which the run refuses as holding nothing.
     void HandJobToRun(const CuttingJobDescription& job);
     CuttingJobDescription TakeRunJob();
     // The cutting thread of coordinate system crd (1 or 2) exists: its slot is taken or its body

@@ -23,6 +23,7 @@
 #include "machine/card/CardHooks.h"
 #include "machine/card/CardJob.h"
 #include "machine/card/CardUnits.h"
+#include "machine/card/CuttingJobDescription.h"
 #include "machine/card/RunFlags.h"
 #include "platform/gts/SimCard.h"
 #include "platform/win/Thread.h"
@@ -602,8 +603,17 @@ protected:
         return job;
     }
 
+    // The job as the windows show it now, handed to the card's next run as a start hands it.
+    void HandTheJob() { card.HandJobToRun(ruviri::DescribeCuttingJob(card.m_pDoc)); }
+    // The cutting run of the job handed over as the start hands it.
+    int RunCuttingJob() {
+        HandTheJob();
+        return card.RunCuttingJob(1, nullptr);
+    }
+
     // Runs the job on a cutting thread as the run commands start it, and waits for its end.
     void RunJobOnCuttingThread(const std::function<void(ruviri::win::ThreadId)>& whileRunning = {}) {
+        HandTheJob();
         card.m_hCuttingThread = 1;
         std::atomic<ruviri::win::ThreadId> started{0};
         ruviri::win::Thread cutting([this, &started] {

@@ -25,9 +25,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "app/document/DocDisplayState.h"
 #include "app/document/RuviRIDoc.h"
@@ -524,8 +526,30 @@ TEST_F(MachineControl, TheRunToggleCutsThePagesFromTheCurrentPage) {
     ASSERT_TRUE(WaitForStatus(kTextHomingDone)) << StatusText().toStdString();
     m_sim->ClearJournal();
     ClearMessages();
+    // The panel's page is read once, on the window thread, when the button is pressed: the run
+    // asks no window from its own thread.
+    std::mutex askedMutex;
+    std::vector<std::thread::id> askedOn;
+    std::function<int()> panelPage;
+    ruviri::ChangeCardOperatorHooks([&](ruviri::CardOperatorHooks& hooks) {
+        panelPage = hooks.getSelectedPage;
+        hooks.getSelectedPage = [&askedMutex, &askedOn, page = hooks.getSelectedPage] {
+            {
+                const std::lock_guard<std::mutex> lock(askedMutex);
+                askedOn.push_back(std::this_thread::get_id());
+            }
+            return page ? page() : -1;
+        };
+    });
     options.Item<QPushButton>(1586)->click();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !options.IsPageRunActive(); }, 60000));
+    ruviri::ChangeCardOperatorHooks(
+        [&](ruviri::CardOperatorHooks& hooks) { hooks.getSelectedPage = panelPage; });
+    {
+        const std::lock_guard<std::mutex> lock(askedMutex);
+        ASSERT_EQ(askedOn.size(), 1u);
+        EXPECT_EQ(askedOn[0], std::this_thread::get_id()) << "the page was read from the run's thread";
+    }
     const std::vector<std::string> said = Messages();
     EXPECT_EQ(std::count(said.begin(), said.end(), std::string("feeding the material")), 1);
     // Each curve is a stream of its own: two squares were cut, the first page's was not.

@@ -63,8 +63,9 @@ private:
             m_doc->ResetRunState();
             m_p.m_bOnlycutOnepage = 0;
         }
-        // A job without pages has nothing to cut: the operator is told, as for an empty page.
-        if (m_job.pageCount < 1 && !m_p.m_bContinue2Cut) {
+        // A job without pages has nothing to cut: the operator is told, as for an empty page. A
+        // continued part list needs no pages; a continued cut of pages does.
+        if (m_job.pageCount < 1 && (!m_p.m_bContinue2Cut || m_doc->GetPartCount() < 1)) {
             ShowAndLogRunError(kTextNoCurves);
             return;
         }

@@ -17,6 +17,7 @@ constexpr int kTextRunAllPages = 1296;
 constexpr const char* kFeedPrompt = "feeding the material";
 constexpr int kTextCuttingThreadExists = 653;
 constexpr int kTextBlocked = 1247;
+constexpr int kTextNoCurves = 665;
 
 // While the run owns the machine its thread stands for card 1's cutting thread: the operator's
 // pause and stop reach its waits, and no job is started beside it.
@@ -46,13 +47,17 @@ private:
 }  // namespace
 
 int CNewMotionCard::RunJobOnSheets(void* /*parameter*/) {
+    // The pages and the page to start from as the windows showed them when the operator started
+    // the run: its starter hands them over, the run reads no window. Taken first, so that a job
+    // handed to a run that cannot go is never cut by a later one.
+    const CuttingJobDescription job = TakeRunJob();
     CCardDocument* doc = m_pDoc;
     if (doc == nullptr)
         return 0;
-    // The pages and the page to start from as the windows showed them when the run started.
-    const CuttingJobDescription job = ruviri::DescribeCuttingJob(doc);
-    if (job.pageCount < 1)
+    if (job.pageCount < 1) {
+        ShowAndLogRunError(kTextNoCurves);
         return 0;
+    }
     // Two runs must never stream to one coordinate system.
     const CuttingThreadSlot slot;
     if (!slot.Owned()) {

@@ -209,7 +209,9 @@ CuttingJobDescription CNewMotionCard::TakeRunJob() {
             return job;
         }
     }
-    return ruviri::DescribeCuttingJob(m_pDoc);
+    // The windows are asked on their own thread when the operator starts, never from a run's
+    // thread: a run started without a job has nothing to cut, and says so.
+    return {};
 }
 
 int CNewMotionCard::StartCutting() {

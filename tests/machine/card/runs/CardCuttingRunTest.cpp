@@ -79,7 +79,7 @@ TEST_F(CuttingRun, APageIsCutOncePerRepeatAndCopyWithTheGapFedBetweenTheRepeats)
         card.m_Para.m_iExtralOriginSize = c.copies;
         std::filesystem::remove(ruviri::LogFilePath());
         sim.ClearJournal();
-        EXPECT_EQ(card.RunCuttingJob(1, nullptr), -1);
+        EXPECT_EQ(RunCuttingJob(), -1);
         EXPECT_EQ(PagesCut(), c.pages);
         const auto feeds = Feeds();
         ASSERT_EQ(feeds.size(), static_cast<std::size_t>(c.repeats - 1));
@@ -99,7 +99,7 @@ TEST_F(CuttingRun, TheCurveTypesAreCutOneByOneWithTheParkAfterTheLastEnabledOne)
     AddPunch(1000, 300)->m_strLayer = "A";
     AddPunch(1200, 300)->m_strLayer = "B";
     AddPunch(1400, 300)->m_strLayer = "C";
-    card.RunCuttingJob(1, nullptr);
+    RunCuttingJob();
     EXPECT_EQ(PagesCut(), 2);
     std::vector<double> xs;
     for (const auto& s : Fifo0Segments())
@@ -117,7 +117,7 @@ TEST_F(CuttingRun, ACurveTypeWithoutCurvesOnThePageIsPassedOver) {
     doc.curveTypes = {"A", "D"};
     doc.curveTypeEnabled = {true, true};
     AddPunch(1000, 300)->m_strLayer = "A";
-    card.RunCuttingJob(1, nullptr);
+    RunCuttingJob();
     EXPECT_EQ(PagesCut(), 1);
     EXPECT_EQ(panels.finished, 1) << "the job was not stopped";
 }
@@ -132,7 +132,7 @@ TEST_F(CuttingRun, NestedPagesStartAtTheCurrentPageAndFeedTheNextPagesLength) {
     AddPunch(1000, 300, 2);
     doc.pageLengths = {300.0, 400.0, 500.0};
     doc.currentPage = 1;
-    card.RunCuttingJob(1, nullptr);
+    RunCuttingJob();
     EXPECT_EQ(PagesCut(), 2);
     EXPECT_EQ(doc.shown, (std::vector<std::pair<int, int>>{{1, 1}, {2, 1}, {0, 2}}));
     const auto feeds = Feeds();
@@ -153,7 +153,7 @@ TEST_F(CuttingRun, OnMachineType4ASheetIsLoadedBeforeThePage) {
     AddPunch(1000, 300);
     // No paper on the stack; the operator gives up on the sheet.
     answers = {IDNO};
-    card.RunCuttingJob(1, nullptr);
+    RunCuttingJob();
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes[0].text, Text(1472));
     EXPECT_EQ(PagesCut(), 0);
@@ -166,7 +166,7 @@ TEST_F(CuttingRun, NoToTheQuestionBetweenRepeatsStopsTheJob) {
     panels.repeatCount = 2;
     AddPunch(1000, 300);
     answers = {IDNO};
-    card.RunCuttingJob(1, nullptr);
+    RunCuttingJob();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, Text(657));
     EXPECT_EQ(boxes[0].flags, static_cast<unsigned>(MB_YESNO | MB_SYSTEMMODAL));
@@ -192,7 +192,7 @@ TEST_F(CuttingRun, ABlockingFlagRefusesTheJob) {
         boxes.clear();
         std::filesystem::remove(ruviri::LogFilePath());
         c.set(true);
-        EXPECT_EQ(card.RunCuttingJob(1, nullptr), -1);
+        EXPECT_EQ(RunCuttingJob(), -1);
         c.set(false);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, Text(1247));
@@ -214,7 +214,7 @@ TEST_F(CuttingRun, AJobWithoutPagesSaysItHoldsNoCurves) {
         int GetPageCount() override { return 0; }
     } empty;
     card.m_pDoc = &empty;
-    EXPECT_EQ(card.RunCuttingJob(1, nullptr), -1);
+    EXPECT_EQ(RunCuttingJob(), -1);
     card.m_pDoc = &doc;
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, Text(665));
@@ -222,11 +222,37 @@ TEST_F(CuttingRun, AJobWithoutPagesSaysItHoldsNoCurves) {
     EXPECT_TRUE(Fifo0Segments().empty());
 }
 
+// The run cuts only the job its start handed over: started without one (also as a continued cut)
+// it cuts nothing and says the job holds no curves, instead of reading the windows from its
+// thread or cutting nothing in silence.
+TEST_F(CuttingRun, ARunWithoutAHandedJobCutsNothingAndSaysSo) {
+    struct Case {
+        const char* name;
+        int continueCut;
+    };
+    const Case cases[] = {{"a new cut", 0}, {"a continued cut", 1}};
+    card.m_Para.m_bOnlycutOnepage = 1;
+    AddPunch(1000, 300);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        sim.ClearJournal();
+        std::filesystem::remove(ruviri::LogFilePath());
+        card.m_Para.m_bContinue2Cut = c.continueCut;
+        EXPECT_EQ(card.RunCuttingJob(1, nullptr), -1);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, Text(665));
+        EXPECT_EQ(PagesCut(), 0);
+        EXPECT_TRUE(Fifo0Segments().empty());
+    }
+    card.m_Para.m_bContinue2Cut = 0;
+}
+
 TEST_F(CuttingRun, TheEndSequenceMarksTheJobFinished) {
     card.m_Para.m_bOnlycutOnepage = 1;
     AddPunch(1000, 300);
     g_bTryoutRun = 1;
-    EXPECT_EQ(card.RunCuttingJob(1, nullptr), -1);
+    EXPECT_EQ(RunCuttingJob(), -1);
     EXPECT_EQ(card.m_bJobDone.load(), 1);
     EXPECT_EQ(card.m_bJobRunning.load(), 0);
     EXPECT_GE(card.m_dJobEndTime.load(), card.m_dJobStartTime.load());
@@ -286,7 +312,7 @@ TEST_F(PartListRun, EachEnabledPartWithAPathIsCutInListOrder) {
     AddPart(1600, true, false);
     // A tool that no station holds is taken as it is.
     AddPart(1900, true, true, 2, "B3");
-    card.RunCuttingJob(1, nullptr);
+    RunCuttingJob();
     EXPECT_EQ(PartsCut(), (std::vector<double>{1100.0, 2000.0}));
     EXPECT_EQ(card.m_iPartIndex, -1);
     EXPECT_EQ(g_bStopRequest.load(), 0);
@@ -304,7 +330,7 @@ TEST_F(PartListRun, AFailedToolChangeEndsTheJobBeforeThePart) {
     card.m_Para.m_iHomeDir[lift - 1] = 1;
     AddPart(1000, true, true, 2, "B3");
     AddPart(1300, true, true);
-    card.RunCuttingJob(1, nullptr);
+    RunCuttingJob();
     EXPECT_TRUE(PartsCut().empty());
     EXPECT_EQ(panels.finished, 0);
 }

@@ -55,6 +55,7 @@ protected:
 
     // Runs the job; the callback may schedule events on the cutting thread before it starts.
     void Run(const std::function<void(ruviri::win::ThreadId)>& schedule = {}) {
+        HandTheJob();
         card.m_hCuttingThread = 1;
         std::atomic<bool> go{false};
         ruviri::win::Thread cutting([this, &go] {

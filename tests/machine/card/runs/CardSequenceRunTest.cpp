@@ -112,8 +112,10 @@ protected:
             AddSquare(100.0 + 500.0 * head, 100.0, 100.0, head, page);
     }
 
-    // Runs the page run on a worker of its own, as the left panel starts it.
+    // Runs the page run on a worker of its own, as the left panel starts it: the job is read here,
+    // on the starting thread, and handed to the run.
     int RunPagesOnWorker(CNewMotionCard& target) {
+        target.HandJobToRun(ruviri::DescribeCuttingJob(target.m_pDoc));
         int result = -1;
         ruviri::win::Thread worker([&] { result = target.RunJobOnSheets(nullptr); });
         worker.Join();
@@ -422,12 +424,50 @@ TEST_F(SequenceRun, WithThreePagesTheNextSheetIsLastWhilePage1IsCut) {
 TEST_F(SequenceRun, WithoutADocumentOrPagesThePageRunEndsWith0) {
     RecordingCard& target = Recorder();
     target.m_pDoc = nullptr;
+    target.HandJobToRun(ruviri::DescribeCuttingJob(target.m_pDoc));
     EXPECT_EQ(target.RunJobOnSheets(nullptr), 0);
     target.m_pDoc = &doc;
     doc.hasGroup = false;
+    target.HandJobToRun(ruviri::DescribeCuttingJob(target.m_pDoc));
     EXPECT_EQ(target.RunJobOnSheets(nullptr), 0);
     EXPECT_TRUE(target.cuts.empty());
     EXPECT_EQ(LogCount(Text(1296)), 0);
+    // The operator is told that there is nothing to cut.
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, Text(665));
+}
+
+// The run cuts the job handed to it when the operator started it and asks no window from its
+// thread; a run started without a job cuts nothing and says so, whatever the windows show.
+TEST_F(SequenceRun, ThePageRunCutsTheJobHandedToItAndReadsNoWindow) {
+    for (int page = 0; page < 2; ++page)
+        AddSquares({0}, page);
+    std::vector<ruviri::win::ThreadId> askedOn;
+    ruviri::CardOperatorHooks hooks = panels.Hooks();
+    hooks.getSelectedPage = [&askedOn] {
+        askedOn.push_back(ruviri::win::CurrentThreadId());
+        return 1;
+    };
+    ruviri::SetCardOperatorHooks(hooks);
+    card.m_Para.m_bCutFromCurrentPage = 1;
+    RecordingCard& target = Recorder();
+    EXPECT_EQ(RunPagesOnWorker(target), 1);
+    ASSERT_EQ(askedOn.size(), 1u);
+    EXPECT_EQ(askedOn[0], ruviri::win::CurrentThreadId()) << "the panel was asked from the run's thread";
+    ASSERT_FALSE(target.cuts.empty());
+    EXPECT_EQ(target.cuts.front().page, 1) << "the page the panel had selected at the start";
+
+    // Without a job handed over: the pages stay uncut, the operator is told.
+    target.cuts.clear();
+    boxes.clear();
+    int result = -1;
+    ruviri::win::Thread worker([&] { result = target.RunJobOnSheets(nullptr); });
+    worker.Join();
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(target.cuts.empty());
+    EXPECT_EQ(askedOn.size(), 1u);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, Text(665));
 }
 
 TEST_F(SequenceRun, ThePageRunIsRefusedWhileAnotherRunOwnsTheMachine) {
