@@ -57,7 +57,8 @@ struct LargeMachinePortWindow {
 class CLargeMachinePortDialog : public CSettingsDialog {
     Q_OBJECT
 public:
-    // The window's tables outlive the dialog; without a card, the machine's card.
+    // The window's tables outlive the dialog. The card is required: the window reads and stores
+    // its values and moves its X drive; its openers open it only when they hold a card.
     CLargeMachinePortDialog(const LargeMachinePortWindow& window, QWidget* parent, CNewMotionCard* card);
 
     BOOL OnInitDialog() override;
