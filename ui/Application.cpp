@@ -159,10 +159,7 @@ void InstallDrawingToolWindows() {
         return new CAllignPanel(&bar);
     };
     FileTreeWindows windows = GetFileTreeWindows();
-    windows.runBarcodeSettings = [](QWidget* parent) {
-        CDlgBarcodeSetting dialog(parent, g_pMotionCard);
-        dialog.DoModal();
-    };
+    windows.runBarcodeSettings = [](QWidget* parent) { RunBarcodeSettings(parent, g_pMotionCard); };
     SetFileTreeWindows(std::move(windows));
 }
 

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 
 #include "base/LangTable.h"
+#include "base/Log.h"
 #include "machine/card/NewMotionCard.h"
 #include "machine/parameters/GlobalFunctions.h"
 
@@ -82,4 +83,13 @@ void CDlgBarcodeSetting::OnOK() {
         p.m_dFirstLocationPt_Y = UnitToMm(m_dFirstY);
     }
     CSettingsDialog::OnOK();
+}
+
+bool RunBarcodeSettings(QWidget* parent, CNewMotionCard* card) {
+    if (card == nullptr) {
+        WriteLog("Barcode settings not opened: no card");
+        return false;
+    }
+    CDlgBarcodeSetting dialog(parent, card);
+    return dialog.DoModal() == IDOK;
 }

@@ -26,3 +26,7 @@ protected:
 private:
     CNewMotionCard* m_pCard;
 };
+
+// Opens the barcode settings modally on the card; without a card nothing opens (a log line says
+// so). True after OK.
+bool RunBarcodeSettings(QWidget* parent, CNewMotionCard* card);

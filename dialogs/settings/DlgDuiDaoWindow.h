@@ -89,5 +89,6 @@ private:
 
 // The bottom control panel's tool-setting button: opens the window modally for the head (0 to 2,
 // else language text 616 and no window) with the sub-tool, g_bLiftAxisKeyJog set while it is
-// open. Returns IDOK when the window was shown, IDCANCEL otherwise.
+// open; without a card no window (a log line). Returns IDOK when the window was shown, IDCANCEL
+// otherwise.
 int RunToolSettingWindow(int head, int subTool, QWidget* parent, CNewMotionCard* card);

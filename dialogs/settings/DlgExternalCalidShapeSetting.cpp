@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "base/LangTable.h"
+#include "base/Log.h"
 #include "machine/card/NewMotionCard.h"
 #include "machine/parameters/GlobalFunctions.h"
 #include "platform/mfc/MessageBox.h"
@@ -132,6 +133,10 @@ void CDlgExternalCalidShapeSetting::OnOK() {
 }
 
 bool RunTestPatternSettings(QWidget* parent, CNewMotionCard* card) {
+    if (card == nullptr) {
+        WriteLog("Test pattern settings not opened: no card");
+        return false;
+    }
     CDlgExternalCalidShapeSetting dialog(parent, card);
     return dialog.DoModal() == IDOK;
 }

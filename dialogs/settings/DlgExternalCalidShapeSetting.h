@@ -36,5 +36,5 @@ private:
 };
 
 // The camera calibration's test pattern settings: true on OK (the five values stored in the
-// card's machine parameters), false on Cancel.
+// card's machine parameters), false on Cancel and without a card (nothing opens; a log line).
 bool RunTestPatternSettings(QWidget* parent, CNewMotionCard* card);

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -23,6 +24,7 @@
 #include "dialogs/WindowOpener.h"
 #include "dialogs/settings/Dlg4Test.h"
 #include "dialogs/settings/DlgAHomeOffsetSetting.h"
+#include "dialogs/settings/DlgBarcodeSetting.h"
 #include "dialogs/settings/DlgDuiDaoWindow.h"
 #include "dialogs/settings/DlgExternalCalidShapeSetting.h"
 #include "dialogs/settings/DlgLargeCutMachineSetting.h"
@@ -245,6 +247,36 @@ TEST_F(MachineDialogs, CameraCalibrationReachesTheTestPatternSettings) {
     });
     EXPECT_FALSE(RunTestPatternSettings(nullptr, &card));
     EXPECT_DOUBLE_EQ(card.m_Para.m_dExternalCalidRadius, 10.0);
+}
+
+// The windows that work on the card open nothing without one: a log line says why, and nothing
+// crashes.
+TEST_F(MachineDialogs, WindowsThatWorkOnTheCardRefuseToOpenWithoutOne) {
+    struct Case {
+        const char* name;
+        std::function<bool()> refused;
+    };
+    const Case cases[] = {
+        {"test pattern settings", [] { return !RunTestPatternSettings(nullptr, nullptr); }},
+        {"tool setting window", [] { return RunToolSettingWindow(0, 0, nullptr, nullptr) == IDCANCEL; }},
+        {"barcode settings", [] { return !RunBarcodeSettings(nullptr, nullptr); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(ruviri::LogFilePath());
+        bool opened = false;
+        QTimer::singleShot(0, [&opened] {
+            if (QWidget* window = QApplication::activeModalWidget()) {
+                opened = true;
+                window->close();
+            }
+        });
+        EXPECT_TRUE(c.refused());
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(LogCount("not opened: no card"), 1);
+        EXPECT_EQ(g_bLiftAxisKeyJog, 0);
+    }
 }
 
 // --- Mechanics, large-machine ports, roller material ----------------------------------------------
