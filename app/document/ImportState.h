@@ -47,8 +47,11 @@ struct ImportEnd {
     // g_bLoadFinished; false when it had no drawing to convert.
     bool loaded = false;
 };
-// The conversion ended: the document is idle again and no longer importing, g_bLoadFinished is
-// set when it loaded; then the listeners are told once. From any thread.
+// The conversion ended: the document is idle again; when it loaded (ran to its end or was
+// cancelled at one of its steps), g_bImporting is cleared and g_bLoadFinished set. A conversion
+// sets g_bImporting only once it has a drawing to convert, so one without a drawing leaves both
+// as they were (an import flag set by another caller stays that caller's). Then the listeners are
+// told once. From any thread.
 void EndDrawingConversion(ImportEnd end);
 
 using ImportEndListener = std::function<void(const ImportEnd&)>;
