@@ -111,7 +111,7 @@ struct LaterWindows {
     std::function<bool(QWidget*)> systemParameters;
     std::function<int(QWidget*)> userParameters;
     std::function<bool(QWidget*, const CRect&)> machineView;
-    std::function<bool(CRuviRIDoc&, QWidget*)> infillParameters;
+    ruviri::InfillParameterWindow infillParameters;
     ruviri::InformationSheetWindow informationSheet;
     ruviri::SealPartWindow sealPart;
     ruviri::CodeTeethToolWindow codeTeethTool;
@@ -178,7 +178,8 @@ bool CWindowOpener::RunMachineView(const CRect& viewArea) {
 
 bool CWindowOpener::RunInfillParameterDialog(CRuviRIDoc& doc) {
     const auto& run = Later().infillParameters;
-    return run ? run(doc, QApplication::activeWindow()) : false;
+    CNewMotionCard* card = ProgramCard();
+    return run && card != nullptr ? run(doc, QApplication::activeWindow(), *card) : false;
 }
 
 bool CWindowOpener::RunInformationSheet(double minX, double maxX, double minY, double maxY,
@@ -307,7 +308,7 @@ void SetMachineViewWindow(std::function<bool(QWidget* parent, const CRect& viewA
     Later().machineView = std::move(run);
 }
 
-void SetInfillParameterWindow(std::function<bool(CRuviRIDoc& doc, QWidget* parent)> run) {
+void SetInfillParameterWindow(InfillParameterWindow run) {
     Later().infillParameters = std::move(run);
 }
 

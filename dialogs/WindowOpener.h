@@ -84,8 +84,9 @@ void SetNestClientViewWindow(NestClientViewWindow run);
 void SetSystemParameterWindow(std::function<bool(QWidget* parent)> run);
 void SetUserParameterWindow(std::function<int(QWidget* parent)> run);
 void SetMachineViewWindow(std::function<bool(QWidget* parent, const CRect& viewArea)> run);
-// The infill parameter dialog: true when the operator confirmed it.
-void SetInfillParameterWindow(std::function<bool(CRuviRIDoc& doc, QWidget* parent)> run);
+// The infill parameter dialog on the card given: true when the operator confirmed it.
+using InfillParameterWindow = std::function<bool(CRuviRIDoc& doc, QWidget* parent, CNewMotionCard& card)>;
+void SetInfillParameterWindow(InfillParameterWindow run);
 using InformationSheetWindow =
     std::function<bool(QWidget* parent, double minX, double maxX, double minY, double maxY,
                        const std::vector<CCompoundCurve*>& curves, const CString& fileName)>;

@@ -106,8 +106,12 @@ void InstallLayerPathWindow() {
 // The tool-button bar makes the path bar (hidden, shown by its button 1694); the bar's windows
 // reach the program's document through the card.
 void InstallPathBar() {
+    // A start-up hook, installed before the view makes the card, on a bar that holds none; the
+    // bar is made with the main window, after the card.
     CDlgLeftControl::WindowHooks().createPathBar = [](CDlgLeftControl& bar) -> QWidget* {
-        auto* pathBar = new CDlgInfillPath(nullptr, &bar);
+        if (g_pMotionCard == nullptr)
+            return nullptr;
+        auto* pathBar = new CDlgInfillPath(nullptr, &bar, *g_pMotionCard);
         pathBar->hide();
         return pathBar;
     };
@@ -155,8 +159,9 @@ void InstallEdgeDetectionDialog() {
 // panel of the tool-button bar (11098) and the barcode settings of the file tree panel (1489).
 void InstallDrawingToolWindows() {
     SetCodeTeethToolWindow(&ShowCodeTeethToolWindow);
-    CDlgLeftControl::WindowHooks().createAlignPanel = [](CDlgLeftControl& bar) -> QWidget* {
-        return new CAllignPanel(&bar);
+    CDlgLeftControl::WindowHooks().createAlignPanel = [](CDlgLeftControl& bar,
+                                                         CRuviRIDoc& document) -> QWidget* {
+        return new CAllignPanel(&bar, &document);
     };
     FileTreeWindows windows = GetFileTreeWindows();
     windows.runBarcodeSettings = [](QWidget* parent) { RunBarcodeSettings(parent, g_pMotionCard); };
@@ -279,8 +284,9 @@ void InitApplicationProcess(QApplication& app) {
         [](QWidget* parent, int mode) { return RunToolSettingWindow(mode, 0, parent, g_pMotionCard); });
     // The document's infill parameter command opens the path parameter dialog in its machine
     // parameter mode.
-    SetInfillParameterWindow(
-        [](CRuviRIDoc& doc, QWidget* parent) { return RunInfillParameterDialog(&doc, parent); });
+    SetInfillParameterWindow([](CRuviRIDoc& doc, QWidget* parent, CNewMotionCard& card) {
+        return RunInfillParameterDialog(&doc, parent, &card);
+    });
     // The system parameter dialog's I/O button opens the I/O setting window of the serial
     // dialogs, which reach the settings windows themselves.
     SetIOSettingWindow([](QWidget* parent) {

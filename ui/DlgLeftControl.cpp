@@ -440,7 +440,7 @@ bool CDlgLeftControl::OnButton(int id) {
                 return true;
             ClosePopouts(2);
             if (m_pAlignPanel == nullptr)
-                m_pAlignPanel = hooks.createAlignPanel(*this);
+                m_pAlignPanel = hooks.createAlignPanel(*this, *document);
             if (m_pAlignPanel != nullptr)
                 PlacePopout(m_pAlignPanel);
             return true;

@@ -28,7 +28,7 @@ public:
         std::function<void(CDlgLeftControl& bar)> togglePathBar;
         std::function<void(QWidget* parent)> openSealPart;
         std::function<void(QWidget* parent)> openEdgeDetection;
-        std::function<QWidget*(CDlgLeftControl& bar)> createAlignPanel;
+        std::function<QWidget*(CDlgLeftControl& bar, CRuviRIDoc& document)> createAlignPanel;
     };
     static Hooks& WindowHooks();
 

@@ -6,7 +6,6 @@
 
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
-#include "machine/card/NewMotionCard.h"
 
 namespace {
 
@@ -113,9 +112,7 @@ QToolButton* CAllignPanel::Button(int id) const {
 }
 
 CRuviRIDoc* CAllignPanel::Document() const {
-    if (m_pDocument != nullptr)
-        return m_pDocument;
-    return g_pMotionCard != nullptr ? dynamic_cast<CRuviRIDoc*>(g_pMotionCard->m_pDoc) : nullptr;
+    return m_pDocument;
 }
 
 bool CAllignPanel::OnAlignButton(int id) {

@@ -12,8 +12,8 @@ class CAllignPanel : public QDialog {
 public:
     static constexpr int kTemplate = 720;
 
-    // Without a document the panel works on the document of the motion card object.
-    explicit CAllignPanel(QWidget* parent = nullptr, CRuviRIDoc* document = nullptr);
+    // The panel works on the document its creator hands in; without one its buttons do nothing.
+    CAllignPanel(QWidget* parent, CRuviRIDoc* document);
 
     // The alignment of a button (2122 to 2128) on the document; false for another identifier.
     bool OnAlignButton(int id);

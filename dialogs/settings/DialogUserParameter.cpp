@@ -447,7 +447,7 @@ void CDialogUserParameter::UpdateMaximalDepths() {
 }
 
 void CDialogUserParameter::OnOK() {
-    if (!NoJobRunning())
+    if (!NoJobRunning(m_pCard))
         return;
     if (!StoreValues())
         return;

@@ -108,7 +108,7 @@ void CDiglogToolClrSetting::OnColorButton(int index) {
 }
 
 void CDiglogToolClrSetting::OnOK() {
-    if (!NoJobRunning())
+    if (!NoJobRunning(m_pCard))
         return;
     if (!UpdateData(TRUE)) {
         return;

@@ -234,7 +234,7 @@ void CDlg4Test::OnHeadChanged(int entry) {
 }
 
 void CDlg4Test::OnOK() {
-    if (!NoJobRunning())
+    if (!NoJobRunning(m_pCard))
         return;
     // A refused field keeps the window open on it.
     if (!StoreValues())
@@ -289,7 +289,7 @@ void CDlg4Test::OnXTest() {
 
 void CDlg4Test::OnCorrection() {
     // The running job cuts with the eccentric distances.
-    if (!NoJobRunning())
+    if (!NoJobRunning(m_pCard))
         return;
     if (!UpdateData(TRUE))
         return;

@@ -147,7 +147,7 @@ void CDlgAHomeOffsetSetting::changeEvent(QEvent* event) {
 
 void CDlgAHomeOffsetSetting::OnOK() {
     StopKeyJog();
-    if (!NoJobRunning())
+    if (!NoJobRunning(m_pCard))
         return;
     const int moved = MovedAxis();
     const double position = m_pCard->GetAxisPos(moved);

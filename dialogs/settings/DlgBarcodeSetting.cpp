@@ -72,7 +72,7 @@ void CDlgBarcodeSetting::DoDataExchange(CDataExchange& dx) {
 }
 
 void CDlgBarcodeSetting::OnOK() {
-    if (!NoJobRunning())
+    if (!NoJobRunning(m_pCard))
         return;
     if (!UpdateData(TRUE))
         return;

@@ -726,7 +726,7 @@ bool CDlgCutterParameter::StoreValues() {
 }
 
 void CDlgCutterParameter::OnSave() {
-    if (!NoJobRunning())
+    if (!NoJobRunning(m_pCard))
         return;
     MachineParameters& p = m_pCard->m_Para;
     const int before[3] = {p.m_iCurrentTool[0], p.m_iCurrentTool[1], p.m_iCurrentTool[2]};
@@ -759,7 +759,7 @@ void CDlgCutterParameter::OnSave() {
 }
 
 void CDlgCutterParameter::OnApply() {
-    if (!NoJobRunning())
+    if (!NoJobRunning(m_pCard))
         return;
     const MachineParameters& p = m_pCard->m_Para;
     const int before[3] = {p.m_iCurrentTool[0], p.m_iCurrentTool[1], p.m_iCurrentTool[2]};

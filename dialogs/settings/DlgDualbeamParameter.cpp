@@ -69,7 +69,7 @@ void CDlgDualbeamParameter::DoDataExchange(CDataExchange& dx) {
 }
 
 void CDlgDualbeamParameter::OnOK() {
-    if (!NoJobRunning())
+    if (!NoJobRunning(m_pCard))
         return;
     if (!UpdateData(TRUE)) {
         return;

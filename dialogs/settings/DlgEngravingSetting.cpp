@@ -191,7 +191,7 @@ void CDlgEngravingSetting::OnLargeMachineSettings() {
 }
 
 void CDlgEngravingSetting::OnOK() {
-    if (!NoJobRunning())
+    if (!NoJobRunning(m_pCard))
         return;
     if (!UpdateData(TRUE))
         return;

@@ -111,7 +111,7 @@ void CDlgExternalCalidShapeSetting::OnUpperRight() {
 }
 
 void CDlgExternalCalidShapeSetting::OnOK() {
-    if (!NoJobRunning())
+    if (!NoJobRunning(m_pCard))
         return;
     if (!UpdateData(TRUE))
         return;

@@ -229,7 +229,7 @@ void CDlgFanAreas::OnAreaClicked(int n) {
 
 void CDlgFanAreas::OnApply() {
     // The cutting thread switches the areas' ports from these counts and lists while a job runs.
-    if (!NoJobRunning())
+    if (!NoJobRunning(m_pCard))
         return;
     const int before = m_iFront + m_iBack;
     if (!UpdateData(TRUE))

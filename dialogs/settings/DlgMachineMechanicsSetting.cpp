@@ -98,7 +98,7 @@ void CDlgMachineMechanicsSetting::DoDataExchange(CDataExchange& dx) {
 }
 
 void CDlgMachineMechanicsSetting::OnOK() {
-    if (!NoJobRunning())
+    if (!NoJobRunning(m_pCard))
         return;
     if (!UpdateData(TRUE))
         return;

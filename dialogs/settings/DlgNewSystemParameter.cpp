@@ -754,7 +754,7 @@ bool CDlgNewSystemParameter::CheckTableInsideTravel() {
 }
 
 void CDlgNewSystemParameter::OnOK() {
-    if (!NoJobRunning())
+    if (!NoJobRunning(m_pCard))
         return;
     if (!StoreCurrentAxis() || !CheckTableInsideTravel() || !CheckPulseSteps())
         return;
@@ -865,7 +865,7 @@ void CDlgNewSystemParameter::OnMachineType() {
     ShowMachineTypeOptions();
     if (m_iMachineType != 4) {
         UpdateData(FALSE);
-        if (JobRunning())
+        if (JobRunning(m_pCard))
             return;
         m_pCard->m_Para.m_bisS3 = 0;
         m_pCard->m_Para.m_bisS3_T = 0;
@@ -897,7 +897,7 @@ void CDlgNewSystemParameter::OnToolPointEdited(int id) {
     // Each keystroke writes the point at once; a text that is not a number yet (a lone "-")
     // writes nothing and waits for the save to name it.
     double value = 0.0;
-    if (!ParseDouble(static_cast<QLineEdit*>(GetDlgItem(id))->text(), value) || JobRunning())
+    if (!ParseDouble(static_cast<QLineEdit*>(GetDlgItem(id))->text(), value) || JobRunning(m_pCard))
         return;
     P& p = m_pCard->m_Para;
     const bool second = static_cast<QAbstractButton*>(GetDlgItem(kToolPoint2Check))->isChecked();

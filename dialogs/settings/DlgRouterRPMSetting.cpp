@@ -59,7 +59,7 @@ void CDlgRouterRPMSetting::DoDataExchange(CDataExchange& dx) {
 }
 
 void CDlgRouterRPMSetting::OnOK() {
-    if (!NoJobRunning())
+    if (!NoJobRunning(m_pCard))
         return;
     if (!UpdateData(TRUE)) {
         return;

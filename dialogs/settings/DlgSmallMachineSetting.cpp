@@ -365,7 +365,7 @@ bool CDlgSmallMachineSetting::StoreValues() {
 }
 
 void CDlgSmallMachineSetting::OnOK() {
-    if (!NoJobRunning())
+    if (!NoJobRunning(m_pCard))
         return;
     if (!StoreValues())
         return;
@@ -622,7 +622,7 @@ void CDlgSmallMachineSpecialSetting::DoDataExchange(CDataExchange& dx) {
 }
 
 void CDlgSmallMachineSpecialSetting::OnOK() {
-    if (!NoJobRunning())
+    if (!NoJobRunning(m_pCard))
         return;
     m_iport4paperUp = SelectedPort(Combo(*this, 1588));
     m_iport4paperDown = SelectedPort(Combo(*this, 1591));

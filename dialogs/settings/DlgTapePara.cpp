@@ -131,7 +131,7 @@ void CDlgTapePara::DoDataExchange(CDataExchange& dx) {
 }
 
 void CDlgTapePara::OnOK() {
-    if (!NoJobRunning())
+    if (!NoJobRunning(m_pCard))
         return;
     if (!UpdateData(TRUE)) {
         return;

@@ -91,7 +91,7 @@ void CLargeMachinePortDialog::DoDataExchange(CDataExchange& dx) {
 }
 
 void CLargeMachinePortDialog::OnOK() {
-    if (!NoJobRunning())
+    if (!NoJobRunning(m_pCard))
         return;
     if (!UpdateData(TRUE))
         return;

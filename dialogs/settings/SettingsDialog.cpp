@@ -164,13 +164,12 @@ bool CSettingsDialog::ParseInt(const QString& text, int& value) {
     return true;
 }
 
-bool CSettingsDialog::JobRunning() {
-    const CNewMotionCard* card = g_pMotionCard;
+bool CSettingsDialog::JobRunning(const CNewMotionCard* card) {
     return card != nullptr && card->HasCuttingThread(1);
 }
 
-bool CSettingsDialog::NoJobRunning() {
-    if (!JobRunning())
+bool CSettingsDialog::NoJobRunning(const CNewMotionCard* card) {
+    if (!JobRunning(card))
         return true;
     AfxMessageBox(GetLangText(kTextJobRunning), MB_OK | MB_ICONEXCLAMATION);
     return false;

@@ -10,6 +10,7 @@
 #include "machine/parameters/FieldRange.h"
 #include "platform/mfc/Mfc.h"
 
+class CNewMotionCard;
 class QCheckBox;
 class QComboBox;
 class QRadioButton;
@@ -144,13 +145,14 @@ protected:
     // and the range and the edit gets the focus.
     bool InsideFieldRange(int id, double typed);
 
-    // True while no job runs on the card. The cutting thread reads the machine parameters while a
-    // job runs, so a dialog that writes them calls this first on OK: during a job it tells the
-    // operator to stop the job or let it end, and the dialog stays open with what was typed.
-    bool NoJobRunning();
-    // Whether the cutting thread runs now; a window that writes the record as the operator types
-    // holds those writes back meanwhile (its OK, refused until the job has ended, stores them).
-    static bool JobRunning();
+    // True while no job runs on the dialog's card (none: no job). The cutting thread reads the
+    // machine parameters while a job runs, so a dialog that writes them calls this first on OK:
+    // during a job it tells the operator to stop the job or let it end, and the dialog stays open
+    // with what was typed.
+    bool NoJobRunning(const CNewMotionCard* card);
+    // Whether the card's cutting thread runs now; a window that writes the record as the operator
+    // types holds those writes back meanwhile (its OK, refused until the job has ended, stores them).
+    static bool JobRunning(const CNewMotionCard* card);
 
 private:
     void InstallKeyFilter();

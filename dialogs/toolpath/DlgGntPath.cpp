@@ -23,8 +23,8 @@ constexpr int kTextInfill = 1424;
 
 }  // namespace
 
-CDlgGntPath::CDlgGntPath(CRuviRIDoc* document, CDlgPathList* pathList, QWidget* parent)
-    : QDialog(parent, Qt::Tool), m_pDocument(document), m_pPathList(pathList) {
+CDlgGntPath::CDlgGntPath(CRuviRIDoc* document, CDlgPathList* pathList, CNewMotionCard& card, QWidget* parent)
+    : QDialog(parent, Qt::Tool), m_pDocument(document), m_pPathList(pathList), m_card(card) {
     setObjectName(QString::number(kTemplate));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -48,7 +48,7 @@ CRuviRIDoc* CDlgGntPath::Document() const {
     if (m_pDocument != nullptr) {
         return m_pDocument;
     }
-    return g_pMotionCard != nullptr ? dynamic_cast<CRuviRIDoc*>(g_pMotionCard->m_pDoc) : nullptr;
+    return dynamic_cast<CRuviRIDoc*>(m_card.m_pDoc);
 }
 
 BOOL CDlgGntPath::OnInitDialog() {
@@ -95,7 +95,7 @@ void CDlgGntPath::AddGroupOfKind(int position) {
         return;
     }
     const bool contour = position == 0;
-    CDlgInfillPathParameter dialog(this);
+    CDlgInfillPathParameter dialog(this, &m_card);
     dialog.m_bPathGroup = true;
     dialog.m_bContour = contour;
     if (RunPathParameterDialog(dialog) != IDOK) {

@@ -9,6 +9,7 @@
 
 class CDlgPathList;
 class CImageList;
+class CNewMotionCard;
 class CRuviRIDoc;
 class CTreeCtrlEx;
 
@@ -19,8 +20,9 @@ public:
     static constexpr int kTreeId = 1000;  // the tree's object name
 
     // pathList is the list refreshed and shown after a group was added (may be null). Without a
-    // document the program's document is used.
-    CDlgGntPath(CRuviRIDoc* document, CDlgPathList* pathList, QWidget* parent = nullptr);
+    // document the card's document is used.
+    CDlgGntPath(CRuviRIDoc* document, CDlgPathList* pathList, CNewMotionCard& card,
+                QWidget* parent = nullptr);
     ~CDlgGntPath() override;
 
     // Caption, position, the two entries; shows the window.
@@ -40,6 +42,7 @@ private:
 
     CRuviRIDoc* m_pDocument;
     CDlgPathList* m_pPathList;
+    CNewMotionCard& m_card;
     CTreeCtrlEx* m_pTree = nullptr;
     std::unique_ptr<CImageList> m_pImageList;
 };

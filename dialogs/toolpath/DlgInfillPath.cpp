@@ -30,8 +30,8 @@ constexpr BarButton kBarButtons[] = {
 
 }  // namespace
 
-CDlgInfillPath::CDlgInfillPath(CRuviRIDoc* document, QWidget* parent, CNewMotionCard* card)
-    : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint), m_pCard(card) {
+CDlgInfillPath::CDlgInfillPath(CRuviRIDoc* document, QWidget* parent, CNewMotionCard& card)
+    : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint), m_pCard(&card) {
     setObjectName(QString::number(kTemplate));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -56,8 +56,8 @@ CDlgInfillPath::CDlgInfillPath(CRuviRIDoc* document, QWidget* parent, CNewMotion
     }
     SetTexts();
     // Both windows are made now, hidden, and live as long as the bar.
-    m_pPathList = new CDlgPathList(document, this);
-    m_pGntPath = new CDlgGntPath(document, m_pPathList, this);
+    m_pPathList = new CDlgPathList(document, card, this);
+    m_pGntPath = new CDlgGntPath(document, m_pPathList, card, this);
     m_pPathList->hide();
     m_pGntPath->hide();
     adjustSize();

@@ -21,9 +21,8 @@ public:
     static constexpr int kToolLibraryId = 2122;
     static constexpr int kMillToolLibraryId = 2124;
 
-    // Without a document or card the program's are used at each operation.
-    explicit CDlgInfillPath(CRuviRIDoc* document = nullptr, QWidget* parent = nullptr,
-                            CNewMotionCard* card = nullptr);
+    // Without a document the card's is used at each operation.
+    CDlgInfillPath(CRuviRIDoc* document, QWidget* parent, CNewMotionCard& card);
     ~CDlgInfillPath() override;
 
     // The button texts and tooltips from the language table (again after a language switch).

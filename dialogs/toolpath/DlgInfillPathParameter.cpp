@@ -50,7 +50,7 @@ constexpr int kToolControls[] = {1409, 1410, 1411, 1873, 1874, 1875, 2121, 1383}
 }  // namespace
 
 CDlgInfillPathParameter::CDlgInfillPathParameter(QWidget* parent, CNewMotionCard* card)
-    : CSettingsDialog(kTemplate, parent), m_pCard(card != nullptr ? card : g_pMotionCard) {
+    : CSettingsDialog(kTemplate, parent), m_pCard(card) {
     CreateControls();
 }
 

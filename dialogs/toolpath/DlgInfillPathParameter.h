@@ -24,8 +24,8 @@ public:
     // The object name of the right-hand panel with the infill controls (hidden for a contour).
     static constexpr const char* kInfillPanelName = "InfillPanel";
 
-    // Without a card the program's card object is used.
-    explicit CDlgInfillPathParameter(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    // On the card the caller hands in.
+    CDlgInfillPathParameter(QWidget* parent, CNewMotionCard* card);
 
     BOOL OnInitDialog() override;
     void OnOK() override;

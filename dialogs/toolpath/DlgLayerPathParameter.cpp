@@ -99,10 +99,7 @@ CDlgLayerPathParameter::ColorChooser CDlgLayerPathParameter::SetColorChooser(Col
 
 CDlgLayerPathParameter::CDlgLayerPathParameter(int layer, CRuviRIDoc* document, CNewMotionCard* card,
                                                QWidget* parent)
-    : CSettingsDialog(kTemplate, parent),
-      m_iCurrentLayer(layer),
-      m_pDocument(document),
-      m_pCard(card != nullptr ? card : g_pMotionCard) {
+    : CSettingsDialog(kTemplate, parent), m_iCurrentLayer(layer), m_pDocument(document), m_pCard(card) {
     setModal(false);
     CreateControls();
 }

@@ -33,9 +33,8 @@ public:
     using ColorChooser = std::function<std::optional<COLORREF>(COLORREF initial, QWidget* parent)>;
     static ColorChooser SetColorChooser(ColorChooser chooser);
 
-    // Without a card the program's card object is used.
-    CDlgLayerPathParameter(int layer, CRuviRIDoc* document, CNewMotionCard* card = nullptr,
-                           QWidget* parent = nullptr);
+    // On the card the caller hands in.
+    CDlgLayerPathParameter(int layer, CRuviRIDoc* document, CNewMotionCard* card, QWidget* parent = nullptr);
 
     BOOL OnInitDialog() override;
     // Enter hides the window without saving; Close (Cancel, Escape) asks first whether to apply

@@ -70,8 +70,8 @@ int RunPathParameterDialog(CDlgInfillPathParameter& dialog) {
     return dialog.DoModal();
 }
 
-CDlgPathList::CDlgPathList(CRuviRIDoc* document, QWidget* parent)
-    : QDialog(parent, Qt::Tool), m_pDocument(document) {
+CDlgPathList::CDlgPathList(CRuviRIDoc* document, CNewMotionCard& card, QWidget* parent)
+    : QDialog(parent, Qt::Tool), m_pDocument(document), m_card(card) {
     setObjectName(QString::number(kTemplate));
     CreateControls();
 }
@@ -82,7 +82,7 @@ CRuviRIDoc* CDlgPathList::Document() const {
     if (m_pDocument != nullptr) {
         return m_pDocument;
     }
-    return g_pMotionCard != nullptr ? dynamic_cast<CRuviRIDoc*>(g_pMotionCard->m_pDoc) : nullptr;
+    return dynamic_cast<CRuviRIDoc*>(m_card.m_pDoc);
 }
 
 void CDlgPathList::CreateControls() {
@@ -323,7 +323,7 @@ bool CDlgPathList::EditPathGroups(bool refuseWhileCutting, const std::function<b
 }
 
 bool CDlgPathList::RefusedWhileCutting() {
-    if (g_pMotionCard == nullptr || !g_pMotionCard->HasCuttingThread(1)) {
+    if (!m_card.HasCuttingThread(1)) {
         return false;
     }
     AfxMessageBox(GetLangText(kTextPathsInUse).GetString(), MB_OK | MB_ICONWARNING);
@@ -357,7 +357,7 @@ void CDlgPathList::OnEditPath() {
     }
     // The dialog works on a copy: the lock is not held while it is open, so a cut that starts
     // meanwhile does not wait for the operator.
-    CDlgInfillPathParameter dialog(this);
+    CDlgInfillPathParameter dialog(this, &m_card);
     std::uint64_t identity = 0;
     {
         CSemaphoreLock lock(&g_csPathGroups);

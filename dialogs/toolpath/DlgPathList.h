@@ -15,6 +15,7 @@
 class CDlgInfillPathParameter;
 class CDragDropListCtrl;
 class CImageList;
+class CNewMotionCard;
 class CRuviRIDoc;
 class QItemSelection;
 
@@ -40,8 +41,9 @@ public:
     static constexpr int kTextCurvesNotFound = 9802;
     static constexpr int kTextPathsInUse = 9643;
 
-    // Without a document the program's document (the card's) is used at each operation.
-    explicit CDlgPathList(CRuviRIDoc* document = nullptr, QWidget* parent = nullptr);
+    // Without a document the card's document is used at each operation; the card's cutting
+    // thread refuses the changes while it runs.
+    CDlgPathList(CRuviRIDoc* document, CNewMotionCard& card, QWidget* parent = nullptr);
     ~CDlgPathList() override;
 
     // Texts, position, the list's columns and images, then the rows.
@@ -84,6 +86,7 @@ private:
     void OnSelectionChanged(const QItemSelection& selected);
 
     CRuviRIDoc* m_pDocument;
+    CNewMotionCard& m_card;
     CDragDropListCtrl* m_pList = nullptr;
     std::unique_ptr<CImageList> m_pImageList;
     bool m_bFilling = false;  // the rows are being rebuilt: their signals are not the operator's

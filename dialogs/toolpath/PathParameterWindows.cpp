@@ -17,9 +17,6 @@ QPointer<CDlgLayerPathParameter>& LayerWindow() {
 
 bool RunInfillParameterDialog(CRuviRIDoc*, QWidget* parent, CNewMotionCard* card) {
     if (card == nullptr) {
-        card = g_pMotionCard;
-    }
-    if (card == nullptr) {
         return false;
     }
     CDlgInfillPathParameter dialog(parent, card);

@@ -8,9 +8,9 @@ class CDlgLayerPathParameter;
 
 // The path parameter dialog in machine-parameter mode, modal over parent, for the document's
 // infill and path-parameter commands: true when the operator confirmed it (the machine's infill
-// values and its parameter file then hold the new values). Without a card (card null and no
-// program card) nothing opens and the answer is false. The document is not changed.
-bool RunInfillParameterDialog(CRuviRIDoc* document, QWidget* parent, CNewMotionCard* card = nullptr);
+// values and its parameter file then hold the new values). Without a card nothing opens and the
+// answer is false. The document is not changed.
+bool RunInfillParameterDialog(CRuviRIDoc* document, QWidget* parent, CNewMotionCard* card);
 
 // The layer path parameter window of the layer panel owner: created once (modeless, a child
 // window of owner) with the layer's index, afterwards switched to the layer; then shown.

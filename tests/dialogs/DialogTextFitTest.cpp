@@ -274,7 +274,7 @@ std::vector<DialogCase> Dialogs() {
         {"code_teeth_tool", [] { CDlgCodeTeeth(nullptr).DoModal(); }},
         {"code_teeth_shape", [] { CDlgCodeTeethSetting().DoModal(); }},
         {"area_division_bar", [] { CDlgAreaOperation(nullptr, nullptr).exec(); }},
-        {"align_panel", [] { CAllignPanel().exec(); }},
+        {"align_panel", [] { CAllignPanel(nullptr, nullptr).exec(); }},
         {"curve_names", [] { CDlgCurveNames(nullptr).exec(); }},
         {"barcode_settings",
          [] {

@@ -203,8 +203,11 @@ TEST(WindowOpener, LaterWindowsOpenOnlyOnceHandedIn) {
         calls.push_back("machine " + std::to_string(area.Width()));
         return true;
     });
-    ruviri::SetInfillParameterWindow([&](CRuviRIDoc& given, QWidget*) {
+    CNewMotionCard card;
+    CNewMotionCard* cardSeen = nullptr;
+    ruviri::SetInfillParameterWindow([&](CRuviRIDoc& given, QWidget*, CNewMotionCard& onCard) {
         doc = &given;
+        cardSeen = &onCard;
         calls.push_back("infill");
         return false;
     });
@@ -221,8 +224,14 @@ TEST(WindowOpener, LaterWindowsOpenOnlyOnceHandedIn) {
     EXPECT_TRUE(opener.RunSystemParameterDialog());
     EXPECT_EQ(opener.RunUserParameterDialog(), IDOK);
     EXPECT_TRUE(opener.RunMachineView(CRect(0, 0, 640, 480)));
+    // The infill dialog works on the program's card: without one it does not open.
     EXPECT_FALSE(opener.RunInfillParameterDialog(anyDoc));
+    EXPECT_EQ(doc, nullptr);
+    g_pMotionCard = &card;
+    EXPECT_FALSE(opener.RunInfillParameterDialog(anyDoc));
+    g_pMotionCard = nullptr;
     EXPECT_EQ(doc, &anyDoc);
+    EXPECT_EQ(cardSeen, &card);
     EXPECT_TRUE(opener.RunInformationSheet(5, 25, 0, 1, {nullptr, nullptr}, "2027111.dxf"));
     EXPECT_EQ(calls, (std::vector<std::string>{"system", "user", "machine 640", "infill",
                                                "sheet 20 2 2027111.dxf"}));

@@ -97,7 +97,7 @@ protected:
             dialog.m_iContourType = 0;
             return IDOK;
         });
-        m_list = std::make_unique<CDlgPathList>(&m_doc);
+        m_list = std::make_unique<CDlgPathList>(&m_doc, m_machine.m_card);
         m_list->OnInitDialog();
         m_list->show();
     }
@@ -547,7 +547,7 @@ class GeneratePath : public PathWindows {
 protected:
     void SetUp() override {
         PathWindows::SetUp();
-        m_bar = std::make_unique<CDlgInfillPath>(&m_doc);
+        m_bar = std::make_unique<CDlgInfillPath>(&m_doc, nullptr, m_machine.m_card);
     }
     void TearDown() override {
         m_bar.reset();
