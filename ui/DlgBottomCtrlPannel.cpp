@@ -101,8 +101,8 @@ CDlgBottomCtrlPannel::Hooks& CDlgBottomCtrlPannel::GetHooks() {
     return hooks;
 }
 
-CDlgBottomCtrlPannel::CDlgBottomCtrlPannel(CMainFrame* frame, QWidget* parent, CNewMotionCard* card)
-    : QWidget(parent), m_pFrame(frame), m_pGivenCard(card) {
+CDlgBottomCtrlPannel::CDlgBottomCtrlPannel(CMainFrame* frame, QWidget* parent, CNewMotionCard& card)
+    : QWidget(parent), m_pFrame(frame), m_pCard(&card) {
     setObjectName(QString::number(kTemplate));
     int x = 2;
     for (const ButtonSpec& spec : kButtons) {
@@ -191,9 +191,7 @@ void CDlgBottomCtrlPannel::SetTooltip(int id, int text) {
 
 void CDlgBottomCtrlPannel::OnInitDialog() {
     SetStatusText(QString());
-    if (Card() == nullptr)
-        return;
-    const MachineParameters& p = Card()->m_Para;
+    const MachineParameters& p = Card().m_Para;
     if (p.m_iMachineType == 4) {
         for (int id : {2093, 1582}) {
             Button(id)->hide();
@@ -229,7 +227,7 @@ void CDlgBottomCtrlPannel::OnInitDialog() {
         // configured.
         m_pCoderDlg = ruviri::CoderWindow();
         if (m_pCoderDlg == nullptr)
-            m_pCoderDlg = ruviri::CreateCoderWindow(Card());
+            m_pCoderDlg = ruviri::CreateCoderWindow(m_pCard);
         if (m_pCoderDlg != nullptr) {
             m_pCoderDlg->OpenConfiguredLink();
             m_pCoderDlg->hide();
@@ -300,9 +298,9 @@ void CDlgBottomCtrlPannel::FocusActiveView() {
 void CDlgBottomCtrlPannel::UpdateRunState(bool refreshOutputs) {
     SetButtonIcon(IDC_START_PAUSE, m_bIdle ? kIconStart : kIconPause);
     SetTooltip(IDC_START_PAUSE, m_bIdle ? kTextStartTip : kTextPauseTip);
-    if (refreshOutputs && Card() != nullptr) {
-        const MachineParameters& p = Card()->m_Para;
-        auto reads = [this](int port) { return port > 0 && Card()->IsOutputOn(1, port); };
+    if (refreshOutputs) {
+        const MachineParameters& p = Card().m_Para;
+        auto reads = [this](int port) { return port > 0 && Card().IsOutputOn(1, port); };
         Button(1581)->setChecked(reads(p.m_iBackCylinderPort));
         Button(1582)->setChecked(reads(p.m_iFanchuiCylinderPort));
         Button(2093)->setChecked(reads(p.m_iJialiaoPort));
@@ -314,11 +312,11 @@ void CDlgBottomCtrlPannel::UpdateRunState(bool refreshOutputs) {
 }
 
 bool CDlgBottomCtrlPannel::RunGoing() const {
-    return Card() != nullptr && (Card()->HasCuttingThread(1) || !m_bIdle);
+    return Card().HasCuttingThread(1) || !m_bIdle;
 }
 
 bool CDlgBottomCtrlPannel::HomingGoing() const {
-    return Card() != nullptr && (Card()->HomeAllWorkersRunning() || g_bHomingAll != 0);
+    return Card().HomeAllWorkersRunning() || g_bHomingAll != 0;
 }
 
 bool CDlgBottomCtrlPannel::OnCommand(unsigned id) {
@@ -401,10 +399,8 @@ bool CDlgBottomCtrlPannel::OnCommand(unsigned id) {
 // --- Run buttons -----------------------------------------------------------------------------------
 
 void CDlgBottomCtrlPannel::OnBnClickedStartPause() {
-    if (Card() == nullptr)
-        return;
-    const MachineParameters& p = Card()->m_Para;
-    if (p.m_iMachineType == 4 && !Card()->m_bPaperStackReady && !p.m_bSmallMachine_roller_material) {
+    const MachineParameters& p = Card().m_Para;
+    if (p.m_iMachineType == 4 && !Card().m_bPaperStackReady && !p.m_bSmallMachine_roller_material) {
         if (m_pFrame != nullptr)
             m_pFrame->m_bStopped = true;
         FocusActiveView();
@@ -413,18 +409,18 @@ void CDlgBottomCtrlPannel::OnBnClickedStartPause() {
     // A paused job resumes on the next start: its run thread still holds the start back, but the
     // card's start carries the resume (the third click would otherwise leave the job paused for
     // good).
-    const bool paused = Card()->HasCuttingThread(1) && g_bCardPaused[0] != 0;
+    const bool paused = Card().HasCuttingThread(1) && g_bCardPaused[0] != 0;
     if (!m_bIdle) {
         if (m_pCardCommands != nullptr)
             m_pCardCommands->OnCommand(IDC_START_PAUSE);
         else
-            Card()->PauseCutting();
+            Card().PauseCutting();
         m_bIdle = 1;
         SetButtonIcon(IDC_START_PAUSE, kIconStart);
         SetTooltip(IDC_START_PAUSE, kTextStartTip);
     } else if (m_bStartAllowed || paused) {
         m_bStartAllowed = 0;
-        const int started = m_pCardCommands != nullptr ? m_pCardCommands->Start() : Card()->StartCutting();
+        const int started = m_pCardCommands != nullptr ? m_pCardCommands->Start() : Card().StartCutting();
         if (started == 0) {
             if (m_pFrame != nullptr)
                 m_pFrame->m_bStopped = true;
@@ -443,12 +439,10 @@ void CDlgBottomCtrlPannel::OnBnClickedStartPause() {
 }
 
 void CDlgBottomCtrlPannel::OnBnClickedStop() {
-    if (Card() == nullptr)
-        return;
     if (m_pCardCommands != nullptr)
         m_pCardCommands->OnCommand(IDC_STOP);
     else
-        Card()->StopCutting();
+        Card().StopCutting();
     if (m_pFrame != nullptr)
         m_pFrame->m_bStopped = true;
     m_bIdle = 1;
@@ -465,12 +459,10 @@ void CDlgBottomCtrlPannel::OnBnClickedStartHere() {
 // --- Homing and positioning ----------------------------------------------------------------------
 
 void CDlgBottomCtrlPannel::OnBnClickedHome() {
-    if (Card() == nullptr)
-        return;
     SetStatusText(QString());
-    if (Card()->m_bAxisHomed[0] && Card()->m_bAxisHomed[1]) {
+    if (Card().m_bAxisHomed[0] && Card().m_bAxisHomed[1]) {
         CPoint3D origin(0.0, 0.0, 0.0);
-        Card()->ApplyHeadOffset(Card()->GetCurrentHead(), origin, 0);
+        Card().ApplyHeadOffset(Card().GetCurrentHead(), origin, 0);
         GoToOrigin(origin);
         FocusActiveView();
         return;
@@ -484,32 +476,32 @@ void CDlgBottomCtrlPannel::OnBnClickedHome() {
         return;
     }
     for (int axis = 1; axis <= 2; ++axis)
-        if (Card()->IsAxisAlarm(1, axis)) {
+        if (Card().IsAxisAlarm(1, axis)) {
             AfxMessageBox(GetLangText(kTextAlarm), MB_OK);
             return;
         }
-    if (Card()->m_Para.m_iMachineType == 4) {
+    if (Card().m_Para.m_iMachineType == 4) {
         OnBnClickedHead1();
-        if (Card()->m_Para.m_bUpBeforeHome4Special && GetHooks().raiseSmallTableLift)
+        if (Card().m_Para.m_bUpBeforeHome4Special && GetHooks().raiseSmallTableLift)
             GetHooks().raiseSmallTableLift();
     }
     // The heads home in parallel, then X and Y once every head is up (the card's home-all).
     if (m_pCardCommands != nullptr)
         m_pCardCommands->OnCommand(IDC_RETURN_TO_ORIGIN);
     else
-        Card()->StartHomeAll();
+        Card().StartHomeAll();
     m_bHomeRequested = 0;
     FocusActiveView();
 }
 
 void CDlgBottomCtrlPannel::OnBnClickedResetHome() {
-    if (Card() == nullptr || RunGoing())
+    if (RunGoing())
         return;
-    Card()->ResetRunState();
+    Card().ResetRunState();
     m_bHomeRequested = 1;
     // Reset and home homes again even when X and Y were homed.
-    Card()->m_bAxisHomed[0] = 0;
-    Card()->m_bAxisHomed[1] = 0;
+    Card().m_bAxisHomed[0] = 0;
+    Card().m_bAxisHomed[1] = 0;
     OnCommand(IDC_RETURN_TO_ORIGIN);
 }
 
@@ -519,12 +511,10 @@ void CDlgBottomCtrlPannel::OnBnClickedHomeHeadAxes() {
 }
 
 void CDlgBottomCtrlPannel::OnBnClickedGoTableOrigin() {
-    if (Card() == nullptr)
-        return;
-    const MachineParameters& p = Card()->m_Para;
+    const MachineParameters& p = Card().m_Para;
     CPoint3D origin(p.m_dTableOriginX, p.m_dTableOriginY, 0.0);
-    const int head = m_nSelectedHead >= 0 && m_nSelectedHead < 4 ? m_nSelectedHead : Card()->GetCurrentHead();
-    Card()->ApplyHeadOffset(head, origin, 0);
+    const int head = m_nSelectedHead >= 0 && m_nSelectedHead < 4 ? m_nSelectedHead : Card().GetCurrentHead();
+    Card().ApplyHeadOffset(head, origin, 0);
     GoToOrigin(origin);
     FocusActiveView();
 }
@@ -543,8 +533,8 @@ void CDlgBottomCtrlPannel::GoToOrigin(const CPoint3D& point) {
             },
             Qt::AutoConnection);
     };
-    CNewMotionCard* card = Card();
-    if (card == nullptr || !card->IsReady() || !card->QueueAxisCommand(43, 0.0, 1.0, 1.0, point, 1)) {
+    CNewMotionCard* card = m_pCard;
+    if (!card->IsReady() || !card->QueueAxisCommand(43, 0.0, 1.0, 1.0, point, 1)) {
         say(kTextOriginBusy);
         return;
     }
@@ -557,12 +547,12 @@ void CDlgBottomCtrlPannel::GoToOrigin(const CPoint3D& point) {
 
 bool CDlgBottomCtrlPannel::StartMachineMove(int kind, double value, bool positive, const CPoint3D& point,
                                             double speed1, double speed2) {
-    if (Card() == nullptr || !Card()->IsReady())
+    if (!Card().IsReady())
         return false;
     (void)speed2;
-    if (!Card()->QueueAxisCommand(kind, positive ? value : -value, 1.0, speed1, point, 1))
+    if (!Card().QueueAxisCommand(kind, positive ? value : -value, 1.0, speed1, point, 1))
         return false;
-    CNewMotionCard* card = Card();
+    CNewMotionCard* card = m_pCard;
     StartWorker([card] { card->RunQueuedCommand(); });
     return true;
 }
@@ -593,32 +583,30 @@ void CDlgBottomCtrlPannel::JoinFinishedWorkers() {
 
 void CDlgBottomCtrlPannel::ToggleOutput(int id, int port) {
     QToolButton* button = Button(id);
-    if (Card() == nullptr || port < 1) {
+    if (port < 1) {
         button->setChecked(false);
         return;
     }
-    if (Card()->IsOutputOn(1, port))
-        Card()->OutputOffWait(1, port, 10);
+    if (Card().IsOutputOn(1, port))
+        Card().OutputOffWait(1, port, 10);
     else
-        Card()->OutputOnWait(1, port, 10);
-    button->setChecked(Card()->IsOutputOn(1, port));
+        Card().OutputOnWait(1, port, 10);
+    button->setChecked(Card().IsOutputOn(1, port));
     FocusActiveView();
 }
 
 void CDlgBottomCtrlPannel::OnBnClickedFan() {
-    if (Card() == nullptr)
-        return;
-    const MachineParameters& p = Card()->m_Para;
-    const bool fanOn = p.m_iFanPort > 0 && Card()->IsOutputOn(1, p.m_iFanPort);
+    const MachineParameters& p = Card().m_Para;
+    const bool fanOn = p.m_iFanPort > 0 && Card().IsOutputOn(1, p.m_iFanPort);
     const bool secondOn =
-        p.m_bUseDualBump && p.m_iBackCylinderPort > 0 && Card()->IsOutputOn(1, p.m_iBackCylinderPort);
+        p.m_bUseDualBump && p.m_iBackCylinderPort > 0 && Card().IsOutputOn(1, p.m_iBackCylinderPort);
     if (fanOn || secondOn) {
-        Card()->StopSuction();
+        Card().StopSuction();
         Button(1580)->setChecked(false);
     } else {
-        Card()->StartSuction();
-        Button(1580)->setChecked(p.m_iFanPort > 0 && Card()->IsOutputOn(1, p.m_iFanPort));
-        Button(1584)->setChecked(p.m_iBackCylinderPort > 0 && Card()->IsOutputOn(1, p.m_iBackCylinderPort));
+        Card().StartSuction();
+        Button(1580)->setChecked(p.m_iFanPort > 0 && Card().IsOutputOn(1, p.m_iFanPort));
+        Button(1584)->setChecked(p.m_iBackCylinderPort > 0 && Card().IsOutputOn(1, p.m_iBackCylinderPort));
     }
     FocusActiveView();
 }
@@ -630,18 +618,16 @@ void CDlgBottomCtrlPannel::OnBnClickedSecondPump() {
 }
 
 void CDlgBottomCtrlPannel::OnBnClickedZones() {
-    if (Card() == nullptr)
-        return;
-    const MachineParameters& p = Card()->m_Para;
+    const MachineParameters& p = Card().m_Para;
     if (p.m_bMultiArea_router) {
         // The zones are switched one by one in their dialog, never under a running job.
         if (!RunGoing())
-            RunVacuumZoneDialog(window(), Card());
+            RunVacuumZoneDialog(window(), m_pCard);
         Button(1581)->setChecked(false);
         return;
     }
     if (p.m_bIsAirAreaDivisionMode || p.m_bUseDualBump) {
-        RunFanAreaDialog(window(), Card());
+        RunFanAreaDialog(window(), m_pCard);
         Button(1581)->setChecked(false);
         return;
     }
@@ -649,21 +635,15 @@ void CDlgBottomCtrlPannel::OnBnClickedZones() {
 }
 
 void CDlgBottomCtrlPannel::OnBnClickedFanchuiCylinder() {
-    if (Card() != nullptr)
-        ToggleOutput(1582, Card()->m_Para.m_iFanchuiCylinderPort);
+    ToggleOutput(1582, Card().m_Para.m_iFanchuiCylinderPort);
 }
 
 void CDlgBottomCtrlPannel::OnBnClickedJialiaoPort() {
-    if (Card() != nullptr)
-        ToggleOutput(2093, Card()->m_Para.m_iJialiaoPort);
+    ToggleOutput(2093, Card().m_Para.m_iJialiaoPort);
 }
 
 void CDlgBottomCtrlPannel::OnBnClickedFeedLength() {
     QToolButton* button = Button(1583);
-    if (Card() == nullptr) {
-        button->setChecked(false);
-        return;
-    }
     if (!m_bIdle) {
         // The machine is moving: a feed now would run beside the job or jog.
         AfxMessageBox(GetLangText(kTextNotIdleForFeed), MB_OK | MB_ICONWARNING);
@@ -684,7 +664,7 @@ void CDlgBottomCtrlPannel::OnBnClickedFeedLength() {
     m_bIdle = 0;
     SetButtonIcon(IDC_START_PAUSE, kIconPause);
     SetTooltip(IDC_START_PAUSE, kTextPauseTip);
-    CNewMotionCard* card = Card();
+    CNewMotionCard* card = m_pCard;
     if (card->m_Para.m_iMachineType == 4) {
         card->FeedMaterial(length, 0);
         if (m_pFrame != nullptr)
@@ -711,17 +691,17 @@ void CDlgBottomCtrlPannel::OnBnClickedFeedLength() {
 // --- Other buttons -----------------------------------------------------------------------------------
 
 void CDlgBottomCtrlPannel::OnBnClickedToolSetting() {
-    if (Card() == nullptr || HomingGoing() || RunGoing())
+    if (HomingGoing() || RunGoing())
         return;
     // The paper-cutting machine has no tool setting: the button tests its ports instead. (Its
     // dual-tool models, which do set tools here, are not among the machines this program knows.)
-    if (Card()->m_Para.m_iMachineType == 4) {
-        RunSmallMachinePortTest(window(), Card());
+    if (Card().m_Para.m_iMachineType == 4) {
+        RunSmallMachinePortTest(window(), m_pCard);
         FocusActiveView();
         return;
     }
     g_bToolSettingOpen = 1;
-    RunToolSettingWindow(m_nSelectedHead, m_nSubTool, window(), Card());
+    RunToolSettingWindow(m_nSelectedHead, m_nSubTool, window(), m_pCard);
     g_bToolSettingOpen = 0;
     FocusActiveView();
 }
@@ -739,7 +719,7 @@ void CDlgBottomCtrlPannel::timerEvent(QTimerEvent* event) {
         QWidget::timerEvent(event);
         return;
     }
-    if (Card() != nullptr && Card()->m_Para.m_bUsePrinterFun && m_pCoderDlg != nullptr)
+    if (Card().m_Para.m_bUsePrinterFun && m_pCoderDlg != nullptr)
         m_pCoderState->setText(m_pCoderDlg->ConnectedText());
     JoinFinishedWorkers();
 }
@@ -747,7 +727,7 @@ void CDlgBottomCtrlPannel::timerEvent(QTimerEvent* event) {
 void CDlgBottomCtrlPannel::CheckRunEnded() {
     // The run thread has ended (or never began): the start is allowed again and the button shows
     // its start look, as the card's run does at its end.
-    if (Card() == nullptr || Card()->HasCuttingThread(1) || !m_workers.empty())
+    if (Card().HasCuttingThread(1) || !m_workers.empty())
         return;
     if (m_bIdle && m_bStartAllowed)
         return;
@@ -770,8 +750,4 @@ void CDlgBottomCtrlPannel::PollCardStatus() {
     SetStatusText(shown);
     if (m_pFrame != nullptr)
         m_pFrame->ShowStatusLine(shown);
-}
-
-CNewMotionCard* CDlgBottomCtrlPannel::Card() const {
-    return m_pGivenCard != nullptr ? m_pGivenCard : g_pMotionCard;
 }

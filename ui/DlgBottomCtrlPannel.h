@@ -39,9 +39,8 @@ public:
     static constexpr int kCoderStatic = 1680;
     static constexpr int kButtonSize = 48;
 
-    // The frame may be null (a strip in a window of its own); the card defaults to the program's.
-    explicit CDlgBottomCtrlPannel(CMainFrame* frame, QWidget* parent = nullptr,
-                                  CNewMotionCard* card = nullptr);
+    // The frame may be null (a strip in a window of its own); the strip drives the card given.
+    CDlgBottomCtrlPannel(CMainFrame* frame, QWidget* parent, CNewMotionCard& card);
     // Asks the feed and move workers to end and joins them.
     ~CDlgBottomCtrlPannel() override;
 
@@ -149,9 +148,8 @@ private:
     int ToolTypeOf(int head) const;
 
     CMainFrame* m_pFrame;
-    CNewMotionCard* m_pGivenCard;
-    // The card given at construction, else the program's card of the moment.
-    CNewMotionCard* Card() const;
+    CNewMotionCard* m_pCard;  // the card given at construction
+    CNewMotionCard& Card() const { return *m_pCard; }
     CCardCommands* m_pCardCommands = nullptr;
     QLabel* m_pStatus = nullptr;
     QLabel* m_pCoderState = nullptr;

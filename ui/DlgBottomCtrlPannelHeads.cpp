@@ -73,9 +73,9 @@ QColor ColourOf(int colorref) {
 }  // namespace
 
 int CDlgBottomCtrlPannel::ToolTypeOf(int head) const {
-    if (Card() == nullptr || head < 0 || head >= kCutterCount)
+    if (head < 0 || head >= kCutterCount)
         return -1;
-    return Card()->m_Para.m_iCurrentTool[head];
+    return Card().m_Para.m_iCurrentTool[head];
 }
 
 bool CDlgBottomCtrlPannel::HeadHasDualTool(int head) const {
@@ -126,9 +126,7 @@ void CDlgBottomCtrlPannel::RefreshHeadButtons() {
 }
 
 void CDlgBottomCtrlPannel::ArrangeHeadButtons() {
-    if (Card() == nullptr)
-        return;
-    const MachineParameters& p = Card()->m_Para;
+    const MachineParameters& p = Card().m_Para;
     QToolButton* b1 = Button(1183);
     QToolButton* b2 = Button(1184);
     QToolButton* b3 = Button(1188);
@@ -183,8 +181,8 @@ void CDlgBottomCtrlPannel::CentreHeadLabel(int n) {
                 button.top() + (button.height() - label->height()) / 2);
     const int type = ToolTypeOf(n - 1);
     QColor colour(0, 0, 0);
-    if (Card() != nullptr && type >= 0 && type < kToolCount)
-        colour = ColourOf(Card()->m_Para.m_color_assign[type]);
+    if (type >= 0 && type < kToolCount)
+        colour = ColourOf(Card().m_Para.m_color_assign[type]);
     label->setStyleSheet(QString("QLabel { color: %1; background: transparent; }").arg(colour.name()));
 }
 
@@ -215,8 +213,7 @@ void CDlgBottomCtrlPannel::OnBnClickedHead(int index) {
         Button(kSubToolButton)->setChecked(false);
     m_nSelectedHead = index;
     g_nSelectedHead = index;
-    if (Card() != nullptr)
-        Card()->SetCurrentHead(index);
+    Card().SetCurrentHead(index);
     if (index <= 2)
         m_nSubTool = 0;
     if (m_pFrame != nullptr && m_pFrame->LeftInfoPanel() != nullptr)
@@ -246,8 +243,7 @@ void CDlgBottomCtrlPannel::OnBnClickedSubTool() {
         m_nSelectedHead = head;
         m_nSubTool = 1;
         g_nSelectedHead = head;
-        if (Card() != nullptr)
-            Card()->SetCurrentHead(head);
+        Card().SetCurrentHead(head);
         if (m_pFrame != nullptr && m_pFrame->LeftInfoPanel() != nullptr)
             m_pFrame->LeftInfoPanel()->LayerPanel()->SelectHead(head);
         if (document != nullptr)

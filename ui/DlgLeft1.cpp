@@ -26,7 +26,6 @@
 #include "ui/DlgBottomCtrlPannel.h"
 #include "ui/MainFrame.h"
 #include "view/RuviRIView.h"
-#include "view/WorkerEntryPoints.h"
 
 namespace {
 
@@ -105,8 +104,8 @@ std::function<void(QWidget* parent)>& CDlgLeft1::ReverseCaptureSettingsHook() {
     return hook;
 }
 
-CDlgLeft1::CDlgLeft1(QWidget* parent, CNewMotionCard* card)
-    : CLeftPanel(kTemplate, kTemplateSize, PanelLook::VariantB, parent), m_pGivenCard(card) {
+CDlgLeft1::CDlgLeft1(QWidget* parent, CNewMotionCard& card)
+    : CLeftPanel(kTemplate, kTemplateSize, PanelLook::VariantB, parent), m_pCard(&card) {
     AddGroup(1639, "Simulation", {4, 2, 302, 30});
     AddButton(1586, "on/off", {10, 13, 60, 14});
     AddButton(1587, "clear", {76, 13, 60, 14});
@@ -212,7 +211,7 @@ CDlgLeft1::~CDlgLeft1() {
 }
 
 MachineParameters* CDlgLeft1::Para() const {
-    return Card() != nullptr ? &Card()->m_Para : nullptr;
+    return &Card().m_Para;
 }
 
 CRuviRIDoc* CDlgLeft1::Document() {
@@ -369,9 +368,7 @@ void CDlgLeft1::SendStart() {
 }
 
 void CDlgLeft1::OnRunToggle() {
-    CNewMotionCard* card = Card();
-    if (card == nullptr)
-        return;
+    CNewMotionCard* card = &Card();
     // While the run of the pages goes, the toggle asks it to end: the page being cut is finished,
     // no later page is started.
     if (m_pageRunActive && *m_pageRunActive) {
@@ -397,10 +394,7 @@ void CDlgLeft1::OnRunToggle() {
     // thread: the run cuts what was on the screen when the operator pressed the button.
     card->HandJobToRun(ruviri::DescribeCuttingJob(card->m_pDoc));
     card->StartWorker([card, active] {
-        if (card == g_pMotionCard)
-            RunJobOnSheetsThreadProc(nullptr);
-        else
-            card->RunJobOnSheets(nullptr);
+        card->RunJobOnSheets(nullptr);
         *active = false;
     });
 }
@@ -410,16 +404,14 @@ bool CDlgLeft1::IsPageRunActive() const {
 }
 
 void CDlgLeft1::OnClearTrace() {
-    if (Card() == nullptr)
-        return;
     {
-        std::lock_guard<std::mutex> lock(Card()->m_hCutTraceMutex);
+        std::lock_guard<std::mutex> lock(Card().m_hCutTraceMutex);
         for (auto& list : g_aCutTraceLists)
             list.clear();
     }
     {
-        std::lock_guard<std::mutex> lock(Card()->m_hTrackMutex);
-        for (auto& tracks : Card()->m_vecHeadTracks)
+        std::lock_guard<std::mutex> lock(Card().m_hTrackMutex);
+        for (auto& tracks : Card().m_vecHeadTracks)
             tracks.clear();
     }
     if (MainFrame() != nullptr && MainFrame()->View() != nullptr)
@@ -551,7 +543,7 @@ void CDlgLeft1::StopWatcher() {
 
 void CDlgLeft1::ImportWatchedFolder() {
     const QString folder = GetDlgItemText(2052);
-    if (Card() != nullptr && Card()->HasCuttingThread(1) && m_queuedFiles.empty() && !m_bWaitingForLoad) {
+    if (Card().HasCuttingThread(1) && m_queuedFiles.empty() && !m_bWaitingForLoad) {
         AfxMessageBox("切割过程中，不可导入文件,请切割完毕再尝试", MB_OK);
         return;
     }
@@ -569,7 +561,7 @@ void CDlgLeft1::ImportWatchedFolder() {
 
 void CDlgLeft1::ImportNextQueued() {
     // One file at a time: the next is imported once the run of the one before has ended.
-    if (Card() != nullptr && Card()->HasCuttingThread(1))
+    if (Card().HasCuttingThread(1))
         return;
     if (m_bWaitingForLoad) {
         if (m_bLoadEnded && g_bDocOpIdle != 0) {
@@ -613,8 +605,4 @@ void CDlgLeft1::OnImportEnded(const ImportEnd& end) {
         return;
     m_bLoadEnded = true;
     ImportNextQueued();
-}
-
-CNewMotionCard* CDlgLeft1::Card() const {
-    return m_pGivenCard != nullptr ? m_pGivenCard : g_pMotionCard;
 }

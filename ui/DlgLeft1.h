@@ -29,7 +29,7 @@ public:
     static constexpr int kTemplate = 343;
     static constexpr QSize kTemplateSize{316, 450};
 
-    explicit CDlgLeft1(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    CDlgLeft1(QWidget* parent, CNewMotionCard& card);
     ~CDlgLeft1() override;
 
     void SetDocument(CRuviRIDoc* document) { m_pDoc = document; }
@@ -99,9 +99,8 @@ private:
     void OnImportEnded(const ImportEnd& end);
     void SendStart();
 
-    CNewMotionCard* m_pGivenCard;
-    // The card given at construction, else the program's card of the moment.
-    CNewMotionCard* Card() const;
+    CNewMotionCard* m_pCard;  // the card given at construction
+    CNewMotionCard& Card() const { return *m_pCard; }
     CRuviRIDoc* m_pDoc = nullptr;
     QComboBox* m_pPages = nullptr;
     QFileSystemWatcher* m_pWatcher = nullptr;

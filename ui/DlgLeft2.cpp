@@ -98,9 +98,8 @@ const FileTreeWindows& GetFileTreeWindows() {
     return Windows();
 }
 
-CDlgLeft2::CDlgLeft2(QWidget* parent, CNewMotionCard* card)
-    : CLeftPanel(kTemplate, kTemplateSize, PanelLook::VariantB, parent),
-      m_pCard(card != nullptr ? card : g_pMotionCard) {
+CDlgLeft2::CDlgLeft2(QWidget* parent, CNewMotionCard& card)
+    : CLeftPanel(kTemplate, kTemplateSize, PanelLook::VariantB, parent), m_pCard(&card) {
     m_szRootFolder = ruviri::ProgramFolder() + "/Machined Files";
 
     m_pTree = Place(new CTreeCtrlEx, 1492, {4, 4, 297, 400});

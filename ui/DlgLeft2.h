@@ -30,7 +30,7 @@ public:
     static constexpr int kCommandTraceInView = 1907;
     static constexpr int kCommandExtractSettings = 1910;
 
-    explicit CDlgLeft2(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    CDlgLeft2(QWidget* parent, CNewMotionCard& card);
 
     void SetDocument(CRuviRIDoc* document) { m_pDocument = document; }
     CNewMotionCard& Card() const { return *m_pCard; }

@@ -73,9 +73,8 @@ int HeadListToolTextOf(int toolType) {
     return toolType == 4 ? kToolTexts[3] : ToolComboTextOf(toolType);
 }
 
-CDlgLeft3::CDlgLeft3(QWidget* parent, CNewMotionCard* card)
-    : CLeftPanel(kTemplate, kTemplateSize, PanelLook::VariantB, parent),
-      m_pCard(card != nullptr ? card : g_pMotionCard) {
+CDlgLeft3::CDlgLeft3(QWidget* parent, CNewMotionCard& card)
+    : CLeftPanel(kTemplate, kTemplateSize, PanelLook::VariantB, parent), m_pCard(&card) {
     CreateControls();
     OnInitDialog();
 }

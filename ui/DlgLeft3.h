@@ -38,7 +38,7 @@ public:
     static constexpr int kTimerPeriodMs = 200;
     static constexpr int kPunchTool = 10;
 
-    explicit CDlgLeft3(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    CDlgLeft3(QWidget* parent, CNewMotionCard& card);
     ~CDlgLeft3() override;
 
     // The document of the layer list, the punch assignment and the tracer (not owned).

@@ -57,8 +57,8 @@ std::function<QString(QWidget*, bool)>& CDlgLeft4::FileChooserHook() {
     return hook;
 }
 
-CDlgLeft4::CDlgLeft4(QWidget* parent, CNewMotionCard* card)
-    : CLeftPanel(kTemplate, kTemplateSize, PanelLook::VariantB, parent), m_pGivenCard(card) {
+CDlgLeft4::CDlgLeft4(QWidget* parent, CNewMotionCard& card)
+    : CLeftPanel(kTemplate, kTemplateSize, PanelLook::VariantB, parent), m_pCard(&card) {
     m_pList = Place(new QTableWidget(0, 3), 1590, {4, 4, 306, 360});
     m_pList->setHorizontalHeaderLabels({"#", "Code", "State"});
     m_pList->setColumnWidth(0, 50);
@@ -94,9 +94,8 @@ CDlgLeft4::CDlgLeft4(QWidget* parent, CNewMotionCard* card)
         if (MainFrame() != nullptr && MainFrame()->View() != nullptr)
             MainFrame()->View()->SetViewRotation(x, y, z);
     };
-    connect(Item<QPushButton>(1599), &QPushButton::clicked, this, [this, viewAngles] {
-        viewAngles(0, 0, Card() != nullptr && Card()->m_Para.m_bOriginPosition == 1 ? 90.0f : 0.0f);
-    });
+    connect(Item<QPushButton>(1599), &QPushButton::clicked, this,
+            [this, viewAngles] { viewAngles(0, 0, Card().m_Para.m_bOriginPosition == 1 ? 90.0f : 0.0f); });
     connect(Item<QPushButton>(1600), &QPushButton::clicked, this, [viewAngles] { viewAngles(-90, 0, 0); });
     connect(Item<QPushButton>(1601), &QPushButton::clicked, this, [viewAngles] { viewAngles(-90, 0, -90); });
     connect(Item<QPushButton>(11095), &QPushButton::clicked, this, [this] {
@@ -104,8 +103,7 @@ CDlgLeft4::CDlgLeft4(QWidget* parent, CNewMotionCard* card)
             MainFrame()->View()->ToggleRotateMode();
     });
     m_pReader->Reset(CPoint3D(0, 0, 0));
-    if (Card() != nullptr)
-        m_bCustomFeedrate = Card()->m_Para.m_bCheckUseCustomFeedrate;
+    m_bCustomFeedrate = Card().m_Para.m_bCheckUseCustomFeedrate;
     UpdateData(false);
     ApplyLook();
 }
@@ -116,10 +114,6 @@ CDlgLeft4::~CDlgLeft4() {
     g_bGCodeJob = false;
 }
 
-CNewMotionCard* CDlgLeft4::Card() const {
-    return m_pGivenCard != nullptr ? m_pGivenCard : g_pMotionCard;
-}
-
 void CDlgLeft4::SetTexts() {
     ApplyControlTexts(
         this, {{1593, 153}, {1594, 154}, {1595, 155}, {1596, 156}, {1597, 157}, {1598, 158}, {1609, 159}});
@@ -127,8 +121,7 @@ void CDlgLeft4::SetTexts() {
 
 bool CDlgLeft4::RefusedWhileCutting() {
     // The cutting thread reads the reader's blocks while it runs: they stay until it has ended.
-    CNewMotionCard* card = Card();
-    if (card == nullptr || !card->HasCuttingThread(1))
+    if (!Card().HasCuttingThread(1))
         return false;
     AfxMessageBox(GetLangText(kTextProgramInUse).GetString(), MB_OK | MB_ICONWARNING);
     return true;
@@ -196,8 +189,7 @@ bool CDlgLeft4::ReadGCodeLines(const CString& path, std::vector<std::string>& li
 ReaderReport CDlgLeft4::ParseGCodeLines(std::vector<std::string> lines) {
     // Read apart from the loaded program, which stays until this one is accepted.
     auto reader = std::make_unique<CGCodeReader>();
-    if (CNewMotionCard* card = Card())
-        reader->SetRapidFeed(card->m_Para.m_dAxisXYAirSpeed[kRapidTool] * 1000.0);
+    reader->SetRapidFeed(Card().m_Para.m_dAxisXYAirSpeed[kRapidTool] * 1000.0);
     reader->Reset(CPoint3D(0, 0, 0));
     std::vector<_GCodeItem> items;
     int number = 0;
@@ -219,11 +211,8 @@ ReaderReport CDlgLeft4::ParseGCodeLines(std::vector<std::string> lines) {
     m_items = std::move(items);
     m_builder.Clear();
     m_builder.Build(*m_pReader, 1.0, true);
-    double originX = 0.0, originY = 0.0;
-    if (CNewMotionCard* card = Card()) {
-        originX = card->m_Para.m_dTableOriginX;
-        originY = card->m_Para.m_dTableOriginY;
-    }
+    const double originX = Card().m_Para.m_dTableOriginX;
+    const double originY = Card().m_Para.m_dTableOriginY;
     m_segments.clear();
     for (LineSegment* segment : m_builder.GetSegments()) {
         auto copy = std::make_unique<LineSegment>(*segment);
@@ -326,6 +315,5 @@ void CDlgLeft4::OnBnClickedSave() {
 
 void CDlgLeft4::OnBnClickedCustomFeedrate() {
     UpdateData(true);
-    if (CNewMotionCard* card = Card())
-        card->m_Para.m_bCheckUseCustomFeedrate = m_bCustomFeedrate;
+    Card().m_Para.m_bCheckUseCustomFeedrate = m_bCustomFeedrate;
 }

@@ -35,7 +35,7 @@ public:
     static constexpr int kTemplate = 352;
     static constexpr QSize kTemplateSize{316, 450};
 
-    explicit CDlgLeft4(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    CDlgLeft4(QWidget* parent, CNewMotionCard& card);
     ~CDlgLeft4() override;
 
     void SetTexts();
@@ -75,9 +75,9 @@ private:
     // True (after a message) while the card's cutting thread runs.
     bool RefusedWhileCutting();
     void PublishSegments();
-    CNewMotionCard* Card() const;
+    CNewMotionCard& Card() const { return *m_pCard; }
 
-    CNewMotionCard* m_pGivenCard;
+    CNewMotionCard* m_pCard;  // the card given at construction
     QTableWidget* m_pList = nullptr;
     std::unique_ptr<CGCodeReader> m_pReader = std::make_unique<CGCodeReader>();
     CGCodePath m_builder;

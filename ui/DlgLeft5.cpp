@@ -44,9 +44,8 @@ void LogCopyFailure(const fs::path& from, const fs::path& to, const std::error_c
 
 }  // namespace
 
-DlgLeft5::DlgLeft5(QWidget* parent, CNewMotionCard* card)
-    : CLeftPanel(kTemplate, kTemplateSize, PanelLook::BackgroundOnly, parent),
-      m_pCard(card != nullptr ? card : g_pMotionCard) {
+DlgLeft5::DlgLeft5(QWidget* parent, CNewMotionCard& card)
+    : CLeftPanel(kTemplate, kTemplateSize, PanelLook::BackgroundOnly, parent), m_pCard(&card) {
     m_strResultsFolder = ruviri::ProgramFolder() + "/Files/NestedResults";
     m_pList = Place(new CGridListCtrlGroups, 1969, {4, 4, 306, 320});
     AddButton(1970, "read", {4, 330, 58, 16})->hide();
@@ -132,7 +131,7 @@ void DlgLeft5::SetTexts() {
 CRuviRIDoc* DlgLeft5::Document() const {
     if (m_pDocument != nullptr)
         return m_pDocument;
-    return m_pCard != nullptr ? dynamic_cast<CRuviRIDoc*>(m_pCard->m_pDoc) : nullptr;
+    return dynamic_cast<CRuviRIDoc*>(m_pCard->m_pDoc);
 }
 
 void DlgLeft5::LoadResultList(const std::string& folder) {
@@ -305,7 +304,7 @@ void DlgLeft5::OnBnClickedAll() {
                 AddCurvesFromPartItems(*doc, *part->GetImpLineArcItemList());
         }
         UpdateData(true);
-        const MachineParameters& para = m_pCard != nullptr ? m_pCard->m_Para : CRuviRIDoc::MachineParams();
+        const MachineParameters& para = m_pCard->m_Para;
         doc->BuildDocContourTree(false, para.m_bRecoInoutPrecisely == 0, false);
     }
 }

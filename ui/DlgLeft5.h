@@ -25,7 +25,7 @@ public:
     static constexpr int kCommandCopyTo = ID_FILE_LIST_COPY_TO;
     static constexpr int kCommandDelete = ID_FILE_LIST_DELETE;
 
-    explicit DlgLeft5(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    DlgLeft5(QWidget* parent, CNewMotionCard& card);
 
     void SetDocument(CRuviRIDoc* document) { m_pDocument = document; }
     void SetTexts();

@@ -145,7 +145,7 @@ CDlgLeftControl::CDlgLeftControl(CMainFrame* frame, QWidget* parent) : QWidget(p
         "QToolButton { border: none; padding: 0px; }"
         "QToolButton:hover { background: rgb(245, 250, 245); color: rgb(0, 128, 0); }"
         "QToolButton:checked { background: rgb(200, 230, 200); }");
-    const MachineParameters* para = g_pMotionCard != nullptr ? &g_pMotionCard->m_Para : nullptr;
+    const MachineParameters& para = m_pFrame->Card().m_Para;
     for (const ButtonRow& row : kButtons) {
         auto* button = new QToolButton(this);
         button->setObjectName(QString::number(row.id));
@@ -164,10 +164,8 @@ CDlgLeftControl::CDlgLeftControl(CMainFrame* frame, QWidget* parent) : QWidget(p
         m_buttons[row.id] = button;
     }
     layout->addStretch(1);
-    if (para != nullptr) {
-        m_buttons[1657]->setChecked(para->m_bDisplayCuttingSequence != 0);
-        m_buttons[1658]->setChecked(para->m_bIsShowRuler != 0);
-    }
+    m_buttons[1657]->setChecked(para.m_bDisplayCuttingSequence != 0);
+    m_buttons[1658]->setChecked(para.m_bIsShowRuler != 0);
     // The buttons whose windows or document operations are not built show greyed.
     const Hooks& hooks = WindowHooks();
     m_buttons[1742]->setEnabled(static_cast<bool>(hooks.openSealPart));
@@ -195,7 +193,7 @@ void CDlgLeftControl::RelabelButtons() {
 }
 
 CRuviRIDoc* CDlgLeftControl::Document() const {
-    return g_pMotionCard != nullptr ? dynamic_cast<CRuviRIDoc*>(g_pMotionCard->m_pDoc) : nullptr;
+    return dynamic_cast<CRuviRIDoc*>(m_pFrame->Card().m_pDoc);
 }
 
 void CDlgLeftControl::PostCommand(unsigned id) {
@@ -310,9 +308,9 @@ void CDlgLeftControl::ToggleVertexEdit() {
 
 void CDlgLeftControl::QueueRemainingJobs() {
     CRuviRIDoc* document = Document();
-    if (g_iEditMode != 0 || document == nullptr || g_pMotionCard == nullptr)
+    if (g_iEditMode != 0 || document == nullptr)
         return;
-    const int result = document->QueueHeadRemainingJobs(g_pMotionCard->GetCurrentHead());
+    const int result = document->QueueHeadRemainingJobs(m_pFrame->Card().GetCurrentHead());
     if (result == CRuviRIDoc::kQueueNoHead) {
         ShowMessageBox(GetLangText(733).GetString(), 0, 0);
         return;
@@ -329,9 +327,7 @@ void CDlgLeftControl::QueueRemainingJobs() {
 }
 
 void CDlgLeftControl::ToggleDisplay(int id) {
-    if (g_pMotionCard == nullptr)
-        return;
-    MachineParameters& para = g_pMotionCard->m_Para;
+    MachineParameters& para = m_pFrame->Card().m_Para;
     int& flag = id == 1658 ? para.m_bIsShowRuler : para.m_bDisplayCuttingSequence;
     flag = flag != 0 ? 0 : 1;
     m_buttons[id]->setChecked(flag != 0);

@@ -27,8 +27,8 @@ constexpr int kTabBarHeight = 25;
 constexpr int kTextGCodeQueueOff = 8600;
 }  // namespace
 
-CDlgLeftInfoPannel::CDlgLeftInfoPannel(CMainFrame* frame, QWidget* parent, CNewMotionCard* card)
-    : QWidget(parent), m_pFrame(frame), m_pCard(card != nullptr ? card : g_pMotionCard) {
+CDlgLeftInfoPannel::CDlgLeftInfoPannel(CMainFrame* frame, QWidget* parent, CNewMotionCard& card)
+    : QWidget(parent), m_pFrame(frame), m_pCard(&card) {
     setObjectName(QString::number(kTemplate));
     // A tab bar over the page area rather than a tab widget: the page that a disabled tab leaves
     // shown must stay shown, which a tab widget would hide.
@@ -39,11 +39,11 @@ CDlgLeftInfoPannel::CDlgLeftInfoPannel(CMainFrame* frame, QWidget* parent, CNewM
     for (int i = 0; i < kTabCount; ++i)
         m_pTab->addTab(QString());
 
-    m_pLayerPanel = new CDlgLeft3(this, m_pCard);
+    m_pLayerPanel = new CDlgLeft3(this, card);
     m_pLayerPanel->SetMainFrame(frame);
     m_apPanels[kLayerTab] = m_pLayerPanel;
     m_relabel[kLayerTab] = [this] { m_pLayerPanel->SetTexts(); };
-    m_pFileTreePanel = new CDlgLeft2(this, m_pCard);
+    m_pFileTreePanel = new CDlgLeft2(this, card);
     m_pFileTreePanel->SetMainFrame(frame);
     m_apPanels[kFileTreeTab] = m_pFileTreePanel;
     m_relabel[kFileTreeTab] = [this] { m_pFileTreePanel->SetTexts(); };
@@ -54,7 +54,7 @@ CDlgLeftInfoPannel::CDlgLeftInfoPannel(CMainFrame* frame, QWidget* parent, CNewM
         else if (command == CDlgLeft2::kCommandExtractSettings)
             m_pLayerPanel->ShowExtractSettings();
     });
-    m_pNestedResultsPanel = new DlgLeft5(this, m_pCard);
+    m_pNestedResultsPanel = new DlgLeft5(this, card);
     m_pNestedResultsPanel->SetMainFrame(frame);
     m_apPanels[kNestedResultsTab] = m_pNestedResultsPanel;
     m_relabel[kNestedResultsTab] = [this] { m_pNestedResultsPanel->SetTexts(); };
@@ -73,7 +73,7 @@ CDlgLeftInfoPannel::CDlgLeftInfoPannel(CMainFrame* frame, QWidget* parent, CNewM
     ShowPanelOf(kLayerTab);
     connect(m_pTab, &QTabBar::currentChanged, this, [this] { OnSelchangeTab(); });
 
-    m_machinePanelKind = m_pCard != nullptr ? ChooseMachinePanel(m_pCard->m_Para) : MachinePanelKind::None;
+    m_machinePanelKind = ChooseMachinePanel(m_pCard->m_Para);
     if (m_machinePanelKind == MachinePanelKind::Engraving) {
         auto* jog = new CEngravingMachineControlPannel(this, m_pCard);
         jog->OnInitDialog();
@@ -164,8 +164,8 @@ void CDlgLeftInfoPannel::SetTabTexts() {
 void CDlgLeftInfoPannel::ShowPanelOf(int tab) {
     // Without the G-code page's setting its page says the queue is off, unless a program is
     // loaded there: the operator sees what a start would run.
-    const bool queueOff = tab == kGCodeTab && (m_pCard == nullptr || !m_pCard->m_Para.m_bChcekUseGcodeDlg) &&
-                          !ruviri::IsGCodeJobLoaded();
+    const bool queueOff =
+        tab == kGCodeTab && !m_pCard->m_Para.m_bChcekUseGcodeDlg && !ruviri::IsGCodeJobLoaded();
     const QRect page = PageArea();
     for (int i : {kLayerTab, kJobOptionsTab, kFileTreeTab, kGCodeTab, kNestedResultsTab}) {
         if (m_apPanels[i] == nullptr)
@@ -242,7 +242,7 @@ void CDlgLeftInfoPannel::RefreshHeadButtons() {
 }
 
 int CDlgLeftInfoPannel::GetCurrentHead() const {
-    return m_pCard != nullptr ? m_pCard->GetCurrentHead() : 0;
+    return m_pCard->GetCurrentHead();
 }
 
 int CDlgLeftInfoPannel::GetSelectedHead() const {

@@ -30,8 +30,8 @@ public:
     // The machine control panel sits this far below the page area's top edge.
     static constexpr int kMachinePanelOffset = 600;
 
-    // The frame may be null (a host in a window of its own); the card defaults to the program's.
-    explicit CDlgLeftInfoPannel(CMainFrame* frame, QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    // The frame may be null (a host in a window of its own); the pages work on the card given.
+    CDlgLeftInfoPannel(CMainFrame* frame, QWidget* parent, CNewMotionCard& card);
     ~CDlgLeftInfoPannel() override;
 
     // The panel of a tab whose panel comes with a later part of the program: placed on the page

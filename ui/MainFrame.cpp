@@ -30,6 +30,8 @@
 #include "base/ProgramFolder.h"
 #include "dialogs/DialogProjector.h"
 #include "dialogs/settings/DlgLargeCutMachineSetting.h"
+#include "dialogs/vision/bigcamera/DlgPelorinCamera.h"
+#include "dialogs/vision/topcamera/DlgTopCamera.h"
 #include "io/import/ImportProgress.h"
 #include "machine/card/CopyDataTarget.h"
 #include "machine/card/NewMotionCard.h"
@@ -42,11 +44,8 @@
 #include "ui/DlgLeftInfoPannel.h"
 #include "ui/GCodePanelLink.h"
 #include "ui/SmallMachineCtrlPanel.h"
-#include "view/MotionCardLink.h"
 #include "view/RuviRIView.h"
 #include "view/StatusPanes.h"
-#include "dialogs/vision/bigcamera/DlgPelorinCamera.h"
-#include "dialogs/vision/topcamera/DlgTopCamera.h"
 
 namespace {
 
@@ -134,6 +133,7 @@ std::string DockLayoutFilePath() {
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle("RuviRI");
     m_pView = new CRuviRIView(this);
+    m_pCard = &m_pView->Card();
     setCentralWidget(m_pView);
     CreateStatusBar();
     CreatePanes();
@@ -142,7 +142,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     m_pMainMenu = &m_pView->m_menuMain;
     for (QAction* popup : m_pMainMenu->actions())
         menuBar()->addAction(popup);
-    if (ruviri::ViewMachineParameters().m_iMachineType == 0)
+    if (Card().m_Para.m_iMachineType == 0)
         for (QAction* action : m_pMainMenu->findChildren<QAction*>())
             if (action->data().toUInt() == ID_HEIGHT_MAP)
                 action->setEnabled(false);
@@ -228,9 +228,8 @@ void CMainFrame::InstallCardPanelHooks() {
         CDlgTopCamera dialog(*g_pMotionCard, this);
         dialog.exec();
     };
-    GetDlgTopCameraHooks().markPlacement = [] {
-        return g_pMotionCard != nullptr ? static_cast<int>(g_pMotionCard->m_Para.m_bStartTopCameraLocation)
-                                        : 0;
+    GetDlgTopCameraHooks().markPlacement = [this] {
+        return static_cast<int>(Card().m_Para.m_bStartTopCameraLocation);
     };
     ruviri::MergeCardOperatorHooks(std::move(operatorHooks));
 }
@@ -254,6 +253,7 @@ CMainFrame::~CMainFrame() {
     });
     InstallGCodePanelLoader(std::move(m_previousGCodeLoader));
     CDlgBottomCtrlPannel::GetHooks().raiseSmallTableLift = nullptr;
+    GetDlgTopCameraHooks().markPlacement = nullptr;
     if (GetMainWindowLink() == this)
         SetMainWindowLink(nullptr);
     if (GetViewFrameLink() == this)
@@ -323,7 +323,7 @@ void CMainFrame::CreatePanes() {
     scroll->setObjectName("InfoPaneScroll");
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    m_pLeftInfo = new CDlgLeftInfoPannel(this, scroll);
+    m_pLeftInfo = new CDlgLeftInfoPannel(this, scroll, Card());
     scroll->setWidget(m_pLeftInfo);
     infoLayout->addWidget(scroll, 1);
     m_pPageSelector = new QComboBox(m_wndInfoPane->widget());
@@ -341,7 +341,7 @@ void CMainFrame::CreateMachinePanels() {
     topScroll->setFrameShape(QFrame::NoFrame);
     topScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     topScroll->setWidgetResizable(true);
-    m_pBottomPanel = new CDlgBottomCtrlPannel(this, topScroll);
+    m_pBottomPanel = new CDlgBottomCtrlPannel(this, topScroll, Card());
     topScroll->setWidget(m_pBottomPanel);
     topLayout->addWidget(topScroll, 1);
     connect(this, &CMainFrame::BottomPanelCommand, m_pBottomPanel,
@@ -358,13 +358,13 @@ void CMainFrame::CreateMachinePanels() {
             &CDlgBottomCtrlPannel::RefreshHeadButtons);
 
     // The job options under tab 1.
-    m_pJobOptions = new CDlgLeft1(m_pLeftInfo);
+    m_pJobOptions = new CDlgLeft1(m_pLeftInfo, Card());
     m_pJobOptions->SetMainFrame(this);
     m_pLeftInfo->RegisterPanel(CDlgLeftInfoPannel::kJobOptionsTab, m_pJobOptions,
                                [this] { m_pJobOptions->SetTexts(); });
 
     // The G-code job queue under tab 3; the document's file open hands it its programs.
-    m_pGCodePanel = new CDlgLeft4(m_pLeftInfo);
+    m_pGCodePanel = new CDlgLeft4(m_pLeftInfo, Card());
     m_pGCodePanel->SetMainFrame(this);
     m_pLeftInfo->RegisterPanel(CDlgLeftInfoPannel::kGCodeTab, m_pGCodePanel,
                                [this] { m_pGCodePanel->SetTexts(); });
@@ -375,7 +375,7 @@ void CMainFrame::CreateMachinePanels() {
     // its part's hook (none while that is empty).
     switch (m_pLeftInfo->GetMachinePanelKind()) {
         case CDlgLeftInfoPannel::MachinePanelKind::Small: {
-            auto* small = new CSmallMachineCtrlPanel(m_pLeftInfo);
+            auto* small = new CSmallMachineCtrlPanel(m_pLeftInfo, Card());
             m_pLeftInfo->SetMachinePanel(small);
             connect(this, &CMainFrame::SmallTableRaise, small, &CSmallMachineCtrlPanel::OnBnClickedZUp);
             connect(this, &CMainFrame::SmallTableLower, small, &CSmallMachineCtrlPanel::OnBnClickedZDown);
@@ -556,7 +556,7 @@ bool CMainFrame::IsCommandAvailable(unsigned id) const {
     if (WaitsForImport(id))
         return false;
     // The height map needs a machine with a lift table.
-    if (id == ID_HEIGHT_MAP && ruviri::ViewMachineParameters().m_iMachineType == 0)
+    if (id == ID_HEIGHT_MAP && Card().m_Para.m_iMachineType == 0)
         return false;
     bool enabled = true;
     if (m_pView != nullptr && m_pView->QueryCommand(id, enabled))
@@ -701,12 +701,11 @@ bool CMainFrame::OnFrameCommand(unsigned id) {
         case kStatusBarId:
             statusBar()->setVisible(!statusBar()->isVisible());
             return true;
-        case ID_LARGE_CUT_MACHINE:
-            if (g_pMotionCard != nullptr) {
-                CDlgLargeCutMachineSetting dialog(this, g_pMotionCard);
-                dialog.DoModal();
-            }
+        case ID_LARGE_CUT_MACHINE: {
+            CDlgLargeCutMachineSetting dialog(this, m_pCard);
+            dialog.DoModal();
             return true;
+        }
         case ID_BIG_CAMERA:
             if (m_openBigCamera)
                 m_openBigCamera(m_pView != nullptr ? m_pView->GetDocument() : nullptr, m_pView, this);
@@ -766,8 +765,8 @@ void CMainFrame::LayoutPanesForNewJob() {
             RefillPageSelector({});
             SetStatusPaneText(statusBar(), kSelectionPane,
                               QString::fromUtf8(GetLangText(kPanes[kSelectionPane].text).GetString()));
-            if (g_pMotionCard != nullptr && !g_pMotionCard->m_bJobRunning)
-                g_pMotionCard->m_bJobDone = 0;
+            if (!Card().m_bJobRunning)
+                Card().m_bJobDone = 0;
         },
         Qt::AutoConnection);
 }

@@ -18,6 +18,7 @@
 #include "view/ViewFrameLink.h"
 
 class CDialogProjector;
+class CNewMotionCard;
 class CDlgBottomCtrlPannel;
 class CDlgLeftInfoPannel;
 class CRuviRIDoc;
@@ -39,6 +40,8 @@ public:
     ~CMainFrame() override;
 
     CRuviRIView* View() const { return m_pView; }
+    // The card of the view, which the frame hands to every panel and window it makes.
+    CNewMotionCard& Card() const { return *m_pCard; }
 
     // Full-screen mode: the view alone over the whole screen, and back to the saved rectangle.
     void EnterFullScreen();
@@ -190,6 +193,7 @@ private:
     void DefaultDocking();
 
     CRuviRIView* m_pView = nullptr;
+    CNewMotionCard* m_pCard = nullptr;
     QRect m_rcSavedWindow;
     bool m_bFullScreen = false;
     bool m_bWasMaximized = false;

@@ -51,16 +51,18 @@ bool CMainWindowShell::Start(const QStringList& arguments, std::unique_ptr<CSing
     topCamera.sendBottomPanelCommand = [this](unsigned id) {
         m_app.SendCommand(CommandTarget::BottomPanel, id);
     };
-    topCamera.runTestPatternSettings = [](QWidget* parent) {
-        return RunTestPatternSettings(parent, g_pMotionCard);
+    topCamera.runTestPatternSettings = [this](QWidget* parent) {
+        return RunTestPatternSettings(parent, &m_frame.Card());
     };
     // The parameter commands open their dialogs over this job; the user parameters' new thickness
     // selects the job and recomputes it through the command routing.
-    ruviri::SetSystemParameterWindow(
-        [document](QWidget* parent) { return RunSystemParameterDialog(parent, document, g_pMotionCard); });
+    ruviri::SetSystemParameterWindow([this, document](QWidget* parent) {
+        return RunSystemParameterDialog(parent, document, &m_frame.Card());
+    });
     ruviri::SetUserParameterWindow([this](QWidget* parent) {
-        return RunUserParameterDialog(
-            parent, g_pMotionCard, [this](unsigned id) { m_app.SendCommand(CommandTarget::MainFrame, id); });
+        return RunUserParameterDialog(parent, &m_frame.Card(), [this](unsigned id) {
+            m_app.SendCommand(CommandTarget::MainFrame, id);
+        });
     });
     if (CSingleInstance* instance = m_app.GetSingleInstance()) {
         instance->SetCopyDataHandler([this](const QByteArray& block) { m_frame.OnCopyData(block); });

@@ -17,8 +17,8 @@ constexpr int kDefaultStep = 3;
 constexpr int kMoveLiftBy = 6;
 }  // namespace
 
-CSmallMachineCtrlPanel::CSmallMachineCtrlPanel(QWidget* parent, CNewMotionCard* card)
-    : CLeftPanel(kTemplate, kTemplateSize, PanelLook::VariantB, parent), m_pGivenCard(card) {
+CSmallMachineCtrlPanel::CSmallMachineCtrlPanel(QWidget* parent, CNewMotionCard& card)
+    : CLeftPanel(kTemplate, kTemplateSize, PanelLook::VariantB, parent), m_pCard(&card) {
     AddGroup(1885, "", {4, 4, 308, 120});
     AddButton(1493, "Z+", {14, 18, 60, 40});
     AddButton(1494, "Z-", {14, 64, 60, 40});
@@ -47,10 +47,8 @@ CSmallMachineCtrlPanel::CSmallMachineCtrlPanel(QWidget* parent, CNewMotionCard* 
     connect(Item<QCheckBox>(2080), &QCheckBox::clicked, this,
             &CSmallMachineCtrlPanel::OnBnClickedFeedPaperFirst);
     connect(Item<QCheckBox>(2081), &QCheckBox::clicked, this, &CSmallMachineCtrlPanel::OnBnClickedNoFeed);
-    if (Card() != nullptr) {
-        m_bFeedPaperFirst = Card()->m_Para.m_bFeedPaperFirst_Small;
-        m_bNoFeed = Card()->m_Para.m_bDonotFeedMaterial4Small;
-    }
+    m_bFeedPaperFirst = Card().m_Para.m_bFeedPaperFirst_Small;
+    m_bNoFeed = Card().m_Para.m_bDonotFeedMaterial4Small;
     UpdateData(false);
     SetTexts();
     ApplyLook();
@@ -75,8 +73,7 @@ void CSmallMachineCtrlPanel::keyPressEvent(QKeyEvent* event) {
 }
 
 bool CSmallMachineCtrlPanel::Busy() const {
-    return Card() == nullptr || g_bHomingAll != 0 || Card()->HomeAllWorkersRunning() ||
-           Card()->HasCuttingThread(1) || m_bBusy != 0;
+    return g_bHomingAll != 0 || Card().HomeAllWorkersRunning() || Card().HasCuttingThread(1) || m_bBusy != 0;
 }
 
 void CSmallMachineCtrlPanel::JogLift(bool up) {
@@ -85,20 +82,20 @@ void CSmallMachineCtrlPanel::JogLift(bool up) {
     m_bBusy = 1;
     double step = UnitToMm(std::atof(m_pStep->currentText().toUtf8().constData()));
     m_dStep = step;
-    const MachineParameters& p = Card()->m_Para;
+    const MachineParameters& p = Card().m_Para;
     if (p.m_bSpecialMachine) {
         // The lift is a table driven by outputs for a time from the step and the table's speed;
         // a limit input ends it early. This blocks the page for that time, as a short pulse should.
         const int speed = p.m_iTableSpeed != 0 ? p.m_iTableSpeed : 1;
         const int duration = static_cast<int>(1000.0 * (up ? step : -step) / speed);
         if (duration > 0)
-            Card()->PulseUntilLimit(p.m_iport4paperUp, duration, p.m_iport4paperlimit_up);
+            Card().PulseUntilLimit(p.m_iport4paperUp, duration, p.m_iport4paperlimit_up);
         else
-            Card()->PulseUntilLimit(p.m_iport4paperDown, -duration, p.m_iport4paperlimit_down);
+            Card().PulseUntilLimit(p.m_iport4paperDown, -duration, p.m_iport4paperlimit_down);
         m_bBusy = 0;
         return;
     }
-    const double position = Card()->GetAxisPos(3);
+    const double position = Card().GetAxisPos(3);
     if (up) {
         const double travel = p.m_dAxisMaxTravel[2];
         if (position + step > travel)
@@ -107,8 +104,8 @@ void CSmallMachineCtrlPanel::JogLift(bool up) {
         step = position;
     }
     UpdateData(true);
-    if (Card()->QueueAxisCommand(kMoveLiftBy, up ? step : -step, 1.0, 1.0, CPoint3D(0, 0, 0), 1)) {
-        CNewMotionCard* card = Card();
+    if (Card().QueueAxisCommand(kMoveLiftBy, up ? step : -step, 1.0, 1.0, CPoint3D(0, 0, 0), 1)) {
+        CNewMotionCard* card = m_pCard;
         m_workers.emplace_back([card] { card->RunQueuedCommand(); });
     }
     m_bBusy = 0;
@@ -123,30 +120,24 @@ void CSmallMachineCtrlPanel::OnBnClickedZDown() {
 }
 
 void CSmallMachineCtrlPanel::OnBnClickedFeedSheet() {
-    if (Card() == nullptr || g_bHomingAll != 0 || Card()->HasCuttingThread(1))
+    if (g_bHomingAll != 0 || Card().HasCuttingThread(1))
         return;
-    Card()->FeedMaterial(0.0, 0);
+    Card().FeedMaterial(0.0, 0);
 }
 
 void CSmallMachineCtrlPanel::OnBnClickedHomeSmall() {
-    if (Card() == nullptr || g_bHomingAll != 0 || Card()->HasCuttingThread(1))
+    if (g_bHomingAll != 0 || Card().HasCuttingThread(1))
         return;
-    CNewMotionCard* card = Card();
+    CNewMotionCard* card = m_pCard;
     m_workers.emplace_back([card] { card->HomePaperStack(); });
 }
 
 void CSmallMachineCtrlPanel::OnBnClickedFeedPaperFirst() {
     UpdateData(true);
-    if (Card() != nullptr)
-        Card()->m_Para.m_bFeedPaperFirst_Small = m_bFeedPaperFirst;
+    Card().m_Para.m_bFeedPaperFirst_Small = m_bFeedPaperFirst;
 }
 
 void CSmallMachineCtrlPanel::OnBnClickedNoFeed() {
     UpdateData(true);
-    if (Card() != nullptr)
-        Card()->m_Para.m_bDonotFeedMaterial4Small = m_bNoFeed;
-}
-
-CNewMotionCard* CSmallMachineCtrlPanel::Card() const {
-    return m_pGivenCard != nullptr ? m_pGivenCard : g_pMotionCard;
+    Card().m_Para.m_bDonotFeedMaterial4Small = m_bNoFeed;
 }

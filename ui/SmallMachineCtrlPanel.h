@@ -16,7 +16,7 @@ public:
     static constexpr int kTemplate = 30133;
     static constexpr QSize kTemplateSize{316, 257};
 
-    explicit CSmallMachineCtrlPanel(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    CSmallMachineCtrlPanel(QWidget* parent, CNewMotionCard& card);
     ~CSmallMachineCtrlPanel() override;
 
     void SetTexts();
@@ -42,9 +42,8 @@ private:
     void JogLift(bool up);
     bool Busy() const;
 
-    CNewMotionCard* m_pGivenCard;
-    // The card given at construction, else the program's card of the moment.
-    CNewMotionCard* Card() const;
+    CNewMotionCard* m_pCard;  // the card given at construction
+    CNewMotionCard& Card() const { return *m_pCard; }
     QComboBox* m_pStep = nullptr;
     unsigned char m_bBusy = 0;
     std::vector<std::thread> m_workers;

@@ -123,16 +123,18 @@ CRuviRIView::CRuviRIView(QWidget* parent) : CGLEnabledView(parent), m_dlgProgres
         g_pMotionCard = m_pOwnCard.get();
         ruviri::SetViewMotionCard(g_pMotionCard);
     }
+    // Everything else of the view works on this card.
+    m_pCard = g_pMotionCard;
     g_pRealtimeDisplay[0] = g_pRealtimeDisplay[1] = nullptr;
     m_bBusy = 0;
     // The language texts of the setting the program started with, before the card's start-up can
     // ask anything (a damaged parameter file); loaded again below only when a restored file
     // changed the setting.
-    const int startLanguage = g_pMotionCard->m_Para.m_iLanguage;
+    const int startLanguage = Card().m_Para.m_iLanguage;
     ruviri::LoadLanguageTexts(startLanguage);
     // Step 5.
     // The program's exit goes through the card's exit hook, which a test replaces.
-    if (g_pMotionCard->OpenCards() != 1) {
+    if (Card().OpenCards() != 1) {
         AfxMessageBox("控制卡无法打开// Card cannot open", MB_OK);
         ruviri::EndProgram(0);
     }
@@ -258,8 +260,7 @@ CRuviRIView::~CRuviRIView() {
         delete display;
         display = nullptr;
     }
-    if (g_pMotionCard != nullptr)
-        g_pMotionCard->SaveParameters();
+    Card().SaveParameters();
     if (m_pOwnCard) {
         if (g_pMotionCard == m_pOwnCard.get()) {
             g_pMotionCard = nullptr;
@@ -291,7 +292,7 @@ CRuviRIView::~CRuviRIView() {
 }
 
 const MachineParameters& CRuviRIView::Params() const {
-    return ruviri::ViewMachineParameters();
+    return Card().m_Para;
 }
 
 CRuviRIDoc* CRuviRIView::GetDocument() const {
@@ -613,8 +614,8 @@ QStatusBar* CRuviRIView::FindStatusBar() {
 }
 
 void CRuviRIView::MoveHeadTo(int operation, double value, BOOL forward, double speed, CPoint3D point) {
-    CNewMotionCard* card = g_pMotionCard;
-    if (card == nullptr || !card->IsReady())
+    CNewMotionCard* card = m_pCard;
+    if (!card->IsReady())
         return;
     card->m_dPendingDistance = forward ? value : -value;
     card->m_dPendingSpeedScale = speed;
@@ -644,13 +645,11 @@ void CRuviRIView::OnInitialUpdate() {
         ::SetStatusPaneText(bar, 1, QString::fromUtf8(GetLangText(684).GetString()));
     OnFitTable();
     if (CRuviRIDoc* document = GetDocument()) {
-        if (g_pMotionCard != nullptr)
-            g_pMotionCard->m_pDoc = document;
+        Card().m_pDoc = document;
         if (IViewFrameLink* frame = GetViewFrameLink())
             frame->SetPanelsDocument(document);
     }
-    if (g_pMotionCard != nullptr)
-        g_pMotionCard->SetStatusLamps(0);
+    Card().SetStatusLamps(0);
     ApplyLanguageTexts();
     m_timer2.start();
     m_bInitialUpdateDone = true;
@@ -693,7 +692,7 @@ bool CRuviRIView::PreTranslateKey(int key, Qt::KeyboardModifiers modifiers) {
         return false;
     }
     const IViewFrameLink* frame = GetViewFrameLink();
-    if (g_pMotionCard == nullptr || frame == nullptr)
+    if (frame == nullptr)
         return false;
     const NudgeSettings nudge = frame->GetNudgeSettings();
     if (!nudge.m_bEnabled)
@@ -829,11 +828,9 @@ bool CRuviRIView::QueryCommand(unsigned id, bool& enabled) const {
                                              ID_FILE_PRINT,
                                              ID_FILE_PRINT_DIRECT,
                                              ID_FILE_PRINT_PREVIEW};
-    const bool origin =
-        (id >= ID_ASSIGN_ORIGIN_FIRST && id < ID_ASSIGN_ORIGIN_FIRST + kOriginCommandCount) ||
-        (g_pMotionCard != nullptr &&
-         ((id > ID_DELETE_ORIGIN_FIRST && id < ID_DELETE_ORIGIN_FIRST + kOriginCommandCount) ||
-          (id > ID_MOVE_ORIGIN_FIRST && id < ID_MOVE_ORIGIN_FIRST + kOriginCommandCount)));
+    const bool origin = (id >= ID_ASSIGN_ORIGIN_FIRST && id < ID_ASSIGN_ORIGIN_FIRST + kOriginCommandCount) ||
+                        (id > ID_DELETE_ORIGIN_FIRST && id < ID_DELETE_ORIGIN_FIRST + kOriginCommandCount) ||
+                        (id > ID_MOVE_ORIGIN_FIRST && id < ID_MOVE_ORIGIN_FIRST + kOriginCommandCount);
     if (IsEditModeCommand(id)) {
         enabled = true;
         return true;
@@ -904,8 +901,8 @@ void CRuviRIView::OnTimer(int id) {
     if (id == 1)
         OnJobMonitorTick();
     // Timer 2 polls the machine's push buttons and its safety inputs, idle and during a job.
-    if (id == 2 && g_pMotionCard != nullptr)
-        g_pMotionCard->PollMachineInputs();
+    if (id == 2)
+        Card().PollMachineInputs();
     // Timer 100 runs on from the first wheel turn: the wheel has settled.
     if (id == 100)
         m_bWheelIdle = 1;

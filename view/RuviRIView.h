@@ -149,6 +149,8 @@ public:
 
     static CRuntimeClass* GetThisClass() { return RUNTIME_CLASS(CRuviRIView); }
     CRuviRIDoc* GetDocument() const;
+    // The card this view drives, taken once when it was made; the frame hands it to its panels.
+    CNewMotionCard& Card() const { return *m_pCard; }
 
     // --- Document link ------------------------------------------------------------------------
     CSize GetClientSize() const override;
@@ -548,6 +550,7 @@ private:
     void ShowPopup(QMenu& menu, CPoint screenPoint);
 
     std::unique_ptr<CNewMotionCard> m_pOwnCard;  // when the view had to make the card itself
+    CNewMotionCard* m_pCard = nullptr;           // never null once the constructor ran
     CurveDrawContext m_drawContext;
     PlainCurveBatch m_plainCurves;
     // A frame's curves of the pages, and which of them went into the batch.

@@ -52,10 +52,10 @@ float CRuviRIView::ScreenConstantSize() const {
 void CRuviRIView::DrawVacuumZones() {
     Record("vacuum zones");
     const MachineParameters& para = Params();
-    CNewMotionCard* card = g_pMotionCard;
+    CNewMotionCard& card = Card();
     const double X = para.m_dTableSizeX;
     const double Y = para.m_dTableSizeY;
-    auto outputOn = [card](int output) { return card != nullptr && card->IsOutputOn(1, output); };
+    auto outputOn = [&card](int output) { return card.IsOutputOn(1, output); };
     if (!(para.m_bMultiArea_router && !para.m_bMultiArea_router432)) {
         const int a = std::clamp(para.m_iFrontAreaNum, 0, 4);
         const int b = std::clamp(para.m_iBackAreaNum, 0, 2);
@@ -76,8 +76,8 @@ void CRuviRIView::DrawVacuumZones() {
             bool lower = false;
             bool upper = false;
             if (i < 2) {
-                lower = card != nullptr && card->GetExtOutputState(8 * i + j + 1) != 0;
-                upper = card != nullptr && card->GetExtOutputState(8 * i + 4 + j + 1) != 0;
+                lower = card.GetExtOutputState(8 * i + j + 1) != 0;
+                upper = card.GetExtOutputState(8 * i + 4 + j + 1) != 0;
             } else {
                 lower = outputOn(para.m_iMulti_Area_port_router[16 + j]);
                 upper = outputOn(para.m_iMulti_Area_port_router[20 + j]);
@@ -153,7 +153,7 @@ void CRuviRIView::DrawToolPosition() {
     const MachineParameters& para = Params();
     double x = g_ptMachinePos.m_dX;
     double y = g_ptMachinePos.m_dY;
-    const int head = g_pMotionCard != nullptr ? g_pMotionCard->GetCurrentHead() : 0;
+    const int head = Card().GetCurrentHead();
     if (head >= 0 && head < 5) {
         x += para.m_dDisToLightX[head];
         y += para.m_dDisToLightY[head];
@@ -174,9 +174,7 @@ void CRuviRIView::DrawToolPosition() {
 }
 
 void CRuviRIView::DrawHeadTracks() {
-    CNewMotionCard* card = g_pMotionCard;
-    if (card == nullptr)
-        return;
+    CNewMotionCard* card = m_pCard;
     Record("head tracks");
     const float d = ScreenConstantSize();
     for (int i = 0; i < 5; ++i) {
@@ -255,24 +253,18 @@ void DrawAngleTrace(std::mutex& mutex, const std::vector<TraceEntry>& trace, flo
 }  // namespace
 
 void CRuviRIView::DrawEncoderTrace() {
-    if (g_pMotionCard == nullptr)
-        return;
     Record("encoder trace");
-    DrawAngleTrace(g_pMotionCard->m_hProfileTraceMutex, g_vecEncoderTrace, 0.0f, 1.0f, 0.0f);
+    DrawAngleTrace(Card().m_hProfileTraceMutex, g_vecEncoderTrace, 0.0f, 1.0f, 0.0f);
 }
 
 void CRuviRIView::DrawProfileTrace() {
-    if (g_pMotionCard == nullptr)
-        return;
     Record("profile trace");
-    DrawAngleTrace(g_pMotionCard->m_hProfileTraceMutex, g_vecProfileTrace, 1.0f, 0.0f, 0.0f);
+    DrawAngleTrace(Card().m_hProfileTraceMutex, g_vecProfileTrace, 1.0f, 0.0f, 0.0f);
 }
 
 void CRuviRIView::DrawSpeedTrace() {
-    if (g_pMotionCard == nullptr)
-        return;
     Record("speed trace");
-    std::lock_guard<std::mutex> lock(g_pMotionCard->m_hProfileTraceMutex);
+    std::lock_guard<std::mutex> lock(Card().m_hProfileTraceMutex);
     glColor3f(1.0f, 0.0f, 0.0f);
     glLineWidth(2.0f);
     glBegin(GL_LINES);

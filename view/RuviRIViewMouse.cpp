@@ -209,8 +209,9 @@ void CRuviRIView::OnLButtonDown(unsigned flags, CPoint point) {
         bool creasing = false;
         for (int head = 0; head < 3; ++head)
             creasing = creasing || para.m_iCurrentTool[head] == kCreasingTool;
-        if (creasing && g_pMotionCard != nullptr) {
-            g_pMotionCard->m_Para.m_iDirectonnofBoard = 1 - g_pMotionCard->m_Para.m_iDirectonnofBoard;
+        if (creasing) {
+            MachineParameters& board = Card().m_Para;
+            board.m_iDirectonnofBoard = 1 - board.m_iDirectonnofBoard;
             // The creasing paths follow the board direction once the document rebuilds them.
             update();
             return;
@@ -404,8 +405,8 @@ void CRuviRIView::OnMButtonDown(unsigned flags, CPoint point) {
         OnSetCursor();
         return;
     }
-    const CNewMotionCard* card = g_pMotionCard;
-    if (card != nullptr && card->m_bAxisHomed[0] && card->m_bAxisHomed[1])
+    const CNewMotionCard& card = Card();
+    if (card.m_bAxisHomed[0] && card.m_bAxisHomed[1])
         MoveHeadToTablePoint(world.m_dX, world.m_dY);
 }
 

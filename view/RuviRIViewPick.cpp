@@ -360,7 +360,7 @@ void CRuviRIView::RebuildMovingSet() {
     const IViewFrameLink* frame = GetViewFrameLink();
     if (document == nullptr || frame == nullptr)
         return;
-    const bool projectorLayout = g_pMotionCard != nullptr && frame->IsProjectorLayoutMode();
+    const bool projectorLayout = frame->IsProjectorLayoutMode();
     if (!projectorLayout && !frame->IsTransferPanelOpened())
         return;
     document->m_arrSelObjects.RemoveAll();

@@ -95,9 +95,7 @@ void CRuviRIView::AddOriginItems(int origin, unsigned number) {
 }
 
 void CRuviRIView::MoveHeadToTablePoint(double x, double y) {
-    CNewMotionCard* card = g_pMotionCard;
-    if (card == nullptr)
-        return;
+    CNewMotionCard* card = m_pCard;
     const MachineParameters& para = card->m_Para;
     CPoint3D target(std::clamp(x, 0.0, std::max(para.m_dTableSizeX, 0.0)),
                     std::clamp(y, 0.0, std::max(para.m_dTableSizeY, 0.0)), g_ptMachinePos.m_dZ);
@@ -124,9 +122,7 @@ bool CRuviRIView::OnOriginRangeCommand(unsigned id) {
         SetStatusPaneText(kStatusPaneMessage, ruviri::FormatLangText(kTextCurvesOfOrigin, assigned, origin));
         return true;
     }
-    if (g_pMotionCard == nullptr)
-        return false;
-    MachineParameters& para = g_pMotionCard->m_Para;
+    MachineParameters& para = Card().m_Para;
     if (id > kDeleteOrigin && id < kDeleteOrigin + kRangeSize) {
         const int element = static_cast<int>(id - kDeleteOrigin) - 1;
         if (element >= para.m_OriginCoords.GetSize())
@@ -143,7 +139,7 @@ bool CRuviRIView::OnOriginRangeCommand(unsigned id) {
         const int element = static_cast<int>(id - kMoveOrigin) - 1;
         if (element >= para.m_OriginCoords.GetSize())
             return true;
-        g_pMotionCard->UpdatePositions();
+        Card().UpdatePositions();
         OriginCoord& coord = para.m_OriginCoords[element];
         const double dx = g_ptMachinePos.m_dX - coord.x;
         const double dy = g_ptMachinePos.m_dY - coord.y;
@@ -157,18 +153,15 @@ bool CRuviRIView::OnOriginRangeCommand(unsigned id) {
 }
 
 void CRuviRIView::OnSetStopPoint() {
-    if (g_pMotionCard == nullptr)
-        return;
-    g_pMotionCard->m_Para.m_dStopX = m_dotBandStart.m_dX;
-    g_pMotionCard->m_Para.m_dStopY = m_dotBandStart.m_dY;
-    g_pMotionCard->m_Para.m_bSetStopPt = 1;
+    MachineParameters& para = Card().m_Para;
+    para.m_dStopX = m_dotBandStart.m_dX;
+    para.m_dStopY = m_dotBandStart.m_dY;
+    para.m_bSetStopPt = 1;
     update();
 }
 
 void CRuviRIView::OnCancelStopPoint() {
-    if (g_pMotionCard == nullptr)
-        return;
-    g_pMotionCard->m_Para.m_bSetStopPt = 0;
+    Card().m_Para.m_bSetStopPt = 0;
     update();
 }
 
@@ -177,10 +170,8 @@ void CRuviRIView::OnMoveHere() {
 }
 
 void CRuviRIView::OnOriginCurrent() {
-    if (g_pMotionCard == nullptr)
-        return;
-    g_pMotionCard->UpdatePositions();
-    MachineParameters& para = g_pMotionCard->m_Para;
+    Card().UpdatePositions();
+    MachineParameters& para = Card().m_Para;
     double dx = 0.0, dy = 0.0;
     if (!para.m_bLockOriginX) {
         dx = g_ptMachinePos.m_dX - para.m_dTableOriginX;
@@ -196,10 +187,8 @@ void CRuviRIView::OnOriginCurrent() {
 }
 
 void CRuviRIView::OnAddOrigin() {
-    if (g_pMotionCard == nullptr)
-        return;
-    g_pMotionCard->UpdatePositions();
-    MachineParameters& para = g_pMotionCard->m_Para;
+    Card().UpdatePositions();
+    MachineParameters& para = Card().m_Para;
     para.m_OriginCoords.Add(OriginCoord{g_ptMachinePos.m_dX, g_ptMachinePos.m_dY});
     const int count = static_cast<int>(para.m_OriginCoords.GetSize());
     para.m_iExtralOriginSize = count;
@@ -220,8 +209,7 @@ void CRuviRIView::OnLanguage(int language) {
     if (g_iLanguage == language)
         return;
     g_iLanguage = language;
-    if (g_pMotionCard != nullptr)
-        g_pMotionCard->m_Para.m_iLanguage = language;
+    Card().m_Para.m_iLanguage = language;
     ruviri::LoadLanguageTexts(language);
     ruviri::UseQtTranslations(language);
     ApplyLanguageTexts();
@@ -249,8 +237,7 @@ void CRuviRIView::OnUnit(int unit) {
     if (g_iDisplayUnit == unit)
         return;
     g_iDisplayUnit = unit;
-    if (g_pMotionCard != nullptr)
-        g_pMotionCard->m_Para.m_unit = unit;
+    Card().m_Para.m_unit = unit;
     ApplyLanguageTexts();
     AfxMessageBox(GetLangText(949), MB_OK);
 }

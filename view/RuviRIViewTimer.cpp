@@ -66,7 +66,7 @@ CString CRuviRIView::JobTimeText(std::int64_t spanSeconds) {
 
 std::uint64_t CRuviRIView::FrameInputsSignature() {
     Signature signature;
-    if (CNewMotionCard* card = g_pMotionCard) {
+    if (CNewMotionCard* card = m_pCard) {
         CPoint3D position;
         {
             std::unique_lock<std::mutex> lock(card->m_hPositionMutex, std::try_to_lock);
@@ -146,7 +146,7 @@ std::uint64_t CRuviRIView::FrameInputsSignature() {
 void CRuviRIView::OnJobMonitorTick() {
     // The tick does not sleep: a monitor that held the user-interface thread for half of every
     // period would make zoom and pan stutter on a large job.
-    CNewMotionCard* card = g_pMotionCard;
+    CNewMotionCard* card = m_pCard;
     IViewFrameLink* frame = GetViewFrameLink();
     auto setStripText = [frame](const CString& text) {
         if (frame != nullptr)
@@ -156,23 +156,12 @@ void CRuviRIView::OnJobMonitorTick() {
     // Step 2: the job's time.
     // The time the job ran: its pauses are left out, and a finished or stopped job keeps its time.
     m_timeNow = CTime::GetCurrentTime();
-    std::int64_t span = 0;
-    if (card != nullptr) {
-        if (!card->m_bJobRunning && card->m_bJobDone)
-            m_timeNow = CTime(static_cast<std::time_t>(card->m_dJobEndTime.load()));
-        span = card->JobRunSeconds();
-    }
+    if (!card->m_bJobRunning && card->m_bJobDone)
+        m_timeNow = CTime(static_cast<std::time_t>(card->m_dJobEndTime.load()));
+    const std::int64_t span = card->JobRunSeconds();
     if (QStatusBar* bar = FindStatusBar())
         ::SetStatusPaneText(bar, kTimePane, QString::fromUtf8(JobTimeText(span).GetString()));
 
-    if (card == nullptr) {
-        const std::uint64_t inputs = FrameInputsSignature();
-        if (inputs != m_uLastFrameInputs) {
-            m_uLastFrameInputs = inputs;
-            update();
-        }
-        return;
-    }
     const MachineParameters& p = card->m_Para;
 
     // Step 3: the repetition counter over the view.

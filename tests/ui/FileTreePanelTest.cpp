@@ -45,7 +45,7 @@ protected:
     }
 
     void Make() {
-        panel = std::make_unique<CDlgLeft2>(nullptr, &card);
+        panel = std::make_unique<CDlgLeft2>(nullptr, card);
         panel->SetDocument(&doc);
     }
 

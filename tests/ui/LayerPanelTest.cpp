@@ -58,7 +58,7 @@ protected:
     MaterialInfoList& Routers() { return card.m_arrMaterialInfo[kRouter]; }
 
     std::unique_ptr<CDlgLeft3> panel = nullptr;
-    void Make() { panel = std::make_unique<CDlgLeft3>(nullptr, &card); }
+    void Make() { panel = std::make_unique<CDlgLeft3>(nullptr, card); }
 };
 
 TEST_F(LayerPanel, StartsWithNoHeadAndTheToolTypes) {

@@ -66,7 +66,7 @@ private:
 class TabHost : public panel_test::PanelFixture {
 protected:
     void Make() {
-        host = std::make_unique<CDlgLeftInfoPannel>(nullptr, nullptr, &card);
+        host = std::make_unique<CDlgLeftInfoPannel>(nullptr, nullptr, card);
         host->resize(480, 900);
         host->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
@@ -512,11 +512,11 @@ TEST_F(PanelScreenshots, EachPanelInBothLanguages) {
             panel_test::LoadChinese();
         else
             panel_test::LoadEnglish();
-        CDlgLeft3 layers(nullptr, &card);
+        CDlgLeft3 layers(nullptr, card);
         layers.FillHeadList();
         layers.SelectHead(0);
-        CDlgLeft2 files(nullptr, &card);
-        DlgLeft5 nested(nullptr, &card);
+        CDlgLeft2 files(nullptr, card);
+        DlgLeft5 nested(nullptr, card);
         nested.SetTexts();  // as the tab host relabels it at the view's first update
         for (CLeftPanel* panel : {static_cast<CLeftPanel*>(&layers), static_cast<CLeftPanel*>(&files),
                                   static_cast<CLeftPanel*>(&nested)}) {

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDockWidget>
@@ -18,6 +19,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -25,6 +27,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -58,6 +61,8 @@
 #include "tests/support/TestSupport.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/Application.h"
+#include "ui/DlgLeft4.h"
+#include "ui/DlgLeftControl.h"
 #include "ui/MainFrame.h"
 #include "view/MarkTarget.h"
 #include "view/RuviRIView.h"
@@ -113,6 +118,48 @@ TEST_F(MainWindow, StartsWithFivePanesAndThreeDocks) {
     EXPECT_GE(frame.m_wndInfoPane->geometry().left(), view.right());
     EXPECT_LE(frame.m_wndToolPane->geometry().right(), view.left());
     EXPECT_EQ(frame.windowTitle(), "RuviRI");
+}
+
+// The view, the tool-button bar and the job panels work on the card the frame was made with, also
+// while the process-wide card points at another one: a command never reaches a card that is not
+// the window's.
+TEST_F(MainWindow, ThePanelsAndTheViewWorkOnTheCardOfTheirFrame) {
+    CMainFrame& frame = ShowFrame();
+    CNewMotionCard& card = ruviri::InitMachineCard();
+    ASSERT_EQ(&frame.Card(), &card);
+    ASSERT_EQ(&View().Card(), &card);
+    ASSERT_NE(frame.ToolBar(), nullptr);
+    ASSERT_NE(frame.GCodePanel(), nullptr);
+    auto* customFeedrate = frame.GCodePanel()->findChild<QCheckBox*>("1609");
+    ASSERT_NE(customFeedrate, nullptr);
+
+    CNewMotionCard other;
+    CNewMotionCard* const programCard = g_pMotionCard;
+    g_pMotionCard = &other;
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        int MachineParameters::*flag;
+    };
+    const Case cases[] = {
+        {"the bar's ruler button", [&] { frame.ToolBar()->Button(1658)->click(); }, &MachineParameters::m_bIsShowRuler},
+        {"the bar's cutting sequence button", [&] { frame.ToolBar()->Button(1657)->click(); },
+         &MachineParameters::m_bDisplayCuttingSequence},
+        {"the G-code panel's own feed rate", [&] {
+             customFeedrate->setChecked(false);
+             customFeedrate->click();
+         },
+         &MachineParameters::m_bCheckUseCustomFeedrate},
+        {"the view's stop point", [&] { View().OnCommand(ID_SET_STOP_POINT); }, &MachineParameters::m_bSetStopPt},
+    };
+    for (const Case& c : cases) {
+        card.m_Para.*c.flag = 0;
+        other.m_Para.*c.flag = 0;
+        c.act();
+        EXPECT_EQ(card.m_Para.*c.flag, 1) << c.what;
+        EXPECT_EQ(other.m_Para.*c.flag, 0) << c.what;
+    }
+    g_pMotionCard = programCard;
 }
 
 TEST_F(MainWindow, SecondLanguageShowsItsTextsInTheStatusBarAndTitle) {

@@ -41,7 +41,7 @@ protected:
         PanelFixture::TearDown();
     }
     void Make() {
-        panel = std::make_unique<DlgLeft5>(nullptr, &card);
+        panel = std::make_unique<DlgLeft5>(nullptr, card);
         panel->SetDocument(&doc);
     }
     std::vector<std::string> Column(int column) const {
