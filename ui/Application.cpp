@@ -77,6 +77,19 @@
 
 namespace ruviri {
 
+namespace {
+
+// The card of the main window that holds the widget. These hooks are installed before any window
+// exists; a widget outside every main window (a window of its own) gets the process-wide card.
+CNewMotionCard* CardOfWindow(QWidget* widget) {
+    for (QWidget* window = widget; window != nullptr; window = window->parentWidget())
+        if (auto* frame = qobject_cast<CMainFrame*>(window))
+            return &frame->Card();
+    return g_pMotionCard;
+}
+
+}  // namespace
+
 void InstallWindowOfProcessFinder() {
     const QString platform = QGuiApplication::platformName();
     if (platform != "xcb") {
@@ -121,11 +134,10 @@ void InstallPathBar() {
 // commands through the window opener, and the file tree panel's "Morvane" part codes.
 void InstallSealPartDialogs() {
     InstallSealPartWindows();
-    // A start-up hook, installed before the view makes the card, on a bar that holds none: the
-    // card is the program's own when the operator reaches it.
+    // The bar opens it over its main window, on that window's card.
     CDlgLeftControl::WindowHooks().openSealPart = [](QWidget* parent) {
-        if (g_pMotionCard != nullptr)
-            RunSealPartDialog(parent, *g_pMotionCard);
+        if (CNewMotionCard* card = CardOfWindow(parent))
+            RunSealPartDialog(parent, *card);
     };
     FileTreeWindows windows = GetFileTreeWindows();
     windows.placeSealPart = [](CRuviRIDoc& doc, CNewMotionCard& card, const JobCode& code, double x,
@@ -138,7 +150,8 @@ void InstallSealPartDialogs() {
 // The height map command opens the height map dialog; the view shows what it changed.
 void InstallHeightMapDialog() {
     SetHeightMapHandler([] {
-        RunHeightMapDialog(QApplication::activeWindow(), g_pMotionCard);
+        QWidget* parent = QApplication::activeWindow();
+        RunHeightMapDialog(parent, CardOfWindow(parent));
         for (QWidget* window : QApplication::topLevelWidgets())
             for (CRuviRIView* view : window->findChildren<CRuviRIView*>())
                 view->update();
@@ -149,7 +162,7 @@ void InstallEdgeDetectionDialog() {
     // The tool-button bar's edge detection button opens the dialog; the flange measurement that
     // it starts reads the Q key and asks for the hole count.
     CDlgLeftControl::WindowHooks().openEdgeDetection = [](QWidget* parent) {
-        CDialogEdgeDetection dialog(parent, g_pMotionCard);
+        CDialogEdgeDetection dialog(parent, CardOfWindow(parent));
         dialog.DoModal();
     };
     InstallEdgeDetectionPrompts();
@@ -164,7 +177,7 @@ void InstallDrawingToolWindows() {
         return new CAllignPanel(&bar, &document);
     };
     FileTreeWindows windows = GetFileTreeWindows();
-    windows.runBarcodeSettings = [](QWidget* parent) { RunBarcodeSettings(parent, g_pMotionCard); };
+    windows.runBarcodeSettings = [](QWidget* parent) { RunBarcodeSettings(parent, CardOfWindow(parent)); };
     SetFileTreeWindows(std::move(windows));
 }
 
@@ -280,8 +293,9 @@ void InitApplicationProcess(QApplication& app) {
     });
     // The coder window's head height button runs the tool-setting window for the coder's head
     // (its mode is the head's index).
-    SetToolSettingWindowRunner(
-        [](QWidget* parent, int mode) { return RunToolSettingWindow(mode, 0, parent, g_pMotionCard); });
+    SetToolSettingWindowRunner([](QWidget* parent, int mode) {
+        return RunToolSettingWindow(mode, 0, parent, CardOfWindow(parent));
+    });
     // The document's infill parameter command opens the path parameter dialog in its machine
     // parameter mode.
     SetInfillParameterWindow([](CRuviRIDoc& doc, QWidget* parent, CNewMotionCard& card) {
@@ -290,7 +304,7 @@ void InitApplicationProcess(QApplication& app) {
     // The system parameter dialog's I/O button opens the I/O setting window of the serial
     // dialogs, which reach the settings windows themselves.
     SetIOSettingWindow([](QWidget* parent) {
-        CDlgIOSetting dialog(parent, g_pMotionCard);
+        CDlgIOSetting dialog(parent, CardOfWindow(parent));
         dialog.DoModal();
     });
     // Continue cut of the user parameters has the camera window find the first point and name the
@@ -359,11 +373,13 @@ void InitApplicationProcess(QApplication& app) {
     // The machine view covers the main view's client area, given in the view's coordinates.
     SetMachineViewWindow([](QWidget* parent, const CRect& viewArea) {
         QPoint origin(viewArea.left, viewArea.top);
+        CNewMotionCard* card = CardOfWindow(parent);
         bool placed = false;
         for (QWidget* window : QApplication::topLevelWidgets()) {
             for (CRuviRIView* view : window->findChildren<CRuviRIView*>()) {
                 if (!placed && view->isVisible()) {
                     origin = view->mapToGlobal(origin);
+                    card = &view->Card();
                     placed = true;
                 }
             }
@@ -371,7 +387,7 @@ void InitApplicationProcess(QApplication& app) {
         return RunMachineView(
             parent,
             CRect(origin.x(), origin.y(), origin.x() + viewArea.Width(), origin.y() + viewArea.Height()),
-            g_pMotionCard);
+            card);
     });
     // The paper-cutting settings' "..." button opens the robot arm port dialog.
     SetRobotArmIoOpener([](QWidget* parent, int& output, int& input) {
