@@ -289,7 +289,8 @@ void InitApplicationProcess(QApplication& app) {
     InstallEdgeDetectionDialog();
     SetCircleFitWindow([] {
         int direction = 0;
-        return RunCircleFitDialog(direction, g_pMotionCard, QApplication::activeWindow()) ? IDOK : IDCANCEL;
+        QWidget* parent = QApplication::activeWindow();
+        return RunCircleFitDialog(direction, CardOfWindow(parent), parent) ? IDOK : IDCANCEL;
     });
     // The coder window's head height button runs the tool-setting window for the coder's head
     // (its mode is the head's index).
@@ -367,8 +368,8 @@ void InitApplicationProcess(QApplication& app) {
     // the job panel's settings button 2172.
     InstallReverseCaptureLinks();
     CDlgLeft1::ReverseCaptureSettingsHook() = [](QWidget* parent) {
-        if (g_pMotionCard != nullptr)
-            RunReverseCaptureParaDialog(parent, *g_pMotionCard);
+        if (CNewMotionCard* card = CardOfWindow(parent))
+            RunReverseCaptureParaDialog(parent, *card);
     };
     // The machine view covers the main view's client area, given in the view's coordinates.
     SetMachineViewWindow([](QWidget* parent, const CRect& viewArea) {

@@ -225,7 +225,7 @@ void CMainFrame::InstallCardPanelHooks() {
     // The run start hands a vision-placed job to the vision dialog, shown over this window; its
     // start-cutting button follows the card's mark-placement setting.
     operatorHooks.showTopCameraDialog = [this] {
-        CDlgTopCamera dialog(*g_pMotionCard, this);
+        CDlgTopCamera dialog(Card(), this);
         dialog.exec();
     };
     GetDlgTopCameraHooks().markPlacement = [this] {

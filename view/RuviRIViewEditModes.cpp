@@ -852,7 +852,7 @@ void CRuviRIView::PlacePreviewCopies(CRuviRIDoc& document) {
 
 void CRuviRIView::OpenTextDialog(const CDot& point) {
     ViewTextDialogFactory& factory = ViewTextDialogHook();
-    if (!factory || g_pMotionCard == nullptr) {
+    if (!factory) {
         WriteLog("text input: its window is not available");
         return;
     }
@@ -861,7 +861,7 @@ void CRuviRIView::OpenTextDialog(const CDot& point) {
     if (document != nullptr && m_iHoverCurve >= 0 && m_iHoverCurve < document->m_arrCurves.GetSize())
         guide = document->m_arrCurves[m_iHoverCurve];
     if (m_pTextDlg == nullptr)
-        m_pTextDlg = factory(this, *g_pMotionCard);
+        m_pTextDlg = factory(this, Card());
     if (auto* dialog = dynamic_cast<IViewTextDialog*>(m_pTextDlg)) {
         dialog->StartText(guide, CPoint3D(point.m_dX, point.m_dY, 0.0));
         m_pTextPreview = dialog->Preview();
