@@ -116,15 +116,11 @@ void InstallLayerPathWindow() {
     SetLayerPanelWindows(std::move(windows));
 }
 
-// The tool-button bar makes the path bar (hidden, shown by its button 1694); the bar's windows
-// reach the program's document through the card.
+// The tool-button bar makes the path bar (hidden, shown by its button 1694) on the card of its
+// main window; the bar's windows reach the program's document through the card.
 void InstallPathBar() {
-    // A start-up hook, installed before the view makes the card, on a bar that holds none; the
-    // bar is made with the main window, after the card.
     CDlgLeftControl::WindowHooks().createPathBar = [](CDlgLeftControl& bar) -> QWidget* {
-        if (g_pMotionCard == nullptr)
-            return nullptr;
-        auto* pathBar = new CDlgInfillPath(nullptr, &bar, *g_pMotionCard);
+        auto* pathBar = new CDlgInfillPath(nullptr, &bar, bar.Card());
         pathBar->hide();
         return pathBar;
     };

@@ -145,7 +145,7 @@ CDlgLeftControl::CDlgLeftControl(CMainFrame* frame, QWidget* parent) : QWidget(p
         "QToolButton { border: none; padding: 0px; }"
         "QToolButton:hover { background: rgb(245, 250, 245); color: rgb(0, 128, 0); }"
         "QToolButton:checked { background: rgb(200, 230, 200); }");
-    const MachineParameters& para = m_pFrame->Card().m_Para;
+    const MachineParameters& para = Card().m_Para;
     for (const ButtonRow& row : kButtons) {
         auto* button = new QToolButton(this);
         button->setObjectName(QString::number(row.id));
@@ -181,6 +181,10 @@ CDlgLeftControl::CDlgLeftControl(CMainFrame* frame, QWidget* parent) : QWidget(p
 
 CDlgLeftControl::~CDlgLeftControl() = default;
 
+CNewMotionCard& CDlgLeftControl::Card() const {
+    return m_pFrame->Card();
+}
+
 QToolButton* CDlgLeftControl::Button(int id) const {
     const auto found = m_buttons.find(id);
     return found != m_buttons.end() ? found->second : nullptr;
@@ -193,7 +197,7 @@ void CDlgLeftControl::RelabelButtons() {
 }
 
 CRuviRIDoc* CDlgLeftControl::Document() const {
-    return dynamic_cast<CRuviRIDoc*>(m_pFrame->Card().m_pDoc);
+    return dynamic_cast<CRuviRIDoc*>(Card().m_pDoc);
 }
 
 void CDlgLeftControl::PostCommand(unsigned id) {
@@ -310,7 +314,7 @@ void CDlgLeftControl::QueueRemainingJobs() {
     CRuviRIDoc* document = Document();
     if (g_iEditMode != 0 || document == nullptr)
         return;
-    const int result = document->QueueHeadRemainingJobs(m_pFrame->Card().GetCurrentHead());
+    const int result = document->QueueHeadRemainingJobs(Card().GetCurrentHead());
     if (result == CRuviRIDoc::kQueueNoHead) {
         ShowMessageBox(GetLangText(733).GetString(), 0, 0);
         return;
@@ -327,7 +331,7 @@ void CDlgLeftControl::QueueRemainingJobs() {
 }
 
 void CDlgLeftControl::ToggleDisplay(int id) {
-    MachineParameters& para = m_pFrame->Card().m_Para;
+    MachineParameters& para = Card().m_Para;
     int& flag = id == 1658 ? para.m_bIsShowRuler : para.m_bDisplayCuttingSequence;
     flag = flag != 0 ? 0 : 1;
     m_buttons[id]->setChecked(flag != 0);

@@ -8,6 +8,7 @@
 #include <map>
 
 class CMainFrame;
+class CNewMotionCard;
 class CPanelDrawParameter;
 class CTransferPanel;
 class CRuviRIDoc;
@@ -18,6 +19,9 @@ class CDlgLeftControl : public QWidget {
 public:
     CDlgLeftControl(CMainFrame* frame, QWidget* parent);
     ~CDlgLeftControl() override;
+
+    // The card of the bar's main window, which its buttons and pop-outs work on.
+    CNewMotionCard& Card() const;
 
     // The windows of later subsystems that the bar reaches through one hook each: the path bar
     // (made when the bar is made; its button 1694 shows and hides it), the seal part dialog (1742),
