@@ -60,17 +60,17 @@ bool FocusTakesText() {
 
 // Which of the numeric-keypad keys 1 to 4 is held: the cutter assignment of a plotting head names
 // its curves by it, and Qt has no query for a held key.
-void RecordKeypadKey(const KeyMessage& msg) {
+void RecordKeypadKey(CNewMotionCard* card, const KeyMessage& msg) {
     constexpr UINT kFirst = VK_NUMPAD1;
     constexpr UINT kLast = VK_NUMPAD1 + 3;
-    if (g_pMotionCard == nullptr || msg.nVirtKey < kFirst || msg.nVirtKey > kLast) {
+    if (card == nullptr || msg.nVirtKey < kFirst || msg.nVirtKey > kLast) {
         return;
     }
     const int digit = static_cast<int>(msg.nVirtKey - kFirst) + 1;
     if (msg.message == WM_KEYDOWN) {
-        g_pMotionCard->m_nKeypadKeyDown = digit;
-    } else if (g_pMotionCard->m_nKeypadKeyDown == digit) {
-        g_pMotionCard->m_nKeypadKeyDown = 0;
+        card->m_nKeypadKeyDown = digit;
+    } else if (card->m_nKeypadKeyDown == digit) {
+        card->m_nKeypadKeyDown = 0;
     }
 }
 
@@ -143,7 +143,7 @@ bool CAppKeyFilter::eventFilter(QObject* watched, QEvent* event) {
             return false;
         }
     }
-    RecordKeypadKey(msg);
+    RecordKeypadKey(m_app.GetCard(), msg);
     return m_app.PreTranslateMessage(msg) != FALSE;
 }
 

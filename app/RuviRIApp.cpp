@@ -124,7 +124,7 @@ BOOL CRuviRIApp::OnCmdMsg(UINT id) {
             return TRUE;
         case ID_BACKUP_SYSTEM_PARAMETERS:
             // A failed copy says which file and why itself; a done one is said here.
-            if (g_pMotionCard != nullptr && g_pMotionCard->BackupAllParameters()) {
+            if (m_pCard != nullptr && m_pCard->BackupAllParameters()) {
                 const CString text =
                     ruviri::FormatLangText(kTextBackupDone, ruviri::ProgramFolder() + "/Backup");
                 WriteLog(text.GetString());
@@ -145,7 +145,7 @@ bool CRuviRIApp::QueryCommand(UINT id, bool& enabled) const {
             enabled = static_cast<bool>(HeightMapHandler());
             return true;
         case ID_BACKUP_SYSTEM_PARAMETERS:
-            enabled = g_pMotionCard != nullptr;
+            enabled = m_pCard != nullptr;
             return true;
         case ID_APP_NOTHING_A:
         case ID_APP_NOTHING_B:
@@ -198,7 +198,7 @@ void CRuviRIApp::SendCommand(CommandTarget target, UINT id) {
 }
 
 int CRuviRIApp::MachineType() const {
-    return g_pMotionCard != nullptr ? g_pMotionCard->m_Para.m_iMachineType : 0;
+    return m_pCard != nullptr ? m_pCard->m_Para.m_iMachineType : 0;
 }
 
 bool CRuviRIApp::IsRunActive() const {
@@ -214,7 +214,7 @@ BOOL CRuviRIApp::PreTranslateMessage(const KeyMessage& msg) {
                        : FALSE;
         RouteKeyDown(msg);
     }
-    if (g_pMotionCard != nullptr) {
+    if (m_pCard != nullptr) {
         RouteArrowKeys(msg);
     }
     return consumed;
@@ -282,9 +282,8 @@ void CRuviRIApp::RouteKeyDown(const KeyMessage& msg) {
     // A head key that this machine type does not route, of a head that is not enabled, answers as
     // the head's item of the curve menu does (the keys it routes reach that item's command, which
     // says it); during a run F2 and F3 stay silent.
-    if (const int head = HeadOfKey(key); head > 0 && g_pMotionCard != nullptr &&
-                                         !(key != VK_F4 && IsRunActive()) &&
-                                         !g_pMotionCard->m_Para.m_bActive[head]) {
+    if (const int head = HeadOfKey(key); head > 0 && m_pCard != nullptr && !(key != VK_F4 && IsRunActive()) &&
+                                         !m_pCard->m_Para.m_bActive[head]) {
         AfxMessageBox(GetLangText(kTextHeadNotEnabled));
     }
 }
@@ -331,7 +330,7 @@ void CRuviRIApp::RouteArrowKeys(const KeyMessage& msg) {
     m_bJogMode1 = axes.bJogMode1;
     m_bJogMode2 = axes.bJogMode2;
 
-    CNewMotionCard& card = *g_pMotionCard;
+    CNewMotionCard& card = *m_pCard;
     if (!msg.bShift && !msg.bCtrl) {
         card.m_bShiftDown = 0;
         card.m_bCtrlDown = 0;

@@ -12,6 +12,7 @@
 
 class CCardCommands;
 class CDocViewLink;
+class CNewMotionCard;
 class CRuviRIDoc;
 class CSingleInstance;
 class CPoint3D;
@@ -134,6 +135,10 @@ public:
     void JogAxis(int axis, double speed, int positive, double ratio, const CPoint3D& pos);
 
     void SetCommandSink(ICommandSink* sink) { m_pCommandSink = sink; }
+    // The motion card that the keys, the backup command and the machine type reach: InitInstance
+    // takes the card that the main window created; null while there is none.
+    void SetCard(CNewMotionCard* card) { m_pCard = card; }
+    CNewMotionCard* GetCard() const { return m_pCard; }
     void SetJogHook(IJogHook* hook) { m_pJogHook = hook; }
     // The document of this run, or null before InitInstance.
     CRuviRIDoc* GetDocument() const { return m_pDocument.get(); }
@@ -178,6 +183,7 @@ private:
 
     std::unique_ptr<CSingleInstance> m_pInstance;
     std::unique_ptr<CRuviRIDoc> m_pDocument;
+    CNewMotionCard* m_pCard = nullptr;
     ICommandSink* m_pCommandSink = nullptr;
     IJogHook* m_pJogHook = nullptr;
     CDocViewLink* m_pViewLink = nullptr;

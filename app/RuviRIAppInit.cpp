@@ -43,12 +43,19 @@ BOOL CRuviRIApp::InitInstance(const DocumentTemplate& documentTemplate) {
         document->AddView(view);
         SetViewLink(view);
     }
+    // The card that the main window created at its making: start-up reaches it through the
+    // process-wide pointer once, and the application and the document keep it from here on. An
+    // application that was handed its card keeps that one.
+    if (m_pCard == nullptr) {
+        m_pCard = g_pMotionCard;
+    }
     // The card's worker routines reach the document from the view's first update on.
-    if (g_pMotionCard != nullptr) {
-        g_pMotionCard->m_pDoc = document;
+    if (m_pCard != nullptr) {
+        m_pCard->m_pDoc = document;
+        document->SetCard(m_pCard);
         // The bottom panel's run commands start and stop the document's job until the panel takes
         // them itself.
-        m_pCardCommands = std::make_unique<CCardCommands>(*g_pMotionCard);
+        m_pCardCommands = std::make_unique<CCardCommands>(*m_pCard);
         CCardCommands* commands = m_pCardCommands.get();
         SetCardCommandHandler([commands](UINT id) { return commands->OnCommand(id); });
         commands->SetMainWindowCommandSender([this](UINT id) { SendCommand(CommandTarget::MainFrame, id); });

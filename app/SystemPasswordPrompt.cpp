@@ -17,15 +17,15 @@ constexpr int kPasswordTries = 2;
 
 // A password that an older file holds as plain text is compared as it stands only once: the first
 // right answer replaces it by its hash, in the record and in the file.
-void HashPlainSystemPassword(bool storedPassword) {
-    if (!storedPassword || g_pMotionCard == nullptr) {
+void HashPlainSystemPassword(CNewMotionCard* card, bool storedPassword) {
+    if (!storedPassword || card == nullptr) {
         return;
     }
-    MachineParameters& para = g_pMotionCard->m_Para;
+    MachineParameters& para = card->m_Para;
     if (para.m_strSystemPassword.IsEmpty() || IsHashedSystemPassword(para.m_strSystemPassword)) {
         return;
     }
-    StoreSystemPassword(para, g_pMotionCard->GetParameterFilePath());
+    StoreSystemPassword(para, card->GetParameterFilePath());
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ bool CRuviRIDoc::CheckSystemPassword(const CString& password) {
             return false;
         }
         if (SystemPasswordMatches(stored, answer.text)) {
-            HashPlainSystemPassword(password.IsEmpty());
+            HashPlainSystemPassword(m_pCard, password.IsEmpty());
             return true;
         }
         AfxMessageBox(kPasswordError);

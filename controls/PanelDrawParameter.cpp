@@ -11,7 +11,6 @@
 #include <QPushButton>
 
 #include "base/LangTable.h"
-#include "machine/card/NewMotionCard.h"
 
 namespace {
 
@@ -127,9 +126,11 @@ CPanelDrawParameter::CPanelDrawParameter(QWidget* parent)
 }
 
 void CPanelDrawParameter::LoadFromMachine() {
-    if (g_pMotionCard != nullptr) {
-        m_dPosX = g_pMotionCard->m_Para.m_dTableOriginX;
-        m_dPosY = g_pMotionCard->m_Para.m_dTableOriginY;
+    double x = 0.0;
+    double y = 0.0;
+    if (m_tableOrigin && m_tableOrigin(x, y)) {
+        m_dPosX = x;
+        m_dPosY = y;
     }
     UpdateData(false);
 }

@@ -23,13 +23,16 @@ struct DrawShapeRequest {
     int countY = 0;
 };
 using DrawShapeHandler = std::function<void(const DrawShapeRequest&)>;
+// The table origin of the machine parameters (mm) into x and y; false when there are none.
+using TableOriginSource = std::function<bool(double& x, double& y)>;
 
 class CPanelDrawParameter : public QDialog {
     Q_OBJECT
 public:
     explicit CPanelDrawParameter(QWidget* parent = nullptr);
 
-    // The reference point becomes the table origin of the machine parameters.
+    // The reference point becomes the table origin of the machine parameters, as the owner's source
+    // gives it; without a source or parameters the point stays as it is.
     void LoadFromMachine();
     // Type 0 line, 1 rectangle, 2 ellipse, 3 ring, 4 grid: texts, defaults and the count edits;
     // any other type changes nothing. The position stays.
@@ -40,6 +43,8 @@ public:
 
     // Set by the window that owns the panel and the document; without one "Draw" adds nothing.
     void SetDrawShapeHandler(DrawShapeHandler handler) { m_drawShape = std::move(handler); }
+    // Set by the window that owns the panel and holds the machine parameters.
+    void SetTableOriginSource(TableOriginSource source) { m_tableOrigin = std::move(source); }
 
     int m_nDrawType = 0;
     double m_dPosX = 0.0;
@@ -59,6 +64,7 @@ private:
     void SetTexts();
 
     DrawShapeHandler m_drawShape;
+    TableOriginSource m_tableOrigin;
     QPushButton* m_btnDraw = nullptr;
     QGroupBox* m_groupPosition = nullptr;
     QGroupBox* m_groupParameters = nullptr;

@@ -264,6 +264,7 @@ bool CDlgLeft3::SetUpTracer() {
         return false;
     if (!m_pImageTrace) {
         m_pImageTrace = std::make_unique<CImageTrace>(m_pDocument);
+        m_pImageTrace->m_pMachinePara = m_pDocument != nullptr ? m_pDocument->GetCardParameters() : nullptr;
         m_pImageTrace->LoadRecognitionPara();
         const PictureRecognitionParameters& para = m_pImageTrace->m_RecognitionPara;
         // The view's image frame (its corner-drag rectangle) mirrors the placement.

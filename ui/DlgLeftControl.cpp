@@ -240,6 +240,14 @@ void CDlgLeftControl::OpenDrawParameter(int page, bool closeOthers) {
             if (CRuviRIDoc* document = Document())
                 AddDrawnShape(*document, shape);
         });
+        m_pDrawParameter->SetTableOriginSource([this](double& x, double& y) {
+            CRuviRIDoc* document = Document();
+            if (document == nullptr || document->GetCard() == nullptr)
+                return false;
+            x = document->GetCard()->m_Para.m_dTableOriginX;
+            y = document->GetCard()->m_Para.m_dTableOriginY;
+            return true;
+        });
     }
     m_pDrawParameter->LoadFromMachine();
     PlacePopout(m_pDrawParameter);

@@ -262,6 +262,10 @@ CRuviRIView::~CRuviRIView() {
     }
     Card().SaveParameters();
     if (m_pOwnCard) {
+        // The document may outlive the view: it goes on without the card that goes with it.
+        if (CRuviRIDoc* document = GetDocument();
+            document != nullptr && document->GetCard() == m_pOwnCard.get())
+            document->SetCard(nullptr);
         if (g_pMotionCard == m_pOwnCard.get()) {
             g_pMotionCard = nullptr;
             ruviri::SetViewMotionCard(nullptr);
@@ -646,6 +650,7 @@ void CRuviRIView::OnInitialUpdate() {
     OnFitTable();
     if (CRuviRIDoc* document = GetDocument()) {
         Card().m_pDoc = document;
+        document->SetCard(&Card());
         if (IViewFrameLink* frame = GetViewFrameLink())
             frame->SetPanelsDocument(document);
     }

@@ -372,7 +372,7 @@ private:
 
     // The drawing's items into curves, apart from the job.
     void MakeCurves() {
-        m_card = g_pMotionCard != nullptr ? &g_pMotionCard->m_Para : nullptr;
+        m_card = m_doc.GetCardParameters();
         DrawingCurveSettings walk;
         walk.scale = m_scale;
         walk.headTools.assign(std::begin(m_para->m_iCurrentTool), std::end(m_para->m_iCurrentTool));

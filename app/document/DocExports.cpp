@@ -128,7 +128,7 @@ bool CRuviRIDoc::WriteCuttingCurves(const CString& path, bool withHeader, CStrin
     CuttingCurveHeader header;
     header.thickness = MachineParams().m_dMaterialThickness;
     for (int head = 0; head < 3; ++head) {
-        header.order[head] = g_pMotionCard != nullptr ? g_pMotionCard->m_bManualOrder[head] : 0;
+        header.order[head] = m_pCard != nullptr ? m_pCard->m_bManualOrder[head] : 0;
     }
     for (size_t i = 0; i < m_arrLayers.size(); ++i) {
         if (m_arrLayers[i] != nullptr) {

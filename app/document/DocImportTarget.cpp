@@ -27,15 +27,15 @@ ImportSettings CDocImportTarget::Settings() const {
 }
 
 void CDocImportTarget::StoreImportOptions(const ImportOptions& options) {
-    if (g_pMotionCard == nullptr) {
+    MachineParameters* stored = m_doc.GetCardParameters();
+    if (stored == nullptr) {
         return;
     }
-    MachineParameters& stored = g_pMotionCard->m_Para;
-    stored.m_bDonotChangeOriginalPos = options.m_bDonotChangeOriginalPos;
-    stored.m_bAutoGroup = options.m_bAutoGroup;
-    stored.m_bImportPart = options.m_bImportPart;
-    stored.m_bImportMirrorPart = options.m_bImportMirrorPart;
-    stored.m_bNeglectIntersect = options.m_bNeglectIntersect;
+    stored->m_bDonotChangeOriginalPos = options.m_bDonotChangeOriginalPos;
+    stored->m_bAutoGroup = options.m_bAutoGroup;
+    stored->m_bImportPart = options.m_bImportPart;
+    stored->m_bImportMirrorPart = options.m_bImportMirrorPart;
+    stored->m_bNeglectIntersect = options.m_bNeglectIntersect;
 }
 
 void CDocImportTarget::HandOver(const std::function<void()>& steps) {

@@ -39,16 +39,16 @@ bool CRuviRIDoc::LoadCuttingCurves(const CString& path, ruviri::IProgressSink* p
     if (beforeAdopting) {
         beforeAdopting();
     }
-    if (g_pMotionCard != nullptr) {
+    if (m_pCard != nullptr) {
         if (header.hasThickness) {
-            g_pMotionCard->m_Para.m_dMaterialThickness = header.thickness;
+            m_pCard->m_Para.m_dMaterialThickness = header.thickness;
             if (IMainWindowLink* frame = GetMainWindowLink()) {
                 frame->RefreshLayerPanel();
             }
         }
         for (int head = 0; head < 3; ++head) {
             if (header.hasOrder[head]) {
-                g_pMotionCard->m_bManualOrder[head] = static_cast<unsigned char>(header.order[head]);
+                m_pCard->m_bManualOrder[head] = static_cast<unsigned char>(header.order[head]);
             }
         }
     }

@@ -46,8 +46,8 @@ int CRuviRIDoc::QueueHeadRemainingJobs(int head) {
     }
     m_listManualOrder.Renumber();
     g_iEditMode = kManualOrderViewState;
-    if (g_pMotionCard != nullptr)
-        g_pMotionCard->m_bManualOrder[head] = 1;
+    if (m_pCard != nullptr)
+        m_pCard->m_bManualOrder[head] = 1;
     RefreshViews();
     return static_cast<int>(m_listManualOrder.GetSize());
 }

@@ -15,11 +15,11 @@ constexpr int kRouterTool = 7;
 constexpr int kVCutTool = 1;
 
 // The parameters a call may change (the general total depth is lowered to the thickness): the
-// card's own, or a scratch copy while there is no card.
-MachineParameters& WritableParams() {
+// document's card's own, or a scratch copy while the document has no card.
+MachineParameters& WritableParams(CNewMotionCard* card) {
     static MachineParameters scratch{};
-    if (g_pMotionCard != nullptr) {
-        return g_pMotionCard->m_Para;
+    if (card != nullptr) {
+        return card->m_Para;
     }
     scratch = MachineParameters{};
     return scratch;
@@ -27,11 +27,10 @@ MachineParameters& WritableParams() {
 
 // The head's process values. m_dSpeed1 to m_dSpeed4 are the total, step and last-pass depths
 // and the cutter radius; m_dCutterValue is the cutting speed.
-void GiveProcessValues(CCompoundCurve* curve, int cutter, bool infillStep) {
+void GiveProcessValues(MachineParameters& para, CCompoundCurve* curve, int cutter, bool infillStep) {
     if (cutter < 0 || cutter >= kCutterCount) {
         return;
     }
-    MachineParameters& para = WritableParams();
     const int tool = para.m_iCurrentTool[cutter];
     if (para.m_bCustomizedPathParas != 0 || tool == kRouterTool) {
         if (para.m_dMaterialThickness < para.m_dTotalDepth_general) {
@@ -140,7 +139,7 @@ CCompoundCurve* CRuviRIDoc::EnterBuiltCurve(CCompoundCurve* curve, int cutter, b
     curve->m_iAuxB = 1;  // a curve entered in a page
     curve->m_pDoc = this;
     curve->m_nLayer = cutter;
-    GiveProcessValues(curve, cutter, false);
+    GiveProcessValues(WritableParams(m_pCard), curve, cutter, false);
     curve->m_iIndex = AppendCurve(curve);
     if (m_arrPages.empty()) {
         RebuildPages();
@@ -164,6 +163,6 @@ CCompoundCurve* CRuviRIDoc::MakeCompoundCurve(CRuviRIDoc* doc, std::vector<CEnti
     if (cutter >= 0 && cutter < kCutterCount) {
         curve->m_nLayer = cutter;
     }
-    GiveProcessValues(curve, cutter, true);
+    GiveProcessValues(WritableParams(doc != nullptr ? doc->m_pCard : nullptr), curve, cutter, true);
     return curve;
 }

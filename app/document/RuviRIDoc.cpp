@@ -101,6 +101,10 @@ const MachineParameters& CRuviRIDoc::MachineParams() {
     return g_pMotionCard != nullptr ? g_pMotionCard->m_Para : defaults;
 }
 
+MachineParameters* CRuviRIDoc::GetCardParameters() const {
+    return m_pCard != nullptr ? &m_pCard->m_Para : nullptr;
+}
+
 CRuviRIDoc::CRuviRIDoc() {
     m_arrImportData.reset(new ZavaDivedevuz::ImpDataList);
     m_pWindowCalls = std::make_unique<QObject>();
@@ -134,8 +138,8 @@ CRuviRIDoc::~CRuviRIDoc() {
     m_pCalibrationPrompt = nullptr;
     // What the framework's close would have done: the history first, then everything it names.
     DeleteContents();
-    if (g_pMotionCard != nullptr && g_pMotionCard->m_pDoc == this) {
-        g_pMotionCard->m_pDoc = nullptr;
+    if (m_pCard != nullptr && m_pCard->m_pDoc == this) {
+        m_pCard->m_pDoc = nullptr;
     }
 }
 
@@ -191,8 +195,8 @@ void CRuviRIDoc::ForgetCurves() {
 
 void CRuviRIDoc::DeleteContents() {
     // The job snapshot of a start may still be reading the curves.
-    if (g_pMotionCard != nullptr && g_pMotionCard->m_pDoc == this) {
-        g_pMotionCard->WaitForJobSnapshot();
+    if (m_pCard != nullptr && m_pCard->m_pDoc == this) {
+        m_pCard->WaitForJobSnapshot();
     }
     // Every command names curves that are about to be freed; an undo after this must find nothing.
     m_UndoStack.Clear();
@@ -267,8 +271,8 @@ BOOL CRuviRIDoc::OnNewDocument() {
     }
     // The conversion has stopped: its cancel must not end the new job's first operation.
     g_bCancelOperation = false;
-    if (g_pMotionCard != nullptr) {
-        std::fill(std::begin(g_pMotionCard->m_bManualOrder), std::end(g_pMotionCard->m_bManualOrder), 0);
+    if (m_pCard != nullptr) {
+        std::fill(std::begin(m_pCard->m_bManualOrder), std::end(m_pCard->m_bManualOrder), 0);
     }
     m_strFileName.Empty();
     if (!CDocument::OnNewDocument()) {

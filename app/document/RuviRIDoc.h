@@ -102,6 +102,14 @@ public:
     // The machine parameters of the motion card, or the defaults while there is no card.
     static const MachineParameters& MachineParams();
 
+    // The motion card that runs this document's jobs, handed in where the card learns of the
+    // document; null while the document has none (a scratch or test document), where the card's
+    // settings are left alone and the defaults stand in for its parameters.
+    void SetCard(CNewMotionCard* card) { m_pCard = card; }
+    CNewMotionCard* GetCard() const { return m_pCard; }
+    // The card's machine parameters, or null while the document has no card.
+    MachineParameters* GetCardParameters() const;
+
     // Document steps.
     void Serialize(CArchive& ar) override;
     // Empties the job. The undo history goes first, before any curve that it names is freed.
@@ -997,6 +1005,7 @@ public:
     CBox3D m_rcWorkRect[2];
 
 private:
+    CNewMotionCard* m_pCard = nullptr;
     // The steps of ConvertKernelDrawing (app/document/DocDxfDwgImport.cpp).
     class KernelConversion;
     // The curve joins the layer record at that index, its cutting values and colour going into the

@@ -60,9 +60,10 @@ void CDot2(double& x, double& y, const CDot& dot) {
     y = dot.m_dY;
 }
 
-CDot ReferencePoint() {
-    if (g_pMotionCard != nullptr) {
-        return CDot(g_pMotionCard->m_dRefPointX, g_pMotionCard->m_dRefPointY, 0.0);
+// The card's reference point, where the typed-in shapes start; the origin without a card.
+CDot ReferencePoint(const CNewMotionCard* card) {
+    if (card != nullptr) {
+        return CDot(card->m_dRefPointX, card->m_dRefPointY, 0.0);
     }
     return CDot(0.0, 0.0, 0.0);
 }
@@ -180,7 +181,7 @@ void CRuviRIDoc::PromptLine() {
     }
     double x0 = 0.0;
     double y0 = 0.0;
-    CDot2(x0, y0, ReferencePoint());
+    CDot2(x0, y0, ReferencePoint(GetCard()));
     const double angle = angleDegrees * kPi / 180.0;
     AddCompoundCurve({new CLine(x0, y0, x0 + length * std::cos(angle), y0 + length * std::sin(angle))}, -1,
                      0.0, false, 0.0);
@@ -195,7 +196,7 @@ void CRuviRIDoc::PromptRectangle() {
     }
     double x0 = 0.0;
     double y0 = 0.0;
-    CDot2(x0, y0, ReferencePoint());
+    CDot2(x0, y0, ReferencePoint(GetCard()));
     AddCompoundCurve({new CLine(x0, y0, x0 + w, y0), new CLine(x0 + w, y0, x0 + w, y0 + h),
                       new CLine(x0 + w, y0 + h, x0, y0 + h), new CLine(x0, y0 + h, x0, y0)},
                      -1, 0.0, false, 0.0);
@@ -210,7 +211,7 @@ void CRuviRIDoc::PromptEllipse() {
     }
     double x0 = 0.0;
     double y0 = 0.0;
-    CDot2(x0, y0, ReferencePoint());
+    CDot2(x0, y0, ReferencePoint(GetCard()));
     if (std::fabs(a - b) < 0.01) {
         AddCompoundCurve({FullCircle(x0 + a, y0 + a, a)}, -1, 0.0, true, a);
     } else {
@@ -227,7 +228,7 @@ void CRuviRIDoc::PromptRing() {
     }
     double x0 = 0.0;
     double y0 = 0.0;
-    CDot2(x0, y0, ReferencePoint());
+    CDot2(x0, y0, ReferencePoint(GetCard()));
     const double R = std::max(r1, r2);
     if (std::fabs(r1 - r2) < 0.2) {
         AddCompoundCurve({FullCircle(x0 + r1, y0 + r1, r1)}, -1, 0.0, true, r1);

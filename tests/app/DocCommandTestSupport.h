@@ -63,6 +63,7 @@ public:
             active = true;
         }
         g_pMotionCard = &m_card;
+        m_doc.SetCard(&m_card);
         // Real texts, so a case can tell one message number from another.
         {
             MessageBoxRecorder quiet;

@@ -121,6 +121,7 @@ class ImportResults : public ::testing::Test {
 protected:
     ImportResults() {
         g_pMotionCard = &m_card;
+        m_doc.SetCard(&m_card);
         m_folder = ruviri::test::ProgramFolder() / "import-results";
         fs::create_directories(m_folder);
     }

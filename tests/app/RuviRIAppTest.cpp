@@ -84,9 +84,11 @@ public:
     CNewMotionCard card;
 };
 
-// The commands that F1 to F4, pressed in that order, send through a router with the jog hook.
-std::vector<UINT> HeadKeyCommands(RecordingJog& jog) {
+// The commands that F1 to F4, pressed in that order, send through a router with the jog hook and
+// the card.
+std::vector<UINT> HeadKeyCommands(RecordingJog& jog, CNewMotionCard& card) {
     CRuviRIApp app;
+    app.SetCard(&card);
     RecordingSink sink;
     app.SetCommandSink(&sink);
     app.SetJogHook(&jog);
@@ -184,7 +186,7 @@ TEST(RuviRIApp, HeadKeysDependOnTheMachineTypeAndTheRun) {
         SCOPED_TRACE(c.machineType);
         scope.card.m_Para.m_iMachineType = c.machineType;
         jog.runActive = c.run;
-        EXPECT_EQ(HeadKeyCommands(jog), c.commands);
+        EXPECT_EQ(HeadKeyCommands(jog, scope.card), c.commands);
     }
 }
 
@@ -215,7 +217,7 @@ TEST(RuviRIApp, HeadKeysOfAHeadNotEnabledSaySo) {
         scope.card.m_Para.m_iMachineType = c.machineType;
         jog.runActive = c.run;
         app_test::MessageBoxRecorder boxes;
-        EXPECT_EQ(HeadKeyCommands(jog), c.commands);
+        EXPECT_EQ(HeadKeyCommands(jog, scope.card), c.commands);
         EXPECT_EQ(boxes.Texts(),
                   std::vector<std::string>(static_cast<std::size_t>(c.boxes), "This head is not enabled."));
     }
@@ -228,6 +230,7 @@ TEST(RuviRIApp, ArrowKeysJogOnlyWhenXAndYAreHomed) {
     CardScope scope;
     RecordingJog jog;
     CRuviRIApp app;
+    app.SetCard(&scope.card);
     app.SetJogHook(&jog);
     {
         app_test::MessageBoxRecorder boxes;
@@ -305,6 +308,7 @@ TEST(RuviRIApp, ModalDialogsThatJogReachTheJogOnlyWithTheirArrows) {
 TEST(RuviRIApp, ShiftAndCtrlStatesReachTheCard) {
     CardScope scope;
     CRuviRIApp app;
+    app.SetCard(&scope.card);
     app.PreTranslateMessage(Key(VK_SHIFT, false, true));
     EXPECT_EQ(scope.card.m_bShiftDown, 1);
     app.PreTranslateMessage(Key(VK_CONTROL, true, true));

@@ -84,7 +84,9 @@ protected:
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
+    // Reads the file into the document, which runs on the fixture's card.
     bool Load(CRuviRIDoc& doc, const std::string& path, CString* error = nullptr) {
+        doc.SetCard(&m_card);
         CString message;
         return doc.LoadCuttingCurves(path.c_str(), nullptr, error != nullptr ? error : &message);
     }

@@ -341,6 +341,7 @@ TEST_F(LayerPanel, ApplyGivesTheHeadsCurvesItsValuesWithUndo) {
     g_pMotionCard = &card;
     CRuviRIDoc doc;
     card.m_pDoc = &doc;
+    doc.SetCard(&card);
     CCompoundCurve* mine = AddSquare(doc, 0, 10, 1, 0);
     CCompoundCurve* other = AddSquare(doc, 20, 10, 0, 0);
     CCompoundCurve* secondVariant = AddSquare(doc, 40, 10, 1, 1);

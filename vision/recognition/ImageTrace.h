@@ -33,8 +33,9 @@ public:
     std::vector<CKrvBezierCurves*> m_vecBeziers;  // owned
     std::vector<CPoint3D*> m_vecPunchPoints;      // owned; picture pixels
     PictureRecognitionParameters m_RecognitionPara;
-    // The machine parameter set the punch size is read from; null reads the card object's set
-    // (g_pMotionCard) at the time of use.
+    // The machine parameter set the punch sizes and the table bound are read from, handed in by
+    // the window that makes the tracer (the card's set); null: no parameters, so the punch circles
+    // have no radius and curves outside the table are not singled out.
     const MachineParameters* m_pMachinePara = nullptr;
 
     // Holds a deep copy of the picture; an empty one leaves no picture.

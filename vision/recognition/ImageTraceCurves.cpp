@@ -9,7 +9,6 @@
 #include "geometry/curve/CompoundCurve.h"
 #include "geometry/entities/KrvCtrlCurve.h"
 #include "geometry/entities/Line.h"
-#include "machine/card/NewMotionCard.h"
 #include "machine/parameters/IniFile.h"
 #include "platform/halcon/Halcon.h"
 #include "platform/halcon/PictureFormat.h"
@@ -37,13 +36,6 @@ bool Coincide(const CPoint3D& a, const CPoint3D& b) {
     const double dx = a.m_dX - b.m_dX;
     const double dy = a.m_dY - b.m_dY;
     return dx * dx + dy * dy <= kSamePoint;
-}
-
-const MachineParameters* MachineParaOf(const MachineParameters* own) {
-    if (own != nullptr) {
-        return own;
-    }
-    return g_pMotionCard != nullptr ? &g_pMotionCard->m_Para : nullptr;
 }
 
 }  // namespace
@@ -123,7 +115,7 @@ void CImageTrace::AddPointListsAsPolylines(const std::vector<CKrvBezierCurves*>&
 
 std::vector<CPolyline*> CImageTrace::BuildPunchCircles(double scale) {
     std::vector<CPolyline*> circles;
-    const MachineParameters* machine = MachineParaOf(m_pMachinePara);
+    const MachineParameters* machine = m_pMachinePara;
     const double r = (machine != nullptr ? machine->m_dLocationPtRadius : 0.0) * scale;
     for (const CPoint3D* centre : m_vecPunchPoints) {
         if (centre == nullptr) {
@@ -192,7 +184,7 @@ void CImageTrace::AddCurvesToDocument(double scale) {
     }
     doc.RecomputeExtents();
     doc.ResetCurveGroups();
-    const MachineParameters* machine = MachineParaOf(m_pMachinePara);
+    const MachineParameters* machine = m_pMachinePara;
     const bool notCutOutOfBound = machine != nullptr && machine->m_bNotCutOutofBound != 0;
     doc.ClassifyContainment(added, !notCutOutOfBound, true, false);
 }

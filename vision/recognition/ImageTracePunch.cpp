@@ -5,7 +5,6 @@
 #include <string>
 
 #include "base/Log.h"
-#include "machine/card/NewMotionCard.h"
 #include "vision/recognition/ImageTrace.h"
 
 namespace {
@@ -71,9 +70,7 @@ cv::Mat CImageTrace::DrawPunchMarks(cv::Mat image, const std::vector<CPolyline*>
         minY = std::min(minY, centre.y);
         maxY = std::max(maxY, centre.y);
     }
-    const MachineParameters* machine = m_pMachinePara != nullptr
-                                           ? m_pMachinePara
-                                           : (g_pMotionCard != nullptr ? &g_pMotionCard->m_Para : nullptr);
+    const MachineParameters* machine = m_pMachinePara;
     const double r = (machine != nullptr ? machine->m_diameter4Punch : 0.0) * pixelsPerMm;
     minX -= r;
     minY -= r;

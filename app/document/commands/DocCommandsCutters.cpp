@@ -48,14 +48,16 @@ bool IsFitted(int cutter) {
     return cutter >= 0 && cutter < kSequencedCutterCount && CRuviRIDoc::MachineParams().m_bActive[cutter];
 }
 
-// The numeric-keypad key held down (1 to 4), 0 for none.
-int KeypadKeyDown() {
-    return g_pMotionCard != nullptr ? g_pMotionCard->m_nKeypadKeyDown : 0;
+// The numeric-keypad key held down (1 to 4) on the card, 0 for none or without a card.
+int KeypadKeyDown(const CNewMotionCard* card) {
+    return card != nullptr ? card->m_nKeypadKeyDown : 0;
 }
 
 // The path settings of the head for one curve. The customised depth is lowered to the material
-// thickness in the parameters themselves first.
-void CopyPathSettings(MachineParameters& para, CCompoundCurve* curve, int cutter, bool customised) {
+// thickness in the parameters themselves first. The path tool's settings come from the card; without
+// a card the curve takes none.
+void CopyPathSettings(MachineParameters& para, const CNewMotionCard* card, CCompoundCurve* curve, int cutter,
+                      bool customised) {
     const int tool = para.m_iCurrentTool[cutter];
     if (customised) {
         if (para.m_dTotalDepth_general > para.m_dMaterialThickness) {
@@ -66,11 +68,11 @@ void CopyPathSettings(MachineParameters& para, CCompoundCurve* curve, int cutter
         curve->m_dSpeed2 = para.m_dStepDepth_general;
         curve->m_dSpeed3 = para.m_bEnableLastDepth_general != 0 ? para.m_dLastDepth_general : 0.0;
         // The curve keeps a cutter radius; the setting is a diameter.
-        const double diameter = g_pMotionCard != nullptr ? g_pMotionCard->m_dPathToolDia : 0.0;
+        const double diameter = card != nullptr ? card->m_dPathToolDia : 0.0;
         curve->m_dSpeed4 = diameter > 0.0 ? diameter / 2.0 : para.m_dCutterradius;
-        curve->m_nCurveCount = g_pMotionCard != nullptr ? g_pMotionCard->m_nPathCount : 0;
-        if (tool == kToolRouter && g_pMotionCard != nullptr) {
-            curve->m_nCreaseValue = g_pMotionCard->m_nPathCreaseValue;
+        curve->m_nCurveCount = card != nullptr ? card->m_nPathCount : 0;
+        if (tool == kToolRouter && card != nullptr) {
+            curve->m_nCreaseValue = card->m_nPathCreaseValue;
         }
     } else {
         curve->m_dSpeed1 = para.m_dMaterialThickness;
@@ -78,7 +80,7 @@ void CopyPathSettings(MachineParameters& para, CCompoundCurve* curve, int cutter
         curve->m_dSpeed3 = 0.0;
     }
     curve->m_dCutterValue = para.m_dCuttingSpeedX[cutter];
-    curve->m_nCurveMode = g_pMotionCard != nullptr ? g_pMotionCard->m_nPathMode : 0;
+    curve->m_nCurveMode = card != nullptr ? card->m_nPathMode : 0;
 }
 
 }  // namespace
@@ -105,7 +107,7 @@ void CRuviRIDoc::AssignHead(int cutter) {
     }
     const MachineParameters& para = MachineParams();
     const int tool = para.m_iCurrentTool[cutter];
-    const bool ctrlDown = g_pMotionCard != nullptr && g_pMotionCard->m_bCtrlDown != 0;
+    const bool ctrlDown = m_pCard != nullptr && m_pCard->m_bCtrlDown != 0;
     if ((ctrlDown || m_bPasswordGiven) && (tool == kToolPunch || tool == kToolKissCut)) {
         AssignSelectionToHeadDepth(cutter);
         return;
@@ -136,9 +138,9 @@ void CRuviRIDoc::AssignHead(int cutter) {
                             (cutter == 0 && tool == kToolCarpet);
     // The card's parameters take the lowered depth; without a card a default set stands in.
     MachineParameters scratch;
-    MachineParameters& writable = g_pMotionCard != nullptr ? g_pMotionCard->m_Para : scratch;
+    MachineParameters& writable = m_pCard != nullptr ? m_pCard->m_Para : scratch;
     for (CCompoundCurve* curve : curves) {
-        CopyPathSettings(writable, curve, cutter, customised);
+        CopyPathSettings(writable, m_pCard, curve, cutter, customised);
     }
     if (tool == kToolVCut && para.m_bClinedAngleMode != 0) {
         for (CCompoundCurve* curve : curves) {
@@ -149,7 +151,7 @@ void CRuviRIDoc::AssignHead(int cutter) {
         MarkCreaseLines(curves);
     }
     if (tool == kToolPlot) {
-        const int key = KeypadKeyDown();
+        const int key = KeypadKeyDown(m_pCard);
         CString name = "LINE";
         if (key >= 1 && key <= 4) {
             name.AppendFormat("%d", key);

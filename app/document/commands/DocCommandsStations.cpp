@@ -115,10 +115,10 @@ constexpr long long kMostStations = 999;
 
 void CRuviRIDoc::OnAddStations() {
     LogCommandText(kTextAddStations);
-    if (g_pMotionCard == nullptr) {
+    if (m_pCard == nullptr) {
         return;
     }
-    MachineParameters& para = g_pMotionCard->m_Para;
+    MachineParameters& para = m_pCard->m_Para;
     CString text;
     if (!AskValue(kTextColumns, "2", text)) {
         return;
@@ -186,9 +186,9 @@ void CRuviRIDoc::OnAddStations() {
 void CRuviRIDoc::OnDeleteStations() {
     LogCommandText(kTextDeleteStations);
     int deleted = 0;
-    if (g_pMotionCard != nullptr) {
-        deleted = static_cast<int>(g_pMotionCard->m_Para.m_OriginCoords.GetSize());
-        RemoveStations(*this, g_pMotionCard->m_Para);
+    if (m_pCard != nullptr) {
+        deleted = static_cast<int>(m_pCard->m_Para.m_OriginCoords.GetSize());
+        RemoveStations(*this, m_pCard->m_Para);
     }
     for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
         m_arrCurves[i]->m_iOriginNo = 1;

@@ -87,8 +87,8 @@ void CRuviRIDoc::OnEngravingMachine() {
 
 void CRuviRIDoc::OnBackupParameters() {
     // The card tells the operator of every file it could not copy.
-    if (g_pMotionCard != nullptr) {
-        g_pMotionCard->BackupAllParameters();
+    if (m_pCard != nullptr) {
+        m_pCard->BackupAllParameters();
     }
 }
 

@@ -300,8 +300,10 @@ void CDialogTopCamera_Picture::OnTimer() {
         }
     }
     if (!m_pImageTrace) {
-        if (CRuviRIDoc* doc = Document(); doc != nullptr && doc->FindMainView() != nullptr)
+        if (CRuviRIDoc* doc = Document(); doc != nullptr && doc->FindMainView() != nullptr) {
             m_pImageTrace = std::make_unique<CImageTrace>(doc);
+            m_pImageTrace->m_pMachinePara = &m_card.m_Para;
+        }
     }
 }
 

@@ -23,6 +23,7 @@ void InstallImageProcessDialog() {
         }
         // A later document may live where an earlier one did: the links are renewed each time.
         tracer->m_pDocument = &doc;
+        tracer->m_pMachinePara = doc.GetCardParameters();
         tracer->m_pTraceDocument = doc.GetTraceLink();
         tracer->SetImagePath(path);
         tracer->LoadImage();

@@ -173,8 +173,10 @@ CDlgTopCamera::CDlgTopCamera(CNewMotionCard& card, QWidget* parent) : QDialog(pa
     if (m_card.m_pDoc != nullptr) {
         if (hooks.closeCalibrationPrompt)
             hooks.closeCalibrationPrompt();
-        if (CRuviRIDoc* doc = Document())
+        if (CRuviRIDoc* doc = Document()) {
             m_pImageTrace = std::make_unique<CImageTrace>(doc);
+            m_pImageTrace->m_pMachinePara = &m_card.m_Para;
+        }
     }
     // Every key press of the children passes the dialog's filter first.
     qApp->installEventFilter(this);

@@ -25,6 +25,7 @@ protected:
         card.m_bAxisHomed[1] = 1;
         GT_SetPrfPos(1, 1'000'000);
         GT_SetPrfPos(2, 800'000);
+        app.SetCard(&card);
         app.SetJogHook(&hook);
     }
     void TearDown() override {

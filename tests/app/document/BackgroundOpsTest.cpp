@@ -216,6 +216,7 @@ TEST(BackgroundOpsWorker, AWorkerStillRunningWhenTheDocumentGoesEndsFirst) {
         {
             CRuviRIDoc doc;
             card.m_pDoc = &doc;
+            doc.SetCard(&card);
             doc.AddView(&view);
             for (int i = 0; i < 2000; ++i) {
                 CCompoundCurve* curve = MakeRectangle(i * 2.0, 0, i * 2.0 + 1, 1);

@@ -46,7 +46,10 @@ public:
 
 class RuviRIDocTest : public ::testing::Test {
 public:
-    RuviRIDocTest() : m_view([] { return CSize(1000, 1000); }) { m_doc.AddView(&m_view); }
+    RuviRIDocTest() : m_view([] { return CSize(1000, 1000); }) {
+        m_doc.SetCard(&m_card.card);
+        m_doc.AddView(&m_view);
+    }
 
     CCompoundCurve* Add(CCompoundCurve* curve) {
         curve->m_iIndex = static_cast<int>(m_doc.m_arrCurves.GetSize());
@@ -521,6 +524,38 @@ TEST_F(RuviRIDocTest, ANewJobStartsEmptyOnTheTable) {
     EXPECT_DOUBLE_EQ(m_view.GetZoom(), 0.45);
     EXPECT_DOUBLE_EQ(m_view.GetPanY(), (1000 / 0.9 - 750) * 3);
     SetMainWindowLink(nullptr);
+}
+
+// A new job clears the manual cutting order of the card the document was handed, whichever card the
+// program holds; a document without a card changes no card. Going, the document leaves its card
+// without a document.
+TEST_F(RuviRIDocTest, ANewJobAndTheEndWorkOnTheDocumentsOwnCard) {
+    CNewMotionCard mine;
+    struct Case {
+        const char* name;
+        CNewMotionCard* handed;
+        unsigned char mineAfter;
+    };
+    const Case cases[] = {{"its own card", &mine, 0}, {"no card", nullptr, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mine.m_bManualOrder[1] = 1;
+        m_card.card.m_bManualOrder[1] = 1;
+        m_doc.SetCard(c.handed);
+        EXPECT_TRUE(m_doc.OnNewDocument());
+        EXPECT_EQ(mine.m_bManualOrder[1], c.mineAfter);
+        EXPECT_EQ(m_card.card.m_bManualOrder[1], 1) << "the program's card is not the document's";
+    }
+    m_doc.SetCard(&m_card.card);
+    {
+        CRuviRIDoc going;
+        going.SetCard(&mine);
+        mine.m_pDoc = &going;
+        m_card.card.m_pDoc = &m_doc;
+    }
+    EXPECT_EQ(mine.m_pDoc, nullptr);
+    EXPECT_EQ(m_card.card.m_pDoc, &m_doc);
+    m_card.card.m_pDoc = nullptr;
 }
 
 TEST_F(RuviRIDocTest, CreatedByNameAndItsCurveOutlines) {

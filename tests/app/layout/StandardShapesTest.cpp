@@ -40,6 +40,7 @@ protected:
         m_card.m_Para.m_dStepDepth = 0.7;
         m_card.m_Para.m_dCuttingSpeedX[2] = 120.0;
         g_pMotionCard = &m_card;
+        m_doc.SetCard(&m_card);
     }
     ~Shapes() override {
         g_pMotionCard = nullptr;

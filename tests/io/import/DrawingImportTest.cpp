@@ -93,6 +93,7 @@ class DrawingImport : public ::testing::Test {
 protected:
     DrawingImport() {
         g_pMotionCard = &m_card;
+        m_doc.SetCard(&m_card);
         m_card.m_Para.m_dTableSizeX = 2000.0;
         m_card.m_Para.m_dTableSizeY = 2000.0;
         m_card.m_Para.m_dTableOriginX = 0.0;

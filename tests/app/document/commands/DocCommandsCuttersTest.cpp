@@ -225,6 +225,7 @@ TEST_F(CutterAssignmentTest, CreasingHeadSplitsAndMarksTheLines) {
 // The key filter records which numeric-keypad key 1 to 4 is held, for the plotting head's names.
 TEST_F(CutterAssignmentTest, KeyFilterRecordsTheHeldKeypadKey) {
     CRuviRIApp app;
+    app.SetCard(&m_card);
     CAppKeyFilter filter(app);
     QWindow window;
     window.show();

@@ -284,7 +284,8 @@ TEST_F(DocWindowCommandsTest, BackupCopiesEveryParameterFile) {
     EXPECT_TRUE(m_boxes.Texts().empty());
 
     fs::remove_all(backup);
-    g_pMotionCard = nullptr;
+    // A document without a card backs nothing up.
+    m_doc.SetCard(nullptr);
     Run(33287);
     EXPECT_FALSE(fs::exists(backup));
     EXPECT_TRUE(m_boxes.Texts().empty());
