@@ -231,6 +231,7 @@ void BM_WholeImport(benchmark::State& state) {
     }
     g_pMotionCard = &card;
     CRuviRIDoc doc;
+    doc.SetCard(&card);
     double total = 0.0;
     long long count = 0;
     for (auto _ : state) {

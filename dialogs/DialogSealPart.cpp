@@ -454,6 +454,7 @@ bool CDialogSealPart::AddSealPartToJob(int mode) {
     // below when the real generation still fails.
     if (mode == 0 || mode == 2) {
         CRuviRIDoc scratch;
+        scratch.SetCard(&m_card);
         if (!generate(&scratch, 0.0, 0.0, mode == 2))
             return false;
     }
