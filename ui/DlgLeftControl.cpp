@@ -241,11 +241,8 @@ void CDlgLeftControl::OpenDrawParameter(int page, bool closeOthers) {
                 AddDrawnShape(*document, shape);
         });
         m_pDrawParameter->SetTableOriginSource([this](double& x, double& y) {
-            CRuviRIDoc* document = Document();
-            if (document == nullptr || document->GetCard() == nullptr)
-                return false;
-            x = document->GetCard()->m_Para.m_dTableOriginX;
-            y = document->GetCard()->m_Para.m_dTableOriginY;
+            x = Card().m_Para.m_dTableOriginX;
+            y = Card().m_Para.m_dTableOriginY;
             return true;
         });
     }
