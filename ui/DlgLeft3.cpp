@@ -322,9 +322,12 @@ void CDlgLeft3::ApplyCompactLayout() {
         if (QWidget* group = GetDlgItem(1648))
             group->resize(group->width(), group->height() - dy);
     };
+    // A row goes with its unit label, or its "mm" would stand beside nothing (or, as the rows
+    // below move up, outside the group box).
     if (!p.m_bisS3) {
         ShowItem(1849, false);
         ShowItem(1662, false);
+        ShowItem(1747, false);
     }
     if (p.m_bisS3_T) {
         const int d = ItemRect(2038).top() - ItemRect(2037).top();
@@ -337,7 +340,8 @@ void CDlgLeft3::ApplyCompactLayout() {
         ShowItem(2071, false);
         ShowItem(2072, false);
     } else {
-        for (int id : {1851, 1068, 1852, 1663, 1848, 1665, 1669, 1850, 1666, 1668, 1667})
+        for (int id :
+             {1851, 1068, 1852, 1663, 1848, 1665, 1669, 1850, 1666, 1668, 1667, 1748, 1749, 1750, 1751, 1752})
             ShowItem(id, false);
         const int d = ItemRect(2038).top() - ItemRect(1851).top();
         MoveItem(2038, ItemRect(1851).topLeft());

@@ -448,4 +448,38 @@ TEST_F(LayerPanel, ThePartCountersCountAndKeepTheirValues) {
     EXPECT_EQ(panel->GetCurrentCount(), 7);
 }
 
+// The compact layout of the small table hides editor rows; each row's unit label goes with it, and
+// the labels of the rows that stay keep showing.
+TEST_F(LayerPanel, TheCompactLayoutHidesTheUnitsOfTheRowsItHides) {
+    struct Row {
+        int edit;
+        int unit;
+    };
+    const Row rows[] = {{1662, 1747}, {1068, 1748}, {1663, 1749}, {1665, 1750},
+                        {1666, 1751}, {1667, 1752}, {1568, 1753}};
+    struct Case {
+        bool s3;
+        bool s3T;
+    };
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+        SCOPED_TRACE(testing::Message() << "S3 " << c.s3 << " S3-T " << c.s3T);
+        MachineParameters& p = card.m_Para;
+        p.m_iMachineType = 4;
+        p.m_bisS3 = c.s3;
+        p.m_bisS3_T = c.s3T;
+        Make();
+        int hidden = 0;
+        for (const Row& row : rows) {
+            QWidget* edit = panel->findChild<QWidget*>(QString::number(row.edit));
+            QWidget* unit = panel->findChild<QWidget*>(QString::number(row.unit));
+            ASSERT_NE(edit, nullptr);
+            ASSERT_NE(unit, nullptr);
+            EXPECT_EQ(unit->isHidden(), edit->isHidden()) << "unit " << row.unit;
+            hidden += edit->isHidden() ? 1 : 0;
+        }
+        // Every case hides the radius row at least, so the check above is not read on nothing.
+        EXPECT_GE(hidden, 1);
+    }
+}
+
 }  // namespace
