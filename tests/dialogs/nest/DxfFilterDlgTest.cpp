@@ -375,6 +375,7 @@ protected:
     void SetUp() override {
         DxfFilterDlgTest::SetUp();
         g_pMotionCard = &card;
+        doc.SetCard(&card);
         MachineParameters& p = card.m_Para;
         p.m_dTableSizeX = 2000;
         p.m_dTableSizeY = 2000;
