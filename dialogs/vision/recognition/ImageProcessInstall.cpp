@@ -13,7 +13,8 @@
 
 void InstallImageProcessDialog() {
     g_pfnShowImageProcess = [](CRuviRIDoc& doc, const CString& path) {
-        if (g_pMotionCard == nullptr)
+        CNewMotionCard* card = doc.GetCard();
+        if (card == nullptr)
             return false;
         static std::map<CRuviRIDoc*, std::unique_ptr<CImageTrace>> tracers;
         std::unique_ptr<CImageTrace>& tracer = tracers[&doc];
@@ -28,7 +29,7 @@ void InstallImageProcessDialog() {
         tracer->SetImagePath(path);
         tracer->LoadImage();
         QWidget* owner = QApplication::activeWindow();
-        CDlgImageProcess dialog(&doc, *g_pMotionCard, owner);
+        CDlgImageProcess dialog(&doc, *card, owner);
         if (owner != nullptr) {
             dialog.SetPlacement(owner->geometry());
         }

@@ -33,6 +33,7 @@
 #include "dialogs/vision/recognition/DlgImageProcess.h"
 #include "dialogs/vision/recognition/DlgImageProcessPara.h"
 #include "dialogs/vision/recognition/DlgImageProcessSkeleton.h"
+#include "dialogs/vision/recognition/ImageProcessInstall.h"
 #include "dialogs/vision/recognition/RecognitionParaDialogs.h"
 #include "machine/card/NewMotionCard.h"
 #include "machine/parameters/GlobalFunctions.h"
@@ -331,6 +332,20 @@ TEST_F(RecognitionDialogsTest, AddPointsOffersThePageLengthOfTheDialogsCard) {
         }
     }
     EXPECT_EQ(offered, std::vector<std::string>{"1234.50"});
+}
+
+// The installed picture hook works on the opening document's card: a document that holds none opens
+// no dialog, whatever card the program has.
+TEST_F(RecognitionDialogsTest, ThePictureHookOfADocumentWithoutACardOpensNothing) {
+    const auto previous = g_pfnShowImageProcess;
+    CNewMotionCard* const programCard = g_pMotionCard;
+    InstallImageProcessDialog();
+    g_pMotionCard = &m_card;
+    CRuviRIDoc doc;
+    const std::string picture = Write("drawing.png", Drawing());
+    EXPECT_FALSE(doc.OpenImageFile(CString(picture.c_str())));
+    g_pMotionCard = programCard;
+    g_pfnShowImageProcess = previous;
 }
 
 namespace {
