@@ -170,7 +170,7 @@ bool CRuviRIDoc::ImportDxfDwg(const CString& path, double x, double y,
     choice.fileName = FileTitleOf(path);
     choice.fileUnit = g_iDisplayUnit == 1 ? 1 : 0;
     if (const ImportFilterChooser& chooser = InstalledImportFilterChooser()) {
-        if (!chooser(*data, FileTitleOf(path), para.m_bCLoseFileDlg == 0, choice)) {
+        if (!chooser(*data, FileTitleOf(path), para.m_bCLoseFileDlg == 0, choice, GetCardParameters())) {
             m_bImportPending = false;
             m_bBatchLoad = false;
             return false;

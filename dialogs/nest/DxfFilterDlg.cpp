@@ -21,9 +21,8 @@
 #include "controls/UnitLabels.h"
 #include "controls/listCtrl/GridListCtrlEx.h"
 #include "controls/listCtrl/ImpDataColorListCtrl.h"
-#include "machine/card/NewMotionCard.h"
-#include "machine/parameters/GlobalFunctions.h"
 #include "dialogs/nest/ImpDataViewWnd.h"
+#include "machine/parameters/GlobalFunctions.h"
 #include "platform/mfc/MessageBox.h"
 
 using namespace ZavaDivedevuz;
@@ -73,7 +72,7 @@ QString Number(double value) {
 
 MachineParameters& DefaultParams() {
     static MachineParameters own;
-    return g_pMotionCard != nullptr ? g_pMotionCard->m_Para : own;
+    return own;
 }
 
 }  // namespace
@@ -676,8 +675,9 @@ int DxfFilterDlg::exec() {
 }
 
 bool DxfFilterDlg::ChooseImportFilter(ImpData& drawing, const CString& title, bool showDialog,
-                                      ImportFilterChoice& choice, const DialogRunner& run) {
-    DxfFilterDlg dialog;
+                                      ImportFilterChoice& choice, MachineParameters* para,
+                                      const DialogRunner& run) {
+    DxfFilterDlg dialog(para);
     dialog.SetImpData(&drawing);
     if (!showDialog) {
         // The proposal is taken as it stands: the window is initialised, never shown.
@@ -702,8 +702,8 @@ bool DxfFilterDlg::ChooseImportFilter(ImpData& drawing, const CString& title, bo
 }
 
 void InstallDxfFilterDialog() {
-    SetImportFilterChooser(
-        [](ImpData& drawing, const CString& title, bool showDialog, ImportFilterChoice& choice) {
-            return DxfFilterDlg::ChooseImportFilter(drawing, title, showDialog, choice);
-        });
+    SetImportFilterChooser([](ImpData& drawing, const CString& title, bool showDialog,
+                              ImportFilterChoice& choice, MachineParameters* para) {
+        return DxfFilterDlg::ChooseImportFilter(drawing, title, showDialog, choice, para);
+    });
 }

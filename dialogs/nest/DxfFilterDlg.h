@@ -83,11 +83,13 @@ public:
     // memory, the unit combo's choice is the file unit.
     void accept() override;
 
-    // The import's filter step with this dialog: shown (run decides the result; the modal run
-    // by default) or, without showDialog, only initialised and read back.
+    // The import's filter step with this dialog on para (the dialog's own record when null):
+    // shown (run decides the result; the modal run by default) or, without showDialog, only
+    // initialised and read back.
     using DialogRunner = std::function<int(DxfFilterDlg& dialog)>;
     static bool ChooseImportFilter(ZavaDivedevuz::ImpData& drawing, const CString& title, bool showDialog,
-                                   ImportFilterChoice& choice, const DialogRunner& run = {});
+                                   ImportFilterChoice& choice, MachineParameters* para,
+                                   const DialogRunner& run = {});
 
 protected:
     // The preview's wheel zooms about the mouse, a middle-button drag pans it.

@@ -9,6 +9,8 @@
 #include "platform/mfc/Mfc.h"
 #include "platform/nestkernel/ImpDataFilter.h"
 
+struct MachineParameters;
+
 // What the filter step hands back.
 struct ImportFilterChoice {
     // Every curve of the drawing takes fileName as its name.
@@ -20,11 +22,13 @@ struct ImportFilterChoice {
 };
 
 // The filter step: the drawing and the file's title go in, the choice comes out. showDialog is
-// false when the machine asks for no dialog: the chooser then takes its proposal as it is. False
+// false when the machine asks for no dialog: the chooser then takes its proposal as it is. para is
+// the parameter record of the importing document's card (null when it holds none). False
 // when the operator cancelled. The layer and colour filter dialog installs the chooser; with none
 // installed the import keeps every layer and colour as they are, numbers read in the display unit.
-using ImportFilterChooser = std::function<bool(ZavaDivedevuz::ImpData& drawing, const CString& title,
-                                               bool showDialog, ImportFilterChoice& choice)>;
+using ImportFilterChooser =
+    std::function<bool(ZavaDivedevuz::ImpData& drawing, const CString& title, bool showDialog,
+                       ImportFilterChoice& choice, MachineParameters* para)>;
 
 // Installs the chooser and returns the one it replaces; an empty function removes it.
 ImportFilterChooser SetImportFilterChooser(ImportFilterChooser chooser);

@@ -364,8 +364,8 @@ TEST_F(DxfFilterDlgTest, ADrawingWithoutItemsStopsTheImport) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], std::string(GetLangText(DxfFilterDlg::kTextNoItems).GetString()));
     ImportFilterChoice choice;
-    EXPECT_FALSE(DxfFilterDlg::ChooseImportFilter(drawing, "x", false, choice));
-    EXPECT_FALSE(DxfFilterDlg::ChooseImportFilter(drawing, "x", true, choice,
+    EXPECT_FALSE(DxfFilterDlg::ChooseImportFilter(drawing, "x", false, choice, &para));
+    EXPECT_FALSE(DxfFilterDlg::ChooseImportFilter(drawing, "x", true, choice, &para,
                                                   [](DxfFilterDlg& d) { return d.exec(); }));
 }
 
@@ -410,17 +410,18 @@ protected:
         return curves;
     }
     void InstallScripted(std::function<void(DxfFilterDlg&)> script) {
-        SetImportFilterChooser(
-            [this, script](ImpData& d, const CString& title, bool show, ImportFilterChoice& c) {
-                shown = show;
-                return DxfFilterDlg::ChooseImportFilter(d, title, show, c, [script](DxfFilterDlg& dialog) {
+        SetImportFilterChooser([this, script](ImpData& d, const CString& title, bool show,
+                                              ImportFilterChoice& c, MachineParameters* para) {
+            shown = show;
+            return DxfFilterDlg::ChooseImportFilter(
+                d, title, show, c, para, [script](DxfFilterDlg& dialog) {
                     QTimer::singleShot(0, &dialog, [&dialog, script] {
                         script(dialog);
                         dialog.accept();
                     });
                     return dialog.exec();
                 });
-            });
+        });
     }
 
     CNewMotionCard card;
@@ -503,12 +504,13 @@ TEST_F(DxfFilterImport, ByColourTheRowsShowTheDrawingsColours) {
 }
 
 TEST_F(DxfFilterImport, CancelLeavesTheJobAsItWas) {
-    SetImportFilterChooser([](ImpData& d, const CString& title, bool show, ImportFilterChoice& c) {
-        return DxfFilterDlg::ChooseImportFilter(d, title, show, c, [](DxfFilterDlg& dialog) {
-            QTimer::singleShot(0, &dialog, [&dialog] { dialog.reject(); });
-            return dialog.exec();
+    SetImportFilterChooser(
+        [](ImpData& d, const CString& title, bool show, ImportFilterChoice& c, MachineParameters* para) {
+            return DxfFilterDlg::ChooseImportFilter(d, title, show, c, para, [](DxfFilterDlg& dialog) {
+                QTimer::singleShot(0, &dialog, [&dialog] { dialog.reject(); });
+                return dialog.exec();
+            });
         });
-    });
     EXPECT_FALSE(doc.ImportDxfDwg(path.c_str(), 0, 0));
     doc.WaitForImportWorker();
     EXPECT_TRUE(Curves().empty());

@@ -485,14 +485,15 @@ TEST_F(DrawingImport, OriginCornersTurnTheDialogAndTheJobAlike) {
         m_doc.DeleteContents();
         m_card.m_Para.m_bOriginPosition = corner;
         std::set<std::pair<long, long>> seen;
-        SetImportFilterChooser(
-            [&](ImpData& drawing, const CString& title, bool showDialog, ImportFilterChoice& choice) {
-                EXPECT_EQ(title, "l");
-                EXPECT_TRUE(showDialog);
-                seen = CornersOf(*drawing.GetAllGeomItems(), 0, 0);
-                choice.fileName = title;
-                return true;
-            });
+        SetImportFilterChooser([&](ImpData& drawing, const CString& title, bool showDialog,
+                                   ImportFilterChoice& choice, MachineParameters* para) {
+            EXPECT_EQ(title, "l");
+            EXPECT_TRUE(showDialog);
+            EXPECT_EQ(para, &m_card.m_Para) << "the document's own card";
+            seen = CornersOf(*drawing.GetAllGeomItems(), 0, 0);
+            choice.fileName = title;
+            return true;
+        });
         ASSERT_TRUE(m_doc.ImportDxfDwg(path.c_str(), 100, 200));
         m_doc.WaitForImportWorker();
         EXPECT_EQ(seen, TurnedL(quarters, 0, 0));
@@ -566,16 +567,17 @@ TEST_F(DrawingImport, FilterRulesReachTheCurves) {
     const std::string path = Write(
         "layers.dxf", dxftest::File(dxftest::Line(0, 0, 10, 0, "CUT") + dxftest::Line(0, 20, 10, 20, "SKIP") +
                                     dxftest::Line(0, 40, 10, 40, "MARK")));
-    SetImportFilterChooser([](ImpData&, const CString&, bool, ImportFilterChoice& choice) {
-        choice.applyFileName = true;
-        choice.fileName = "job name";
-        choice.rule.filterType = 1;
-        choice.rule.layers = {"CUT", "SKIP", "MARK"};
-        choice.rule.layerCutters = {0, 0, -1};
-        choice.rule.depths = {2.5, 0.0, 5.0};
-        choice.rule.layersDisabled = {"SKIP"};
-        return true;
-    });
+    SetImportFilterChooser(
+        [](ImpData&, const CString&, bool, ImportFilterChoice& choice, MachineParameters*) {
+            choice.applyFileName = true;
+            choice.fileName = "job name";
+            choice.rule.filterType = 1;
+            choice.rule.layers = {"CUT", "SKIP", "MARK"};
+            choice.rule.layerCutters = {0, 0, -1};
+            choice.rule.depths = {2.5, 0.0, 5.0};
+            choice.rule.layersDisabled = {"SKIP"};
+            return true;
+        });
     ASSERT_TRUE(m_doc.ImportDxfDwg(path.c_str(), 0, 0));
     m_doc.WaitForImportWorker();
     const auto curves = Live();
@@ -925,8 +927,9 @@ TEST_F(DrawingImport, FailedOpensLeaveTheJob) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const size_t before = boxes.Texts().size();
-        SetImportFilterChooser(
-            [&](ImpData&, const CString&, bool, ImportFilterChoice&) { return !c.cancel; });
+        SetImportFilterChooser([&](ImpData&, const CString&, bool, ImportFilterChoice&, MachineParameters*) {
+            return !c.cancel;
+        });
         m_doc.m_bBatchLoad = true;
         EXPECT_FALSE(m_doc.OpenDrawingFile(c.path.c_str(), "x"));
         m_doc.WaitForImportWorker();
@@ -1273,7 +1276,7 @@ TEST_F(DrawingImport, FolderImport) {
     ruviri::test::WriteFileBytes(folder / ".hidden.dxf", square);
     ruviri::test::WriteFileBytes(folder / "d.dxf", square);
     int filterCalls = 0;
-    SetImportFilterChooser([&](ImpData&, const CString&, bool, ImportFilterChoice&) {
+    SetImportFilterChooser([&](ImpData&, const CString&, bool, ImportFilterChoice&, MachineParameters*) {
         // The conversion of the file before has ended.
         EXPECT_EQ(g_bDocOpIdle, 1);
         ++filterCalls;
