@@ -192,8 +192,8 @@ void CDialogImportSetting::OnOK() {
 namespace ruviri {
 
 void InstallImportSettingDialog() {
-    SetImportGroupChooser([](std::vector<ImportGroup>& groups, ImportOptions& options) {
-        CDialogImportSetting dialog(nullptr, g_pMotionCard);
+    SetImportGroupChooser([](std::vector<ImportGroup>& groups, ImportOptions& options, CNewMotionCard* card) {
+        CDialogImportSetting dialog(nullptr, card);
         dialog.SetGroupList(&groups);
         if (dialog.DoModal() != IDOK)
             return false;

@@ -9,6 +9,8 @@
 
 #include "platform/mfc/Mfc.h"
 
+class CNewMotionCard;
+
 struct ImportGroup {
     CString m_strName;
     int m_nPen = 0;
@@ -36,8 +38,10 @@ struct ImportOptions {
     int m_bNeglectIntersect = 0;
 };
 
-// False when the operator cancelled: the import then changes nothing.
-using ImportGroupChooser = std::function<bool(std::vector<ImportGroup>& groups, ImportOptions& options)>;
+// card is the one the importing document holds (null when it holds none). False when the operator
+// cancelled: the import then changes nothing.
+using ImportGroupChooser =
+    std::function<bool(std::vector<ImportGroup>& groups, ImportOptions& options, CNewMotionCard* card)>;
 
 // Installs the chooser and returns the one it replaces; an empty function removes it.
 ImportGroupChooser SetImportGroupChooser(ImportGroupChooser chooser);

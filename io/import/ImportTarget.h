@@ -28,6 +28,8 @@ struct ImportSettings {
     std::vector<int> headTools;
     // Millimetres per drawing unit: 25.400000000102 for an inch drawing, else 1.
     double unitFactor = 1.0;
+    // The card of the importing document, handed to the group chooser; null when it holds none.
+    CNewMotionCard* card = nullptr;
 };
 
 class IImportTarget {

@@ -166,6 +166,7 @@ class ImportThroughDialog : public ImportSetting {
 protected:
     void SetUp() override {
         ImportSetting::SetUp();
+        doc.SetCard(&card);
         MachineParameters& p = card.m_Para;
         p.m_iMachineType = 1;
         const int tools[] = {0, 7, 2, 3, -1};

@@ -29,6 +29,7 @@ protected:
         m_card.m_Para.m_dTableSizeX = 1000.0;
         m_card.m_Para.m_dTableSizeY = 1000.0;
         g_pMotionCard = &m_card;
+        m_doc.SetCard(&m_card);
         m_oldHome = std::getenv("RUVIRI_HOME") != nullptr ? std::getenv("RUVIRI_HOME") : "";
         setenv("RUVIRI_HOME", m_dir.path().toStdString().c_str(), 1);
     }
@@ -58,10 +59,12 @@ protected:
 
     // Records the groups the chooser is offered and answers with `confirm`.
     void Choose(bool confirm) {
-        SetImportGroupChooser([this, confirm](std::vector<ImportGroup>& groups, ImportOptions&) {
-            m_offered = groups;
-            return confirm;
-        });
+        SetImportGroupChooser(
+            [this, confirm](std::vector<ImportGroup>& groups, ImportOptions&, CNewMotionCard* card) {
+                m_offered = groups;
+                m_offeredCard = card;
+                return confirm;
+            });
     }
 
     QTemporaryDir m_dir;
@@ -69,6 +72,7 @@ protected:
     CNewMotionCard m_card;
     CRuviRIDoc m_doc;
     std::vector<ImportGroup> m_offered;
+    CNewMotionCard* m_offeredCard = nullptr;
     MessageBoxRecorder m_boxes;
 };
 
@@ -83,12 +87,13 @@ TEST_F(PlotterImport, PensGroupWithTheLastUsedLast) {
     EXPECT_EQ(m_offered[0].m_polylines.size(), 1u);
     EXPECT_EQ(m_offered[1].m_nPen, 1);
     EXPECT_EQ(m_offered[1].m_polylines.size(), 2u);
+    EXPECT_EQ(m_offeredCard, &m_card) << "the chooser works on the document's card";
     EXPECT_EQ(m_doc.m_arrCurves.GetSize(), 3);
     EXPECT_TRUE(m_boxes.Texts().empty());
 }
 
 TEST_F(PlotterImport, TheChooserPicksGroupsAndHeads) {
-    SetImportGroupChooser([](std::vector<ImportGroup>& groups, ImportOptions&) {
+    SetImportGroupChooser([](std::vector<ImportGroup>& groups, ImportOptions&, CNewMotionCard*) {
         groups[0].m_bImport = false;
         groups[1].m_nHead = 3;
         return true;
