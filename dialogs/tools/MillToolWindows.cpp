@@ -35,6 +35,7 @@ MillToolPick RunMillToolPicker(QWidget* parent, CNewMotionCard* card) {
 namespace ruviri {
 
 void InstallMillToolPicker() {
+    // The edit boxes of controls/ that call the picker hold no card: it works on the program's.
     SetMillToolPicker([](QWidget* parent) { return RunMillToolPicker(parent, g_pMotionCard); });
 }
 
