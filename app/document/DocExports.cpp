@@ -14,7 +14,8 @@
 
 namespace {
 
-DocumentDxfSettings DxfSettings(const MachineParameters& para) {
+DocumentDxfSettings DxfSettings() {
+    const MachineParameters& para = CRuviRIDoc::MachineParams();
     DocumentDxfSettings settings;
     settings.printerLayers = para.m_bUsePrinterFun != 0;
     settings.headTools.assign(std::begin(para.m_iCurrentTool), std::end(para.m_iCurrentTool));
@@ -58,16 +59,16 @@ bool CRuviRIDoc::WriteDxfExport(const CString& path) {
 
 void CRuviRIDoc::GroupCurvesForDXF(std::vector<CCompoundCurve*>& curves,
                                    std::vector<std::vector<CCompoundCurve*>>& groups) {
-    GroupCurvesForDxf(curves, groups, DxfSettings(MachineParams()));
+    GroupCurvesForDxf(curves, groups, DxfSettings());
 }
 
-CString CRuviRIDoc::GetToolLayerName(const CCompoundCurve* curve) const {
-    return ToolLayerName(curve, DxfSettings(MachineParams()));
+CString CRuviRIDoc::GetToolLayerName(const CCompoundCurve* curve) {
+    return ToolLayerName(curve, DxfSettings());
 }
 
 int CRuviRIDoc::WriteDXF(std::string path, const std::vector<std::vector<CCompoundCurve*>>& groups,
                          CString* error) {
-    return WriteDocumentDxf(path, groups, DxfSettings(MachineParams()), error);
+    return WriteDocumentDxf(path, groups, DxfSettings(), error);
 }
 
 int CRuviRIDoc::WriteNestedSheetDXF(

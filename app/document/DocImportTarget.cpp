@@ -8,7 +8,7 @@
 #include "machine/card/NewMotionCard.h"
 
 ImportSettings CDocImportTarget::Settings() const {
-    const MachineParameters& para = m_doc.MachineParams();
+    const MachineParameters& para = CRuviRIDoc::MachineParams();
     ImportSettings settings;
     settings.options.m_bDonotChangeOriginalPos = para.m_bDonotChangeOriginalPos;
     settings.options.m_bAutoGroup = para.m_bAutoGroup;

@@ -31,9 +31,8 @@ namespace {
 // The main view's state of placing the document's floating curves.
 constexpr int kPlacingEditMode = 5;
 
-const MachineParameters& DefaultParams(const CRuviRIDoc* document) {
-    static const MachineParameters defaults{};
-    return document != nullptr ? document->MachineParams() : defaults;
+const MachineParameters& DefaultParams() {
+    return CRuviRIDoc::MachineParams();
 }
 
 struct TileLayout {
@@ -58,7 +57,7 @@ CDlgNestClientView::CDlgNestClientView(CRuviRIDoc* document, const MachineParame
     : QDialog(parent, Qt::Window | Qt::FramelessWindowHint),
       m_pNestPartList(std::make_shared<NestPartList>()),
       m_pDocument(document),
-      m_pPara(para != nullptr ? para : &DefaultParams(document)) {
+      m_pPara(para != nullptr ? para : &DefaultParams()) {
     setObjectName(QString::number(kTemplateId));
     setWindowTitle(LangQ(kTextCaption, "Nesting client view"));
     // Template 580's controls (lists, buttons, the manual check box) stay hidden for good; the

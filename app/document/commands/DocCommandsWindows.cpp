@@ -22,7 +22,8 @@ constexpr int kStatusPaneMessage = 1;
 constexpr int kPaperCuttingMachine = 4;
 
 // The settings window ID_ENGRAVING_MACHINE opens on this machine; false when the machine has none.
-bool EngravingMachineWindow(const MachineParameters& para, IWindowOpener::Window& window) {
+bool EngravingMachineWindow(IWindowOpener::Window& window) {
+    const MachineParameters& para = CRuviRIDoc::MachineParams();
     if (para.m_bIsGearMachine != 0) {
         window = IWindowOpener::Window::EngravingSettings;
         return true;
@@ -47,7 +48,7 @@ bool CRuviRIDoc::CanOpenDualBeam() const {
 bool CRuviRIDoc::CanOpenEngravingMachine() const {
     IWindowOpener::Window window{};
     // A machine with neither window does nothing here (its menu hides the item).
-    return !EngravingMachineWindow(MachineParams(), window) || OpenerHasWindow(window);
+    return !EngravingMachineWindow(window) || OpenerHasWindow(window);
 }
 
 bool CRuviRIDoc::CanCheckSealPart() const {
@@ -74,7 +75,7 @@ void CRuviRIDoc::OnDualBeam() {
 void CRuviRIDoc::OnEngravingMachine() {
     IWindowOpener* opener = GetWindowOpener();
     IWindowOpener::Window window{};
-    if (opener == nullptr || !EngravingMachineWindow(MachineParams(), window)) {
+    if (opener == nullptr || !EngravingMachineWindow(window)) {
         return;
     }
     if (window == IWindowOpener::Window::EngravingSettings) {
