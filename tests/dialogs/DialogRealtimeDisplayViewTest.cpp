@@ -50,8 +50,11 @@ protected:
     void TearDown() override {
         if (g_pMotionCard != nullptr)
             g_pMotionCard->m_pDoc = nullptr;
-        if (view != nullptr)
+        if (view != nullptr) {
+            // Taken off the view, the document gives back the card the view owns before the view ends.
+            document->SetCard(nullptr);
             document->RemoveView(view.get());
+        }
         view.reset();
         document.reset();
     }
@@ -79,6 +82,7 @@ TEST_F(ProjectionInMainView, RunningDisplayDrawsItsGrid) {
     EXPECT_GT(WhitePixels(running), WhitePixels(before) + 500);
 
     g_pMotionCard->m_pDoc = nullptr;
+    document->SetCard(nullptr);
     document->RemoveView(view.get());
     // The view's destructor deletes the display and empties the entry.
     view.reset();

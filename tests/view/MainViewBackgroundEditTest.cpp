@@ -95,6 +95,8 @@ TEST(MainViewBackgroundEdit, FramesDrawnDuringA200CurveMoveLeaveTheCurvesToTheWo
     EXPECT_TRUE(cameBack);
 
     g_pMotionCard->m_pDoc = nullptr;
+    // Taken off the view, the document gives back the card the view owns before the view ends.
+    document->SetCard(nullptr);
     document->RemoveView(view.get());
     view.reset();
     document.reset();
@@ -174,6 +176,7 @@ TEST(MainViewBackgroundEdit, ALargeMoveOrRotationFromTheViewIsTheDocumentsOperat
         document->OnUndo();
         EXPECT_NEAR(document->m_arrCurves[199]->GetBoundingRect(true).m_dMinX, 19 * 15.0, 1e-9);
 
+        document->SetCard(nullptr);
         document->RemoveView(view.get());
         view.reset();
         document.reset();
