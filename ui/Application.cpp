@@ -79,13 +79,31 @@ namespace ruviri {
 
 namespace {
 
+// The main window that holds the widget; null for a widget in none.
+CMainFrame* FrameOfWindow(QWidget* widget) {
+    for (QWidget* window = widget; window != nullptr; window = window->parentWidget())
+        if (auto* frame = qobject_cast<CMainFrame*>(window))
+            return frame;
+    return nullptr;
+}
+
 // The card of the main window that holds the widget. These hooks are installed before any window
 // exists; a widget outside every main window (a window of its own) gets the process-wide card.
 CNewMotionCard* CardOfWindow(QWidget* widget) {
-    for (QWidget* window = widget; window != nullptr; window = window->parentWidget())
-        if (auto* frame = qobject_cast<CMainFrame*>(window))
-            return &frame->Card();
-    return g_pMotionCard;
+    CMainFrame* frame = FrameOfWindow(widget);
+    return frame != nullptr ? &frame->Card() : g_pMotionCard;
+}
+
+// The main view the machine view covers: that of the parent's own main window, else the first
+// shown view on the card.
+CRuviRIView* MainViewOfWindow(QWidget* parent, const CNewMotionCard* card) {
+    if (CMainFrame* frame = FrameOfWindow(parent))
+        return frame->View();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        for (CRuviRIView* view : window->findChildren<CRuviRIView*>())
+            if (view->isVisible() && &view->Card() == card)
+                return view;
+    return nullptr;
 }
 
 }  // namespace
@@ -369,18 +387,10 @@ void InitApplicationProcess(QApplication& app) {
     };
     // The machine view covers the main view's client area, given in the view's coordinates.
     SetMachineViewWindow([](QWidget* parent, const CRect& viewArea) {
-        QPoint origin(viewArea.left, viewArea.top);
         CNewMotionCard* card = CardOfWindow(parent);
-        bool placed = false;
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            for (CRuviRIView* view : window->findChildren<CRuviRIView*>()) {
-                if (!placed && view->isVisible()) {
-                    origin = view->mapToGlobal(origin);
-                    card = &view->Card();
-                    placed = true;
-                }
-            }
-        }
+        QPoint origin(viewArea.left, viewArea.top);
+        if (const CRuviRIView* view = MainViewOfWindow(parent, card))
+            origin = view->mapToGlobal(origin);
         return RunMachineView(
             parent,
             CRect(origin.x(), origin.y(), origin.x() + viewArea.Width(), origin.y() + viewArea.Height()),

@@ -73,6 +73,7 @@ public:
     // The extent InitOpenGL gets: (0, 0, 1.2 * table Y * w / h, 1.2 * table Y), truncated.
     static CRect ViewExtent(double tableSizeX, double tableSizeY, int width, int height);
     QWidget* ViewControl() const { return m_pView; }
+    CNewMotionCard* Card() const { return m_pCard; }
 
 private:
     CNewMotionCard* m_pCard;

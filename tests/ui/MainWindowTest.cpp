@@ -52,6 +52,7 @@
 #include "machine/card/RunFlags.h"
 #include "machine/measure/HeightMap.h"
 #include "dialogs/nest/DlgNestClientView.h"
+#include "dialogs/settings/EngravingMachineControlPannel.h"
 #include "dialogs/nest/DlgQuickNest.h"
 #include "dialogs/nest/MaterialDlg.h"
 #include "dialogs/nest/NestDemoDlg.h"
@@ -242,6 +243,58 @@ MachineParameters& NestParameters(double length, double width, int count) {
     para.m_bEnableCross = 0;
     para.m_bTotalSz_Max = 0;
     return para;
+}
+
+// With two main windows, each on a card of its own, the machine view opened over the second one
+// covers the second's main view and works on the second's card, not on the first window's.
+TEST_F(MainWindow, TheMachineViewOpensOverItsOwnMainWindowOnItsCard) {
+    CMainFrame& first = ShowFrame();
+    WithTheProgramsWindows(first, *m_document);
+    first.move(0, 0);
+    CNewMotionCard other;
+    other.m_Para = first.Card().m_Para;
+    CNewMotionCard* const programCard = g_pMotionCard;
+    g_pMotionCard = &other;
+    auto second = std::make_unique<CMainFrame>();
+    g_pMotionCard = programCard;
+    auto secondDocument = std::make_unique<CRuviRIDoc>();
+    secondDocument->AddView(second->View());
+    second->resize(900, 640);
+    second->move(640, 520);
+    second->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(second.get()));
+    ASSERT_EQ(&second->Card(), &other);
+
+    // The command opens the machine view over the active window: another program on the display
+    // can take the activation, so the command is given again until it opened over the second.
+    QWidget* openedOver = nullptr;
+    CNewMotionCard* openedOn = nullptr;
+    QPoint openedAt;
+    for (int attempt = 0; attempt < 5 && openedOver != second.get(); ++attempt) {
+        second->activateWindow();
+        (void)QTest::qWaitForWindowActive(second.get());
+        QTimer::singleShot(0, [&] {
+            QWidget* open = QApplication::activeModalWidget();
+            if (auto* machine = qobject_cast<CDleShowMachine*>(open)) {
+                openedOver = machine->parentWidget();
+                openedOn = machine->Card();
+                openedAt = machine->geometry().topLeft();
+                QTest::qWait(300);
+                if (openedOver == second.get())
+                    SaveScreenshot(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
+                                   "machine_view_over_the_second_main_window");
+            }
+            if (open != nullptr)
+                open->close();
+        });
+        secondDocument->OnMachineView();
+    }
+    EXPECT_EQ(openedOver, second.get());
+    EXPECT_EQ(openedOn, &other);
+    EXPECT_EQ(openedAt, second->View()->mapToGlobal(QPoint(0, 0)));
+
+    second.reset();
+    secondDocument.reset();
 }
 
 TEST_F(MainWindow, NestCommandOpensOneNestingDialogThatTheLanguageSwitchRelabels) {
