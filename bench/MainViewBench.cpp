@@ -80,6 +80,8 @@ struct Job {
 std::unique_ptr<Job> MakeJob(int curves, int segments) {
     auto job = std::make_unique<Job>();
     job->document = std::make_unique<CRuviRIDoc>();
+    // The program's card, made at start-up: the job is laid out on its table.
+    job->document->SetCard(g_pMotionCard);
     job->view = std::make_unique<BenchView>();
     job->view->resize(1280, 800);
     job->document->AddView(job->view.get());
@@ -87,7 +89,7 @@ std::unique_ptr<Job> MakeJob(int curves, int segments) {
     if (!QTest::qWaitForWindowExposed(job->view.get()))
         std::fprintf(stderr, "the view was not exposed\n");
     QTest::qWait(50);
-    const MachineParameters& para = CRuviRIDoc::MachineParams();
+    const MachineParameters& para = job->document->MachineParams();
     const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(curves))));
     const double cellX = para.m_dTableSizeX / columns;
     const double cellY = para.m_dTableSizeY / columns;

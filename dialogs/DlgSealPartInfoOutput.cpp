@@ -212,10 +212,11 @@ void CDlgSealPartInfoOutput::OnSaveSettings() {
 namespace ruviri {
 
 void InstallSealPartWindows() {
-    SetInformationSheetWindow([](QWidget* parent, double minX, double maxX, double minY, double maxY,
-                                 const std::vector<CCompoundCurve*>& curves, const CString& fileName) {
+    SetInformationSheetWindow([](QWidget* parent, const MachineParameters& para, double minX, double maxX,
+                                 double minY, double maxY, const std::vector<CCompoundCurve*>& curves,
+                                 const CString& fileName) {
         CDlgSealPartInfoOutput sheet(parent);
-        sheet.SetPathMode();
+        sheet.SetPathMode(para);
         sheet.SetExtents(minX, maxX, minY, maxY);
         sheet.AddCurves(curves);
         sheet.SetFileName(fileName);

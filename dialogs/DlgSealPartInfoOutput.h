@@ -13,6 +13,8 @@
 #include "dialogs/settings/SettingsDialog.h"
 #include "geometry/records/SealPartPara.h"
 
+struct MachineParameters;
+
 class CCompoundCurve;
 class QPainter;
 class QPrinter;
@@ -67,7 +69,8 @@ public:
     CDlgSealPartInfoOutput(const CSealPartPara& para, QWidget* parent);
     ~CDlgSealPartInfoOutput() override;
 
-    void SetPathMode() { m_bPathMode = true; }
+    // Curve mode: the sheet prints the machine's material thickness from its parameters.
+    void SetPathMode(const MachineParameters& para);
     void SetExtents(double minX, double maxX, double minY, double maxY);
     void AddCurves(const std::vector<CCompoundCurve*>& curves);
     void SetFileName(const CString& name) { m_strFileName = name; }
@@ -105,6 +108,7 @@ private:
     CSealPartPrintInfo m_info;
     std::optional<CSealPartPara> m_para;
     bool m_bPathMode = false;
+    double m_dMachineThickness = 0.0;
     bool m_bLoaded = false;
     CString m_strFileName;
     double m_dMinX = 0.0;

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <utility>
 
-#include "app/document/RuviRIDoc.h"
+#include "machine/parameters/MachineParameters.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "dialogs/DlgSealPartInfoOutput.h"
@@ -107,9 +107,13 @@ CString CDlgSealPartInfoOutput::QrCodeText() const {
     return text;
 }
 
+void CDlgSealPartInfoOutput::SetPathMode(const MachineParameters& para) {
+    m_bPathMode = true;
+    m_dMachineThickness = para.m_dMaterialThickness;
+}
+
 CString CDlgSealPartInfoOutput::ThicknessText() const {
-    const double thickness = (!m_bPathMode && m_para) ? m_para->m_material_thickness
-                                                      : CRuviRIDoc::MachineParams().m_dMaterialThickness;
+    const double thickness = (!m_bPathMode && m_para) ? m_para->m_material_thickness : m_dMachineThickness;
     CString text;
     text.Format("%.2fMM", thickness);
     return text;

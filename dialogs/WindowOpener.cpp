@@ -182,10 +182,11 @@ bool CWindowOpener::RunInfillParameterDialog(CRuviRIDoc& doc) {
     return run && card != nullptr ? run(doc, QApplication::activeWindow(), *card) : false;
 }
 
-bool CWindowOpener::RunInformationSheet(double minX, double maxX, double minY, double maxY,
-                                        const std::vector<CCompoundCurve*>& curves, const CString& fileName) {
+bool CWindowOpener::RunInformationSheet(const MachineParameters& para, double minX, double maxX, double minY,
+                                        double maxY, const std::vector<CCompoundCurve*>& curves,
+                                        const CString& fileName) {
     const auto& run = Later().informationSheet;
-    return run ? run(QApplication::activeWindow(), minX, maxX, minY, maxY, curves, fileName) : false;
+    return run ? run(QApplication::activeWindow(), para, minX, maxX, minY, maxY, curves, fileName) : false;
 }
 
 int CWindowOpener::RunSealPartDialog(const CSealPartPara& record) {

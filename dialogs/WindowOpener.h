@@ -12,6 +12,7 @@
 #include "app/document/MainWindowLink.h"
 
 class CNewMotionCard;
+struct MachineParameters;
 class QWidget;
 
 class CWindowOpener : public IWindowOpener {
@@ -48,8 +49,9 @@ public:
     int RunUserParameterDialog() override;
     bool RunMachineView(const CRect& viewArea) override;
     bool RunInfillParameterDialog(CRuviRIDoc& doc) override;
-    bool RunInformationSheet(double minX, double maxX, double minY, double maxY,
-                             const std::vector<CCompoundCurve*>& curves, const CString& fileName) override;
+    bool RunInformationSheet(const MachineParameters& para, double minX, double maxX, double minY,
+                             double maxY, const std::vector<CCompoundCurve*>& curves,
+                             const CString& fileName) override;
     int RunSealPartDialog(const CSealPartPara& record) override;
     QObject* ShowCodeTeethTool(QObject* window, CRuviRIDoc& doc, int right, int top) override;
     bool ShowProjectorDialog() override;
@@ -88,8 +90,8 @@ void SetMachineViewWindow(std::function<bool(QWidget* parent, const CRect& viewA
 using InfillParameterWindow = std::function<bool(CRuviRIDoc& doc, QWidget* parent, CNewMotionCard& card)>;
 void SetInfillParameterWindow(InfillParameterWindow run);
 using InformationSheetWindow =
-    std::function<bool(QWidget* parent, double minX, double maxX, double minY, double maxY,
-                       const std::vector<CCompoundCurve*>& curves, const CString& fileName)>;
+    std::function<bool(QWidget* parent, const MachineParameters& para, double minX, double maxX, double minY,
+                       double maxY, const std::vector<CCompoundCurve*>& curves, const CString& fileName)>;
 void SetInformationSheetWindow(InformationSheetWindow run);
 // The seal part dialog in modify mode on a part's record, on the card given: IDOK or IDCANCEL.
 using SealPartWindow = std::function<int(QWidget* parent, const CSealPartPara& record, CNewMotionCard& card)>;

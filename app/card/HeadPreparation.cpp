@@ -20,13 +20,12 @@ constexpr double kLongSegment = 50.0;
 constexpr double kCreaseStitchTolerance = 0.1;
 constexpr double kClosedListTolerance = 1e-5;
 
-bool HasCreasingHeightStep() {
-    return CRuviRIDoc::MachineParams().m_dHeightsetpforCrasingTool != 0.0;
+bool HasCreasingHeightStep(const MachineParameters& para) {
+    return para.m_dHeightsetpforCrasingTool != 0.0;
 }
 
-bool IsCreasingHead(int head) {
-    return head >= 0 && head < kCutterCount &&
-           CRuviRIDoc::MachineParams().m_iCurrentTool[head] == kToolCreasing;
+bool IsCreasingHead(const MachineParameters& para, int head) {
+    return head >= 0 && head < kCutterCount && para.m_iCurrentTool[head] == kToolCreasing;
 }
 
 }  // namespace
@@ -117,12 +116,12 @@ void CRuviRIDoc::SplitAtLongSegments() {
 }
 
 void CRuviRIDoc::StitchSelectedCreaseCurves() {
-    if (!HasCreasingHeightStep()) {
+    if (!HasCreasingHeightStep(MachineParams())) {
         return;
     }
     std::vector<CCompoundCurve*> crease;
     for (CCompoundCurve* curve : GetSelectedCurves()) {
-        if (curve->m_bUsed == 0 && IsCreasingHead(curve->m_nLayer)) {
+        if (curve->m_bUsed == 0 && IsCreasingHead(MachineParams(), curve->m_nLayer)) {
             crease.push_back(curve);
         }
     }
@@ -132,11 +131,11 @@ void CRuviRIDoc::StitchSelectedCreaseCurves() {
 }
 
 void CRuviRIDoc::StitchAllCreaseCurves() {
-    if (HasCreasingHeightStep()) {
+    if (HasCreasingHeightStep(MachineParams())) {
         std::vector<CCompoundCurve*> crease;
         for (INT_PTR i = 0; i < m_arrCurves.GetSize(); ++i) {
             CCompoundCurve* curve = m_arrCurves[i];
-            if (curve->m_bUsed == 0 && IsCreasingHead(curve->m_nLayer)) {
+            if (curve->m_bUsed == 0 && IsCreasingHead(MachineParams(), curve->m_nLayer)) {
                 crease.push_back(curve);
             }
         }
@@ -144,12 +143,12 @@ void CRuviRIDoc::StitchAllCreaseCurves() {
             StitchCurves(crease, kCreaseStitchTolerance);
         }
     }
-    if (IsCreasingHead(0)) {
+    if (IsCreasingHead(MachineParams(), 0)) {
         OnAssignHead1();
-    } else if (IsCreasingHead(1)) {
+    } else if (IsCreasingHead(MachineParams(), 1)) {
         OnAssignHead2();
     }
-    if (IsCreasingHead(2)) {
+    if (IsCreasingHead(MachineParams(), 2)) {
         OnAssignHead3();
     }
 }

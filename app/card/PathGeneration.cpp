@@ -58,7 +58,7 @@ void PathGroup::GeneratePaths(CRuviRIDoc& doc) {
     if (m_vecInputCurves.empty()) {
         return;
     }
-    const MachineParameters& para = CRuviRIDoc::MachineParams();
+    const MachineParameters& para = doc.MachineParams();
     if (!OnTable(m_vecInputCurves, para)) {
         AfxMessageBox(GetLangText(kOffTableText).GetString(), MB_OK | MB_SYSTEMMODAL);
         return;

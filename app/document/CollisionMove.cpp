@@ -57,7 +57,7 @@ void LogSkipped(int count) {
 
 void CCollisionMove::SetObstacles(const CCompoundCurveArray& curves) {
     m_arrObstacles.Copy(curves);
-    const double gap = CRuviRIDoc::MachineParams().m_dGapBetween;
+    const double gap = m_pDoc->MachineParams().m_dGapBetween;
     m_dGap = gap >= kMinimumGap ? gap : kMinimumGap;  // also for a gap that is not a number
 }
 
@@ -72,9 +72,11 @@ void CCollisionMove::SetDelta(double dx, double dy) {
 }
 
 void CCollisionMove::ExtendToTableEdge() {
-    const MachineParameters& para = CRuviRIDoc::MachineParams();
-    if (para.m_bCollisionCheck == 0 || m_dDeltaX == 0.0 || m_dDeltaY == 0.0 || m_pDoc == nullptr ||
-        m_arrMovingCurves.GetSize() == 0) {
+    if (m_pDoc == nullptr) {
+        return;
+    }
+    const MachineParameters& para = m_pDoc->MachineParams();
+    if (para.m_bCollisionCheck == 0 || m_dDeltaX == 0.0 || m_dDeltaY == 0.0 || m_arrMovingCurves.GetSize() == 0) {
         return;
     }
     const double dx0 = m_dDeltaX;

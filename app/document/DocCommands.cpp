@@ -397,7 +397,7 @@ void AppendMatchingPageCurves(CRuviRIDoc& doc, Matches matches, PagesWalked walk
         return;
     }
     const CDocViewLink* view = doc.FindMainView();
-    const bool onlyOuter = CRuviRIDoc::MachineParams().m_bOnlyShowOutContour != 0;
+    const bool onlyOuter = doc.MachineParams().m_bOnlyShowOutContour != 0;
     std::vector<CCurveGroup*> pages = {doc.m_pCurPage};
     if (walked == PagesWalked::All) {
         pages = doc.m_arrPages;

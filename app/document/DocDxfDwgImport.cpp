@@ -292,7 +292,7 @@ public:
         if (!m_doc.m_arrImportData || m_doc.m_arrImportData->empty() || !m_doc.m_arrImportData->front()) {
             return EndWithoutDrawing();
         }
-        m_para = &MachineParams();
+        m_para = &m_doc.MachineParams();
         SetImportingCurves(true);
         m_data = m_doc.m_arrImportData->front();
         NoteJobCurves();

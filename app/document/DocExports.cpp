@@ -14,8 +14,7 @@
 
 namespace {
 
-DocumentDxfSettings DxfSettings() {
-    const MachineParameters& para = CRuviRIDoc::MachineParams();
+DocumentDxfSettings DxfSettings(const MachineParameters& para) {
     DocumentDxfSettings settings;
     settings.printerLayers = para.m_bUsePrinterFun != 0;
     settings.headTools.assign(std::begin(para.m_iCurrentTool), std::end(para.m_iCurrentTool));
@@ -59,16 +58,16 @@ bool CRuviRIDoc::WriteDxfExport(const CString& path) {
 
 void CRuviRIDoc::GroupCurvesForDXF(std::vector<CCompoundCurve*>& curves,
                                    std::vector<std::vector<CCompoundCurve*>>& groups) {
-    GroupCurvesForDxf(curves, groups, DxfSettings());
+    GroupCurvesForDxf(curves, groups, DxfSettings(MachineParams()));
 }
 
-CString CRuviRIDoc::GetToolLayerName(const CCompoundCurve* curve) {
-    return ToolLayerName(curve, DxfSettings());
+CString CRuviRIDoc::GetToolLayerName(const CCompoundCurve* curve) const {
+    return ToolLayerName(curve, DxfSettings(MachineParams()));
 }
 
 int CRuviRIDoc::WriteDXF(std::string path, const std::vector<std::vector<CCompoundCurve*>>& groups,
                          CString* error) {
-    return WriteDocumentDxf(path, groups, DxfSettings(), error);
+    return WriteDocumentDxf(path, groups, DxfSettings(MachineParams()), error);
 }
 
 int CRuviRIDoc::WriteNestedSheetDXF(

@@ -8,7 +8,7 @@
 #include "machine/card/NewMotionCard.h"
 
 ImportSettings CDocImportTarget::Settings() const {
-    const MachineParameters& para = CRuviRIDoc::MachineParams();
+    const MachineParameters& para = m_doc.MachineParams();
     ImportSettings settings;
     settings.options.m_bDonotChangeOriginalPos = para.m_bDonotChangeOriginalPos;
     settings.options.m_bAutoGroup = para.m_bAutoGroup;

@@ -82,7 +82,7 @@ void CDragMoveHelper::SetOffset(double dx, double dy) {
 }
 
 void CDragMoveHelper::LimitToTable() {
-    const MachineParameters& para = CRuviRIDoc::MachineParams();
+    const MachineParameters& para = m_pDoc->MachineParams();
     if (para.m_bCollisionCheck == 0 || m_dOffsetX == 0.0 || m_dOffsetY == 0.0 || m_vecDragged.empty()) {
         return;
     }
@@ -129,7 +129,7 @@ void CDragMoveHelper::LimitByOthers() {
     const double clearance = std::isfinite(m_dClearance) ? std::max(m_dClearance, 0.0) : 0.0;
     // Turn everything so that the move points along -x, where the placer measures free travel.
     const double turn = std::numbers::pi - std::atan2(dy, dx);
-    LibNest2DWrapper wrapper(CRuviRIDoc::MachineParams().m_dNestGap);
+    LibNest2DWrapper wrapper(m_pDoc->MachineParams().m_dNestGap);
     double limit = std::numeric_limits<double>::infinity();
     std::vector<CCompoundCurve*> inTheWay;
     for (CCompoundCurve* mover : movers) {

@@ -13,6 +13,7 @@ class CCompoundCurve;
 class CRuviRIDoc;
 class QObject;
 struct CSealPartPara;
+struct MachineParameters;
 
 class IMainWindowLink {
 public:
@@ -124,8 +125,10 @@ public:
     // parameter save writes it) and the system parameters ask for it again; true after a change.
     virtual bool RunSystemPasswordChange(CRuviRIDoc& /*doc*/) { return false; }
     // The information (print) sheet of the job's curves, modal: the extents of the live curves
-    // (mm), every curve of the job and the file name it proposes; true when it opened.
-    virtual bool RunInformationSheet(double /*minX*/, double /*maxX*/, double /*minY*/, double /*maxY*/,
+    // (mm), every curve of the job and the file name it proposes, on the document's machine
+    // parameters; true when it opened.
+    virtual bool RunInformationSheet(const MachineParameters& /*para*/, double /*minX*/, double /*maxX*/,
+                                     double /*minY*/, double /*maxY*/,
                                      const std::vector<CCompoundCurve*>& /*curves*/,
                                      const CString& /*fileName*/) {
         return false;

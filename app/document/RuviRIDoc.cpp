@@ -96,9 +96,9 @@ void WidenByLive(const Array& array, CBox3D& box) {
 
 }  // namespace
 
-const MachineParameters& CRuviRIDoc::MachineParams() {
+const MachineParameters& CRuviRIDoc::MachineParams() const {
     static const MachineParameters defaults{};
-    return g_pMotionCard != nullptr ? g_pMotionCard->m_Para : defaults;
+    return m_pCard != nullptr ? m_pCard->m_Para : defaults;
 }
 
 MachineParameters* CRuviRIDoc::GetCardParameters() const {

@@ -99,8 +99,8 @@ public:
     CRuviRIDoc();
     ~CRuviRIDoc() override;
 
-    // The machine parameters of the motion card, or the defaults while there is no card.
-    static const MachineParameters& MachineParams();
+    // The machine parameters of this document's card, or the defaults while it has none.
+    const MachineParameters& MachineParams() const;
 
     // The motion card that runs this document's jobs, handed in where the card learns of the
     // document; null while the document has none (a scratch or test document), where the card's
@@ -278,7 +278,7 @@ public:
     // group when the heads' tool layers are used.
     void GroupCurvesForDXF(std::vector<CCompoundCurve*>& curves,
                            std::vector<std::vector<CCompoundCurve*>>& groups);
-    static CString GetToolLayerName(const CCompoundCurve* curve);
+    CString GetToolLayerName(const CCompoundCurve* curve) const;
     // 1 when the file was written, 0 when it could not be.
     int WriteDXF(std::string path, const std::vector<std::vector<CCompoundCurve*>>& groups,
                  CString* error = nullptr);
@@ -446,7 +446,7 @@ public:
     // --- Array nesting ------------------------------------------------------------------------
     // Pairing mode of the array and sheet jobs: 1 turned pair (rotation only), 2 staggered pair
     // (cross only), 3 the best of both (both or neither).
-    static int PairingMode();
+    int PairingMode() const;
     // The steps of the group's array (mm, truncated to four decimals); may turn the group into a
     // pair group (the part, then as many copies) with its box. 0 when no step could be measured.
     int FindArrayPitch(std::vector<CCompoundCurve*>& group, CBox3D& box, int mode, double& stepX,

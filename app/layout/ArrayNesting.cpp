@@ -47,7 +47,7 @@ Measure StaggerStep(LibNest2DWrapper& wrapper, const std::vector<CCompoundCurve*
 
 }  // namespace
 
-int CRuviRIDoc::PairingMode() {
+int CRuviRIDoc::PairingMode() const {
     const MachineParameters& para = MachineParams();
     if (para.m_bAllowRotation != 0 && para.m_bEnableCross == 0) {
         return 1;

@@ -192,7 +192,7 @@ void CSealPartGenerator::FinishPart(INT_PTR first, const CBox3D& box) {
         curve->TestClosed();
         added.push_back(curve);
     }
-    m_pDoc->BuildContourTree(added, false, CRuviRIDoc::MachineParams().m_bRecoInoutPrecisely == 0, false);
+    m_pDoc->BuildContourTree(added, false, m_pDoc->MachineParams().m_bRecoInoutPrecisely == 0, false);
 }
 
 void CSealPartGenerator::MakeArrayCopies(INT_PTR first, double x0, double y0, int nx, int ny, double px,
@@ -619,7 +619,7 @@ bool CSealPartGenerator::GenerateDividedRoundSeal(double x0, double y0) {
         curve->m_pDoc = m_pDoc;
         added.push_back(curve);
     }
-    m_pDoc->BuildContourTree(added, true, CRuviRIDoc::MachineParams().m_bRecoInoutPrecisely == 0, false);
+    m_pDoc->BuildContourTree(added, true, m_pDoc->MachineParams().m_bRecoInoutPrecisely == 0, false);
     m_pDoc->UpdateAllViews(nullptr);
     return true;
 }

@@ -31,8 +31,9 @@ namespace {
 // The main view's state of placing the document's floating curves.
 constexpr int kPlacingEditMode = 5;
 
-const MachineParameters& DefaultParams() {
-    return CRuviRIDoc::MachineParams();
+const MachineParameters& DefaultParams(const CRuviRIDoc* document) {
+    static const MachineParameters defaults{};
+    return document != nullptr ? document->MachineParams() : defaults;
 }
 
 struct TileLayout {
@@ -57,7 +58,7 @@ CDlgNestClientView::CDlgNestClientView(CRuviRIDoc* document, const MachineParame
     : QDialog(parent, Qt::Window | Qt::FramelessWindowHint),
       m_pNestPartList(std::make_shared<NestPartList>()),
       m_pDocument(document),
-      m_pPara(para != nullptr ? para : &DefaultParams()) {
+      m_pPara(para != nullptr ? para : &DefaultParams(document)) {
     setObjectName(QString::number(kTemplateId));
     setWindowTitle(LangQ(kTextCaption, "Nesting client view"));
     // Template 580's controls (lists, buttons, the manual check box) stay hidden for good; the

@@ -241,6 +241,7 @@ class ImportCoverage : public ::testing::Test {
 protected:
     ImportCoverage() {
         g_pMotionCard = &m_card;
+        m_doc.SetCard(&m_card);
         m_folder = ruviri::test::ProgramFolder() / "import-coverage";
         fs::create_directories(m_folder);
     }

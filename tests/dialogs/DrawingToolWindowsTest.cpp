@@ -54,6 +54,7 @@ protected:
         SettingsFixture::SetUp();
         m_previousCard = g_pMotionCard;
         g_pMotionCard = &card;
+        m_doc.SetCard(&card);
         card.m_Para.m_bOriginPosition = 0;
         m_doc.AddView(&m_view);
         g_iEditMode = 0;

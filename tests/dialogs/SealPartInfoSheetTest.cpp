@@ -204,7 +204,7 @@ TEST_F(SealPartInfoSheetTest, NumberDateAndCodeTexts) {
     CDlgSealPartInfoOutput rect(part, nullptr);
     EXPECT_STREQ(rect.QrCodeText(), "Morvane_100.00_80.00_60.00_4_10.00_2.00");
     CDlgSealPartInfoOutput curves(nullptr);
-    curves.SetPathMode();
+    curves.SetPathMode(m_card.m_Para);
     curves.SetFileName("20273151230.dxf");
     EXPECT_STREQ(curves.QrCodeText(), "KRVPath_20273151230.dxf");
 }
@@ -229,7 +229,7 @@ TEST_F(SealPartInfoSheetTest, ThePrintedCodeReadsBackFromAnA4PictureAndAPdf) {
     });
     std::unique_ptr<CCompoundCurve> square(app_test::MakeRectangle(0, 0, 200, 100));
     CDlgSealPartInfoOutput curves(nullptr);
-    curves.SetPathMode();
+    curves.SetPathMode(m_card.m_Para);
     curves.SetExtents(0, 200, 0, 100);
     curves.AddCurves({square.get()});
     curves.SetFileName("2027315123045.dxf");
@@ -246,7 +246,7 @@ TEST_F(SealPartInfoSheetTest, CurvesOnOneLevelLineAreDrawnAtScaleOne) {
     // A line of 50 mm at y 10: no y extent, a square drawing area, so the scale falls back to 1.
     std::unique_ptr<CCompoundCurve> line(app_test::MakeRectangle(0, 10, 50, 10));
     CDlgSealPartInfoOutput curves(nullptr);
-    curves.SetPathMode();
+    curves.SetPathMode(m_card.m_Para);
     curves.SetExtents(0, 50, 10, 10);
     curves.AddCurves({line.get()});
     QImage image(3000, 3000, QImage::Format_RGB32);
@@ -311,7 +311,7 @@ namespace {
 // A file name too long for any QR symbol: the code box shows the text itself.
 TEST_F(SealPartInfoSheetTest, ATextWithoutASymbolIsPrintedAsText) {
     CDlgSealPartInfoOutput curves(nullptr);
-    curves.SetPathMode();
+    curves.SetPathMode(m_card.m_Para);
     curves.SetFileName(CString(std::string(8000, 'a').c_str()));
     QImage image(1200, 1200, QImage::Format_RGB32);
     image.fill(Qt::white);

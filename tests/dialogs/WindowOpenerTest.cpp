@@ -188,7 +188,7 @@ TEST(WindowOpener, LaterWindowsOpenOnlyOnceHandedIn) {
     EXPECT_EQ(opener.RunUserParameterDialog(), IDCANCEL);
     EXPECT_FALSE(opener.RunMachineView(CRect(0, 0, 10, 10)));
     EXPECT_FALSE(opener.RunInfillParameterDialog(anyDoc));
-    EXPECT_FALSE(opener.RunInformationSheet(0, 1, 0, 1, {}, "a.dxf"));
+    EXPECT_FALSE(opener.RunInformationSheet(MachineParameters{}, 0, 1, 0, 1, {}, "a.dxf"));
 
     std::vector<std::string> calls;
     ruviri::SetSystemParameterWindow([&](QWidget*) {
@@ -211,9 +211,10 @@ TEST(WindowOpener, LaterWindowsOpenOnlyOnceHandedIn) {
         calls.push_back("infill");
         return false;
     });
-    ruviri::SetInformationSheetWindow([&](QWidget*, double minX, double maxX, double, double,
-                                          const std::vector<CCompoundCurve*>& curves, const CString& name) {
-        calls.push_back("sheet " + std::to_string(static_cast<int>(maxX - minX)) + " " +
+    ruviri::SetInformationSheetWindow([&](QWidget*, const MachineParameters& para, double minX, double maxX, double,
+                                          double, const std::vector<CCompoundCurve*>& curves, const CString& name) {
+        calls.push_back("sheet " + std::to_string(static_cast<int>(para.m_dMaterialThickness)) + " " +
+                        std::to_string(static_cast<int>(maxX - minX)) + " " +
                         std::to_string(curves.size()) + " " + name.GetString());
         return true;
     });
@@ -232,9 +233,11 @@ TEST(WindowOpener, LaterWindowsOpenOnlyOnceHandedIn) {
     g_pMotionCard = nullptr;
     EXPECT_EQ(doc, &anyDoc);
     EXPECT_EQ(cardSeen, &card);
-    EXPECT_TRUE(opener.RunInformationSheet(5, 25, 0, 1, {nullptr, nullptr}, "2027111.dxf"));
+    MachineParameters sheetPara;
+    sheetPara.m_dMaterialThickness = 3;
+    EXPECT_TRUE(opener.RunInformationSheet(sheetPara, 5, 25, 0, 1, {nullptr, nullptr}, "2027111.dxf"));
     EXPECT_EQ(calls, (std::vector<std::string>{"system", "user", "machine 640", "infill",
-                                               "sheet 20 2 2027111.dxf"}));
+                                               "sheet 3 20 2 2027111.dxf"}));
 
     ruviri::SetSystemParameterWindow({});
     ruviri::SetUserParameterWindow({});

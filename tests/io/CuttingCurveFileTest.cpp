@@ -97,6 +97,7 @@ protected:
 
 TEST_F(CuttingCurveFile, RoundTripKeepsGeometryNamesAndEveryAttributeLine) {
     CRuviRIDoc doc;
+    doc.SetCard(&m_card);
     CCompoundCurve* plate = doc.AddCompoundCurve({new CLine(0, 0, 100, 0), new CLine(100, 0, 100, 50),
                                                   new CLine(100, 50, 0, 50), new CLine(0, 50, 0, 0)},
                                                  1, 0.0, false, 0.0);
@@ -139,6 +140,7 @@ TEST_F(CuttingCurveFile, RoundTripKeepsGeometryNamesAndEveryAttributeLine) {
 
     m_card.m_Para.m_dMaterialThickness = 9.0;
     CRuviRIDoc back;
+    back.SetCard(&m_card);
     ASSERT_TRUE(Load(back, path, &error)) << error.GetString();
     EXPECT_DOUBLE_EQ(m_card.m_Para.m_dMaterialThickness, 4.0);
     ASSERT_EQ(back.m_arrCurves.GetSize(), 4);
@@ -188,6 +190,7 @@ TEST_F(CuttingCurveFile, HeaderInTheFifthLineFailsTheTestButIsRead) {
     EXPECT_TRUE(CRuviRIDoc::IsCuttingCurveFile(early.c_str()));
     EXPECT_FALSE(CRuviRIDoc::IsCuttingCurveFile(Path("missing.krv").c_str()));
     CRuviRIDoc doc;
+    doc.SetCard(&m_card);
     ASSERT_TRUE(Load(doc, path));
     EXPECT_EQ(doc.m_arrCurves.GetSize(), 1);
 }
@@ -197,6 +200,7 @@ TEST_F(CuttingCurveFile, LowerCaseKeysOnlyForTheFullReader) {
                               SquareRecord(0, 0, 10) + "End\n";
     const std::string path = Write("keys.krv", bytes);
     CRuviRIDoc doc;
+    doc.SetCard(&m_card);
     ASSERT_TRUE(Load(doc, path));
     EXPECT_DOUBLE_EQ(m_card.m_Para.m_dMaterialThickness, 2.0);
     EXPECT_EQ(m_card.m_bManualOrder[1], 1);
@@ -217,6 +221,7 @@ TEST_F(CuttingCurveFile, OpenFileReaderStopsAtEndAndLeavesTheRest) {
         Write("path.lip", "KRV_Cutting_Curves_File\n" + SquareRecord(0, 0, 10) + "End\nPATH DATA\n");
     CStdioFile file(path.c_str(), CFile::modeRead);
     CRuviRIDoc doc;
+    doc.SetCard(&m_card);
     CString error;
     ASSERT_TRUE(doc.ReadCuttingCurves(file, nullptr, &error));
     CString line;
@@ -255,6 +260,7 @@ TEST_F(CuttingCurveFile, SegmentReadingRules) {
         SCOPED_TRACE(c.name);
         const std::string path = Write("case.krv", "KRV_Cutting_Curves_File\n" + c.body + "End\n");
         CRuviRIDoc doc;
+        doc.SetCard(&m_card);
         CString error;
         ASSERT_TRUE(Load(doc, path, &error)) << error.GetString();
         ASSERT_EQ(doc.m_arrCurves.GetSize(), c.curves);
@@ -265,6 +271,7 @@ TEST_F(CuttingCurveFile, SegmentReadingRules) {
     // The arc's first dot equals the line's end and is still added.
     const std::string path = Write("arc.krv", "KRV_Cutting_Curves_File\n" + lineThenArc + "End\n");
     CRuviRIDoc doc;
+    doc.SetCard(&m_card);
     ASSERT_TRUE(Load(doc, path));
     const auto points = VerticesOf(doc.m_arrCurves[0]);
     ASSERT_GE(points.size(), 4u);
@@ -274,6 +281,7 @@ TEST_F(CuttingCurveFile, SegmentReadingRules) {
 // Each file numbers its records from 1: a job saved twice gives the same bytes.
 TEST_F(CuttingCurveFile, DeletedCurvesAreNotSavedAndEachFileNumbersItsRecordsFromOne) {
     CRuviRIDoc doc;
+    doc.SetCard(&m_card);
     doc.AddCompoundCurve({new CLine(0, 0, 10, 0)}, -1, 0.0, false, 0.0);
     doc.AddCompoundCurve({new CLine(0, 5, 10, 5)}, -1, 0.0, false, 0.0)->m_bUsed = 1;
     const std::string path = Path("numbers.krv");
@@ -304,6 +312,7 @@ TEST_F(CuttingCurveFile, DeletedCurvesAreNotSavedAndEachFileNumbersItsRecordsFro
 
 TEST_F(CuttingCurveFile, ByTypeWritesLayerByLayer) {
     CRuviRIDoc doc;
+    doc.SetCard(&m_card);
     doc.AddCompoundCurve({new CLine(0, 0, 10, 0)}, -1, 0.0, false, 0.0)->m_strLayer = "B";
     doc.AddCompoundCurve({new CLine(0, 5, 10, 5)}, -1, 0.0, false, 0.0)->m_strLayer = "A";
     doc.RebuildLayers();
@@ -316,6 +325,7 @@ TEST_F(CuttingCurveFile, ByTypeWritesLayerByLayer) {
 
 TEST_F(CuttingCurveFile, WriteFailureIsReported) {
     CRuviRIDoc doc;
+    doc.SetCard(&m_card);
     CString error;
     EXPECT_FALSE(doc.WriteCuttingCurves(Path("no/such/folder/job.krv").c_str(), true, &error));
     EXPECT_NE(error.Find("job.krv"), -1);
@@ -323,6 +333,7 @@ TEST_F(CuttingCurveFile, WriteFailureIsReported) {
 
 TEST_F(CuttingCurveFile, RefusedFilesLeaveTheDocumentAsItWas) {
     CRuviRIDoc doc;
+    doc.SetCard(&m_card);
     const std::string good = "KRV_Cutting_Curves_File\nMaterialThickness=7\n" + SquareRecord(0, 0, 10) +
                              SquareRecord(20, 0, 10, "B") + "End\n";
     ASSERT_TRUE(Load(doc, Write("good.krv", good)));
@@ -401,6 +412,7 @@ TEST_F(CuttingCurveFile, RefusedFilesLeaveTheDocumentAsItWas) {
     ruviri::test::RunBadInputs<Answer>(cases, [&](const std::string& bytes) {
         // Each case reads into a document that holds the good file.
         CRuviRIDoc target;
+        target.SetCard(&m_card);
         Load(target, Write("good.krv", good));
         m_card.m_Para.m_dMaterialThickness = 4.0;
         Answer answer;
@@ -413,6 +425,7 @@ TEST_F(CuttingCurveFile, RefusedFilesLeaveTheDocumentAsItWas) {
 
 TEST_F(CuttingCurveFile, MissingFileIsRefusedByName) {
     CRuviRIDoc doc;
+    doc.SetCard(&m_card);
     CString error;
     EXPECT_FALSE(doc.LoadCuttingCurves(Path("gone.krv").c_str(), nullptr, &error));
     EXPECT_NE(error.Find("gone.krv"), -1);
@@ -448,6 +461,7 @@ TEST_F(CuttingCurveFile, ProgressFollowsTheFile) {
     const std::string path = Write("long.krv", bytes);
     RecordingSink sink;
     CRuviRIDoc doc;
+    doc.SetCard(&m_card);
     CString error;
     ASSERT_TRUE(doc.LoadCuttingCurves(path.c_str(), &sink, &error));
     EXPECT_EQ(sink.range, std::make_pair(0, static_cast<int>(bytes.size())));

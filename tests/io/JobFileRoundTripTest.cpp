@@ -146,6 +146,7 @@ protected:
 
 TEST_F(JobFileRoundTrip, CurvedDrawingComesBackVertexForVertexAndSavesTheSameBytes) {
     CRuviRIDoc drawing;
+    drawing.SetCard(&m_card);
     const std::string source = ruviri::test::FixturePath("io/data/round-trip-curves.dxf").string();
     ASSERT_TRUE(drawing.ImportDxfDwg(source.c_str(), 0, 0));
     drawing.WaitForImportWorker();
@@ -156,6 +157,7 @@ TEST_F(JobFileRoundTrip, CurvedDrawingComesBackVertexForVertexAndSavesTheSameByt
     const std::string first = Path("first.krv");
     ASSERT_TRUE(drawing.OnSaveDocument(first.c_str()));
     CRuviRIDoc once;
+    once.SetCard(&m_card);
     ASSERT_TRUE(once.OnOpenDocument(first.c_str()));
     const double movedOnce = ExpectSameCurves(original, Shapes(once));
     EXPECT_EQ(Layers(once), Layers(drawing));
@@ -164,6 +166,7 @@ TEST_F(JobFileRoundTrip, CurvedDrawingComesBackVertexForVertexAndSavesTheSameByt
     ASSERT_TRUE(once.OnSaveDocument(second.c_str()));
     ExpectSameLines(ruviri::test::ReadFileBytes(first), ruviri::test::ReadFileBytes(second));
     CRuviRIDoc twice;
+    twice.SetCard(&m_card);
     ASSERT_TRUE(twice.OnOpenDocument(second.c_str()));
     const double movedTwice = ExpectSameCurves(original, Shapes(twice));
     // The second reading gives back exactly what the first did.
@@ -177,6 +180,7 @@ TEST_F(JobFileRoundTrip, LayersComeBackInTheirOrderWithTheirColours) {
     m_card.m_Para.m_iCurrentTool[1] = 3;
     m_card.m_Para.m_color_assign[3] = 0x00A0B0;
     CRuviRIDoc doc;
+    doc.SetCard(&m_card);
     const char* names[] = {"Zeta", "alpha", "Mid", "head"};
     for (int i = 0; i < 4; ++i) {
         CCompoundCurve* curve = doc.AddCompoundCurve(
@@ -207,6 +211,7 @@ TEST_F(JobFileRoundTrip, LayersComeBackInTheirOrderWithTheirColours) {
     const std::string text = ruviri::test::ReadFileBytes(path);
     EXPECT_NE(text.find("Layer0_Color="), std::string::npos);
     CRuviRIDoc back;
+    back.SetCard(&m_card);
     ASSERT_TRUE(back.OnOpenDocument(path.c_str()));
     EXPECT_EQ(Layers(back), saved);
     for (INT_PTR i = 0; i < back.m_arrCurves.GetSize(); ++i) {
@@ -234,6 +239,7 @@ TEST_F(JobFileRoundTrip, CircleRadiusAndOlderCircleAndArcGroupsStillRead) {
     const std::string path = Path("older.krv");
     ruviri::test::WriteFileBytes(path, older);
     CRuviRIDoc doc;
+    doc.SetCard(&m_card);
     ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
     const std::vector<CurveShape> read = Shapes(doc);
     ASSERT_EQ(read.size(), 2u);
@@ -247,6 +253,7 @@ TEST_F(JobFileRoundTrip, CircleRadiusAndOlderCircleAndArcGroupsStillRead) {
     const std::string again = Path("again.krv");
     ASSERT_TRUE(doc.OnSaveDocument(again.c_str()));
     CRuviRIDoc back;
+    back.SetCard(&m_card);
     ASSERT_TRUE(back.OnOpenDocument(again.c_str()));
     ExpectSameCurves(read, Shapes(back));
 }

@@ -75,7 +75,7 @@ void Align(CRuviRIDoc& doc, AlignEdge edge) {
 // behave as 0.
 using AlignOp = void (CRuviRIDoc::*)();
 void RunAlignCommand(CRuviRIDoc& doc, const AlignOp (&byCorner)[4]) {
-    int corner = CRuviRIDoc::MachineParams().m_bOriginPosition;
+    int corner = doc.MachineParams().m_bOriginPosition;
     if (corner < 1 || corner > 3) {
         corner = 0;
     }

@@ -36,16 +36,16 @@ constexpr int kF4Cutter = 3;
 constexpr double kCreaseStitchTolerance = 0.1;
 
 // The tool type of the head a curve is on; -1 for a curve without a head.
-int ToolOfCurve(const CCompoundCurve* curve) {
+int ToolOfCurve(const MachineParameters& para, const CCompoundCurve* curve) {
     const int head = curve->m_nLayer;
     if (head < 0 || head >= kCutterCount) {
         return -1;
     }
-    return CRuviRIDoc::MachineParams().m_iCurrentTool[head];
+    return para.m_iCurrentTool[head];
 }
 
-bool IsFitted(int cutter) {
-    return cutter >= 0 && cutter < kSequencedCutterCount && CRuviRIDoc::MachineParams().m_bActive[cutter];
+bool IsFitted(const MachineParameters& para, int cutter) {
+    return cutter >= 0 && cutter < kSequencedCutterCount && para.m_bActive[cutter];
 }
 
 // The numeric-keypad key held down (1 to 4) on the card, 0 for none or without a card.
@@ -101,7 +101,7 @@ void CRuviRIDoc::AssignHead(int cutter) {
     if (cutter < 0 || cutter > 2) {
         return;
     }
-    if (!IsFitted(cutter)) {
+    if (!IsFitted(MachineParams(), cutter)) {
         AfxMessageBox(GetLangText(kTextCutterNotFitted));
         return;
     }
@@ -165,7 +165,7 @@ void CRuviRIDoc::AssignHead(int cutter) {
 }
 
 void CRuviRIDoc::OnAssignF4() {
-    if (!IsFitted(kF4Cutter)) {
+    if (!IsFitted(MachineParams(), kF4Cutter)) {
         AfxMessageBox(GetLangText(kTextCutterNotFitted));
         return;
     }
@@ -197,7 +197,7 @@ void CRuviRIDoc::OnClearCutter() {
     if (MachineParams().m_dHeightsetpforCrasingTool != 0.0) {
         std::vector<CCompoundCurve*> crease;
         for (CCompoundCurve* curve : curves) {
-            if (curve->m_bUsed == 0 && ToolOfCurve(curve) == kToolCreasing) {
+            if (curve->m_bUsed == 0 && ToolOfCurve(MachineParams(), curve) == kToolCreasing) {
                 crease.push_back(curve);
             }
         }
@@ -249,7 +249,7 @@ void CRuviRIDoc::SetModeOfToolCurves(int tool, int action, int value) {
     std::vector<CEntity*> objects;
     std::vector<EntityInfo> infos;
     for (CCompoundCurve* curve : GetSelectedCurves()) {
-        if (ToolOfCurve(curve) != tool) {
+        if (ToolOfCurve(MachineParams(), curve) != tool) {
             continue;
         }
         objects.push_back(curve);

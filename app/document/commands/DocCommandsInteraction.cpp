@@ -50,7 +50,7 @@ bool ClickHitsOne(CRuviRIDoc& doc) {
 // fixed only while the collision check is on.
 void PrepareCollision(CRuviRIDoc& doc) {
     CCompoundCurveArray fixed;
-    if (CRuviRIDoc::MachineParams().m_bCollisionCheck != 0) {
+    if (doc.MachineParams().m_bCollisionCheck != 0) {
         for (INT_PTR i = 0; i < doc.m_arrCurves.GetSize(); ++i) {
             CCompoundCurve* curve = doc.m_arrCurves[i];
             if (curve->m_bCurveSelected == 0 && curve->m_bUsed == 0) {

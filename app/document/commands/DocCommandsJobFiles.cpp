@@ -59,7 +59,7 @@ void CRuviRIDoc::OnPrintSheet() {
     name.Format("%d%d%d%d%d%d.dxf", now.GetYear(), now.GetMonth(), now.GetDay(), now.GetHour(),
                 now.GetMinute(), now.GetSecond());
     if (IWindowOpener* opener = GetWindowOpener()) {
-        opener->RunInformationSheet(minX, maxX, minY, maxY, curves, name);
+        opener->RunInformationSheet(MachineParams(), minX, maxX, minY, maxY, curves, name);
     }
 }
 

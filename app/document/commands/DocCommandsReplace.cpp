@@ -163,9 +163,9 @@ std::vector<CEntity*> ChainArcs(const std::vector<CCompoundCurve*>& chain, bool 
 
 // --- Bridges ---------------------------------------------------------------------------------
 
-double BridgeLength() {
+double BridgeLength(const MachineParameters& para) {
     // A negative length would make the trim lengthen the curve: its size counts.
-    double b = std::fabs(CRuviRIDoc::MachineParams().m_dBridgeLength);
+    double b = std::fabs(para.m_dBridgeLength);
     b = std::min(b, kLongestBridge);
     return b < kSmallBridge ? kDefaultBridge : b;
 }
@@ -347,7 +347,7 @@ void CRuviRIDoc::AddBridgeAtPick(CCompoundCurve* curve) {
     if (curve == nullptr || !IsLiveCurve(curve) || curve->m_bUsed != 0 || curve->m_bVertexEdit == 0) {
         return;
     }
-    const double bridge = BridgeLength();
+    const double bridge = BridgeLength(MachineParams());
     const CDotArray& v = curve->m_aVertices;
     const int n = static_cast<int>(v.GetSize());
     const int k = curve->m_iStartIndex;

@@ -308,7 +308,7 @@ namespace {
 
 // The two placements differ only in the reference point of a box and the G-code job's target.
 void PlaceAtStations(CRuviRIDoc& doc, bool centre) {
-    const MachineParameters& para = CRuviRIDoc::MachineParams();
+    const MachineParameters& para = doc.MachineParams();
     const double originX = para.m_dTableOriginX;
     const double originY = para.m_dTableOriginY;
     const GCodePanelPath& path = g_GCodePanelPath;

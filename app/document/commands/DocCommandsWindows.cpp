@@ -22,8 +22,7 @@ constexpr int kStatusPaneMessage = 1;
 constexpr int kPaperCuttingMachine = 4;
 
 // The settings window ID_ENGRAVING_MACHINE opens on this machine; false when the machine has none.
-bool EngravingMachineWindow(IWindowOpener::Window& window) {
-    const MachineParameters& para = CRuviRIDoc::MachineParams();
+bool EngravingMachineWindow(const MachineParameters& para, IWindowOpener::Window& window) {
     if (para.m_bIsGearMachine != 0) {
         window = IWindowOpener::Window::EngravingSettings;
         return true;
@@ -48,7 +47,7 @@ bool CRuviRIDoc::CanOpenDualBeam() const {
 bool CRuviRIDoc::CanOpenEngravingMachine() const {
     IWindowOpener::Window window{};
     // A machine with neither window does nothing here (its menu hides the item).
-    return !EngravingMachineWindow(window) || OpenerHasWindow(window);
+    return !EngravingMachineWindow(MachineParams(), window) || OpenerHasWindow(window);
 }
 
 bool CRuviRIDoc::CanCheckSealPart() const {
@@ -75,7 +74,7 @@ void CRuviRIDoc::OnDualBeam() {
 void CRuviRIDoc::OnEngravingMachine() {
     IWindowOpener* opener = GetWindowOpener();
     IWindowOpener::Window window{};
-    if (opener == nullptr || !EngravingMachineWindow(window)) {
+    if (opener == nullptr || !EngravingMachineWindow(MachineParams(), window)) {
         return;
     }
     if (window == IWindowOpener::Window::EngravingSettings) {

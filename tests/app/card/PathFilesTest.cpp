@@ -94,6 +94,8 @@ protected:
     PathFiles() {
         m_folder = ruviri::test::ProgramFolder() / "paths";
         std::filesystem::create_directories(m_folder);
+        m_doc.SetCard(&m_machine.m_card);
+        m_loadedDoc.SetCard(&m_machine.m_card);
         // The dialogs' file types are language texts.
         MessageBoxRecorder quiet;
         ruviri::LoadLanguageTexts(1);
@@ -328,6 +330,7 @@ TEST_F(PathFiles, ChangesOfTheGroupsSurviveASecondRoundTrip) {
     ASSERT_TRUE(SavePathFile(m_loadedDoc, edited));
 
     CRuviRIDoc third;
+    third.SetCard(&m_machine.m_card);
     m_chooser.Answer(PathOf("edit.lip"));
     CPathGroupArray reloaded;
     ASSERT_EQ(LoadPathFile(third, reloaded), 1);
@@ -497,6 +500,7 @@ TEST_F(PathFiles, HandWrittenFilesLoadWithLfAndCrLf) {
     for (const char* name : {"saved.lip", "crlf.lip"}) {
         SCOPED_TRACE(name);
         CRuviRIDoc doc;
+        doc.SetCard(&m_machine.m_card);
         m_chooser.Answer(std::string(RUVIRI_PATH_FILE_SEEDS) + "/" + name);
         CPathGroupArray loaded;
         ASSERT_EQ(LoadPathFile(doc, loaded), 1);

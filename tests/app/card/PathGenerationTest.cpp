@@ -86,6 +86,7 @@ int Count(const std::vector<std::string>& texts, const char* marker) {
 
 class PathGeneration : public ::testing::Test {
 public:
+    PathGeneration() { m_doc.SetCard(&m_machine.m_card); }
     ~PathGeneration() override { m_doc.ClearPathGroups(); }
 
     CCompoundCurve* Rectangle(const Box& b) {

@@ -30,6 +30,7 @@ public:
         m_card.m_Para.m_bCollisionCheck = 1;
         m_card.m_Para.m_dGapBetween = 5.0;
         g_pMotionCard = &m_card;
+        m_doc.SetCard(&m_card);
         m_doc.AddView(&m_view);
         m_page = new CCurveGroup;
         m_doc.m_arrPages.push_back(m_page);

@@ -21,7 +21,10 @@ namespace {
 
 class ArrayNesting : public ::testing::Test {
 protected:
-    ArrayNesting() { g_pMotionCard = &m_card; }
+    ArrayNesting() {
+        g_pMotionCard = &m_card;
+        m_doc.SetCard(&m_card);
+    }
     ~ArrayNesting() override { g_pMotionCard = nullptr; }
 
     static CCompoundCurve* Part(double minX, double minY, double maxX, double maxY) {
@@ -52,7 +55,7 @@ TEST_F(ArrayNesting, PairingModeFromRotationAndCross) {
     for (const Case& c : {Case{1, 0, 1}, Case{0, 1, 2}, Case{1, 1, 3}, Case{0, 0, 3}}) {
         m_card.m_Para.m_bAllowRotation = c.rotation;
         m_card.m_Para.m_bEnableCross = c.cross;
-        EXPECT_EQ(CRuviRIDoc::PairingMode(), c.mode) << c.rotation << c.cross;
+        EXPECT_EQ(m_doc.PairingMode(), c.mode) << c.rotation << c.cross;
     }
 }
 

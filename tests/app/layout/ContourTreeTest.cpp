@@ -163,7 +163,8 @@ TEST_F(ContourTree, AnalysesWithoutACancelOfTheirOwnIgnoreALeftCancel) {
          }},
         {"a path group's generation",
          [](CRuviRIDoc& doc, const std::vector<CCompoundCurve*>& curves) {
-             const path_test::PathMachine machine;
+             path_test::PathMachine machine;
+             doc.SetCard(&machine.m_card);
              PathGroup group;
              group.m_iPathType = kPathTypePocket;
              group.m_tool.m_dPara1 = 1.0;
@@ -172,6 +173,7 @@ TEST_F(ContourTree, AnalysesWithoutACancelOfTheirOwnIgnoreALeftCancel) {
              group.m_vecInputCurves = curves;
              group.GeneratePaths(doc);
              group.ClearResults();
+             doc.SetCard(nullptr);
          }},
     };
     for (const Case& c : cases) {

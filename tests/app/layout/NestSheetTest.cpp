@@ -198,6 +198,7 @@ class NestSheetJob : public ::testing::Test {
 protected:
     NestSheetJob() : m_results(CRuviRIDoc::GetNestedResultsFolder().GetString()) {
         g_pMotionCard = &m_card;
+        m_doc.SetCard(&m_card);
         m_card.m_Para.m_bAllowRotation = 0;
         m_card.m_Para.m_bEnableCross = 0;
         m_card.m_Para.m_iNestLayers = 1;

@@ -18,7 +18,10 @@ namespace {
 
 class PageSplit : public ::testing::Test {
 protected:
-    PageSplit() { g_pMotionCard = &m_card; }
+    PageSplit() {
+        g_pMotionCard = &m_card;
+        m_doc.SetCard(&m_card);
+    }
     ~PageSplit() override { g_pMotionCard = nullptr; }
 
     CCompoundCurve* Add(CCompoundCurve* curve) {

@@ -188,6 +188,7 @@ TEST_F(Shapes, GridLineCounts) {
     // The inner lines end on the frame: only the all-points test takes them as inside.
     m_card.m_Para.m_bRecoInoutPrecisely = 1;
     CRuviRIDoc grid;
+    grid.SetCard(&m_card);
     grid.AddGridShape(30, 20, 10, 10, 3, 2);
     ASSERT_EQ(grid.m_arrCurves.GetSize(), 4);
     // One horizontal line at y = 10, two vertical ones at x = 20 and 10, then the frame.

@@ -76,7 +76,10 @@ private:
 
 class DocumentExport : public ::testing::Test {
 protected:
-    DocumentExport() { g_pMotionCard = &m_card; }
+    DocumentExport() {
+        g_pMotionCard = &m_card;
+        m_doc.SetCard(&m_card);
+    }
     ~DocumentExport() override { g_pMotionCard = nullptr; }
 
     std::string Path(const char* name) const { return m_dir.filePath(name).toStdString(); }

@@ -57,7 +57,10 @@ GeomItemPtr Line(double x1, double y1, double x2, double y2) {
 
 class DxfHeaderTables : public ::testing::TestWithParam<HeaderCase> {
 protected:
-    DxfHeaderTables() { g_pMotionCard = &m_card; }
+    DxfHeaderTables() {
+        g_pMotionCard = &m_card;
+        m_doc.SetCard(&m_card);
+    }
     ~DxfHeaderTables() override { g_pMotionCard = nullptr; }
 
     CCompoundCurve* Add(CCompoundCurve* curve, const char* name, int layer) {

@@ -77,6 +77,7 @@ protected:
     ImportCleanup() {
         m_card.m_Para.m_bDonotChangeOriginalPos = 1;
         g_pMotionCard = &m_card;
+        m_doc.SetCard(&m_card);
     }
     ~ImportCleanup() override { g_pMotionCard = nullptr; }
 
@@ -443,6 +444,7 @@ TEST_F(ImportCleanup, ChainingDropsMergesAndGrowsAtBothEnds) {
     };
     for (const Case& c : cases) {
         CRuviRIDoc doc;
+        doc.SetCard(&m_card);
         m_card.m_Para.m_bCombineOnlyLine = c.onlyParallel;
         std::vector<CLine*> lines;
         for (const auto& l : c.lines) {

@@ -72,7 +72,7 @@ public:
         ++infillRuns;
         return infillAnswer;
     }
-    bool RunInformationSheet(double minX, double maxX, double minY, double maxY,
+    bool RunInformationSheet(const MachineParameters&, double minX, double maxX, double minY, double maxY,
                              const std::vector<CCompoundCurve*>& curves, const CString& fileName) override {
         ++sheetRuns;
         sheet = {minX, maxX, minY, maxY};
