@@ -116,8 +116,12 @@ void NestDemoDlg::UseDefaultPitchFinder() {
         return;
     CRuviRIDoc* document = dynamic_cast<CRuviRIDoc*>(m_card.m_pDoc);
     if (document == nullptr) {
-        if (!m_pOwnDocument)
+        // The dialog's own scratch document measures the steps on the dialog's card (its nesting
+        // gap and pairing), as the job's document would.
+        if (!m_pOwnDocument) {
             m_pOwnDocument = std::make_unique<CRuviRIDoc>();
+            m_pOwnDocument->SetCard(&m_card);
+        }
         document = m_pOwnDocument.get();
     }
     m_findPitch = [document](std::vector<CCompoundCurve*>& g, CBox3D& b, int m, double& sx, double& sy,

@@ -39,6 +39,8 @@ protected:
         document = std::make_unique<CRuviRIDoc>();
         view = std::make_unique<CRuviRIView>();
         document->AddView(view.get());
+        // The view's card, as its first update hands it over: the document lays out on its table.
+        document->SetCard(&view->Card());
         ASSERT_NE(g_pMotionCard, nullptr);
     }
     void ShowView() {

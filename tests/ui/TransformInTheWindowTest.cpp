@@ -14,6 +14,7 @@
 #include "app/document/DocCommands.h"
 #include "app/document/TransformDialogs.h"
 #include "app/operator/Prompt.h"
+#include "base/CommandNumbers.h"
 #include "base/LangTable.h"
 #include "dialogs/DlgTransfer.h"
 #include "dialogs/FileOptMsgbox.h"
@@ -116,6 +117,48 @@ TEST_F(TransformInTheWindow, MirrorFromTheGraphicMenu) {
     mirror->trigger();
     EXPECT_NE(Box(0).m_dMinY, firstY);
     Shot("transform-mirror-x");
+}
+
+// The curve menu's align > top on the machine parameters as the operator set them on the
+// program's card: the origin corner turns the drawing, so "top" is another edge of the table.
+TEST_F(TransformInTheWindow, AlignTopFollowsTheOriginCornerSetOnTheProgramsCard) {
+    Start(1);
+    CNewMotionCard& card = ruviri::InitMachineCard();
+    ASSERT_EQ(Document().GetCard(), &card);
+    Document().AddRectangleShape(100, 100, 200, 100);
+    Document().AddRectangleShape(400, 300, 50, 50);
+    Press(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Document().m_arrSelKind.GetSize() == 2; }, 3000));
+    const CBox3D reference = Box(0);
+    const CBox3D before = Box(1);
+    struct Case {
+        int corner;
+        double maxX, maxY;  // of the second square after the command
+        const char* shot;
+    };
+    const Case cases[] = {
+        {0, before.m_dMaxX, reference.m_dMaxY, "align-top-origin-corner-0"},
+        // Turned a quarter: the edge shown on top is the table's right edge.
+        {1, reference.m_dMaxX, before.m_dMaxY, "align-top-origin-corner-1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.corner);
+        card.m_Para.m_bOriginPosition = c.corner;
+        QAction* align = FindAction(View().m_menuPopup, ID_ALIGN_TOP);
+        ASSERT_NE(align, nullptr);
+        for (QObject* parent = align->parent(); parent != nullptr; parent = parent->parent())
+            if (auto* popup = qobject_cast<QMenu*>(parent))
+                QMetaObject::invokeMethod(popup, "aboutToShow");
+        ASSERT_TRUE(align->isEnabled());
+        align->trigger();
+        EXPECT_DOUBLE_EQ(Box(1).m_dMaxX, c.maxX);
+        EXPECT_DOUBLE_EQ(Box(1).m_dMaxY, c.maxY);
+        EXPECT_DOUBLE_EQ(Box(0).m_dMaxY, reference.m_dMaxY) << "the reference stays";
+        Shot(c.shot);
+        Press(Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return Box(1).m_dMaxX == before.m_dMaxX && Box(1).m_dMaxY == before.m_dMaxY; }, 3000));
+    }
 }
 
 TEST_F(TransformInTheWindow, RestoreBringsBackTheJobOfTheCutStart) {

@@ -34,6 +34,7 @@ protected:
     void SetUp() override {
         CurveTest::SetUp();
         g_pMotionCard = &card;
+        doc->SetCard(&card);
         card.m_Para.m_iPartTotalSz = 3;
         card.m_Para.m_iRotateType = 0;
         card.m_Para.m_dTableSizeX = 1500;

@@ -97,6 +97,7 @@ protected:
             dialog.m_iContourType = 0;
             return IDOK;
         });
+        m_doc.SetCard(&m_machine.m_card);
         m_list = std::make_unique<CDlgPathList>(&m_doc, m_machine.m_card);
         m_list->OnInitDialog();
         m_list->show();
