@@ -34,6 +34,7 @@
 #include "dialogs/settings/DlgNewSystemParameter.h"
 #include "dialogs/settings/DlgSmallMachineSetting.h"
 #include "dialogs/settings/EngravingMachineControlPannel.h"
+#include "dialogs/settings/SettingsDialog.h"
 #include "dialogs/tools/MillToolWindows.h"
 #include "machine/GeometrySettingsLink.h"
 #include "machine/card/CardHooks.h"
@@ -87,11 +88,20 @@ CMainFrame* FrameOfWindow(QWidget* widget) {
     return nullptr;
 }
 
-// The card of the main window that holds the widget. These hooks are installed before any window
-// exists; a widget outside every main window (a window of its own) gets the process-wide card.
+// The card of the main window that holds the widget. The hooks are installed before any main
+// window or card exists, so they look the card up each time they run; a widget in no main window
+// (a window without a parent, or no widget at all) gets the process-wide card, which is null until
+// the start-up has made it.
 CNewMotionCard* CardOfWindow(QWidget* widget) {
     CMainFrame* frame = FrameOfWindow(widget);
     return frame != nullptr ? &frame->Card() : g_pMotionCard;
+}
+
+// The card a window opened over the widget works on. Without one the window does not open, and a
+// log line names it: every hook below follows this one rule.
+CNewMotionCard* CardToOpenOn(QWidget* parent, const char* window) {
+    CNewMotionCard* card = CardOfWindow(parent);
+    return NoCardToOpenOn(card, window) ? nullptr : card;
 }
 
 // The main view the machine view covers: that of the parent's own main window, else the first
@@ -150,7 +160,7 @@ void InstallSealPartDialogs() {
     InstallSealPartWindows();
     // The bar opens it over its main window, on that window's card.
     CDlgLeftControl::WindowHooks().openSealPart = [](QWidget* parent) {
-        if (CNewMotionCard* card = CardOfWindow(parent))
+        if (CNewMotionCard* card = CardToOpenOn(parent, "Seal part dialog"))
             RunSealPartDialog(parent, *card);
     };
     FileTreeWindows windows = GetFileTreeWindows();
@@ -165,7 +175,10 @@ void InstallSealPartDialogs() {
 void InstallHeightMapDialog() {
     SetHeightMapHandler([] {
         QWidget* parent = QApplication::activeWindow();
-        RunHeightMapDialog(parent, CardOfWindow(parent));
+        CNewMotionCard* card = CardToOpenOn(parent, "Height map dialog");
+        if (card == nullptr)
+            return;
+        RunHeightMapDialog(parent, card);
         for (QWidget* window : QApplication::topLevelWidgets())
             for (CRuviRIView* view : window->findChildren<CRuviRIView*>())
                 view->update();
@@ -176,7 +189,10 @@ void InstallEdgeDetectionDialog() {
     // The tool-button bar's edge detection button opens the dialog; the flange measurement that
     // it starts reads the Q key and asks for the hole count.
     CDlgLeftControl::WindowHooks().openEdgeDetection = [](QWidget* parent) {
-        CDialogEdgeDetection dialog(parent, CardOfWindow(parent));
+        CNewMotionCard* card = CardToOpenOn(parent, "Edge detection dialog");
+        if (card == nullptr)
+            return;
+        CDialogEdgeDetection dialog(parent, card);
         dialog.DoModal();
     };
     InstallEdgeDetectionPrompts();
@@ -191,7 +207,10 @@ void InstallDrawingToolWindows() {
         return new CAllignPanel(&bar, &document);
     };
     FileTreeWindows windows = GetFileTreeWindows();
-    windows.runBarcodeSettings = [](QWidget* parent) { RunBarcodeSettings(parent, CardOfWindow(parent)); };
+    windows.runBarcodeSettings = [](QWidget* parent) {
+        if (CNewMotionCard* card = CardToOpenOn(parent, "Barcode settings"))
+            RunBarcodeSettings(parent, card);
+    };
     SetFileTreeWindows(std::move(windows));
 }
 
@@ -304,12 +323,14 @@ void InitApplicationProcess(QApplication& app) {
     SetCircleFitWindow([] {
         int direction = 0;
         QWidget* parent = QApplication::activeWindow();
-        return RunCircleFitDialog(direction, CardOfWindow(parent), parent) ? IDOK : IDCANCEL;
+        CNewMotionCard* card = CardToOpenOn(parent, "Circle fit dialog");
+        return card != nullptr && RunCircleFitDialog(direction, card, parent) ? IDOK : IDCANCEL;
     });
     // The coder window's head height button runs the tool-setting window for the coder's head
     // (its mode is the head's index).
     SetToolSettingWindowRunner([](QWidget* parent, int mode) {
-        return RunToolSettingWindow(mode, 0, parent, CardOfWindow(parent));
+        CNewMotionCard* card = CardToOpenOn(parent, "Tool setting window");
+        return card != nullptr ? RunToolSettingWindow(mode, 0, parent, card) : IDCANCEL;
     });
     // The document's infill parameter command opens the path parameter dialog in its machine
     // parameter mode.
@@ -319,7 +340,10 @@ void InitApplicationProcess(QApplication& app) {
     // The system parameter dialog's I/O button opens the I/O setting window of the serial
     // dialogs, which reach the settings windows themselves.
     SetIOSettingWindow([](QWidget* parent) {
-        CDlgIOSetting dialog(parent, CardOfWindow(parent));
+        CNewMotionCard* card = CardToOpenOn(parent, "I/O settings");
+        if (card == nullptr)
+            return;
+        CDlgIOSetting dialog(parent, card);
         dialog.DoModal();
     });
     // Continue cut of the user parameters has the camera window find the first point and name the
@@ -382,12 +406,14 @@ void InitApplicationProcess(QApplication& app) {
     // the job panel's settings button 2172.
     InstallReverseCaptureLinks();
     CDlgLeft1::ReverseCaptureSettingsHook() = [](QWidget* parent) {
-        if (CNewMotionCard* card = CardOfWindow(parent))
+        if (CNewMotionCard* card = CardToOpenOn(parent, "Reverse capture settings"))
             RunReverseCaptureParaDialog(parent, *card);
     };
     // The machine view covers the main view's client area, given in the view's coordinates.
     SetMachineViewWindow([](QWidget* parent, const CRect& viewArea) {
-        CNewMotionCard* card = CardOfWindow(parent);
+        CNewMotionCard* card = CardToOpenOn(parent, "Machine view");
+        if (card == nullptr)
+            return false;
         QPoint origin(viewArea.left, viewArea.top);
         if (const CRuviRIView* view = MainViewOfWindow(parent, card))
             origin = view->mapToGlobal(origin);

@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 
 #include "base/LangTable.h"
-#include "base/Log.h"
 #include "machine/card/NewMotionCard.h"
 #include "machine/parameters/GlobalFunctions.h"
 
@@ -86,10 +85,8 @@ void CDlgBarcodeSetting::OnOK() {
 }
 
 bool RunBarcodeSettings(QWidget* parent, CNewMotionCard* card) {
-    if (card == nullptr) {
-        WriteLog("Barcode settings not opened: no card");
+    if (NoCardToOpenOn(card, "Barcode settings"))
         return false;
-    }
     CDlgBarcodeSetting dialog(parent, card);
     return dialog.DoModal() == IDOK;
 }

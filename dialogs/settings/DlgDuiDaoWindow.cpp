@@ -14,7 +14,6 @@
 #include <cstdio>
 
 #include "base/LangTable.h"
-#include "base/Log.h"
 #include "dialogs/CardCommandStart.h"
 #include "dialogs/settings/PanelServices.h"
 #include "machine/card/NewMotionCard.h"
@@ -603,10 +602,8 @@ void CDlgDuiDaoWindow::OnSecondLiftAxis() {
 }
 
 int RunToolSettingWindow(int head, int subTool, QWidget* parent, CNewMotionCard* card) {
-    if (card == nullptr) {
-        WriteLog("Tool setting window not opened: no card");
+    if (NoCardToOpenOn(card, "Tool setting window"))
         return IDCANCEL;
-    }
     if (head < 0 || head > 2) {
         AfxMessageBox(GetLangText(kTextNoSuchHead).GetString());
         return IDCANCEL;

@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "base/LangTable.h"
-#include "base/Log.h"
 #include "machine/card/NewMotionCard.h"
 #include "machine/parameters/GlobalFunctions.h"
 #include "platform/mfc/MessageBox.h"
@@ -133,10 +132,8 @@ void CDlgExternalCalidShapeSetting::OnOK() {
 }
 
 bool RunTestPatternSettings(QWidget* parent, CNewMotionCard* card) {
-    if (card == nullptr) {
-        WriteLog("Test pattern settings not opened: no card");
+    if (NoCardToOpenOn(card, "Test pattern settings"))
         return false;
-    }
     CDlgExternalCalidShapeSetting dialog(parent, card);
     return dialog.DoModal() == IDOK;
 }

@@ -20,6 +20,7 @@
 
 #include "base/LangFormat.h"
 #include "base/LangTable.h"
+#include "base/Log.h"
 #include "controls/Resources.h"
 #include "controls/UnitLabels.h"
 #include "machine/card/NewMotionCard.h"
@@ -519,4 +520,11 @@ QPushButton* CSettingsDialog::AddCancelButton(const QString& text) {
     QPushButton* button = AddButton(IDCANCEL, text);
     connect(button, &QPushButton::clicked, this, [this] { OnCancel(); });
     return button;
+}
+
+bool NoCardToOpenOn(const CNewMotionCard* card, const char* window) {
+    if (card != nullptr)
+        return false;
+    WriteLog((std::string(window) + " not opened: no card").c_str());
+    return true;
 }

@@ -180,3 +180,7 @@ private:
 
 // The object name of a control identifier.
 QString ControlName(int id);
+
+// Whether a window that works on the card has none to open on. Such a window then opens nothing,
+// and a log line names it ("<window> not opened: no card").
+bool NoCardToOpenOn(const CNewMotionCard* card, const char* window);

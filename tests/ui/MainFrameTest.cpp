@@ -6,19 +6,32 @@
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
 
+#include "app/RuviRIApp.h"
+#include "app/document/MainWindowLink.h"
+#include "base/Log.h"
+#include "dialogs/serial/DlgSerialCtrl.h"
+#include "dialogs/settings/DlgNewSystemParameter.h"
 #include "io/import/DrawingImport.h"
 #include "io/import/ImportGroupChooser.h"
 #include "machine/card/NewMotionCard.h"
 #include "machine/parameters/GlobalFunctions.h"
 #include "tests/support/TestSupport.h"
 #include "ui/Application.h"
+#include "ui/DlgLeft1.h"
+#include "ui/DlgLeft2.h"
+#include "ui/DlgLeftControl.h"
 #include "ui/MainFrame.h"
 #include "view/RuviRIView.h"
 
@@ -91,6 +104,59 @@ TEST(MainFrameTest, NumbersStayInTheCLocale) {
     std::snprintf(text, sizeof text, "%.1f", 1.5);
     EXPECT_STREQ(text, "1.5");
     EXPECT_DOUBLE_EQ(std::strtod("2.25", nullptr), 2.25);
+}
+
+// Each window that the start-up's hooks open on a card opens nothing while there is none (a
+// widget in no main window before the program's card exists): a log line names the window, and
+// nothing crashes.
+TEST(MainFrameTest, StartUpWindowsWithoutACardOpenNothingAndSaySo) {
+    ruviri::test::CopyDefaultData();
+    ruviri::InitApplicationProcess(*qApp);
+    SetImportGroupChooser({});
+    SetImportFilterChooser({});
+    CNewMotionCard* const programCard = g_pMotionCard;
+    g_pMotionCard = nullptr;
+    const std::function<void()> heightMap = SetHeightMapHandler({});
+    SetHeightMapHandler(heightMap);
+    ASSERT_NE(GetWindowOpener(), nullptr);
+    CNewMotionCard systemCard;
+    CDlgNewSystemParameter systemParameters(nullptr, nullptr, &systemCard);
+    struct Case {
+        const char* window;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"Seal part dialog", [] { CDlgLeftControl::WindowHooks().openSealPart(nullptr); }},
+        {"Height map dialog", heightMap},
+        {"Edge detection dialog", [] { CDlgLeftControl::WindowHooks().openEdgeDetection(nullptr); }},
+        {"Barcode settings", [] { GetFileTreeWindows().runBarcodeSettings(nullptr); }},
+        {"Circle fit dialog", [] { EXPECT_EQ(GetWindowOpener()->RunCircleFitDialog(), IDCANCEL); }},
+        {"Tool setting window",
+         [] { EXPECT_EQ(ruviri::GetToolSettingWindowRunner()(nullptr, 0), IDCANCEL); }},
+        {"I/O settings", [&] { systemParameters.OnIOSetting(); }},
+        {"Reverse capture settings", [] { CDlgLeft1::ReverseCaptureSettingsHook()(nullptr); }},
+        {"Machine view", [] { EXPECT_FALSE(GetWindowOpener()->RunMachineView(CRect(0, 0, 640, 480))); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        std::filesystem::remove(ruviri::LogFilePath());
+        bool opened = false;
+        QTimer::singleShot(0, [&opened] {
+            if (QWidget* window = QApplication::activeModalWidget()) {
+                opened = true;
+                window->close();
+            }
+        });
+        c.open();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(opened);
+        std::ifstream in(ruviri::LogFilePath(), std::ios::binary);
+        std::stringstream log;
+        log << in.rdbuf();
+        EXPECT_NE(log.str().find(std::string(c.window) + " not opened: no card"), std::string::npos)
+            << log.str();
+    }
+    g_pMotionCard = programCard;
 }
 
 }  // namespace
