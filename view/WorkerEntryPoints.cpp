@@ -1,6 +1,8 @@
 // The worker entry functions: one operation of g_pMotionCard or of its document each.
 #include "view/WorkerEntryPoints.h"
 
+#include <memory>
+
 #include "app/document/RuviRIDoc.h"
 #include "base/Log.h"
 #include "machine/card/CardDocument.h"
@@ -64,8 +66,15 @@ unsigned int HomeHead3AxesThreadProc(void*) {
 }
 
 unsigned int RunJobOnSheetsThreadProc(void* parameter) {
+    // The job its starter gathered on the window thread: the entry owns it and hands it to the
+    // run, which reads no window.
+    const std::unique_ptr<CuttingJobDescription> job(static_cast<CuttingJobDescription*>(parameter));
     CNewMotionCard* card = g_pMotionCard;
-    return card != nullptr ? Result(card->RunJobOnSheets(parameter)) : 0u;
+    if (card == nullptr)
+        return 0u;
+    if (job != nullptr)
+        card->HandJobToRun(*job);
+    return Result(card->RunJobOnSheets(nullptr));
 }
 
 unsigned int PageFeedThreadProc(void*) {

@@ -31,6 +31,9 @@ unsigned int OffsetTestThreadProc(void* parameter);
 unsigned int TestCut2ThreadProc(void* parameter);
 unsigned int TestCut3ThreadProc(void* parameter);
 unsigned int TestCut4ThreadProc(void* parameter);
+// The parameter is an owned job (a CuttingJobDescription made with new) that the starter gathered
+// on the window thread; the entry hands it to the card's page run and deletes it. Without one the
+// run has nothing to cut and says so.
 unsigned int RunJobOnSheetsThreadProc(void* parameter);
 // The parameter is an owned record whose first int is the detection kind; the entry deletes it
 // (as an int array of at least one element, made with new int[n]).

@@ -8,7 +8,9 @@
 #include <sstream>
 #include <string>
 
+#include "base/LangTable.h"
 #include "base/Log.h"
+#include "machine/card/CuttingJobDescription.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "view/WorkerEntryPoints.h"
 
@@ -116,6 +118,42 @@ TEST_F(WorkerEntryPoints, MachineWorkerRowsRunTheCardsWorkers) {
     EXPECT_EQ(EdgeDetectionThreadProc(new int[1]{2}), 0u);
     EXPECT_EQ(LogText().find(WorkerNotAvailableText("EdgeDetectionThreadProc")), std::string::npos);
     g_pMotionCard = card;
+}
+
+// The page run's entry runs the job its starter passed to it: a job of pages runs its pages,
+// and a job of none, or no job, has nothing to cut and says so.
+TEST_F(WorkerEntryPoints, ThePageRunRunsTheJobItIsPassed) {
+    ShowFrame();
+    CNewMotionCard& card = ruviri::InitMachineCard();
+    ASSERT_EQ(card.m_pDoc, m_document.get());
+    const std::string nothingToCut = GetLangText(665).GetString();
+    const std::string allPages = GetLangText(1296).GetString();
+    const auto job = [](int pages) {
+        auto* description = new CuttingJobDescription;
+        description->pageCount = pages;
+        description->currentPage = pages > 0 ? 0 : -1;
+        return description;
+    };
+    const struct {
+        const char* what;
+        CuttingJobDescription* job;
+        unsigned result;
+        bool ran;
+    } cases[] = {
+        {"a job of one page", job(1), 1u, true},
+        {"a job of no pages", job(0), 0u, false},
+        {"no job", nullptr, 0u, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(ruviri::LogFilePath());
+        m_messages.clear();
+        EXPECT_EQ(RunJobOnSheetsThreadProc(c.job), c.result);
+        const std::string log = LogText();
+        EXPECT_EQ(log.find(allPages) != std::string::npos, c.ran) << log;
+        EXPECT_EQ(log.find(nothingToCut) != std::string::npos, !c.ran) << log;
+        EXPECT_EQ(m_messages.size(), c.ran ? 0u : 1u);
+    }
 }
 
 TEST_F(WorkerEntryPoints, HomingEntriesAnswerWhatTheCardsHomingAnswers) {
