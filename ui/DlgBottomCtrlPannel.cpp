@@ -223,11 +223,10 @@ void CDlgBottomCtrlPannel::OnInitDialog() {
     RefreshHeadButtons();
     // The start-up homing of a machine that homes itself is the card's (its view opens the card).
     if (p.m_bUsePrinterFun) {
-        // The one coder window of the program, hidden, on this panel's card; its link opened as
-        // configured.
-        m_pCoderDlg = ruviri::CoderWindow();
-        if (m_pCoderDlg == nullptr)
-            m_pCoderDlg = ruviri::CreateCoderWindow(m_pCard);
+        // The one coder window of the program, hidden: the one that exists (the printer command's
+        // window opener makes it on the same path), else made here on this panel's card; its link
+        // opened as configured.
+        m_pCoderDlg = ruviri::CreateCoderWindow(m_pCard);
         if (m_pCoderDlg != nullptr) {
             m_pCoderDlg->OpenConfiguredLink();
             m_pCoderDlg->hide();

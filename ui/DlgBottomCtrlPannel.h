@@ -123,7 +123,9 @@ public:
 
     unsigned char m_bStartAllowed = 1;
     unsigned char m_bIdle = 1;
-    CDlgSerialCtrl* m_pCoderDlg = nullptr;
+    // The program's one coder window, which the application ends at its quit (and tests before
+    // that): guarded, so that the panel never reaches it once it has gone.
+    QPointer<CDlgSerialCtrl> m_pCoderDlg;
     int m_nSelectedHead = 4;
     int m_nSubTool = 0;
     int m_bHomeRequested = 0;

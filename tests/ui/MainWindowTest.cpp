@@ -52,6 +52,7 @@
 #include "machine/card/RunFlags.h"
 #include "machine/measure/HeightMap.h"
 #include "dialogs/nest/DlgNestClientView.h"
+#include "dialogs/serial/DlgSerialCtrl.h"
 #include "dialogs/settings/EngravingMachineControlPannel.h"
 #include "dialogs/nest/DlgQuickNest.h"
 #include "dialogs/nest/MaterialDlg.h"
@@ -295,6 +296,30 @@ TEST_F(MainWindow, TheMachineViewOpensOverItsOwnMainWindowOnItsCard) {
 
     second.reset();
     secondDocument.reset();
+}
+
+// On a machine with the inkjet coder every main window's bottom strip takes the program's one
+// coder window, and the strips go on ticking once it has ended before them (the application ends
+// it at its quit).
+TEST_F(MainWindow, TheBottomStripsShareTheOneCoderWindowAndOutliveIt) {
+    CNewMotionCard& card = ruviri::InitMachineCard();
+    card.m_Para.m_bUsePrinterFun = 1;
+    card.SaveParameters();
+    CMainFrame& first = ShowFrame();
+    CDlgSerialCtrl* coder = ruviri::CoderWindow();
+    ASSERT_NE(coder, nullptr);
+    EXPECT_FALSE(coder->isVisible());
+    auto second = std::make_unique<CMainFrame>();
+    EXPECT_EQ(ruviri::CoderWindow(), coder);
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    EXPECT_EQ(std::count_if(windows.begin(), windows.end(),
+                            [](QWidget* window) { return qobject_cast<CDlgSerialCtrl*>(window) != nullptr; }),
+              1);
+    ruviri::DestroyCoderWindow();
+    // The strips show the coder's state every half second.
+    QTest::qWait(1200);
+    EXPECT_TRUE(first.isVisible());
+    second.reset();
 }
 
 TEST_F(MainWindow, NestCommandOpensOneNestingDialogThatTheLanguageSwitchRelabels) {
