@@ -3,7 +3,10 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <numbers>
 
 #include "geometry/entities/Line.h"
@@ -17,6 +20,47 @@ constexpr double kPi = std::numbers::pi;
 
 double ToRadians(double degrees) {
     return degrees * kPi / 180.0;
+}
+
+// The cosine and sine of angles in degrees, kept by the angle's exact bits on each thread that
+// splits arcs into chords. Drawings repeat their shapes (holes of one size, copies of a part,
+// arcs of one radius from the same start), so their chords end on the same angles again and
+// again; a kept pair is the one computed for that very angle, so the points are the same, bit
+// for bit, as without it.
+class TurnCache {
+public:
+    void Turn(double degrees, double& c, double& s) {
+        if (!std::isfinite(degrees)) {
+            c = std::cos(ToRadians(degrees));
+            s = std::sin(ToRadians(degrees));
+            return;
+        }
+        const auto bits = std::bit_cast<std::uint64_t>(degrees);
+        // No finite angle has all bits set, so a zeroed entry holds no angle.
+        const std::uint64_t key = ~bits;
+        Entry& entry = m_entries[(bits * 0x9E3779B97F4A7C15ull) >> (64 - kBits)];
+        if (entry.key != key) {
+            entry.key = key;
+            entry.c = std::cos(ToRadians(degrees));
+            entry.s = std::sin(ToRadians(degrees));
+        }
+        c = entry.c;
+        s = entry.s;
+    }
+
+private:
+    struct Entry {
+        std::uint64_t key;
+        double c;
+        double s;
+    };
+    static constexpr int kBits = 12;
+    std::unique_ptr<Entry[]> m_entries = std::make_unique<Entry[]>(std::size_t{1} << kBits);
+};
+
+TurnCache& ThreadTurns() {
+    thread_local TurnCache turns;
+    return turns;
 }
 
 // The chaining test of two points: x and y each within 0.001.
@@ -408,10 +452,14 @@ void CArc::Discretize(double step, CDotArray* chain) {
         }
         ReverseDots(*chain);
     }
+    TurnCache& turns = ThreadTurns();
+    // As PointAtAngle, with the turn from the thread's cache.
     auto between = [&](int i) {
-        CDot* dot = new CDot(0.0, 0.0, 0.0);
-        PointAtAngle(start + i * delta, dot);
-        chain->Add(dot);
+        double c = 0.0;
+        double s = 0.0;
+        turns.Turn(start + i * delta, c, s);
+        chain->Add(
+            new CDot(m_pCenter->m_dX + m_dRadius * c, m_pCenter->m_dY + m_dRadius * s, m_pCenter->m_dZ));
     };
     if (inOrder) {
         if (withHead) {

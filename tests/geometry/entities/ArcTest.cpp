@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 #include "geometry/entities/Arc.h"
@@ -242,6 +243,53 @@ TEST(Arc, DiscretizeJoinsEitherEndInEitherOrientation) {
             EXPECT_NEAR(points[c.kept.size() + j].second, 10 * std::sin(angle), 1e-9) << j;
         }
     }
+}
+
+TEST(Arc, DiscretizeGivesExactPointsWhenItsAnglesComeAgain) {
+    // Each chord point is the centre plus the radius times the cosine and sine of its own angle,
+    // bit for bit, whether the angle is met for the first time, again after thousands of others,
+    // or on another thread.
+    struct Case {
+        double cx, cy, radius, start, end;
+    };
+    const Case cases[] = {
+        {0, 0, 10, 0, 90},      {5, -3, 4, 0, 360},        {5, -3, 4, 0, 360},  // a second hole alike
+        {1e4, 2e4, 3, 30, 230}, {-7, 8, 3, 30, 230},       {0, 0, 0.5, 350, 10},
+        {0, 0, 250, -45, 45},   {2, 2, 6, 7200.3, 7290.3},
+    };
+    auto check = [](const Case& c) {
+        CArc arc(c.cx, c.cy, 0, c.radius, c.start, c.end);
+        arc.m_nOrientation = 1;
+        Chain chain;
+        arc.Discretize(0.1, &chain.dots);
+        const INT_PTR n = chain.dots.GetSize() - 1;
+        ASSERT_GE(n, 2);
+        const double end = c.end < c.start ? c.end + 360.0 : c.end;
+        const double delta = (end - c.start) / static_cast<double>(n);
+        for (INT_PTR i = 1; i < n; ++i) {
+            const double radians = (c.start + static_cast<double>(i) * delta) * kPi / 180.0;
+            EXPECT_EQ(chain.dots[i]->m_dX, c.cx + c.radius * std::cos(radians)) << i;
+            EXPECT_EQ(chain.dots[i]->m_dY, c.cy + c.radius * std::sin(radians)) << i;
+        }
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << "round " << round << ", start " << c.start << ", r " << c.radius);
+            check(c);
+        }
+        // Thousands of other angles in between.
+        for (int k = 0; k < 300; ++k) {
+            CArc other(0, 0, 0, 1 + k % 7, k * 1.234567, k * 1.234567 + 100);
+            Chain chain;
+            other.Discretize(0.05, &chain.dots);
+        }
+    }
+    std::thread([&] {
+        for (const Case& c : cases) {
+            check(c);
+        }
+    }).join();
 }
 
 TEST(Arc, PointListOneSegmentPerDegreeAtLeastTen) {
