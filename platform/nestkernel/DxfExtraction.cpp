@@ -2,12 +2,13 @@
 // and hands its entities to the creation interface below, which keeps them as they are in the
 // file. Only once the whole file was read are the entities of model space turned into items,
 // with every INSERT expanded in place, because a block may insert one that is defined later.
-#include <boost/make_shared.hpp>
 #include <dxflib/dl_codes.h>
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
 #include <malloc.h>
+#include <sched.h>
 #include <stdio_ext.h>
+#include <boost/make_shared.hpp>
 
 #include <algorithm>
 #include <array>
@@ -1224,11 +1225,30 @@ void AddCount(std::string& text, long long& total, int count, const std::string&
 
 }  // namespace
 
+namespace {
+
+// The cores this program may run on: those of its affinity mask (a program started on one core
+// sees all of the machine's in hardware_concurrency), else the machine's.
+size_t UsableCores() {
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+        return static_cast<size_t>(std::max(1, CPU_COUNT(&set)));
+    }
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+}  // namespace
+
 ImpDataPtr NestFacade::ExtractGeomItems(const std::string& dxfPath, std::string* message) {
     // A few pieces, each read on a thread of its own while the rest is checked; a small file in
-    // pieces of at least kMinPieceBytes.
+    // pieces of at least kMinPieceBytes. On one core the pieces would be read one after another:
+    // the file is read whole, as the check's copy, which is then the file itself where nothing
+    // needs a change.
     constexpr size_t kMinPieceBytes = 256 * 1024;
-    const size_t pieces = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+    const size_t pieces = std::clamp<size_t>(UsableCores(), 1, 4);
     std::error_code error;
     const auto size = std::filesystem::file_size(dxfPath, error);
     const size_t pieceBytes =

@@ -39,6 +39,16 @@ std::string_view Strip(std::string_view line) {
     return line;
 }
 
+// Whether dxflib reads a value line as the pre-pass's stripped value: of a value it drops only the
+// trailing CR and LF, where the copy has the blanks at both ends stripped too. (stripped is a part
+// of raw, so equal sizes mean equal values.)
+bool ReadsAsStripped(std::string_view raw, std::string_view stripped) {
+    while (!raw.empty() && (raw.back() == '\r' || raw.back() == '\n')) {
+        raw.remove_suffix(1);
+    }
+    return raw.size() == stripped.size();
+}
+
 bool ParseCode(std::string_view text, int& code) {
     if (text.empty()) {
         return false;
@@ -154,16 +164,22 @@ int CountCode(const std::vector<Pair>& pairs, int code) {
 class Prepass {
 public:
     explicit Prepass(std::string& out, size_t pieceBytes = 0, const DxfPieceSink* sink = nullptr)
-        : m_out(out), m_pieceBytes(sink != nullptr ? pieceBytes : 0), m_sink(sink) {}
+        : m_out(out),
+          m_pieceBytes(sink != nullptr ? pieceBytes : 0),
+          m_sink(sink),
+          m_asIs(sink != nullptr && pieceBytes == 0) {}
 
     DxfPrepassResult Run(std::string_view bytes) {
+        m_bytes = bytes;
         if (bytes.substr(0, kBinarySentinel.size()) == kBinarySentinel) {
             m_result.message = "binary DXF is not read; save the drawing as ASCII DXF";
             return m_result;
         }
         size_t pos = 0;
         long long lineNumber = 0;
-        auto nextLine = [&](std::string_view& line) {
+        // Whether dxflib reads the line as the copy would hold it (see m_asIs).
+        bool lineAsIs = true;
+        auto nextLine = [&](std::string_view& line, bool value) {
             if (pos >= bytes.size()) {
                 return false;
             }
@@ -171,19 +187,24 @@ public:
             if (end == std::string_view::npos) {
                 end = bytes.size();
             }
-            line = Strip(bytes.substr(pos, end - pos));
+            const std::string_view raw = bytes.substr(pos, end - pos);
+            line = Strip(raw);
+            lineAsIs = raw.size() <= kMaxLineLength && (!value || ReadsAsStripped(raw, line));
             pos = end + 1;
             ++lineNumber;
             return true;
         };
         std::vector<Pair> record;
         bool sawPair = false;
+        bool sawEof = false;
         for (;;) {
             std::string_view codeLine;
             std::string_view valueLine;
-            if (!nextLine(codeLine)) {
+            const size_t codeStart = pos;
+            if (!nextLine(codeLine, false)) {
                 break;
             }
+            const bool codeAsIs = lineAsIs;
             if (codeLine.empty() && pos >= bytes.size()) {
                 break;
             }
@@ -193,34 +214,77 @@ public:
                     "line " + std::to_string(lineNumber) + " holds no group code: not an ASCII DXF file";
                 return m_result;
             }
-            if (!nextLine(valueLine)) {
+            if (!nextLine(valueLine, true)) {
                 // A pair cut off by the end of the file.
                 break;
             }
+            const bool pairAsIs = codeAsIs && lineAsIs;
             sawPair = true;
             if (code == 0) {
                 Flush(record);
                 record.clear();
+                m_recordStart = codeStart;
+                m_recordAsIs = true;
                 if (valueLine == "EOF") {
+                    sawEof = pos >= bytes.size();
                     break;
                 }
             }
+            m_recordAsIs = m_recordAsIs && pairAsIs;
             if (code == 999) {
                 NoteComment();
             }
             record.push_back(Pair{code, valueLine.substr(0, kMaxLineLength)});
+            m_pairsEnd = std::min(pos, bytes.size());
         }
         Flush(record);
         if (!sawPair) {
             m_result.message = "the file holds no DXF group";
             return m_result;
         }
-        m_out += "0\nEOF\n";
         m_result.ok = true;
+        // The file ends with its EOF pair, and nothing before it needed a change: it is its own copy.
+        if (m_asIs && sawEof) {
+            return m_result;
+        }
+        // Without its EOF pair, or with more after it, the copy ends there; the pairs up to here
+        // stand as they are.
+        m_recordStart = m_pairsEnd;
+        Diverge();
+        if (!m_out.empty() && m_out.back() != '\n') {
+            m_out += '\n';
+        }
+        m_out += "0\nEOF\n";
         return m_result;
     }
 
+    // Whether the file itself is the checked copy (only for a copy in one piece, see m_asIs).
+    bool AsIs() const { return m_asIs; }
+
 private:
+    // The copy from here on is written pair by pair: up to the record at hand it is the file itself.
+    void Diverge() {
+        if (!m_asIs) {
+            return;
+        }
+        m_asIs = false;
+        m_out.reserve(m_bytes.size() + 16);
+        m_out.append(m_bytes.substr(0, m_recordStart));
+    }
+
+    // A record goes into the copy as it stands: in the file's own bytes while no record before it
+    // changed and dxflib reads its lines as the copy would hold them.
+    void Keep(const std::vector<Pair>& pairs) {
+        if (m_asIs && m_recordAsIs) {
+            return;
+        }
+        Diverge();
+        Write(pairs);
+    }
+
+    // A record left out of the copy.
+    void Drop() { Diverge(); }
+
     void Write(const std::vector<Pair>& pairs) {
         for (const Pair& pair : pairs) {
             char code[16];
@@ -235,6 +299,7 @@ private:
 
     // A value the pre-pass puts in, held until the record is written.
     std::string_view Hold(std::string value) {
+        m_recordAsIs = false;
         m_held.push_back(std::move(value));
         return m_held.back();
     }
@@ -300,7 +365,7 @@ private:
             // A block, a section's end or start: no cut follows but at the start of the first
             // ENTITIES section.
             m_cutting = false;
-            Write(record);
+            Keep(record);
             if (kind == "SECTION" && m_section == "ENTITIES" && ++m_entitySections == 1 && m_pieceBytes > 0 &&
                 m_headKnown && !m_noCuts) {
                 m_cutting = true;
@@ -311,10 +376,12 @@ private:
         // A polyline left out takes its vertices with it, up to its SEQEND.
         if (m_skipVertices) {
             if (kind == "VERTEX") {
+                Drop();
                 return;
             }
             m_skipVertices = false;
             if (kind == "SEQEND") {
+                Drop();
                 return;
             }
         }
@@ -323,6 +390,7 @@ private:
                 if (IsCoordinateCode(pair.code) && !IsFiniteNumber(pair.value)) {
                     ++m_result.nonFinite;
                     m_skipVertices = kind == "POLYLINE";
+                    Drop();
                     return;
                 }
             }
@@ -335,7 +403,7 @@ private:
             }
             m_afterWhole = EndsWhole(kind);
         }
-        Write(record);
+        Keep(record);
     }
 
     // The head ends where the first section other than HEADER begins; a HEADER after it would
@@ -370,12 +438,18 @@ private:
     }
 
 public:
-    // Hands the last piece over.
-    void Finish() {
-        if (m_sink != nullptr) {
-            (*m_sink)(std::move(m_out));
-            m_out.clear();
+    // Hands the last piece over: the file itself (owned, when the caller gives it up, else copied)
+    // when it is its own copy.
+    void Finish(std::string* owned) {
+        if (m_sink == nullptr) {
+            return;
         }
+        if (m_asIs) {
+            (*m_sink)(owned != nullptr ? std::move(*owned) : std::string(m_bytes));
+            return;
+        }
+        (*m_sink)(std::move(m_out));
+        m_out.clear();
     }
 
 private:
@@ -395,6 +469,16 @@ private:
     int m_entitySections = 0;
     bool m_cutting = false;
     bool m_afterWhole = false;
+    // A copy in one piece is the file itself for as long as nothing needs a change: no count
+    // lowered or put in, no entity left out, every value line read by dxflib as the copy would
+    // hold it (no blank at its ends, none longer than the limit), and the file ending with its EOF
+    // pair. The first record that differs writes the file up to it (m_recordStart) into the copy,
+    // and the rest is written pair by pair. dxflib reads the same pairs either way.
+    std::string_view m_bytes;
+    bool m_asIs = false;
+    bool m_recordAsIs = true;
+    size_t m_recordStart = 0;
+    size_t m_pairsEnd = 0;
 };
 
 }  // namespace
@@ -408,13 +492,17 @@ DxfPrepassResult PrepassDxfBytes(const std::string& bytes, std::string& copy) {
 
 namespace {
 
-DxfPrepassResult PrepassPieces(std::string_view bytes, size_t pieceBytes, const DxfPieceSink& piece) {
+// owned, when given, holds bytes and may be handed over as the one piece.
+DxfPrepassResult PrepassPieces(std::string_view bytes, size_t pieceBytes, const DxfPieceSink& piece,
+                               std::string* owned = nullptr) {
     std::string out;
-    out.reserve((pieceBytes > 0 ? std::min(bytes.size(), pieceBytes + pieceBytes / 8) : bytes.size()) + 16);
+    if (pieceBytes > 0) {
+        out.reserve(std::min(bytes.size(), pieceBytes + pieceBytes / 8) + 16);
+    }
     Prepass prepass(out, pieceBytes, &piece);
     DxfPrepassResult result = prepass.Run(bytes);
     if (result.ok) {
-        prepass.Finish();
+        prepass.Finish(owned);
     }
     return result;
 }
@@ -437,25 +525,26 @@ DxfPrepassResult PrepassDxfFilePieces(const std::string& path, size_t pieceBytes
     if (!error) {
         // Read at once into a buffer of the file's size, left as it is until the read fills it: the
         // drawing may be hundreds of megabytes.
+        // (A file read in one piece may be handed on as it was read: see Prepass::m_asIs.)
         const auto length = static_cast<size_t>(size);
-        const std::unique_ptr<char[]> buffer(new char[std::max<size_t>(length, 1)]);
-        in.read(buffer.get(), static_cast<std::streamsize>(length));
+        std::string bytes(length, '\0');
+        in.read(bytes.data(), static_cast<std::streamsize>(length));
         // A file that gave less than its size (it failed or shrank while it was read) would give
         // a part of the drawing as the whole.
         if (static_cast<size_t>(in.gcount()) != length) {
             result.message = "the file cannot be read whole";
             return result;
         }
-        if (in.peek() == std::char_traits<char>::eof()) {
-            return PrepassPieces(std::string_view(buffer.get(), length), pieceBytes, piece);
+        if (in.peek() != std::char_traits<char>::eof()) {
+            // The file grew since its size was taken: what it grew by too.
+            bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
-        // The file grew since its size was taken: what it grew by too.
-        std::string bytes(buffer.get(), length);
-        bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        return PrepassPieces(bytes, pieceBytes, piece);
+        const std::string_view view(bytes);
+        return PrepassPieces(view, pieceBytes, piece, &bytes);
     }
-    const std::string bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
-    return PrepassPieces(bytes, pieceBytes, piece);
+    std::string bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
+    const std::string_view view(bytes);
+    return PrepassPieces(view, pieceBytes, piece, &bytes);
 }
 
 }  // namespace ZavaDivedevuz

@@ -203,4 +203,70 @@ TEST(DxfPieces, PiecesEndOnlyBetweenWholeEntities) {
     EXPECT_EQ(Pieces(Mixed(), 1).size(), 14u);
 }
 
+// Each line of the text changed by change(line, whether it holds a group code).
+template <class Change>
+std::string EachLine(const std::string& text, const Change& change) {
+    std::string out;
+    bool code = true;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        out += change(text.substr(start, end - start), code) + (end < text.size() ? "\n" : "");
+        start = end + 1;
+        code = !code;
+    }
+    return out;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+TEST(DxfPieces, AFileInOnePieceIsItsOwnCopyOnlyWhereDxflibReadsItAsTheCopy) {
+    const std::string drawing =
+        File(Line(0, 0, 5, 0, "L1") + Line(5, 0, 5, 7, "L1") +
+                 LwPolyline({{{0, 0, 0}}, {{30, 0, 1}}, {{30, 10, 0}}, {{0, 10, 0}}}, true, "P") +
+                 Line(1, 1, 2, 2, "L2"),
+             {}, {{"L1", 1}, {"L2", 2}});
+    const std::string withoutEof = drawing.substr(0, drawing.size() - std::string("0\nEOF\n").size());
+    struct Case {
+        const char* what;
+        std::string text;
+        bool asIs;
+    };
+    const std::vector<Case> cases = {
+        {"as written", drawing, true},
+        {"CR LF line ends", EachLine(drawing, [](std::string line, bool) { return line + "\r"; }), true},
+        {"codes set right as dxflib writes them",
+         EachLine(drawing, [](std::string line, bool code) { return code ? "  " + line : line; }), true},
+        {"no line end after EOF", drawing.substr(0, drawing.size() - 1), true},
+        {"a layer name with a blank after it", Replaced(drawing, "\nL2\n", "\nL2 \n"), false},
+        {"a layer name with a tab before it, CR LF", Replaced(drawing, "\nL1\n", "\n\tL1\r\n"), false},
+        {"a polyline's count above its vertices", Replaced(drawing, "\n90\n4\n", "\n90\n9\n"), false},
+        {"a coordinate that is not a number", Replaced(drawing, "\n11\n5\n", "\n11\nnan\n"), false},
+        {"a comment longer than dxflib's line",
+         Replaced(drawing, "0\nSECTION\n2\nENTITIES\n",
+                  "999\n" + std::string(1500, 'x') + "\n0\nSECTION\n2\nENTITIES\n"),
+         false},
+        {"more after EOF", drawing + Line(9, 9, 10, 10), false},
+        {"no EOF", withoutEof, false},
+        {"a pair cut off by the end", withoutEof + "0\n", false},
+    };
+    const std::filesystem::path path = ruviri::test::ProgramFolder() / "one-piece.dxf";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string> pieces = Pieces(c.text, 0);
+        ASSERT_EQ(pieces.size(), 1u);
+        EXPECT_EQ(pieces[0] == c.text, c.asIs);
+        // The pieces of a reading side by side are always written pair by pair: the file read as
+        // its own copy gives the same drawing and message.
+        ruviri::test::WriteFileBytes(path, c.text);
+        std::string message;
+        const std::string whole = Describe(ReadInPieces(path.string(), 0, message), message);
+        EXPECT_EQ(whole, Describe(ReadInPieces(path.string(), 1, message), message));
+        EXPECT_EQ(whole.rfind("refused", 0), std::string::npos) << whole;
+    }
+}
+
 }  // namespace
