@@ -23,7 +23,7 @@ constexpr double kEdgeShare = 0.6;
 constexpr double kArcSearchSpeed = 0.5;
 // The arc search turns this far from its start, degrees.
 constexpr double kArcSearchTurn = 178.0;
-// The line search checks the material this far past the edge, mm.
+// The searches turn back this far past the edge they found, mm.
 constexpr double kPastEdge = 0.5;
 // The sweep of FindEdgeNear covers an arc of this length, at most kMaxSweep degrees.
 constexpr double kSweepLength = 100.0;
@@ -160,9 +160,13 @@ bool CNewMotionCard::ArcToEdgeAndBack(const CPoint3D& centre, const CPoint3D& st
     if (!QueueEdgeArc(kReferenceHead, centre, radius, alpha, alpha + kArcSearchTurn, kArcSearchSpeed) ||
         !WatchForEdge(found))
         return false;
-    MoveToPoint(1, kReferenceHead, 0, found, 1);
-    // Back the way it came: from the edge's angle clockwise to the start.
-    const double turned = std::remainder(AngleOf(centre, found) - alpha, 360.0);
+    // The way back starts a little past the edge along the circle, as the line search does: a
+    // start on the edge itself would take the reference reading of a sensor that is crossing it
+    // again, and the edge would be missed or found depending on how soon that reading is taken.
+    const double past = Degrees(kPastEdge / radius);
+    const double turned = std::remainder(AngleOf(centre, found) - alpha, 360.0) + past;
+    MoveToPoint(1, kReferenceHead, 0, OnCircle(centre, radius, alpha + turned), 1);
+    // Back the way it came: clockwise to the start.
     if (!QueueEdgeArc(kReferenceHead, centre, radius, alpha + turned, alpha, kArcSearchSpeed))
         return false;
     return WatchForEdge(edge);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 
@@ -144,6 +145,32 @@ TEST_F(EdgeProbing, TheArcSearchFindsTheEdgeOnItsCircle) {
     for (const auto& s : sim.JournalCopy().segments) {
         if (s.kind == SegmentKind::Arc) {
             EXPECT_GE(s.end[1], 499'999.0);
+        }
+    }
+}
+
+TEST_F(EdgeProbing, TheArcSearchFindsTheEdgeOnTheWayBackHoweverLateTheReferenceIsRead) {
+    // The way back takes its reference reading once its motion runs. How far the head has gone by
+    // then depends on the card's bus time (what each look at the sensor costs) and on how fast the
+    // head leaves its start (the acceleration). The way back must find the edge in every case,
+    // also when the reading falls on the servo ticks that carry the head back over the edge.
+    for (const double acceleration : {1.0, 10.0}) {
+        for (std::int64_t busUs = 5; busUs <= 60; busUs += 5) {
+            SCOPED_TRACE(::testing::Message()
+                         << "acceleration " << acceleration << " m/s2, bus " << busUs << " us");
+            SetUp();
+            for (double& a : card.m_Para.m_dCUttingAcc)
+                a = acceleration;
+            sim.SetBusTime(busUs);
+            Lay(0, 0, 2500, 550);
+            PlaceHead(280, 500);
+            const CPoint3D centre(200, 500, 0);
+            CPoint3D edge;
+            ASSERT_TRUE(card.ArcToEdgeAndBack(centre, CPoint3D(280, 500, 0), edge));
+            EXPECT_NEAR(edge.m_dY, 550.0, 0.1);
+            EXPECT_NEAR(std::hypot(edge.m_dX - 200.0, edge.m_dY - 500.0), 80.0, 0.1);
+            // Found on the way back: the head stopped on the material's side of the edge.
+            EXPECT_LE(Head().m_dY, 550.0);
         }
     }
 }
