@@ -153,6 +153,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     SetViewFrameLink(this);
     InstallCardPanelHooks();
     m_pFitTimer = new QTimer(this);
+    m_pFitTimer->setObjectName("fitTimer");
     m_pFitTimer->setInterval(50);
     connect(m_pFitTimer, &QTimer::timeout, this, [this] { FitCompleteJob(); });
     if (QCoreApplication* application = QCoreApplication::instance())

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -120,16 +122,31 @@ TEST_F(ImportInTheWindow, TwoOpensBackToBackBothEndFitted) {
     const fs::path wide = Rectangle("wide.dxf", 1000, 1000, 2000, 50);
     Start(1);
 
-    m_chosen = {small.string()};
-    TriggerItem(kFileOpen);
-    // The conversion ends with its notices still queued; another operation starts before they come.
-    Document().WaitForImportWorker();
-    MarkDocOperationRunning();
-    QTest::qWait(300);
+    // The frame's fit of a replaced job: running while a fit waits for the job to be complete.
+    auto* fit = Frame().findChild<QTimer*>("fitTimer");
+    ASSERT_NE(fit, nullptr);
+    bool ended = false;
+    {
+        const ImportEndSubscription endSeen([&](const ImportEnd&) { ended = true; });
+        m_chosen = {small.string()};
+        TriggerItem(kFileOpen);
+        // The conversion ends with its notices still queued; another operation starts before they
+        // come.
+        Document().WaitForImportWorker();
+        MarkDocOperationRunning();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 10000)) << "the conversion's end never came";
+    }
     ASSERT_EQ(Document().m_arrCurves.GetSize(), 1);
     EXPECT_FALSE(Fitted()) << "fitted while another operation ran";
+    ASSERT_TRUE(fit->isActive()) << "the fit was dropped";
+    // The waiting fit looks again and again while the other operation runs, and leaves the view.
+    QSignalSpy looks(fit, &QTimer::timeout);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return looks.count() >= 3; }, 10000));
+    EXPECT_FALSE(Fitted()) << "fitted while another operation ran";
+    EXPECT_TRUE(fit->isActive()) << "the fit was dropped";
     MarkDocOperationIdle();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Fitted(); }, 3000)) << "the first drawing was never fitted";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Fitted() && !fit->isActive(); }, 10000))
+        << "the first drawing was never fitted";
     Shot("import_back_to_back_first_fitted");
 
     // The first drawing is not kept: the question to save it is answered no.
