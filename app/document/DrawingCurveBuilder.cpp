@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/document/ImportState.h"
+#include "app/document/PathParams.h"
 #include "app/document/RuviRIDoc.h"
 #include "geometry/settings/CurveSettings.h"
 #include "machine/card/NewMotionCard.h"
@@ -14,28 +15,16 @@ namespace {
 constexpr int kRouterTool = 7;
 constexpr int kVCutTool = 1;
 
-// The parameters a call may change (the general total depth is lowered to the thickness): the
-// document's card's own, or a scratch copy while the document has no card.
-MachineParameters& WritableParams(CNewMotionCard* card) {
-    static MachineParameters scratch{};
-    if (card != nullptr) {
-        return card->m_Para;
-    }
-    scratch = MachineParameters{};
-    return scratch;
-}
-
 // The head's process values. m_dSpeed1 to m_dSpeed4 are the total, step and last-pass depths
 // and the cutter radius; m_dCutterValue is the cutting speed.
-void GiveProcessValues(MachineParameters& para, CCompoundCurve* curve, int cutter, bool infillStep) {
+void GiveProcessValues(CNewMotionCard* card, CCompoundCurve* curve, int cutter, bool infillStep) {
     if (cutter < 0 || cutter >= kCutterCount) {
         return;
     }
+    const MachineParameters& para = PathParams(card);
     const int tool = para.m_iCurrentTool[cutter];
     if (para.m_bCustomizedPathParas != 0 || tool == kRouterTool) {
-        if (para.m_dMaterialThickness < para.m_dTotalDepth_general) {
-            para.m_dTotalDepth_general = para.m_dMaterialThickness;
-        }
+        LowerTotalDepthToThickness(card);
         curve->m_dSpeed1 =
             para.m_bAllThickness_general != 0 ? para.m_dMaterialThickness : para.m_dTotalDepth_general;
         curve->m_dSpeed2 = infillStep ? para.m_dStepDepth : para.m_dStepDepth_general;
@@ -93,6 +82,21 @@ CCompoundCurve* BuildCurve(std::vector<CEntity*>& segments, double offset, bool 
 
 }  // namespace
 
+const MachineParameters& PathParams(const CNewMotionCard* card) {
+    static const MachineParameters defaults{};
+    return card != nullptr ? card->m_Para : defaults;
+}
+
+void LowerTotalDepthToThickness(CNewMotionCard* card) {
+    if (card == nullptr) {
+        return;
+    }
+    MachineParameters& para = card->m_Para;
+    if (para.m_dTotalDepth_general > para.m_dMaterialThickness) {
+        para.m_dTotalDepth_general = para.m_dMaterialThickness;
+    }
+}
+
 CCompoundCurve* CRuviRIDoc::AddCompoundCurve(std::vector<CEntity*> segments, int cutter, double offset,
                                              bool circle, double radius) {
     return EnterBuiltCurve(BuildCurve(segments, offset, circle, radius, CurrentRebuildSource()), cutter);
@@ -139,7 +143,7 @@ CCompoundCurve* CRuviRIDoc::EnterBuiltCurve(CCompoundCurve* curve, int cutter, b
     curve->m_iAuxB = 1;  // a curve entered in a page
     curve->m_pDoc = this;
     curve->m_nLayer = cutter;
-    GiveProcessValues(WritableParams(m_pCard), curve, cutter, false);
+    GiveProcessValues(m_pCard, curve, cutter, false);
     curve->m_iIndex = AppendCurve(curve);
     if (m_arrPages.empty()) {
         RebuildPages();
@@ -163,6 +167,6 @@ CCompoundCurve* CRuviRIDoc::MakeCompoundCurve(CRuviRIDoc* doc, std::vector<CEnti
     if (cutter >= 0 && cutter < kCutterCount) {
         curve->m_nLayer = cutter;
     }
-    GiveProcessValues(WritableParams(doc != nullptr ? doc->m_pCard : nullptr), curve, cutter, true);
+    GiveProcessValues(doc != nullptr ? doc->m_pCard : nullptr, curve, cutter, true);
     return curve;
 }

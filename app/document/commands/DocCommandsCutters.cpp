@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "app/document/DocCommands.h"
+#include "app/document/PathParams.h"
 #include "app/document/RuviRIDoc.h"
 #include "app/operator/Prompt.h"
 #include "base/LangTable.h"
@@ -53,16 +54,14 @@ int KeypadKeyDown(const CNewMotionCard* card) {
     return card != nullptr ? card->m_nKeypadKeyDown : 0;
 }
 
-// The path settings of the head for one curve. The customised depth is lowered to the material
-// thickness in the parameters themselves first. The path tool's settings come from the card; without
-// a card the curve takes none.
-void CopyPathSettings(MachineParameters& para, const CNewMotionCard* card, CCompoundCurve* curve, int cutter,
-                      bool customised) {
+// The path settings of the head for one curve, from the card's parameters or, without a card, the
+// defaults. The customised depth is lowered to the material thickness in the card's parameters
+// first. The path tool's settings come from the card; without a card the curve takes none.
+void CopyPathSettings(CNewMotionCard* card, CCompoundCurve* curve, int cutter, bool customised) {
+    const MachineParameters& para = PathParams(card);
     const int tool = para.m_iCurrentTool[cutter];
     if (customised) {
-        if (para.m_dTotalDepth_general > para.m_dMaterialThickness) {
-            para.m_dTotalDepth_general = para.m_dMaterialThickness;
-        }
+        LowerTotalDepthToThickness(card);
         curve->m_dSpeed1 =
             para.m_bAllThickness_general != 0 ? para.m_dMaterialThickness : para.m_dTotalDepth_general;
         curve->m_dSpeed2 = para.m_dStepDepth_general;
@@ -136,11 +135,8 @@ void CRuviRIDoc::AssignHead(int cutter) {
     const bool customised = ((para.m_bCustomizedPathParas != 0 || tool == kToolRouter) &&
                              tool != kToolPunch && tool != kToolPen) ||
                             (cutter == 0 && tool == kToolCarpet);
-    // The card's parameters take the lowered depth; without a card a default set stands in.
-    MachineParameters scratch;
-    MachineParameters& writable = m_pCard != nullptr ? m_pCard->m_Para : scratch;
     for (CCompoundCurve* curve : curves) {
-        CopyPathSettings(writable, m_pCard, curve, cutter, customised);
+        CopyPathSettings(m_pCard, curve, cutter, customised);
     }
     if (tool == kToolVCut && para.m_bClinedAngleMode != 0) {
         for (CCompoundCurve* curve : curves) {
