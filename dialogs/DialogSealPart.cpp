@@ -451,10 +451,11 @@ bool CDialogSealPart::AddSealPartToJob(int mode) {
     // A new job and a replaced part take curves out of the job first: the part is tried on a
     // scratch job before, so a part the generator refuses (it says why) leaves the job as it was.
     // A new job clears everything, so its trial makes every copy; a replaced part is put back
-    // below when the real generation still fails.
+    // below when the real generation still fails. The trial runs on the job's card, so it reads
+    // the values the real generation reads.
     if (mode == 0 || mode == 2) {
         CRuviRIDoc scratch;
-        scratch.SetCard(&m_card);
+        scratch.SetCard(doc->GetCard());
         if (!generate(&scratch, 0.0, 0.0, mode == 2))
             return false;
     }
