@@ -296,7 +296,7 @@ void CDlgKrvTextInput::OnBnClickedOk() {
         m_pText->CreateOutlines(m_strText, outlines);
         if (CRuviRIDoc* document = Document(); document != nullptr && !outlines.empty()) {
             CImageTrace trace(document);
-            trace.m_pMachinePara = &m_card.m_Para;
+            trace.m_pMachinePara = document->GetCardParameters();
             AppendingTraceLink link(*document->GetTraceLink());
             trace.m_pTraceDocument = &link;
             trace.ClearCurves();
