@@ -7,7 +7,7 @@
 
 #include "base/LangTable.h"
 #include "controls/listCtrl/ImpDataColorListCtrl.h"
-#include "machine/card/NewMotionCard.h"
+#include "machine/parameters/MachineParameters.h"
 
 namespace {
 
@@ -19,10 +19,10 @@ constexpr int kColumnWidth = 150;
 
 }  // namespace
 
-CDialogImportSetting::CDialogImportSetting(QWidget* parent, CNewMotionCard* card)
+CDialogImportSetting::CDialogImportSetting(QWidget* parent, MachineParameters* para)
     : CSettingsDialog(kTemplate, parent), m_headLabels{"1#", "2#", "3#", "Mark", "N/A"} {
     static MachineParameters defaults{};
-    m_pPara = card != nullptr ? &card->m_Para : &defaults;
+    m_pPara = para != nullptr ? para : &defaults;
     auto* layout = new QVBoxLayout(this);
     m_pList = new ImpDataColorListCtrl(this);
     m_pList->setObjectName(ControlName(kList));
@@ -192,19 +192,20 @@ void CDialogImportSetting::OnOK() {
 namespace ruviri {
 
 void InstallImportSettingDialog() {
-    SetImportGroupChooser([](std::vector<ImportGroup>& groups, ImportOptions& options, CNewMotionCard* card) {
-        CDialogImportSetting dialog(nullptr, card);
-        dialog.SetGroupList(&groups);
-        if (dialog.DoModal() != IDOK)
-            return false;
-        // The import stores the options in the parameters once the drawing enters the job.
-        options.m_bDonotChangeOriginalPos = dialog.m_iOptions[0];
-        options.m_bAutoGroup = dialog.m_iOptions[1];
-        options.m_bImportPart = dialog.m_iOptions[2];
-        options.m_bImportMirrorPart = dialog.m_iOptions[3];
-        options.m_bNeglectIntersect = dialog.m_iOptions[4];
-        return true;
-    });
+    SetImportGroupChooser(
+        [](std::vector<ImportGroup>& groups, ImportOptions& options, MachineParameters* para) {
+            CDialogImportSetting dialog(nullptr, para);
+            dialog.SetGroupList(&groups);
+            if (dialog.DoModal() != IDOK)
+                return false;
+            // The import stores the options in the parameters once the drawing enters the job.
+            options.m_bDonotChangeOriginalPos = dialog.m_iOptions[0];
+            options.m_bAutoGroup = dialog.m_iOptions[1];
+            options.m_bImportPart = dialog.m_iOptions[2];
+            options.m_bImportMirrorPart = dialog.m_iOptions[3];
+            options.m_bNeglectIntersect = dialog.m_iOptions[4];
+            return true;
+        });
 }
 
 }  // namespace ruviri

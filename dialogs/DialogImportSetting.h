@@ -11,7 +11,6 @@
 #include "io/import/ImportGroupChooser.h"
 
 class ImpDataColorListCtrl;
-class CNewMotionCard;
 struct MachineParameters;
 
 class CDialogImportSetting : public CSettingsDialog {
@@ -33,8 +32,8 @@ public:
     static constexpr int kMarkHead = 3;
     static constexpr int kNoHead = 4;
 
-    // The machine parameters are the card's (those of a default set without a card).
-    explicit CDialogImportSetting(QWidget* parent = nullptr, CNewMotionCard* card = nullptr);
+    // para are the machine parameters of the importing document's card (a default set without).
+    explicit CDialogImportSetting(QWidget* parent = nullptr, MachineParameters* para = nullptr);
 
     // The groups the rows show, row i for group i; not owned. Set before the dialog is shown.
     void SetGroupList(std::vector<ImportGroup>* groups) { m_pGroups = groups; }

@@ -23,7 +23,7 @@ ImportSettings CDocImportTarget::Settings() const {
     settings.tolerantContours = para.m_bIdentifyInoutIntersect != 0;
     settings.headTools.assign(std::begin(para.m_iCurrentTool), std::end(para.m_iCurrentTool));
     settings.unitFactor = m_doc.ImportUnitFactor();
-    settings.card = m_doc.GetCard();
+    settings.para = m_doc.GetCardParameters();
     return settings;
 }
 

@@ -9,7 +9,7 @@
 
 #include "platform/mfc/Mfc.h"
 
-class CNewMotionCard;
+struct MachineParameters;
 
 struct ImportGroup {
     CString m_strName;
@@ -38,10 +38,10 @@ struct ImportOptions {
     int m_bNeglectIntersect = 0;
 };
 
-// card is the one the importing document holds (null when it holds none). False when the operator
-// cancelled: the import then changes nothing.
+// para are the machine parameters of the importing document's card (null when it holds none).
+// False when the operator cancelled: the import then changes nothing.
 using ImportGroupChooser =
-    std::function<bool(std::vector<ImportGroup>& groups, ImportOptions& options, CNewMotionCard* card)>;
+    std::function<bool(std::vector<ImportGroup>& groups, ImportOptions& options, MachineParameters* para)>;
 
 // Installs the chooser and returns the one it replaces; an empty function removes it.
 ImportGroupChooser SetImportGroupChooser(ImportGroupChooser chooser);

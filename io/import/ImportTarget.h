@@ -28,8 +28,9 @@ struct ImportSettings {
     std::vector<int> headTools;
     // Millimetres per drawing unit: 25.400000000102 for an inch drawing, else 1.
     double unitFactor = 1.0;
-    // The card of the importing document, handed to the group chooser; null when it holds none.
-    CNewMotionCard* card = nullptr;
+    // The machine parameters of the importing document's card, handed to the group chooser; null
+    // when it holds none.
+    MachineParameters* para = nullptr;
 };
 
 class IImportTarget {

@@ -167,7 +167,7 @@ bool PlotterImport::LoadPlotterFile(const CString& path, bool keepOrder,
             // The proposed cutter of a group is its running number.
             groups[g].m_nHead = static_cast<int>(g);
         }
-        if (!groups.empty() && Chooser() && !Chooser()(groups, options, settings.card)) {
+        if (!groups.empty() && Chooser() && !Chooser()(groups, options, settings.para)) {
             return false;
         }
         for (const ImportGroup& group : groups) {

@@ -111,7 +111,7 @@ TEST_F(ImportSetting, ProposesTheHeadThatCarriesThePensProcess) {
             p.m_iTool4Pen[c.pen - 1] = c.penTool;
         std::vector<ImportGroup> groups(1);
         groups[0].m_nPen = c.pen;
-        CDialogImportSetting dialog(nullptr, &card);
+        CDialogImportSetting dialog(nullptr, &card.m_Para);
         dialog.SetGroupList(&groups);
         dialog.OnInitDialog();
         EXPECT_EQ(Rows(*dialog.List()), std::vector<Row>{c.expected});
@@ -131,7 +131,7 @@ TEST_F(ImportSetting, ProcessNamesOfTheToolTypes) {
 TEST_F(ImportSetting, ColumnsAndOptionTextsComeFromTheLanguageTable) {
     card.m_Para.m_bAutoGroup = 1;
     card.m_Para.m_bNeglectIntersect = 1;
-    CDialogImportSetting dialog(nullptr, &card);
+    CDialogImportSetting dialog(nullptr, &card.m_Para);
     dialog.OnInitDialog();
     EXPECT_EQ(dialog.windowTitle(), T(413));
     const ImpDataColorListCtrl& list = *dialog.List();

@@ -35,7 +35,7 @@ TEST(OptionDialogScreenshots, ImportColoursAndBladeJogInBothLanguages) {
         for (int i = 0; i < 4; ++i)
             groups[i].m_nPen = pens[i];
 
-        CDialogImportSetting import(nullptr, &card);
+        CDialogImportSetting import(nullptr, &card.m_Para);
         import.SetGroupList(&groups);
         dialog_test::WhenOpen([&](QDialog& open) {
             open.adjustSize();

@@ -60,9 +60,9 @@ protected:
     // Records the groups the chooser is offered and answers with `confirm`.
     void Choose(bool confirm) {
         SetImportGroupChooser(
-            [this, confirm](std::vector<ImportGroup>& groups, ImportOptions&, CNewMotionCard* card) {
+            [this, confirm](std::vector<ImportGroup>& groups, ImportOptions&, MachineParameters* para) {
                 m_offered = groups;
-                m_offeredCard = card;
+                m_offeredPara = para;
                 return confirm;
             });
     }
@@ -72,7 +72,7 @@ protected:
     CNewMotionCard m_card;
     CRuviRIDoc m_doc;
     std::vector<ImportGroup> m_offered;
-    CNewMotionCard* m_offeredCard = nullptr;
+    MachineParameters* m_offeredPara = nullptr;
     MessageBoxRecorder m_boxes;
 };
 
@@ -87,13 +87,13 @@ TEST_F(PlotterImport, PensGroupWithTheLastUsedLast) {
     EXPECT_EQ(m_offered[0].m_polylines.size(), 1u);
     EXPECT_EQ(m_offered[1].m_nPen, 1);
     EXPECT_EQ(m_offered[1].m_polylines.size(), 2u);
-    EXPECT_EQ(m_offeredCard, &m_card) << "the chooser works on the document's card";
+    EXPECT_EQ(m_offeredPara, &m_card.m_Para) << "the chooser works on the document's card";
     EXPECT_EQ(m_doc.m_arrCurves.GetSize(), 3);
     EXPECT_TRUE(m_boxes.Texts().empty());
 }
 
 TEST_F(PlotterImport, TheChooserPicksGroupsAndHeads) {
-    SetImportGroupChooser([](std::vector<ImportGroup>& groups, ImportOptions&, CNewMotionCard*) {
+    SetImportGroupChooser([](std::vector<ImportGroup>& groups, ImportOptions&, MachineParameters*) {
         groups[0].m_bImport = false;
         groups[1].m_nHead = 3;
         return true;
