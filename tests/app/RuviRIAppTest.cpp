@@ -20,6 +20,7 @@
 #include "machine/card/NewMotionCard.h"
 #include "machine/card/RunFlags.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/ProgramCardScope.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -76,12 +77,14 @@ KeyMessage Key(UINT key, bool ctrl = false, bool shift = false, UINT message = W
     return msg;
 }
 
-// A card object for the router, removed again after the test.
+// The card handed to the application. The program-wide card is another one meanwhile, so a key
+// that reached the program-wide card instead of the application's shows.
 class CardScope {
 public:
-    CardScope() { g_pMotionCard = &card; }
-    ~CardScope() { g_pMotionCard = nullptr; }
     CNewMotionCard card;
+
+private:
+    ruviri::test::OtherProgramCard m_programCard;
 };
 
 // The commands that F1 to F4, pressed in that order, send through a router with the jog hook and

@@ -1,10 +1,13 @@
 // The arrow-key jog of the keyboard router on the simulated card, through the card jog hook.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/RuviRIApp.h"
 #include "app/card/CardJogHook.h"
 #include "platform/win/TimeSource.h"
 #include "tests/machine/CardMotionSupport.h"
+#include "tests/support/ProgramCardScope.h"
 
 namespace {
 
@@ -27,8 +30,12 @@ protected:
         GT_SetPrfPos(2, 800'000);
         app.SetCard(&card);
         app.SetJogHook(&hook);
+        // The jog works on the card handed to the application and the hook, whatever the
+        // program-wide card is.
+        programCard.emplace();
     }
     void TearDown() override {
+        programCard.reset();
         app.SetJogHook(nullptr);
         MotionFixture::TearDown();
     }
@@ -56,6 +63,7 @@ protected:
 
     CCardJogHook hook{card};
     CRuviRIApp app;
+    std::optional<ruviri::test::OtherProgramCard> programCard;
     // This thread takes part in the clock, so the clock does not jump ahead while it is busy
     // between a key press and its release (the jog's own card calls still move it a little).
     ruviri::win::ThreadRegistration registration;

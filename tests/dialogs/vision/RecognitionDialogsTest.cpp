@@ -39,6 +39,8 @@
 #include "machine/parameters/GlobalFunctions.h"
 #include "machine/parameters/MachineParameters.h"
 #include "platform/mfc/MessageBox.h"
+#include "tests/dialogs/DialogTestSupport.h"
+#include "tests/support/ProgramCardScope.h"
 #include "tests/vision/SkeletonTestSupport.h"
 #include "tests/vision/TestProgramFolder.h"
 #include "view/StaticGL.h"
@@ -95,6 +97,23 @@ protected:
                     << button->text().toStdString();
             }
         }
+    }
+    // The page lengths that "Add points" offers (those of the card the dialog works on); the
+    // question is answered with nothing.
+    static std::vector<std::string> OfferedPageLengths(CDlgImageProcess& dialog) {
+        std::vector<std::string> offered;
+        dialog.m_askText = [&offered](const CString&, const CString& preset) {
+            offered.emplace_back(preset.GetString());
+            return std::optional<std::string>{};
+        };
+        const QString caption = LangQ(1254, "加点");
+        for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+            if (button->text() == caption) {
+                button->click();
+            }
+        }
+        dialog.m_askText = nullptr;
+        return offered;
     }
     void Shot(QWidget& dialog, const char* name) {
         const char* dir = std::getenv("RUVIRI_SCREENSHOT_DIR");
@@ -320,31 +339,44 @@ TEST_F(RecognitionDialogsTest, AddPointsOffersThePageLengthOfTheDialogsCard) {
     CRuviRIDoc doc;
     m_card.m_Para.m_dPageLength = 1234.5;
     CDlgImageProcess dialog(&doc, m_card);
-    std::vector<std::string> offered;
-    dialog.m_askText = [&](const CString&, const CString& preset) {
-        offered.emplace_back(preset.GetString());
-        return std::optional<std::string>{};
-    };
-    const QString caption = LangQ(1254, "加点");
-    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
-        if (button->text() == caption) {
-            button->click();
-        }
-    }
-    EXPECT_EQ(offered, std::vector<std::string>{"1234.50"});
+    EXPECT_EQ(OfferedPageLengths(dialog), std::vector<std::string>{"1234.50"});
 }
 
 // The installed picture hook works on the opening document's card: a document that holds none opens
-// no dialog, whatever card the program has.
-TEST_F(RecognitionDialogsTest, ThePictureHookOfADocumentWithoutACardOpensNothing) {
+// no dialog, whatever card the program has; one that holds a card opens the dialog on that card.
+TEST_F(RecognitionDialogsTest, ThePictureHookOpensTheDialogOnTheDocumentsOwnCard) {
     const auto previous = g_pfnShowImageProcess;
-    CNewMotionCard* const programCard = g_pMotionCard;
     InstallImageProcessDialog();
-    g_pMotionCard = &m_card;
-    CRuviRIDoc doc;
-    const std::string picture = Write("drawing.png", Drawing());
-    EXPECT_FALSE(doc.OpenImageFile(CString(picture.c_str())));
-    g_pMotionCard = programCard;
+    ruviri::test::OtherProgramCard programCard;
+    programCard.Card().m_Para.m_dPageLength = 99.0;
+    m_card.m_Para.m_dPageLength = 1234.5;
+    const CString picture(Write("drawing.png", Drawing()).c_str());
+    {
+        CRuviRIDoc doc;
+        bool modal = false;
+        QTimer::singleShot(0, [&modal] {
+            if (QWidget* open = QApplication::activeModalWidget()) {
+                modal = true;
+                open->close();
+            }
+        });
+        EXPECT_FALSE(doc.OpenImageFile(picture));
+        QApplication::processEvents();  // without a dialog the check runs only now
+        EXPECT_FALSE(modal) << "a document without a card opens no window";
+    }
+    {
+        CRuviRIDoc doc;
+        doc.SetCard(&m_card);
+        std::vector<std::string> offered;
+        dialog_test::WhenOpen([&offered](QDialog& open) {
+            auto* dialog = qobject_cast<CDlgImageProcess*>(&open);
+            ASSERT_NE(dialog, nullptr);
+            offered = OfferedPageLengths(*dialog);
+            dialog->reject();
+        });
+        EXPECT_TRUE(doc.OpenImageFile(picture));
+        EXPECT_EQ(offered, std::vector<std::string>{"1234.50"}) << "the document's card, not the program's";
+    }
     g_pfnShowImageProcess = previous;
 }
 

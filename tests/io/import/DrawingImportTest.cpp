@@ -40,6 +40,7 @@
 #include "tests/platform/nestkernel/DxfTestFiles.h"
 #include "tests/platform/pdfconv/PdfTestFiles.h"
 #include "tests/support/CraftedLangText.h"
+#include "tests/support/ProgramCardScope.h"
 
 using namespace ZavaDivedevuz;
 using app_test::MessageBoxRecorder;
@@ -484,6 +485,10 @@ TEST_F(DrawingImport, OriginCornersTurnTheDialogAndTheJobAlike) {
         SCOPED_TRACE(corner);
         m_doc.DeleteContents();
         m_card.m_Para.m_bOriginPosition = corner;
+        // The program-wide card is another one with the same parameters: the chooser must be
+        // handed the document's own.
+        ruviri::test::OtherProgramCard programCard;
+        programCard.Card().m_Para = m_card.m_Para;
         std::set<std::pair<long, long>> seen;
         SetImportFilterChooser([&](ImpData& drawing, const CString& title, bool showDialog,
                                    ImportFilterChoice& choice, MachineParameters* para) {

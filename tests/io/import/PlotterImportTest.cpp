@@ -16,6 +16,7 @@
 #include "machine/card/NewMotionCard.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/io/BadInputHarness.h"
+#include "tests/support/ProgramCardScope.h"
 
 using app_test::MakeRectangle;
 using app_test::MessageBoxRecorder;
@@ -80,6 +81,10 @@ const char* const kThreePens =
     "IN;SP1;PU0,0;PD400,0;PU;SP2;PU0,4000;PD400,4000;PU;SP1;PU0,8000;PD400,8000,400,8400;PU;";
 
 TEST_F(PlotterImport, PensGroupWithTheLastUsedLast) {
+    // The program-wide card is another one with the same parameters: the chooser must be handed
+    // the document's own.
+    ruviri::test::OtherProgramCard programCard;
+    programCard.Card().m_Para = m_card.m_Para;
     Choose(true);
     ASSERT_TRUE(m_doc.LoadPlotterFile(Write("pens.plt", kThreePens), false));
     ASSERT_EQ(m_offered.size(), 2u);

@@ -12,6 +12,7 @@
 #include "app/RuviRIApp.h"
 #include "base/LangTable.h"
 #include "tests/app/DocCommandTestSupport.h"
+#include "tests/support/ProgramCardScope.h"
 
 using app_test::DocCommandTest;
 using app_test::MakeCurve;
@@ -222,8 +223,10 @@ TEST_F(CutterAssignmentTest, CreasingHeadSplitsAndMarksTheLines) {
     }
 }
 
-// The key filter records which numeric-keypad key 1 to 4 is held, for the plotting head's names.
+// The key filter records which numeric-keypad key 1 to 4 is held, for the plotting head's names, on
+// the application's card.
 TEST_F(CutterAssignmentTest, KeyFilterRecordsTheHeldKeypadKey) {
+    ruviri::test::OtherProgramCard programCard;
     CRuviRIApp app;
     app.SetCard(&m_card);
     CAppKeyFilter filter(app);
@@ -239,6 +242,9 @@ TEST_F(CutterAssignmentTest, KeyFilterRecordsTheHeldKeypadKey) {
     EXPECT_EQ(m_card.m_nKeypadKeyDown, 0);
     QTest::keyPress(&window, Qt::Key_2);  // the digit row is no keypad key
     EXPECT_EQ(m_card.m_nKeypadKeyDown, 0);
+    QTest::keyPress(&window, Qt::Key_4, Qt::KeypadModifier);
+    EXPECT_EQ(m_card.m_nKeypadKeyDown, 4);
+    EXPECT_EQ(programCard.Card().m_nKeypadKeyDown, 0) << "the program-wide card is not the application's";
 }
 
 using HeadPreparationTest = DocCommandTest;
