@@ -392,11 +392,7 @@ void CDlgLeft1::OnRunToggle() {
     m_pageRunActive = active;
     // The pages and the selected page as the windows show them now, read here on the window
     // thread: the run cuts what was on the screen when the operator pressed the button.
-    card->HandJobToRun(ruviri::DescribeCuttingJob(card->m_pDoc));
-    card->StartWorker([card, active] {
-        card->RunJobOnSheets(nullptr);
-        *active = false;
-    });
+    card->StartPageRun(ruviri::DescribeCuttingJob(card->m_pDoc), [active] { *active = false; });
 }
 
 bool CDlgLeft1::IsPageRunActive() const {

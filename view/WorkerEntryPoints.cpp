@@ -72,9 +72,8 @@ unsigned int RunJobOnSheetsThreadProc(void* parameter) {
     CNewMotionCard* card = g_pMotionCard;
     if (card == nullptr)
         return 0u;
-    if (job != nullptr)
-        card->HandJobToRun(*job);
-    return Result(card->RunJobOnSheets(nullptr));
+    // Given straight to the run: a job handed meanwhile by another start stays that start's.
+    return Result(job != nullptr ? card->RunJobOnSheets(*job) : card->RunJobOnSheets(nullptr));
 }
 
 unsigned int PageFeedThreadProc(void*) {

@@ -336,6 +336,10 @@ public:
     // The run bodies of the cutting thread.
     int RunCuttingJob(int card, void* parameter);
     int RunBufferedIoJob(int card, void* parameter);
+    // The same bodies on the job their start gave the thread when it made it: a job handed later
+    // by another start is not theirs.
+    int RunCuttingJob(int card, void* parameter, const CuttingJobDescription& job);
+    int RunBufferedIoJob(int card, void* parameter, const CuttingJobDescription& job);
 
     // --- G-code program runs --------------------------------------------------------------------
     // The router program's blocks from the second on (the first is the program's start) at the
@@ -1076,6 +1080,12 @@ public:
     // without one, an empty job (no pages, no program), which the run refuses as holding nothing.
     void HandJobToRun(const CuttingJobDescription& job);
     CuttingJobDescription TakeRunJob();
+    // The left panel's page run of the job given here, on a worker of the card; ended runs on the
+    // worker once the run has returned. From this call on until the run has returned card 1 is the
+    // page run's: a start of the cutting thread is refused beside it, even before the worker runs.
+    void StartPageRun(const CuttingJobDescription& job, std::function<void()> ended);
+    // A page run started by StartPageRun has not returned yet.
+    bool PageRunClaimed() const { return m_iPageRunClaims.load() != 0; }
     // The cutting thread of coordinate system crd (1 or 2) exists: its slot is taken or its body
     // has not returned yet.
     bool HasCuttingThread(int crd) const;
@@ -1093,6 +1103,8 @@ public:
     // The job handed to the cutting thread, until its run takes it.
     std::optional<CuttingJobDescription> m_HandedJob;
     std::mutex m_HandedJobMutex;
+    // The page runs started by StartPageRun that have not returned yet.
+    std::atomic<int> m_iPageRunClaims{0};
     // A vision-placed job's marks for its run: the job's mark positions and the marks the top camera
     // located (mm), taken from the document at the start on the user-interface thread; the run
     // places the job on them (one use) and puts it back at its end.
@@ -1119,7 +1131,9 @@ public:
     virtual int CutSequenceCurve(int head, CCompoundCurve* curve, CPoint3D start, int option);
     // The page run across the document's pages: the feed question before every page but the first,
     // each page with curves cut once per origin copy. 0 without a document or pages, else 1.
+    // The run of the job handed to the card (TakeRunJob), or of the job given.
     int RunJobOnSheets(void* parameter);
+    int RunJobOnSheets(const CuttingJobDescription& job);
     // The curve cut is the first, respectively the last, of its head's list.
     unsigned char m_bFirstItem = 0;
     unsigned char m_bLastItem = 0;

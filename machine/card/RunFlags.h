@@ -9,6 +9,7 @@
 #include "platform/win/ThreadMessages.h"
 
 class CNewMotionCard;
+struct CuttingJobDescription;
 
 inline constexpr std::size_t kRunFlagCount = 32;
 
@@ -71,3 +72,5 @@ extern std::atomic<int> g_bHomingAll;
 unsigned long CuttingThreadProc(void* parameter);
 // The same procedure on the card object that starts the thread.
 unsigned long CuttingThreadProc(CNewMotionCard& card, void* parameter);
+// The same procedure on the job its start gave the thread.
+unsigned long CuttingThreadProc(CNewMotionCard& card, void* parameter, const CuttingJobDescription& job);

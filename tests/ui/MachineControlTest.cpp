@@ -564,6 +564,53 @@ TEST_F(MachineControl, TheRunToggleCutsThePagesFromTheCurrentPage) {
     Shot("machine_job_options_page_run");
 }
 
+// The strip's start pressed right after the job options' page run, before its worker has begun:
+// the page run holds the machine from its press, so the start is refused with the strip's reason
+// and the three pages are cut once, by the page run, without a word that the job had no curves.
+TEST_F(MachineControl, AStartPressedRightAfterThePageRunIsRefused) {
+    Start(1);
+    for (double x : {100.0, 350.0, 600.0})
+        Document().AddRectangleShape(x, 100, 100, 100);
+    Press(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Document().m_arrSelKind.GetSize() == 3; }, 3000));
+    Press(Qt::Key_F1);
+    Press(Qt::Key_Escape);
+    PlaceHomeSwitches();
+    Click(1549);
+    ASSERT_TRUE(WaitForStrip(kTextHomingDone)) << StripText().toStdString();
+    m_sim->ClearJournal();
+    Answer([](const std::string&) { return IDOK; });
+    ClearMessages();
+    CDlgLeft1& options = *Frame().JobOptionsPanel();
+    Frame().LeftInfoPanel()->TabBar()->setCurrentIndex(CDlgLeftInfoPannel::kJobOptionsTab);
+    auto* length = options.Item<QLineEdit>(1389);
+    length->setText("200");
+    emit length->editingFinished();
+    options.Item<QPushButton>(1723)->click();
+    options.WaitForDivision();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return options.PageList()->count() == 3; }, 5000));
+    options.Item<QPushButton>(1586)->click();
+    Click(1545);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !options.IsPageRunActive(); }, 60000));
+    ruviri::InitMachineCard().WaitForCuttingThread();
+    const std::vector<std::string> said = Messages();
+    const auto saying = [&said](int text) {
+        return std::count_if(said.begin(), said.end(), [text](const std::string& message) {
+            return message.find(GetLangText(text).GetString()) != std::string::npos;
+        });
+    };
+    EXPECT_EQ(saying(653), 1) << "the start beside the page run";
+    EXPECT_EQ(saying(665), 0) << "a job with curves called empty";
+    const ruviri::gts::Journal journal = m_sim->JournalCopy();
+    EXPECT_EQ(std::count_if(journal.lifecycle.begin(), journal.lifecycle.end(),
+                            [](const ruviri::gts::LifecycleEvent& event) {
+                                return event.kind == ruviri::gts::LifecycleKind::RunStart;
+                            }),
+              3)
+        << "each square is a stream of its own, cut once";
+    Shot("machine_start_after_the_page_run");
+}
+
 // The G-code queue under tab 3: a program's lines, their segments moved by the table origin, the
 // program loaded for the cutting run; tab 3 with its flag cleared shows a page that says the queue is off; a
 // language switch relabels the tabs and the panels and keeps the page.

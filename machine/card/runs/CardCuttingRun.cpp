@@ -343,7 +343,11 @@ private:
 }  // namespace
 
 int CNewMotionCard::RunCuttingJob(int card, void* parameter) {
-    CuttingRun run(*this, card, parameter, TakeRunJob());
+    return RunCuttingJob(card, parameter, TakeRunJob());
+}
+
+int CNewMotionCard::RunCuttingJob(int card, void* parameter, const CuttingJobDescription& job) {
+    CuttingRun run(*this, card, parameter, job);
     run.Run();
     return -1;
 }

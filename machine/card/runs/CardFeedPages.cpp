@@ -23,22 +23,32 @@ constexpr int kTextNoCurves = 665;
 // pause and stop reach its waits, and no job is started beside it.
 class CuttingThreadSlot {
 public:
-    CuttingThreadSlot() : m_id(ruviri::win::CurrentThreadId()) {
+    explicit CuttingThreadSlot(const CNewMotionCard& card) : m_id(ruviri::win::CurrentThreadId()) {
         ruviri::win::ThreadId none = 0;
         m_taken = g_dwCutThreadId[0].compare_exchange_strong(none, m_id);
         m_owned = m_taken || none == m_id;
+        // A start that has made its cutting thread but not published its id yet holds card 1 too:
+        // the start looks for this run's id after taking its slot, and this run for its slot after
+        // publishing its id, so that of two at once at least one gives way.
+        if (m_owned && card.m_hCuttingThread.load() != 0) {
+            Release();
+            m_owned = false;
+        }
     }
     // False when another thread runs a job on card 1.
     bool Owned() const { return m_owned; }
-    ~CuttingThreadSlot() {
-        ruviri::win::ThreadId mine = m_id;
-        if (m_taken)
-            g_dwCutThreadId[0].compare_exchange_strong(mine, 0);
-    }
+    ~CuttingThreadSlot() { Release(); }
     CuttingThreadSlot(const CuttingThreadSlot&) = delete;
     CuttingThreadSlot& operator=(const CuttingThreadSlot&) = delete;
 
 private:
+    void Release() {
+        ruviri::win::ThreadId mine = m_id;
+        if (m_taken)
+            g_dwCutThreadId[0].compare_exchange_strong(mine, 0);
+        m_taken = false;
+    }
+
     ruviri::win::ThreadId m_id;
     bool m_taken = false;
     bool m_owned = false;
@@ -46,11 +56,25 @@ private:
 
 }  // namespace
 
+void CNewMotionCard::StartPageRun(const CuttingJobDescription& job, std::function<void()> ended) {
+    // Claimed here, on the starter's thread: a start pressed before the worker runs is refused.
+    ++m_iPageRunClaims;
+    StartWorker([this, job, ended = std::move(ended)] {
+        RunJobOnSheets(job);
+        --m_iPageRunClaims;
+        if (ended)
+            ended();
+    });
+}
+
 int CNewMotionCard::RunJobOnSheets(void* /*parameter*/) {
     // The pages and the page to start from as the windows showed them when the operator started
     // the run: its starter hands them over, the run reads no window. Taken first, so that a job
     // handed to a run that cannot go is never cut by a later one.
-    const CuttingJobDescription job = TakeRunJob();
+    return RunJobOnSheets(TakeRunJob());
+}
+
+int CNewMotionCard::RunJobOnSheets(const CuttingJobDescription& job) {
     CCardDocument* doc = m_pDoc;
     if (doc == nullptr)
         return 0;
@@ -59,7 +83,7 @@ int CNewMotionCard::RunJobOnSheets(void* /*parameter*/) {
         return 0;
     }
     // Two runs must never stream to one coordinate system.
-    const CuttingThreadSlot slot;
+    const CuttingThreadSlot slot(*this);
     if (!slot.Owned()) {
         ShowAndLogRunError(kTextCuttingThreadExists);
         return 0;

@@ -294,13 +294,16 @@ bool WalkProgram(const std::vector<PointSegment*>& blocks, Visit visit) {
 // --- The cutting thread's body for a program ---------------------------------------------------------
 
 int CNewMotionCard::RunBufferedIoJob(int card, void* parameter) {
+    return RunBufferedIoJob(card, parameter, TakeRunJob());
+}
+
+int CNewMotionCard::RunBufferedIoJob(int card, void* parameter, const CuttingJobDescription& job) {
     const MachineParameters& p = m_Para;
     const int c = CardIndex(card);
     const short crd = static_cast<short>(card);
     m_bKeepFanOn = 0;
     bool outlineTraced = false;
 
-    const CuttingJobDescription job = TakeRunJob();
     const std::vector<PointSegment*> program = UsableBlocks(job.gcodeBlocks);
     if (program.empty()) {
         ShowAndLogRunError(kTextNoProgram);

@@ -74,10 +74,21 @@ bool AxisNeeded(const MachineParameters& p, int index) {
 
 // Coordinate system c (0 or 1): a running job answers 1 (a paused one is told to resume), a
 // cutting thread that no longer runs the job refuses with 653, moving X or Y with 878.
+// A page run holds card 1 from its start until it returns, and its thread stands for the card's
+// cutting thread meanwhile.
+bool PageRunHoldsCard1(const CNewMotionCard& card) {
+    return card.PageRunClaimed() || g_dwCutThreadId[0].load() != 0;
+}
+
+// The cutting thread of system c + 1 exists, or for system 1 a page run holds the card.
+bool SystemTaken(const CNewMotionCard& card, int c) {
+    return card.HasCuttingThread(c + 1) || (c == 0 && PageRunHoldsCard1(card));
+}
+
 Check CheckCoordinateSystem(const CNewMotionCard& card, int c, JobStartRefusal& refusal) {
     // A pause asked for between two motions of the job (its run flag down meanwhile) is still the
     // job's pause: its thread takes it with its next poll, and the resume after it.
-    const bool pausedJob = g_bCardPaused[c] && card.HasCuttingThread(c + 1);
+    const bool pausedJob = g_bCardPaused[c] && SystemTaken(card, c);
     if (g_bCardRunning[c] || pausedJob) {
         if (g_bCardPaused[c]) {
             const ruviri::win::ThreadId id = g_dwCutThreadId[c];
@@ -86,7 +97,7 @@ Check CheckCoordinateSystem(const CNewMotionCard& card, int c, JobStartRefusal& 
         }
         return Check::Answered;
     }
-    if (card.HasCuttingThread(c + 1))
+    if (SystemTaken(card, c))
         return Refuse(refusal, kTextCuttingThreadExists);
     // The idle query names the head, yet it always tests X and Y of card 1.
     long idle = 0;
@@ -239,7 +250,7 @@ JobStartResult CNewMotionCard::StartJob(const CuttingJobDescription& job) {
     if (firstBeamChecked) {
         if (const Check check = CheckCoordinateSystem(*this, 0, result.refusal); check != Check::GoOn)
             return end(check);
-    } else if (HasCuttingThread(1)) {
+    } else if (SystemTaken(*this, 0)) {
         // The thread of coordinate system 1 is started below whatever the beams: never a second one.
         return end(Refuse(result.refusal, kTextCuttingThreadExists));
     }
@@ -267,20 +278,25 @@ JobStartResult CNewMotionCard::StartJob(const CuttingJobDescription& job) {
     g_bStoppedByNo = 0;
     m_bCrdStarted[0] = 0;
     g_bBufferedIoRun = job.gcodeProgram ? 1 : 0;
-    // The run cuts the job as it was when the operator pressed start.
-    HandJobToRun(job);
     // The slot is taken before the thread exists and given back by the thread itself, so that no
     // reader sees it empty while the job runs. The body waits until its id is published: the run
-    // and the run control find the thread by that id.
+    // and the run control find the thread by that id. A page run that took card 1 on another
+    // thread since the check above keeps it: it looks for this slot after taking the card.
     m_hCuttingThread = 1;
+    if (PageRunHoldsCard1(*this)) {
+        m_hCuttingThread = 0;
+        return end(Refuse(result.refusal, kTextCuttingThreadExists));
+    }
     std::promise<void> published;
     std::shared_future<void> go = published.get_future().share();
-    g_hCutThread[0] = ruviri::win::Thread([this, go] {
+    // The run cuts the job as it was when the operator pressed start: the thread is given it here,
+    // so that no other start's job can take its place.
+    g_hCutThread[0] = ruviri::win::Thread([this, go, job] {
         // In clock steps, not blocked on the future: the card's clock must not run on between
         // the publication and the moment the system gets round to waking this thread.
         while (go.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
             Sleep(1);
-        CuttingThreadProc(*this, nullptr);
+        CuttingThreadProc(*this, nullptr, job);
         // A thread that has ended feeds and pauses nothing.
         g_bCardRunning[0] = 0;
         g_bCardPaused[0] = 0;

@@ -8,6 +8,12 @@ unsigned long CuttingThreadProc(CNewMotionCard& card, void* parameter) {
     return static_cast<unsigned long>(result);
 }
 
+unsigned long CuttingThreadProc(CNewMotionCard& card, void* parameter, const CuttingJobDescription& job) {
+    const int result =
+        g_bBufferedIoRun ? card.RunBufferedIoJob(1, parameter, job) : card.RunCuttingJob(1, parameter, job);
+    return static_cast<unsigned long>(result);
+}
+
 unsigned long CuttingThreadProc(void* parameter) {
     if (g_pMotionCard == nullptr)
         return static_cast<unsigned long>(-1);

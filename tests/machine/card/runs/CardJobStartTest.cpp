@@ -3,6 +3,7 @@
 // location, the head raise, the job snapshot and the cutting thread it starts.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -21,6 +22,7 @@ using card_test::Text;
 constexpr int kNoMarkCurve = 456;
 constexpr int kNotHomed = 652;
 constexpr int kThreadExists = 653;
+constexpr int kNoCurves = 665;
 constexpr int kXYMoving = 878;
 constexpr int kOutsideTable = 664;
 constexpr int kBlocked = 1247;
@@ -475,14 +477,16 @@ protected:
         run_test::SetUpWholeJobOutputs(card.m_Para);
         card.m_Para.m_bOnlycutOnepage = 0;
     }
-    // Whether the knife went round the square of side 50 at (x, y): a segment ends at its far
-    // corner.
-    bool SquareCut(double x, double y) const {
+    // How often the knife went round the square of side 50 at (x, y): the segments that end at its
+    // far corner.
+    int SquareCuts(double x, double y) const {
+        int cuts = 0;
         for (const auto& s : Fifo0Segments())
             if (std::abs(s.end[0] / 1000.0 - (x + 50)) < 0.5 && std::abs(s.end[1] / 1000.0 - (y + 50)) < 0.5)
-                return true;
-        return false;
+                ++cuts;
+        return cuts;
     }
+    bool SquareCut(double x, double y) const { return SquareCuts(x, y) > 0; }
 };
 
 TEST_F(JobStartFromADescription, TheRunCutsThePagesItWasHanded) {
@@ -585,6 +589,75 @@ TEST_F(JobStartFromADescription, ARefusedStartGivesItsReason) {
             Sleep(10);
         card.m_hCuttingThread = 0;
         g_bHomingAll = 0;
+    }
+}
+
+// The page run and the start pressed one right after the other, before the first one's thread has
+// begun: each run cuts the job its own start gave it, or the later one is refused beside the
+// earlier; no job is cut twice, and no run calls a job that has curves empty.
+TEST_F(JobStartFromADescription, APageRunAndAStartPressedTogetherEachCutTheirOwnJob) {
+    // The start's job is page 0, the page run's page 1 (cut from the selected page).
+    const double startSquare = 100;
+    const double pageRunSquare = 300;
+    CuttingJobDescription startJob;
+    startJob.pageCount = 1;
+    startJob.currentPage = 0;
+    CuttingJobDescription pageRunJob;
+    pageRunJob.pageCount = 2;
+    pageRunJob.selectedPage = 1;
+    const auto newJob = [&] {
+        NewDocument();
+        AddSquare(startSquare, 100, 50, 0, 0);
+        AddSquare(pageRunSquare, 100, 50, 0, 1);
+        card.m_Para.m_bCutFromCurrentPage = 1;
+        ResetRecords();
+    };
+    // What one cut of a square leaves in the stream, from a start alone.
+    newJob();
+    ASSERT_EQ(card.StartJob(startJob).answer, 1);
+    card.WaitForCuttingThread();
+    const int once = SquareCuts(startSquare, 100);
+    ASSERT_GT(once, 0);
+    for (const bool pageRunFirst : {true, false}) {
+        SCOPED_TRACE(pageRunFirst ? "the page run first" : "the start first");
+        newJob();
+        std::atomic<bool> pageRunEnded{false};
+        const auto startPageRun = [&] {
+            card.StartPageRun(pageRunJob, [&pageRunEnded] { pageRunEnded = true; });
+        };
+        JobStartResult start;
+        if (pageRunFirst) {
+            startPageRun();
+            start = card.StartJob(startJob);
+        } else {
+            start = card.StartJob(startJob);
+            startPageRun();
+        }
+        card.WaitForCuttingThread();
+        card.JoinWorkers();
+        EXPECT_TRUE(pageRunEnded);
+        EXPECT_FALSE(card.PageRunClaimed());
+        for (const card_test::Box& box : boxes)
+            EXPECT_NE(box.text, Text(kNoCurves));
+        if (pageRunFirst) {
+            // The page run holds the machine from its press on: the start is refused.
+            EXPECT_EQ(start.answer, 0);
+            EXPECT_EQ(start.refusal.text, kThreadExists);
+            EXPECT_EQ(SquareCuts(pageRunSquare, 100), once);
+            EXPECT_EQ(SquareCuts(startSquare, 100), 0);
+        } else {
+            EXPECT_EQ(start.answer, 1);
+            EXPECT_EQ(SquareCuts(startSquare, 100), once);
+            // The page run is refused beside the cutting thread, or runs its own job once that
+            // has ended.
+            const int pageRunCuts = SquareCuts(pageRunSquare, 100);
+            EXPECT_TRUE(pageRunCuts == 0 || pageRunCuts == once) << pageRunCuts;
+            if (pageRunCuts == 0) {
+                EXPECT_EQ(LogCount("error - " + Text(kThreadExists)), 1);
+            }
+        }
+        EXPECT_EQ(g_dwCutThreadId[0].load(), 0u);
+        EXPECT_FALSE(card.HasCuttingThread(1));
     }
 }
 
