@@ -339,9 +339,8 @@ void InitApplicationProcess(QApplication& app) {
     });
     // The system parameter dialog's I/O button opens the I/O setting window of the serial
     // dialogs, which reach the settings windows themselves.
-    SetIOSettingWindow([](QWidget* parent) {
-        CNewMotionCard* card = CardToOpenOn(parent, "I/O settings");
-        if (card == nullptr)
+    SetIOSettingWindow([](QWidget* parent, CNewMotionCard* card) {
+        if (NoCardToOpenOn(card, "I/O settings"))
             return;
         CDlgIOSetting dialog(parent, card);
         dialog.DoModal();

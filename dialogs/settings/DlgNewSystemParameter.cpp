@@ -123,8 +123,8 @@ constexpr int kCornerTexts[] = {504, 506, 505, 503};
 // The checks hidden and disabled in the template; their values pass through.
 constexpr int kHiddenChecks[] = {1557, 1608};
 
-std::function<void(QWidget*)>& IOSettingWindow() {
-    static std::function<void(QWidget*)> run;
+std::function<void(QWidget*, CNewMotionCard*)>& IOSettingWindow() {
+    static std::function<void(QWidget*, CNewMotionCard*)> run;
     return run;
 }
 
@@ -161,7 +161,7 @@ bool PlacedInGroup(int id) {
 
 }  // namespace
 
-void SetIOSettingWindow(std::function<void(QWidget*)> run) {
+void SetIOSettingWindow(std::function<void(QWidget*, CNewMotionCard*)> run) {
     IOSettingWindow() = std::move(run);
 }
 
@@ -1023,7 +1023,7 @@ void CDlgNewSystemParameter::OnIOSetting() {
     if (!HasIOSettingWindow())
         return;
     g_bIOSettingOpen = 1;
-    IOSettingWindow()(this);
+    IOSettingWindow()(this, m_pCard);
     g_bIOSettingOpen = 0;
 }
 

@@ -218,8 +218,9 @@ private:
 };
 
 // The I/O setting window that button 1624 opens. Its library opens the settings windows itself, so
-// the program installs it at start-up; while none is installed the button is disabled.
-void SetIOSettingWindow(std::function<void(QWidget* parent)> run);
+// the program installs it at start-up; while none is installed the button is disabled. It opens
+// on the card of the system parameter dialog that asks, which may have no main window above it.
+void SetIOSettingWindow(std::function<void(QWidget* parent, CNewMotionCard* card)> run);
 bool HasIOSettingWindow();
 
 // The colour chooser of button 2042: the chosen colour value, or -1 when the operator cancelled.

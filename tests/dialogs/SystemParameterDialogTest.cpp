@@ -542,7 +542,7 @@ TEST_F(SystemParameterDialog, TheIOButtonWaitsForItsWindowAndGuardsTheLimitWatch
                   settings_test::Text(D::kTextNoIOWindow));
     }
     int during = -1;
-    SetIOSettingWindow([&](QWidget*) { during = g_bIOSettingOpen; });
+    SetIOSettingWindow([&](QWidget*, CNewMotionCard*) { during = g_bIOSettingOpen; });
     D dialog(nullptr, nullptr, &card);
     dialog.OnInitDialog();
     ASSERT_TRUE(Item<QWidget>(dialog, D::kIOSettingButton)->isEnabled());

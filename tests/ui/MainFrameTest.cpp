@@ -119,8 +119,8 @@ TEST(MainFrameTest, StartUpWindowsWithoutACardOpenNothingAndSaySo) {
     const std::function<void()> heightMap = SetHeightMapHandler({});
     SetHeightMapHandler(heightMap);
     ASSERT_NE(GetWindowOpener(), nullptr);
-    CNewMotionCard systemCard;
-    CDlgNewSystemParameter systemParameters(nullptr, nullptr, &systemCard);
+    // The I/O settings open on the system parameter dialog's own card: one made without a card.
+    CDlgNewSystemParameter systemParameters(nullptr, nullptr, nullptr);
     struct Case {
         const char* window;
         std::function<void()> open;

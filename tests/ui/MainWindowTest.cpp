@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -52,7 +53,9 @@
 #include "machine/card/RunFlags.h"
 #include "machine/measure/HeightMap.h"
 #include "dialogs/nest/DlgNestClientView.h"
+#include "dialogs/serial/DlgIOSetting.h"
 #include "dialogs/serial/DlgSerialCtrl.h"
+#include "dialogs/settings/DlgNewSystemParameter.h"
 #include "dialogs/settings/EngravingMachineControlPannel.h"
 #include "dialogs/nest/DlgQuickNest.h"
 #include "dialogs/nest/MaterialDlg.h"
@@ -228,6 +231,41 @@ void WithTheProgramsWindows(CMainFrame& frame, CRuviRIDoc& document) {
     SetImportGroupChooser({});
     SetImportFilterChooser({});
     frame.SetDocumentCommandHandler([&document](unsigned id) { return document.OnCmdMsg(id) != FALSE; });
+}
+
+// A system parameter dialog with no main window above it opens the I/O settings on its own card,
+// also while the program's card points at another one.
+TEST_F(MainWindow, TheIOSettingsOpenOnTheCardOfAParentlessSystemParameterDialog) {
+    CMainFrame& frame = ShowFrame();
+    WithTheProgramsWindows(frame, *m_document);
+    CNewMotionCard& card = frame.Card();
+    CNewMotionCard other;
+    card.m_Para.m_iFanDelayTime = 4321;
+    other.m_Para.m_iFanDelayTime = 1234;
+    struct ProgramCardPointedAt {
+        CNewMotionCard* const before = g_pMotionCard;
+        explicit ProgramCardPointedAt(CNewMotionCard& elsewhere) { g_pMotionCard = &elsewhere; }
+        ~ProgramCardPointedAt() { g_pMotionCard = before; }
+    } pointedElsewhere(other);
+
+    CDlgNewSystemParameter system(nullptr, m_document.get(), &card);
+    system.OnInitDialog();
+    QStringList fanDelays;
+    QTimer::singleShot(0, [&fanDelays] {
+        auto* io = qobject_cast<CDlgIOSetting*>(QApplication::activeModalWidget());
+        if (io == nullptr) {
+            ADD_FAILURE() << "the I/O settings did not open";
+            if (QWidget* open = QApplication::activeModalWidget())
+                open->close();
+            return;
+        }
+        for (const QLineEdit* edit : io->findChildren<QLineEdit*>())
+            fanDelays << edit->text();
+        io->reject();
+    });
+    system.OnIOSetting();
+    EXPECT_TRUE(fanDelays.contains("4321")) << fanDelays.join(",").toStdString();
+    EXPECT_FALSE(fanDelays.contains("1234")) << "opened on the program's card";
 }
 
 // The nesting's parameters: one layer of sheets of the size, parts 5 mm apart, neither rotated nor
