@@ -7,7 +7,9 @@
 #include <map>
 #include <utility>
 
+#include "app/document/RuviRIDoc.h"
 #include "dialogs/TextFileWindow.h"
+#include "dialogs/serial/DlgSerialCtrl.h"
 #include "dialogs/settings/DlgCutterParameter.h"
 #include "dialogs/settings/DlgDualbeamParameter.h"
 #include "dialogs/settings/DlgEngravingSetting.h"
@@ -16,18 +18,9 @@
 #include "dialogs/settings/DlgModifyPassword.h"
 #include "dialogs/settings/DlgSmallMachineSetting.h"
 #include "dialogs/settings/PanelServices.h"
+#include "dialogs/settings/SettingsDialog.h"
 #include "machine/card/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
-#include "dialogs/serial/DlgSerialCtrl.h"
-
-namespace {
-// The opener answers the document's commands; the document holds no card, and the opener is
-// installed at start-up, before the view makes one. So the windows it opens work on the
-// program's card, and those that need a card do not open without one.
-CNewMotionCard* ProgramCard() {
-    return g_pMotionCard;
-}
-}  // namespace
 
 CWindowOpener::CWindowOpener(DesktopOpener openUrl) : m_openUrl(std::move(openUrl)) {
     if (!m_openUrl) {
@@ -46,8 +39,8 @@ bool CWindowOpener::HasPainterWindow() const {
     return ruviri::CoderWindow() != nullptr;
 }
 
-bool CWindowOpener::CreatePainterWindow() {
-    return ruviri::CreateCoderWindow(ProgramCard()) != nullptr;
+bool CWindowOpener::CreatePainterWindow(CNewMotionCard* card) {
+    return ruviri::CreateCoderWindow(card) != nullptr;
 }
 
 void CWindowOpener::ShowPainterWindow() {
@@ -58,9 +51,8 @@ void CWindowOpener::ShowPainterWindow() {
     }
 }
 
-int CWindowOpener::RunCutterParameterDialog() {
-    CNewMotionCard* card = ProgramCard();
-    if (card == nullptr) {
+int CWindowOpener::RunCutterParameterDialog(CNewMotionCard* card) {
+    if (NoCardToOpenOn(card, "Cutter parameters")) {
         return IDCANCEL;
     }
     CDlgCutterParameter dialog(QApplication::activeWindow(), card);
@@ -71,9 +63,8 @@ int CWindowOpener::RunCutterParameterDialog() {
     return result;
 }
 
-bool CWindowOpener::RunLargeMachineSettings() {
-    CNewMotionCard* card = ProgramCard();
-    if (card == nullptr)
+bool CWindowOpener::RunLargeMachineSettings(CNewMotionCard* card) {
+    if (NoCardToOpenOn(card, "Large machine settings"))
         return false;
     CDlgLargeMachineSetting dialog(QApplication::activeWindow(), card);
     dialog.DoModal();
@@ -138,18 +129,18 @@ bool CWindowOpener::HasWindow(Window window) const {
         case Window::InformationSheet:
             return static_cast<bool>(later.informationSheet);
         case Window::PasswordChange:
-            return ProgramCard() != nullptr;
+            return true;
         case Window::SealPart:
             return static_cast<bool>(later.sealPart);
         case Window::CodeTeethTool:
             return static_cast<bool>(later.codeTeethTool);
         case Window::Projector:
             return static_cast<bool>(later.projector);
-        // The settings windows of this library work on the program's card object.
+        // The settings windows of this library, on the card of the document that asks.
         case Window::DualBeam:
         case Window::EngravingSettings:
         case Window::PaperCuttingSettings:
-            return ProgramCard() != nullptr;
+            return true;
     }
     return false;
 }
@@ -160,8 +151,8 @@ bool CWindowOpener::RunSystemParameterDialog() {
 }
 
 bool CWindowOpener::RunSystemPasswordChange(CRuviRIDoc& doc) {
-    CNewMotionCard* card = ProgramCard();
-    if (card == nullptr)
+    CNewMotionCard* card = doc.GetCard();
+    if (NoCardToOpenOn(card, "Password change"))
         return false;
     return ::RunSystemPasswordChange(QApplication::activeWindow(), card->m_Para, &doc);
 }
@@ -178,8 +169,11 @@ bool CWindowOpener::RunMachineView(const CRect& viewArea) {
 
 bool CWindowOpener::RunInfillParameterDialog(CRuviRIDoc& doc) {
     const auto& run = Later().infillParameters;
-    CNewMotionCard* card = ProgramCard();
-    return run && card != nullptr ? run(doc, QApplication::activeWindow(), *card) : false;
+    if (!run) {
+        return false;
+    }
+    CNewMotionCard* card = doc.GetCard();
+    return !NoCardToOpenOn(card, "Infill parameters") && run(doc, QApplication::activeWindow(), *card);
 }
 
 bool CWindowOpener::RunInformationSheet(const MachineParameters& para, double minX, double maxX, double minY,
@@ -189,10 +183,12 @@ bool CWindowOpener::RunInformationSheet(const MachineParameters& para, double mi
     return run ? run(QApplication::activeWindow(), para, minX, maxX, minY, maxY, curves, fileName) : false;
 }
 
-int CWindowOpener::RunSealPartDialog(const CSealPartPara& record) {
+int CWindowOpener::RunSealPartDialog(const CSealPartPara& record, CNewMotionCard* card) {
     const auto& run = Later().sealPart;
-    CNewMotionCard* card = ProgramCard();
-    return run && card != nullptr ? run(QApplication::activeWindow(), record, *card) : IDCANCEL;
+    if (!run || NoCardToOpenOn(card, "Seal part")) {
+        return IDCANCEL;
+    }
+    return run(QApplication::activeWindow(), record, *card);
 }
 
 QObject* CWindowOpener::ShowCodeTeethTool(QObject* window, CRuviRIDoc& doc, int right, int top) {
@@ -200,26 +196,26 @@ QObject* CWindowOpener::ShowCodeTeethTool(QObject* window, CRuviRIDoc& doc, int 
     return run ? run(window, doc, right, top) : nullptr;
 }
 
-bool CWindowOpener::ShowProjectorDialog() {
+bool CWindowOpener::ShowProjectorDialog(CNewMotionCard* card) {
     const auto& run = Later().projector;
-    CNewMotionCard* card = ProgramCard();
-    return run && card != nullptr ? run(*card) : false;
+    return run && !NoCardToOpenOn(card, "Projector") && run(*card);
 }
 
-bool CWindowOpener::RunDualBeamDialog() {
-    CNewMotionCard* card = ProgramCard();
-    if (card == nullptr)
+bool CWindowOpener::RunDualBeamDialog(CNewMotionCard* card) {
+    if (NoCardToOpenOn(card, "Dual beam parameters"))
         return false;
     CDlgDualbeamParameter dialog(QApplication::activeWindow(), card);
     return dialog.DoModal() == IDOK;
 }
 
-bool CWindowOpener::RunEngravingSettings() {
-    return RunEngravingSetting(QApplication::activeWindow(), ProgramCard());
+bool CWindowOpener::RunEngravingSettings(CNewMotionCard* card) {
+    return !NoCardToOpenOn(card, "Engraving settings") &&
+           RunEngravingSetting(QApplication::activeWindow(), card);
 }
 
-bool CWindowOpener::RunPaperCuttingSettings() {
-    return RunSmallMachineSetting(QApplication::activeWindow(), ProgramCard());
+bool CWindowOpener::RunPaperCuttingSettings(CNewMotionCard* card) {
+    return !NoCardToOpenOn(card, "Paper cutting settings") &&
+           RunSmallMachineSetting(QApplication::activeWindow(), card);
 }
 
 void CWindowOpener::ShowNestClientView(QObject* view) {
@@ -265,11 +261,13 @@ bool CWindowOpener::ShowTextFile(const CString& caption, const CString& path, bo
     return true;
 }
 
-QObject* CWindowOpener::RunNestTaskDialog(QObject* dialog, CurveGroups& partGroups,
-                                          CurveGroups& sheetGroups) {
+QObject* CWindowOpener::RunNestTaskDialog(QObject* dialog, CurveGroups& partGroups, CurveGroups& sheetGroups,
+                                          CNewMotionCard* card) {
     const ruviri::NestTaskWindow& run = NestTaskWindowRunner();
-    CNewMotionCard* card = ProgramCard();
-    return run && card != nullptr ? run(dialog, partGroups, sheetGroups, *card) : nullptr;
+    if (!run || NoCardToOpenOn(card, "Nesting task")) {
+        return nullptr;
+    }
+    return run(dialog, partGroups, sheetGroups, *card);
 }
 
 QObject* CWindowOpener::RunNestClientView(QObject* view, CRuviRIDoc* document, CurveGroups& groups,

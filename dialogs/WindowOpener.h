@@ -4,7 +4,8 @@
 // libraries above this one, so the program hands their runners in at start-up. The inkjet coder,
 // large-machine and plot settings windows are not in the program yet, so those calls answer that nothing
 // opened and the commands change nothing (the plot settings: until the left information panel
-// registers its plot link dialog).
+// registers its plot link dialog). A window that works on a motion card opens on the card the
+// asking document hands over; asked without one it opens nothing and says so in the log.
 #include <QUrl>
 #include <functional>
 #include <vector>
@@ -25,9 +26,9 @@ public:
     ~CWindowOpener() override;
 
     bool HasPainterWindow() const override;
-    bool CreatePainterWindow() override;
+    bool CreatePainterWindow(CNewMotionCard* card) override;
     void ShowPainterWindow() override;
-    bool RunLargeMachineSettings() override;
+    bool RunLargeMachineSettings(CNewMotionCard* card) override;
     bool ShowPlotSettings() override;
     int RunCircleFitDialog() override;
     // A missing file is not handed to the desktop: nothing would open it.
@@ -35,9 +36,10 @@ public:
     // One window per file, shown again (and read anew) on the next use.
     bool ShowTextFile(const CString& caption, const CString& path, bool showEnd) override;
     // Without a nesting window handed in nothing opens (null) and the groups stay with the caller.
-    QObject* RunNestTaskDialog(QObject* dialog, CurveGroups& partGroups, CurveGroups& sheetGroups) override;
-    // On the program's card object; after OK the left panel's head list is filled again.
-    int RunCutterParameterDialog() override;
+    QObject* RunNestTaskDialog(QObject* dialog, CurveGroups& partGroups, CurveGroups& sheetGroups,
+                               CNewMotionCard* card) override;
+    // After OK the left panel's head list is filled again.
+    int RunCutterParameterDialog(CNewMotionCard* card) override;
     // Without a client view handed in nothing opens (null) and the groups stay with the caller.
     QObject* RunNestClientView(QObject* view, CRuviRIDoc* document, CurveGroups& groups,
                                const NestClientViewSteps& steps) override;
@@ -52,14 +54,13 @@ public:
     bool RunInformationSheet(const MachineParameters& para, double minX, double maxX, double minY,
                              double maxY, const std::vector<CCompoundCurve*>& curves,
                              const CString& fileName) override;
-    int RunSealPartDialog(const CSealPartPara& record) override;
+    int RunSealPartDialog(const CSealPartPara& record, CNewMotionCard* card) override;
     QObject* ShowCodeTeethTool(QObject* window, CRuviRIDoc& doc, int right, int top) override;
-    bool ShowProjectorDialog() override;
-    // The dual-beam, engraving and paper-cutting settings of this library, on the program's card
-    // object; without one nothing opens.
-    bool RunDualBeamDialog() override;
-    bool RunEngravingSettings() override;
-    bool RunPaperCuttingSettings() override;
+    bool ShowProjectorDialog(CNewMotionCard* card) override;
+    // The dual-beam, engraving and paper-cutting settings of this library.
+    bool RunDualBeamDialog(CNewMotionCard* card) override;
+    bool RunEngravingSettings(CNewMotionCard* card) override;
+    bool RunPaperCuttingSettings(CNewMotionCard* card) override;
     void ShowNestClientView(QObject* view) override;
 
 private:

@@ -10,6 +10,7 @@
 #include "platform/mfc/String.h"
 
 class CCompoundCurve;
+class CNewMotionCard;
 class CRuviRIDoc;
 class QObject;
 struct CSealPartPara;
@@ -48,17 +49,18 @@ IMainWindowLink* GetMainWindowLink();
 // The windows that document commands open but that other layers build: the main frame fills it
 // at start-up, the way it registers IMainWindowLink. Until then every call answers "not opened"
 // (and the circle fit dialog "cancelled"), so a command without its window changes nothing.
+// The windows that work on a motion card take the card of the document that asks for them.
 class IWindowOpener {
 public:
     virtual ~IWindowOpener() = default;
 
-    // The inkjet coder window: kept by the frame once created (with no parent), only shown again
-    // afterwards.
+    // The inkjet coder window: kept by the frame once created (with no parent) on the card given
+    // (none: the coder's own port alone), only shown again afterwards.
     virtual bool HasPainterWindow() const = 0;
-    virtual bool CreatePainterWindow() = 0;
+    virtual bool CreatePainterWindow(CNewMotionCard* card) = 0;
     virtual void ShowPainterWindow() = 0;
-    // The large-machine settings, modal; true when it opened.
-    virtual bool RunLargeMachineSettings() = 0;
+    // The large-machine settings on the card, modal; true when it opened (never without a card).
+    virtual bool RunLargeMachineSettings(CNewMotionCard* card) = 0;
     // The scribing and plot settings window of the left pane; true when it was shown.
     virtual bool ShowPlotSettings() = 0;
     // The circle fit dialog, modal: IDOK or IDCANCEL.
@@ -72,14 +74,14 @@ public:
         return false;
     }
     // The modeless nesting task dialog on the document's part and sheet groups, which it takes
-    // over (the sources are left empty). dialog is the one an earlier call answered, or null on
-    // first use; the answer is the dialog now shown, which the document keeps and deletes, or null
-    // when none opened.
+    // over (the sources are left empty), and on the document's card. dialog is the one an earlier
+    // call answered, or null on first use; the answer is the dialog now shown, which the document
+    // keeps and deletes, or null when none opened (always without a card).
     using CurveGroups = std::vector<std::vector<CCompoundCurve*>>;
-    virtual QObject* RunNestTaskDialog(QObject* dialog, CurveGroups& partGroups,
-                                       CurveGroups& sheetGroups) = 0;
-    // The cutter parameter dialog, modal: IDOK or IDCANCEL (also when it cannot open).
-    virtual int RunCutterParameterDialog() { return IDCANCEL; }
+    virtual QObject* RunNestTaskDialog(QObject* dialog, CurveGroups& partGroups, CurveGroups& sheetGroups,
+                                       CNewMotionCard* card) = 0;
+    // The cutter parameter dialog on the card, modal: IDOK or IDCANCEL (also when it cannot open).
+    virtual int RunCutterParameterDialog(CNewMotionCard* /*card*/) { return IDCANCEL; }
     // The nesting client view on the document's part groups, which it takes over: created on
     // first use (view null) hidden and without a parent, then emptied, hideCurves run, moved to
     // the screen's right edge and shown, beforeBuild run, the groups' tiles built, afterBuild
@@ -96,6 +98,8 @@ public:
 
     // The windows below come with their own dialogs; until the program has one, its entry
     // answers "not opened" (false or IDCANCEL) and HasWindow false, so its command is greyed.
+    // HasWindow says whether the program has the window; one that works on a card opens only for
+    // a document that has a card.
     enum class Window {
         SystemParameters,
         UserParameters,
@@ -118,11 +122,12 @@ public:
     virtual int RunUserParameterDialog() { return IDCANCEL; }
     // The machine view, modal, placed on the view's area (client coordinates of the view).
     virtual bool RunMachineView(const CRect& /*viewArea*/) { return false; }
-    // The infill parameter dialog on the document's infill settings, modal; true when the
+    // The infill parameter dialog on the document's infill settings and card, modal; true when the
     // operator confirmed it (false when cancelled or when it cannot open).
     virtual bool RunInfillParameterDialog(CRuviRIDoc& /*doc*/) { return false; }
-    // The system password change, modal: after OK the new password is in force (the next
-    // parameter save writes it) and the system parameters ask for it again; true after a change.
+    // The system password change of the document's card, modal: after OK the new password is in
+    // force (the next parameter save writes it) and the system parameters ask for it again; true
+    // after a change.
     virtual bool RunSystemPasswordChange(CRuviRIDoc& /*doc*/) { return false; }
     // The information (print) sheet of the job's curves, modal: the extents of the live curves
     // (mm), every curve of the job and the file name it proposes, on the document's machine
@@ -135,8 +140,10 @@ public:
     }
     // The seal part dialog, modal, in modify mode on the record a part of the job was made from
     // (the document's m_nCurrentSealPart names the part it replaces): IDOK when the part was
-    // replaced, IDCANCEL otherwise (also when it cannot open).
-    virtual int RunSealPartDialog(const CSealPartPara& /*record*/) { return IDCANCEL; }
+    // replaced, IDCANCEL otherwise (also when it cannot open); on the document's card.
+    virtual int RunSealPartDialog(const CSealPartPara& /*record*/, CNewMotionCard* /*card*/) {
+        return IDCANCEL;
+    }
     // The modeless size-mark teeth tool window on the document: created on first use (window
     // null) without a parent, then placed with its right edge at x = right and its top at y = top
     // (screen coordinates, its own size kept) and shown. The answer is the window, which the
@@ -144,14 +151,14 @@ public:
     virtual QObject* ShowCodeTeethTool(QObject* /*window*/, CRuviRIDoc& /*doc*/, int /*right*/, int /*top*/) {
         return nullptr;
     }
-    // The projector dialog, modeless: shown when it exists, else created and shown; true when
-    // it is shown.
-    virtual bool ShowProjectorDialog() { return false; }
+    // The projector dialog on the card, modeless: shown when it exists, else created and shown;
+    // true when it is shown.
+    virtual bool ShowProjectorDialog(CNewMotionCard* /*card*/) { return false; }
     // The dual-beam parameters, the engraving settings (gear machines) and the paper-cutting
-    // settings (machine type 4), each modal on the machine's parameters; true after OK.
-    virtual bool RunDualBeamDialog() { return false; }
-    virtual bool RunEngravingSettings() { return false; }
-    virtual bool RunPaperCuttingSettings() { return false; }
+    // settings (machine type 4), each modal on the card's parameters; true after OK.
+    virtual bool RunDualBeamDialog(CNewMotionCard* /*card*/) { return false; }
+    virtual bool RunEngravingSettings(CNewMotionCard* /*card*/) { return false; }
+    virtual bool RunPaperCuttingSettings(CNewMotionCard* /*card*/) { return false; }
     // Shows again the nesting client view that an earlier RunNestClientView answered, as it was
     // left.
     virtual void ShowNestClientView(QObject* /*view*/) {}

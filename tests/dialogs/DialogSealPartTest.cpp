@@ -659,13 +659,15 @@ TEST_F(SealPartDialogTest, CancelAndEscapeWriteNothing) {
 class InfillOpener : public IWindowOpener {
 public:
     bool HasPainterWindow() const override { return false; }
-    bool CreatePainterWindow() override { return false; }
+    bool CreatePainterWindow(CNewMotionCard*) override { return false; }
     void ShowPainterWindow() override {}
-    bool RunLargeMachineSettings() override { return false; }
+    bool RunLargeMachineSettings(CNewMotionCard*) override { return false; }
     bool ShowPlotSettings() override { return false; }
     int RunCircleFitDialog() override { return IDCANCEL; }
     bool OpenWithDesktop(const CString&) override { return false; }
-    QObject* RunNestTaskDialog(QObject*, CurveGroups&, CurveGroups&) override { return nullptr; }
+    QObject* RunNestTaskDialog(QObject*, CurveGroups&, CurveGroups&, CNewMotionCard*) override {
+        return nullptr;
+    }
     bool HasWindow(Window window) const override { return window == Window::InfillParameters && has; }
     bool RunInfillParameterDialog(CRuviRIDoc& doc) override {
         runs.push_back(&doc);

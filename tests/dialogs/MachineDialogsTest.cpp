@@ -1051,7 +1051,7 @@ TEST_F(MachineDialogs, TheLargeMachineCommandRunsItsDialog) {
         Click(open, IDOK);
     });
     CWindowOpener opener;
-    EXPECT_TRUE(opener.RunLargeMachineSettings());
+    EXPECT_TRUE(opener.RunLargeMachineSettings(&card));
     EXPECT_DOUBLE_EQ(card.m_Para.m_dGap4XAxis, 8.0);
 }
 

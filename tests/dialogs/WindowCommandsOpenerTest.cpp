@@ -1,7 +1,7 @@
 // The program's window opener behind the document's window commands: the dual-beam, engraving and
-// paper-cutting settings open on the program's card object (none without one), the client view
-// is shown again as it was, and the password change of 33123 stores only the hash, asks for the
-// password again and leaves the parameter file to the next save.
+// paper-cutting settings open on the asking document's card object (none without one), the client
+// view is shown again as it was, and the password change of 33123 stores only the hash, asks for
+// the password again and leaves the parameter file to the next save.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -20,6 +20,7 @@
 #include "machine/parameters/SystemPassword.h"
 #include "tests/dialogs/DialogTestSupport.h"
 #include "tests/dialogs/SettingsTestSupport.h"
+#include "tests/support/ProgramCardScope.h"
 
 namespace {
 
@@ -28,15 +29,9 @@ using settings_test::Type;
 
 class WindowCommandsOpener : public settings_test::SettingsFixture {
 protected:
-    void SetUp() override {
-        SettingsFixture::SetUp();
-        g_pMotionCard = &card;
-    }
-    void TearDown() override {
-        g_pMotionCard = nullptr;
-        SettingsFixture::TearDown();
-    }
     CWindowOpener opener;
+    // The process-wide card is another one: the windows must open on the card handed to them.
+    ruviri::test::OtherProgramCard m_global;
 };
 
 TEST_F(WindowCommandsOpener, TheSettingsWindowsOpenOnTheCardObject) {
@@ -44,7 +39,7 @@ TEST_F(WindowCommandsOpener, TheSettingsWindowsOpenOnTheCardObject) {
     struct Case {
         const char* name;
         Window window;
-        bool (CWindowOpener::*run)();
+        bool (CWindowOpener::*run)(CNewMotionCard*);
         const char* dialogClass;
     };
     const Case cases[] = {
@@ -56,17 +51,15 @@ TEST_F(WindowCommandsOpener, TheSettingsWindowsOpenOnTheCardObject) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g_pMotionCard = nullptr;
-        EXPECT_FALSE(opener.HasWindow(c.window));
-        EXPECT_FALSE((opener.*c.run)()) << "no card object, no window";
-        g_pMotionCard = &card;
+        // The program has the window; a caller without a card object opens none.
         EXPECT_TRUE(opener.HasWindow(c.window));
+        EXPECT_FALSE((opener.*c.run)(nullptr)) << "no card object, no window";
         std::string opened;
         dialog_test::WhenOpen([&opened](QDialog& dialog) {
             opened = dialog.metaObject()->className();
             dialog.reject();
         });
-        EXPECT_FALSE((opener.*c.run)()) << "cancelled";
+        EXPECT_FALSE((opener.*c.run)(&card)) << "cancelled";
         EXPECT_EQ(opened, c.dialogClass);
     }
 }
@@ -81,7 +74,7 @@ TEST_F(WindowCommandsOpener, DualBeamOkStoresTheBeamsOnTheCard) {
         first->setChecked(true);
         Click(dialog, IDOK);
     });
-    EXPECT_TRUE(opener.RunDualBeamDialog());
+    EXPECT_TRUE(opener.RunDualBeamDialog(&card));
     EXPECT_EQ(card.m_Para.m_iUsingCutter[0], 1);
     EXPECT_EQ(card.m_Para.m_iUsingCutter[1], 3);
 }
@@ -104,6 +97,7 @@ TEST_F(WindowCommandsOpener, ThePasswordChangeLeavesTheFileToTheNextSave) {
     ASSERT_TRUE(card.SaveParameters());
     const std::string saved = FileBytes();
     CRuviRIDoc doc;
+    doc.SetCard(&card);
     doc.m_bPasswordGiven = true;
     int asked = 0;
     dialog_test::WhenOpen([&asked](QDialog& dialog) {

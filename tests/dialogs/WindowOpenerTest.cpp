@@ -2,19 +2,26 @@
 // that exist), the windows not in the program answer that nothing opened, and the registration.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QObject>
+#include <QTimer>
 #include <QUrl>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/document/RuviRIDoc.h"
+#include "base/Log.h"
 #include "dialogs/WindowOpener.h"
 #include "dialogs/serial/DlgSerialCtrl.h"
 #include "geometry/records/SealPartPara.h"
 #include "machine/card/CardHooks.h"
 #include "machine/card/NewMotionCard.h"
 #include "platform/mfc/MessageBox.h"
+#include "tests/dialogs/DialogTestSupport.h"
+#include "tests/support/ProgramCardScope.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -31,6 +38,23 @@ struct RecordingDesktop {
         };
     }
 };
+
+std::string LogText() {
+    return fs::exists(ruviri::LogFilePath()) ? ruviri::test::ReadFileBytes(ruviri::LogFilePath())
+                                             : std::string();
+}
+
+// How often the text stands in what the log gained after `before`.
+int LoggedSince(const std::string& before, const std::string& text) {
+    const std::string now = LogText();
+    const std::string added = now.size() >= before.size() ? now.substr(before.size()) : now;
+    int count = 0;
+    for (std::size_t at = added.find(text); at != std::string::npos;
+         at = added.find(text, at + text.size())) {
+        ++count;
+    }
+    return count;
+}
 
 fs::path MakeFile(const std::string& name) {
     const fs::path folder = ruviri::test::ProgramFolder() / "Log";
@@ -74,13 +98,15 @@ TEST(WindowOpener, ThePainterWindowIsTheOneCoderWindow) {
     CWindowOpener opener;
     EXPECT_FALSE(opener.HasPainterWindow());
     EXPECT_EQ(ruviri::CoderWindow(), nullptr);
-    ASSERT_TRUE(opener.CreatePainterWindow());
+    // The coder window works on its own port without a card.
+    ASSERT_TRUE(opener.CreatePainterWindow(nullptr));
     CDlgSerialCtrl* window = ruviri::CoderWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->parent(), nullptr);
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(opener.HasPainterWindow());
-    EXPECT_TRUE(opener.CreatePainterWindow());
+    CNewMotionCard card;
+    EXPECT_TRUE(opener.CreatePainterWindow(&card));
     EXPECT_EQ(ruviri::CoderWindow(), window);
     opener.ShowPainterWindow();
     EXPECT_TRUE(window->isVisible());
@@ -93,12 +119,12 @@ TEST(WindowOpener, ThePainterWindowIsTheOneCoderWindow) {
 
 TEST(WindowOpener, WindowsNotInTheProgramOpenNothing) {
     CWindowOpener opener;
-    EXPECT_FALSE(opener.RunLargeMachineSettings());
+    CNewMotionCard card;
     EXPECT_FALSE(opener.ShowPlotSettings());
     EXPECT_EQ(opener.RunCircleFitDialog(), IDCANCEL);
     IWindowOpener::CurveGroups parts(2);
     IWindowOpener::CurveGroups sheets(1);
-    EXPECT_EQ(opener.RunNestTaskDialog(nullptr, parts, sheets), nullptr);
+    EXPECT_EQ(opener.RunNestTaskDialog(nullptr, parts, sheets, &card), nullptr);
     EXPECT_EQ(parts.size(), 2u);
     EXPECT_EQ(sheets.size(), 1u);
 }
@@ -109,8 +135,10 @@ TEST(WindowOpener, TheNestingTaskRunsTheWindowHandedInWithTheDocumentsDialogAndG
     std::vector<QObject*> passed;
     std::vector<std::size_t> partCounts;
     std::vector<std::size_t> sheetCounts;
+    ruviri::test::OtherProgramCard global;
     CNewMotionCard card;
-    g_pMotionCard = &card;
+    CRuviRIDoc doc;
+    doc.SetCard(&card);
     ruviri::SetNestTaskWindow([&](QObject* dialog, IWindowOpener::CurveGroups& parts,
                                   IWindowOpener::CurveGroups& sheets, CNewMotionCard& given) {
         EXPECT_EQ(&given, &card);
@@ -123,21 +151,21 @@ TEST(WindowOpener, TheNestingTaskRunsTheWindowHandedInWithTheDocumentsDialogAndG
     });
     IWindowOpener::CurveGroups parts(3);
     IWindowOpener::CurveGroups sheets(1);
-    EXPECT_EQ(opener.RunNestTaskDialog(nullptr, parts, sheets), &first);
+    EXPECT_EQ(opener.RunNestTaskDialog(nullptr, parts, sheets, doc.GetCard()), &first);
     EXPECT_TRUE(parts.empty());
     EXPECT_TRUE(sheets.empty());
-    EXPECT_EQ(opener.RunNestTaskDialog(&first, parts, sheets), &first);
+    EXPECT_EQ(opener.RunNestTaskDialog(&first, parts, sheets, doc.GetCard()), &first);
     EXPECT_EQ(passed, (std::vector<QObject*>{nullptr, &first}));
     EXPECT_EQ(partCounts, (std::vector<std::size_t>{3, 0}));
     EXPECT_EQ(sheetCounts, (std::vector<std::size_t>{1, 0}));
-    // Without the program's card the dialog does not open and the groups stay with the caller.
-    g_pMotionCard = nullptr;
+    // Without the document's card the dialog does not open and the groups stay with the caller.
+    doc.SetCard(nullptr);
     parts.resize(2);
-    EXPECT_EQ(opener.RunNestTaskDialog(&first, parts, sheets), nullptr);
+    EXPECT_EQ(opener.RunNestTaskDialog(&first, parts, sheets, doc.GetCard()), nullptr);
     EXPECT_EQ(parts.size(), 2u);
     EXPECT_EQ(passed.size(), 2u);
     ruviri::SetNestTaskWindow({});
-    EXPECT_EQ(opener.RunNestTaskDialog(&first, parts, sheets), nullptr);
+    EXPECT_EQ(opener.RunNestTaskDialog(&first, parts, sheets, &card), nullptr);
 }
 
 TEST(WindowOpener, TheCircleFitRunsTheWindowHandedInAndPassesItsAnswer) {
@@ -211,11 +239,12 @@ TEST(WindowOpener, LaterWindowsOpenOnlyOnceHandedIn) {
         calls.push_back("infill");
         return false;
     });
-    ruviri::SetInformationSheetWindow([&](QWidget*, const MachineParameters& para, double minX, double maxX, double,
-                                          double, const std::vector<CCompoundCurve*>& curves, const CString& name) {
+    ruviri::SetInformationSheetWindow([&](QWidget*, const MachineParameters& para, double minX, double maxX,
+                                          double, double, const std::vector<CCompoundCurve*>& curves,
+                                          const CString& name) {
         calls.push_back("sheet " + std::to_string(static_cast<int>(para.m_dMaterialThickness)) + " " +
-                        std::to_string(static_cast<int>(maxX - minX)) + " " +
-                        std::to_string(curves.size()) + " " + name.GetString());
+                        std::to_string(static_cast<int>(maxX - minX)) + " " + std::to_string(curves.size()) +
+                        " " + name.GetString());
         return true;
     });
     for (Window window : {Window::SystemParameters, Window::UserParameters, Window::MachineView,
@@ -225,14 +254,15 @@ TEST(WindowOpener, LaterWindowsOpenOnlyOnceHandedIn) {
     EXPECT_TRUE(opener.RunSystemParameterDialog());
     EXPECT_EQ(opener.RunUserParameterDialog(), IDOK);
     EXPECT_TRUE(opener.RunMachineView(CRect(0, 0, 640, 480)));
-    // The infill dialog works on the program's card: without one it does not open.
+    // The infill dialog works on the document's card: without one it does not open.
+    ruviri::test::OtherProgramCard global;
     EXPECT_FALSE(opener.RunInfillParameterDialog(anyDoc));
     EXPECT_EQ(doc, nullptr);
-    g_pMotionCard = &card;
+    anyDoc.SetCard(&card);
     EXPECT_FALSE(opener.RunInfillParameterDialog(anyDoc));
-    g_pMotionCard = nullptr;
     EXPECT_EQ(doc, &anyDoc);
     EXPECT_EQ(cardSeen, &card);
+    anyDoc.SetCard(nullptr);
     MachineParameters sheetPara;
     sheetPara.m_dMaterialThickness = 3;
     EXPECT_TRUE(opener.RunInformationSheet(sheetPara, 5, 25, 0, 1, {nullptr, nullptr}, "2027111.dxf"));
@@ -251,32 +281,115 @@ TEST(WindowOpener, LaterWindowsOpenOnlyOnceHandedIn) {
 
 namespace {
 
+// The projector entry shows the window handed in on the caller's card.
+TEST(WindowOpener, TheProjectorShowsOnTheCallersCard) {
+    ruviri::test::OtherProgramCard global;
+    CWindowOpener opener;
+    CNewMotionCard card;
+    EXPECT_FALSE(opener.HasWindow(IWindowOpener::Window::Projector));
+    EXPECT_FALSE(opener.ShowProjectorDialog(&card));
+    CNewMotionCard* seen = nullptr;
+    ruviri::SetProjectorWindow([&](CNewMotionCard& onCard) {
+        seen = &onCard;
+        return true;
+    });
+    EXPECT_TRUE(opener.HasWindow(IWindowOpener::Window::Projector));
+    EXPECT_TRUE(opener.ShowProjectorDialog(&card));
+    EXPECT_EQ(seen, &card);
+    ruviri::SetProjectorWindow({});
+}
+
 // The seal part entry of the document's "check" command: "not opened" until the dialog is handed
 // in, then the dialog on the curve's record.
 TEST(WindowOpener, SealPartEntryRunsTheDialogOnTheRecord) {
     CWindowOpener opener;
     CSealPartPara record;
     record.m_circle_diameter_1 = 75;
+    CNewMotionCard card;
     EXPECT_FALSE(opener.HasWindow(IWindowOpener::Window::SealPart));
-    EXPECT_EQ(opener.RunSealPartDialog(record), IDCANCEL);
+    EXPECT_EQ(opener.RunSealPartDialog(record, &card), IDCANCEL);
     double seen = 0.0;
     CNewMotionCard* cardSeen = nullptr;
-    ruviri::SetSealPartWindow([&](QWidget*, const CSealPartPara& given, CNewMotionCard& card) {
+    ruviri::SetSealPartWindow([&](QWidget*, const CSealPartPara& given, CNewMotionCard& onCard) {
         seen = given.m_circle_diameter_1;
-        cardSeen = &card;
+        cardSeen = &onCard;
         return static_cast<int>(IDOK);
     });
     EXPECT_TRUE(opener.HasWindow(IWindowOpener::Window::SealPart));
-    // Without the program's card the dialog has nothing to work on and does not open.
-    EXPECT_EQ(opener.RunSealPartDialog(record), IDCANCEL);
+    // Without the caller's card the dialog has nothing to work on and does not open.
+    ruviri::test::OtherProgramCard global;
+    EXPECT_EQ(opener.RunSealPartDialog(record, nullptr), IDCANCEL);
     EXPECT_EQ(seen, 0.0);
-    CNewMotionCard card;
-    g_pMotionCard = &card;
-    EXPECT_EQ(opener.RunSealPartDialog(record), IDOK);
-    g_pMotionCard = nullptr;
+    EXPECT_EQ(opener.RunSealPartDialog(record, &card), IDOK);
     EXPECT_EQ(seen, 75.0);
     EXPECT_EQ(cardSeen, &card);
     ruviri::SetSealPartWindow({});
+}
+
+}  // namespace
+
+namespace {
+
+// Each window that works on a card, asked without one (the process-wide card elsewhere), opens
+// nothing, leaves the window handed in unasked and writes one log line naming the window.
+TEST(WindowOpener, WithoutTheCallersCardNoCardWindowOpensAndTheLogSaysWhich) {
+    ruviri::test::OtherProgramCard global;
+    CWindowOpener opener;
+    CRuviRIDoc doc;
+    int runs = 0;
+    ruviri::SetInfillParameterWindow([&](CRuviRIDoc&, QWidget*, CNewMotionCard&) { return ++runs > 0; });
+    ruviri::SetSealPartWindow([&](QWidget*, const CSealPartPara&, CNewMotionCard&) {
+        ++runs;
+        return static_cast<int>(IDOK);
+    });
+    ruviri::SetProjectorWindow([&](CNewMotionCard&) { return ++runs > 0; });
+    ruviri::SetNestTaskWindow(
+        [&](QObject* dialog, IWindowOpener::CurveGroups&, IWindowOpener::CurveGroups&, CNewMotionCard&) {
+            ++runs;
+            return dialog;
+        });
+    QObject kept;
+    IWindowOpener::CurveGroups parts(1);
+    IWindowOpener::CurveGroups sheets(1);
+    const CSealPartPara record;
+    struct Case {
+        const char* window;
+        std::function<bool()> opens;
+    };
+    const Case cases[] = {
+        {"Cutter parameters", [&] { return opener.RunCutterParameterDialog(nullptr) != IDCANCEL; }},
+        {"Large machine settings", [&] { return opener.RunLargeMachineSettings(nullptr); }},
+        {"Password change", [&] { return opener.RunSystemPasswordChange(doc); }},
+        {"Infill parameters", [&] { return opener.RunInfillParameterDialog(doc); }},
+        {"Seal part", [&] { return opener.RunSealPartDialog(record, nullptr) != IDCANCEL; }},
+        {"Projector", [&] { return opener.ShowProjectorDialog(nullptr); }},
+        {"Dual beam parameters", [&] { return opener.RunDualBeamDialog(nullptr); }},
+        {"Engraving settings", [&] { return opener.RunEngravingSettings(nullptr); }},
+        {"Paper cutting settings", [&] { return opener.RunPaperCuttingSettings(nullptr); }},
+        {"Nesting task", [&] { return opener.RunNestTaskDialog(&kept, parts, sheets, nullptr) != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        const std::string before = LogText();
+        // A modal window that opened all the same is closed and counted.
+        int modal = 0;
+        QTimer::singleShot(0, [&modal] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                ++modal;
+                dialog->reject();
+            }
+        });
+        EXPECT_FALSE(c.opens());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(modal, 0);
+        EXPECT_EQ(runs, 0);
+        EXPECT_EQ(LoggedSince(before, std::string(c.window) + " not opened: no card"), 1);
+    }
+    EXPECT_EQ(parts.size(), 1u) << "the groups stay with the caller";
+    ruviri::SetInfillParameterWindow({});
+    ruviri::SetSealPartWindow({});
+    ruviri::SetProjectorWindow({});
+    ruviri::SetNestTaskWindow({});
 }
 
 }  // namespace

@@ -4,7 +4,12 @@
 // edge from half its height down.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -14,14 +19,15 @@
 #include <string>
 
 #include "app/document/DocCommands.h"
+#include "base/CommandNumbers.h"
 #include "base/LangFormat.h"
 #include "base/Log.h"
 #include "dialogs/WindowOpener.h"
+#include "dialogs/nest/DlgNestClientView.h"
+#include "dialogs/toolpath/DlgInfillPathParameter.h"
 #include "io/import/DrawingImport.h"
 #include "io/import/ImportGroupChooser.h"
-#include "dialogs/nest/DlgNestClientView.h"
 #include "tests/ui/MainWindowFixture.h"
-#include "dialogs/toolpath/DlgInfillPathParameter.h"
 
 namespace {
 
@@ -157,6 +163,49 @@ TEST_F(WindowCommandsInTheWindow, CtrlPOpensTheMachinesInfillParameters) {
     ASSERT_TRUE(PressUntil(Qt::Key_P, Qt::ControlModifier, [&opened] { return opened > 0; }));
     closer.stop();
     EXPECT_EQ(opened, 1);
+}
+
+// Parameter > dual beam of a dual-beam machine opens on the window's card: the beam ticked there
+// is the one the document's card then has.
+TEST_F(WindowCommandsInTheWindow, TheDualBeamItemOpensOnTheWindowsCard) {
+    CNewMotionCard& card = ruviri::InitMachineCard();
+    // The window reads the parameter file as it opens the card.
+    card.m_Para.m_iMachineType = 3;
+    card.SaveParameters();
+    Start();
+    ASSERT_EQ(m_document->GetCard(), &card);
+    card.m_Para.m_iUsingCutter[0] = 0;
+    card.m_Para.m_iUsingCutter[1] = 3;
+    QAction* item = nullptr;
+    for (QAction* action : m_frame->MainMenu()->findChildren<QAction*>())
+        if (action->data().toUInt() == ID_DUAL_BEAM && action->menu() == nullptr)
+            item = action;
+    ASSERT_NE(item, nullptr);
+    QMetaObject::invokeMethod(item->parent(), "aboutToShow");
+    ASSERT_TRUE(item->isEnabled());
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+        QDialog* dialog = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) != nullptr; },
+            5000));
+        EXPECT_STREQ(dialog->metaObject()->className(), "CDlgDualbeamParameter");
+        auto* first = dialog->findChild<QAbstractButton*>(QString::number(1183));
+        ASSERT_NE(first, nullptr);
+        first->setChecked(true);
+        QTest::qWait(50);
+        SaveScreenshot(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
+                       "dual_beam_on_the_windows_card");
+        shown = true;
+        auto* ok = dialog->findChild<QAbstractButton*>(QString::number(IDOK));
+        ASSERT_NE(ok, nullptr);
+        ok->click();
+    });
+    item->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 5000));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(card.m_Para.m_iUsingCutter[0], 1);
+    EXPECT_EQ(card.m_Para.m_iUsingCutter[1], 3);
 }
 
 TEST_F(WindowCommandsInTheWindow, TheSizeMarkTeethToolStandsAtTheViewsRightEdge) {

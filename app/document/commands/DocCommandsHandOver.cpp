@@ -126,7 +126,7 @@ void CRuviRIDoc::OnPainter() {
         return;
     }
     // The frame keeps the one window once it exists; later uses only show it again.
-    if (!opener->HasPainterWindow() && !opener->CreatePainterWindow()) {
+    if (!opener->HasPainterWindow() && !opener->CreatePainterWindow(m_pCard)) {
         return;
     }
     opener->ShowPainterWindow();
@@ -135,13 +135,13 @@ void CRuviRIDoc::OnPainter() {
 void CRuviRIDoc::OnCutterParameter() {
     WriteLog(GetLangText(230).GetString());
     if (IWindowOpener* opener = GetWindowOpener()) {
-        opener->RunCutterParameterDialog();
+        opener->RunCutterParameterDialog(m_pCard);
     }
 }
 
 void CRuviRIDoc::OnLargeMachine() {
     if (IWindowOpener* opener = GetWindowOpener()) {
-        opener->RunLargeMachineSettings();
+        opener->RunLargeMachineSettings(m_pCard);
     }
 }
 
@@ -162,7 +162,7 @@ void CRuviRIDoc::OnNestTask() {
     CollectUnselectedPartGroups(partGroups);
     CollectSelectedPartGroups(sheetGroups);
     // Created once, then rebuilt on every command: the dialog keeps its settings meanwhile.
-    if (QObject* dialog = opener->RunNestTaskDialog(m_pNestDemoDlg, partGroups, sheetGroups)) {
+    if (QObject* dialog = opener->RunNestTaskDialog(m_pNestDemoDlg, partGroups, sheetGroups, m_pCard)) {
         m_pNestDemoDlg = dialog;
     }
 }

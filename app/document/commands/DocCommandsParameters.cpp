@@ -48,7 +48,8 @@ bool CRuviRIDoc::CanOpenUserParameters() const {
 }
 
 bool CRuviRIDoc::CanModifyPassword() const {
-    return OpenerHasWindow(IWindowOpener::Window::PasswordChange);
+    // The password is one of the card's parameters.
+    return m_pCard != nullptr && OpenerHasWindow(IWindowOpener::Window::PasswordChange);
 }
 
 bool CRuviRIDoc::CanOpenMachineView() const {
@@ -213,6 +214,6 @@ bool CRuviRIDoc::CanOpenProjector() const {
 
 void CRuviRIDoc::OnProjector() {
     if (IWindowOpener* opener = GetWindowOpener()) {
-        opener->ShowProjectorDialog();
+        opener->ShowProjectorDialog(m_pCard);
     }
 }

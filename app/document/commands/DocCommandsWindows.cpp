@@ -40,14 +40,16 @@ void CRuviRIDoc::LogMissingWindow(UINT id) {
     WriteLog(ruviri::FormatLangText(kTextWindowMissing, static_cast<int>(id)).GetString());
 }
 
+// The settings windows below work on the document's card: without one they stay greyed.
 bool CRuviRIDoc::CanOpenDualBeam() const {
-    return OpenerHasWindow(IWindowOpener::Window::DualBeam);
+    return m_pCard != nullptr && OpenerHasWindow(IWindowOpener::Window::DualBeam);
 }
 
 bool CRuviRIDoc::CanOpenEngravingMachine() const {
     IWindowOpener::Window window{};
     // A machine with neither window does nothing here (its menu hides the item).
-    return !EngravingMachineWindow(MachineParams(), window) || OpenerHasWindow(window);
+    return !EngravingMachineWindow(MachineParams(), window) ||
+           (m_pCard != nullptr && OpenerHasWindow(window));
 }
 
 bool CRuviRIDoc::CanCheckSealPart() const {
@@ -67,7 +69,7 @@ void CRuviRIDoc::OnInfillParameters() {
 
 void CRuviRIDoc::OnDualBeam() {
     if (IWindowOpener* opener = GetWindowOpener()) {
-        opener->RunDualBeamDialog();
+        opener->RunDualBeamDialog(m_pCard);
     }
 }
 
@@ -78,9 +80,9 @@ void CRuviRIDoc::OnEngravingMachine() {
         return;
     }
     if (window == IWindowOpener::Window::EngravingSettings) {
-        opener->RunEngravingSettings();
+        opener->RunEngravingSettings(m_pCard);
     } else {
-        opener->RunPaperCuttingSettings();
+        opener->RunPaperCuttingSettings(m_pCard);
     }
 }
 
@@ -112,7 +114,7 @@ void CRuviRIDoc::OnCheckSealPart() {
     m_nCurrentSealPart = found->m_iSealPartNo;
     // A copy: the dialog replaces the part's curves, this one among them, while it runs.
     const CSealPartPara record = found->SealPartPara();
-    GetWindowOpener()->RunSealPartDialog(record);
+    GetWindowOpener()->RunSealPartDialog(record, m_pCard);
 }
 
 void CRuviRIDoc::OnShowNestClient() {

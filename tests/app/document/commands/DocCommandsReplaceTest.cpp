@@ -383,13 +383,15 @@ public:
     ~FakeOpener() override { SetWindowOpener(nullptr); }
 
     bool HasPainterWindow() const override { return m_bPainter; }
-    bool CreatePainterWindow() override {
+    bool CreatePainterWindow(CNewMotionCard* card) override {
+        m_cards.push_back(card);
         ++m_nCreated;
         m_bPainter = true;
         return true;
     }
     void ShowPainterWindow() override { ++m_nShown; }
-    bool RunLargeMachineSettings() override {
+    bool RunLargeMachineSettings(CNewMotionCard* card) override {
+        m_cards.push_back(card);
         ++m_nLargeMachine;
         return true;
     }
@@ -397,7 +399,8 @@ public:
         ++m_nPlot;
         return true;
     }
-    int RunCutterParameterDialog() override {
+    int RunCutterParameterDialog(CNewMotionCard* card) override {
+        m_cards.push_back(card);
         ++m_nCutterParameter;
         return IDOK;
     }
@@ -429,7 +432,9 @@ public:
     bool m_bShowsText = true;
     // Records what the nesting dialog would take over, takes it (as the dialog does) and answers
     // with a dialog of its own making on first use.
-    QObject* RunNestTaskDialog(QObject* dialog, CurveGroups& partGroups, CurveGroups& sheetGroups) override {
+    QObject* RunNestTaskDialog(QObject* dialog, CurveGroups& partGroups, CurveGroups& sheetGroups,
+                               CNewMotionCard* card) override {
+        m_cards.push_back(card);
         m_nestDialogsPassed.push_back(dialog);
         m_nestParts.push_back(partGroups);
         m_nestSheets.push_back(sheetGroups);
@@ -455,6 +460,8 @@ public:
     std::vector<QObject*> m_nestDialogsPassed;
     std::vector<CurveGroups> m_nestParts;
     std::vector<CurveGroups> m_nestSheets;
+    // The card each window that works on one was asked on.
+    std::vector<CNewMotionCard*> m_cards;
 };
 
 std::size_t CountOf(const std::string& text, const std::string& part) {
@@ -598,6 +605,8 @@ TEST_F(DocReplaceCommandsTest, WindowsOfOtherLayers) {
         Run(33017);
         EXPECT_EQ(opener.m_nCutterParameter, 1);
         EXPECT_EQ(LoggedTimes(230), logged + 1);
+        // The painter, large-machine and cutter windows, each on the document's card.
+        EXPECT_EQ(opener.m_cards, std::vector<CNewMotionCard*>(3, &m_card));
         const std::string folder = CRuviRIDoc::GetProgramFolder().GetString();
         std::filesystem::create_directories(folder + "/Log");
         std::ofstream(folder + "/Log/shortcut.txt") << "F5 start\n";
@@ -677,6 +686,7 @@ TEST_F(DocReplaceCommandsTest, NestHandsTheUnselectedPartsAndTheSelectedSheetsTo
     ASSERT_NE(m_doc.m_pNestDemoDlg, nullptr);
     EXPECT_EQ(opener.m_nestDialogsPassed[1], m_doc.m_pNestDemoDlg);
     EXPECT_EQ(opener.m_nestDialogsPassed[2], m_doc.m_pNestDemoDlg);
+    EXPECT_EQ(opener.m_cards, std::vector<CNewMotionCard*>(3, &m_card)) << "the document's card";
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(opener.m_nestParts[i], parts);

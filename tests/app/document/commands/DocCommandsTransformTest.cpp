@@ -56,13 +56,15 @@ public:
     FakeOpener() { SetWindowOpener(this); }
     ~FakeOpener() override { SetWindowOpener(nullptr); }
     bool HasPainterWindow() const override { return false; }
-    bool CreatePainterWindow() override { return false; }
+    bool CreatePainterWindow(CNewMotionCard*) override { return false; }
     void ShowPainterWindow() override {}
-    bool RunLargeMachineSettings() override { return false; }
+    bool RunLargeMachineSettings(CNewMotionCard*) override { return false; }
     bool ShowPlotSettings() override { return false; }
     int RunCircleFitDialog() override { return IDCANCEL; }
     bool OpenWithDesktop(const CString&) override { return false; }
-    QObject* RunNestTaskDialog(QObject*, CurveGroups&, CurveGroups&) override { return nullptr; }
+    QObject* RunNestTaskDialog(QObject*, CurveGroups&, CurveGroups&, CNewMotionCard*) override {
+        return nullptr;
+    }
     bool HasWindow(Window) const override { return windows; }
     bool RunSystemParameterDialog() override {
         ++systemRuns;
@@ -523,13 +525,19 @@ TEST_F(TransformCommandsTest, BadStationValuesAreRefusedBeforeAnythingChanges) {
         PromptScript script({Typed("2"), Typed("500"), Typed("1")});
         Run(33332);
     }
-    const char* answers[][4] = {
-        {"0", "", "", ""}, {"2", "0.5", "", ""}, {"1", "-1", "", ""}, {"1", "2", "0", ""},
-        // 1,000 stations are one more than the view's station commands can number.
-        {"1001", "10", "1", ""}, {"100", "10", "11", "10"},
-        // Only a whole answer is a number.
-        {"3abc", "", "", ""}, {"99999999999", "", "", ""}, {"2", "1e400", "", ""},
-        {"2", "500", "2", "inf"}, {"2", "500", "2x", ""}};
+    const char* answers[][4] = {{"0", "", "", ""},
+                                {"2", "0.5", "", ""},
+                                {"1", "-1", "", ""},
+                                {"1", "2", "0", ""},
+                                // 1,000 stations are one more than the view's station commands can number.
+                                {"1001", "10", "1", ""},
+                                {"100", "10", "11", "10"},
+                                // Only a whole answer is a number.
+                                {"3abc", "", "", ""},
+                                {"99999999999", "", "", ""},
+                                {"2", "1e400", "", ""},
+                                {"2", "500", "2", "inf"},
+                                {"2", "500", "2x", ""}};
     for (const auto& set : answers) {
         m_boxes.Clear();
         std::vector<PromptAnswer> typed;

@@ -38,23 +38,25 @@ public:
     }
 
     bool HasPainterWindow() const override { return false; }
-    bool CreatePainterWindow() override { return false; }
+    bool CreatePainterWindow(CNewMotionCard*) override { return false; }
     void ShowPainterWindow() override {}
-    bool RunLargeMachineSettings() override { return false; }
+    bool RunLargeMachineSettings(CNewMotionCard*) override { return false; }
     bool ShowPlotSettings() override { return false; }
     int RunCircleFitDialog() override { return IDCANCEL; }
     bool OpenWithDesktop(const CString&) override { return false; }
-    QObject* RunNestTaskDialog(QObject*, CurveGroups&, CurveGroups&) override { return nullptr; }
+    QObject* RunNestTaskDialog(QObject*, CurveGroups&, CurveGroups&, CNewMotionCard*) override {
+        return nullptr;
+    }
 
     bool HasWindow(Window) const override { return m_bWindows; }
-    bool RunInfillParameterDialog(CRuviRIDoc&) override { return Count("infill"); }
-    bool RunDualBeamDialog() override { return Count("dual beam"); }
-    bool RunEngravingSettings() override { return Count("engraving"); }
-    bool RunPaperCuttingSettings() override { return Count("paper cutting"); }
-    bool RunSystemPasswordChange(CRuviRIDoc&) override { return Count("password"); }
-    int RunSealPartDialog(const CSealPartPara& record) override {
+    bool RunInfillParameterDialog(CRuviRIDoc& doc) override { return Count("infill", doc.GetCard()); }
+    bool RunDualBeamDialog(CNewMotionCard* card) override { return Count("dual beam", card); }
+    bool RunEngravingSettings(CNewMotionCard* card) override { return Count("engraving", card); }
+    bool RunPaperCuttingSettings(CNewMotionCard* card) override { return Count("paper cutting", card); }
+    bool RunSystemPasswordChange(CRuviRIDoc& doc) override { return Count("password", doc.GetCard()); }
+    int RunSealPartDialog(const CSealPartPara& record, CNewMotionCard* card) override {
         m_sealRecords.push_back(record.m_name.GetString());
-        return Count("seal part") ? IDOK : IDCANCEL;
+        return Count("seal part", card) ? IDOK : IDCANCEL;
     }
     void ShowNestClientView(QObject* view) override {
         m_shownViews.push_back(view);
@@ -106,11 +108,17 @@ public:
     std::pair<int, int> m_toolPlace{0, 0};
     std::function<void()> m_onClientView;
     bool m_bHideCurves = false;
+    // The card each window that works on one was asked on.
+    std::vector<CNewMotionCard*> m_cards;
 
 private:
     bool Count(const std::string& window) {
         ++m_asked[window];
         return true;
+    }
+    bool Count(const std::string& window, CNewMotionCard* card) {
+        m_cards.push_back(card);
+        return Count(window);
     }
     std::map<std::string, int> m_asked;
     QObject* m_pOwnWindow = nullptr;
@@ -251,8 +259,28 @@ TEST_F(DocWindowCommandsTest, EachCommandAsksForItsWindowOnce) {
         EXPECT_EQ(windows.AskedAtAll(), c.window != nullptr ? 1 : 0);
         if (c.window != nullptr) {
             EXPECT_EQ(windows.Asked(c.window), 1);
+            EXPECT_EQ(windows.m_cards, std::vector<CNewMotionCard*>{&m_card}) << "the document's card";
         }
         EXPECT_TRUE(NewLogLines(log).empty());
+    }
+}
+
+// The settings that live on a card are greyed for a document without one, even where the program
+// has their window; given anyway they open nothing.
+TEST_F(DocWindowCommandsTest, TheCardsSettingsAreGreyedForADocumentWithoutACard) {
+    WindowScript windows;
+    m_card.m_Para.m_iMachineType = 3;
+    for (UINT id : {33286u, 33123u}) {
+        SCOPED_TRACE(id);
+        bool enabled = false;
+        ASSERT_TRUE(m_doc.QueryCommand(id, enabled));
+        EXPECT_TRUE(enabled);
+        m_doc.SetCard(nullptr);
+        ASSERT_TRUE(m_doc.QueryCommand(id, enabled));
+        EXPECT_FALSE(enabled);
+        Run(id);
+        EXPECT_EQ(windows.AskedAtAll(), 0);
+        m_doc.SetCard(&m_card);
     }
 }
 
