@@ -105,6 +105,9 @@ DrawingCurves MakeDrawingCurves(ZavaDivedevuz::ImpData& data, const DrawingCurve
     // The segments of the chains not built yet, and of those built since the freed pages went back.
     size_t waiting = 0;
     size_t builtSinceReturn = 0;
+    // The builders' heaps grow by hundreds of megabytes while the walks last: a heap made then
+    // gets its room at once instead of a page at a time. (The freed pages still go back below.)
+    const HeapGrowthPad heapPad;
     // The builders start with the first batch and last until the walks end.
     ruviri::SideBySideThreads builders;
     auto buildChains = [&](bool all) {

@@ -24,6 +24,7 @@
 #include "app/document/RuviRIDoc.h"
 #include "app/operator/FileChooser.h"
 #include "app/operator/FileCommands.h"
+#include "base/HeapPages.h"
 #include "base/LangFormat.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
@@ -1045,6 +1046,34 @@ TEST_F(DrawingImport, PdfBesideTheOperatorsDxfLeavesIt) {
     error.Empty();
     EXPECT_FALSE(m_doc.ConvertPdfToDxf(folder, &error));
     EXPECT_TRUE(error.IsEmpty());
+}
+
+// The builders' heaps grow by hundreds of megabytes in a large drawing's walks: the heaps' growth
+// pad lives while they build (a heap made then gets its room at once, not a page at a time) and
+// ends with the walks, so that freed pages go back again afterwards.
+TEST(DrawingCurves, TheHeapsGrowPaddedWhileTheCurvesAreBuiltAndNotAfter) {
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    constexpr bool kPadded = true;
+#else
+    constexpr bool kPadded = false;
+#endif
+    ImpData data;
+    for (int k = 0; k < 200; ++k) {
+        // Chains apart from each other, enough for the builders' threads.
+        data.GetImpLineArcItemList()->push_back(LooseItem(Line(0, k * 10.0, 5, k * 10.0)));
+    }
+    std::mutex mutex;
+    std::set<bool> seen;
+    const DrawingCurves made = MakeDrawingCurves(
+        data, DrawingCurveSettings{},
+        [&](std::vector<CEntity*>&, bool, double, std::vector<CEntity*>*) -> CCompoundCurve* {
+            const std::lock_guard<std::mutex> lock(mutex);
+            seen.insert(HeapGrowthPad::Active());
+            return nullptr;
+        });
+    EXPECT_EQ(made.curves.size(), 200u);
+    EXPECT_EQ(seen, std::set<bool>{kPadded});
+    EXPECT_FALSE(HeapGrowthPad::Active());
 }
 
 TEST(ReplaceExtension, OnlyTheLastExtension) {
