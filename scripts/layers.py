@@ -1,22 +1,24 @@
 #!/usr/bin/env python3
 """Checks that the layers point one way.
 
-Two graphs are read: the include graph of the sources (each quoted include of a file of another
-folder), and the link-level graph of the built objects (each undefined symbol of an object resolved
-to the object that defines it, a strong definition before a weak one). An edge from a lower layer
-to a higher one, or between two folders of the same height that are not the same folder, is
-reported with the files that make it. The objects are those the build's compile_commands.json
-names (tests, benchmarks and fuzz targets left out; the executable's read with the libraries'), so
-an object left behind by a moved file is not read; the objects of the sources the build generates
-(moc, uic, rcc, the language table) count as their target's folder, and a precompiled header's
-includes as the includes of its target's folder.
+Two graphs are read: the include graph of the sources (each include, quoted or in angle brackets,
+of a file of another folder, found as the compiler finds it), and the link-level graph of the built
+objects (each undefined symbol of an object resolved to the object that defines it, a strong
+definition before a weak one). An edge from a lower layer to a higher one, or between two folders
+of the same height that are not the same folder, is reported with the files that make it. The
+objects are those the build's compile_commands.json names (tests, benchmarks and fuzz targets left
+out, and counted; the executable's read with the libraries'), so an object left behind by a moved
+file is not read; the objects of the sources the build generates (moc, uic, rcc, the language
+table) count as their target's folder, and a precompiled header's includes as the includes of its
+target's folder, found in that target's include folders.
 
   scripts/layers.py [--build BUILD] [--includes-only] [--edges]
 
-Exits 1 when an edge points the wrong way, 2 when the build cannot be read in full: no build
-folder, no compile commands, or an object (or precompiled header) that the compile commands name
-and the build has not made, named in the message. The test LayersPointOneWay runs it over the
-build.
+Exits 1 when an edge points the wrong way, 2 when the tree or the build cannot be read in full,
+naming what: a source in a folder that no layer places, no build folder, no compile commands, a
+compile command whose output is not named or lies outside a target's folder of the build, or an
+object, precompiled header or the header it is made from that the compile commands name and the
+build has not made. The test LayersPointOneWay runs it over the build.
 """
 import argparse
 import collections
@@ -24,42 +26,101 @@ import concurrent.futures
 import json
 import os
 import re
+import shlex
 import subprocess
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-# The folders from the bottom up; a folder may use those of lower height and itself. A longer
+# The folders from the bottom up, one row per height; a folder may use those of lower rows and
+# itself, and the folders of one row stand at the same height and use neither each other. A longer
 # prefix wins over a shorter one. The engines stand below the windows: the tool-path and nesting
 # engines below machine/, and the windows of each engine in dialogs/, above the dialogs they
 # embed. Two engines stand above machine/, as they read its files: vision/ reads the machine's
 # parameter files and the card's pose for its cameras, and serial/core/ reads the machine's INI
-# helper, value ranges and point measures for the projector's settings and calibration.
-LAYERS = [
-    (0, "platform/"),
-    (1, "base/"),
-    (2, "geometry/"),
-    (3, "collide/"),
-    (3, "partition/"),
-    (4, "slic3r/"),
-    (5, "toolpath/"),
-    (6, "nest/"),
-    (7, "io/"),
-    (8, "machine/"),
-    (9, "vision/"),
-    (9, "serial/core/"),
-    (10, "app/"),
-    (11, "controls/"),
-    (12, "view/"),
-    (13, "dialogs/serial/"),
-    (14, "dialogs/"),
-    (15, "dialogs/toolpath/"),
-    (15, "dialogs/nest/"),
-    (15, "dialogs/vision/"),
-    (16, "ui/"),
+# helper, value ranges and point measures for the projector's settings and calibration. The
+# folders of platform/, and the folders of the geometry, io, machine and app libraries, have rows
+# of their own in the order of their includes: io/'s own files stand below its two folders, and
+# machine/'s and app/'s own files (links and start-up at the root of the library) above theirs.
+ROWS = [
+    ("platform/mfc/",),
+    ("platform/win/",),
+    ("platform/gts/",),
+    ("platform/nestkernel/",),
+    ("platform/isolation/",),
+    ("platform/pdfconv/",),
+    ("platform/excel/",),
+    ("platform/clipperx/",),
+    ("platform/halcon/",),
+    ("platform/camsim/",),
+    ("platform/mvcam/",),
+    ("platform/videocap/",),
+    ("platform/axcamera/",),
+    ("platform/x11/",),
+    ("base/",),
+    ("geometry/settings/",),
+    ("geometry/math/",),
+    ("geometry/entities/",),
+    ("geometry/polyline/",),
+    ("geometry/records/",),
+    ("geometry/curve/",),
+    ("geometry/",),
+    ("collide/", "partition/"),
+    ("slic3r/",),
+    ("toolpath/",),
+    ("nest/",),
+    ("io/",),
+    ("io/import/",),
+    ("io/export/",),
+    ("machine/parameters/",),
+    ("machine/card/",),
+    ("machine/measure/",),
+    ("machine/card/io/",),
+    ("machine/card/motion/",),
+    ("machine/card/homing/",),
+    ("machine/card/runs/",),
+    ("machine/",),
+    ("vision/", "serial/core/"),
+    ("app/operator/",),
+    ("app/document/undo/",),
+    ("app/document/",),
+    ("app/document/commands/",),
+    ("app/layout/",),
+    ("app/card/",),
+    ("app/",),
+    ("controls/",),
+    ("view/",),
+    ("dialogs/serial/",),
+    ("dialogs/",),
+    ("dialogs/toolpath/", "dialogs/nest/", "dialogs/vision/"),
+    ("ui/",),
 ]
+LAYERS = [(height, prefix) for height, row in enumerate(ROWS) for prefix in row]
 
-SOURCE_FOLDERS = sorted({p.split("/")[0] for _, p in LAYERS})
+# The libraries made of several folders. Their folders keep the order of their rows in their
+# includes, but one class's members are defined across them (the card's over machine/card/ and its
+# folders, the document's over app/), so a call between them is a call within one library: the
+# link-level graph reads each of these libraries as one unit, at the height of its top row.
+LIBRARIES = ("geometry/", "io/", "machine/", "app/")
+
+# The folders at the top of the tree that hold no layer, each with why. Every other folder holds
+# sources that a row must place: a source no row places fails the check, naming its folder.
+NOT_LAYERED = {
+    "tests": "the test suites, beside the program",
+    "bench": "the benchmarks, beside the program",
+    "cmake": "build helpers",
+    "scripts": "scripts",
+    "data": "the program folder's files",
+}
+
+# The compile commands that make no part of the program, each with why: those of the targets in
+# these folders of the build, or of a source in these folders of the tree.
+NOT_THE_PROGRAM = {
+    "tests": "a test suite's, its support's or a fuzz target's",
+    "bench": "a benchmark's",
+}
+
+SOURCE_SUFFIXES = (".h", ".hpp", ".hxx", ".inl", ".cpp", ".cc", ".cxx")
 
 
 def unit_of(path):
@@ -70,126 +131,226 @@ def unit_of(path):
     return best
 
 
+def library_of(unit):
+    """The unit that stands for unit in the link-level graph: its library's, or itself."""
+    if unit is not None:
+        for library in LIBRARIES:
+            if unit[1].startswith(library):
+                return (max(h for h, prefix in LAYERS if prefix.startswith(library)), library)
+    return unit
+
+
 def allowed(src, dst):
-    # A folder inside another (dialogs/vision/ in dialogs/) is a library of its own: it may use the
+    # A folder inside another (dialogs/vision/ in dialogs/) is a layer of its own: it may use the
     # one it sits in only when that stands lower, as any other folder.
     return src[1] == dst[1] or dst[0] < src[0]
-
-
-def include_edges(root=ROOT):
-    edges = collections.defaultdict(list)
-    pattern = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
-    for top in SOURCE_FOLDERS:
-        for folder, _, files in os.walk(os.path.join(root, top)):
-            for name in files:
-                if not name.endswith((".h", ".hpp", ".hxx", ".inl", ".cpp", ".cc", ".cxx")):
-                    continue
-                full = os.path.join(folder, name)
-                rel = os.path.relpath(full, root)
-                src = unit_of(rel)
-                if src is None:
-                    continue
-                with open(full, encoding="utf-8", errors="replace") as text:
-                    for line in text:
-                        m = pattern.match(line)
-                        if not m:
-                            continue
-                        dst = unit_of(m.group(1))
-                        if dst is None or allowed(src, dst):
-                            continue
-                        edges[(src[1], dst[1])].append(f"{rel} includes {m.group(1)}")
-    return edges
 
 
 def inside(path, folder):
     return os.path.commonpath([os.path.abspath(path), os.path.abspath(folder)]) == os.path.abspath(folder)
 
 
-def compiled(build, root=ROOT):
-    """What the build's compile commands make for the program's libraries and executable (tests,
-    benchmarks and fuzz targets left out), read from compile_commands.json, so that an object left
-    behind by a file that moved or went away is not read. Each is (output, name, place, kind): the
-    place is the path whose folder the output belongs to, the source itself, or for a source the
-    build generates (moc, uic and rcc output under <target>_autogen/, the precompiled header) the
-    folder of the target, read from the output's path <folder>/CMakeFiles/<target>.dir/. The kind
-    is "object", or "pch" for a precompiled header (GCC's .gch, no symbols to read), whose includes
-    count as the target's."""
-    commands = os.path.join(build, "compile_commands.json")
-    with open(commands, encoding="utf-8") as text:
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
+
+
+def includes(path):
+    """The names a file includes, as (name, quoted): quoted for "...", not for <...>."""
+    found = []
+    with open(path, encoding="utf-8", errors="replace") as text:
+        for line in text:
+            m = INCLUDE.match(line)
+            if m:
+                found.append((m.group(1), True) if m.group(1) is not None else (m.group(2), False))
+    return found
+
+
+def project_header(name, quoted, including, search, root, build=None):
+    """The project source an include names, relative to root, or None when it names none. The
+    file is looked for as the compiler looks for it: a quoted name beside the including file
+    first, then (either kind) in the search folders in their order; the first file found is the
+    one included. A file outside root, or one the build generated, is no project header: a name
+    found in none of the folders is not one either, as the project's files are reached only
+    through them."""
+    if os.path.isabs(name):
+        candidates = [name]
+    else:
+        folders = ([os.path.dirname(including)] if quoted else []) + list(search)
+        candidates = [os.path.join(folder, name) for folder in folders]
+    for candidate in candidates:
+        if os.path.isfile(candidate):
+            if not inside(candidate, root) or (build is not None and inside(candidate, build)):
+                return None
+            return os.path.relpath(os.path.normpath(candidate), root)
+    return None
+
+
+def source_files(root=ROOT, build=None):
+    """The sources of the tree's layered folders, relative to root: every folder at the top but
+    those NOT_LAYERED, hidden ones and build trees (a folder named build or build-*, one holding a
+    CMakeCache.txt, or the one given); their generated sources are read with their target's
+    folder instead."""
+    for top in sorted(os.listdir(root)):
+        full = os.path.join(root, top)
+        if (not os.path.isdir(full) or top in NOT_LAYERED or top.startswith(".") or top == "build"
+                or top.startswith("build-") or os.path.isfile(os.path.join(full, "CMakeCache.txt"))
+                or (build is not None and inside(full, build))):
+            continue
+        for folder, _, files in os.walk(full):
+            for name in sorted(files):
+                if name.endswith(SOURCE_SUFFIXES):
+                    yield os.path.relpath(os.path.join(folder, name), root)
+
+
+def include_edges(root=ROOT, build=None):
+    """The wrong-way includes of the sources, by folder pair, and the sources no row places.
+    Includes are found as the compiler finds them with the include root every library has, the
+    source root."""
+    edges = collections.defaultdict(list)
+    unplaced = []
+    for rel in source_files(root, build):
+        src = unit_of(rel)
+        if src is None:
+            unplaced.append(rel)
+            continue
+        full = os.path.join(root, rel)
+        for name, quoted in includes(full):
+            header = project_header(name, quoted, full, [root], root, build)
+            dst = unit_of(header) if header is not None else None
+            if dst is None or allowed(src, dst):
+                continue
+            edges[(src[1], dst[1])].append(f"{rel} includes {header}")
+    return edges, unplaced
+
+
+# The flags of a compile command that add a folder to the include search, in the order GCC
+# searches them (-iquote for quoted names only).
+SEARCH_FLAGS = ("-iquote", "-I", "-isystem", "-idirafter")
+
+
+def parse_command(entry):
+    """A compile command's output, its -include'd header and the folders of its include search
+    for quoted and for <...> names, the paths as the command gives them."""
+    if "arguments" in entry:
+        arguments = list(entry["arguments"])
+    else:
+        arguments = shlex.split(entry.get("command", ""))
+    output, forced = entry.get("output"), None
+    folders = {flag: [] for flag in SEARCH_FLAGS}
+    i = 0
+    while i < len(arguments):
+        a = arguments[i]
+        value = arguments[i + 1] if i + 1 < len(arguments) else None
+        if a in SEARCH_FLAGS or a in ("-o", "-include"):
+            i += 1
+            if value is None:
+                break
+            if a in SEARCH_FLAGS:
+                folders[a].append(value)
+            elif a == "-o":
+                output = output or value
+            else:
+                forced = value
+        else:
+            joined = next((f for f in SEARCH_FLAGS if a.startswith(f)), None)
+            if joined is not None:
+                folders[joined].append(a[len(joined):])
+        i += 1
+    angled = folders["-I"] + folders["-isystem"] + folders["-idirafter"]
+    return output, forced, folders["-iquote"] + angled, angled
+
+
+Compiled = collections.namedtuple("Compiled", "output name place kind header quoted angled")
+
+
+def read_build(build, root=ROOT):
+    """What the build's compile commands make for the program's libraries and executable, read
+    from compile_commands.json once, so that an object left behind by a file that moved or went
+    away is not read. Returns (made, left_out, unread):
+    - made: Compiled items; the place is the path whose folder the output belongs to, the source
+      itself, or for a source the build generates (moc, uic and rcc output under
+      <target>_autogen/, the precompiled header) the folder of the target, read from the output's
+      path <folder>/CMakeFiles/<target>.dir/. The kind is "object", or "pch" for a precompiled
+      header (GCC's .gch, no symbols to read), whose header's includes count as the target's;
+      header is that header, and quoted and angled the folders its includes of either kind are
+      looked for in.
+    - left_out: (name, why) of the commands knowingly not read: the tests', benchmarks' and fuzz
+      targets'.
+    - unread: (name, why) of the commands the check cannot place: no output named, or an output
+      outside the build's <folder>/CMakeFiles/<target>.dir/. Such a build cannot be checked in
+      full."""
+    with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as text:
         entries = json.load(text)
-    made = []
-    output = re.compile(r"(?:^|\s)-o\s+(\S+)")
+    made, left_out, unread = [], [], []
     for entry in entries:
         directory = entry.get("directory", build)
-        out = entry.get("output")
-        if out is None and "arguments" in entry:
-            arguments = entry["arguments"]
-            out = next((b for a, b in zip(arguments, arguments[1:]) if a == "-o"), None)
+        file = entry.get("file")
+        if file is None:
+            unread.append((str(entry.get("command", entry.get("arguments", "")))[:120], "no source file named"))
+            continue
+        source = os.path.normpath(os.path.join(directory, file))
+        name = os.path.relpath(source, root) if inside(source, root) else source
+        out, forced, quoted, angled = parse_command(entry)
         if out is None:
-            m = output.search(entry.get("command", ""))
-            out = m.group(1) if m else None
-        if out is None:
+            unread.append((name, "no output (-o) named"))
             continue
         obj = os.path.normpath(os.path.join(directory, out))
-        if "/CMakeFiles/" not in obj or ".dir/" not in obj:
+        if not inside(obj, build) or "/CMakeFiles/" not in obj or ".dir/" not in obj:
+            unread.append((name, f"its output {obj} is not in a <folder>/CMakeFiles/<target>.dir/ of the build"))
             continue
-        if not inside(obj, build):
-            continue
-        folder, rest = ("/" + os.path.relpath(obj, build)).split("/CMakeFiles/", 1)
+        folder = ("/" + os.path.relpath(obj, build)).split("/CMakeFiles/", 1)[0]
         folder = folder.lstrip("/")
-        target = rest.split(".dir/", 1)[0]
-        # The program's own targets, its executable with them; the tests' and benchmarks' are not.
-        if folder.split("/")[0] in ("tests", "bench") or target.startswith(("ruviri_test", "ruviri_bench")):
+        place = folder + "/" if inside(source, build) or not inside(source, root) else name
+        why = NOT_THE_PROGRAM.get(folder.split("/")[0]) or NOT_THE_PROGRAM.get(place.split("/")[0])
+        if why is not None:
+            left_out.append((name, why))
             continue
-        source = os.path.normpath(os.path.join(directory, entry["file"]))
-        if inside(source, build) or not inside(source, root):
-            place = folder + "/"
-        else:
-            place = os.path.relpath(source, root)
-            if place.startswith(("tests/", "bench/")):
-                continue
-        name = os.path.relpath(source, root) if inside(source, root) else source
         kind = "pch" if os.path.basename(source).startswith("cmake_pch") else "object"
-        made.append((obj, name, place, kind))
-    return made
+        header = None
+        if kind == "pch":
+            header = os.path.join(directory, forced) if forced else os.path.splitext(source)[0]
+            header = os.path.normpath(header)
+        quoted, angled = ([os.path.normpath(os.path.join(directory, f)) for f in folders]
+                          for folders in (quoted, angled))
+        made.append(Compiled(obj, name, place, kind, header, quoted, angled))
+    return made, left_out, unread
 
 
-def objects(build, root=ROOT):
+def objects(made):
     """The objects of the program's libraries and executable, as (object, name, place)."""
-    return [(obj, name, place) for obj, name, place, kind in compiled(build, root) if kind == "object"]
+    return [(c.output, c.name, c.place) for c in made if c.kind == "object"]
 
 
-def missing(build, root=ROOT):
-    """What the compile commands name for the program but the build has not made (a
-    partial build, or one that failed): such a build cannot be checked in full."""
-    return [obj for obj, _, _, _ in compiled(build, root) if not os.path.isfile(obj)]
+def missing(made):
+    """What the compile commands name for the program but the build has not made (a partial
+    build, or one that failed): an object, a precompiled header or the header it is made from.
+    Such a build cannot be checked in full."""
+    absent = []
+    for c in made:
+        if not os.path.isfile(c.output):
+            absent.append(c.output)
+        if c.kind == "pch" and not os.path.isfile(c.header):
+            absent.append(c.header)
+    return absent
 
 
-def pch_include_edges(build, root=ROOT):
+def pch_include_edges(made, build, root=ROOT):
     """A precompiled header is included by every source of its target: its includes are the
-    target folder's."""
+    target folder's. Both kinds of include are read, looked for in the target's own include
+    folders as its compiler looks for them, so <dialogs/X.h> over -I<root> names a project
+    header while <QtWidgets> found in Qt's folder does not."""
     edges = collections.defaultdict(list)
-    pattern = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
-    for _, name, place, kind in compiled(build, root):
-        header = os.path.splitext(os.path.join(root, name))[0]
-        src = unit_of(place)
-        if kind != "pch" or src is None or not os.path.isfile(header):
+    for c in made:
+        src = unit_of(c.place)
+        if c.kind != "pch" or src is None or not os.path.isfile(c.header):
             continue
-        with open(header, encoding="utf-8", errors="replace") as text:
-            for line in text:
-                m = pattern.match(line)
-                if not m:
-                    continue
-                included = m.group(1)
-                if os.path.isabs(included):
-                    if not inside(included, root):
-                        continue
-                    included = os.path.relpath(included, root)
-                dst = unit_of(included)
-                if dst is None or allowed(src, dst):
-                    continue
-                edges[(src[1], dst[1])].append(
-                    f"{os.path.relpath(header, root)} (precompiled for {place}) includes {included}")
+        for name, quoted in includes(c.header):
+            search = c.quoted if quoted else c.angled
+            header = project_header(name, quoted, c.header, search, root, build)
+            dst = unit_of(header) if header is not None else None
+            if dst is None or allowed(src, dst):
+                continue
+            shown = os.path.relpath(c.header, root) if inside(c.header, root) else c.header
+            edges[(src[1], dst[1])].append(f"{shown} (precompiled for {c.place}) includes {header}")
     return edges
 
 
@@ -245,7 +406,9 @@ def resolve(src, strong, weak):
 
 
 def call_edges(read):
-    """The wrong-way calls of objects read as (name, unit, (strong, weak, undefined))."""
+    """The wrong-way calls of objects read as (name, unit, (strong, weak, undefined)); the folders
+    of one library count as the library."""
+    read = [(rel, library_of(unit), syms) for rel, unit, syms in read]
     strong_by, weak_by = collections.defaultdict(list), collections.defaultdict(list)
     for rel, unit, (strong, weak, _) in read:
         for name in strong:
@@ -263,8 +426,8 @@ def call_edges(read):
     return edges
 
 
-def link_edges(build, root=ROOT):
-    found = objects(build, root)
+def link_edges(made):
+    found = objects(made)
     with concurrent.futures.ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 1)) as pool:
         read = list(pool.map(lambda item: symbols(item[0]), found))
     return len(found), call_edges([(rel, unit_of(place), syms) for (_, rel, place), syms in zip(found, read)])
@@ -284,31 +447,53 @@ def report_includes(inc, edges):
     return bool(inc)
 
 
+def listed(items, limit=10):
+    shown = "\n  ".join(items[:limit])
+    more = f"\n  and {len(items) - limit} more" if len(items) > limit else ""
+    return f"\n  {shown}{more}"
+
+
 def check(build, root=ROOT, includes_only=False, edges=False):
     """Prints both graphs' wrong-way edges; returns the exit code."""
-    inc = include_edges(root)
+    inc, unplaced = include_edges(root, build)
+    problems = []
+    if unplaced:
+        folders = sorted({os.path.dirname(rel) + "/" for rel in unplaced})
+        problems.append(f"{len(unplaced)} sources lie in folders that no layer places, so their includes and "
+                        f"calls are not checked: give each folder its row in scripts/layers.py{listed(folders)}")
+    made = []
     if includes_only:
-        return 1 if report_includes(inc, edges) else 0
-    problem = None
-    if not os.path.isdir(build):
-        problem = f"no build folder at {build}: build first, or pass --includes-only"
+        pass
+    elif not os.path.isdir(build):
+        problems.append(f"no build folder at {build}: build first, or pass --includes-only")
     elif not os.path.isfile(os.path.join(build, "compile_commands.json")):
-        problem = f"no compile_commands.json in {build}: configure it with CMake first"
+        problems.append(f"no compile_commands.json in {build}: configure it with CMake first")
     else:
-        for pair, items in pch_include_edges(build, root).items():
+        made, left_out, unread = read_build(build, root)
+        print(f"compile commands: {len(made)} read, {len(left_out)} left out (tests, benchmarks and fuzz targets)")
+        if unread:
+            problems.append(f"{len(unread)} of the compile commands in {build}/compile_commands.json cannot be "
+                            f"placed in a target's folder, so what they make is not read"
+                            f"{listed([f'{name}: {why}' for name, why in unread])}")
+        for pair, items in pch_include_edges(made, build, root).items():
             inc[pair].extend(items)
-    bad = report_includes(inc, edges)
-    if problem is None:
-        absent = missing(build, root)
+        unplaced_objects = sorted({c.place for c in made if unit_of(c.place) is None})
+        if unplaced_objects:
+            problems.append(f"{len(unplaced_objects)} compiled sources or targets lie in folders that no layer "
+                            f"places, so their calls are not checked{listed(unplaced_objects)}")
+        absent = missing(made)
         if absent:
-            shown = "\n  ".join(os.path.relpath(obj, build) for obj in absent[:10])
-            more = f"\n  and {len(absent) - 10} more" if len(absent) > 10 else ""
-            problem = (f"{len(absent)} of the objects that {build}/compile_commands.json names are not "
-                       f"built, so the calls cannot all be read: build all targets first\n  {shown}{more}")
-    if problem:
-        print(problem, file=sys.stderr)
+            problems.append(f"{len(absent)} of the objects and precompiled headers that {build}/compile_commands.json "
+                            f"names are not built, so the calls cannot all be read: build all targets first"
+                            f"{listed([os.path.relpath(p, build) if inside(p, build) else p for p in absent])}")
+    bad = report_includes(inc, edges)
+    if problems:
+        for problem in problems:
+            print(problem, file=sys.stderr)
         return 2
-    count, link = link_edges(build, root)
+    if includes_only:
+        return 1 if bad else 0
+    count, link = link_edges(made)
     if count == 0:
         print(f"no built object of the program's libraries in {build}: build first", file=sys.stderr)
         return 2

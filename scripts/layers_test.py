@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Checks the layer checker: how a use is resolved to its definer, and, over objects compiled from
-three tiny folders, that a weak definition in a lower folder is no edge while a call up is, that a
-generated source's object and a precompiled header count for their target's folder, and that a
-build missing an object is refused."""
+"""Checks the layer checker: how a use is resolved to its definer, how an include is found and
+which folders a source may lie in, and, over objects compiled from three tiny folders, that a weak
+definition in a lower folder is no edge while a call up is, that a generated source's object and a
+precompiled header count for their target's folder, and that a build missing an object, or with a
+compile command the check cannot place, is refused."""
 import contextlib
 import io
 import json
@@ -18,6 +19,8 @@ import layers  # noqa: E402
 
 BASE, COLLIDE, PARTITION, TOOLPATH, DIALOGS = (layers.unit_of(f) for f in (
     "base/", "collide/", "partition/", "toolpath/", "dialogs/"))
+MFC, WIN, CARD, RUNS, VISION = (layers.unit_of(f) for f in (
+    "platform/mfc/", "platform/win/", "machine/card/", "machine/card/runs/", "vision/"))
 
 
 class Resolution(unittest.TestCase):
@@ -42,6 +45,13 @@ class Resolution(unittest.TestCase):
             ("a local symbol above is no definer", TOOLPATH, {DIALOGS: "f t 10 4"}, None),
             ("weak only in two higher folders goes to the lowest", TOOLPATH,
              {layers.unit_of("ui/"): "f W 10 4", DIALOGS: "f W 10 4"}, DIALOGS),
+            # The folders of platform/ are libraries of their own, in their rows' order; the
+            # folders of one library (machine/) define one class's members across them.
+            ("a platform folder calls one of a later row", MFC, {WIN: "f T 10 4"}, WIN),
+            ("a platform folder calls one of an earlier row", WIN, {MFC: "f T 10 4"}, None),
+            ("a card member calls one defined in a folder of the same library", CARD,
+             {RUNS: "f T 10 4"}, None),
+            ("a folder of a library calls up out of it", RUNS, {VISION: "f T 10 4"}, VISION),
         ]
         for use in ("f U", "f w", "f v"):
             for case, user, definers, expected in cases:
@@ -53,8 +63,56 @@ class Resolution(unittest.TestCase):
                     if expected is None:
                         self.assertEqual(dict(edges), {})
                     else:
-                        self.assertEqual(dict(edges),
-                                         {(user[1], expected[1]): [("user.o", f"{expected[1]}def.o", "f")]})
+                        self.assertEqual(dict(edges), {(layers.library_of(user)[1], expected[1]):
+                                                       [("user.o", f"{expected[1]}def.o", "f")]})
+
+
+class SourceTree(unittest.TestCase):
+    def test_includes_are_found_as_the_compiler_finds_them_and_every_source_needs_a_row(self):
+        # (case, files of the tree, the wrong-way includes, the sources no row places)
+        cases = [
+            ("a platform folder includes one of a later row",
+             {"platform/mfc/A.h": '#include "platform/win/B.h"\n', "platform/win/B.h": ""},
+             [("platform/mfc/", "platform/win/", "platform/mfc/A.h includes platform/win/B.h")], []),
+            ("a platform folder includes one of an earlier row",
+             {"platform/win/B.h": '#include "platform/mfc/A.h"\n', "platform/mfc/A.h": ""}, [], []),
+            ("the card includes a run of its own folder",
+             {"machine/card/Card.h": '#include "machine/card/runs/Run.h"\n', "machine/card/runs/Run.h": ""},
+             [("machine/card/", "machine/card/runs/", "machine/card/Card.h includes machine/card/runs/Run.h")],
+             []),
+            ("a quoted name found beside the including file",
+             {"machine/card/Card.h": '#include "runs/Run.h"\n', "machine/card/runs/Run.h": ""},
+             [("machine/card/", "machine/card/runs/", "machine/card/Card.h includes machine/card/runs/Run.h")],
+             []),
+            ("a project header named in angle brackets",
+             {"toolpath/Path.cpp": "#include <dialogs/PathDlg.h>\n", "dialogs/PathDlg.h": ""},
+             [("toolpath/", "dialogs/", "toolpath/Path.cpp includes dialogs/PathDlg.h")], []),
+            ("a library's header in angle brackets",
+             {"toolpath/Path.cpp": "#include <vector>\n#include <QtWidgets>\n"}, [], []),
+            ("a folder that no row names", {"gadgets/Gadget.h": '#include "base/Low.h"\n'}, [],
+             ["gadgets/Gadget.h"]),
+            ("a sub-folder of a folder placed only in part", {"serial/extra/Link.h": ""}, [],
+             ["serial/extra/Link.h"]),
+            ("the build tree and the folders beside the program",
+             {"build/dialogs/autogen/moc.cpp": "", "tests/base/T.cpp": '#include "ui/Main.h"\n',
+              "scripts/tool.cpp": ""}, [], []),
+        ]
+        for case, files, expected_edges, expected_unplaced in cases:
+            with self.subTest(case=case), tempfile.TemporaryDirectory(prefix="layers-tree-") as root:
+                for rel, text in files.items():
+                    os.makedirs(os.path.dirname(os.path.join(root, rel)), exist_ok=True)
+                    with open(os.path.join(root, rel), "w", encoding="utf-8") as out:
+                        out.write(text)
+                edges, unplaced = layers.include_edges(root)
+                self.assertEqual(sorted((s, d, item) for (s, d), items in edges.items() for item in items),
+                                 expected_edges)
+                self.assertEqual(unplaced, expected_unplaced)
+                out, err = io.StringIO(), io.StringIO()
+                with contextlib.redirect_stdout(out), contextlib.redirect_stderr(err):
+                    code = layers.check(os.path.join(root, "build"), root, includes_only=True)
+                self.assertEqual(code, 2 if expected_unplaced else 1 if expected_edges else 0)
+                for rel in expected_unplaced:
+                    self.assertIn(os.path.dirname(rel) + "/", err.getvalue())
 
 
 SOURCES = {
@@ -85,6 +143,10 @@ SOURCES = {
         "int fromMoc() { return highStrong(1); }\n"),
     "build/toolpath/CMakeFiles/ruviri_toolpath.dir/cmake_pch.hxx": "#include \"{root}/dialogs/high.h\"\n",
     "build/toolpath/CMakeFiles/ruviri_toolpath.dir/cmake_pch.hxx.cxx": "",
+    # A precompiled header naming a project header in angle brackets, found over -I<root>, and a
+    # library's header that is found in none of the target's folders.
+    "build/base/CMakeFiles/ruviri_base.dir/cmake_pch.hxx": "#include <vector>\n#include <dialogs/high.h>\n",
+    "build/base/CMakeFiles/ruviri_base.dir/cmake_pch.hxx.cxx": "",
 }
 TARGETS = {"base": "ruviri_base", "toolpath": "ruviri_toolpath", "dialogs": "ruviri_dialogs"}
 
@@ -107,7 +169,9 @@ class BuiltFolders(unittest.TestCase):
             target = TARGETS[folder]
             if rel.endswith(".cxx"):
                 output = f"{folder}/CMakeFiles/{target}.dir/cmake_pch.hxx.gch"
-                command = f"{compiler} -x c++-header -o {output} -c {os.path.join(cls.root, rel)}"
+                header = os.path.join(cls.root, rel[:-len(".cxx")])
+                command = (f"{compiler} -I{cls.root} -x c++-header -include {header} -o {output} "
+                           f"-c {os.path.join(cls.root, rel)}")
             else:
                 generated = rel.startswith("build/")
                 inner = rel.split("/", 2)[2] if generated else rel.split("/", 1)[1]
@@ -134,7 +198,7 @@ class BuiltFolders(unittest.TestCase):
         return code, out.getvalue(), err.getvalue()
 
     def test_only_the_calls_up_are_edges_and_generated_objects_count_for_their_folder(self):
-        count, edges = layers.link_edges(self.build, self.root)
+        count, edges = layers.link_edges(layers.read_build(self.build, self.root)[0])
         self.assertEqual(count, 4)
         found = sorted((src, dst, user, definer, name) for (src, dst), items in edges.items()
                        for user, definer, name in items)
@@ -149,12 +213,15 @@ class BuiltFolders(unittest.TestCase):
         code, out, _ = self.check()
         self.assertEqual(code, 1)
         self.assertIn("(precompiled for toolpath/) includes dialogs/high.h", out)
+        self.assertIn("(precompiled for base/) includes dialogs/high.h", out)
+        self.assertNotIn("vector", out)
         self.assertIn("toolpath/mid.cpp -> dialogs/high.cpp: int thrice<int>(int)", out)
         self.assertIn("mocs_compilation.cpp -> dialogs/high.cpp: highStrong(int)", out)
 
     def test_a_build_missing_an_object_is_refused_naming_it(self):
         for output in ("base/CMakeFiles/ruviri_base.dir/low.cpp.o",
-                       "toolpath/CMakeFiles/ruviri_toolpath.dir/cmake_pch.hxx.gch"):
+                       "toolpath/CMakeFiles/ruviri_toolpath.dir/cmake_pch.hxx.gch",
+                       "toolpath/CMakeFiles/ruviri_toolpath.dir/cmake_pch.hxx"):
             with self.subTest(output=output):
                 path = os.path.join(self.build, output)
                 os.rename(path, path + ".away")
@@ -164,6 +231,36 @@ class BuiltFolders(unittest.TestCase):
                     os.rename(path + ".away", path)
                 self.assertEqual(code, 2)
                 self.assertIn(output, err)
+
+
+    def test_a_compile_command_the_check_cannot_place_is_refused_naming_it_unless_it_is_left_out(self):
+        low = os.path.join(self.root, "base/low.cpp")
+        # (case, the added compile command, exit code, text in the output or the error)
+        cases = [
+            ("no output named", {"command": f"c++ -c {low}"}, 2, "base/low.cpp: no output (-o) named"),
+            ("no output named among the arguments", {"arguments": ["c++", "-c", low]}, 2,
+             "base/low.cpp: no output (-o) named"),
+            ("an output beside CMakeFiles", {"arguments": ["c++", "-o", "base/low.o", "-c", low]}, 2,
+             "base/low.cpp: its output"),
+            ("an output outside the build", {"command": f"c++ -o {self.root}/low.o -c {low}"}, 2,
+             "base/low.cpp: its output"),
+            ("a test's object", {"command": f"c++ -o tests/base/CMakeFiles/test_base.dir/low.cpp.o -c {low}"},
+             1, "1 left out"),
+        ]
+        path = os.path.join(self.build, "compile_commands.json")
+        with open(path, encoding="utf-8") as text:
+            entries = json.load(text)
+        for case, command, expected, text in cases:
+            with self.subTest(case=case):
+                with open(path, "w", encoding="utf-8") as out:
+                    json.dump(entries + [dict(command, directory=self.build, file=low)], out)
+                try:
+                    code, out, err = self.check()
+                finally:
+                    with open(path, "w", encoding="utf-8") as out_file:
+                        json.dump(entries, out_file)
+                self.assertEqual(code, expected)
+                self.assertIn(text, out + err)
 
 
 if __name__ == "__main__":
