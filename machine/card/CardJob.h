@@ -14,6 +14,9 @@ extern std::atomic<int> g_bParkAtOrigin;
 // The job reset leaves the curves' state values as they are.
 extern std::atomic<int> g_bKeepCurveState;
 
+// The text of a run refused because the current page holds no curves.
+inline constexpr int kTextNoCurves = 665;
+
 // Shows the language text in a system-modal message box and writes it to the log after "error - ".
 void ShowAndLogRunError(int text);
 // The same for a text already filled in.

@@ -22,7 +22,6 @@ std::atomic<int> g_bKeepCurveState{0};
 namespace {
 
 constexpr int kJobOutsideTableText = 664;
-constexpr int kJobWithoutCurvesText = 665;
 
 constexpr int kMarkHead = 3;
 constexpr int kExcludedState = 3;
@@ -75,7 +74,7 @@ bool CNewMotionCard::CheckJobHasCurves() {
         return false;
     if (group->GetCount() > 0)
         return true;
-    const CString text = GetLangText(kJobWithoutCurvesText);
+    const CString text = GetLangText(kTextNoCurves);
     ReportJobError(text, text);
     return false;
 }
