@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "base/CommandNumbers.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "base/ProgramFolder.h"

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cstddef>
 
-#include "base/CommandNumbers.h"
 #include "platform/win/Thread.h"
 #include "platform/win/ThreadMessages.h"
 

@@ -39,6 +39,7 @@
 #include "app/document/DocCommands.h"
 #include "app/document/DocDisplayState.h"
 #include "app/document/RuviRIDoc.h"
+#include "base/CommandNumbers.h"
 #include "base/LangTable.h"
 #include "controls/DlgProgressBar.h"
 #include "controls/DlgShowStatus.h"

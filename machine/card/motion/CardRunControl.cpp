@@ -3,6 +3,7 @@
 // and the owning thread is told through its message queue, and its poll does the rest.
 #include <algorithm>
 
+#include "base/CommandNumbers.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "machine/card/CardCalls.h"

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/CommandNumbers.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "geometry/curve/CompoundCurve.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/CommandNumbers.h"
 #include "base/Log.h"
 #include "machine/card/CardCalls.h"
 #include "machine/card/CardHooks.h"

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "base/CommandNumbers.h"
 #include "machine/card/CardHooks.h"
 #include "tests/machine/CardMotionSupport.h"
 

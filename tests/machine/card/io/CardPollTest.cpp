@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "base/CommandNumbers.h"
 #include "machine/card/CardHooks.h"
 #include "machine/card/CardUnits.h"
 #include "tests/machine/CardMotionSupport.h"

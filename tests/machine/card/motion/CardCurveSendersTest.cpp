@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/CommandNumbers.h"
 #include "geometry/curve/CompoundCurve.h"
 #include "geometry/records/CuttingPointStruct.h"
 #include "machine/card/CardCalls.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/CommandNumbers.h"
 #include "base/Log.h"
 #include "geometry/records/MachinePosition.h"
 #include "machine/card/CardCalls.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/CommandNumbers.h"
 #include "geometry/records/MachinePosition.h"
 #include "machine/card/CardCalls.h"
 #include "machine/card/CardUnits.h"

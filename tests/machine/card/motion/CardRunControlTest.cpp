@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "base/CommandNumbers.h"
 #include "machine/card/CardJob.h"
 #include "machine/card/CardUnits.h"
 #include "tests/machine/CardMotionSupport.h"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/CommandNumbers.h"
 #include "geometry/curve/CompoundCurve.h"
 #include "geometry/records/PointSegment.h"
 #include "io/GCodeReader.h"

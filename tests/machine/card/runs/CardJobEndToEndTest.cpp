@@ -11,6 +11,7 @@
 #include <map>
 #include <vector>
 
+#include "base/CommandNumbers.h"
 #include "machine/GeometrySettingsLink.h"
 #include "machine/card/CardCalls.h"
 #include "tests/machine/CardRunSupport.h"

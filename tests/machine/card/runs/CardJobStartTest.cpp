@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/CommandNumbers.h"
 #include "machine/card/CardCalls.h"
 #include "machine/card/CuttingJobDescription.h"
 #include "platform/win/TimeSource.h"

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/CommandNumbers.h"
 #include "machine/card/homing/CardHomeAll.h"
 #include "platform/win/ThreadMessages.h"
 #include "tests/machine/CardRunSupport.h"

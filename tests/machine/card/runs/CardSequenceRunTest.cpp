@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/CommandNumbers.h"
 #include "machine/card/CardHooks.h"
 #include "tests/machine/CardRunSupport.h"
 
