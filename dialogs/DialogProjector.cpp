@@ -173,7 +173,7 @@ CDialogRealtimeDisplay* CDialogProjector::Display(int n) {
 }
 
 CRuviRIDoc* CDialogProjector::Document() const {
-    return dynamic_cast<CRuviRIDoc*>(m_card.m_pDoc);
+    return DocumentOfCard(m_card);
 }
 
 CString CDialogProjector::SettingsPath() {

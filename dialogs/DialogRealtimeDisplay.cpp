@@ -609,7 +609,7 @@ projection::PrimitiveList CDialogRealtimeDisplay::Compose() {
     const MachineParameters& para = m_card.m_Para;
     const double X = para.m_dTableSizeX;
     const double Y = para.m_dTableSizeY;
-    CRuviRIDoc* doc = dynamic_cast<CRuviRIDoc*>(m_card.m_pDoc);
+    CRuviRIDoc* doc = DocumentOfCard(m_card);
     projection::TableRect workRects[2];
     if (doc != nullptr) {
         // The projector dialog fills the marker list under the curve-list lock, and its curves

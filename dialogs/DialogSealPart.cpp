@@ -311,7 +311,7 @@ void CDialogSealPart::PlaceDimensionFields() {
 CRuviRIDoc* CDialogSealPart::Document() const {
     if (m_pDocument != nullptr)
         return m_pDocument;
-    return dynamic_cast<CRuviRIDoc*>(m_card.m_pDoc);
+    return DocumentOfCard(m_card);
 }
 
 void CDialogSealPart::LoadSealPartPara() {

@@ -172,7 +172,7 @@ void CDlgKrvTextInput::SetLanguageTexts() {
 CRuviRIDoc* CDlgKrvTextInput::Document() const {
     if (m_pDocument != nullptr)
         return m_pDocument;
-    return dynamic_cast<CRuviRIDoc*>(m_card.m_pDoc);
+    return DocumentOfCard(m_card);
 }
 
 void CDlgKrvTextInput::UpdateData(bool save) {

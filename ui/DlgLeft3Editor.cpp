@@ -553,7 +553,7 @@ void CDlgLeft3::OnOptionClicked(int id) {
 }
 
 void CDlgLeft3::ReapplyHeadToCurves(int head, int variant) {
-    CRuviRIDoc* doc = dynamic_cast<CRuviRIDoc*>(Card().m_pDoc);
+    CRuviRIDoc* doc = DocumentOfCard(Card());
     if (doc == nullptr)
         doc = m_pDocument;
     if (doc == nullptr)

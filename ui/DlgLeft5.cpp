@@ -131,7 +131,7 @@ void DlgLeft5::SetTexts() {
 CRuviRIDoc* DlgLeft5::Document() const {
     if (m_pDocument != nullptr)
         return m_pDocument;
-    return dynamic_cast<CRuviRIDoc*>(m_pCard->m_pDoc);
+    return DocumentOfCard(*m_pCard);
 }
 
 void DlgLeft5::LoadResultList(const std::string& folder) {

@@ -197,7 +197,7 @@ void CDlgLeftControl::RelabelButtons() {
 }
 
 CRuviRIDoc* CDlgLeftControl::Document() const {
-    return dynamic_cast<CRuviRIDoc*>(Card().m_pDoc);
+    return DocumentOfCard(Card());
 }
 
 void CDlgLeftControl::PostCommand(unsigned id) {

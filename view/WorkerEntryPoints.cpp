@@ -25,7 +25,7 @@ unsigned int RunCard(int (CNewMotionCard::*operation)()) {
 // no document.
 unsigned int RunDocument(int (CRuviRIDoc::*operation)()) {
     CNewMotionCard* card = g_pMotionCard;
-    auto* document = card != nullptr ? dynamic_cast<CRuviRIDoc*>(card->m_pDoc) : nullptr;
+    auto* document = card != nullptr ? DocumentOfCard(*card) : nullptr;
     if (document == nullptr)
         return 0;
     (document->*operation)();

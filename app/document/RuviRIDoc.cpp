@@ -876,3 +876,7 @@ CBox3D CRuviRIDoc::GetListExtents(const CCompoundCurveArray& curves) {
     UnionOfCurveBoxes(curves, false, result);
     return result;
 }
+
+CRuviRIDoc* DocumentOfCard(const CNewMotionCard& card) {
+    return dynamic_cast<CRuviRIDoc*>(card.m_pDoc);
+}

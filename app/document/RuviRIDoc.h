@@ -1057,3 +1057,6 @@ private:
     // The curve of a page index, or null.
     CCurveGroup* GetPage(int index) const;
 };
+
+// The document the card works on, or null when it has none.
+CRuviRIDoc* DocumentOfCard(const CNewMotionCard& card);

@@ -114,7 +114,7 @@ void NestDemoDlg::OnExecute() {
 void NestDemoDlg::UseDefaultPitchFinder() {
     if (m_findPitch)
         return;
-    CRuviRIDoc* document = dynamic_cast<CRuviRIDoc*>(m_card.m_pDoc);
+    CRuviRIDoc* document = DocumentOfCard(m_card);
     if (document == nullptr) {
         // The dialog's own scratch document measures the steps on the dialog's card (its nesting
         // gap and pairing), as the job's document would.
@@ -248,7 +248,7 @@ void NestDemoDlg::RunArrayNesting() {
                     curve->Move(dx, dy, 0.0);
         }
         m_writeMachineParameters(m_runParams);
-        if (CRuviRIDoc* document = dynamic_cast<CRuviRIDoc*>(m_card.m_pDoc)) {
+        if (CRuviRIDoc* document = DocumentOfCard(m_card)) {
             document->RebuildPages();
             document->SetModifiedFlag();
             document->RefreshViews();

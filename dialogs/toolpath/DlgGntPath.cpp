@@ -48,7 +48,7 @@ CRuviRIDoc* CDlgGntPath::Document() const {
     if (m_pDocument != nullptr) {
         return m_pDocument;
     }
-    return dynamic_cast<CRuviRIDoc*>(m_card.m_pDoc);
+    return DocumentOfCard(m_card);
 }
 
 BOOL CDlgGntPath::OnInitDialog() {

@@ -82,7 +82,7 @@ CRuviRIDoc* CDlgPathList::Document() const {
     if (m_pDocument != nullptr) {
         return m_pDocument;
     }
-    return dynamic_cast<CRuviRIDoc*>(m_card.m_pDoc);
+    return DocumentOfCard(m_card);
 }
 
 void CDlgPathList::CreateControls() {

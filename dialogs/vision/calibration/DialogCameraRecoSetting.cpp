@@ -38,7 +38,7 @@ CDialogCameraRecoSetting::CDialogCameraRecoSetting(CameraData* cameraData, CNewM
     setWindowTitle(text(2885));
     setStyleSheet("QDialog, QLabel, QRadioButton { background: rgb(239, 247, 253); }");
     resize(420, 260);
-    if (auto* doc = dynamic_cast<CRuviRIDoc*>(card.m_pDoc)) {
+    if (auto* doc = DocumentOfCard(card)) {
         m_pImageTrace = std::make_unique<CImageTrace>(doc);
         m_pImageTrace->m_pMachinePara = &card.m_Para;
     }

@@ -205,7 +205,7 @@ double CDialogTopCamera_Picture::FlipConstant() const {
 CRuviRIDoc* CDialogTopCamera_Picture::Document() const {
     if (m_pDoc != nullptr)
         return m_pDoc;
-    return dynamic_cast<CRuviRIDoc*>(m_card.m_pDoc);
+    return DocumentOfCard(m_card);
 }
 
 // --- Cameras -------------------------------------------------------------------------------------

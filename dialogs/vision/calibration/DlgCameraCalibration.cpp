@@ -125,7 +125,7 @@ void CDlgCameraCalibration::ClearGridDots() {
 CRuviRIDoc* CDlgCameraCalibration::Document() const {
     if (m_pDoc != nullptr)
         return m_pDoc;
-    return dynamic_cast<CRuviRIDoc*>(m_card.m_pDoc);
+    return DocumentOfCard(m_card);
 }
 
 void CDlgCameraCalibration::OnGenerateGrid() {

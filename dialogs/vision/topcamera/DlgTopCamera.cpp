@@ -184,7 +184,7 @@ CDlgTopCamera::CDlgTopCamera(CNewMotionCard& card, QWidget* parent) : QDialog(pa
 }
 
 CRuviRIDoc* CDlgTopCamera::Document() const {
-    return dynamic_cast<CRuviRIDoc*>(m_card.m_pDoc);
+    return DocumentOfCard(m_card);
 }
 
 CDlgTopCamera::~CDlgTopCamera() {
