@@ -97,11 +97,12 @@ ROWS = [
 ]
 LAYERS = [(height, prefix) for height, row in enumerate(ROWS) for prefix in row]
 
-# The libraries made of several folders. Their folders keep the order of their rows in their
-# includes, but one class's members are defined across them (the card's over machine/card/ and its
-# folders, the document's over app/), so a call between them is a call within one library: the
-# link-level graph reads each of these libraries as one unit, at the height of its top row.
-LIBRARIES = ("geometry/", "io/", "machine/", "app/")
+# The libraries whose folders define one class's members across them: the card's over
+# machine/card/ and its folders, the document's over app/. Their folders keep the order of their
+# rows in their includes, but a call between them is a call within one class, so the link-level
+# graph reads each of these libraries as one unit, at the height of its top row. The folders of
+# geometry/ and io/ keep their order in their calls as well, and are checked as folders.
+LIBRARIES = ("machine/", "app/")
 
 # The folders at the top of the tree that hold no layer, each with why. Every other folder holds
 # sources that a row must place: a source no row places fails the check, naming its folder.

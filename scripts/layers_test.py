@@ -52,6 +52,8 @@ class Resolution(unittest.TestCase):
             ("a card member calls one defined in a folder of the same library", CARD,
              {RUNS: "f T 10 4"}, None),
             ("a folder of a library calls up out of it", RUNS, {VISION: "f T 10 4"}, VISION),
+            ("a geometry folder calls one of a later row", layers.unit_of("geometry/math/"),
+             {layers.unit_of("geometry/curve/"): "f T 10 4"}, layers.unit_of("geometry/curve/")),
         ]
         for use in ("f U", "f w", "f v"):
             for case, user, definers, expected in cases:
