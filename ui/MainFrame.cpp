@@ -130,10 +130,13 @@ std::string DockLayoutFilePath() {
     return ruviri::ProgramFolder() + "/KRVParameters/DockLayout.dat";
 }
 
+CNewMotionCard& CMainFrame::Card() const {
+    return m_pView->Card();
+}
+
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle("RuviRI");
     m_pView = new CRuviRIView(this);
-    m_pCard = &m_pView->Card();
     setCentralWidget(m_pView);
     CreateStatusBar();
     CreatePanes();
@@ -259,9 +262,26 @@ CMainFrame::~CMainFrame() {
         SetMainWindowLink(nullptr);
     if (GetViewFrameLink() == this)
         SetViewFrameLink(nullptr);
-    // The view reads the frame's services while it goes: delete it first.
+    // The panels and their workers work on the view's card, which goes with the view: they end
+    // first, so none of them can touch a freed card while it joins its workers.
+    EndPanels();
+    // The view reads the frame's services while it goes: delete it before Qt deletes the rest.
     delete m_pView;
     m_pView = nullptr;
+}
+
+void CMainFrame::EndPanels() {
+    m_pLeftInfo = nullptr;
+    m_pBottomPanel = nullptr;
+    m_pJobOptions = nullptr;
+    m_pGCodePanel = nullptr;
+    m_pToolBar = nullptr;
+    m_pPathBar = nullptr;
+    m_pPageSelector = nullptr;
+    for (QDockWidget** pane : {&m_wndTopPane, &m_wndInfoPane, &m_wndToolPane}) {
+        delete *pane;
+        *pane = nullptr;
+    }
 }
 
 void CMainFrame::CreateStatusBar() {
@@ -703,7 +723,7 @@ bool CMainFrame::OnFrameCommand(unsigned id) {
             statusBar()->setVisible(!statusBar()->isVisible());
             return true;
         case ID_LARGE_CUT_MACHINE: {
-            CDlgLargeCutMachineSetting dialog(this, m_pCard);
+            CDlgLargeCutMachineSetting dialog(this, &Card());
             dialog.DoModal();
             return true;
         }

@@ -41,7 +41,7 @@ public:
 
     CRuviRIView* View() const { return m_pView; }
     // The card of the view, which the frame hands to every panel and window it makes.
-    CNewMotionCard& Card() const { return *m_pCard; }
+    CNewMotionCard& Card() const;
 
     // Full-screen mode: the view alone over the whole screen, and back to the saved rectangle.
     void EnterFullScreen();
@@ -188,12 +188,13 @@ protected:
 private:
     void CreateStatusBar();
     void CreatePanes();
+    // Deletes the panes with the panels and their workers, and forgets them.
+    void EndPanels();
     // Points the card's push-button and feed links at this frame and its panels.
     void InstallCardPanelHooks();
     void DefaultDocking();
 
     CRuviRIView* m_pView = nullptr;
-    CNewMotionCard* m_pCard = nullptr;
     QRect m_rcSavedWindow;
     bool m_bFullScreen = false;
     bool m_bWasMaximized = false;

@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -67,10 +68,14 @@
 #include "tests/support/TestSupport.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/Application.h"
+#include "ui/DlgBottomCtrlPannel.h"
+#include "ui/DlgLeft1.h"
 #include "ui/DlgLeft4.h"
+#include "ui/DlgLeftInfoPannel.h"
 #include "ui/DlgLeftControl.h"
 #include "ui/MainFrame.h"
 #include "view/MarkTarget.h"
+#include "view/MotionCardLink.h"
 #include "view/RuviRIView.h"
 #include "view/StatusPanes.h"
 
@@ -166,6 +171,52 @@ TEST_F(MainWindow, ThePanelsAndTheViewWorkOnTheCardOfTheirFrame) {
         EXPECT_EQ(other.m_Para.*c.flag, 0) << c.what;
     }
     g_pMotionCard = programCard;
+}
+
+// A frame whose view had to make the card: its panels, and the workers they join when they end,
+// work on that card, so they end before the view takes it away.
+TEST_F(MainWindow, ItsPanelsEndBeforeTheCardTheViewMade) {
+    CNewMotionCard& programCard = ruviri::InitMachineCard();
+    programCard.m_Para.m_iMachineType = 4;
+    programCard.m_Para.m_bNoPaperFeed = 0;
+    programCard.m_Para.m_bIsGearMachine = 0;
+    programCard.SaveParameters();
+    g_pMotionCard = nullptr;
+    const auto restoreCard = qScopeGuard([&] {
+        g_pMotionCard = &programCard;
+        ruviri::SetViewMotionCard(&programCard);
+    });
+    auto frame = std::make_unique<CMainFrame>();
+    ASSERT_NE(&frame->Card(), &programCard) << "the view made its own card";
+    EXPECT_EQ(&frame->Card(), &frame->View()->Card());
+    frame->resize(1280, 800);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    SaveScreenshot(frame->grab().toImage(), "main_window_own_card");
+
+    bool viewGone = false;
+    QObject::connect(frame->View(), &QObject::destroyed, [&] { viewGone = true; });
+    std::vector<std::string> endedAfterTheView;
+    const std::pair<const char*, QObject*> panels[] = {
+        {"control strip", frame->BottomPanel()},
+        {"job panels", frame->LeftInfoPanel()},
+        {"job options", frame->JobOptionsPanel()},
+        {"G-code panel", frame->GCodePanel()},
+        {"tool-button bar", frame->ToolBar()},
+        {"small table panel", frame->LeftInfoPanel()->MachinePanel()},
+    };
+    for (const auto& [name, panel] : panels) {
+        ASSERT_NE(panel, nullptr) << name;
+        QObject::connect(panel, &QObject::destroyed, [&, name = std::string(name)] {
+            if (viewGone)
+                endedAfterTheView.push_back(name);
+        });
+    }
+    EXPECT_TRUE(frame->close());
+    frame.reset();
+    EXPECT_TRUE(viewGone);
+    EXPECT_EQ(endedAfterTheView, std::vector<std::string>{});
+    EXPECT_EQ(g_pMotionCard, nullptr) << "the view took its card with it";
 }
 
 TEST_F(MainWindow, SecondLanguageShowsItsTextsInTheStatusBarAndTitle) {
