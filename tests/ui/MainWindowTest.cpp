@@ -147,6 +147,8 @@ TEST_F(MainWindow, ThePanelsAndTheViewWorkOnTheCardOfTheirFrame) {
     CNewMotionCard other;
     CNewMotionCard* const programCard = g_pMotionCard;
     g_pMotionCard = &other;
+    // Given back also when an assertion below ends the test, so no later test works on a dead card.
+    const auto restoreCard = qScopeGuard([programCard] { g_pMotionCard = programCard; });
     struct Case {
         const char* what;
         std::function<void()> act;
@@ -170,7 +172,6 @@ TEST_F(MainWindow, ThePanelsAndTheViewWorkOnTheCardOfTheirFrame) {
         EXPECT_EQ(card.m_Para.*c.flag, 1) << c.what;
         EXPECT_EQ(other.m_Para.*c.flag, 0) << c.what;
     }
-    g_pMotionCard = programCard;
 }
 
 // A frame whose view had to make the card: its panels, and the workers they join when they end,
