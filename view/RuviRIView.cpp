@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "app/card/CardRelease.h"
 #include "app/document/DocDisplayState.h"
 #include "app/document/ImportState.h"
 #include "app/document/RuviRIDoc.h"
@@ -262,10 +263,9 @@ CRuviRIView::~CRuviRIView() {
     }
     Card().SaveParameters();
     if (m_pOwnCard) {
-        // The document may outlive the view: it goes on without the card that goes with it.
-        if (CRuviRIDoc* document = GetDocument();
-            document != nullptr && document->GetCard() == m_pOwnCard.get())
-            document->SetCard(nullptr);
+        // Its holders may outlive the view (a document on the view or taken off it, the
+        // application): each lets go of the card that goes with the view, while it still lives.
+        ruviri::ReleaseCard(*m_pOwnCard);
         if (g_pMotionCard == m_pOwnCard.get()) {
             g_pMotionCard = nullptr;
             ruviri::SetViewMotionCard(nullptr);

@@ -16,6 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "app/card/CardRelease.h"
 #include "app/document/DocViewLink.h"
 #include "app/document/MainWindowLink.h"
 #include "app/document/ViewFit.h"
@@ -108,6 +109,10 @@ MachineParameters* CRuviRIDoc::GetCardParameters() const {
 CRuviRIDoc::CRuviRIDoc() {
     m_arrImportData.reset(new ZavaDivedevuz::ImpDataList);
     m_pWindowCalls = std::make_unique<QObject>();
+    m_pCardRelease = std::make_unique<ruviri::CardReleaseSubscription>([this](const CNewMotionCard& card) {
+        if (m_pCard == &card)
+            m_pCard = nullptr;
+    });
     // A drawing's import shows its fraction in the progress entry of the DXF work and stops on the
     // progress dialog's cancel.
     SetImportProgressLinks({&g_dProgress[0].m_dValue, &g_bCancelOperation});

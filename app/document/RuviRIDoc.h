@@ -45,6 +45,9 @@
 
 class CDocViewLink;
 class CNewMotionCard;
+namespace ruviri {
+class CardReleaseSubscription;
+}
 class CRuviRIDoc;
 class CImagePreviewLink;
 class CDocTraceLink;
@@ -105,6 +108,8 @@ public:
     // The motion card that runs this document's jobs, handed in where the card learns of the
     // document; null while the document has none (a scratch or test document), where the card's
     // settings are left alone and the defaults stand in for its parameters.
+    // A card that ends while the document lives (ruviri::ReleaseCard) is let go of, whether or
+    // not the document is still on the view that handed it the card.
     void SetCard(CNewMotionCard* card) { m_pCard = card; }
     CNewMotionCard* GetCard() const { return m_pCard; }
     // The card's machine parameters, or null while the document has no card.
@@ -1006,6 +1011,7 @@ public:
 
 private:
     CNewMotionCard* m_pCard = nullptr;
+    std::unique_ptr<ruviri::CardReleaseSubscription> m_pCardRelease;
     // The steps of ConvertKernelDrawing (app/document/DocDxfDwgImport.cpp).
     class KernelConversion;
     // The curve joins the layer record at that index, its cutting values and colour going into the
