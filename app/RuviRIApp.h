@@ -16,6 +16,9 @@ class CNewMotionCard;
 class CRuviRIDoc;
 class CSingleInstance;
 class CPoint3D;
+namespace ruviri {
+class CardReleaseSubscription;
+}
 
 #ifndef WM_KEYDOWN
 #define WM_KEYDOWN 0x0100
@@ -136,7 +139,8 @@ public:
 
     void SetCommandSink(ICommandSink* sink) { m_pCommandSink = sink; }
     // The motion card that the keys, the backup command and the machine type reach: InitInstance
-    // takes the card that the main window created; null while there is none.
+    // takes the card that the main window created; null while there is none, and again once that
+    // card has ended (ruviri::ReleaseCard), with the card commands made on it.
     void SetCard(CNewMotionCard* card) { m_pCard = card; }
     CNewMotionCard* GetCard() const { return m_pCard; }
     void SetJogHook(IJogHook* hook) { m_pJogHook = hook; }
@@ -190,4 +194,5 @@ private:
     std::function<bool(UINT id)> m_documentCommands;
     std::unique_ptr<CCardCommands> m_pCardCommands;
     std::function<bool(UINT id)> m_cardCommands;
+    std::unique_ptr<ruviri::CardReleaseSubscription> m_pCardRelease;
 };

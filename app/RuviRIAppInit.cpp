@@ -3,12 +3,25 @@
 #include "app/RuviRIApp.h"
 #include "app/SingleInstance.h"
 #include "app/card/CardCommands.h"
+#include "app/card/CardRelease.h"
 #include "app/document/DocViewLink.h"
 #include "app/document/RuviRIDoc.h"
 #include "machine/card/CardHooks.h"
 #include "machine/card/NewMotionCard.h"
 
-CRuviRIApp::CRuviRIApp() = default;
+CRuviRIApp::CRuviRIApp() {
+    // A card that ends before the application (the main view that made it ended first) is not
+    // reached any more, nor are the card commands made on it.
+    m_pCardRelease = std::make_unique<ruviri::CardReleaseSubscription>([this](const CNewMotionCard& card) {
+        if (m_pCard != &card)
+            return;
+        if (m_pCardCommands) {
+            m_cardCommands = nullptr;
+            m_pCardCommands.reset();
+        }
+        m_pCard = nullptr;
+    });
+}
 
 CRuviRIApp::~CRuviRIApp() {
     ExitInstance();

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QTest>
 #include <QWindow>
 #include <cctype>
@@ -13,6 +14,7 @@
 
 #include "app/AppKeyFilter.h"
 #include "app/RuviRIApp.h"
+#include "app/card/CardRelease.h"
 #include "app/document/BasicViewLink.h"
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"
@@ -372,6 +374,40 @@ TEST(RuviRIApp, CtrlZAndCtrlYReachTheDocument) {
     EXPECT_EQ(counter.keys, 1);
     window.removeEventFilter(&counter);
     app.SetCommandSink(nullptr);
+    app.ExitInstance();
+}
+
+// A card that ends before the application (the main view that made it ended first): the
+// application and its document let go of it, and of the card commands made on it; a holder of
+// another card keeps that one. What reached the card then answers without it.
+TEST(RuviRIApp, ACardThatEndsFirstIsLetGoOfWithTheCommandsMadeOnIt) {
+    auto card = std::make_unique<CNewMotionCard>();
+    g_pMotionCard = card.get();
+    const auto restoreCard = qScopeGuard([] { g_pMotionCard = nullptr; });
+    CRuviRIApp app;
+    CBasicViewLink view([] { return CSize(800, 600); });
+    DocumentTemplate documentTemplate;
+    documentTemplate.createFrame = [&view](CRuviRIDoc&) { return &view; };
+    ASSERT_TRUE(app.InitInstance(documentTemplate));
+    ASSERT_EQ(app.GetCard(), card.get());
+    ASSERT_NE(app.GetCardCommands(), nullptr);
+    ASSERT_EQ(app.GetDocument()->GetCard(), card.get());
+    CNewMotionCard otherCard;
+    CRuviRIApp onAnotherCard;
+    onAnotherCard.SetCard(&otherCard);
+
+    ruviri::ReleaseCard(*card);
+    g_pMotionCard = nullptr;
+    card.reset();
+    EXPECT_EQ(app.GetCard(), nullptr);
+    EXPECT_EQ(app.GetCardCommands(), nullptr);
+    EXPECT_EQ(app.GetDocument()->GetCard(), nullptr);
+    EXPECT_EQ(onAnotherCard.GetCard(), &otherCard);
+    bool enabled = true;
+    EXPECT_TRUE(app.QueryCommand(ID_BACKUP_SYSTEM_PARAMETERS, enabled));
+    EXPECT_FALSE(enabled);
+    app.SendCommand(CommandTarget::BottomPanel, IDC_STOP);
+    app.PreTranslateMessage(Key(VK_LEFT));
     app.ExitInstance();
 }
 
