@@ -1320,6 +1320,11 @@ void CDialogProjector::OnCancelCalibration() {
 namespace ruviri {
 
 bool ShowProjectorDialog(CDialogProjector*& slot, CNewMotionCard& card) {
+    // Kept, the dialog would go on working on the card it was made with, which may end first.
+    if (slot != nullptr && &slot->Card() != &card) {
+        delete slot;
+        slot = nullptr;
+    }
     if (slot == nullptr) {
         slot = new CDialogProjector(nullptr, card);
         slot->OnInitDialog();

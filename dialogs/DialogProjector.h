@@ -66,6 +66,8 @@ public:
     BOOL OnInitDialog() override;
     void OnOK() override;
     void SetLangTexts();
+    // The card the dialog projects from.
+    CNewMotionCard& Card() const { return m_card; }
 
     // Displays.
     void EnumDisplays();
@@ -192,8 +194,9 @@ private:
 };
 
 namespace ruviri {
-// The projector command's opener: shows the dialog in the slot when there is one, else creates it
-// without a parent on the card given, stores it and shows it; "双投影仪" (2036) is enabled only while nothing
-// projects. True when the dialog is shown.
+// The projector command's opener: shows the dialog in the slot when there is one on the card
+// given, else creates it without a parent on that card, stores it and shows it (a dialog of
+// another card in the slot is deleted first, which ends its projection); "双投影仪" (2036) is
+// enabled only while nothing projects. True when the dialog is shown.
 bool ShowProjectorDialog(CDialogProjector*& slot, CNewMotionCard& card);
 }  // namespace ruviri

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -488,6 +489,29 @@ TEST_F(ProjectorDialog, SwatchesFlagsAndChoiceReachTheWindows) {
     ruviri::ShowProjectorDialog(slot, card);
     EXPECT_TRUE(dialog->GetDlgItem(2036)->isEnabled());
     dialog->hide();
+}
+
+// The opener's slot keeps the dialog of one card: asked for another card, it ends the dialog it
+// holds, with that dialog's projection, and makes one on the card asked for.
+TEST_F(ProjectorDialog, TheOpenerMakesTheDialogAgainForAnotherCard) {
+    Store(Stored(0, 0));
+    CDialogProjector* slot = nullptr;
+    ASSERT_TRUE(ruviri::ShowProjectorDialog(slot, card));
+    ASSERT_NE(slot, nullptr);
+    const QPointer<CDialogProjector> first = slot;
+    ruviri::ShowProjectorDialog(slot, card);
+    EXPECT_EQ(slot, first.data()) << "the same card keeps its dialog";
+    slot->SetProjection(true, false);
+    ASSERT_TRUE(slot->m_bProjecting[0]);
+
+    CNewMotionCard other;
+    ASSERT_TRUE(ruviri::ShowProjectorDialog(slot, other));
+    EXPECT_TRUE(first.isNull()) << "the first card's dialog ended";
+    EXPECT_FALSE(g_bProjector1On.load()) << "and its projection with it";
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(&slot->Card(), &other);
+    EXPECT_TRUE(slot->isVisible());
+    delete slot;
 }
 
 TEST_F(ProjectorDialog, UnitLabelsFollowTheUnit) {

@@ -54,6 +54,7 @@
 #include "machine/card/NewMotionCard.h"
 #include "machine/card/RunFlags.h"
 #include "machine/measure/HeightMap.h"
+#include "dialogs/DialogProjector.h"
 #include "dialogs/nest/DlgNestClientView.h"
 #include "dialogs/serial/DlgIOSetting.h"
 #include "dialogs/serial/DlgSerialCtrl.h"
@@ -175,7 +176,8 @@ TEST_F(MainWindow, ThePanelsAndTheViewWorkOnTheCardOfTheirFrame) {
 }
 
 // A frame whose view had to make the card: its panels, and the workers they join when they end,
-// work on that card, so they end before the view takes it away.
+// work on that card, so they end before the view takes it away; so does the projector dialog
+// made on it.
 TEST_F(MainWindow, ItsPanelsEndBeforeTheCardTheViewMade) {
     CNewMotionCard& programCard = ruviri::InitMachineCard();
     programCard.m_Para.m_iMachineType = 4;
@@ -205,6 +207,9 @@ TEST_F(MainWindow, ItsPanelsEndBeforeTheCardTheViewMade) {
         {"G-code panel", frame->GCodePanel()},
         {"tool-button bar", frame->ToolBar()},
         {"small table panel", frame->LeftInfoPanel()->MachinePanel()},
+        {"projector dialog", ruviri::ShowProjectorDialog(frame->m_pDlgProjector, frame->Card())
+                                 ? frame->m_pDlgProjector
+                                 : nullptr},
     };
     for (const auto& [name, panel] : panels) {
         ASSERT_NE(panel, nullptr) << name;
