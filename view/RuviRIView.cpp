@@ -271,6 +271,7 @@ CRuviRIView::~CRuviRIView() {
             ruviri::SetViewMotionCard(nullptr);
         }
         m_pOwnCard.reset();
+        m_pCard = nullptr;
     }
     for (CHeightMap*& map : g_pHeightMap) {
         delete map;

@@ -550,7 +550,9 @@ private:
     void ShowPopup(QMenu& menu, CPoint screenPoint);
 
     std::unique_ptr<CNewMotionCard> m_pOwnCard;  // when the view had to make the card itself
-    CNewMotionCard* m_pCard = nullptr;           // never null once the constructor ran
+    // The card the view works on (its own, or the program's that existed when it was made): set
+    // by the constructor, and null again only once the destructor has freed its own card.
+    CNewMotionCard* m_pCard = nullptr;
     CurveDrawContext m_drawContext;
     PlainCurveBatch m_plainCurves;
     // A frame's curves of the pages, and which of them went into the batch.
