@@ -3,7 +3,7 @@
 #include "app/RuviRIApp.h"
 #include "app/SingleInstance.h"
 #include "app/card/CardCommands.h"
-#include "app/card/CardRelease.h"
+#include "app/document/CardRelease.h"
 #include "app/document/DocViewLink.h"
 #include "app/document/RuviRIDoc.h"
 #include "machine/card/CardHooks.h"

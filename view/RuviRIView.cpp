@@ -21,7 +21,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "app/card/CardRelease.h"
+#include "app/document/CardRelease.h"
 #include "app/document/DocDisplayState.h"
 #include "app/document/ImportState.h"
 #include "app/document/RuviRIDoc.h"

@@ -16,7 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/card/CardRelease.h"
+#include "app/document/CardRelease.h"
 #include "app/document/DocViewLink.h"
 #include "app/document/MainWindowLink.h"
 #include "app/document/ViewFit.h"

@@ -14,7 +14,7 @@
 
 #include "app/AppKeyFilter.h"
 #include "app/RuviRIApp.h"
-#include "app/card/CardRelease.h"
+#include "app/document/CardRelease.h"
 #include "app/document/BasicViewLink.h"
 #include "app/document/RuviRIDoc.h"
 #include "base/LangTable.h"

@@ -1,4 +1,4 @@
-#include "app/card/CardRelease.h"
+#include "app/document/CardRelease.h"
 
 #include <algorithm>
 #include <mutex>
