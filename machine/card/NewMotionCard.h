@@ -151,7 +151,9 @@ public:
     std::atomic<int> m_bBusy{0};
     // Per card: the stop commands end every wait loop of a motion.
     std::atomic<int> m_bStopMotion[2]{};
-    unsigned char m_bCrdStarted[2]{};
+    // Per card: set once the coordinate system's motion started; the run's thread, the position
+    // poll and the window's commands read and write it.
+    std::atomic<int> m_bCrdStarted[2]{};
     // The pending motion command's distance (mm) and speed scale.
     double m_dPendingDistance = 0.0;
     double m_dPendingSpeedScale = 1.0;
