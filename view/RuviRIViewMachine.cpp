@@ -151,8 +151,10 @@ void CRuviRIView::DrawMarker(double x, double y, float d) {
 void CRuviRIView::DrawToolPosition() {
     Record("tool position");
     const MachineParameters& para = Params();
-    double x = g_ptMachinePos.m_dX;
-    double y = g_ptMachinePos.m_dY;
+    // The card's threads update the position while the view draws: one copy under the card's lock.
+    const CPoint3D machine = Card().ReadMachinePosition();
+    double x = machine.m_dX;
+    double y = machine.m_dY;
     const int head = Card().GetCurrentHead();
     if (head >= 0 && head < 5) {
         x += para.m_dDisToLightX[head];
@@ -167,8 +169,8 @@ void CRuviRIView::DrawToolPosition() {
     QStatusBar* bar = FindStatusBar();
     if (bar != nullptr && g_aiDisplayFlags[0]) {
         CString text;
-        text.Format(" X:%.2f Y:%.2f Z:%.2f", MmToUnit(g_ptMachinePos.m_dX), MmToUnit(g_ptMachinePos.m_dY),
-                    MmToUnit(g_ptMachinePos.m_dZ));
+        text.Format(" X:%.2f Y:%.2f Z:%.2f", MmToUnit(machine.m_dX), MmToUnit(machine.m_dY),
+                    MmToUnit(machine.m_dZ));
         ::SetStatusPaneText(bar, 0, QString::fromUtf8((GetLangText(683) + text).GetString()));
     }
 }

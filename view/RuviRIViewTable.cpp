@@ -98,7 +98,7 @@ void CRuviRIView::MoveHeadToTablePoint(double x, double y) {
     CNewMotionCard* card = m_pCard;
     const MachineParameters& para = card->m_Para;
     CPoint3D target(std::clamp(x, 0.0, std::max(para.m_dTableSizeX, 0.0)),
-                    std::clamp(y, 0.0, std::max(para.m_dTableSizeY, 0.0)), g_ptMachinePos.m_dZ);
+                    std::clamp(y, 0.0, std::max(para.m_dTableSizeY, 0.0)), card->ReadMachinePosition().m_dZ);
     card->ApplyHeadOffset(card->GetCurrentHead(), target, 0);
     MoveHeadTo(43, 0.0, TRUE, 1.0, target);
 }
@@ -140,11 +140,12 @@ bool CRuviRIView::OnOriginRangeCommand(unsigned id) {
         if (element >= para.m_OriginCoords.GetSize())
             return true;
         Card().UpdatePositions();
+        const CPoint3D machine = Card().ReadMachinePosition();
         OriginCoord& coord = para.m_OriginCoords[element];
-        const double dx = g_ptMachinePos.m_dX - coord.x;
-        const double dy = g_ptMachinePos.m_dY - coord.y;
-        coord.x = g_ptMachinePos.m_dX;
-        coord.y = g_ptMachinePos.m_dY;
+        const double dx = machine.m_dX - coord.x;
+        const double dy = machine.m_dY - coord.y;
+        coord.x = machine.m_dX;
+        coord.y = machine.m_dY;
         MoveCurvesOfOrigin(document, element + 2, dx, dy);
         update();
         return true;
@@ -171,15 +172,16 @@ void CRuviRIView::OnMoveHere() {
 
 void CRuviRIView::OnOriginCurrent() {
     Card().UpdatePositions();
+    const CPoint3D machine = Card().ReadMachinePosition();
     MachineParameters& para = Card().m_Para;
     double dx = 0.0, dy = 0.0;
     if (!para.m_bLockOriginX) {
-        dx = g_ptMachinePos.m_dX - para.m_dTableOriginX;
-        para.m_dTableOriginX = g_ptMachinePos.m_dX;
+        dx = machine.m_dX - para.m_dTableOriginX;
+        para.m_dTableOriginX = machine.m_dX;
     }
     if (!para.m_bLockOriginY) {
-        dy = g_ptMachinePos.m_dY - para.m_dTableOriginY;
-        para.m_dTableOriginY = g_ptMachinePos.m_dY;
+        dy = machine.m_dY - para.m_dTableOriginY;
+        para.m_dTableOriginY = machine.m_dY;
     }
     if (dx != 0.0 || dy != 0.0)
         MoveCurvesOfOrigin(GetDocument(), 1, dx, dy);
@@ -188,13 +190,14 @@ void CRuviRIView::OnOriginCurrent() {
 
 void CRuviRIView::OnAddOrigin() {
     Card().UpdatePositions();
+    const CPoint3D machine = Card().ReadMachinePosition();
     MachineParameters& para = Card().m_Para;
-    para.m_OriginCoords.Add(OriginCoord{g_ptMachinePos.m_dX, g_ptMachinePos.m_dY});
+    para.m_OriginCoords.Add(OriginCoord{machine.m_dX, machine.m_dY});
     const int count = static_cast<int>(para.m_OriginCoords.GetSize());
     para.m_iExtralOriginSize = count;
     AddOriginItems(count + 1, static_cast<unsigned>(count));
-    SetStatusPaneText(kStatusPaneMessage, ruviri::FormatLangText(kTextOriginAdded, count + 1,
-                                                                 g_ptMachinePos.m_dX, g_ptMachinePos.m_dY));
+    SetStatusPaneText(kStatusPaneMessage,
+                      ruviri::FormatLangText(kTextOriginAdded, count + 1, machine.m_dX, machine.m_dY));
 }
 
 void CRuviRIView::OnClearBackImage() {

@@ -199,8 +199,11 @@ void CStaticGL4Machine::DrawTable() {
 void CStaticGL4Machine::DrawGantry() {
     const MachineParameters& para = ruviri::ViewMachineParameters();
     const float h = static_cast<float>(para.m_dTableSizeY);
-    const float x = static_cast<float>(g_ptMachinePos.m_dX);
-    const float y = static_cast<float>(g_ptMachinePos.m_dY);
+    // The card's threads update the position while the picture draws: one copy under the card's lock.
+    CNewMotionCard* card = ruviri::ViewMotionCard();
+    const CPoint3D machine = card != nullptr ? card->ReadMachinePosition() : g_ptMachinePos;
+    const float x = static_cast<float>(machine.m_dX);
+    const float y = static_cast<float>(machine.m_dY);
     DrawPoint(x, y, 10.0f, 0, 0, 255);
     DrawLine(x - 60.0f, y, x + 60.0f, y, 255, 0, 0, 5.0f);
     DrawLine(x, y - 60.0f, x, y + 60.0f, 255, 0, 0, 5.0f);
