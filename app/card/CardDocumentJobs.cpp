@@ -1,8 +1,23 @@
 // The document jobs that the motion card's run steps call through the card's document link.
 #include "app/document/MainWindowLink.h"
 #include "app/document/RuviRIDoc.h"
+#include "app/document/WindowThreadCalls.h"
+#include "base/CommandNumbers.h"
 #include "base/SemaphoreLock.h"
+#include "machine/card/RunFlags.h"
+#include "platform/win/ThreadMessages.h"
 #include "toolpath/PathGroup.h"
+
+namespace {
+
+// A stopped run no longer waits for the window thread, which may be waiting for the run to end:
+// stopped by the flag, or by a stop message still waiting in the run's queue for its next poll.
+bool RunStopped() {
+    ruviri::win::ThreadMessage message;
+    return g_bStopRequest != 0 || ruviri::win::PeekThreadMessage(message, kMsgStop, kMsgStop, false);
+}
+
+}  // namespace
 
 CCurveGroup* CRuviRIDoc::GetCurrentCurveGroup() {
     return m_pCurPage;
@@ -81,11 +96,26 @@ double CRuviRIDoc::GetPageLength(int index) {
 }
 
 void CRuviRIDoc::ShowPage(int page, int from) {
-    SetCurrentPage(page, from);
     // The run shows its pages one by one and the first again at its end: the panels' page lists
     // follow, or they would name the page cut last.
-    if (IMainWindowLink* frame = GetMainWindowLink())
-        frame->CurrentPageChanged(m_nCurPage);
+    auto tellPanels = [this] {
+        if (IMainWindowLink* frame = GetMainWindowLink())
+            frame->CurrentPageChanged(m_nCurPage);
+    };
+    if (page == from || GetPage(page) == nullptr) {
+        ruviri::OnUiThread(m_pWindowCalls.get(), tellPanels);
+        return;
+    }
+    // The run calls from its own thread while the views draw the document on the window thread:
+    // the page change moves the drawing there, and the run waits for it, as it cuts the page where
+    // the move put it.
+    ruviri::OnUiThreadAndWait(
+        m_pWindowCalls.get(),
+        [this, page, from, tellPanels] {
+            SetCurrentPage(page, from);
+            tellPanels();
+        },
+        RunStopped);
 }
 
 bool CRuviRIDoc::IsCurveTypeEnabled(int index) {
@@ -120,6 +150,8 @@ void CRuviRIDoc::ResetRunState() {
         if (m_arrCurves[i] != nullptr)
             m_arrCurves[i]->m_iRunMark = -1;
     }
-    if (!m_arrPages.empty())
-        SetCurrentPage(0, GetCurrentPageIndex());
+    // The drawing moves back to the first page on the window thread, as for ShowPage.
+    if (!m_arrPages.empty() && GetCurrentPageIndex() != 0)
+        ruviri::OnUiThreadAndWait(
+            m_pWindowCalls.get(), [this] { SetCurrentPage(0, GetCurrentPageIndex()); }, RunStopped);
 }

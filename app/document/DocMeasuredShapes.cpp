@@ -1,26 +1,9 @@
 // The document side of the card's edge finding: the shapes measured on the table enter the job
 // from the card's worker thread, and the re-registration of a reverse-side run shifts the view.
-#include <QCoreApplication>
-#include <QThread>
-
 #include "app/document/RuviRIDoc.h"
+#include "app/document/WindowThreadCalls.h"
 
-namespace {
-
-// Runs the task on the user-interface thread: at once there (or without an application), else
-// queued to the document's receiver there, so that a call still queued when the document goes is
-// dropped with it; the window objects are touched there only.
-template <typename Task>
-void OnUiThread(QObject* receiver, Task task) {
-    QCoreApplication* application = QCoreApplication::instance();
-    if (application == nullptr || QThread::currentThread() == application->thread()) {
-        task();
-        return;
-    }
-    QMetaObject::invokeMethod(receiver, std::move(task), Qt::QueuedConnection);
-}
-
-}  // namespace
+using ruviri::OnUiThread;
 
 CSemaphore* CRuviRIDoc::GetCurveListLock() {
     return &g_csPageData;

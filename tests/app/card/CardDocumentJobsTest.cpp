@@ -3,11 +3,19 @@
 // records that hold a frame trace back.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QTest>
+#include <QThread>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
 #include <vector>
 
 #include "app/document/MainWindowLink.h"
 #include "app/document/RuviRIDoc.h"
 #include "base/SemaphoreLock.h"
+#include "machine/card/RunFlags.h"
 #include "tests/app/AppTestSupport.h"
 
 using namespace app_test;
@@ -109,6 +117,61 @@ TEST_F(CardDocumentJobs, APageShownByTheRunIsToldToTheMainWindow) {
     link().ShowPage(0, 1);
     SetMainWindowLink(nullptr);
     EXPECT_EQ(frame.pages, (std::vector<int>{1, 0}));
+}
+
+// The run shows its pages from its own thread while the view draws the document on the window
+// thread: the drawing moves there, and the run waits for it, as it cuts the page where the move put
+// it. A stopped run does not wait, since the window thread may be waiting for the run to end; the
+// move still follows there.
+TEST_F(CardDocumentJobs, APageShownFromTheRunsThreadMovesTheDrawingOnTheWindowThread) {
+    struct Frame : IMainWindowLink {
+        void RefreshLayerPanel() override {}
+        void RefreshFileTree() override {}
+        void RefreshGCodePanel() override {}
+        void PostText(const CString&) override {}
+        void LayoutPanesForNewJob() override {}
+        void CurrentPageChanged(int page) override {
+            pages.push_back(page);
+            onWindowThread = onWindowThread && QThread::currentThread() == qApp->thread();
+        }
+        std::vector<int> pages;
+        bool onWindowThread = true;
+    };
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped);
+        CRuviRIDoc doc;
+        CCompoundCurve* curve = MakeRectangle(0, 0, 10, 10);
+        curve->m_pDoc = &doc;
+        doc.m_arrCurves.Add(curve);
+        doc.RebuildPages();
+        doc.m_arrPages[0]->m_dExtent = 50.0;
+        doc.m_arrPages.push_back(new CCurveGroup);
+        doc.m_arrPages[1]->m_dExtent = 50.0;
+        Frame frame;
+        SetMainWindowLink(&frame);
+        g_bStopRequest = stopped ? 1 : 0;
+        std::promise<void> shown;
+        std::future<void> returned = shown.get_future();
+        std::thread run([&doc, &shown] {
+            static_cast<CCardDocument&>(doc).ShowPage(1, 0);
+            shown.set_value();
+        });
+        // Until the window thread takes its events, the document stays as it is.
+        const bool returnedAlone =
+            returned.wait_for(std::chrono::milliseconds(stopped ? 5000 : 100)) == std::future_status::ready;
+        EXPECT_EQ(returnedAlone, stopped);
+        EXPECT_EQ(doc.GetCurrentPageIndex(), 0);
+        EXPECT_DOUBLE_EQ(VerticesOf(curve).front().first, 0.0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frame.pages.size() == 1; }, 5000));
+        EXPECT_EQ(returned.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+        run.join();
+        SetMainWindowLink(nullptr);
+        g_bStopRequest = 0;
+        EXPECT_EQ(doc.GetCurrentPageIndex(), 1);
+        EXPECT_DOUBLE_EQ(VerticesOf(curve).front().first, -50.0);
+        EXPECT_EQ(frame.pages, (std::vector<int>{1}));
+        EXPECT_TRUE(frame.onWindowThread);
+    }
 }
 
 TEST_F(CardDocumentJobs, AContinuedRunForgetsTheRunMarksAndStartsOnTheFirstPage) {
