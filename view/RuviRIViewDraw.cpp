@@ -285,7 +285,9 @@ void CRuviRIView::RenderGL() {
             display->DrawOverlay();
     if (m_pTextPreview != nullptr)
         m_pTextPreview->DrawOverlay();
-    if (document != nullptr && document->m_arrPages.size() > 1) {
+    // A drawing's import and the page split rebuild the pages on their workers: the page text
+    // waits for them, as the curves do (the view never waits for their locks).
+    if (document != nullptr && g_bDocOpIdle != 0 && document->m_arrPages.size() > 1) {
         Record("page text");
         CString text;
         text.Format(" Page #%d", document->m_nCurPage + 1);
