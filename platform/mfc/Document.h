@@ -3,6 +3,7 @@
 // open, save and close steps (open and save through a CArchive on the file), and tells its
 // views when it changed. A view is any object that wants those updates; the windows that show
 // a document derive from CView beside their window class.
+#include <atomic>
 #include <vector>
 
 #include "platform/mfc/Object.h"
@@ -77,6 +78,7 @@ protected:
 private:
     CString m_strTitle;
     CString m_strPathName;
-    BOOL m_bModified = FALSE;
+    // An import's worker marks the document changed while the window's timer reads the mark.
+    std::atomic<BOOL> m_bModified{FALSE};
     std::vector<CView*> m_views;
 };
