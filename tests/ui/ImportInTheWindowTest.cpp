@@ -95,7 +95,7 @@ TEST_F(ImportInTheWindow, LinesDrawnBackOverOthersOpenAsDrawn) {
     m_chosen = {path.string()};
     TriggerItem(kFileOpen);
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return Document().m_arrCurves.GetSize() > 0 && g_bDocOpIdle != 0; }, 15000));
+        QTest::qWaitFor([&] { return g_bDocOpIdle != 0 && Document().m_arrCurves.GetSize() > 0; }, 15000));
     QTest::qWait(300);
 
     double total = 0.0;

@@ -45,7 +45,7 @@ protected:
 
     bool WaitForTheDrawing() {
         return QTest::qWaitFor(
-            [&] { return Document().m_arrCurves.GetSize() > 0 && g_bDocOpIdle != 0 && g_bDocReady != 0; },
+            [&] { return g_bDocOpIdle != 0 && g_bDocReady != 0 && Document().m_arrCurves.GetSize() > 0; },
             15000);
     }
 

@@ -86,7 +86,7 @@ protected:
     QString TimePane() { return StatusPaneText(Frame().statusBar(), 3); }
     bool WaitForTheDrawing() {
         return QTest::qWaitFor(
-            [&] { return Document().m_arrCurves.GetSize() > 0 && g_bDocOpIdle != 0 && g_bDocReady != 0; },
+            [&] { return g_bDocOpIdle != 0 && g_bDocReady != 0 && Document().m_arrCurves.GetSize() > 0; },
             15000);
     }
     // The monitor's ticks driven by the test, not by its timer.

@@ -257,7 +257,7 @@ TEST_F(MainWindowCommands, EveryShortcutHintIsAWorkingKeyOfItsItem) {
 TEST_F(MainWindowCommands, NoKeyReachesTheJobBehindADialogAMenuOrATextField) {
     CMainFrame& frame = Start(1, {QString::fromStdString(kDrawing)});
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return Document().m_arrCurves.GetSize() > 0 && g_bDocOpIdle != 0; }, 15000));
+        QTest::qWaitFor([&] { return g_bDocOpIdle != 0 && Document().m_arrCurves.GetSize() > 0; }, 15000));
     Press(Qt::Key_A, Qt::ControlModifier);
     Press(Qt::Key_F1);
     const int curves = static_cast<int>(Document().m_arrCurves.GetSize());
@@ -370,7 +370,7 @@ TEST_F(MainWindowCommands, TheSaveQuestionGuardsCloseNewAndOpen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CMainFrame& frame = Start(1, {QString::fromStdString(kDrawing)});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Document().m_arrCurves.GetSize() > 0 && g_bDocOpIdle != 0; },
+        ASSERT_TRUE(QTest::qWaitFor([&] { return g_bDocOpIdle != 0 && Document().m_arrCurves.GetSize() > 0; },
                                     15000));
         QTest::qWait(100);
         ASSERT_TRUE(Document().IsModified()) << "an opened drawing is not saved as a job yet";

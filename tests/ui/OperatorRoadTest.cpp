@@ -67,7 +67,7 @@ protected:
 
     bool WaitForTheDrawing() {
         return QTest::qWaitFor(
-            [&] { return Document().m_arrCurves.GetSize() > 0 && g_bDocOpIdle != 0 && g_bDocReady != 0; },
+            [&] { return g_bDocOpIdle != 0 && g_bDocReady != 0 && Document().m_arrCurves.GetSize() > 0; },
             15000);
     }
 
@@ -294,7 +294,7 @@ using StartInTheWindow = road_test::MainWindowShellFixture;
 TEST_F(StartInTheWindow, ARefusedStartShowsItsReasonInTheStatusBar) {
     Start(1, {QString::fromStdString(kDrawing)});
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return Document().m_arrCurves.GetSize() > 0 && g_bDocOpIdle != 0; }, 15000));
+        QTest::qWaitFor([&] { return g_bDocOpIdle != 0 && Document().m_arrCurves.GetSize() > 0; }, 15000));
     Press(Qt::Key_A, Qt::ControlModifier);
     Press(Qt::Key_F1);
     ClearMessages();
@@ -312,7 +312,7 @@ TEST_F(StartInTheWindow, ARefusedStartShowsItsReasonInTheStatusBar) {
 TEST_F(StartInTheWindow, AJobWithoutAMarkForTheTopCameraIsRefusedWithItsReason) {
     Start(1, {QString::fromStdString(kDrawing)});
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return Document().m_arrCurves.GetSize() > 0 && g_bDocOpIdle != 0; }, 15000));
+        QTest::qWaitFor([&] { return g_bDocOpIdle != 0 && Document().m_arrCurves.GetSize() > 0; }, 15000));
     CNewMotionCard& card = ruviri::InitMachineCard();
     card.m_Para.m_bStartTopCameraLocation = 1;
     card.m_bTopCameraLocated = 0;
@@ -623,7 +623,7 @@ protected:
     // homed: F5 runs the job.
     void ReadyToRun() {
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return Document().m_arrCurves.GetSize() > 0 && g_bDocOpIdle != 0 && g_bDocReady != 0; },
+            [&] { return g_bDocOpIdle != 0 && g_bDocReady != 0 && Document().m_arrCurves.GetSize() > 0; },
             15000));
         Press(Qt::Key_A, Qt::ControlModifier);
         Press(Qt::Key_F1);

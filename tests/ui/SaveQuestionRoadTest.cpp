@@ -46,7 +46,7 @@ protected:
         fs::copy_file(kSource, drawing, fs::copy_options::overwrite_existing);
         Start(1, {QString::fromStdString(drawing.string())});
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return Document().m_arrCurves.GetSize() > 0 && g_bDocOpIdle != 0 && g_bDocReady != 0; },
+            [&] { return g_bDocOpIdle != 0 && g_bDocReady != 0 && Document().m_arrCurves.GetSize() > 0; },
             15000));
         QTest::qWait(200);
         EXPECT_TRUE(Document().IsModified());
