@@ -8,13 +8,14 @@
 # changes, the projection display's drawing thread against curve rebuilds, setting changes,
 # repeated start and stop and the main view's drags, the settings dialogs' OK while a job's
 # thread reads the machine parameters, the left pane swapping the card's hooks while a run
-# calls them, and the nesting run laying out on its worker while the task window's thread shows
-# its progress and takes its Cancel.
+# calls them, the nesting run laying out on its worker while the task window's thread shows
+# its progress and takes its Cancel, and the card release notice's listeners ending
+# subscriptions from other threads while a release calls them.
 # Any race report fails the run. Only these few tests run here: the rest of the program is covered
 # by the normal and the address-sanitized runs, and the thread sanitizer slows every test down.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-filter='BackgroundOpsWorker.*:CardDocumentTask.*:SplitPagesTask.*:ImportResults.ALargeDrawing*'
+filter='BackgroundOpsWorker.*:CardRelease.*:CardDocumentTask.*:SplitPagesTask.*:ImportResults.ALargeDrawing*'
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan --target test_app test_view test_toolpath_dialogs test_projection \
     test_projection_view test_dialogs test_ui test_nest_dialogs

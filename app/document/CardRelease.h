@@ -3,6 +3,7 @@
 // the view ends. Its owner tells here first, while the card still lives, and every holder that
 // listens (documents, the application) lets go of it then.
 #include <functional>
+#include <memory>
 
 class CNewMotionCard;
 
@@ -10,8 +11,11 @@ namespace ruviri {
 
 using CardReleaseListener = std::function<void(const CNewMotionCard& card)>;
 
-// Listens for as long as it lives. The listener runs on the thread of the owner that tells, and
-// a holder that ends meanwhile on another thread waits until it has run.
+// Listens for as long as it lives. The listener runs on the thread of the owner that tells, with no
+// lock held: it may end subscriptions, its own among them, and wait for threads that end some. Once
+// ended, a subscription is not called again; one that ends on another thread while its listener
+// runs waits until the listener has returned (so a listener never waits for a thread that ends its
+// own subscription).
 class CardReleaseSubscription {
 public:
     explicit CardReleaseSubscription(CardReleaseListener listener);
@@ -19,8 +23,10 @@ public:
     CardReleaseSubscription(const CardReleaseSubscription&) = delete;
     CardReleaseSubscription& operator=(const CardReleaseSubscription&) = delete;
 
+    struct Entry;
+
 private:
-    int m_id;
+    std::shared_ptr<Entry> m_entry;
 };
 
 // Tells every listener that the card ends now.
