@@ -94,7 +94,7 @@ CMainFrame* FrameOfWindow(QWidget* widget) {
 // the start-up has made it.
 CNewMotionCard* CardOfWindow(QWidget* widget) {
     CMainFrame* frame = FrameOfWindow(widget);
-    return frame != nullptr ? &frame->Card() : g_pMotionCard;
+    return frame != nullptr ? frame->Card() : g_pMotionCard;
 }
 
 // The card a window opened over the widget works on. Without one the window does not open, and a

@@ -182,7 +182,8 @@ CDlgLeftControl::CDlgLeftControl(CMainFrame* frame, QWidget* parent) : QWidget(p
 CDlgLeftControl::~CDlgLeftControl() = default;
 
 CNewMotionCard& CDlgLeftControl::Card() const {
-    return m_pFrame->Card();
+    // The bar is one of the frame's panels, which end before its view and card.
+    return *m_pFrame->Card();
 }
 
 QToolButton* CDlgLeftControl::Button(int id) const {

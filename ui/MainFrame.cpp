@@ -21,7 +21,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstring>
+#include <utility>
 
+#include "app/document/CardRelease.h"
 #include "app/document/DocDisplayState.h"
 #include "app/document/RuviRIDoc.h"
 #include "base/CommandNumbers.h"
@@ -130,8 +132,8 @@ std::string DockLayoutFilePath() {
     return ruviri::ProgramFolder() + "/KRVParameters/DockLayout.dat";
 }
 
-CNewMotionCard& CMainFrame::Card() const {
-    return m_pView->Card();
+CNewMotionCard* CMainFrame::Card() const {
+    return m_pView != nullptr ? m_pView->CardIfAny() : nullptr;
 }
 
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
@@ -145,7 +147,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     m_pMainMenu = &m_pView->m_menuMain;
     for (QAction* popup : m_pMainMenu->actions())
         menuBar()->addAction(popup);
-    if (Card().m_Para.m_iMachineType == 0)
+    if (Card()->m_Para.m_iMachineType == 0)
         for (QAction* action : m_pMainMenu->findChildren<QAction*>())
             if (action->data().toUInt() == ID_HEIGHT_MAP)
                 action->setEnabled(false);
@@ -161,6 +163,12 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     connect(m_pFitTimer, &QTimer::timeout, this, [this] { FitCompleteJob(); });
     if (QCoreApplication* application = QCoreApplication::instance())
         application->installEventFilter(this);
+    m_pCardRelease = std::make_unique<ruviri::CardReleaseSubscription>([this](const CNewMotionCard& card) {
+        if (m_pDlgProjector != nullptr && &m_pDlgProjector->Card() == &card) {
+            delete m_pDlgProjector;
+            m_pDlgProjector = nullptr;
+        }
+    });
 }
 
 void CMainFrame::InstallCardPanelHooks() {
@@ -229,16 +237,20 @@ void CMainFrame::InstallCardPanelHooks() {
     // The run start hands a vision-placed job to the vision dialog, shown over this window; its
     // start-cutting button follows the card's mark-placement setting.
     operatorHooks.showTopCameraDialog = [this] {
-        CDlgTopCamera dialog(Card(), this);
-        dialog.exec();
+        if (CNewMotionCard* card = Card()) {
+            CDlgTopCamera dialog(*card, this);
+            dialog.exec();
+        }
     };
     GetDlgTopCameraHooks().markPlacement = [this] {
-        return static_cast<int>(Card().m_Para.m_bStartTopCameraLocation);
+        const CNewMotionCard* card = Card();
+        return card != nullptr ? static_cast<int>(card->m_Para.m_bStartTopCameraLocation) : 0;
     };
     ruviri::MergeCardOperatorHooks(std::move(operatorHooks));
 }
 
 CMainFrame::~CMainFrame() {
+    m_pCardRelease.reset();
     // The dialog stops a running projection while the view's projection windows still exist.
     delete m_pDlgProjector;
     m_pDlgProjector = nullptr;
@@ -266,8 +278,8 @@ CMainFrame::~CMainFrame() {
     // first, so none of them can touch a freed card while it joins its workers.
     EndPanels();
     // The view reads the frame's services while it goes: delete it before Qt deletes the rest.
-    delete m_pView;
-    m_pView = nullptr;
+    // Forgotten first: what asks for the frame's card while the view ends gets none.
+    delete std::exchange(m_pView, nullptr);
 }
 
 void CMainFrame::EndPanels() {
@@ -344,7 +356,8 @@ void CMainFrame::CreatePanes() {
     scroll->setObjectName("InfoPaneScroll");
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    m_pLeftInfo = new CDlgLeftInfoPannel(this, scroll, Card());
+    // The view made or took its card in its constructor.
+    m_pLeftInfo = new CDlgLeftInfoPannel(this, scroll, *Card());
     scroll->setWidget(m_pLeftInfo);
     infoLayout->addWidget(scroll, 1);
     m_pPageSelector = new QComboBox(m_wndInfoPane->widget());
@@ -362,7 +375,7 @@ void CMainFrame::CreateMachinePanels() {
     topScroll->setFrameShape(QFrame::NoFrame);
     topScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     topScroll->setWidgetResizable(true);
-    m_pBottomPanel = new CDlgBottomCtrlPannel(this, topScroll, Card());
+    m_pBottomPanel = new CDlgBottomCtrlPannel(this, topScroll, *Card());
     topScroll->setWidget(m_pBottomPanel);
     topLayout->addWidget(topScroll, 1);
     connect(this, &CMainFrame::BottomPanelCommand, m_pBottomPanel,
@@ -379,13 +392,13 @@ void CMainFrame::CreateMachinePanels() {
             &CDlgBottomCtrlPannel::RefreshHeadButtons);
 
     // The job options under tab 1.
-    m_pJobOptions = new CDlgLeft1(m_pLeftInfo, Card());
+    m_pJobOptions = new CDlgLeft1(m_pLeftInfo, *Card());
     m_pJobOptions->SetMainFrame(this);
     m_pLeftInfo->RegisterPanel(CDlgLeftInfoPannel::kJobOptionsTab, m_pJobOptions,
                                [this] { m_pJobOptions->SetTexts(); });
 
     // The G-code job queue under tab 3; the document's file open hands it its programs.
-    m_pGCodePanel = new CDlgLeft4(m_pLeftInfo, Card());
+    m_pGCodePanel = new CDlgLeft4(m_pLeftInfo, *Card());
     m_pGCodePanel->SetMainFrame(this);
     m_pLeftInfo->RegisterPanel(CDlgLeftInfoPannel::kGCodeTab, m_pGCodePanel,
                                [this] { m_pGCodePanel->SetTexts(); });
@@ -396,7 +409,7 @@ void CMainFrame::CreateMachinePanels() {
     // its part's hook (none while that is empty).
     switch (m_pLeftInfo->GetMachinePanelKind()) {
         case CDlgLeftInfoPannel::MachinePanelKind::Small: {
-            auto* small = new CSmallMachineCtrlPanel(m_pLeftInfo, Card());
+            auto* small = new CSmallMachineCtrlPanel(m_pLeftInfo, *Card());
             m_pLeftInfo->SetMachinePanel(small);
             connect(this, &CMainFrame::SmallTableRaise, small, &CSmallMachineCtrlPanel::OnBnClickedZUp);
             connect(this, &CMainFrame::SmallTableLower, small, &CSmallMachineCtrlPanel::OnBnClickedZDown);
@@ -577,7 +590,8 @@ bool CMainFrame::IsCommandAvailable(unsigned id) const {
     if (WaitsForImport(id))
         return false;
     // The height map needs a machine with a lift table.
-    if (id == ID_HEIGHT_MAP && Card().m_Para.m_iMachineType == 0)
+    if (const CNewMotionCard* card = Card();
+        id == ID_HEIGHT_MAP && card != nullptr && card->m_Para.m_iMachineType == 0)
         return false;
     bool enabled = true;
     if (m_pView != nullptr && m_pView->QueryCommand(id, enabled))
@@ -723,7 +737,7 @@ bool CMainFrame::OnFrameCommand(unsigned id) {
             statusBar()->setVisible(!statusBar()->isVisible());
             return true;
         case ID_LARGE_CUT_MACHINE: {
-            CDlgLargeCutMachineSetting dialog(this, &Card());
+            CDlgLargeCutMachineSetting dialog(this, Card());
             dialog.DoModal();
             return true;
         }
@@ -786,8 +800,8 @@ void CMainFrame::LayoutPanesForNewJob() {
             RefillPageSelector({});
             SetStatusPaneText(statusBar(), kSelectionPane,
                               QString::fromUtf8(GetLangText(kPanes[kSelectionPane].text).GetString()));
-            if (!Card().m_bJobRunning)
-                Card().m_bJobDone = 0;
+            if (CNewMotionCard* card = Card(); card != nullptr && !card->m_bJobRunning)
+                card->m_bJobDone = 0;
         },
         Qt::AutoConnection);
 }

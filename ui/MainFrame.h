@@ -8,6 +8,7 @@
 #include <QRect>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/AppKeyFilter.h"
@@ -19,6 +20,9 @@
 
 class CDialogProjector;
 class CNewMotionCard;
+namespace ruviri {
+class CardReleaseSubscription;
+}
 class CDlgBottomCtrlPannel;
 class CDlgLeftInfoPannel;
 class CRuviRIDoc;
@@ -40,8 +44,9 @@ public:
     ~CMainFrame() override;
 
     CRuviRIView* View() const { return m_pView; }
-    // The card of the view, which the frame hands to every panel and window it makes.
-    CNewMotionCard& Card() const;
+    // The card of the view, which the frame hands to every panel and window it makes; null once
+    // the view is ending or gone (a window's hook may still ask while the frame ends).
+    CNewMotionCard* Card() const;
 
     // Full-screen mode: the view alone over the whole screen, and back to the saved rectangle.
     void EnterFullScreen();
@@ -222,8 +227,11 @@ private:
     BigCameraOpener m_openBigCamera;
     // The card's panel links of before this frame, given back when it goes.
     ruviri::CardPanelHooks m_previousPanelHooks;
+    // The projector dialog may be on another main window's card: it ends when that card does.
+    std::unique_ptr<ruviri::CardReleaseSubscription> m_pCardRelease;
 
 public:
-    // The projector dialog, made on first use by the projector command; deleted with the frame.
+    // The projector dialog, made on first use by the projector command; deleted with the frame,
+    // or with the card it works on.
     CDialogProjector* m_pDlgProjector = nullptr;
 };

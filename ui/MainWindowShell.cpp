@@ -52,17 +52,16 @@ bool CMainWindowShell::Start(const QStringList& arguments, std::unique_ptr<CSing
         m_app.SendCommand(CommandTarget::BottomPanel, id);
     };
     topCamera.runTestPatternSettings = [this](QWidget* parent) {
-        return RunTestPatternSettings(parent, &m_frame.Card());
+        return RunTestPatternSettings(parent, m_frame.Card());
     };
     // The parameter commands open their dialogs over this job; the user parameters' new thickness
     // selects the job and recomputes it through the command routing.
     ruviri::SetSystemParameterWindow([this, document](QWidget* parent) {
-        return RunSystemParameterDialog(parent, document, &m_frame.Card());
+        return RunSystemParameterDialog(parent, document, m_frame.Card());
     });
     ruviri::SetUserParameterWindow([this](QWidget* parent) {
-        return RunUserParameterDialog(parent, &m_frame.Card(), [this](unsigned id) {
-            m_app.SendCommand(CommandTarget::MainFrame, id);
-        });
+        return RunUserParameterDialog(
+            parent, m_frame.Card(), [this](unsigned id) { m_app.SendCommand(CommandTarget::MainFrame, id); });
     });
     if (CSingleInstance* instance = m_app.GetSingleInstance()) {
         instance->SetCopyDataHandler([this](const QByteArray& block) { m_frame.OnCopyData(block); });

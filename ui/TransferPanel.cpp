@@ -230,7 +230,7 @@ void CTransferPanel::StepMove(int button) {
     if (view == nullptr)
         return;
     const double s = m_pFrame->GetNudgeSettings().m_dMoveStep;
-    const int corner = m_pFrame->Card().m_Para.m_bOriginPosition;
+    const int corner = view->Card().m_Para.m_bOriginPosition;
     // Up, down, left and right on the screen at corner 0; the other corners turn the table.
     double dx = 0.0, dy = 0.0;
     switch (button) {
@@ -294,7 +294,7 @@ void CTransferPanel::Mirror(int button) {
     ReadInputs();
     // Corners 1 and 3 turn the table a quarter, so the two buttons swap their axes there and the
     // curves flip the same way on the screen whatever the corner.
-    const int corner = m_pFrame->Card().m_Para.m_bOriginPosition;
+    const int corner = view->Card().m_Para.m_bOriginPosition;
     const bool turned = corner == 1 || corner == 3;
     const bool aboutHorizontal = button == 2136 ? turned : !turned;
     document->m_nMirrorMode = aboutHorizontal ? 1 : 0;

@@ -262,17 +262,6 @@ CRuviRIView::~CRuviRIView() {
         display = nullptr;
     }
     Card().SaveParameters();
-    if (m_pOwnCard) {
-        // Its holders may outlive the view (a document on the view or taken off it, the
-        // application): each lets go of the card that goes with the view, while it still lives.
-        ruviri::ReleaseCard(*m_pOwnCard);
-        if (g_pMotionCard == m_pOwnCard.get()) {
-            g_pMotionCard = nullptr;
-            ruviri::SetViewMotionCard(nullptr);
-        }
-        m_pOwnCard.reset();
-        m_pCard = nullptr;
-    }
     for (CHeightMap*& map : g_pHeightMap) {
         delete map;
         map = nullptr;
@@ -290,6 +279,19 @@ CRuviRIView::~CRuviRIView() {
                 if ((*list)[i] != nullptr && (*list)[i]->m_pView == &m_drawContext)
                     (*list)[i]->m_pView = nullptr;
         document->RemoveView(this);
+    }
+    // After every step that reads the card, and before the texts go (a closing card may still
+    // report): its holders may outlive the view (a document on the view or taken off it, the
+    // application, another main window's projector dialog), and each lets go of the card that
+    // goes with the view while it still lives.
+    if (m_pOwnCard) {
+        ruviri::ReleaseCard(*m_pOwnCard);
+        if (g_pMotionCard == m_pOwnCard.get()) {
+            g_pMotionCard = nullptr;
+            ruviri::SetViewMotionCard(nullptr);
+        }
+        m_pCard = nullptr;
+        m_pOwnCard.reset();
     }
     g_LangTable.Clear();
     if (m_hGLContext != nullptr)

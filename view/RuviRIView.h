@@ -151,6 +151,8 @@ public:
     CRuviRIDoc* GetDocument() const;
     // The card this view drives, taken once when it was made; the frame hands it to its panels.
     CNewMotionCard& Card() const { return *m_pCard; }
+    // The same, or null once the destructor has freed the view's own card.
+    CNewMotionCard* CardIfAny() const { return m_pCard; }
 
     // --- Document link ------------------------------------------------------------------------
     CSize GetClientSize() const override;

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -138,7 +139,7 @@ TEST_F(MainWindow, StartsWithFivePanesAndThreeDocks) {
 TEST_F(MainWindow, ThePanelsAndTheViewWorkOnTheCardOfTheirFrame) {
     CMainFrame& frame = ShowFrame();
     CNewMotionCard& card = ruviri::InitMachineCard();
-    ASSERT_EQ(&frame.Card(), &card);
+    ASSERT_EQ(frame.Card(), &card);
     ASSERT_EQ(&View().Card(), &card);
     ASSERT_NE(frame.ToolBar(), nullptr);
     ASSERT_NE(frame.GCodePanel(), nullptr);
@@ -190,15 +191,21 @@ TEST_F(MainWindow, ItsPanelsEndBeforeTheCardTheViewMade) {
         ruviri::SetViewMotionCard(&programCard);
     });
     auto frame = std::make_unique<CMainFrame>();
-    ASSERT_NE(&frame->Card(), &programCard) << "the view made its own card";
-    EXPECT_EQ(&frame->Card(), &frame->View()->Card());
+    ASSERT_NE(frame->Card(), &programCard) << "the view made its own card";
+    EXPECT_EQ(frame->Card(), &frame->View()->Card());
     frame->resize(1280, 800);
     frame->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
     SaveScreenshot(frame->grab().toImage(), "main_window_own_card");
 
     bool viewGone = false;
-    QObject::connect(frame->View(), &QObject::destroyed, [&] { viewGone = true; });
+    bool cardWhileTheViewEnded = true;
+    CMainFrame* const ending = frame.get();
+    QObject::connect(frame->View(), &QObject::destroyed, [&] {
+        viewGone = true;
+        // A hook that asks the frame for its card now gets none, not the freed one.
+        cardWhileTheViewEnded = ending->Card() != nullptr;
+    });
     std::vector<std::string> endedAfterTheView;
     const std::pair<const char*, QObject*> panels[] = {
         {"control strip", frame->BottomPanel()},
@@ -207,7 +214,7 @@ TEST_F(MainWindow, ItsPanelsEndBeforeTheCardTheViewMade) {
         {"G-code panel", frame->GCodePanel()},
         {"tool-button bar", frame->ToolBar()},
         {"small table panel", frame->LeftInfoPanel()->MachinePanel()},
-        {"projector dialog", ruviri::ShowProjectorDialog(frame->m_pDlgProjector, frame->Card())
+        {"projector dialog", ruviri::ShowProjectorDialog(frame->m_pDlgProjector, *frame->Card())
                                  ? frame->m_pDlgProjector
                                  : nullptr},
     };
@@ -221,8 +228,49 @@ TEST_F(MainWindow, ItsPanelsEndBeforeTheCardTheViewMade) {
     EXPECT_TRUE(frame->close());
     frame.reset();
     EXPECT_TRUE(viewGone);
+    EXPECT_FALSE(cardWhileTheViewEnded);
     EXPECT_EQ(endedAfterTheView, std::vector<std::string>{});
     EXPECT_EQ(g_pMotionCard, nullptr) << "the view took its card with it";
+}
+
+// The projector dialog of one main window can be on another main window's card (the command
+// reaches the first window): when the second window's view ends with the card it made, the
+// first window's dialog on that card ends too; a dialog on the first window's own card stays.
+TEST_F(MainWindow, AProjectorDialogOnAnotherWindowsCardEndsWithThatCard) {
+    CMainFrame& first = ShowFrame();
+    CNewMotionCard* const programCard = g_pMotionCard;
+    for (const bool onTheSecondsCard : {true, false}) {
+        SCOPED_TRACE(onTheSecondsCard ? "on the second window's card" : "on the first window's card");
+        g_pMotionCard = nullptr;
+        auto second = std::make_unique<CMainFrame>();
+        g_pMotionCard = programCard;
+        ruviri::SetViewMotionCard(programCard);
+        ASSERT_NE(second->Card(), programCard) << "the second view made its own card";
+        ASSERT_NE(second->Card(), nullptr);
+        second->resize(900, 640);
+        second->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(second.get()));
+
+        CNewMotionCard& card = onTheSecondsCard ? *second->Card() : *first.Card();
+        ASSERT_TRUE(ruviri::ShowProjectorDialog(first.m_pDlgProjector, card));
+        const QPointer<CDialogProjector> dialog = first.m_pDlgProjector;
+        ASSERT_EQ(&dialog->Card(), &card);
+        if (onTheSecondsCard)
+            SaveScreenshot(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
+                           "projector_dialog_on_the_second_windows_card");
+
+        EXPECT_TRUE(second->close());
+        second.reset();
+        EXPECT_EQ(dialog.isNull(), onTheSecondsCard);
+        EXPECT_EQ(first.m_pDlgProjector == nullptr, onTheSecondsCard);
+        EXPECT_EQ(g_pMotionCard, programCard);
+        // The next projector command makes a dialog on the first window's card again.
+        ASSERT_TRUE(ruviri::ShowProjectorDialog(first.m_pDlgProjector, *first.Card()));
+        EXPECT_EQ(&first.m_pDlgProjector->Card(), first.Card());
+        first.m_pDlgProjector->hide();
+    }
+    delete first.m_pDlgProjector;
+    first.m_pDlgProjector = nullptr;
 }
 
 TEST_F(MainWindow, SecondLanguageShowsItsTextsInTheStatusBarAndTitle) {
@@ -296,7 +344,7 @@ void WithTheProgramsWindows(CMainFrame& frame, CRuviRIDoc& document) {
 TEST_F(MainWindow, TheIOSettingsOpenOnTheCardOfAParentlessSystemParameterDialog) {
     CMainFrame& frame = ShowFrame();
     WithTheProgramsWindows(frame, *m_document);
-    CNewMotionCard& card = frame.Card();
+    CNewMotionCard& card = *frame.Card();
     CNewMotionCard other;
     card.m_Para.m_iFanDelayTime = 4321;
     other.m_Para.m_iFanDelayTime = 1234;
@@ -349,7 +397,7 @@ TEST_F(MainWindow, TheMachineViewOpensOverItsOwnMainWindowOnItsCard) {
     WithTheProgramsWindows(first, *m_document);
     first.move(0, 0);
     CNewMotionCard other;
-    other.m_Para = first.Card().m_Para;
+    other.m_Para = first.Card()->m_Para;
     CNewMotionCard* const programCard = g_pMotionCard;
     g_pMotionCard = &other;
     auto second = std::make_unique<CMainFrame>();
@@ -360,7 +408,7 @@ TEST_F(MainWindow, TheMachineViewOpensOverItsOwnMainWindowOnItsCard) {
     second->move(640, 520);
     second->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(second.get()));
-    ASSERT_EQ(&second->Card(), &other);
+    ASSERT_EQ(second->Card(), &other);
 
     // The command opens the machine view over the active window: another program on the display
     // can take the activation, so the command is given again until it opened over the second.
