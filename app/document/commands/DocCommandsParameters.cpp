@@ -56,8 +56,9 @@ bool CRuviRIDoc::CanOpenMachineView() const {
     return OpenerHasWindow(IWindowOpener::Window::MachineView);
 }
 
+// The infill settings and the projector work on the document's card: without one they stay greyed.
 bool CRuviRIDoc::CanOpenInfillParameters() const {
-    return OpenerHasWindow(IWindowOpener::Window::InfillParameters);
+    return m_pCard != nullptr && OpenerHasWindow(IWindowOpener::Window::InfillParameters);
 }
 
 void CRuviRIDoc::OnSystemParameters() {
@@ -209,7 +210,7 @@ void CRuviRIDoc::OnScaleSelection() {
 }
 
 bool CRuviRIDoc::CanOpenProjector() const {
-    return OpenerHasWindow(IWindowOpener::Window::Projector);
+    return m_pCard != nullptr && OpenerHasWindow(IWindowOpener::Window::Projector);
 }
 
 void CRuviRIDoc::OnProjector() {

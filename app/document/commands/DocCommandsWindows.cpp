@@ -53,7 +53,7 @@ bool CRuviRIDoc::CanOpenEngravingMachine() const {
 }
 
 bool CRuviRIDoc::CanCheckSealPart() const {
-    return OpenerHasWindow(IWindowOpener::Window::SealPart);
+    return m_pCard != nullptr && OpenerHasWindow(IWindowOpener::Window::SealPart);
 }
 
 bool CRuviRIDoc::CanOpenCodeTeeth() const {

@@ -54,6 +54,7 @@ public:
     bool RunEngravingSettings(CNewMotionCard* card) override { return Count("engraving", card); }
     bool RunPaperCuttingSettings(CNewMotionCard* card) override { return Count("paper cutting", card); }
     bool RunSystemPasswordChange(CRuviRIDoc& doc) override { return Count("password", doc.GetCard()); }
+    bool ShowProjectorDialog(CNewMotionCard* card) override { return Count("projector", card); }
     int RunSealPartDialog(const CSealPartPara& record, CNewMotionCard* card) override {
         m_sealRecords.push_back(record.m_name.GetString());
         return Count("seal part", card) ? IDOK : IDCANCEL;
@@ -270,17 +271,34 @@ TEST_F(DocWindowCommandsTest, EachCommandAsksForItsWindowOnce) {
 TEST_F(DocWindowCommandsTest, TheCardsSettingsAreGreyedForADocumentWithoutACard) {
     WindowScript windows;
     m_card.m_Para.m_iMachineType = 3;
-    for (UINT id : {33286u, 33123u}) {
-        SCOPED_TRACE(id);
+    // A selected seal part and a curve to fill: with a card each command below reaches its window.
+    AddSealCurve(4, "seal");
+    SelectCurve(0);
+    const struct {
+        UINT id;
+        const char* window;
+    } cases[] = {
+        {33286, "dual beam"}, {33123, "password"},  {33087, "infill"},
+        {33243, "infill"},    {33186, "seal part"}, {33264, "projector"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
         bool enabled = false;
-        ASSERT_TRUE(m_doc.QueryCommand(id, enabled));
+        ASSERT_TRUE(m_doc.QueryCommand(c.id, enabled));
         EXPECT_TRUE(enabled);
         m_doc.SetCard(nullptr);
-        ASSERT_TRUE(m_doc.QueryCommand(id, enabled));
+        ASSERT_TRUE(m_doc.QueryCommand(c.id, enabled));
         EXPECT_FALSE(enabled);
-        Run(id);
-        EXPECT_EQ(windows.AskedAtAll(), 0);
+        const int asked = windows.AskedAtAll();
+        Run(c.id);
+        EXPECT_EQ(windows.AskedAtAll(), asked);
         m_doc.SetCard(&m_card);
+        // The same command on the card opens its window on it.
+        const int opened = windows.Asked(c.window);
+        Run(c.id);
+        EXPECT_EQ(windows.Asked(c.window), opened + 1);
+        ASSERT_FALSE(windows.m_cards.empty());
+        EXPECT_EQ(windows.m_cards.back(), &m_card);
     }
 }
 
