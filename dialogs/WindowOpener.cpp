@@ -128,15 +128,14 @@ bool CWindowOpener::HasWindow(Window window) const {
             return static_cast<bool>(later.infillParameters);
         case Window::InformationSheet:
             return static_cast<bool>(later.informationSheet);
-        case Window::PasswordChange:
-            return true;
         case Window::SealPart:
             return static_cast<bool>(later.sealPart);
         case Window::CodeTeethTool:
             return static_cast<bool>(later.codeTeethTool);
         case Window::Projector:
             return static_cast<bool>(later.projector);
-        // The settings windows of this library, on the card of the document that asks.
+        // The windows of this library, on the card of the document that asks.
+        case Window::PasswordChange:
         case Window::DualBeam:
         case Window::EngravingSettings:
         case Window::PaperCuttingSettings:

@@ -1,11 +1,11 @@
 #pragma once
 // The window opener that the document's hand-over commands call: files open in the desktop's
 // viewer through Qt's desktop services; the circle fit and nesting task dialogs live in dialog
-// libraries above this one, so the program hands their runners in at start-up. The inkjet coder,
-// large-machine and plot settings windows are not in the program yet, so those calls answer that nothing
-// opened and the commands change nothing (the plot settings: until the left information panel
-// registers its plot link dialog). A window that works on a motion card opens on the card the
-// asking document hands over; asked without one it opens nothing and says so in the log.
+// libraries above this one, so the program hands their runners in at start-up. The inkjet coder
+// window (the program's one, made on first use) and the large-machine settings open from here;
+// the plot settings show the plot link dialog that the left information panel registers, and
+// answer that nothing opened until it has. A window that works on a motion card opens on the card
+// the asking document hands over; asked without one it opens nothing and says so in the log.
 #include <QUrl>
 #include <functional>
 #include <vector>

@@ -13,16 +13,17 @@
 #include "base/CommandNumbers.h"
 #include "base/LangTable.h"
 #include "base/Log.h"
+#include "dialogs/serial/DlgSerialCtrl.h"
 #include "dialogs/settings/DlgDuiDaoWindow.h"
 #include "dialogs/settings/DlgFanAreas.h"
 #include "dialogs/settings/DlgMultiAreaOperationRouter.h"
 #include "dialogs/settings/DlgSMallPortTest.h"
 #include "machine/card/CardHooks.h"
+#include "machine/card/CardJob.h"
 #include "machine/card/NewMotionCard.h"
 #include "machine/card/RunFlags.h"
 #include "machine/parameters/GlobalFunctions.h"
 #include "platform/mfc/MessageBox.h"
-#include "dialogs/serial/DlgSerialCtrl.h"
 #include "ui/DlgLeft3.h"
 #include "ui/DlgLeftInfoPannel.h"
 #include "ui/LeftPanel.h"
@@ -44,7 +45,6 @@ constexpr int kTextStartHere = 615;
 constexpr int kTextNoHead = 616;
 constexpr int kTextFeedLength = 617;
 constexpr int kTextAlarm = 668;
-constexpr int kTextEmergency = 1247;
 constexpr int kTextNotIdleForFeed = 9644;
 constexpr int kTextGoingToOrigin = 9441;
 constexpr int kTextAtOrigin = 9442;
@@ -471,7 +471,7 @@ void CDlgBottomCtrlPannel::OnBnClickedHome() {
         return;
     }
     if (g_bEmergencyStop != 0) {
-        AfxMessageBox(GetLangText(kTextEmergency), MB_OK | MB_SYSTEMMODAL);
+        AfxMessageBox(GetLangText(kTextBlocked), MB_OK | MB_SYSTEMMODAL);
         return;
     }
     for (int axis = 1; axis <= 2; ++axis)

@@ -16,6 +16,8 @@ extern std::atomic<int> g_bKeepCurveState;
 
 // The text of a run refused because the current page holds no curves.
 inline constexpr int kTextNoCurves = 665;
+// The text of a run or machine command refused while the emergency stop is active.
+inline constexpr int kTextBlocked = 1247;
 
 // Shows the language text in a system-modal message box and writes it to the log after "error - ".
 void ShowAndLogRunError(int text);

@@ -23,7 +23,6 @@ namespace {
 
 constexpr int kTextJobFinished = 654;
 constexpr int kTextNextCut = 657;
-constexpr int kTextBlocked = 1247;
 constexpr int kSwitchMs = 10;
 constexpr std::uint32_t kFeedSettleMs = 500;
 constexpr std::uint32_t kSheetDonePollMs = 100;

@@ -16,7 +16,6 @@ namespace {
 constexpr int kTextRunAllPages = 1296;
 constexpr const char* kFeedPrompt = "feeding the material";
 constexpr int kTextCuttingThreadExists = 653;
-constexpr int kTextBlocked = 1247;
 
 // While the run owns the machine its thread stands for card 1's cutting thread: the operator's
 // pause and stop reach its waits, and no job is started beside it.

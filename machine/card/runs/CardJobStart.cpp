@@ -31,7 +31,6 @@ constexpr int kTextJobOutsideTable = 664;
 constexpr int kTextXYMoving = 878;
 constexpr int kTextStartCutting = 1304;
 constexpr int kTextNoTopCameraDialog = 2720;
-constexpr int kTextBlocked = 1247;
 
 constexpr int kEditModeManualOrder = 8;
 constexpr int kDualBeamMachine = 3;
