@@ -910,8 +910,9 @@ int RunSealPartDialog(QWidget* parent, CNewMotionCard& card) {
     return dialog.DoModal();
 }
 
-int RunSealPartDialog(const CSealPartPara& record, QWidget* parent, CNewMotionCard& card) {
+int RunSealPartDialog(const CSealPartPara& record, QWidget* parent, CRuviRIDoc& doc, CNewMotionCard& card) {
     CDialogSealPart dialog(record, parent, card);
+    dialog.SetDocument(&doc);
     return dialog.DoModal();
 }
 

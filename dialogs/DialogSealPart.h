@@ -168,9 +168,10 @@ private:
 
 namespace ruviri {
 // The dialog modal: new-part mode (the tool-button bar) and modify mode on a part's record (the
-// document's "check" command); IDOK when a part was added.
+// document's "check" command, which gives the document whose part it replaces); IDOK when a part
+// was added.
 int RunSealPartDialog(QWidget* parent, CNewMotionCard& card);
-int RunSealPartDialog(const CSealPartPara& record, QWidget* parent, CNewMotionCard& card);
+int RunSealPartDialog(const CSealPartPara& record, QWidget* parent, CRuviRIDoc& doc, CNewMotionCard& card);
 // The part of a scanned "Morvane" code (lengths in mm, the material thickness t) generated into
 // the job at (x, y) mm through a dialog that is never shown (the thickness goes to the card);
 // false when the generator refused it.

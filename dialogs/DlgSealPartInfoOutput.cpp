@@ -223,9 +223,8 @@ void InstallSealPartWindows() {
         sheet.DoModal();
         return true;
     });
-    SetSealPartWindow([](QWidget* parent, const CSealPartPara& record, CNewMotionCard& card) {
-        return RunSealPartDialog(record, parent, card);
-    });
+    SetSealPartWindow([](QWidget* parent, const CSealPartPara& record, CRuviRIDoc& doc,
+                         CNewMotionCard& card) { return RunSealPartDialog(record, parent, doc, card); });
 }
 
 }  // namespace ruviri

@@ -182,12 +182,13 @@ bool CWindowOpener::RunInformationSheet(const MachineParameters& para, double mi
     return run ? run(QApplication::activeWindow(), para, minX, maxX, minY, maxY, curves, fileName) : false;
 }
 
-int CWindowOpener::RunSealPartDialog(const CSealPartPara& record, CNewMotionCard* card) {
+int CWindowOpener::RunSealPartDialog(const CSealPartPara& record, CRuviRIDoc& doc) {
     const auto& run = Later().sealPart;
+    CNewMotionCard* card = doc.GetCard();
     if (!run || NoCardToOpenOn(card, "Seal part")) {
         return IDCANCEL;
     }
-    return run(QApplication::activeWindow(), record, *card);
+    return run(QApplication::activeWindow(), record, doc, *card);
 }
 
 QObject* CWindowOpener::ShowCodeTeethTool(QObject* window, CRuviRIDoc& doc, int right, int top) {

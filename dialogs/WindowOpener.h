@@ -54,7 +54,7 @@ public:
     bool RunInformationSheet(const MachineParameters& para, double minX, double maxX, double minY,
                              double maxY, const std::vector<CCompoundCurve*>& curves,
                              const CString& fileName) override;
-    int RunSealPartDialog(const CSealPartPara& record, CNewMotionCard* card) override;
+    int RunSealPartDialog(const CSealPartPara& record, CRuviRIDoc& doc) override;
     QObject* ShowCodeTeethTool(QObject* window, CRuviRIDoc& doc, int right, int top) override;
     bool ShowProjectorDialog(CNewMotionCard* card) override;
     // The dual-beam, engraving and paper-cutting settings of this library.
@@ -94,8 +94,10 @@ using InformationSheetWindow =
     std::function<bool(QWidget* parent, const MachineParameters& para, double minX, double maxX, double minY,
                        double maxY, const std::vector<CCompoundCurve*>& curves, const CString& fileName)>;
 void SetInformationSheetWindow(InformationSheetWindow run);
-// The seal part dialog in modify mode on a part's record, on the card given: IDOK or IDCANCEL.
-using SealPartWindow = std::function<int(QWidget* parent, const CSealPartPara& record, CNewMotionCard& card)>;
+// The seal part dialog in modify mode on a part's record, replacing the part in the document
+// given, on its card: IDOK or IDCANCEL.
+using SealPartWindow =
+    std::function<int(QWidget* parent, const CSealPartPara& record, CRuviRIDoc& doc, CNewMotionCard& card)>;
 void SetSealPartWindow(SealPartWindow run);
 // The size-mark teeth tool window, as IWindowOpener::ShowCodeTeethTool.
 using CodeTeethToolWindow = std::function<QObject*(QObject* window, CRuviRIDoc& doc, int right, int top)>;

@@ -140,10 +140,8 @@ public:
     }
     // The seal part dialog, modal, in modify mode on the record a part of the job was made from
     // (the document's m_nCurrentSealPart names the part it replaces): IDOK when the part was
-    // replaced, IDCANCEL otherwise (also when it cannot open); on the document's card.
-    virtual int RunSealPartDialog(const CSealPartPara& /*record*/, CNewMotionCard* /*card*/) {
-        return IDCANCEL;
-    }
+    // replaced, IDCANCEL otherwise (also when it cannot open); on the document and its card.
+    virtual int RunSealPartDialog(const CSealPartPara& /*record*/, CRuviRIDoc& /*doc*/) { return IDCANCEL; }
     // The modeless size-mark teeth tool window on the document: created on first use (window
     // null) without a parent, then placed with its right edge at x = right and its top at y = top
     // (screen coordinates, its own size kept) and shown. The answer is the window, which the

@@ -3,6 +3,7 @@
 // the library and the user library, the previews checked on their pictures, and the cost.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -237,6 +239,43 @@ TEST_F(SealPartDialogTest, NewAddAndModifyPlaceAndMarkTheParts) {
     EXPECT_EQ(m_doc.m_arrCurves.GetSize(), 12);
     for (INT_PTR i = 0; i < m_doc.m_arrCurves.GetSize(); ++i)
         EXPECT_EQ(m_doc.m_arrCurves[i]->m_iIndex, i);
+}
+
+// The document's check opens the dialog for that document: the modify replaces the part there,
+// whichever document the card points at meanwhile.
+TEST_F(SealPartDialogTest, TheCheckReplacesThePartInTheDocumentItIsOpenedFor) {
+    {
+        CDialogSealPart dialog(nullptr, m_card);
+        Open(dialog);
+        TypeRoundPart(dialog, "RING");
+        dialog.findChild<QPushButton*>("1")->click();
+    }
+    ASSERT_EQ(CurvesOfPart(1).size(), 6u);
+    CRuviRIDoc elsewhere;
+    m_card.m_pDoc = &elsewhere;
+    m_doc.m_nCurrentSealPart = 1;
+    const CSealPartPara record = CurvesOfPart(1).front()->SealPartPara();
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<CDialogSealPart*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            if (QWidget* open = QApplication::activeModalWidget())
+                open->close();
+            return;
+        }
+        opened = true;
+        Type(*dialog, 1387, "120");
+        dialog->findChild<QPushButton*>("6")->click();
+    });
+    ruviri::RunSealPartDialog(record, nullptr, m_doc, m_card);
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_TRUE(CurvesOfPart(1).empty()) << "the part was replaced";
+    const std::vector<CCompoundCurve*> replaced = CurvesOfPart(2);
+    ASSERT_EQ(replaced.size(), 6u);
+    const CBox3D box = Box(replaced);
+    EXPECT_NEAR(box.m_dMaxX - box.m_dMinX, 120.0, 1e-3);
+    EXPECT_EQ(elsewhere.m_arrCurves.GetSize(), 0);
 }
 
 TEST_F(SealPartDialogTest, AnInchGapMovesTheNextPartByItsMillimetres) {

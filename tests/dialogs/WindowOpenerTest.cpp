@@ -306,22 +306,29 @@ TEST(WindowOpener, SealPartEntryRunsTheDialogOnTheRecord) {
     CSealPartPara record;
     record.m_circle_diameter_1 = 75;
     CNewMotionCard card;
+    CRuviRIDoc doc;
+    doc.SetCard(&card);
     EXPECT_FALSE(opener.HasWindow(IWindowOpener::Window::SealPart));
-    EXPECT_EQ(opener.RunSealPartDialog(record, &card), IDCANCEL);
+    EXPECT_EQ(opener.RunSealPartDialog(record, doc), IDCANCEL);
     double seen = 0.0;
     CNewMotionCard* cardSeen = nullptr;
-    ruviri::SetSealPartWindow([&](QWidget*, const CSealPartPara& given, CNewMotionCard& onCard) {
-        seen = given.m_circle_diameter_1;
-        cardSeen = &onCard;
-        return static_cast<int>(IDOK);
-    });
+    CRuviRIDoc* docSeen = nullptr;
+    ruviri::SetSealPartWindow(
+        [&](QWidget*, const CSealPartPara& given, CRuviRIDoc& forDoc, CNewMotionCard& onCard) {
+            seen = given.m_circle_diameter_1;
+            docSeen = &forDoc;
+            cardSeen = &onCard;
+            return static_cast<int>(IDOK);
+        });
     EXPECT_TRUE(opener.HasWindow(IWindowOpener::Window::SealPart));
-    // Without the caller's card the dialog has nothing to work on and does not open.
+    // Without the document's card the dialog has nothing to work on and does not open.
     ruviri::test::OtherProgramCard global;
-    EXPECT_EQ(opener.RunSealPartDialog(record, nullptr), IDCANCEL);
+    CRuviRIDoc withoutCard;
+    EXPECT_EQ(opener.RunSealPartDialog(record, withoutCard), IDCANCEL);
     EXPECT_EQ(seen, 0.0);
-    EXPECT_EQ(opener.RunSealPartDialog(record, &card), IDOK);
+    EXPECT_EQ(opener.RunSealPartDialog(record, doc), IDOK);
     EXPECT_EQ(seen, 75.0);
+    EXPECT_EQ(docSeen, &doc);
     EXPECT_EQ(cardSeen, &card);
     ruviri::SetSealPartWindow({});
 }
@@ -338,7 +345,7 @@ TEST(WindowOpener, WithoutTheCallersCardNoCardWindowOpensAndTheLogSaysWhich) {
     CRuviRIDoc doc;
     int runs = 0;
     ruviri::SetInfillParameterWindow([&](CRuviRIDoc&, QWidget*, CNewMotionCard&) { return ++runs > 0; });
-    ruviri::SetSealPartWindow([&](QWidget*, const CSealPartPara&, CNewMotionCard&) {
+    ruviri::SetSealPartWindow([&](QWidget*, const CSealPartPara&, CRuviRIDoc&, CNewMotionCard&) {
         ++runs;
         return static_cast<int>(IDOK);
     });
@@ -361,7 +368,7 @@ TEST(WindowOpener, WithoutTheCallersCardNoCardWindowOpensAndTheLogSaysWhich) {
         {"Large machine settings", [&] { return opener.RunLargeMachineSettings(nullptr); }},
         {"Password change", [&] { return opener.RunSystemPasswordChange(doc); }},
         {"Infill parameters", [&] { return opener.RunInfillParameterDialog(doc); }},
-        {"Seal part", [&] { return opener.RunSealPartDialog(record, nullptr) != IDCANCEL; }},
+        {"Seal part", [&] { return opener.RunSealPartDialog(record, doc) != IDCANCEL; }},
         {"Projector", [&] { return opener.ShowProjectorDialog(nullptr); }},
         {"Dual beam parameters", [&] { return opener.RunDualBeamDialog(nullptr); }},
         {"Engraving settings", [&] { return opener.RunEngravingSettings(nullptr); }},

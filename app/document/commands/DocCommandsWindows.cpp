@@ -114,7 +114,7 @@ void CRuviRIDoc::OnCheckSealPart() {
     m_nCurrentSealPart = found->m_iSealPartNo;
     // A copy: the dialog replaces the part's curves, this one among them, while it runs.
     const CSealPartPara record = found->SealPartPara();
-    GetWindowOpener()->RunSealPartDialog(record, m_pCard);
+    GetWindowOpener()->RunSealPartDialog(record, *this);
 }
 
 void CRuviRIDoc::OnShowNestClient() {

@@ -55,9 +55,10 @@ public:
     bool RunPaperCuttingSettings(CNewMotionCard* card) override { return Count("paper cutting", card); }
     bool RunSystemPasswordChange(CRuviRIDoc& doc) override { return Count("password", doc.GetCard()); }
     bool ShowProjectorDialog(CNewMotionCard* card) override { return Count("projector", card); }
-    int RunSealPartDialog(const CSealPartPara& record, CNewMotionCard* card) override {
+    int RunSealPartDialog(const CSealPartPara& record, CRuviRIDoc& doc) override {
         m_sealRecords.push_back(record.m_name.GetString());
-        return Count("seal part", card) ? IDOK : IDCANCEL;
+        m_sealDocuments.push_back(&doc);
+        return Count("seal part", doc.GetCard()) ? IDOK : IDCANCEL;
     }
     void ShowNestClientView(QObject* view) override {
         m_shownViews.push_back(view);
@@ -103,6 +104,7 @@ public:
 
     bool m_bWindows;
     std::vector<std::string> m_sealRecords;
+    std::vector<CRuviRIDoc*> m_sealDocuments;
     std::vector<QObject*> m_shownViews;
     std::vector<std::size_t> m_clientGroups;
     std::vector<QObject*> m_toolWindowsPassed;
@@ -349,6 +351,7 @@ TEST_F(DocWindowCommandsTest, SealPartCheckTakesTheFirstSelectedSealPart) {
     Run(33186);
     EXPECT_EQ(m_doc.m_nCurrentSealPart, 4);
     EXPECT_EQ(windows.m_sealRecords, std::vector<std::string>{"second"});
+    EXPECT_EQ(windows.m_sealDocuments, std::vector<CRuviRIDoc*>{&m_doc}) << "opened for this document";
 
     // No seal part among the selection: no dialog, the part number stays.
     m_doc.m_arrSelKind.RemoveAll();
