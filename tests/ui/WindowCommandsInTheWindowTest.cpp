@@ -22,6 +22,7 @@
 #include "base/CommandNumbers.h"
 #include "base/LangFormat.h"
 #include "base/Log.h"
+#include "dialogs/DialogProjector.h"
 #include "dialogs/WindowOpener.h"
 #include "dialogs/nest/DlgNestClientView.h"
 #include "dialogs/toolpath/DlgInfillPathParameter.h"
@@ -206,6 +207,87 @@ TEST_F(WindowCommandsInTheWindow, TheDualBeamItemOpensOnTheWindowsCard) {
     EXPECT_TRUE(shown);
     EXPECT_EQ(card.m_Para.m_iUsingCutter[0], 1);
     EXPECT_EQ(card.m_Para.m_iUsingCutter[1], 3);
+}
+
+// Parameter > projector, Parameter > infill parameters and the view menu's seal part check work on
+// the document's card: on the program's card each is enabled and opens its window; for a document
+// without a card each is greyed.
+TEST_F(WindowCommandsInTheWindow, TheCardItemsOpenOnTheProgramsCardAndAreGreyedWithoutOne) {
+    CMainFrame& frame = Start();
+    CCompoundCurve* part = SquareCurve(50, 50, 100, 0);
+    part->m_bSealPart = 1;
+    part->m_iSealPartNo = 1;
+    part->SealPartPara().m_name = "RING";
+    m_document->AppendCurve(part);
+    part->m_bSelected = 1;
+    part->m_bCurveSelected = 1;
+    m_document->m_arrSelKind.Add(ENTITY_COMPOUND_CURVE);
+    m_document->m_arrSelIndex.Add(0);
+    ASSERT_EQ(m_document->GetCard(), g_pMotionCard);
+    const auto item = [](QMenu& menu, unsigned id) -> QAction* {
+        for (QAction* action : menu.findChildren<QAction*>())
+            if (action->data().toUInt() == id && action->menu() == nullptr)
+                return action;
+        return nullptr;
+    };
+    struct Case {
+        const char* shot;
+        QMenu* menu;
+        unsigned id;
+        const char* modal;  // the class of the modal window it opens; null: the projector dialog
+    };
+    const Case cases[] = {
+        {"projector", frame.MainMenu(), ID_PROJECTOR, nullptr},
+        {"infill_parameters", frame.MainMenu(), ID_INFILL_PARAMETERS, "CDlgInfillPathParameter"},
+        {"seal_part_check", &View().m_menuPopup, ID_CHECK_SEAL_PART, "CDialogSealPart"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shot);
+        QAction* action = item(*c.menu, c.id);
+        ASSERT_NE(action, nullptr);
+        QMetaObject::invokeMethod(action->parent(), "aboutToShow");
+        ASSERT_TRUE(action->isEnabled());
+        std::string opened;
+        const std::string shot = std::string("card_item_opens_") + c.shot;
+        if (c.modal != nullptr)
+            QTimer::singleShot(0, [&opened, &shot] {
+                QDialog* dialog = nullptr;
+                if (!QTest::qWaitFor(
+                        [&] {
+                            return (dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) !=
+                                   nullptr;
+                        },
+                        5000))
+                    return;
+                opened = dialog->metaObject()->className();
+                QTest::qWait(50);
+                SaveScreenshot(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), shot);
+                dialog->reject();
+            });
+        action->trigger();
+        if (c.modal != nullptr) {
+            ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 5000));
+            EXPECT_EQ(opened, c.modal);
+        } else {
+            ASSERT_NE(frame.m_pDlgProjector, nullptr);
+            EXPECT_TRUE(frame.m_pDlgProjector->isVisible());
+            EXPECT_EQ(&frame.m_pDlgProjector->Card(), m_document->GetCard());
+            QTest::qWait(50);
+            SaveScreenshot(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), shot);
+            delete frame.m_pDlgProjector;
+            frame.m_pDlgProjector = nullptr;
+        }
+    }
+
+    CNewMotionCard* const card = m_document->GetCard();
+    m_document->SetCard(nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shot);
+        QAction* action = item(*c.menu, c.id);
+        QMetaObject::invokeMethod(action->parent(), "aboutToShow");
+        EXPECT_FALSE(action->isEnabled()) << "greyed without a card";
+    }
+    m_document->SetCard(card);
 }
 
 TEST_F(WindowCommandsInTheWindow, TheSizeMarkTeethToolStandsAtTheViewsRightEdge) {
