@@ -208,14 +208,14 @@ BOOL CRuviRIDoc::OnDocCommand(UINT id) {
         return FALSE;
     }
     if (entry->enabled != nullptr && !(this->*entry->enabled)()) {
-        // These are greyed only while their window is not in the program: given anyway (a key,
-        // a button of a panel), they say so in the log.
+        // These are greyed while their window cannot open: given anyway (a key, a button of a
+        // panel), they say why in the log.
         static constexpr UINT kWindowCommands[] = {ID_INFILL_PARAMETERS, ID_MODIFY_PASSWORD,
                                                    ID_CHECK_SEAL_PART,   ID_DUAL_BEAM,
                                                    ID_CODE_TEETH,        ID_ENGRAVING_MACHINE};
         if (std::find(std::begin(kWindowCommands), std::end(kWindowCommands), id) !=
             std::end(kWindowCommands)) {
-            LogMissingWindow(id);
+            LogUnavailableWindow(id);
         }
         return TRUE;
     }

@@ -710,8 +710,9 @@ public:
     // (ID_INFILL_PARAMETERS, Ctrl+P), the dual-beam parameters (ID_DUAL_BEAM), the engraving or paper-cutting
     // settings by machine (ID_ENGRAVING_MACHINE), the parameter backup (ID_BACKUP_PARAMETERS), the seal part
     // of the selection (ID_CHECK_SEAL_PART), the client view shown again (ID_SHOW_NEST_CLIENT, Alt+N) and the
-    // size-mark teeth tool (ID_CODE_TEETH). While a command's window is not in the program its item is
-    // greyed, and given anyway the command writes LogMissingWindow's line and changes nothing.
+    // size-mark teeth tool (ID_CODE_TEETH). While a command's window is not in the program, or the
+    // document has no card for a window that works on one, its item is greyed, and given anyway the
+    // command writes LogUnavailableWindow's line and changes nothing.
     void OnInfillParameters();
     void OnDualBeam();
     void OnEngravingMachine();
@@ -723,8 +724,9 @@ public:
     bool CanOpenEngravingMachine() const;
     bool CanCheckSealPart() const;
     bool CanOpenCodeTeeth() const;
-    // The one log line of a command whose window is not in the program.
-    static void LogMissingWindow(UINT id);
+    // The one log line of a command whose window cannot open: it names the missing card of a window
+    // that works on one, else the window missing from the program.
+    void LogUnavailableWindow(UINT id) const;
     // Head preparation before the cutter assignment.
     void MarkCreaseLines(const std::vector<CCompoundCurve*>& curves);
     void SplitAtLongSegments();

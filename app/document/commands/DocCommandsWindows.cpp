@@ -2,6 +2,8 @@
 // window opener, hands it what it needs and places it. A window that the program lacks greys its
 // command; given anyway, the command logs one line naming its number and changes nothing.
 #include <QObject>
+#include <algorithm>
+#include <iterator>
 
 #include "app/document/DocCommands.h"
 #include "app/document/DocViewLink.h"
@@ -36,7 +38,16 @@ bool EngravingMachineWindow(const MachineParameters& para, IWindowOpener::Window
 
 }  // namespace
 
-void CRuviRIDoc::LogMissingWindow(UINT id) {
+void CRuviRIDoc::LogUnavailableWindow(UINT id) const {
+    static constexpr UINT kCardWindows[] = {ID_INFILL_PARAMETERS, ID_MODIFY_PASSWORD, ID_CHECK_SEAL_PART,
+                                            ID_DUAL_BEAM, ID_ENGRAVING_MACHINE};
+    if (m_pCard == nullptr &&
+        std::find(std::begin(kCardWindows), std::end(kCardWindows), id) != std::end(kCardWindows)) {
+        CString line;
+        line.Format("Command %u not run: the document has no card", id);
+        WriteLog(line.GetString());
+        return;
+    }
     WriteLog(ruviri::FormatLangText(kTextWindowMissing, static_cast<int>(id)).GetString());
 }
 
@@ -95,7 +106,7 @@ void CRuviRIDoc::OnBackupParameters() {
 
 void CRuviRIDoc::OnCheckSealPart() {
     if (!CanCheckSealPart()) {
-        LogMissingWindow(ID_CHECK_SEAL_PART);
+        LogUnavailableWindow(ID_CHECK_SEAL_PART);
         return;
     }
     CCompoundCurve* found = nullptr;
@@ -129,7 +140,7 @@ void CRuviRIDoc::OnCodeTeeth() {
         return;
     }
     if (!CanOpenCodeTeeth()) {
-        LogMissingWindow(ID_CODE_TEETH);
+        LogUnavailableWindow(ID_CODE_TEETH);
         return;
     }
     LogCommandText(kTextCodeTeethLog);

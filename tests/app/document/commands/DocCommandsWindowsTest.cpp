@@ -269,7 +269,8 @@ TEST_F(DocWindowCommandsTest, EachCommandAsksForItsWindowOnce) {
 }
 
 // The settings that live on a card are greyed for a document without one, even where the program
-// has their window; given anyway they open nothing.
+// has their window; given anyway they open nothing, and those that log say the card is missing, not
+// the window.
 TEST_F(DocWindowCommandsTest, TheCardsSettingsAreGreyedForADocumentWithoutACard) {
     WindowScript windows;
     m_card.m_Para.m_iMachineType = 3;
@@ -279,9 +280,10 @@ TEST_F(DocWindowCommandsTest, TheCardsSettingsAreGreyedForADocumentWithoutACard)
     const struct {
         UINT id;
         const char* window;
+        bool logs;
     } cases[] = {
-        {33286, "dual beam"}, {33123, "password"},  {33087, "infill"},
-        {33243, "infill"},    {33186, "seal part"}, {33264, "projector"},
+        {33286, "dual beam", true}, {33123, "password", true},  {33087, "infill", true},
+        {33243, "infill", false},   {33186, "seal part", true}, {33264, "projector", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -292,8 +294,17 @@ TEST_F(DocWindowCommandsTest, TheCardsSettingsAreGreyedForADocumentWithoutACard)
         ASSERT_TRUE(m_doc.QueryCommand(c.id, enabled));
         EXPECT_FALSE(enabled);
         const int asked = windows.AskedAtAll();
+        const std::string log = LogText();
         Run(c.id);
         EXPECT_EQ(windows.AskedAtAll(), asked);
+        const std::vector<std::string> lines = NewLogLines(log);
+        if (c.logs) {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find("no card"), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find(std::to_string(c.id)), std::string::npos) << lines[0];
+        } else {
+            EXPECT_TRUE(lines.empty());
+        }
         m_doc.SetCard(&m_card);
         // The same command on the card opens its window on it.
         const int opened = windows.Asked(c.window);
