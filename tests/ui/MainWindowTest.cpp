@@ -255,9 +255,6 @@ TEST_F(MainWindow, AProjectorDialogOnAnotherWindowsCardEndsWithThatCard) {
         ASSERT_TRUE(ruviri::ShowProjectorDialog(first.m_pDlgProjector, card));
         const QPointer<CDialogProjector> dialog = first.m_pDlgProjector;
         ASSERT_EQ(&dialog->Card(), &card);
-        if (onTheSecondsCard)
-            SaveScreenshot(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
-                           "projector_dialog_on_the_second_windows_card");
 
         EXPECT_TRUE(second->close());
         second.reset();
