@@ -133,6 +133,27 @@ bool IsReadKind(std::string_view kind) {
     }
 }
 
+// The pairs of a read entity whose values nothing takes from dxflib: the handle, the subclass
+// markers, the linetype, its scale and the line weight. dxflib keeps every pair of an entity until
+// the entity ends, which costs it more than the check costs to leave them out.
+bool IsUnreadPair(int code) {
+    return code == 5 || code == 100 || code == 6 || code == 48 || code == 370;
+}
+
+// A pair that says what dxflib takes when the pair is missing: a colour by layer, and the zero z
+// of a line's ends, an arc's or circle's centre or an old-style polyline's vertex (nearly every
+// entity of a flat drawing has them). Elsewhere a z may fill a point list of dxflib's own.
+bool IsDefaultPair(std::string_view kind, const Pair& pair) {
+    if (pair.code == 62) {
+        return pair.value == "256";
+    }
+    if (pair.code != 30 && !(pair.code == 31 && kind == "LINE")) {
+        return false;
+    }
+    return (pair.value == "0" || pair.value == "0.0") &&
+           (kind == "LINE" || kind == "ARC" || kind == "CIRCLE" || kind == "VERTEX");
+}
+
 // The records at which a piece may start, and those after which nothing of theirs follows (a
 // polyline's SEQEND ends its vertices).
 bool StartsPiece(std::string_view kind) {
@@ -394,6 +415,7 @@ private:
                     return;
                 }
             }
+            LeaveOutUnreadPairs(kind, record);
         } else if (!kind.empty()) {
             ++m_result.leftOut[std::string(kind)];
         }
@@ -404,6 +426,31 @@ private:
             m_afterWhole = EndsWhole(kind);
         }
         Keep(record);
+    }
+
+    // The record's first pair (its kind) stays. dxflib takes the last of a code's pairs: a default
+    // goes only where its code has no other pair.
+    void LeaveOutUnreadPairs(std::string_view kind, std::vector<Pair>& record) {
+        m_leaveOut.assign(record.size(), 0);
+        bool any = false;
+        for (size_t i = 1; i < record.size(); ++i) {
+            const Pair& pair = record[i];
+            if (IsUnreadPair(pair.code) || (IsDefaultPair(kind, pair) && CountCode(record, pair.code) == 1)) {
+                m_leaveOut[i] = 1;
+                any = true;
+            }
+        }
+        if (!any) {
+            return;
+        }
+        size_t kept = 1;
+        for (size_t i = 1; i < record.size(); ++i) {
+            if (m_leaveOut[i] == 0) {
+                record[kept++] = record[i];
+            }
+        }
+        record.resize(kept);
+        m_recordAsIs = false;
     }
 
     // The head ends where the first section other than HEADER begins; a HEADER after it would
@@ -454,6 +501,8 @@ public:
 
 private:
     std::string& m_out;
+    // Which pairs of the record at hand leave the copy (LeaveOutUnreadPairs).
+    std::vector<char> m_leaveOut;
     // Replacement values of the record being flushed; a deque keeps each in place.
     std::deque<std::string> m_held;
     DxfPrepassResult m_result;

@@ -6,7 +6,9 @@
 // - each such count is no larger than the pairs of its kind that follow in the entity;
 // - a drawing entity with a coordinate that is not a finite number is left out (a polyline
 //   with its vertices);
-// - nothing after "0 EOF" remains, and no line is longer than dxflib's line buffer.
+// - nothing after "0 EOF" remains, and no line is longer than dxflib's line buffer;
+// - the entities that the extraction reads keep only the pairs whose values it takes (their
+//   handles, subclass markers, linetypes, linetype scales and line weights go).
 // It refuses binary DXF and files whose group codes are not numbers.
 #include <cstddef>
 #include <functional>

@@ -223,11 +223,16 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
+// A line without z pairs (dxflib reads a missing z as zero), which the check keeps as it is.
+std::string FlatLine(double x1, double y1, double x2, double y2, const std::string& layer) {
+    return Text({{0, "LINE"}, {8, layer}, {10, Num(x1)}, {20, Num(y1)}, {11, Num(x2)}, {21, Num(y2)}});
+}
+
 TEST(DxfPieces, AFileInOnePieceIsItsOwnCopyOnlyWhereDxflibReadsItAsTheCopy) {
     const std::string drawing =
-        File(Line(0, 0, 5, 0, "L1") + Line(5, 0, 5, 7, "L1") +
+        File(FlatLine(0, 0, 5, 0, "L1") + FlatLine(5, 0, 5, 7, "L1") +
                  LwPolyline({{{0, 0, 0}}, {{30, 0, 1}}, {{30, 10, 0}}, {{0, 10, 0}}}, true, "P") +
-                 Line(1, 1, 2, 2, "L2"),
+                 FlatLine(1, 1, 2, 2, "L2"),
              {}, {{"L1", 1}, {"L2", 2}});
     const std::string withoutEof = drawing.substr(0, drawing.size() - std::string("0\nEOF\n").size());
     struct Case {
@@ -249,6 +254,7 @@ TEST(DxfPieces, AFileInOnePieceIsItsOwnCopyOnlyWhereDxflibReadsItAsTheCopy) {
          Replaced(drawing, "0\nSECTION\n2\nENTITIES\n",
                   "999\n" + std::string(1500, 'x') + "\n0\nSECTION\n2\nENTITIES\n"),
          false},
+        {"a line's handle", Replaced(drawing, "\n0\nLINE\n8\nL2\n", "\n0\nLINE\n5\n2A\n8\nL2\n"), false},
         {"more after EOF", drawing + Line(9, 9, 10, 10), false},
         {"no EOF", withoutEof, false},
         {"a pair cut off by the end", withoutEof + "0\n", false},
@@ -266,6 +272,59 @@ TEST(DxfPieces, AFileInOnePieceIsItsOwnCopyOnlyWhereDxflibReadsItAsTheCopy) {
         const std::string whole = Describe(ReadInPieces(path.string(), 0, message), message);
         EXPECT_EQ(whole, Describe(ReadInPieces(path.string(), 1, message), message));
         EXPECT_EQ(whole.rfind("refused", 0), std::string::npos) << whole;
+    }
+}
+
+// The pairs whose values the extraction never takes from dxflib, and those that say what dxflib
+// takes when they are missing, leave the copy; the drawing stays as dxflib reads the file itself.
+TEST(DxfPieces, PairsNothingTakesLeaveTheCopyAndTheDrawingStays) {
+    const Pairs unread = {{5, "2A"},   {100, "AcDbEntity"}, {6, "DASHED"},
+                          {48, "2.0"}, {370, "25"},         {100, "AcDbLine"}};
+    struct Case {
+        const char* what;
+        std::string with;
+        std::string without;
+    };
+    const std::vector<Case> cases = {
+        {"a line's handle, subclass markers, linetype, scale and weight", Line(0, 0, 5, 0, "L1", unread),
+         Line(0, 0, 5, 0, "L1")},
+        {"a colour by layer", Line(0, 0, 5, 0, "L1", {{62, "256"}}), Line(0, 0, 5, 0, "L1")},
+        // dxflib takes the last of a code's pairs.
+        {"a colour, then by layer", Line(0, 0, 5, 0, "L1", {{62, "5"}, {62, "256"}}), Line(0, 0, 5, 0, "L1")},
+        {"by layer, then a colour", Line(0, 0, 5, 0, "L1", {{62, "256"}, {62, "5"}}),
+         Line(0, 0, 5, 0, "L1", {{62, "5"}})},
+        {"an arc's zero z under an upside-down extrusion",
+         Text({{0, "ARC"},
+               {8, "L1"},
+               {5, "3B"},
+               {10, "5"},
+               {20, "5"},
+               {30, "0.0"},
+               {40, "3"},
+               {50, "30"},
+               {51, "230"},
+               {230, "-1"}}),
+         Text(
+             {{0, "ARC"}, {8, "L1"}, {10, "5"}, {20, "5"}, {40, "3"}, {50, "30"}, {51, "230"}, {230, "-1"}})},
+        {"a polyline's handle and markers",
+         LwPolyline({{{0, 0, 0}}, {{30, 0, 1}}, {{30, 10, 0}}}, true, "P",
+                    {{5, "1F"}, {100, "AcDbPolyline"}}),
+         LwPolyline({{{0, 0, 0}}, {{30, 0, 1}}, {{30, 10, 0}}}, true, "P")},
+        {"old-style vertices with handles",
+         OldPolyline(1, Vertex(0, 0, 0) +
+                            Text({{0, "VERTEX"}, {5, "40"}, {8, "0"}, {10, "9"}, {20, "0"}, {30, "0"}}) +
+                            Vertex(9, 9, 0)),
+         OldPolyline(1, Vertex(0, 0, 0) + Vertex(9, 0, 0) + Vertex(9, 9, 0))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string with = File(c.with, {}, {{"L1", 1}});
+        const std::vector<std::string> pieces = Pieces(with, 0);
+        ASSERT_EQ(pieces.size(), 1u);
+        EXPECT_LT(pieces[0].size(), with.size());
+        std::string message;
+        const std::string expected = Describe(Extract(File(c.without, {}, {{"L1", 1}})), message);
+        EXPECT_EQ(Describe(Extract(with, &message), message), expected);
     }
 }
 
