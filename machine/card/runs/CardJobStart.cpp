@@ -87,8 +87,9 @@ bool SystemTaken(const CNewMotionCard& card, int c) {
 
 Check CheckCoordinateSystem(const CNewMotionCard& card, int c, JobStartRefusal& refusal) {
     // A pause asked for between two motions of the job (its run flag down meanwhile) is still the
-    // job's pause: its thread takes it with its next poll, and the resume after it.
-    const bool pausedJob = g_bCardPaused[c] && SystemTaken(card, c);
+    // job's pause: its thread takes it with its next poll, and the resume after it. Only a cutting
+    // thread's: a pause flag left while a page run waits between its pages is no job's pause.
+    const bool pausedJob = g_bCardPaused[c] && card.HasCuttingThread(c + 1);
     if (g_bCardRunning[c] || pausedJob) {
         if (g_bCardPaused[c]) {
             const ruviri::win::ThreadId id = g_dwCutThreadId[c];
@@ -237,16 +238,22 @@ JobStartResult CNewMotionCard::StartJob(const CuttingJobDescription& job) {
         result.answer = check == Check::Answered ? 1 : 0;
         return result;
     };
+    const bool bothBeams = p.m_iContourType == kBothBeamsContour;
+    const bool firstBeamChecked = !(bothBeams && (p.m_iMachineType != kDualBeamMachine || !m_bCardPair[0]));
+    // Beside a page run the start is refused before it changes anything: the run reads the
+    // document and drives the machine meanwhile. Only a page that the run is cutting is answered,
+    // as a job that runs, by the check of coordinate system 1.
+    const bool pageRunRefuses = PageRunClaimed() && !(firstBeamChecked && g_bCardRunning[0]);
     // The snapshot is written even when a later step refuses; the start does not wait for it.
-    if (!p.m_bNotSaveMachineFile && !p.m_bContinue2Cut && m_pDoc != nullptr) {
+    if (!pageRunRefuses && !p.m_bNotSaveMachineFile && !p.m_bContinue2Cut && m_pDoc != nullptr) {
         CCardDocument* doc = m_pDoc;
         m_hSnapshotThread = ruviri::win::Thread([doc] { doc->WriteJobSnapshot(); });
     }
     WriteLog(GetLangText(kTextStartCutting));
+    if (pageRunRefuses)
+        return end(Refuse(result.refusal, kTextCuttingThreadExists));
     EndManualOrder(m_pDoc, job.editMode);
 
-    const bool bothBeams = p.m_iContourType == kBothBeamsContour;
-    const bool firstBeamChecked = !(bothBeams && (p.m_iMachineType != kDualBeamMachine || !m_bCardPair[0]));
     if (firstBeamChecked) {
         if (const Check check = CheckCoordinateSystem(*this, 0, result.refusal); check != Check::GoOn)
             return end(check);
@@ -269,24 +276,32 @@ JobStartResult CNewMotionCard::StartJob(const CuttingJobDescription& job) {
     if (CheckJobOnTheTable(*this, result.refusal) != Check::GoOn)
         return end(Check::Refused);
 
-    RaiseHeads(*this);
-    ClearTraces(*this);
-    if (LocateWithTopCamera(*this, result.refusal) != Check::GoOn)
-        return end(Check::Refused);
-    TakeLocatedMarks();
-
-    g_bStoppedByNo = 0;
-    m_bCrdStarted[0] = 0;
-    g_bBufferedIoRun = job.gcodeProgram ? 1 : 0;
-    // The slot is taken before the thread exists and given back by the thread itself, so that no
-    // reader sees it empty while the job runs. The body waits until its id is published: the run
-    // and the run control find the thread by that id. A page run that took card 1 on another
-    // thread since the check above keeps it: it looks for this slot after taking the card.
+    // The slot is taken before the machine is touched and before the thread exists, and given back
+    // by the thread itself, so that no reader sees it empty while the job runs. A page run that
+    // took card 1 on another thread since the checks above keeps it, and this start changes
+    // nothing: the run looks for this slot after taking the card.
     m_hCuttingThread = 1;
     if (PageRunHoldsCard1(*this)) {
         m_hCuttingThread = 0;
         return end(Refuse(result.refusal, kTextCuttingThreadExists));
     }
+    RaiseHeads(*this);
+    ClearTraces(*this);
+    // The location hands the job to the vision dialog and ends this start: the slot is free for
+    // the dialog's own start.
+    if (p.m_bStartTopCameraLocation && !m_bTopCameraLocated)
+        m_hCuttingThread = 0;
+    if (LocateWithTopCamera(*this, result.refusal) != Check::GoOn) {
+        m_hCuttingThread = 0;
+        return end(Check::Refused);
+    }
+    TakeLocatedMarks();
+
+    g_bStoppedByNo = 0;
+    m_bCrdStarted[0] = 0;
+    g_bBufferedIoRun = job.gcodeProgram ? 1 : 0;
+    // The body waits until its id is published: the run and the run control find the thread by
+    // that id.
     std::promise<void> published;
     std::shared_future<void> go = published.get_future().share();
     // The run cuts the job as it was when the operator pressed start: the thread is given it here,

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/CommandNumbers.h"
@@ -99,6 +100,21 @@ protected:
             EXPECT_TRUE(raised) << "profile " << move.profile;
             EXPECT_NEAR(move.target, 0.0, 0.5) << "profile " << move.profile << " moved elsewhere";
         }
+    }
+    // A machine of type 2 with tools on heads 1 and 2 and none on head 3, whose lift axes 3, 5 and
+    // 7 stand 4 mm down: a start raises each of them (the second raise for head 1 still raises its
+    // lift axis though head 3 has no tool).
+    void LowerTheLiftAxes() {
+        MachineParameters& p = card.m_Para;
+        p.m_iMachineType = 2;
+        card.BuildProfileMap();
+        card.RefreshWorkingTables();
+        card.EnableAxes(1);
+        p.m_iCurrentTool[0] = 0;
+        p.m_iCurrentTool[1] = 0;
+        p.m_iCurrentTool[2] = -1;
+        for (const int axis : {7, 5, 3})
+            EXPECT_EQ(card.MoveAxisTo(1, axis, 4.0), 1) << axis;
     }
     void ResetRecords() {
         boxes.clear();
@@ -323,16 +339,7 @@ TEST_F(JobStart, TheTopCameraLocationTakesTheMarkCurvesOfThePage) {
 
 TEST_F(JobStart, TheHeadsAreRaisedInOrderAndTheTracesEmptiedBeforeTheLocation) {
     MachineParameters& p = card.m_Para;
-    p.m_iMachineType = 2;
-    card.BuildProfileMap();
-    card.RefreshWorkingTables();
-    card.EnableAxes(1);
-    p.m_iCurrentTool[0] = 0;
-    p.m_iCurrentTool[1] = 0;
-    // Head 3 without a tool: the second raise for head 1 still raises its lift axis.
-    p.m_iCurrentTool[2] = -1;
-    for (const int axis : {7, 5, 3})
-        ASSERT_EQ(card.MoveAxisTo(1, axis, 4.0), 1) << axis;
+    LowerTheLiftAxes();
     g_vecEncoderTrace.resize(3);
     g_vecProfileTrace.resize(2);
     p.m_bStartTopCameraLocation = 1;
@@ -381,6 +388,69 @@ TEST_F(JobStart, TheThreadPublishesItsIdAndAnEndedThreadGivesWayToTheNext) {
     ASSERT_EQ(card.StartCutting(), 1);
     EXPECT_NE(g_hCutThread[0].Id(), first);
     EXPECT_EQ(LogCount("error - " + Text(kThreadExists)), 0);
+}
+
+// A page run holds card 1 from its press until it returns. A start beside it, while the run waits
+// between its pages (a pause flag may be left from its last page), or one that the run claimed the
+// card from while the start was checking, is refused and changes nothing: no head raised, no trace
+// emptied, the buffered run's flag kept, no resume posted to the run's thread.
+TEST_F(JobStart, AStartBesideAPageRunIsRefusedBeforeItChangesAnything) {
+    class ClaimingDocument : public job_test::JobDocument {
+    public:
+        std::function<void()> whileChecking;
+        int GetPartCount() override {
+            if (whileChecking)
+                std::exchange(whileChecking, nullptr)();
+            return JobDocument::GetPartCount();
+        }
+    } claiming;
+    claiming.AddToPage(0, job_test::MakeSquare(100, 100, 10));
+    card.m_pDoc = &claiming;
+    MachineParameters& p = card.m_Para;
+    LowerTheLiftAxes();
+    struct Case {
+        const char* name;
+        bool claimedBefore;
+        int pauseLeft;
+        int snapshots;
+    };
+    const Case cases[] = {
+        {"waiting between its pages", true, 0, 0},
+        {"a pause flag left from its last page", true, 1, 0},
+        // The start had begun its snapshot before the run claimed the card.
+        {"claimed while the start checks", false, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetRecords();
+        claiming.snapshots = 0;
+        p.m_bNotSaveMachineFile = 0;
+        g_vecEncoderTrace.resize(3);
+        g_vecProfileTrace.resize(2);
+        g_bBufferedIoRun = 1;
+        g_bCardPaused[0] = c.pauseLeft;
+        if (c.claimedBefore) {
+            ++card.m_iPageRunClaims;
+            g_dwCutThreadId[0] = thread;
+        } else {
+            claiming.whileChecking = [this] { ++card.m_iPageRunClaims; };
+        }
+        ExpectRefused(card.StartCutting(), kThreadExists);
+        card.WaitForJobSnapshot();
+        EXPECT_EQ(claiming.snapshots.load(), c.snapshots);
+        EXPECT_TRUE(TakeMessages().empty());
+        EXPECT_TRUE(sim.JournalCopy().moves.empty()) << "a head was raised";
+        EXPECT_EQ(g_vecEncoderTrace.size(), 3u);
+        EXPECT_EQ(g_vecProfileTrace.size(), 2u);
+        EXPECT_EQ(g_bBufferedIoRun.load(), 1);
+        EXPECT_EQ(card.m_hCuttingThread.load(), 0u);
+        card.m_iPageRunClaims = 0;
+        g_dwCutThreadId[0] = 0;
+        g_bCardPaused[0] = 0;
+    }
+    p.m_bNotSaveMachineFile = 1;
+    g_bBufferedIoRun = 0;
+    card.m_pDoc = &doc;
 }
 
 // On the whole job: every refusal of the start, and the refusals of the run that it starts, leave
