@@ -11,10 +11,12 @@
 namespace {
 
 // A stopped run no longer waits for the window thread, which may be waiting for the run to end:
-// stopped by the flag, or by a stop message still waiting in the run's queue for its next poll.
+// stopped by the flag, by the card's close, or by a stop message still waiting in the run's queue
+// for its next poll.
 bool RunStopped() {
     ruviri::win::ThreadMessage message;
-    return g_bStopRequest != 0 || ruviri::win::PeekThreadMessage(message, kMsgStop, kMsgStop, false);
+    return g_bStopRequest != 0 || g_bCardClosing != 0 ||
+           ruviri::win::PeekThreadMessage(message, kMsgStop, kMsgStop, false);
 }
 
 }  // namespace
@@ -95,24 +97,25 @@ double CRuviRIDoc::GetPageLength(int index) {
     return page != nullptr ? page->m_dExtent : 0.0;
 }
 
-void CRuviRIDoc::ShowPage(int page, int from) {
+bool CRuviRIDoc::ShowPage(int page, int from) {
     // The run shows its pages one by one and the first again at its end: the panels' page lists
     // follow, or they would name the page cut last.
     auto tellPanels = [this] {
         if (IMainWindowLink* frame = GetMainWindowLink())
             frame->CurrentPageChanged(m_nCurPage);
     };
-    if (page == from || GetPage(page) == nullptr) {
+    if (page == from) {
         ruviri::OnUiThread(m_pWindowCalls.get(), tellPanels);
-        return;
+        return true;
     }
     // The run calls from its own thread while the views draw the document on the window thread:
-    // the page change moves the drawing there, and the run waits for it, as it cuts the page where
-    // the move put it.
-    ruviri::OnUiThreadAndWait(
+    // the page change moves the drawing there, where the pages are read too, and the run waits for
+    // it, as it cuts the page where the move put it.
+    return ruviri::OnUiThreadAndWait(
         m_pWindowCalls.get(),
         [this, page, from, tellPanels] {
-            SetCurrentPage(page, from);
+            if (GetPage(page) != nullptr)
+                SetCurrentPage(page, from);
             tellPanels();
         },
         RunStopped);

@@ -368,7 +368,7 @@ public:
     int GetCurrentPageIndex() override;
     CCurveGroup* GetPageAt(int index) override;
     double GetPageLength(int index) override;
-    void ShowPage(int page, int from) override;
+    bool ShowPage(int page, int from) override;
     bool IsCurveTypeEnabled(int index) override;
     int GetPartCount() override;
     bool GetPart(int index, CardPart& part) override;

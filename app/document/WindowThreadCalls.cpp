@@ -15,6 +15,7 @@ struct QueuedTask {
     std::mutex mutex;
     std::condition_variable ended;
     bool done = false;
+    bool ran = false;
 };
 
 class EndsWait {
@@ -38,23 +39,30 @@ constexpr std::chrono::milliseconds kStopLook{20};
 
 }  // namespace
 
-void OnUiThreadAndWait(QObject* receiver, std::function<void()> task, const std::function<bool()>& stopped) {
+bool OnUiThreadAndWait(QObject* receiver, std::function<void()> task, const std::function<bool()>& stopped) {
     if (OnWindowThreadNow()) {
         task();
-        return;
+        return true;
     }
     auto state = std::make_shared<QueuedTask>();
     {
         auto ends = std::make_shared<EndsWait>(state);
         QMetaObject::invokeMethod(
-            receiver, [ends, task = std::move(task)] { task(); }, Qt::QueuedConnection);
+            receiver,
+            [ends, state, task = std::move(task)] {
+                task();
+                std::lock_guard<std::mutex> lock(state->mutex);
+                state->ran = true;
+            },
+            Qt::QueuedConnection);
     }
     std::unique_lock<std::mutex> lock(state->mutex);
     while (!state->done) {
         if (stopped && stopped())
-            return;
+            return state->ran;
         state->ended.wait_for(lock, kStopLook);
     }
+    return state->ran;
 }
 
 }  // namespace ruviri

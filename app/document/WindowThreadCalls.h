@@ -28,7 +28,9 @@ void OnUiThread(QObject* receiver, Task task) {
 
 // As OnUiThread, and the worker waits until the task ran, or was dropped with its receiver. The
 // wait ends early once `stopped` answers true: the user-interface thread may itself be waiting for
-// the worker to end, and the task queued still runs there afterwards, in its order.
-void OnUiThreadAndWait(QObject* receiver, std::function<void()> task, const std::function<bool()>& stopped);
+// the worker to end, and the task queued still runs there afterwards, in its order. True when the
+// task has run by the time the call returns; false when it was dropped, or when the wait ended on
+// the stop before it ran: what the task changes is then not there yet for the caller to read.
+bool OnUiThreadAndWait(QObject* receiver, std::function<void()> task, const std::function<bool()>& stopped);
 
 }  // namespace ruviri

@@ -82,8 +82,10 @@ public:
     virtual double GetPageLength(int /*index*/) { return 0.0; }
     // Makes page `page` current; with from 0 or more the drawing moves along the feed direction by
     // the lengths of the pages between, so the page lies where page `from` lay. Nothing happens
-    // when page equals from or lies outside.
-    virtual void ShowPage(int /*page*/, int /*from*/) {}
+    // when page equals from or lies outside. False when the run was stopped before the page could
+    // be shown (it may still be shown later): the document is not yet as the run would read it,
+    // and the run stops.
+    virtual bool ShowPage(int /*page*/, int /*from*/) { return true; }
     // Whether curves of the curve type are cut by a run that cuts type by type.
     virtual bool IsCurveTypeEnabled(int /*index*/) { return true; }
     // The part list of a part-list job: how many parts, and part index (false outside).

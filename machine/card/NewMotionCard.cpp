@@ -107,6 +107,13 @@ CNewMotionCard::~CNewMotionCard() {
 }
 
 void CNewMotionCard::Close() {
+    // A page run may be waiting for the window thread, which waits here for the run: it is stopped
+    // before any join, by a stop that the run cannot clear at its start.
+    const bool pageRun = PageRunClaimed();
+    if (pageRun) {
+        g_bCardClosing = 1;
+        m_bRunIdle = 1;
+    }
     // The cutting thread and the job snapshot use the object too: a running job is stopped, and
     // both end before it goes.
     for (ruviri::win::Thread& thread : g_hCutThread) {
@@ -120,6 +127,8 @@ void CNewMotionCard::Close() {
     for (auto& worker : m_workers)
         worker->Join();
     m_workers.clear();
+    if (pageRun)
+        g_bCardClosing = 0;
     ShutDown();
 }
 

@@ -18,3 +18,4 @@ std::atomic<int> g_bFineJog{0};
 std::atomic<int> g_bLiftAxisKeyJog{0};
 std::atomic<int> g_bPageCutting{0};
 std::atomic<int> g_bHomingAll{0};
+std::atomic<int> g_bCardClosing{0};

@@ -65,6 +65,10 @@ extern std::atomic<int> g_bLiftAxisKeyJog;
 extern std::atomic<int> g_bPageCutting;
 // Set while the home-all workers home the machine.
 extern std::atomic<int> g_bHomingAll;
+// Set by the card's close while a page run holds the card, until the run has returned: the run's
+// waits for the window thread, which the close keeps busy, end, and the run stops. Unlike the
+// stop request, no start of a run clears it.
+extern std::atomic<int> g_bCardClosing;
 
 // The cutting thread's procedure: the buffered-I/O run when its flag is set, else the cutting
 // run, both on the one card object with card 1. Returns what the run returns.

@@ -16,6 +16,7 @@
 #include "geometry/curve/CurveGroup.h"
 #include "geometry/polyline/Polyline.h"
 #include "machine/card/CardDocument.h"
+#include "machine/card/RunFlags.h"
 #include "machine/card/runs/MachinePathPasses.h"
 #include "machine/parameters/MachineParameters.h"
 
@@ -118,10 +119,16 @@ public:
                    ? pageLengths[static_cast<std::size_t>(index)]
                    : 0.0;
     }
-    void ShowPage(int page, int from) override {
+    // From the ShowPage of this index on (0 the first), the run's wait ends on a stop before the
+    // page is shown; -1 never.
+    int missedFrom = -1;
+    bool ShowPage(int page, int from) override {
         shown.emplace_back(page, from);
+        if (missedFrom >= 0 && static_cast<int>(shown.size()) > missedFrom)
+            return false;
         if (page != from && page >= 0 && page < GetPageCount())
             currentPage = page;
+        return true;
     }
     bool IsCurveTypeEnabled(int index) override {
         return index >= 0 && index < static_cast<int>(curveTypeEnabled.size()) &&
@@ -134,7 +141,12 @@ public:
         part = parts[static_cast<std::size_t>(index)];
         return true;
     }
-    void ResetRunState() override { ++runStateResets; }
+    // The stop flag as each ResetRunState found it: a set one would end its wait for the drawing.
+    std::vector<int> stopAtReset;
+    void ResetRunState() override {
+        ++runStateResets;
+        stopAtReset.push_back(g_bStopRequest.load());
+    }
     // The job start's jobs: snapshots written (on the card's worker), the manual-order list moved to
     // the end of the current page, the mark points set.
     std::atomic<int> snapshots{0};

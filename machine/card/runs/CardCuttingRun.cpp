@@ -58,6 +58,9 @@ private:
 
     void Body() {
         if (m_p.m_bContinue2Cut) {
+            // A stop left from an earlier job would end the reset's wait for the window thread
+            // before the drawing is back on the first page.
+            g_bStopRequest = 0;
             m_doc->ResetRunState();
             m_p.m_bOnlycutOnepage = 0;
         }
@@ -212,8 +215,14 @@ private:
         for (int repeat = 1; repeat <= repeats && !Stopped(); ++repeat) {
             SetRepeat(repeat, repeats);
             for (int page = start; page < pages && !Stopped(); ++page) {
-                m_doc->ShowPage(page, shown);
+                const bool moved = m_doc->ShowPage(page, shown);
                 shown = page;
+                // The move had not run when the wait for it ended on a stop: the page is not
+                // where the run would read it.
+                if (!moved) {
+                    Stop();
+                    break;
+                }
                 if (IsType4() && !m_card.LoadSheet()) {
                     Stop();
                     break;

@@ -1,6 +1,12 @@
 // The page run across the document's pages: the pages are cut one after another, the operator
 // feeds the material forward before every page but the first, and each page is cut once per
 // origin copy by the cutter-sequence run.
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <system_error>
+
 #include "base/LangTable.h"
 #include "base/Log.h"
 #include "geometry/curve/CurveGroup.h"
@@ -52,17 +58,49 @@ private:
     bool m_owned = false;
 };
 
+// The page run's hold on card 1 from its start until the run has returned, however it ends: the
+// thread could not be made, or the run threw. The hold is given back once and the starter told,
+// or every later start would be refused beside a run that is no more.
+class PageRunClaim {
+public:
+    PageRunClaim(std::atomic<int>& claims, std::function<void()> ended)
+        : m_claims(claims), m_ended(std::move(ended)) {
+        ++m_claims;
+    }
+    ~PageRunClaim() { Release(); }
+    PageRunClaim(const PageRunClaim&) = delete;
+    PageRunClaim& operator=(const PageRunClaim&) = delete;
+    void Release() {
+        if (m_released.exchange(true))
+            return;
+        --m_claims;
+        if (m_ended)
+            m_ended();
+    }
+
+private:
+    std::atomic<int>& m_claims;
+    std::function<void()> m_ended;
+    std::atomic<bool> m_released{false};
+};
+
 }  // namespace
 
 void CNewMotionCard::StartPageRun(const CuttingJobDescription& job, std::function<void()> ended) {
     // Claimed here, on the starter's thread: a start pressed before the worker runs is refused.
-    ++m_iPageRunClaims;
-    StartWorker([this, job, ended = std::move(ended)] {
-        RunJobOnSheets(job);
-        --m_iPageRunClaims;
-        if (ended)
-            ended();
-    });
+    const auto claim = std::make_shared<PageRunClaim>(m_iPageRunClaims, std::move(ended));
+    try {
+        StartWorker([this, job, claim] {
+            try {
+                RunJobOnSheets(job);
+            } catch (const std::exception& error) {
+                WriteLog((GetLangText(kTextRunAllPages) + ": " + error.what()).GetString());
+            }
+            claim->Release();
+        });
+    } catch (const std::system_error& error) {
+        WriteLog((GetLangText(kTextRunAllPages) + ": " + error.what()).GetString());
+    }
 }
 
 int CNewMotionCard::RunJobOnSheets(void* /*parameter*/) {
@@ -95,22 +133,35 @@ int CNewMotionCard::RunJobOnSheets(const CuttingJobDescription& job) {
     m_bRunIdle = 0;
     m_bRunAborted = 0;
     g_bStopRequest = 0;
-    auto ended = [this] { return m_bRunIdle != 0 || m_bRunAborted != 0; };
+    // A page move that had not run when the run's wait for it ended on a stop leaves the document
+    // where the run must not read it: the run stops.
+    bool moved = true;
+    auto ended = [this, &moved] {
+        return !moved || g_bCardClosing != 0 || m_bRunIdle != 0 || m_bRunAborted != 0;
+    };
 
     const int selected = job.PageToStartFrom();
-    doc->ShowPage(0, -1);
+    moved = doc->ShowPage(0, -1);
     const int pages = job.pageCount;
     const int start = m_Para.m_bCutFromCurrentPage && selected > 0 && selected < pages ? selected : 0;
-    doc->ShowPage(start, selected);
+    // The page the drawing was last moved to: the moves that were asked for still run on the
+    // window thread in order, and the return to the first page goes from there.
+    int shown = 0;
+    if (moved) {
+        moved = doc->ShowPage(start, selected);
+        shown = start;
+    }
     m_bNextSheetLast = 0;
-    int shown = start;
     for (int i = start; i < pages && !ended(); ++i) {
         if (i > start) {
             AfxMessageBox(kFeedPrompt, MB_OK);
-            doc->ShowPage(i, i - 1);
+            moved = doc->ShowPage(i, i - 1);
             shown = i;
         }
-        doc->ShowPage(i, -1);
+        if (moved)
+            moved = doc->ShowPage(i, -1);
+        if (!moved)
+            break;
         const CCurveGroup* page = doc->GetPageAt(i);
         if (page == nullptr || page->GetCount() < 1)
             continue;
@@ -128,6 +179,8 @@ int CNewMotionCard::RunJobOnSheets(const CuttingJobDescription& job) {
         if (pages > 1)
             ruviri::ResetPageSelection();
     }
+    if (!moved)
+        m_bRunAborted = 1;
     doc->ShowPage(0, shown);
     m_bRunIdle = 1;
     // The stop has been served: the machine's next operation starts without it.

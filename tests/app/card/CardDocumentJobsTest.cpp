@@ -14,8 +14,11 @@
 
 #include "app/document/MainWindowLink.h"
 #include "app/document/RuviRIDoc.h"
+#include "base/CommandNumbers.h"
 #include "base/SemaphoreLock.h"
 #include "machine/card/RunFlags.h"
+#include "platform/win/Thread.h"
+#include "platform/win/ThreadMessages.h"
 #include "tests/app/AppTestSupport.h"
 
 using namespace app_test;
@@ -172,6 +175,83 @@ TEST_F(CardDocumentJobs, APageShownFromTheRunsThreadMovesTheDrawingOnTheWindowTh
         EXPECT_EQ(frame.pages, (std::vector<int>{1}));
         EXPECT_TRUE(frame.onWindowThread);
     }
+}
+
+// The run is told whether its page move ran: a wait that ended on a stop (the flag, the card's
+// close, or a stop message still in the run's queue) before the window thread took the move
+// leaves the document as it was, and the run must not go on reading it. The move follows there.
+TEST_F(CardDocumentJobs, TheRunIsToldWhetherItsPageMoveRanBeforeItsWaitEnded) {
+    struct Case {
+        const char* name;
+        std::atomic<int>* flag;
+        bool stopMessage;
+    };
+    const Case cases[] = {
+        {"not stopped", nullptr, false},
+        {"the stop flag", &g_bStopRequest, false},
+        {"the card's close", &g_bCardClosing, false},
+        {"a stop message in the run's queue", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool stopped = c.flag != nullptr || c.stopMessage;
+        CRuviRIDoc doc;
+        doc.m_arrPages.push_back(new CCurveGroup);
+        doc.m_arrPages.push_back(new CCurveGroup);
+        static_cast<CCardDocument&>(doc).ShowPage(0, -1);
+        if (c.flag != nullptr)
+            *c.flag = 1;
+        std::atomic<bool> returned{false};
+        std::atomic<bool> moved{false};
+        std::atomic<int> pageSeen{-2};
+        ruviri::win::Thread run([&] {
+            if (c.stopMessage)
+                ruviri::win::PostThreadMessage(ruviri::win::CurrentThreadId(), kMsgStop);
+            moved = static_cast<CCardDocument&>(doc).ShowPage(1, 0);
+            // What the run reads next, as it would read the page to cut.
+            pageSeen = doc.GetCurrentPageIndex();
+            returned = true;
+        });
+        if (stopped) {
+            const auto start = std::chrono::steady_clock::now();
+            while (!returned && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            EXPECT_TRUE(returned) << "a stopped run waited";
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return returned.load(); }, 5000));
+        run.Join();
+        if (c.flag != nullptr)
+            *c.flag = 0;
+        EXPECT_EQ(moved, !stopped);
+        EXPECT_EQ(pageSeen, stopped ? 0 : 1);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(doc.GetCurrentPageIndex(), 1);
+    }
+}
+
+// The pages are the window thread's: whether the page exists is asked there, when the move runs,
+// not on the run's thread before it is queued.
+TEST_F(CardDocumentJobs, APageTheWindowThreadAddsBeforeTheMoveRunsIsShown) {
+    CRuviRIDoc doc;
+    doc.m_arrPages.push_back(new CCurveGroup);
+    static_cast<CCardDocument&>(doc).ShowPage(0, -1);
+    std::atomic<bool> asked{false};
+    std::atomic<bool> returned{false};
+    std::atomic<bool> moved{false};
+    ruviri::win::Thread run([&] {
+        asked = true;
+        moved = static_cast<CCardDocument&>(doc).ShowPage(1, 0);
+        returned = true;
+    });
+    while (!asked)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The window thread's own work before it takes the move: the page comes.
+    doc.m_arrPages.push_back(new CCurveGroup);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return returned.load(); }, 5000));
+    run.Join();
+    EXPECT_TRUE(moved);
+    EXPECT_EQ(doc.GetCurrentPageIndex(), 1);
 }
 
 TEST_F(CardDocumentJobs, AContinuedRunForgetsTheRunMarksAndStartsOnTheFirstPage) {

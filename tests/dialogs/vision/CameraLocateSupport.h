@@ -7,16 +7,16 @@
 #include <thread>
 #include <vector>
 
+#include "dialogs/vision/camera/MarkLocating.h"
 #include "geometry/curve/CompoundCurve.h"
 #include "geometry/curve/CurveGroup.h"
 #include "geometry/records/MachinePosition.h"
 #include "geometry/records/PointSegment.h"
 #include "machine/card/CardDocument.h"
 #include "platform/win/Thread.h"
-#include "tests/machine/CardJobSupport.h"
 #include "tests/dialogs/vision/CameraDialogTestSupport.h"
+#include "tests/machine/CardJobSupport.h"
 #include "vision/camera/CameraPoseSource.h"
-#include "dialogs/vision/camera/MarkLocating.h"
 
 namespace locate_test {
 
@@ -94,7 +94,7 @@ public:
         return index >= 0 && index < GetPageCount() ? groups[static_cast<std::size_t>(index)].get() : nullptr;
     }
     double GetPageLength(int) override { return 0.0; }
-    void ShowPage(int, int) override {}
+    bool ShowPage(int, int) override { return true; }
     bool IsCurveTypeEnabled(int) override { return true; }
     int GetPartCount() override { return 0; }
     bool GetPart(int, CardPart&) override { return false; }

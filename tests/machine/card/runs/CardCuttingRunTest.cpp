@@ -142,6 +142,56 @@ TEST_F(CuttingRun, NestedPagesStartAtTheCurrentPageAndFeedTheNextPagesLength) {
     EXPECT_EQ(doc.currentPage, 0);
 }
 
+// A page move whose wait ended on a stop before the drawing moved leaves the page where the run
+// must not read it: the run stops there, cuts no later page, and still goes back to the first page.
+TEST_F(CuttingRun, APageMoveThatDidNotRunBeforeAStopEndsTheJob) {
+    struct Case {
+        const char* name;
+        int missedFrom;
+        int pagesCut;
+        std::vector<std::pair<int, int>> shown;
+    };
+    const Case cases[] = {
+        {"the first page", 0, 0, {{0, 0}, {0, 0}}},
+        {"the second page", 1, 1, {{0, 0}, {1, 0}, {0, 1}}},
+        {"none", -1, 3, {{0, 0}, {1, 0}, {2, 1}, {0, 2}}},
+    };
+    MachineParameters& p = card.m_Para;
+    p.m_bOnlycutOnepage = 0;
+    p.m_bCutFromCurrentPage = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewDocument();
+        for (int page = 0; page < 3; ++page)
+            AddPunch(1000, 300, page);
+        doc.pageLengths = {300.0, 300.0, 300.0};
+        doc.missedFrom = c.missedFrom;
+        std::filesystem::remove(ruviri::LogFilePath());
+        sim.ClearJournal();
+        RunCuttingJob();
+        EXPECT_EQ(PagesCut(), c.pagesCut);
+        EXPECT_EQ(doc.shown, c.shown);
+        EXPECT_EQ(panels.finished, c.missedFrom < 0 ? 1 : 0) << "a stopped job ended as finished";
+        panels.finished = 0;
+        g_bStopRequest = 0;
+    }
+}
+
+// A continued cut moves the drawing back to the first page and waits for it: a stop left from an
+// earlier job would end that wait before the drawing has moved.
+TEST_F(CuttingRun, AContinuedCutResetsThePagesWithNoStopLeftFromAnEarlierJob) {
+    MachineParameters& p = card.m_Para;
+    p.m_bOnlycutOnepage = 0;
+    p.m_bContinue2Cut = 1;
+    AddPunch(1000, 300, 0);
+    doc.currentPage = 0;
+    g_bStopRequest = 1;
+    RunCuttingJob();
+    p.m_bContinue2Cut = 0;
+    EXPECT_EQ(doc.stopAtReset, std::vector<int>{0});
+    EXPECT_EQ(PagesCut(), 1);
+}
+
 TEST_F(CuttingRun, OnMachineType4ASheetIsLoadedBeforeThePage) {
     MachineParameters& p = card.m_Para;
     p.m_iMachineType = 4;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -407,6 +408,70 @@ TEST_F(SequenceRun, AStopInTheSecondPassOfPage1EndsTheRunAndShowsPage0Again) {
     EXPECT_EQ(doc.shown.back(), (std::pair<int, int>{0, 1}));
     EXPECT_EQ(doc.currentPage, 0);
     EXPECT_EQ(target.m_bRunIdle, 1);
+}
+
+// A page move whose wait ended on a stop before the drawing moved leaves the page where the run
+// must not read it: the run stops there, aborted, and goes back to the first page from the page
+// it last asked for.
+TEST_F(SequenceRun, APageMoveThatDidNotRunBeforeAStopEndsThePageRun) {
+    struct Case {
+        const char* name;
+        int missedFrom;
+        std::vector<std::pair<int, int>> cut;
+        std::vector<std::pair<int, int>> shown;
+    };
+    const Case cases[] = {
+        {"the first page shown", 0, {}, {{0, -1}, {0, 0}}},
+        {"the page to start from", 1, {}, {{0, -1}, {0, 0}, {0, 0}}},
+        {"the page to cut", 2, {}, {{0, -1}, {0, 0}, {0, -1}, {0, 0}}},
+        {"the next page", 3, {{0, 1}}, {{0, -1}, {0, 0}, {0, -1}, {1, 0}, {0, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewDocument();
+        boxes.clear();
+        for (int page = 0; page < 3; ++page)
+            AddSquares({0}, page);
+        PanelSelects(0);
+        doc.missedFrom = c.missedFrom;
+        RecordingCard& target = Recorder();
+        target.cuts.clear();
+        EXPECT_EQ(RunPagesOnWorker(target), 1);
+        EXPECT_EQ(target.PagesAndOrigins(), c.cut);
+        EXPECT_EQ(doc.shown, c.shown);
+        EXPECT_EQ(target.m_bRunAborted, 1);
+        EXPECT_EQ(target.m_bRunIdle, 1);
+    }
+}
+
+// The page run holds card 1 from its start until it returns, and gives it back however it ends:
+// a run that throws leaves no claim behind that would refuse every later start.
+TEST_F(SequenceRun, APageRunThatThrowsGivesTheCardBack) {
+    for (int page = 0; page < 2; ++page)
+        AddSquares({0}, page);
+    PanelSelects(0);
+    RecordingCard& target = Recorder();
+    target.afterCut = [](RecordingCard&, const RecordingCard::Cut&) {
+        throw std::runtime_error("cut failed");
+    };
+    std::atomic<int> ended{0};
+    target.StartPageRun(ruviri::DescribeCuttingJob(target.m_pDoc), [&ended] { ++ended; });
+    target.JoinWorkers();
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(target.PageRunClaimed());
+    EXPECT_EQ(g_dwCutThreadId[0], 0u);
+    EXPECT_EQ(LogCount("cut failed"), 1);
+    // The next run goes.
+    target.afterCut = nullptr;
+    target.cuts.clear();
+    boxes.clear();
+    target.StartPageRun(ruviri::DescribeCuttingJob(target.m_pDoc), [&ended] { ++ended; });
+    target.JoinWorkers();
+    EXPECT_EQ(ended, 2);
+    EXPECT_FALSE(target.PageRunClaimed());
+    EXPECT_EQ(target.PagesAndOrigins(), (std::vector<std::pair<int, int>>{{0, 1}, {1, 1}}));
+    for (const card_test::Box& box : boxes)
+        EXPECT_NE(box.text, Text(653));
 }
 
 TEST_F(SequenceRun, WithThreePagesTheNextSheetIsLastWhilePage1IsCut) {

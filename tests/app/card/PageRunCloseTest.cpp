@@ -1,0 +1,88 @@
+// The page run on its worker while the window thread closes the card: the run's wait for its page
+// move, which only the window thread can make, ends on the close, and the close returns.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTest>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "app/document/RuviRIDoc.h"
+#include "machine/card/CuttingJobDescription.h"
+#include "machine/card/NewMotionCard.h"
+#include "machine/card/RunFlags.h"
+#include "tests/app/AppTestSupport.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class PageRunClose : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // One page without curves: the run moves the drawing to it and has nothing to cut.
+        m_doc.m_arrPages.push_back(new CCurveGroup);
+        m_card.m_pDoc = &m_doc;
+        m_job.pageCount = 1;
+        m_job.currentPage = 0;
+    }
+    void TearDown() override {
+        m_card.m_pDoc = nullptr;
+        g_bStopRequest = 0;
+        g_dwCutThreadId[0] = 0;
+    }
+
+    CRuviRIDoc m_doc;
+    CNewMotionCard m_card;
+    CuttingJobDescription m_job;
+    app_test::MessageBoxRecorder m_boxes;
+};
+
+TEST_F(PageRunClose, TheCardClosesWhileThePageRunWaitsForItsPageMove) {
+    std::atomic<int> ended{0};
+    m_card.StartPageRun(m_job, [&ended] { ++ended; });
+    // The run has taken card 1 and waits for its first page move: this thread, the window
+    // thread, takes no events until the close has returned.
+    const auto start = std::chrono::steady_clock::now();
+    while (g_dwCutThreadId[0] == 0 && std::chrono::steady_clock::now() - start < 5s)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_NE(g_dwCutThreadId[0], 0u) << "the page run did not start";
+    std::this_thread::sleep_for(100ms);
+    ASSERT_EQ(ended, 0) << "the run ended without waiting for its page move";
+
+    // Should the close hang, the stop that the run's wait also reads ends it after a while, so
+    // that the test fails instead of hanging.
+    std::atomic<bool> closed{false};
+    std::atomic<bool> rescued{false};
+    std::thread watchdog([&] {
+        const auto begin = std::chrono::steady_clock::now();
+        while (!closed && std::chrono::steady_clock::now() - begin < 10s)
+            std::this_thread::sleep_for(5ms);
+        if (!closed) {
+            rescued = true;
+            g_bStopRequest = 1;
+        }
+    });
+    m_card.Close();
+    closed = true;
+    watchdog.join();
+    EXPECT_FALSE(rescued) << "the close waited for a run that waited for the window thread";
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(m_card.PageRunClaimed());
+    EXPECT_EQ(g_dwCutThreadId[0], 0u);
+
+    // The move asked for still runs on the window thread, in its order.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_doc.GetCurrentPageIndex(), 0);
+
+    // The close's stop went with the close: a later run waits for its moves and is not stopped.
+    g_bStopRequest = 0;
+    m_card.StartPageRun(m_job, [&ended] { ++ended; });
+    EXPECT_TRUE(QTest::qWaitFor([&ended] { return ended == 2; }, 5000));
+    m_card.JoinWorkers();
+    EXPECT_EQ(m_card.m_bRunAborted, 0);
+    EXPECT_TRUE(m_boxes.Texts().empty());
+}
+
+}  // namespace
