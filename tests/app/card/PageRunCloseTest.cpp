@@ -1,6 +1,8 @@
 // The page run on its worker while the window thread closes the card: the run's wait for its page
-// move, which only the window thread can make, ends on the close, and the close returns.
+// move, which only the window thread can make, ends on the close, and the close returns. And a run
+// that gets no thread gives its claim on card 1 back.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <QCoreApplication>
 #include <QTest>
@@ -83,6 +85,47 @@ TEST_F(PageRunClose, TheCardClosesWhileThePageRunWaitsForItsPageMove) {
     m_card.JoinWorkers();
     EXPECT_EQ(m_card.m_bRunAborted, 0);
     EXPECT_TRUE(m_boxes.Texts().empty());
+}
+
+// A page run whose thread cannot be made holds no claim on card 1 afterwards: the starter is told
+// it ended, and the next run starts. (The thread is refused by a default stack larger than the
+// system can map.)
+TEST_F(PageRunClose, ARunThatGetsNoThreadGivesTheCardBack) {
+    // Until the end of the scope, a new thread asks for a stack of 64 TiB.
+    class NoThreads {
+    public:
+        NoThreads() {
+            pthread_getattr_default_np(&m_normal);
+            pthread_attr_t huge;
+            pthread_attr_init(&huge);
+            pthread_attr_setstacksize(&huge, std::size_t{1} << 46);
+            pthread_setattr_default_np(&huge);
+            pthread_attr_destroy(&huge);
+        }
+        ~NoThreads() {
+            pthread_setattr_default_np(&m_normal);
+            pthread_attr_destroy(&m_normal);
+        }
+        NoThreads(const NoThreads&) = delete;
+        NoThreads& operator=(const NoThreads&) = delete;
+
+    private:
+        pthread_attr_t m_normal;
+    };
+    std::atomic<int> ended{0};
+    {
+        const NoThreads noThreads;
+        EXPECT_NO_THROW(m_card.StartPageRun(m_job, [&ended] { ++ended; }));
+    }
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(m_card.PageRunClaimed());
+
+    m_card.StartPageRun(m_job, [&ended] { ++ended; });
+    EXPECT_TRUE(m_card.PageRunClaimed());
+    EXPECT_TRUE(QTest::qWaitFor([&ended] { return ended == 2; }, 5000));
+    m_card.JoinWorkers();
+    EXPECT_FALSE(m_card.PageRunClaimed());
+    EXPECT_EQ(m_card.m_bRunAborted, 0);
 }
 
 }  // namespace
