@@ -37,6 +37,7 @@
 #include "geometry/records/MachinePosition.h"
 #include "io/import/DrawingImport.h"
 #include "machine/card/CardHooks.h"
+#include "machine/card/CardJob.h"
 #include "machine/card/RunFlags.h"
 #include "tests/support/CraftedLangText.h"
 #include "tests/ui/OperatorRoadSupport.h"
@@ -263,6 +264,37 @@ TEST_F(MachineControl, TheMonitorReportsAxisAlarmsAndTheStopInput) {
     EXPECT_FALSE(card.IsOutputOn(1, 9));
     EXPECT_TRUE(card.IsOutputOn(1, 10)) << "the light is back to normal";
     EXPECT_EQ(StripText(), QString());
+}
+
+// The emergency stop button held down refuses the home button; released, the window's poll of the
+// inputs lets the machine home again, without a restart.
+TEST_F(MachineControl, AReleasedEmergencyStopLetsTheMachineHomeAgain) {
+    CNewMotionCard& card = ruviri::InitMachineCard();
+    card.m_Para.m_iStopPort = 5;
+    card.SaveParameters();
+    Start(1);
+    PlaceHomeSwitches();
+    Answer([](const std::string&) { return IDOK; });
+    ClearMessages();
+    m_sim->SetInput(ruviri::gts::InputBank::General, 5, true);
+    ASSERT_TRUE(QTest::qWaitFor([] { return g_bEmergencyStop.load() == 1; }, 5000))
+        << "the window's poll reads the stop input";
+    Click(1549);
+    ASSERT_EQ(Messages(), std::vector<std::string>{GetLangText(kTextBlocked).GetString()});
+    EXPECT_EQ(card.m_bAxisHomed[0], 0);
+    EXPECT_TRUE(WaitForStrip(kTextStopInput, 5000)) << StripText().toStdString();
+    Shot("machine_emergency_stop_held");
+
+    m_sim->SetInput(ruviri::gts::InputBank::General, 5, false);
+    EXPECT_TRUE(QTest::qWaitFor([] { return g_bEmergencyStop.load() == 0; }, 5000))
+        << "the released button still holds the machine";
+    ClearMessages();
+    Click(1549);
+    EXPECT_TRUE(WaitForStrip(kTextHomingDone)) << StripText().toStdString();
+    EXPECT_EQ(Messages(), std::vector<std::string>{});
+    EXPECT_EQ(card.m_bAxisHomed[0], 1);
+    EXPECT_EQ(card.m_bAxisHomed[1], 1);
+    Shot("machine_emergency_stop_released_homed");
 }
 
 // The job time: 25 hours and 3 minutes shows as 1H 3M 0S; a job done keeps its duration.

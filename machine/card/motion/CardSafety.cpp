@@ -164,6 +164,10 @@ void CNewMotionCard::WatchSafetyInputs(int card) {
         g_bRunStopped = 1;
         WriteLog(("error - " + Text(kTextEmergency)).c_str());
     }
+    // The emergency stop holds the machine while its button is down: once the watch reads it
+    // released, homing is allowed again without a restart of the program.
+    if (m_bEmergencyLatched == 0)
+        g_bEmergencyStop = 0;
 
     // Servo alarms of the axes the machine uses.
     const int last = p.m_bNewCard4Router ? 4 : 8;

@@ -194,7 +194,13 @@ TEST_F(Safety, TheEmergencyStopAndServoAlarms) {
     EXPECT_FALSE(card.IsOutputOn(1, 4));
     EXPECT_EQ(g_bEmergencyStop, 1);
     EXPECT_EQ(LogCount(Text(644)), 1);
+    // Held down, the button keeps the machine stopped; released, it lets the machine home again.
+    card.WatchSafetyInputs(1);
+    EXPECT_EQ(g_bEmergencyStop, 1);
+    EXPECT_EQ(LogCount(Text(644)), 1);
     sim.SetInput(InputBank::General, kStop, false);
+    card.WatchSafetyInputs(1);
+    EXPECT_EQ(g_bEmergencyStop, 0);
 
     card.m_Para.m_iMachineType = 0;
     card.SetStatusLamps(0);
