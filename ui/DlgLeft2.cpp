@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 #include "app/document/RuviRIDoc.h"
@@ -226,7 +227,9 @@ void CDlgLeft2::FillTree(const std::string& folder) {
         groups[i] = m_pTree->InsertItem(LangQ(kGroupTexts[i]));
         groups[i]->setIcon(0, QIcon(m_imageList.GetImage(0)));
     }
-    const std::time_t now = std::time(nullptr);
+    // The files' times come from the precise clock; std::time may read a coarse one that lags it by
+    // a tick, and a file aged a whole number of days would then fall a group short at a second's turn.
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     for (const MachinedFileRecord& record : ListMachinedFiles(folder)) {
         const int group = AgeGroupOfDays(WholeDaysBetween(record.m_tLastWrite, now));
         QTreeWidgetItem* item =
