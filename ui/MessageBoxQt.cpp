@@ -82,8 +82,10 @@ int ShowQtMessageBox(const char* text, UINT flags, QWidget* parent) {
 
 void InstallQtMessageBox() {
     SetMessageBoxHandler([](const char* text, UINT flags, UINT) { return ShowQtMessageBox(text, flags); });
+    // Queued, not blocking: the worker's box waits for its answer itself, and stops waiting when
+    // the worker's owner stops it, as a card that closes on this thread does while it joins.
     SetMessageBoxUiThreadInvoker([](const std::function<void()>& task) {
-        QMetaObject::invokeMethod(qApp, task, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(qApp, task, Qt::QueuedConnection);
     });
 }
 

@@ -114,6 +114,14 @@ void CNewMotionCard::Close() {
         g_bCardClosing = 1;
         m_bRunIdle = 1;
     }
+    // A worker's message box waits for the window thread, which joins the workers here: the boxes
+    // of this card's workers stop waiting and answer as closed boxes, and those not yet shown
+    // are not shown.
+    for (ruviri::win::Thread& thread : g_hCutThread)
+        thread.AskStop();
+    m_hSnapshotThread.AskStop();
+    for (auto& worker : m_workers)
+        worker->AskStop();
     // The cutting thread and the job snapshot use the object too: a running job is stopped, and
     // both end before it goes.
     for (ruviri::win::Thread& thread : g_hCutThread) {

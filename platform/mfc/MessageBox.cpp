@@ -1,5 +1,7 @@
 #include "platform/mfc/MessageBox.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -13,6 +15,40 @@ MessageBoxHandler g_handler;
 UiThreadInvoker g_invoker;
 std::thread::id g_uiThread;
 bool g_uiThreadSet = false;
+thread_local std::shared_ptr<const std::atomic<bool>> t_stop;
+
+// A worker's box handed to the user-interface thread, held by the worker's wait and by the task,
+// so that a task that runs after the worker stopped waiting sees it was abandoned.
+struct HandedBox {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::string text;
+    bool abandoned = false;
+    bool answered = false;
+    // The task went without an answer: the invoker dropped it.
+    bool dropped = false;
+    int answer = IDCANCEL;
+};
+
+// Marks the box dropped when the last copy of its task goes unrun.
+class DropsBox {
+public:
+    explicit DropsBox(std::shared_ptr<HandedBox> box) : m_box(std::move(box)) {}
+    DropsBox(const DropsBox&) = delete;
+    DropsBox& operator=(const DropsBox&) = delete;
+    ~DropsBox() {
+        {
+            std::lock_guard<std::mutex> lock(m_box->mutex);
+            m_box->dropped = true;
+        }
+        m_box->changed.notify_all();
+    }
+
+private:
+    std::shared_ptr<HandedBox> m_box;
+};
+
+constexpr std::chrono::milliseconds kStopLook{20};
 
 int AnswerByButtons(UINT flags) {
     const UINT buttons = flags & MB_TYPEMASK;
@@ -55,6 +91,22 @@ int AnswerByButtons(UINT flags) {
 
 int DefaultMessageBoxAnswer(UINT flags) {
     return AnswerByButtons(flags);
+}
+
+int ClosedMessageBoxAnswer(UINT flags) {
+    switch (flags & MB_TYPEMASK) {
+        case MB_OKCANCEL:
+        case MB_YESNOCANCEL:
+        case MB_RETRYCANCEL:
+        case MB_CANCELTRYCONTINUE:
+            return IDCANCEL;
+        default:
+            return AnswerByButtons(flags);
+    }
+}
+
+void SetMessageBoxStopOfThisThread(std::shared_ptr<const std::atomic<bool>> stop) {
+    t_stop = std::move(stop);
 }
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
@@ -103,8 +155,40 @@ int AfxMessageBox(const char* text, UINT flags, UINT helpId) {
     if (onUiThread || !invoker)
         return handler(text, flags, helpId);
     // The box must not block a worker on a window of its own: the user-interface thread shows it.
-    int answer = IDCANCEL;
-    const std::string copy(text);
-    invoker([&] { answer = handler(copy.c_str(), flags, helpId); });
-    return answer;
+    // The call is queued, and the worker's wait ends early on its owner's stop: the user-interface
+    // thread may be joining this worker.
+    const std::shared_ptr<const std::atomic<bool>> stop = t_stop;
+    const auto stopped = [&stop] { return stop && stop->load(); };
+    if (stopped())
+        return ClosedMessageBoxAnswer(flags);
+    auto box = std::make_shared<HandedBox>();
+    box->text = text;
+    {
+        auto drops = std::make_shared<DropsBox>(box);
+        invoker([box, drops, handler, flags, helpId] {
+            std::string shown;
+            {
+                std::lock_guard<std::mutex> lock(box->mutex);
+                if (box->abandoned)
+                    return;
+                shown = box->text;
+            }
+            const int answer = handler(shown.c_str(), flags, helpId);
+            {
+                std::lock_guard<std::mutex> lock(box->mutex);
+                box->answer = answer;
+                box->answered = true;
+            }
+            box->changed.notify_all();
+        });
+    }
+    std::unique_lock<std::mutex> lock(box->mutex);
+    while (!box->answered && !box->dropped) {
+        if (stopped()) {
+            box->abandoned = true;
+            return ClosedMessageBoxAnswer(flags);
+        }
+        box->changed.wait_for(lock, kStopLook);
+    }
+    return box->answered ? box->answer : ClosedMessageBoxAnswer(flags);
 }

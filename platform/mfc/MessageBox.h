@@ -2,7 +2,9 @@
 // AfxMessageBox without a window system: the application installs the handler that
 // shows the box (QMessageBox) and the invoker that runs it on the user-interface
 // thread; tests install a recorder that answers as scripted.
+#include <atomic>
 #include <functional>
+#include <memory>
 
 #include "platform/mfc/Types.h"
 
@@ -54,7 +56,8 @@ namespace ruviri {
 
 // Shows a box and returns the button pressed (IDOK, IDYES, ...).
 using MessageBoxHandler = std::function<int(const char* text, UINT flags, UINT helpId)>;
-// Runs a task on the user-interface thread and returns when it has finished.
+// Hands a task to the user-interface thread to run there. It may return before the task has run
+// (a queued call) or after; the worker's box waits for the task itself, and may stop waiting.
 using UiThreadInvoker = std::function<void(const std::function<void()>& task)>;
 
 // Installs the handler and returns the previous one; an empty handler restores the
@@ -69,9 +72,18 @@ void SetMessageBoxUiThread();
 
 // The answer the default handler gives: the default button of the box's button set.
 int DefaultMessageBoxAnswer(UINT flags);
+// The answer of a box closed without a button: Cancel where the box has one, else its default.
+int ClosedMessageBoxAnswer(UINT flags);
+
+// The stop of the calling thread's owner: once it is set, a box of this thread handed to the
+// user-interface thread stops waiting and answers as a closed box, and is not shown if it has not
+// been yet. The owner may be joining this thread on the user-interface thread, which then shows
+// no box. Null (the default) means no stop.
+void SetMessageBoxStopOfThisThread(std::shared_ptr<const std::atomic<bool>> stop);
 
 }  // namespace ruviri
 
 // Shows a message box through the installed handler; from a worker thread the box is
-// handed to the user-interface thread and the call waits for the answer.
+// handed to the user-interface thread and the call waits for the answer, or for the stop of the
+// worker's owner (SetMessageBoxStopOfThisThread).
 int AfxMessageBox(const char* text, UINT flags = MB_OK, UINT helpId = 0);

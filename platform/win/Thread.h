@@ -2,6 +2,7 @@
 // A worker thread as the Windows thread call made it: it has a thread id with a message queue
 // before it runs, so messages posted right after the start are not lost, and it participates
 // in the installed time source (TimeSource.h) from before its start until its body returns.
+// A thread that cannot be made gives both back before the constructor throws.
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -27,11 +28,16 @@ public:
     bool Finished() const { return !m_finished || m_finished->load(); }
     // Waits for the body to end, inside a WaitScope.
     void Join();
+    // Asks the body to end: a message box of this thread waiting for the user-interface thread
+    // stops waiting (AfxMessageBox), as an owner that joins there needs. The body's own stop
+    // flags are its own.
+    void AskStop();
 
 private:
     std::thread m_thread;
     ThreadId m_id = 0;
     std::shared_ptr<std::atomic<bool>> m_finished;
+    std::shared_ptr<std::atomic<bool>> m_stop;
 };
 
 }  // namespace ruviri::win

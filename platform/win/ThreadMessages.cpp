@@ -79,6 +79,12 @@ void CloseCurrentThreadQueue() {
     t_current.Close();
 }
 
+void ReleaseThreadId(ThreadId id) {
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.mutex);
+    registry.queues.erase(id);
+}
+
 }  // namespace detail
 
 ThreadId CurrentThreadId() {

@@ -41,6 +41,8 @@ namespace detail {
 ThreadId ReserveThreadId();
 void BindCurrentThread(ThreadId id);
 void CloseCurrentThreadQueue();
+// Gives back a reserved id whose thread could not be made.
+void ReleaseThreadId(ThreadId id);
 }  // namespace detail
 
 }  // namespace ruviri::win

@@ -2,19 +2,23 @@
 // move, which only the window thread can make, ends on the close, and the close returns. And a run
 // that gets no thread gives its claim on card 1 back.
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <QCoreApplication>
 #include <QTest>
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "app/document/RuviRIDoc.h"
 #include "machine/card/CuttingJobDescription.h"
 #include "machine/card/NewMotionCard.h"
 #include "machine/card/RunFlags.h"
+#include "platform/mfc/MessageBox.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/NoThreads.h"
 
 namespace {
 
@@ -91,30 +95,9 @@ TEST_F(PageRunClose, TheCardClosesWhileThePageRunWaitsForItsPageMove) {
 // it ended, and the next run starts. (The thread is refused by a default stack larger than the
 // system can map.)
 TEST_F(PageRunClose, ARunThatGetsNoThreadGivesTheCardBack) {
-    // Until the end of the scope, a new thread asks for a stack of 64 TiB.
-    class NoThreads {
-    public:
-        NoThreads() {
-            pthread_getattr_default_np(&m_normal);
-            pthread_attr_t huge;
-            pthread_attr_init(&huge);
-            pthread_attr_setstacksize(&huge, std::size_t{1} << 46);
-            pthread_setattr_default_np(&huge);
-            pthread_attr_destroy(&huge);
-        }
-        ~NoThreads() {
-            pthread_setattr_default_np(&m_normal);
-            pthread_attr_destroy(&m_normal);
-        }
-        NoThreads(const NoThreads&) = delete;
-        NoThreads& operator=(const NoThreads&) = delete;
-
-    private:
-        pthread_attr_t m_normal;
-    };
     std::atomic<int> ended{0};
     {
-        const NoThreads noThreads;
+        const ruviri::test::NoThreads noThreads;
         EXPECT_NO_THROW(m_card.StartPageRun(m_job, [&ended] { ++ended; }));
     }
     EXPECT_EQ(ended, 1);
@@ -126,6 +109,66 @@ TEST_F(PageRunClose, ARunThatGetsNoThreadGivesTheCardBack) {
     m_card.JoinWorkers();
     EXPECT_FALSE(m_card.PageRunClaimed());
     EXPECT_EQ(m_card.m_bRunAborted, 0);
+}
+
+// The run's worker asks for the next sheet in a box handed to the window thread, and the window
+// thread closes the card instead of showing it: the box's wait ends, the run ends, the close
+// returns, and the box still queued is not shown afterwards.
+TEST_F(PageRunClose, TheCardClosesWhileThePageRunAsksForTheNextSheet) {
+    m_doc.m_arrPages.push_back(new CCurveGroup);
+    m_job.pageCount = 2;
+    // The boxes handed to this thread wait here until the test runs them.
+    std::mutex mutex;
+    std::vector<std::function<void()>> handed;
+    ruviri::SetMessageBoxUiThreadInvoker([&](const std::function<void()>& task) {
+        std::lock_guard<std::mutex> lock(mutex);
+        handed.push_back(task);
+    });
+    const auto runHanded = [&] {
+        std::vector<std::function<void()>> taken;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            taken.swap(handed);
+        }
+        for (const auto& task : taken)
+            task();
+    };
+    std::atomic<int> ended{0};
+    m_card.StartPageRun(m_job, [&ended] { ++ended; });
+    // The first page moves run here; then the run asks before the second page.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            std::lock_guard<std::mutex> lock(mutex);
+            return !handed.empty();
+        },
+        5000));
+    ASSERT_EQ(ended, 0) << "the run ended without asking for the next sheet";
+
+    // Should the close hang, the box is answered and the run stopped after a while, so that the
+    // test fails instead of hanging.
+    std::atomic<bool> closed{false};
+    std::atomic<bool> rescued{false};
+    std::thread watchdog([&] {
+        const auto begin = std::chrono::steady_clock::now();
+        while (!closed && std::chrono::steady_clock::now() - begin < 10s)
+            std::this_thread::sleep_for(5ms);
+        if (!closed) {
+            rescued = true;
+            g_bStopRequest = 1;
+            runHanded();
+        }
+    });
+    m_card.Close();
+    closed = true;
+    watchdog.join();
+    EXPECT_FALSE(rescued) << "the close waited for a run that waited for its box";
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(m_card.PageRunClaimed());
+
+    runHanded();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_boxes.Texts().empty()) << "the abandoned box was shown after the close";
+    ruviri::SetMessageBoxUiThreadInvoker(nullptr);
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <ios>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -146,4 +150,116 @@ TEST_F(AfxMessageBoxTest, DefaultAnswerIsTheDefaultButton) {
     EXPECT_EQ(ruviri::DefaultMessageBoxAnswer(MB_OKCANCEL | MB_DEFBUTTON3), IDOK);
     EXPECT_EQ(ruviri::DefaultMessageBoxAnswer(MB_ABORTRETRYIGNORE | MB_DEFBUTTON3), IDIGNORE);
     EXPECT_EQ(AfxMessageBox("no handler installed", MB_YESNOCANCEL | MB_DEFBUTTON3), IDCANCEL);
+}
+
+namespace {
+
+// The user-interface thread's queue, run when the test says: a box handed over stays unshown
+// until then.
+struct HeldTasks {
+    std::mutex mutex;
+    std::vector<std::function<void()>> tasks;
+    ruviri::UiThreadInvoker Invoker() {
+        return [this](const std::function<void()>& task) {
+            std::lock_guard<std::mutex> lock(mutex);
+            tasks.push_back(task);
+        };
+    }
+    std::size_t Count() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return tasks.size();
+    }
+    void RunAll() {
+        std::vector<std::function<void()>> taken;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            taken.swap(tasks);
+        }
+        for (const auto& task : taken)
+            task();
+    }
+};
+
+}  // namespace
+
+TEST_F(AfxMessageBoxTest, AClosedBoxAnswersCancelWhereItHasOneElseItsDefault) {
+    const struct {
+        UINT flags;
+        int answer;
+    } cases[] = {
+        {MB_OK, IDOK},
+        {MB_OKCANCEL, IDCANCEL},
+        {MB_YESNOCANCEL | MB_DEFBUTTON1, IDCANCEL},
+        {MB_RETRYCANCEL, IDCANCEL},
+        {MB_CANCELTRYCONTINUE | MB_DEFBUTTON2, IDCANCEL},
+        {MB_YESNO, IDYES},
+        {MB_YESNO | MB_DEFBUTTON2, IDNO},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDRETRY},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ruviri::ClosedMessageBoxAnswer(c.flags), c.answer) << std::hex << c.flags;
+}
+
+// The owner of a worker stops it while the worker's box waits for the user-interface thread,
+// which does not run its queue meanwhile (it joins the worker): the box answers as a closed one,
+// and when the queue runs afterwards the box is not shown.
+TEST_F(AfxMessageBoxTest, AStoppedWorkersBoxEndsItsWaitAndIsNotShownLater) {
+    Recorder recorder;
+    ruviri::SetMessageBoxHandler(recorder.Handler());
+    HeldTasks ui;
+    ruviri::SetMessageBoxUiThreadInvoker(ui.Invoker());
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    std::atomic<int> answer{0};
+    std::thread worker([&] {
+        ruviri::SetMessageBoxStopOfThisThread(stop);
+        answer = AfxMessageBox("Feed the next sheet", MB_OKCANCEL);
+        // Once stopped, a later box of the worker is not even handed over.
+        if (AfxMessageBox("later", MB_YESNO) != IDYES)
+            answer = -1;
+    });
+    while (ui.Count() == 0)
+        std::this_thread::yield();
+    EXPECT_EQ(answer, 0) << "the box answered before it was shown or stopped";
+    stop->store(true);
+    worker.join();
+    EXPECT_EQ(answer, IDCANCEL);
+    EXPECT_EQ(ui.Count(), 1u);
+    ui.RunAll();
+    EXPECT_TRUE(recorder.boxes.empty());
+}
+
+// A box whose task the invoker drops (no user-interface thread any more) does not wait for ever.
+TEST_F(AfxMessageBoxTest, ABoxWhoseTaskIsDroppedAnswersAsClosed) {
+    Recorder recorder;
+    ruviri::SetMessageBoxHandler(recorder.Handler());
+    ruviri::SetMessageBoxUiThreadInvoker([](const std::function<void()>&) {});
+    int answer = 0;
+    std::thread worker([&] { answer = AfxMessageBox("gone", MB_RETRYCANCEL); });
+    worker.join();
+    EXPECT_EQ(answer, IDCANCEL);
+    EXPECT_TRUE(recorder.boxes.empty());
+}
+
+// A worker that is not stopped gets the operator's answer from a queued box.
+TEST_F(AfxMessageBoxTest, AQueuedBoxOfAWorkerReturnsTheAnswer) {
+    Recorder recorder;
+    recorder.answers = {IDNO};
+    ruviri::SetMessageBoxHandler(recorder.Handler());
+    HeldTasks ui;
+    ruviri::SetMessageBoxUiThreadInvoker(ui.Invoker());
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    std::atomic<int> answer{0};
+    std::thread worker([&] {
+        ruviri::SetMessageBoxStopOfThisThread(stop);
+        answer = AfxMessageBox("Go on?", MB_YESNOCANCEL);
+    });
+    while (ui.Count() == 0)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(answer, 0);
+    ui.RunAll();
+    worker.join();
+    EXPECT_EQ(answer, IDNO);
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(recorder.boxes[0].text, "Go on?");
 }
