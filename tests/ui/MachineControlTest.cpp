@@ -26,6 +26,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -39,6 +40,7 @@
 #include "machine/card/CardHooks.h"
 #include "machine/card/CardJob.h"
 #include "machine/card/RunFlags.h"
+#include "platform/mfc/MessageBox.h"
 #include "tests/support/CraftedLangText.h"
 #include "tests/ui/OperatorRoadSupport.h"
 #include "ui/DlgBottomCtrlPannel.h"
@@ -641,6 +643,124 @@ TEST_F(MachineControl, AStartPressedRightAfterThePageRunIsRefused) {
               3)
         << "each square is a stream of its own, cut once";
     Shot("machine_start_after_the_page_run");
+}
+
+// The page run's feed question between sheets, in the program's own box: answered once, the run
+// cuts the next page; asked again, the program ends while that box is still queued for the window
+// thread. The close of the card, which joins the run, returns at once, and the box is never shown.
+TEST_F(MachineControl, TheProgramEndsWhileThePageRunAsksForTheNextSheet) {
+    Start(1);
+    for (double x : {100.0, 350.0, 600.0})
+        Document().AddRectangleShape(x, 100, 100, 100);
+    Press(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Document().m_arrSelKind.GetSize() == 3; }, 3000));
+    Press(Qt::Key_F1);
+    Press(Qt::Key_Escape);
+    PlaceHomeSwitches();
+    Click(1549);
+    ASSERT_TRUE(WaitForStrip(kTextHomingDone)) << StripText().toStdString();
+    CDlgLeft1& options = *Frame().JobOptionsPanel();
+    Frame().LeftInfoPanel()->TabBar()->setCurrentIndex(CDlgLeftInfoPannel::kJobOptionsTab);
+    auto* length = options.Item<QLineEdit>(1389);
+    length->setText("200");
+    emit length->editingFinished();
+    options.Item<QPushButton>(1723)->click();
+    options.WaitForDivision();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return options.PageList()->count() == 3; }, 5000));
+
+    // The program's boxes, shown on the window thread; the second box handed over stays queued
+    // until the program has ended, as it does when the close comes first.
+    std::mutex mutex;
+    std::vector<std::string> shown;
+    std::function<void()> held;
+    int handed = 0;
+    ruviri::InstallQtMessageBox();
+    ruviri::SetMessageBoxHandler([&](const char* text, UINT flags, UINT) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            shown.emplace_back(text);
+        }
+        return ruviri::ShowQtMessageBox(text, flags);
+    });
+    const ruviri::UiThreadInvoker queued = ruviri::SetMessageBoxUiThreadInvoker({});
+    ruviri::SetMessageBoxUiThreadInvoker([&](const std::function<void()>& task) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (++handed == 2)
+            held = task;
+        else
+            queued(task);
+    });
+    // The first question: looked at, then answered.
+    bool answered = false;
+    std::string shot;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            if (box == nullptr || !box->isVisible() || answered)
+                continue;
+            answered = true;
+            shot = ScreenShot("machine_page_run_feed_question");
+            EXPECT_EQ(box->text(), QString("feeding the material"));
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    answerer.start(50);
+    options.Item<QPushButton>(1586)->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            std::lock_guard<std::mutex> lock(mutex);
+            return held != nullptr;
+        },
+        60000))
+        << "the run did not ask before its third sheet";
+    answerer.stop();
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(options.IsPageRunActive());
+
+    // The program ends as its main function ends it: the window closes, then the card. Should
+    // the card's close hang, the stop that the run also reads and the held box end it after a
+    // while, so that the test fails instead of hanging.
+    Document().SetModifiedFlag(FALSE);
+    EXPECT_TRUE(Frame().close());
+    std::atomic<bool> closed{false};
+    std::atomic<bool> rescued{false};
+    std::thread watchdog([&] {
+        const auto begin = std::chrono::steady_clock::now();
+        while (!closed && std::chrono::steady_clock::now() - begin < std::chrono::seconds(10))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (!closed) {
+            rescued = true;
+            g_bStopRequest = 1;
+        }
+    });
+    const auto begin = std::chrono::steady_clock::now();
+    ruviri::InitMachineCard().Close();
+    const auto took = std::chrono::steady_clock::now() - begin;
+    closed = true;
+    watchdog.join();
+    EXPECT_FALSE(rescued) << "the card's close waited for a run that waited for its box";
+    EXPECT_LT(took, std::chrono::seconds(3));
+    EXPECT_FALSE(Frame().isVisible());
+
+    // The box still queued reaches the window thread after the close: it is not shown.
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        queued(held);
+    }
+    QTest::qWait(200);
+    EXPECT_FALSE(options.IsPageRunActive());
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QMessageBox*>(window) != nullptr && window->isVisible())
+            << "a box after the close";
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_EQ(shown, std::vector<std::string>{"feeding the material"});
+    }
+    ruviri::SetMessageBoxUiThreadInvoker({});
+    InstallMessageRecorder();
+    std::cout << "the card closed in " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+              << " ms; " << shot << "\n";
 }
 
 // The G-code queue under tab 3: a program's lines, their segments moved by the table origin, the
