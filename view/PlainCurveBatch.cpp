@@ -193,6 +193,9 @@ bool Filled(const CCompoundCurve& curve) {
 
 void PlainCurveBatch::AddAll(const std::vector<CCompoundCurve*>& curves, CurveDrawContext& view,
                              const CurveSettings& settings, std::vector<char>& taken) {
+    // The flags' room lasts from frame to frame, but not a far larger job's: it stays resident.
+    if (taken.capacity() > 2 * curves.size())
+        std::vector<char>().swap(taken);
     taken.assign(curves.size(), 0);
     const std::size_t slices = SlicesForCurves(curves.size());
     // Each slice writes its entries from the place of its first curve on, which they cannot pass;

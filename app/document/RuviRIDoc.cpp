@@ -220,6 +220,8 @@ void CRuviRIDoc::DeleteContents() {
             delete curve;
         }
         m_arrCurves.RemoveAll();
+        // The array's room for a large job's curves would stay resident under any smaller job.
+        m_arrCurves.FreeExtra();
         // The nesting result on show belongs to the job that goes: an empty job shows none.
         m_arrNestResultCurves.RemoveAll();
     }
@@ -231,6 +233,7 @@ void CRuviRIDoc::DeleteContents() {
             }
         }
         list.RemoveAll();
+        list.FreeExtra();
     }
     for (INT_PTR i = m_arrClipboard.GetSize() - 1; i >= 0; --i) {
         if (freed.insert(m_arrClipboard[i]).second) {
@@ -256,6 +259,9 @@ void CRuviRIDoc::DeleteContents() {
             view->SetInteractionState(0);
         }
     }
+    // The set of freed curves goes first: its nodes freed after the pages went back would stay
+    // resident until the next job's import gives pages back.
+    std::unordered_set<CCompoundCurve*>().swap(freed);
     // The job's memory goes back to the system, so a small job after a large one is small again.
     ReleaseFreeDotBlocks();
     ReturnFreedHeapPages();

@@ -1,29 +1,21 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstring>
-#include <fstream>
 #include <thread>
 #include <vector>
 
 #include "base/HeapPages.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
+
+using ruviri::test::ResidentMiB;
 
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 constexpr bool kPadded = true;
 #else
 constexpr bool kPadded = false;
 #endif
-
-double ResidentMiB() {
-    std::ifstream statm("/proc/self/statm");
-    long total = 0;
-    long resident = 0;
-    statm >> total >> resident;
-    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 TEST(HeapGrowthPad, LastsWhileAnyOneLivesNestedOrNot) {
     if (!kPadded) {

@@ -75,4 +75,12 @@ void CleanupTestProcess() {
         fs::remove_all(g_folder, ignored);
 }
 
+double ResidentMiB() {
+    std::ifstream statm("/proc/self/statm");
+    long total = 0;
+    long resident = 0;
+    statm >> total >> resident;
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
 }  // namespace ruviri::test

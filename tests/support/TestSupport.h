@@ -24,6 +24,9 @@ void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes)
 void ForEachProgramSource(
     const std::function<void(const std::filesystem::path& file, const std::string& relative)>& visit);
 
+// The process's resident size now, in MiB.
+double ResidentMiB();
+
 // Sets up RUVIRI_HOME; called by the test mains before any test runs.
 void InitTestProcess();
 // Removes the temporary program folder; called by the test mains at exit.

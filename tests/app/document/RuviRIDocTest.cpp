@@ -229,6 +229,30 @@ TEST_F(RuviRIDocTest, DeleteContentsFreesEveryCurveOnce) {
     EXPECT_DOUBLE_EQ(m_doc.m_dMinZ, -50.0);
 }
 
+// A closed job's memory goes back to the system: the pages its curves took, and the room of what
+// the emptying itself kept while it freed them, are no longer resident once the job is empty.
+TEST_F(RuviRIDocTest, DeleteContentsGivesTheJobsPagesBack) {
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the allocator gives no pages back in this build";
+#endif
+    constexpr int kCurves = 200000;
+    const double before = ruviri::test::ResidentMiB();
+    for (int i = 0; i < kCurves; ++i) {
+        const double x = 20.0 * (i % 100);
+        const double y = 20.0 * (i / 100);
+        Add(MakeRectangle(x, y, x + 10, y + 10));
+    }
+    const double made = ruviri::test::ResidentMiB();
+    ASSERT_GT(made - before, 40.0) << "the job took too little to tell";
+
+    m_doc.DeleteContents();
+    const double after = ruviri::test::ResidentMiB();
+    // A few pages of the allocator's own may stay; the curves' bookkeeping (the freed set's nodes
+    // sit in the curves' pages) alone kept about 5 % of what the job took.
+    EXPECT_LT(after - before, 0.02 * (made - before))
+        << "resident " << before << " MiB before the job, " << made << " with it, " << after << " after";
+}
+
 // The history names curves that a new job frees: it must be gone before they are.
 TEST_F(RuviRIDocTest, UndoAfterOpeningAnotherFileDoesNothing) {
     const std::string other = (ruviri::test::ProgramFolder() / "other.job").string();
